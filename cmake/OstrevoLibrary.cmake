@@ -1,0 +1,22 @@
+# One static library per layer folder, made of every source below it.
+# A folder without sources yet defines no target; dependants skip it.
+set_property(GLOBAL PROPERTY OSTREVO_LAYERS "")
+
+function(ostrevo_layer name)
+  set(dir ${PROJECT_SOURCE_DIR}/${name})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  foreach(dep IN LISTS ARGN)
+    if(TARGET ${dep})
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
+  if(EXISTS ${dir}/Dependencies.cmake)
+    include(${dir}/Dependencies.cmake)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY OSTREVO_LAYERS ${name})
+endfunction()

@@ -1,0 +1,3 @@
+#include "foundation/RObject.h"
+
+RObject::~RObject() = default;
