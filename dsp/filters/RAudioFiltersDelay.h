@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/RList.h"
+#include "foundation/RObject.h"
+
+// Resamples the first countFrom values of values in place to countTo values by linear
+// interpolation; values[0] never changes.
+void StretchLinear(float* values, int32_t countFrom, int32_t countTo);
+
+namespace RAudioFilters {
+
+// Delays one channel by a whole number of samples over a ring buffer. Changing the length
+// stretches or squeezes the held samples to the new length, so that a change of delay gives a
+// short change of speed instead of a gap. One thread at a time.
+template <class T>
+class Delay;
+
+template <>
+class Delay<float> : public RObject
+{
+public:
+  Delay();
+  ~Delay() override;
+
+  // Sets the length to max(n, 1); false when it already was that. Allocates when it grows.
+  bool SetDelay(int32_t n);
+  // [audio thread] output = input delayed by length samples; the buffers may be the same.
+  // Before the first SetDelay the output is silence.
+  void Process(const float* input, float* output, int32_t count);
+  // [audio thread] In-place form of Process.
+  void ProcessInPlace(float* values, int32_t count);
+  // [audio thread] Copies the count oldest samples; count is limited to the length.
+  void Peek(float* output, int32_t count) const;
+  // [audio thread] Writes count samples over the oldest ones and advances; count is limited to
+  // the length.
+  void Write(const float* input, int32_t count);
+  // Rotates the ring so that the oldest sample is at index 0.
+  void Unwrap();
+
+  int32_t GetLength() const { return length; }
+  int32_t GetPosition() const { return position; }
+  const RList<float>& GetBuffer() const { return buffer; }
+
+private:
+  // Copies count samples from the ring at position (wrapping) without advancing.
+  void ReadRing(float* output, int32_t count) const;
+
+  RList<float> buffer;
+  int32_t length;
+  int32_t position;
+};
+
+} // namespace RAudioFilters

@@ -1,0 +1,3 @@
+#include "foundation/REventTarget.h"
+
+REventTarget::~REventTarget() = default;

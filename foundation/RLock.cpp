@@ -1,0 +1,5 @@
+#include "foundation/RLock.h"
+
+RLock::RLock() = default;
+
+RLock::~RLock() = default;

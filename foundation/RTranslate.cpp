@@ -1,0 +1,6 @@
+#include "foundation/RTranslate.h"
+
+RString Translate(const RString& text, const RString&)
+{
+  return text;
+}

@@ -1,0 +1,166 @@
+#include "io/RStdFileStream.h"
+
+#include <unistd.h>
+
+#include "foundation/RException.h"
+#include "io/RStreamMessage.h"
+
+namespace
+{
+RSharedBuffer SystemPath(const RString& path)
+{
+  return path.ToUTF8(true);
+}
+}
+
+RStdFileStream::RStdFileStream() = default;
+
+RStdFileStream::RStdFileStream(const RString& path, int32_t flags)
+{
+  Open(path, flags);
+}
+
+RStdFileStream::~RStdFileStream()
+{
+  Close();
+}
+
+void RStdFileStream::Close()
+{
+  if (m_readHandle)
+    std::fclose(m_readHandle);
+  if (m_writeHandle && m_writeHandle != m_readHandle)
+    std::fclose(m_writeHandle);
+  m_readHandle = nullptr;
+  m_writeHandle = nullptr;
+}
+
+void RStdFileStream::Open(const RString& path, int32_t flags)
+{
+  Close();
+  if (!path.IsEmpty())
+    m_path = path;
+  const char* mode = nullptr;
+  if (flags & kReadWrite)
+    mode = (flags & kCreate) ? "w+b" : "r+b";
+  else if (flags & kRead)
+    mode = "rb";
+  if (!m_path.IsEmpty() && mode)
+  {
+    const RSharedBuffer name = SystemPath(m_path);
+    const char* systemName = reinterpret_cast<const char*>(name.GetData());
+    if (flags & kReadWrite && flags & kCreate)
+      std::remove(systemName);  // failure is ignored; the open reports what matters
+    FILE* file = std::fopen(systemName, mode);
+    if (file)
+    {
+      m_readHandle = file;
+      m_writeHandle = file;
+      m_lastAccess = kNoAccess;
+      m_sizeAtOpening = GetSize();
+      return;
+    }
+  }
+  const char* message = (flags & kCreate)
+    ? "File \"{0}\" could not be created. Make sure there is no write-protected file already existing."
+    : "File \"{0}\" could not be open. Make sure it exists.";
+  throw RException(RString(), StreamMessage(message, m_path), RException::OpenError);
+}
+
+void RStdFileStream::CheckOpen() const
+{
+  if (!m_readHandle && !m_writeHandle)
+    throw RException(RString(), StreamMessage("File stream is not initialized."), RException::NotInitialized);
+}
+
+void RStdFileStream::SwitchTo(int32_t access)
+{
+  if (m_readHandle == m_writeHandle && m_lastAccess != access && m_lastAccess != kNoAccess)
+    fseeko(m_readHandle, 0, SEEK_CUR);
+  m_lastAccess = access;
+}
+
+void RStdFileStream::Write(const void* data, int32_t size)
+{
+  CheckOpen();
+  if (size <= 0)
+    return;
+  SwitchTo(kWriting);
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  while (size > 0)
+  {
+    const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(size), m_writeHandle);
+    if (written == 0)
+      throw RException(RString(), StreamMessage("Error writing to file \"{0}\". Probably disk full.", m_path),
+                       RException::DataError);
+    bytes += written;
+    size -= static_cast<int32_t>(written);
+  }
+}
+
+int32_t RStdFileStream::Read(void* buffer, int32_t size)
+{
+  CheckOpen();
+  if (size <= 0)
+    return 0;
+  SwitchTo(kReading);
+  const size_t count = std::fread(buffer, 1, static_cast<size_t>(size), m_readHandle);
+  if (count != static_cast<size_t>(size) && !std::feof(m_readHandle) && std::ferror(m_readHandle))
+    throw RException(RString(), StreamMessage("Error reading from file \"{0}\".", m_path), RException::DataError);
+  return static_cast<int32_t>(count);
+}
+
+void RStdFileStream::Seek(int64_t offset, int32_t origin)
+{
+  CheckOpen();
+  int whence;
+  switch (origin)
+  {
+  case kFromStart: whence = SEEK_SET; break;
+  case kFromCurrent: whence = SEEK_CUR; break;
+  case kFromEnd: whence = SEEK_END; break;
+  default: ThrowInvalidOrigin();
+  }
+  if (fseeko(m_readHandle, static_cast<off_t>(offset), whence) != 0)
+    throw RException(RString(), StreamMessage("Could not perform file seek."), RException::DataError);
+}
+
+int64_t RStdFileStream::GetPosition()
+{
+  CheckOpen();
+  return ftello(m_readHandle);
+}
+
+void RStdFileStream::Flush()
+{
+  CheckOpen();
+  std::fflush(m_writeHandle);
+}
+
+bool RStdFileStream::IsEnd()
+{
+  return GetPosition() >= m_sizeAtOpening;
+}
+
+void RStdFileStream::Truncate()
+{
+  CheckOpen();
+  const int64_t position = GetPosition();
+  std::fflush(m_writeHandle);
+  [[maybe_unused]] const int result = ftruncate(fileno(m_writeHandle), static_cast<off_t>(position));
+}
+
+int64_t RStdFileStream::GetSize()
+{
+  CheckOpen();
+  const off_t position = ftello(m_readHandle);
+  fseeko(m_readHandle, 0, SEEK_END);
+  const off_t size = ftello(m_readHandle);
+  fseeko(m_readHandle, position, SEEK_SET);
+  return size;
+}
+
+bool RStdFileStream::IsOpen()
+{
+  return m_readHandle || m_writeHandle;
+}

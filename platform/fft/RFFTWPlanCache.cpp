@@ -1,0 +1,107 @@
+#include "platform/fft/RFFTWPlanCache.h"
+
+#include <fftw3.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace {
+
+// The FFTW planner is not thread-safe: every planner call runs under this lock.
+std::mutex& PlannerLock()
+{
+  static std::mutex lock;
+  return lock;
+}
+
+std::atomic<const RFFTWPlan*> gPlans[RFFTWPlanCache::MaxOrder + 1];
+
+// Measuring takes up to 0.4 s per plan up to 2^14 points and seconds above; large sizes may be
+// planned on first use inside an audio call, so they are estimated.
+unsigned PlannerFlags(int32_t order)
+{
+  return order <= 14 ? FFTW_MEASURE : FFTW_ESTIMATE;
+}
+
+const RFFTWPlan* MakePlan(int32_t order)
+{
+  const int32_t n = int32_t(1) << order;
+  float* real = fftwf_alloc_real(size_t(n));
+  fftwf_complex* spectrum = fftwf_alloc_complex(size_t(n / 2 + 1));
+  if (!real || !spectrum)
+  {
+    fftwf_free(real);
+    fftwf_free(spectrum);
+    throw std::bad_alloc();
+  }
+  const unsigned flags = PlannerFlags(order);
+  RFFTWPlan* plan = new RFFTWPlan;
+  plan->size = n;
+  plan->forward = fftwf_plan_dft_r2c_1d(n, real, spectrum, flags | FFTW_DESTROY_INPUT);
+  plan->inverse = fftwf_plan_dft_c2r_1d(n, spectrum, real, flags | FFTW_DESTROY_INPUT);
+  fftwf_free(real);
+  fftwf_free(spectrum);
+  if (!plan->forward || !plan->inverse)
+  {
+    if (plan->forward)
+      fftwf_destroy_plan(static_cast<fftwf_plan>(plan->forward));
+    if (plan->inverse)
+      fftwf_destroy_plan(static_cast<fftwf_plan>(plan->inverse));
+    delete plan;
+    throw std::bad_alloc();
+  }
+  return plan;
+}
+
+} // namespace
+
+const RFFTWPlan* RFFTWPlanCache::Get(int32_t order)
+{
+  if (order < 0 || order > MaxOrder)
+    return nullptr;
+  const RFFTWPlan* plan = gPlans[order].load(std::memory_order_acquire);
+  if (plan)
+    return plan;
+  std::lock_guard<std::mutex> guard(PlannerLock());
+  plan = gPlans[order].load(std::memory_order_relaxed);
+  if (!plan)
+  {
+    plan = MakePlan(order);
+    gPlans[order].store(plan, std::memory_order_release);
+  }
+  return plan;
+}
+
+void RFFTWPlanCache::ExecuteForward(const RFFTWPlan* plan, float* input, float* complexOutput)
+{
+  fftwf_execute_dft_r2c(static_cast<fftwf_plan>(plan->forward), input,
+                        reinterpret_cast<fftwf_complex*>(complexOutput));
+}
+
+void RFFTWPlanCache::ExecuteInverse(const RFFTWPlan* plan, float* complexInput, float* output)
+{
+  fftwf_execute_dft_c2r(static_cast<fftwf_plan>(plan->inverse),
+                        reinterpret_cast<fftwf_complex*>(complexInput), output);
+}
+
+bool RFFTWPlanCache::IsAligned(const float* values)
+{
+  // Plans are made on fftwf_malloc storage, whose alignment class is 0.
+  return fftwf_alignment_of(const_cast<float*>(values)) == 0;
+}
+
+float* RFFTWPlanCache::Allocate(size_t count)
+{
+  float* values = fftwf_alloc_real(count ? count : 1);
+  if (!values)
+    throw std::bad_alloc();
+  return values;
+}
+
+void RFFTWPlanCache::Free(float* values)
+{
+  if (values)
+    fftwf_free(values);
+}

@@ -1,0 +1,199 @@
+#include "dsp/fft/RFFT.h"
+#include "dsp/vector/RCpuFeatures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<float> Noise(int32_t n, uint32_t seed)
+{
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+  std::vector<float> v(static_cast<size_t>(n));
+  for (auto& x : v)
+    x = value(random);
+  return v;
+}
+
+// Direct DFT in double, written in the packed layout.
+std::vector<double> PackedDFT(const std::vector<float>& x)
+{
+  const int32_t n = int32_t(x.size());
+  std::vector<std::complex<double>> X(size_t(n / 2 + 1));
+  for (int32_t k = 0; k <= n / 2; ++k)
+    for (int32_t i = 0; i < n; ++i)
+      X[size_t(k)] += double(x[size_t(i)]) * std::polar(1.0, -2.0 * M_PI * double(k) * i / n);
+  std::vector<double> packed(static_cast<size_t>(n));
+  packed[0] = X[0].real();
+  packed[1] = X[size_t(n / 2)].real();
+  for (int32_t k = 1; k < n / 2; ++k)
+  {
+    packed[size_t(2 * k)] = X[size_t(k)].real();
+    packed[size_t(2 * k + 1)] = X[size_t(k)].imag();
+  }
+  return packed;
+}
+
+// Inverse direct DFT over the full Hermitian spectrum from the packed layout.
+std::vector<double> InverseDFT(const std::vector<float>& packed, double s)
+{
+  const int32_t n = int32_t(packed.size());
+  std::vector<double> x(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i)
+  {
+    double sum = packed[0] + packed[1] * ((i % 2) ? -1.0 : 1.0);
+    for (int32_t k = 1; k < n / 2; ++k)
+    {
+      const std::complex<double> X(packed[size_t(2 * k)], packed[size_t(2 * k + 1)]);
+      sum += 2.0 * (X * std::polar(1.0, 2.0 * M_PI * double(k) * i / n)).real();
+    }
+    x[size_t(i)] = s * sum;
+  }
+  return x;
+}
+
+double RelativeError(const std::vector<float>& got, const std::vector<double>& want)
+{
+  double err = 0, norm = 0;
+  for (size_t i = 0; i < want.size(); ++i)
+  {
+    err = std::max(err, std::fabs(got[i] - want[i]));
+    norm = std::max(norm, std::fabs(want[i]));
+  }
+  return err / norm;
+}
+
+class RFFTSmall : public ::testing::TestWithParam<std::tuple<int32_t, int32_t>>
+{
+};
+
+// Forward and inverse agree with the direct DFT, on aligned and misaligned arrays.
+TEST_P(RFFTSmall, AgreesWithDirectDFT)
+{
+  DetectCpuFeatures();
+  const auto [n, offset] = GetParam();
+  for (bool normalise : {true, false})
+  {
+    const std::vector<float> x = Noise(n, uint32_t(n + offset));
+    std::vector<float> storage(static_cast<size_t>(n + offset));
+    float* data = storage.data() + offset;
+    std::copy(x.begin(), x.end(), data);
+
+    RFFT fft(normalise);
+    fft.SetSize(n);
+    ASSERT_EQ(fft.GetSize(), n);
+    fft.Forward(data);
+    const std::vector<float> spectrum(data, data + n);
+    EXPECT_LT(RelativeError(spectrum, PackedDFT(x)), 1e-5) << n;
+
+    fft.Inverse(data);
+    const std::vector<float> back(data, data + n);
+    EXPECT_LT(RelativeError(back, InverseDFT(spectrum, normalise ? 1.0 / n : 1.0)), 1e-5) << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RFFTSmall,
+                         ::testing::Combine(::testing::Values(8, 16, 64), ::testing::Values(0, 1)));
+
+TEST(RFFT, ImpulseAndConstantGiveTheirPackedSpectra)
+{
+  RFFT fft;
+  fft.SetSize(8);
+  float impulse[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+  fft.Forward(impulse);
+  const float impulseSpectrum[8] = {1, 1, 1, 0, 1, 0, 1, 0};
+  float constant[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  fft.Forward(constant);
+  const float constantSpectrum[8] = {8, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i)
+  {
+    EXPECT_NEAR(impulse[i], impulseSpectrum[i], 1e-6f) << i;
+    EXPECT_NEAR(constant[i], constantSpectrum[i], 1e-6f) << i;
+  }
+}
+
+class RFFTLarge : public ::testing::TestWithParam<int32_t>
+{
+};
+
+TEST_P(RFFTLarge, RoundTripsWithEveryScaling)
+{
+  DetectCpuFeatures();
+  const int32_t n = GetParam();
+  const std::vector<float> x = Noise(n, 7);
+  struct Mode
+  {
+    bool normalise;
+    float scale;
+    double expectedFactor;
+  };
+  const Mode modes[] = {{true, 1.0f, 1.0}, {false, 1.0f, double(n)}, {true, 0.5f, 0.5}};
+  for (const Mode& mode : modes)
+  {
+    std::vector<float> data = x;
+    RFFT fft(mode.normalise);
+    fft.scale = mode.scale;
+    fft.SetSize(n);
+    fft.Forward(data.data());
+    fft.Inverse(data.data());
+    double err = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+      err = std::max(err, std::fabs(data[i] / mode.expectedFactor - x[i]));
+    EXPECT_LT(err, 1e-5) << n << " normalise " << mode.normalise << " scale " << mode.scale;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RFFTLarge, ::testing::Values(4096, 262144));
+
+TEST(RFFT, SetSizeKeepsTheSameSizeAndReleaseIsRepeatable)
+{
+  RFFT fft;
+  EXPECT_EQ(fft.GetSize(), 0);
+  fft.SetSize(1024);
+  EXPECT_EQ(fft.GetOrder(), 10);
+  RFFT copy(fft);
+  EXPECT_EQ(copy.GetSize(), 1024);
+  fft.SetSize(1024);
+  EXPECT_EQ(fft.GetSize(), 1024);
+  fft.SetSize(32);
+  EXPECT_EQ(fft.GetSize(), 32);
+  EXPECT_EQ(fft.GetOrder(), 5);
+  fft.Release();
+  fft.Release();
+  EXPECT_EQ(fft.GetSize(), 0);
+  float data[4] = {1, 2, 3, 4};
+  fft.Forward(data);
+  EXPECT_EQ(data[0], 1.0f);
+}
+
+TEST(RFFT, KernelSpectrumIsTheBiasedTransformOfThePaddedKernel)
+{
+  struct Case
+  {
+    int32_t taps, n;
+    void (*prepare)(const float*, float*, RFFT&);
+  };
+  const Case cases[] = {{513, 1024, PrepareKernelSpectrum513}, {2049, 4096, PrepareKernelSpectrum2049}};
+  for (const Case& c : cases)
+  {
+    std::vector<float> kernel = Noise(c.taps, 3);
+    std::vector<float> spectrum(size_t(c.n), 42.0f);
+    RFFT fft;
+    c.prepare(kernel.data(), spectrum.data(), fft);
+    EXPECT_EQ(fft.GetSize(), c.n);
+    std::vector<float> padded(size_t(c.n), 0.0f);
+    std::copy(kernel.begin(), kernel.end(), padded.begin());
+    RFFT reference;
+    reference.SetSize(c.n);
+    reference.Forward(padded.data());
+    for (int32_t i = 0; i < c.n; ++i)
+      ASSERT_EQ(spectrum[size_t(i)], padded[size_t(i)] + 1e-15f) << i;
+  }
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "io/RStdFileStream.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+
+#include "io/RConsoleStream.h"
+#include "tests/io/StreamTestSupport.h"
+
+namespace
+{
+class RStdFileStreamTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/kelvane-file-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  std::string PathOf(const char* name) const { return folder + "/" + name; }
+  RString Path(const char* name) const { return RString::FromText(PathOf(name).c_str()); }
+
+  void Put(const char* name, const Bytes& data) const
+  {
+    std::ofstream out(PathOf(name), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  }
+
+  Bytes Get(const char* name) const
+  {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string folder;
+};
+}  // namespace
+
+TEST_F(RStdFileStreamTest, ArbitraryBytesRoundTrip)
+{
+  Bytes data(100000);
+  for (size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<uint8_t>(i * 97 + (i >> 9));
+  {
+    RStdFileStream stream(Path("data.bin"), RStdFileStream::kReadWrite | RStdFileStream::kCreate);
+    stream.Write(data.data(), 60000);
+    stream.Write(data.data() + 60000, 40000);
+    EXPECT_EQ(stream.GetPosition(), 100000);
+    // Reading back through the same handle after writing.
+    stream.Seek(-100, RStream::kFromEnd);
+    uint8_t tail[100];
+    EXPECT_EQ(stream.Read(tail, 100), 100);
+    EXPECT_EQ(Bytes(tail, tail + 100), Bytes(data.end() - 100, data.end()));
+  }
+  EXPECT_EQ(Get("data.bin"), data);
+
+  RStdFileStream stream(Path("data.bin"), RStdFileStream::kRead);
+  EXPECT_EQ(stream.GetSize(), 100000);
+  Bytes back(100010);
+  EXPECT_EQ(stream.Read(back.data(), static_cast<int32_t>(back.size())), 100000);
+  back.resize(100000);
+  EXPECT_EQ(back, data);
+  // At the end: a short read, no error.
+  EXPECT_EQ(stream.Read(back.data(), 10), 0);
+  EXPECT_TRUE(stream.IsEnd());
+}
+
+TEST_F(RStdFileStreamTest, OpenFailuresNameThePath)
+{
+  const RString missing = Path("missing.txt");
+  const std::string path = PathOf("missing.txt");
+  struct Case
+  {
+    RString path;
+    int32_t flags;
+    std::string message;
+  };
+  const Case cases[] = {
+    {missing, RStdFileStream::kRead, "File \"" + path + "\" could not be open. Make sure it exists."},
+    {missing, RStdFileStream::kReadWrite, "File \"" + path + "\" could not be open. Make sure it exists."},
+    {missing, 0, "File \"" + path + "\" could not be open. Make sure it exists."},
+    {RString(), RStdFileStream::kRead, "File \"\" could not be open. Make sure it exists."},
+    {Path("no/such/folder.txt"), RStdFileStream::kReadWrite | RStdFileStream::kCreate,
+     "File \"" + PathOf("no/such/folder.txt") +
+       "\" could not be created. Make sure there is no write-protected file already existing."},
+  };
+  for (const Case& c : cases)
+    ExpectRException([&] { RStdFileStream stream(c.path, c.flags); }, c.message.c_str(), RException::OpenError);
+}
+
+TEST_F(RStdFileStreamTest, ClosedStreamRefusesEveryOperation)
+{
+  Put("a.txt", ToBytes("abc"));
+  RStdFileStream stream(Path("a.txt"), RStdFileStream::kRead);
+  EXPECT_TRUE(stream.IsOpen());
+  stream.Close();
+  stream.Close();
+  EXPECT_FALSE(stream.IsOpen());
+  uint8_t byte;
+  const std::function<void()> calls[] = {
+    [&] { stream.Write(&byte, 1); }, [&] { stream.Read(&byte, 1); },   [&] { stream.Seek(0, 0); },
+    [&] { stream.GetPosition(); },   [&] { stream.Flush(); },          [&] { stream.IsEnd(); },
+    [&] { stream.Truncate(); },      [&] { stream.GetSize(); },
+  };
+  for (const auto& call : calls)
+    ExpectRException(call, "File stream is not initialized.", RException::NotInitialized);
+
+  // An empty path reopens the last file; a failed reopen leaves the stream closed.
+  stream.Open(RString(), RStdFileStream::kRead);
+  EXPECT_EQ(stream.GetSize(), 3);
+  std::filesystem::remove(PathOf("a.txt"));
+  EXPECT_THROW(stream.Open(RString(), RStdFileStream::kRead), RException);
+  EXPECT_FALSE(stream.IsOpen());
+  ExpectRException([&] { stream.GetSize(); }, "File stream is not initialized.", RException::NotInitialized);
+}
+
+TEST_F(RStdFileStreamTest, CreateEmptiesAnExistingFile)
+{
+  Put("old.txt", ToBytes("old contents"));
+  RStdFileStream stream(Path("old.txt"), RStdFileStream::kReadWrite | RStdFileStream::kCreate);
+  EXPECT_EQ(stream.GetSize(), 0);
+  EXPECT_TRUE(stream.IsEnd());
+}
+
+TEST_F(RStdFileStreamTest, EndTestUsesTheSizeAtOpening)
+{
+  Put("grow.txt", ToBytes("0123456789"));
+  RStdFileStream stream(Path("grow.txt"), RStdFileStream::kReadWrite);
+  stream.Seek(0, RStream::kFromEnd);
+  EXPECT_TRUE(stream.IsEnd());
+  stream.Write("more", 4);
+  stream.Seek(10, RStream::kFromStart);
+  EXPECT_TRUE(stream.IsEnd());
+  EXPECT_EQ(stream.GetSize(), 14);
+  stream.Seek(9, RStream::kFromStart);
+  EXPECT_FALSE(stream.IsEnd());
+}
+
+TEST_F(RStdFileStreamTest, TruncateAndSizeKeepThePosition)
+{
+  Put("cut.txt", Bytes(100, 'x'));
+  {
+    RStdFileStream stream(Path("cut.txt"), RStdFileStream::kReadWrite);
+    stream.Seek(10, RStream::kFromStart);
+    EXPECT_EQ(stream.GetSize(), 100);
+    EXPECT_EQ(stream.GetPosition(), 10);
+    stream.Truncate();
+    EXPECT_EQ(stream.GetSize(), 10);
+    ExpectRException([&] { stream.Seek(-1, RStream::kFromStart); }, "Could not perform file seek.",
+                     RException::DataError);
+    ExpectRException([&] { stream.Seek(0, 3); }, "Invalid seek origin.", RException::InvalidArgument);
+  }
+  EXPECT_EQ(Get("cut.txt").size(), 10u);
+}
+
+TEST_F(RStdFileStreamTest, LinesThroughTheGenericReader)
+{
+  Put("lines.txt", ToBytes("first\r\nsecond\nlast"));
+  RStdFileStream stream(Path("lines.txt"), RStdFileStream::kRead);
+  EXPECT_EQ(Narrow(stream.LoadLine()), "first");
+  EXPECT_EQ(Narrow(stream.LoadLine()), "second");
+  EXPECT_EQ(Narrow(stream.LoadLine()), "last");
+  RString line;
+  EXPECT_FALSE(stream.TryLoadLine(line));
+}
+
+TEST_F(RStdFileStreamTest, NonAsciiPathsAreUtf8)
+{
+  const RString path = Path("x") + RString(u"\u00E9\u20AC.txt");
+  {
+    RStdFileStream stream(path, RStdFileStream::kReadWrite | RStdFileStream::kCreate);
+    stream.WriteString(RString("ok"));
+  }
+  EXPECT_EQ(Get("x\xC3\xA9\xE2\x82\xAC.txt"), ToBytes("ok"));
+}
+
+TEST(RConsoleStreamTest, UsesAndLeavesStandardInputAndOutput)
+{
+  char pattern[] = "/tmp/kelvane-console-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  const std::string inPath = folder + "/in.txt";
+  {
+    std::ofstream in(inPath, std::ios::binary);
+    in << "0123456789abcdef\r\nxy\nz";
+  }
+  const std::string outPath = folder + "/out.txt";
+  FILE* savedIn = stdin;
+  FILE* savedOut = stdout;
+  FILE* input = std::fopen(inPath.c_str(), "rb");
+  FILE* output = std::fopen(outPath.c_str(), "wb");
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(output, nullptr);
+  stdin = input;
+  stdout = output;
+  {
+    RConsoleStream console;
+    console.Write("ab", 2);
+    console.WriteLine(RString(u"é"));
+    char buffer[8];
+    EXPECT_EQ(console.ReadLine(buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "0123456");
+    EXPECT_EQ(console.ReadLine(buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "789abcd");
+    EXPECT_EQ(console.ReadLine(buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "ef");
+    uint8_t bytes[8];
+    EXPECT_EQ(console.Read(bytes, 8), 4);
+    EXPECT_EQ(Bytes(bytes, bytes + 4), ToBytes("xy\nz"));
+    EXPECT_EQ(console.ReadLine(buffer, sizeof buffer), 2);
+  }
+  // Still open after the console stream is gone.
+  EXPECT_EQ(std::fseek(input, 0, SEEK_SET), 0);
+  EXPECT_EQ(std::fgetc(input), '0');
+  EXPECT_EQ(std::fputc('!', output), '!');
+  stdin = savedIn;
+  stdout = savedOut;
+  std::fclose(input);
+  std::fclose(output);
+  {
+    std::ifstream out(outPath, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>()),
+              (Bytes{'a', 'b', 0xC3, 0xA9, '\n', '!'}));
+  }
+  std::filesystem::remove_all(folder);
+}

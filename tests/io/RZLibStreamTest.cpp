@@ -1,0 +1,206 @@
+#include "io/RZLibStream.h"
+
+#include <zlib.h>
+
+#include "tests/io/StreamTestSupport.h"
+
+namespace
+{
+Bytes Sample(size_t size, bool compressible)
+{
+  Bytes data(size);
+  uint32_t state = 12345;
+  for (size_t i = 0; i < size; ++i)
+  {
+    state = state * 1103515245u + 12345u;
+    data[i] = compressible ? static_cast<uint8_t>("kelvane aligns tracks "[i % 22] + (i % 4096 == 0))
+                           : static_cast<uint8_t>(state >> 24);
+  }
+  return data;
+}
+
+Bytes Compress(const Bytes& data, int32_t quality = 100)
+{
+  RMemoryStream target;
+  RZLibStream writer(&target, RZLibStream::kCompress, quality);
+  writer.Write(data.data(), static_cast<int32_t>(data.size()));
+  EXPECT_EQ(writer.GetPosition(), static_cast<int64_t>(data.size()));
+  writer.Finish();
+  writer.Close();
+  return Contents(target);
+}
+
+Bytes Inflate(const Bytes& compressed, size_t expected)
+{
+  Bytes out(expected + 1);
+  uLongf size = static_cast<uLongf>(out.size());
+  EXPECT_EQ(uncompress(out.data(), &size, compressed.data(), static_cast<uLong>(compressed.size())), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+struct Reader
+{
+  explicit Reader(const Bytes& data) : stream(&source, RZLibStream::kDecompress, 100)
+  {
+    source.Write(data.data(), static_cast<int32_t>(data.size()));
+    source.Seek(0, RStream::kFromStart);
+  }
+  RMemoryStream source;
+  RZLibStream stream;
+};
+}  // namespace
+
+TEST(RZLibStreamTest, WrittenDataIsStandardZlibAndReadsBack)
+{
+  struct Case
+  {
+    size_t size;
+    bool compressible;
+  };
+  const Case cases[] = {{0, true}, {1, true}, {4096, false}, {100000, false}, {1 << 20, true}};
+  for (const Case& c : cases)
+  {
+    const Bytes data = Sample(c.size, c.compressible);
+    const Bytes compressed = Compress(data);
+    EXPECT_EQ(Inflate(compressed, c.size), data) << c.size;
+
+    Reader reader(compressed);
+    Bytes back(c.size + 16);
+    // In uneven pieces.
+    size_t done = 0;
+    for (int32_t piece = 1; done < back.size(); piece = piece * 5 % 7919 + 1)
+    {
+      const int32_t n = reader.stream.Read(back.data() + done, static_cast<int32_t>(std::min<size_t>(piece, back.size() - done)));
+      done += static_cast<size_t>(n);
+      if (n == 0)
+        break;
+    }
+    back.resize(done);
+    EXPECT_EQ(back, data) << c.size;
+    EXPECT_EQ(reader.stream.GetPosition(), static_cast<int64_t>(c.size));
+  }
+  // Nothing written: header and checksum only.
+  EXPECT_EQ(Compress(Bytes()), (Bytes{0x78, 0xDA, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}));
+}
+
+TEST(RZLibStreamTest, QualityChoosesTheLevel)
+{
+  const int32_t qualities[][2] = {{0, 0}, {1, 0}, {10, 0}, {11, 1}, {55, 5}, {91, 9}, {100, 9}, {250, 9}, {-30, 0}};
+  for (const auto& q : qualities)
+    EXPECT_EQ(RZLibStream::LevelForQuality(q[0]), q[1]) << q[0];
+  // Level 0 stores: larger than the input, still standard.
+  const Bytes data = Sample(10000, true);
+  const Bytes stored = Compress(data, 0);
+  EXPECT_GT(stored.size(), data.size());
+  EXPECT_EQ(Inflate(stored, data.size()), data);
+  EXPECT_LT(Compress(data, 55).size(), data.size() / 10);
+}
+
+TEST(RZLibStreamTest, BrokenInputThrowsInsteadOfCrashing)
+{
+  const Bytes data = Sample(50000, false);
+  const Bytes good = Compress(data);
+  struct Case
+  {
+    const char* what;
+    Bytes input;
+    int32_t code;
+  };
+  ASSERT_GT(good.size(), 8u);
+  Bytes badChecksum(good.begin(), good.end() - 1);
+  badChecksum.push_back(static_cast<uint8_t>(good[good.size() - 1] ^ 0x55));
+  Bytes badHeader = good;
+  badHeader[0] = 0x00;
+  const Case cases[] = {
+    {"plain text", ToBytes("<settings version=\"1\"/>\n"), RException::DataError},
+    {"bad header", badHeader, RException::DataError},
+    {"bad checksum", badChecksum, RException::DataError},
+    {"empty", Bytes(), RException::General},
+    {"one byte", Bytes(good.begin(), good.begin() + 1), RException::General},
+    {"half", Bytes(good.begin(), good.begin() + good.size() / 2), RException::General},
+    {"no trailer byte", Bytes(good.begin(), good.end() - 1), RException::General},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Reader reader(c.input);
+    Bytes out(data.size() + 10);
+    ExpectRException([&] { reader.stream.Read(out.data(), static_cast<int32_t>(out.size())); },
+                     "Source compressed stream has invalid content.", c.code);
+  }
+  // Random damage in the middle: an exception of either kind, never a crash.
+  for (size_t at = 2; at < good.size() - 4; at += good.size() / 37)
+  {
+    Bytes damaged = good;
+    damaged[at] ^= 0xA5;
+    damaged[at + 1] ^= 0x3C;
+    Reader reader(damaged);
+    Bytes out(data.size() + 10);
+    EXPECT_THROW(reader.stream.Read(out.data(), static_cast<int32_t>(out.size())), RException) << at;
+  }
+}
+
+TEST(RZLibStreamTest, ReadsAfterTheEndReturnNothing)
+{
+  const Bytes data = ToBytes("short text");
+  for (const bool trailing : {false, true})
+  {
+    Bytes input = Compress(data);
+    if (trailing)
+      input.insert(input.end(), {'m', 'o', 'r', 'e'});
+    Reader reader(input);
+    uint8_t out[64];
+    EXPECT_EQ(reader.stream.Read(out, sizeof out), 10);
+    EXPECT_EQ(Bytes(out, out + 10), data);
+    EXPECT_EQ(reader.stream.Read(out, sizeof out), 0);
+    EXPECT_EQ(reader.stream.Read(out, sizeof out), 0);
+    EXPECT_EQ(reader.stream.GetPosition(), 10);
+  }
+}
+
+TEST(RZLibStreamTest, WriterMustBeFinishedBeforeClosing)
+{
+  RMemoryStream target;
+  {
+    RZLibStream writer(&target, RZLibStream::kCompress, 100);
+    writer.Write("abc", 3);
+    ExpectRException([&] { writer.Close(); }, "ZLIB stream has not been terminated.", RException::DataError);
+    ExpectRException([&] { writer.Open(&target, RZLibStream::kCompress, 100); },
+                     "ZLIB stream has not been terminated.", RException::DataError);
+    EXPECT_EQ(writer.GetSubstream(), &target);
+    // Destroyed unfinished: released without a throw.
+  }
+  RZLibStream writer(&target, RZLibStream::kCompress, 100);
+  writer.Finish();
+  writer.Finish();
+  writer.Close();
+  writer.Close();
+  EXPECT_EQ(writer.GetSubstream(), nullptr);
+  ExpectRException([&] { writer.Write("x", 1); }, "ZLIB stream is not initialized.", RException::NotInitialized);
+}
+
+TEST(RZLibStreamTest, ForwardsAndRefusesTheRest)
+{
+  const Bytes data = Sample(3000, true);
+  Reader reader(Compress(data));
+  EXPECT_EQ(reader.stream.GetSubstream(), &reader.source);
+  EXPECT_FALSE(reader.stream.IsEnd());
+  reader.stream.Flush();
+  reader.stream.Seek(1000, RStream::kFromCurrent);
+  uint8_t byte;
+  ASSERT_EQ(reader.stream.Read(&byte, 1), 1);
+  EXPECT_EQ(byte, data[1000]);
+  ExpectRException([&] { reader.stream.Seek(0, RStream::kFromStart); },
+                   "Service \"backward seek in a stream\" is not implemented.", RException::NotImplemented);
+  ExpectRException([&] { reader.stream.GetSize(); }, "Service \"stream size detection\" is not implemented.",
+                   RException::NotImplemented);
+  ExpectRException([&] { reader.stream.Truncate(); }, "Service \"truncate stream\" is not implemented.",
+                   RException::NotImplemented);
+  ExpectRException([&] { reader.stream.Write("x", 1); }, "Service \"write to stream\" is not implemented.",
+                   RException::NotImplemented);
+  // A closed object holds nothing.
+  RZLibStream closed(nullptr, RZLibStream::kDecompress, 100);
+  EXPECT_EQ(closed.GetSubstream(), nullptr);
+  closed.Close();
+}

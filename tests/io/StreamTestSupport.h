@@ -1,0 +1,94 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/RException.h"
+#include "io/RMemoryStream.h"
+#include "io/RStream.h"
+#include "support/RStringPrint.h"
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes ToBytes(const char* text)
+{
+  return Bytes(text, text + std::strlen(text));
+}
+
+inline Bytes ToBytes(const RSharedBuffer& buffer)
+{
+  return Bytes(buffer.GetData(), buffer.GetData() + buffer.GetSize());
+}
+
+// The valid bytes of a memory stream.
+inline Bytes Contents(RMemoryStream& stream)
+{
+  const uint8_t* data = stream.GetData();
+  return Bytes(data, data + stream.GetSize());
+}
+
+inline std::string Narrow(const RString& text)
+{
+  std::string result;
+  for (int32_t i = 0; i < text.GetLength(); ++i)
+    result.push_back(static_cast<char>(text.At(i)));
+  return result;
+}
+
+// A stream over fixed bytes that only offers Read and Write (so the generic bodies run),
+// records every call and can be told to deliver at most a few bytes per Read.
+class ScriptStream : public RStream
+{
+public:
+  explicit ScriptStream(Bytes input = {}, int32_t maxRead = 1 << 30) : input(std::move(input)), maxRead(maxRead) {}
+
+  void Write(const void* data, int32_t size) override
+  {
+    writes.push_back(size);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    output.insert(output.end(), bytes, bytes + size);
+  }
+
+  int32_t Read(void* buffer, int32_t size) override
+  {
+    reads.push_back(size);
+    int32_t n = static_cast<int32_t>(input.size() - position);
+    if (n > size)
+      n = size;
+    if (n > maxRead)
+      n = maxRead;
+    if (n > 0)
+      std::memcpy(buffer, input.data() + position, static_cast<size_t>(n));
+    position += static_cast<size_t>(n);
+    readResults.push_back(n);
+    return n;
+  }
+
+  Bytes input;
+  size_t position = 0;
+  int32_t maxRead;
+  Bytes output;
+  std::vector<int32_t> writes;
+  std::vector<int32_t> reads;
+  std::vector<int32_t> readResults;
+};
+
+// Runs body and checks that it throws an RException with this message and code.
+template <class Body>
+void ExpectRException(Body body, const char* message, int32_t code)
+{
+  try
+  {
+    body();
+    ADD_FAILURE() << "no exception, expected \"" << message << "\"";
+  }
+  catch (const RException& e)
+  {
+    EXPECT_EQ(Narrow(e.GetMessage()), message);
+    EXPECT_EQ(e.GetCode(), code);
+  }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "foundation/RString.h"
+
+// The code units of a text, for comparisons in tests.
+inline std::u16string Units(const RString& text)
+{
+  std::u16string units;
+  for (int32_t i = 0; i < text.GetLength(); ++i)
+    units.push_back(text.At(i));
+  return units;
+}
+
+// Shows a text in test failures: ASCII as it is, other units as \uXXXX.
+inline void PrintTo(const RString& text, std::ostream* out)
+{
+  static const char digits[] = "0123456789ABCDEF";
+  *out << '"';
+  for (int32_t i = 0; i < text.GetLength(); ++i)
+  {
+    const char16_t c = text.At(i);
+    if (c >= 32 && c < 127)
+      *out << static_cast<char>(c);
+    else
+      *out << "\\u" << digits[(c >> 12) & 15] << digits[(c >> 8) & 15] << digits[(c >> 4) & 15] << digits[c & 15];
+  }
+  *out << '"';
+}
