@@ -1,10 +1,18 @@
-# One static library per layer folder, made of every source below it.
-# A folder without sources yet defines no target; dependants skip it.
+# One static library per layer folder, made of every source below it except those of
+# nested layers (folders registered as layers of their own, such as foundation/values).
+# The target is named after the folder's last component. A folder without sources yet
+# defines no target; dependants skip it.
 set_property(GLOBAL PROPERTY OSTREVO_LAYERS "")
 
-function(ostrevo_layer name)
-  set(dir ${PROJECT_SOURCE_DIR}/${name})
+function(ostrevo_layer folder)
+  set(dir ${PROJECT_SOURCE_DIR}/${folder})
+  get_filename_component(name ${folder} NAME)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  foreach(nested IN LISTS OSTREVO_NESTED_LAYERS)
+    if(NOT nested STREQUAL folder)
+      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${nested}/")
+    endif()
+  endforeach()
   if(NOT sources)
     return()
   endif()

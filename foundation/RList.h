@@ -294,10 +294,10 @@ public:
   template <class Compare = RDefaultOrder>
   void Sort(int32_t first, int32_t last, const Compare& compare = Compare())
   {
-    if (first < 0)
-      first = 0;
-    if (last >= count)
-      last = count - 1;
+    if (first >= last)
+      return;
+    if (first < 0 || last >= count)
+      RThrowIndexOutOfRange();
     RQuickSort(elements, first, last, compare);
   }
   template <class Compare = RDefaultOrder>

@@ -121,6 +121,13 @@ TEST(RList, EveryIndexedAccessOutsideTheListThrows)
     ExpectIndexError([&] { list[index] = 7; });
     ExpectIndexError([&] { (void)constant[index]; });
   }
+  // Ranges of the sorts and searches must lie inside the list.
+  ExpectIndexError([&] { list.Sort(0, 3); });
+  ExpectIndexError([&] { list.Sort(-1, 2); });
+  ExpectIndexError([&] { (void)list.BinarySearch(0, 3, 1); });
+  ExpectIndexError([&] { (void)list.FindNearest(-1, 2, 1, true); });
+  ExpectIndexError([&] { (void)list.FindInterval(0, 5, 1); });
+  EXPECT_EQ(list.BinarySearch(0, -1, 1), -1);
   EXPECT_EQ(Values(list), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(list.GetCapacity(), 4);
 

@@ -51,6 +51,27 @@ TEST(RSort, QuickSortOrdersRandomListsOfEverySize)
   }
 }
 
+TEST(RSort, QuickSortOrdersEveryArrayOfThreeValuesAroundThePartitionSize)
+{
+  for (int32_t size : {8, 9, 10})
+  {
+    int32_t combinations = 1;
+    for (int32_t i = 0; i < size; ++i)
+      combinations *= 3;
+    for (int32_t code = 0; code < combinations; ++code)
+    {
+      std::vector<int> values(size);
+      int32_t rest = code;
+      for (int32_t i = 0; i < size; ++i, rest /= 3)
+        values[i] = rest % 3;
+      std::vector<int> expected = values;
+      std::sort(expected.begin(), expected.end());
+      RQuickSort(values.data(), 0, size - 1, RDefaultOrder());
+      ASSERT_EQ(values, expected) << size << " / " << code;
+    }
+  }
+}
+
 TEST(RSort, QuickSortSortsASubrangeOnly)
 {
   RList<int> list;

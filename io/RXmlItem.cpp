@@ -1,0 +1,369 @@
+#include "io/RXmlItem.h"
+
+#include "foundation/RException.h"
+#include "foundation/RFormatter.h"
+#include "foundation/RRandom.h"
+#include "foundation/RTranslate.h"
+
+namespace
+{
+int32_t CompareNames(const RString& a, const RString& b)
+{
+  return RString::CompareNoCase(a, 0, b, 0, RString::WholeText);
+}
+
+[[noreturn]] void ThrowMissing(const char* text, const RString& name)
+{
+  throw RException(RFormatter(Translate(RString(text))).ArgString(name).GetResult());
+}
+
+// A new item with copies of the source's name, value and attributes.
+RXmlItem* ShallowCopy(const RXmlItem& source)
+{
+  RXmlItem* copy = new RXmlItem;
+  copy->name = source.name;
+  copy->value = source.value;
+  RAttributeList attributes;
+  for (const RAttribute* attribute : source.GetAttributes())
+    attributes.Add(new RAttribute(*attribute));
+  copy->TakeAttributes(attributes);
+  return copy;
+}
+}
+
+void RInsertAttribute(RAttributeList& list, RAttribute* attribute)
+{
+  const int32_t count = list.GetCount();
+  const RAttribute* const* records = list.GetData();
+  int32_t i = 0;
+  while (i < count && CompareNames(records[i]->name, attribute->name) < 0)
+    ++i;
+  try
+  {
+    list.Insert(i, attribute);
+  }
+  catch (...)
+  {
+    delete attribute;
+    throw;
+  }
+}
+
+RXmlItem::~RXmlItem()
+{
+  m_attached.Release();
+}
+
+// ---------------------------------------------------------------- attributes
+
+int32_t RXmlItem::FindAttributeIndex(const RString& attributeName) const
+{
+  const RAttribute* const* records = m_attributes.GetData();
+  int32_t first = 0;
+  int32_t last = m_attributes.GetCount() - 1;
+  while (first <= last)
+  {
+    const int32_t middle = first + (last - first) / 2;
+    const int32_t c = CompareNames(records[middle]->name, attributeName);
+    if (c == 0)
+      return middle;
+    if (c < 0)
+      first = middle + 1;
+    else
+      last = middle - 1;
+  }
+  return -1;
+}
+
+void RXmlItem::SetAttribute(const RString& attributeName, const RString& attributeValue)
+{
+  const int32_t index = FindAttributeIndex(attributeName);
+  if (index >= 0)
+  {
+    m_attributes[index]->value = attributeValue;
+    return;
+  }
+  RInsertAttribute(m_attributes, new RAttribute{attributeName, attributeValue});
+}
+
+void RXmlItem::SetAttributeInt(const RString& attributeName, int32_t number)
+{
+  SetAttribute(attributeName, RString::FromInteger(number, 10, 0));
+}
+
+void RXmlItem::SetAttributeInt64(const RString& attributeName, int64_t number)
+{
+  SetAttribute(attributeName, RString::FromInteger(number, 10, 0));
+}
+
+void RXmlItem::SetAttributeUInt64(const RString& attributeName, uint64_t number)
+{
+  SetAttribute(attributeName, RString::FromUnsigned(number, 10, 0));
+}
+
+void RXmlItem::SetAttributeDouble(const RString& attributeName, double number)
+{
+  SetAttribute(attributeName, RString::FromReal(number, 12));
+}
+
+void RXmlItem::SetAttributeFloat(const RString& attributeName, float number)
+{
+  SetAttribute(attributeName, RString::FromReal(static_cast<double>(number), 6));
+}
+
+void RXmlItem::RemoveAttribute(const RString& attributeName)
+{
+  const int32_t index = FindAttributeIndex(attributeName);
+  if (index < 0)
+    return;
+  if (m_cachedAttribute == m_attributes[index])
+    m_cachedAttribute = nullptr;
+  m_attributes.RemoveAt(index);
+}
+
+bool RXmlItem::HasAttribute(const RString& attributeName)
+{
+  const int32_t index = FindAttributeIndex(attributeName);
+  m_cachedAttribute = index >= 0 ? m_attributes[index] : nullptr;
+  return m_cachedAttribute != nullptr;
+}
+
+RString RXmlItem::GetCachedAttribute() const
+{
+  if (!m_cachedAttribute)
+    throw RException(
+      RString("There is no attribute in the cache. Previous call to HasAttribute probably did not succeed."));
+  return m_cachedAttribute->value;
+}
+
+RString RXmlItem::GetAttribute(const RString& attributeName, const RString& defaultValue) const
+{
+  const int32_t index = FindAttributeIndex(attributeName);
+  return index >= 0 ? m_attributes[index]->value : defaultValue;
+}
+
+RString RXmlItem::GetRequiredAttribute(const RString& attributeName) const
+{
+  const int32_t index = FindAttributeIndex(attributeName);
+  if (index < 0)
+    ThrowMissing("Could not find required attribute ({0}).", attributeName);
+  return m_attributes[index]->value;
+}
+
+void RXmlItem::TakeAttributes(RAttributeList& attributes)
+{
+  attributes.TransferTo(m_attributes);
+}
+
+// ---------------------------------------------------------------- children
+
+bool RXmlItem::HasSubItem(const RString& itemName)
+{
+  m_cachedSubItem = FindSubItem(itemName);
+  return m_cachedSubItem != nullptr;
+}
+
+RXmlItem* RXmlItem::GetCachedSubItem() const
+{
+  if (!m_cachedSubItem)
+    throw RException(
+      RString("There is no subitem in the cache. Previous call to HasSubItem probably did not succeed."));
+  return m_cachedSubItem;
+}
+
+RXmlItem* RXmlItem::FindSubItem(const RString& itemName) const
+{
+  for (RXmlItem* child : m_children)
+    if (CompareNames(child->name, itemName) == 0)
+      return child;
+  return nullptr;
+}
+
+RXmlItem* RXmlItem::GetRequiredSubItem(const RString& itemName) const
+{
+  RXmlItem* child = FindSubItem(itemName);
+  if (!child)
+    ThrowMissing("Could not find required subitem ({0}).", itemName);
+  return child;
+}
+
+void RXmlItem::AppendChild(RXmlItem* child)
+{
+  const int32_t count = m_children.GetCount();
+  try
+  {
+    m_children.Add(child);
+  }
+  catch (...)
+  {
+    delete child;
+    throw;
+  }
+  child->m_parent = this;
+  child->m_depth = m_depth + 1;
+  child->m_next = nullptr;
+  child->m_previous = count > 0 ? m_children[count - 1] : nullptr;
+  if (child->m_previous)
+    child->m_previous->m_next = child;
+}
+
+RXmlItem* RXmlItem::GetOrAddSubItem(const RString& itemName)
+{
+  if (RXmlItem* child = FindSubItem(itemName))
+    return child;
+  RXmlItem* child = new RXmlItem;
+  child->name = itemName;
+  AppendChild(child);
+  return child;
+}
+
+RXmlItem* RXmlItem::FindSubItemWithAttribute(const RString& itemName, const RString& attributeName,
+                                             const RString& attributeValue)
+{
+  for (RXmlItem* child : m_children)
+    if (CompareNames(child->name, itemName) == 0 && child->HasAttribute(attributeName) &&
+        CompareNames(child->m_cachedAttribute->value, attributeValue) == 0)
+      return child;
+  return nullptr;
+}
+
+void RXmlItem::RemoveChildAt(int32_t index)
+{
+  RXmlItem* child = m_children[index];
+  if (child->m_previous)
+    child->m_previous->m_next = child->m_next;
+  if (child->m_next)
+    child->m_next->m_previous = child->m_previous;
+  if (m_cachedSubItem == child)
+    m_cachedSubItem = nullptr;
+  m_children.RemoveAt(index);
+}
+
+void RXmlItem::DeleteSubItems()
+{
+  m_cachedSubItem = nullptr;
+  m_children.Clear();
+}
+
+void RXmlItem::DeleteSubItemsNamed(const RString& itemName)
+{
+  for (int32_t i = m_children.GetCount() - 1; i >= 0; --i)
+    if (CompareNames(m_children[i]->name, itemName) == 0)
+      RemoveChildAt(i);
+}
+
+void RXmlItem::Delete()
+{
+  if (!m_parent)
+  {
+    delete this;
+    return;
+  }
+  RXmlItem* parent = m_parent;
+  int32_t index = -1;
+  for (int32_t i = 0; i < parent->m_children.GetCount(); ++i)
+    if (parent->m_children[i] == this)
+    {
+      index = i;
+      break;
+    }
+  // A foreign item throws "Index out of range." and stays as it is.
+  parent->RemoveChildAt(index);
+}
+
+void RXmlItem::ClearContent()
+{
+  m_cachedAttribute = nullptr;
+  m_cachedSubItem = nullptr;
+  m_attributes.Clear();
+  m_children.Clear();
+  value.Clear();
+}
+
+// ---------------------------------------------------------------- copying
+
+void RXmlItem::LinkChildren()
+{
+  const int32_t count = m_children.GetCount();
+  for (int32_t j = 1; j < count; ++j)
+  {
+    m_children[j]->m_previous = m_children[j - 1];
+    m_children[j - 1]->m_next = m_children[j];
+  }
+}
+
+void RXmlItem::CopySubItems(const RXmlItem& source, RXmlItem* parent, int32_t depth)
+{
+  m_parent = parent;
+  m_depth = depth;
+  if (&source == this)
+    return;
+  try
+  {
+    for (const RXmlItem* sourceChild : source.m_children)
+    {
+      RXmlItem* child = ShallowCopy(*sourceChild);
+      try
+      {
+        m_children.Add(child);
+      }
+      catch (...)
+      {
+        delete child;
+        throw;
+      }
+      child->CopySubItems(*sourceChild, this, depth + 1);
+    }
+  }
+  catch (...)
+  {
+    LinkChildren();
+    throw;
+  }
+  LinkChildren();
+}
+
+RXmlItem& RXmlItem::operator=(const RXmlItem& source)
+{
+  if (&source == this)
+    return *this;
+  ClearContent();
+  name = source.name;
+  value = source.value;
+  for (const RAttribute* attribute : source.m_attributes)
+    m_attributes.Add(new RAttribute(*attribute));
+  CopySubItems(source, m_parent, m_depth);
+  return *this;
+}
+
+uint32_t RXmlItem::RandomMix(RXmlItem& other, bool recurse)
+{
+  if (&other == this)
+  {
+    RXmlItem scratch;
+    scratch = *this;
+    return RandomMix(scratch, recurse);
+  }
+  if ((RRandom::Next() & 1) != 0)
+    value = other.value;
+  for (int32_t i = 0; i < m_children.GetCount(); ++i)
+  {
+    RXmlItem* child = m_children[i];
+    RXmlItem* match = other.FindSubItem(child->name);
+    if (!match)
+      continue;
+    const int32_t k = RRandom::Next() & 7;
+    if (k == 1)
+      *child = *match;
+    else if (k >= 2 && recurse)
+      child->RandomMix(*match, true);
+    match->Delete();
+  }
+  for (const RXmlItem* rest : other.m_children)
+    if ((RRandom::Next() & 1) != 0)
+      AppendChild(ShallowCopy(*rest));
+  for (const RAttribute* attribute : other.m_attributes)
+    if ((RRandom::Next() & 1) != 0)
+      SetAttribute(attribute->name, attribute->value);
+  return RRandom::GetState();
+}
