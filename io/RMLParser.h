@@ -37,13 +37,13 @@ public:
 
   bool IsEnd() const { return m_end; }
   RTextReader* GetReader() const { return m_reader; }
-  int32_t GetClass(char16_t c) const { return c > 255 ? kWord : m_classes[c]; }
+  int32_t GetClass(char16_t c) const { return c > 255 ? int32_t(kWord) : int32_t(m_classes[c]); }
 
 private:
   void SetLine(RString&& line);
-  // Moves to the next unread character; false at the end of input. lineEnds counts the
-  // line ends passed.
-  bool SkipWhile(int32_t maximumCode, int32_t& lineEnds);
+  // Skips codes up to maximumCode across lines; false at the end of input.
+  // skipped is set when a character or a line end was passed.
+  bool SkipWhile(int32_t maximumCode, bool& skipped);
   bool SkipSeparators();
   void AppendSlice(RString& target, int32_t start, int32_t end) const;
 

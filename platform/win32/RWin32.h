@@ -10,6 +10,11 @@
 // WM_QUIT, then WM_PAINT and WM_TIMER made when the queue is read.
 // GDI drawing writes opaque pixels (alpha 255); BitBlt and StretchBlt copy
 // all four bytes; AlphaBlend blends premultiplied source pixels.
+// Mouse input is client input only (no WM_NCHITTEST, WM_SETCURSOR or
+// WM_MOUSEACTIVATE); a press on an inactive window activates it when the
+// press is read from the queue. A destroyed or hidden window loses
+// activation without WM_ACTIVATE; a destroyed one loses focus and capture
+// without messages. DeleteObject also deletes a memory DC.
 // Every call is thread-safe; window procedures run on the window's thread.
 
 #include "platform/win32/RWin32Types.h"

@@ -426,7 +426,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
+  // A memory DC handed here is deleted as by DeleteDC rather than leaked.
+  if (RWin32ServerDc* dc = s.FindDc(static_cast<HDC>(object)); dc && !dc->window && !dc->screen) {
+    lock.unlock();
+    return DeleteDC(static_cast<HDC>(object));
+  }
   auto it = s.objects.find(Key(object));
   if (it == s.objects.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -680,7 +685,8 @@ int32_t CombineRgn(HRGN destination, HRGN source1, HRGN source2, int32_t mode) {
   RWin32ServerGdiObject* a = s.FindObject(source1, Kind::Region);
   RWin32ServerGdiObject* b = mode == RGN_COPY ? a : s.FindObject(source2, Kind::Region);
   if (!d || !a || !b || mode < RGN_AND || mode > RGN_COPY) return ERROR;
-  d->region = RWin32ServerRegion::Combine(a->region, b->region, mode);
+  if (d == a) d->region.CombineWith(b->region, mode);
+  else d->region = RWin32ServerRegion::Combine(a->region, b->region, mode);
   return d->region.Type();
 }
 
@@ -1198,8 +1204,9 @@ BOOL DestroyIcon(HICON icon) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (!i->shared) s.icons.erase(Key(icon));
-  if (s.currentCursor == icon && !i->shared) s.currentCursor = nullptr;
+  if (i->shared) return TRUE;
+  s.icons.erase(Key(icon));
+  if (s.currentCursor == icon) s.currentCursor = nullptr;
   return TRUE;
 }
 

@@ -168,7 +168,7 @@ HWND RWin32Server::WindowAt(POINT screen) {
 void RWin32Server::Invalidate(RWin32ServerWindow& window, const RWin32ServerRegion& area, bool eraseToo) {
   RWin32ServerRegion clipped = area.Intersect({0, 0, window.Width(), window.Height()});
   if (clipped.IsEmpty()) return;
-  window.update = RWin32ServerRegion::Combine(window.update, clipped, RGN_OR);
+  window.update.CombineWith(clipped, RGN_OR);
   window.erase = window.erase || eraseToo;
   Notify(window.thread);
 }
@@ -1202,7 +1202,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     w->update = {};
     w->erase = false;
   } else {
-    w->update = RWin32ServerRegion::Combine(w->update, RWin32ServerRegion::FromRect(*rect), RGN_DIFF);
+    w->update.CombineWith(RWin32ServerRegion::FromRect(*rect), RGN_DIFF);
   }
   return TRUE;
 }

@@ -123,6 +123,38 @@ RWin32ServerRegion RWin32ServerRegion::Combine(const RWin32ServerRegion& a, cons
   return out;
 }
 
+void RWin32ServerRegion::MergeAt(size_t index) {
+  if (index == 0 || index >= bands.size()) return;
+  Band& a = bands[index - 1];
+  const Band& b = bands[index];
+  if (a.y2 != b.y1 || a.spans != b.spans) return;
+  a.y2 = b.y2;
+  bands.erase(bands.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void RWin32ServerRegion::CombineWith(const RWin32ServerRegion& b, int32_t mode) {
+  if (mode == RGN_COPY) return;
+  if (mode == RGN_AND || b.IsEmpty() || IsEmpty()) {
+    *this = Combine(*this, b, mode);
+    return;
+  }
+  // Outside b's rows OR, XOR and DIFF leave this region as it is.
+  const int32_t top = b.bands.front().y1, bottom = b.bands.back().y2;
+  auto first = std::lower_bound(bands.begin(), bands.end(), top, [](const Band& band, int32_t y) { return band.y2 <= y; });
+  auto last = first;
+  while (last != bands.end() && last->y1 < bottom) ++last;
+  RWin32ServerRegion middle;
+  middle.bands.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+  RWin32ServerRegion out = Combine(middle, b, mode);
+  const size_t at = static_cast<size_t>(first - bands.begin());
+  bands.erase(first, last);
+  const size_t count = out.bands.size();
+  bands.insert(bands.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(out.bands.begin()),
+               std::make_move_iterator(out.bands.end()));
+  MergeAt(at + count);
+  MergeAt(at);
+}
+
 bool RWin32ServerRegion::Contains(int32_t x, int32_t y) const {
   for (const auto& band : bands) {
     if (y < band.y1) return false;

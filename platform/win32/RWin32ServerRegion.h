@@ -30,6 +30,9 @@ public:
   // mode: RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF or RGN_COPY (a copy of a).
   static RWin32ServerRegion Combine(const RWin32ServerRegion& a, const RWin32ServerRegion& b, int32_t mode);
 
+  // this = Combine(this, b, mode), rebuilding only the rows that b spans.
+  void CombineWith(const RWin32ServerRegion& b, int32_t mode);
+
   bool IsEmpty() const { return bands.empty(); }
   bool Contains(int32_t x, int32_t y) const;
   RECT Bounds() const;  // (0, 0, 0, 0) when empty
@@ -43,4 +46,5 @@ public:
 
 private:
   void AppendBand(int32_t y1, int32_t y2, std::vector<Span>&& spans);
+  void MergeAt(size_t index);  // joins bands index - 1 and index when they continue each other
 };

@@ -91,6 +91,7 @@ RWin32TestDriver::Image ToImage(const RWin32ServerPixels& p) {
 BOOL SetCursorPos(int32_t x, int32_t y) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.cursor.x == x && s.cursor.y == y) return TRUE;
   s.cursor = {x, y};
   MouseMoved(s);
   return TRUE;

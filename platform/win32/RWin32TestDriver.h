@@ -2,6 +2,7 @@
 // Test interface of the window server: input at screen positions, dropped
 // files, the virtual clock, monitors, message-box answers and pixel reads.
 // A presenter for a real display feeds its input through the same calls.
+// Every call: [any thread].
 
 #include <string>
 #include <vector>

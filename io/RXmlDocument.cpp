@@ -1,0 +1,301 @@
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/RException.h"
+#include "foundation/RFormatter.h"
+#include "foundation/RTranslate.h"
+#include "io/RMLParser.h"
+#include "io/RMemoryStream.h"
+#include "io/RStdFileStream.h"
+#include "io/RStreamMessage.h"
+#include "io/RTextReader.h"
+#include "io/RTextWriter.h"
+#include "io/RXmlItem.h"
+#include "io/RZLibStream.h"
+
+namespace RLibraryInternals
+{
+// Builds an item tree from markup, in place into the root item.
+class RXMLParser : public RMLParser<RAttribute, RAttributeList>
+{
+public:
+  explicit RXMLParser(RXmlItem* root) : root(root) {}
+
+  bool OnElement(const RString& name, RAttributeList& attributes, bool closing) override
+  {
+    if (closing)
+    {
+      if (!current || RString::CompareNoCase(current->name, name) != 0)
+        RThrowMarkupError("Invalid closing element name.");
+      current = current == root ? nullptr : current->GetParent();
+      if (!current)
+        complete = true;
+      return complete;
+    }
+    if (current)
+    {
+      RXmlItem* child = new RXmlItem;
+      child->name = name;
+      current->AppendChild(child);
+      current = child;
+    }
+    else
+    {
+      current = root;
+      root->name = name;
+      opened = true;
+    }
+    current->TakeAttributes(attributes);
+    return false;
+  }
+
+  bool OnText(const RString& text) override
+  {
+    RString trimmed(text);
+    trimmed.Trim();
+    if (trimmed.IsEmpty())
+      return false;
+    if (!current)
+      throw RException(Translate(RString("Text outside of any element.")));
+    if (current->value.IsEmpty())
+      current->value = trimmed;
+    else
+    {
+      current->value.AppendChars(u" ", 1);
+      current->value.Append(trimmed);
+    }
+    return false;
+  }
+
+  RXmlItem* root;
+  RXmlItem* current = nullptr;
+  bool opened = false;    // the root element has started
+  bool complete = false;  // the root element has closed
+};
+}
+
+namespace
+{
+[[noreturn]] void ThrowEmptyName()
+{
+  throw RException(Translate(RString("XML entity cannot have empty name.")));
+}
+
+void WriteAttributes(RTextWriter& writer, const RXmlEntityLookup& lookup, const RAttributeList& attributes)
+{
+  for (const RAttribute* attribute : attributes)
+  {
+    writer.Write(RString(" "));
+    writer.Write(attribute->name);
+    writer.Write(RString("=\""));
+    writer.Write(lookup.Encode(attribute->value));
+    writer.Write(RString("\""));
+  }
+}
+
+[[noreturn]] void ThrowFileError(const char* message, const RString& path, int32_t code)
+{
+  throw RException(RString(), StreamMessage(message, path), code);
+}
+
+RString Tabs(int32_t count)
+{
+  RString text;
+  text.AppendRepeated(u'\t', count);
+  return text;
+}
+}
+
+// ---------------------------------------------------------------- loading
+
+bool RXmlItem::LoadFromStream(RStream& stream)
+{
+  ClearContent();
+  RLibraryInternals::RXMLParser parser(this);
+  RTextReader reader(&stream, RString("utf-8"), 1024);
+  RMLTokenizer tokenizer(&reader);
+  if (!parser.Parse(tokenizer))
+    return false;
+  if (!parser.opened)
+    throw RException(Translate(RString("The XML does not contain any elements.")));
+  // A document that ends inside its root is broken, not complete.
+  if (!parser.complete)
+    RThrowMarkupError("Unexpected end of file.");
+  return true;
+}
+
+void RXmlItem::LoadFromFile(const RString& path)
+{
+  RStdFileStream file(path, RStdFileStream::kRead);
+  LoadFromStream(file);
+  file.Close();
+}
+
+void RXmlItem::LoadFromZlibOrPlainStream(RStream& stream)
+{
+  const int64_t position = stream.GetPosition();
+  try
+  {
+    RZLibStream zlib(&stream, RZLibStream::kDecompress, 100);
+    if (LoadFromStream(zlib))
+    {
+      zlib.Close();
+      return;
+    }
+  }
+  catch (const RException&)
+  {
+  }
+  stream.Seek(position, RStream::kFromStart);
+  LoadFromStream(stream);
+}
+
+// ---------------------------------------------------------------- writing
+
+void RXmlItem::SaveToStream(RStream& stream, bool compact, const RString& encoding) const
+{
+  RTextWriter writer(&stream, encoding);
+  RString declaration("<?xml version=\"1.0\" encoding=\"");
+  declaration.Append(encoding);
+  declaration.AppendText("\"?>");
+  writer.WriteLine(declaration);
+  const RXmlEntityLookup lookup;
+  if (compact)
+    WriteCompact(writer, lookup, 0);
+  else
+    WriteIndented(writer, lookup, 0);
+  writer.Close();
+}
+
+void RXmlItem::SaveToFile(const RString& path, bool compact, const RString& encoding) const
+{
+  // The whole document is made first; the old file is replaced only by a complete new one.
+  RMemoryStream document;
+  SaveToStream(document, compact, encoding);
+  RString temporary(path);
+  temporary.AppendText(".tmp");
+  const RSharedBuffer from = temporary.ToUTF8(true);
+  const RSharedBuffer to = path.ToUTF8(true);
+  const char* fromName = reinterpret_cast<const char*>(from.GetData());
+  const int handle = ::open(fromName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (handle < 0)
+    ThrowFileError(
+      "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", path,
+      RException::OpenError);
+  struct stat old;
+  if (::stat(reinterpret_cast<const char*>(to.GetData()), &old) == 0)
+    ::fchmod(handle, old.st_mode & 07777);  // the new file keeps the old one's permissions
+  const uint8_t* data = document.GetData();
+  int64_t remaining = document.GetSize();
+  bool written = true;
+  while (remaining > 0 && written)
+  {
+    const ssize_t n = ::write(handle, data, static_cast<size_t>(remaining));
+    if (n < 0 && errno == EINTR)
+      continue;
+    written = n > 0;
+    if (written)
+    {
+      data += n;
+      remaining -= n;
+    }
+  }
+  written = written && ::fsync(handle) == 0;
+  written = ::close(handle) == 0 && written;
+  if (!written)
+  {
+    ::unlink(fromName);
+    ThrowFileError("Error writing to file \"{0}\". Probably disk full.", temporary, RException::DataError);
+  }
+  if (std::rename(fromName, reinterpret_cast<const char*>(to.GetData())) != 0)
+  {
+    ::unlink(fromName);
+    ThrowFileError(
+      "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", path,
+      RException::OpenError);
+  }
+}
+
+void RXmlItem::SaveCompressed(RStream& stream, const RString& encoding) const
+{
+  RZLibStream zlib(&stream, RZLibStream::kCompress, 100);
+  SaveToStream(zlib, true, encoding);
+  zlib.Finish();
+  zlib.Close();
+}
+
+void RXmlItem::WriteIndented(RTextWriter& writer, const RXmlEntityLookup& lookup, int32_t level) const
+{
+  if (name.IsEmpty())
+    ThrowEmptyName();
+  const RString indent = Tabs(level);
+  RString start(indent);
+  start.AppendChars(u"<", 1);
+  start.Append(name);
+  writer.Write(start);
+  WriteAttributes(writer, lookup, m_attributes);
+  if (m_children.IsEmpty() && value.IsEmpty())
+  {
+    writer.WriteLine(RString("/>"));
+    return;
+  }
+  writer.WriteLine(RString(">"));
+  if (!value.IsEmpty())
+  {
+    const RString inner = Tabs(level + 1);
+    const RString escaped = lookup.Encode(value);
+    const int32_t length = escaped.GetLength();
+    int32_t s = 0;
+    while (s < length)
+    {
+      writer.Write(inner);
+      const int32_t space = s + 60 < length ? escaped.Find(u' ', s + 60) : -1;
+      if (space < 0)
+      {
+        writer.WriteLine(s == 0 ? escaped : escaped.Mid(s, length - s));
+        break;
+      }
+      writer.WriteLine(escaped.Mid(s, space - s));
+      s = space + 1;
+    }
+  }
+  const int32_t childLevel = level + 1 > 32 ? 32 : level + 1;
+  for (const RXmlItem* child : m_children)
+    child->WriteIndented(writer, lookup, childLevel);
+  RString end(indent);
+  end.AppendText("</");
+  end.Append(name);
+  end.AppendChars(u">", 1);
+  writer.WriteLine(end);
+}
+
+void RXmlItem::WriteCompact(RTextWriter& writer, const RXmlEntityLookup& lookup, int32_t level) const
+{
+  if (name.IsEmpty())
+    ThrowEmptyName();
+  RString start("<");
+  start.Append(name);
+  writer.Write(start);
+  WriteAttributes(writer, lookup, m_attributes);
+  if (m_children.IsEmpty() && value.IsEmpty())
+  {
+    writer.Write(RString("/>"));
+    if (level <= 1)
+      writer.WriteLine(RString());
+    return;
+  }
+  writer.Write(RString(">"));
+  if (!value.IsEmpty())
+    writer.Write(lookup.Encode(value));
+  for (const RXmlItem* child : m_children)
+    child->WriteCompact(writer, lookup, level + 1);
+  RString end("</");
+  end.Append(name);
+  end.AppendChars(u">", 1);
+  writer.Write(end);
+  if (level <= 1)
+    writer.WriteLine(RString());
+}

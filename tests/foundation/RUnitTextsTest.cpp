@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "foundation/RUnitTexts.h"
+
+namespace
+{
+std::string Utf8(const RString& text)
+{
+  std::string result;
+  for (int32_t i = 0; i < text.GetLength(); ++i)
+  {
+    const char16_t c = text.At(i);
+    if (c < 0x80)
+      result.push_back(static_cast<char>(c));
+    else
+    {
+      result.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return result;
+}
+
+struct TextCase
+{
+  RString (*function)(double);
+  double input;
+  const char* expected;
+};
+
+TEST(UnitTextsTest, TextsOfUnits)
+{
+  const TextCase cases[] = {
+    {PercentText, 0.5, "50.0%"},
+    {PercentText, 0.005, "0.50%"},
+    {PercentText, 0.01, "1.0%"},
+    {PercentText, 0.0099, "0.99%"},
+    {PercentText, 0.0, "0.00%"},
+    {PercentText, -0.25, "-25.0%"},
+    {VolumeText, 1.0, "0.00 dB"},
+    {VolumeText, 0.1, "-20.0 dB"},
+    {VolumeText, 0.5, "-6.02 dB"},
+    {VolumeText, 0.0, "silence"},
+    {MeterLevelText, 0.1, "-20.0"},
+    {MeterLevelText, 1.0, "0.00"},
+    {MeterLevelText, 0.0, "silence"},
+    {FrequencyText, 0.5, "0.5000 Hz"},
+    {FrequencyText, -0.5, "-0.5000 Hz"},
+    {FrequencyText, 9.99, "9.99 Hz"},
+    {FrequencyText, 55.55, "55.5 Hz"},
+    {FrequencyText, 440.4, "440 Hz"},
+    {FrequencyText, 440.5, "441 Hz"},
+    {FrequencyText, 10000.0, "10.0 kHz"},
+    {FrequencyText, 0.000001, "0 Hz"},
+    {FrequencyLogText, 3.0, "1000 Hz"},
+    {PanText, -0.257, "25% left"},
+    {PanText, 0.999, "99% right"},
+    {PanText, 0.0, "center"},
+    {PanText, -1.0, "100% left"},
+    {DegreesText, 0.25, "90\xC2\xB0 (25.0%)"},
+    {DegreesText, 0.0, "0\xC2\xB0 (0%)"},
+    {TimeMSText, 0.00005, "0.050 ms"},
+    {TimeMSText, 0.0005, "0.50 ms"},
+    {TimeMSText, 0.005, "5.0 ms"},
+    {TimeMSText, 0.0125, "13 ms"},
+    {TimeMSText, 0.02, "20 ms"},
+    {TimeMSText, 0.0, "0 ms"},
+    {SignalGeneratorShapeText, 5.0, "Sine"},
+    {SignalGeneratorShapeText, 5.25, "75% Sine, 25% Harmonics"},
+    {SignalGeneratorShapeText, 5.998, "Harmonics"},
+    {SignalGeneratorShapeText, 15.0, "Mess"},
+    {SignalGeneratorShapeText, 1e9, "Mess"},
+    {SignalGeneratorShapeText, -3.0, "Exponencial"},
+    {SignalGeneratorShapeText, 0.4, "60% Exponencial, 40% Triangle"},
+  };
+  for (const TextCase& c : cases)
+    EXPECT_EQ(Utf8(c.function(c.input)), c.expected) << c.input;
+}
+
+TEST(UnitTextsTest, ExtremeInputsGiveTextsWithoutFailing)
+{
+  const double inputs[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300};
+  for (double x : inputs)
+  {
+    for (auto f : {PercentText, VolumeText, MeterLevelText, FrequencyText, FrequencyLogText, PanText, DegreesText,
+                   TimeMSText, SignalGeneratorShapeText})
+      EXPECT_FALSE(f(x).IsEmpty()) << x;
+  }
+  EXPECT_EQ(Utf8(SignalGeneratorShapeText(std::numeric_limits<double>::quiet_NaN())), "Exponencial");
+}
+
+TEST(UnitTextsTest, NoteNames)
+{
+  const struct
+  {
+    int32_t note;
+    const char* name;
+  } cases[] = {{60, "C5"}, {0, "C0"}, {61, "C#5"}, {127, "G10"}, {11, "B0"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Utf8(MIDINoteText(c.note)), c.name);
+}
+}  // namespace

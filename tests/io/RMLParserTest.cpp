@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "io/RMLParser.h"
+#include "io/RMemoryStream.h"
+#include "io/RTextReader.h"
+#include "tests/io/XmlTestSupport.h"
+
+namespace
+{
+// Records every callback as a line: "<name a=v ...>", "</name>", "[text]".
+class Recorder : public RMLParser<RAttribute, RAttributeList>
+{
+public:
+  bool OnElement(const RString& name, RAttributeList& attributes, bool closing) override
+  {
+    std::string line = closing ? "</" : "<";
+    line.append(Utf8(name));
+    for (const RAttribute* attribute : attributes)
+      line.append(" ").append(Utf8(attribute->name)).append("=").append(Utf8(attribute->value));
+    events.push_back(line.append(">"));
+    return stopAt == static_cast<int32_t>(events.size());
+  }
+  bool OnText(const RString& text) override
+  {
+    events.push_back(std::string("[").append(Utf8(text)).append("]"));
+    return stopAt == static_cast<int32_t>(events.size());
+  }
+
+  std::vector<std::string> events;
+  int32_t stopAt = -1;
+};
+
+struct Outcome
+{
+  bool result;
+  std::vector<std::string> events;
+};
+
+Outcome Parse(const std::string& input, int32_t stopAt = -1)
+{
+  RMemoryStream stream;
+  FillStream(stream, input);
+  RTextReader reader(&stream, RString("utf-8"), 1024);
+  RMLTokenizer tokenizer(&reader);
+  Recorder recorder;
+  recorder.stopAt = stopAt;
+  const bool result = recorder.Parse(tokenizer);
+  return Outcome{result, recorder.events};
+}
+
+using Events = std::vector<std::string>;
+}
+
+TEST(RMLParserTest, CallbacksFollowTheMarkup)
+{
+  struct Case
+  {
+    const char* input;
+    Events events;
+  };
+  const Case cases[] = {
+    {"<a x=\"1\">t</a>", {"<a x=1>", "[t]", "</a>"}},
+    {"<a>  \n \n  </a>", {"<a>", "[ ]", "</a>"}},
+    {"<a>\n  one two\n    three\n  four\n</a>", {"<a>", "[ one two three four ]", "</a>"}},
+    {"<a v=\"first\nsecond\"/>", {"<a v=firstsecond>", "</a>"}},
+    {"<a v=\" keep\tspaces \"/>", {"<a v= keep\tspaces >", "</a>"}},
+    {"<t b=\"1\" a=\"2\" B=\"3\"/>", {"<t a=2 B=3 b=1>", "</t>"}},
+    {"<a v=bare w='q'/>", {"<a v=bare w='q'>", "</a>"}},
+    {"<a><!-- note --></a>", {"<a>", "</a>"}},
+    {"<a><!--x-->tail</a>", {"<a>", "[tail]", "</a>"}},
+    {"<a><!-- multi\nline -->t</a>", {"<a>", "[t]", "</a>"}},
+    {"<a><![CDATA[ x &amp; <y> ]]></a>", {"<a>", "[x &amp; <y>]", "</a>"}},
+    {"<a><![CDATA[    ]]></a>", {"<a>", "</a>"}},
+    {"<a><![OTHER[ dropped ]]></a>", {"<a>", "</a>"}},
+    {"<!DOCTYPE a [ stuff ]><a/>", {"<a>", "</a>"}},
+    {"<?xml version=\"1.0\"?><a/>", {"<a>", "</a>"}},
+    {"<?pi?><a/>", {"<a>", "</a>"}},
+    {"<a>x &amp;lt; &AMP; &nbsp; &#13; &#10;y &quot;&apos;&gt;&lt;</a>",
+     {"<a>", "[x &lt; & &nbsp; &#13; \ny \"'><]", "</a>"}},
+    {"<a v=\"&quot;&amp;\"/>", {"<a v=\"&>", "</a>"}},
+    {"<a><>t<=</a>", {"<a>", "[t]", "</a>"}},
+    {"<a>></a>", {"<a>", "[>]", "</a>"}},
+    {"<a>\xC3\xA9t\xC3\xA9</a>", {"<a>", "[\xC3\xA9t\xC3\xA9]", "</a>"}},
+  };
+  for (const Case& c : cases)
+  {
+    const Outcome run = Parse(c.input);
+    EXPECT_TRUE(run.result) << c.input;
+    EXPECT_EQ(run.events, c.events) << c.input;
+  }
+}
+
+TEST(RMLParserTest, ResultTellsWhetherMarkupWasRead)
+{
+  struct Case
+  {
+    const char* input;
+    int32_t stopAt;
+    bool result;
+    Events events;
+  };
+  const Case cases[] = {
+    {"", -1, false, {}},
+    {"   \n  ", -1, false, {}},
+    {"plain words", -1, false, {"[plain words]"}},
+    {"<!-- only -->", -1, true, {}},
+    {"<a/>", 1, true, {"<a>"}},             // stop on the opening call of an empty-element tag
+    {"text<a/>", 1, false, {"[text]"}},     // a stop in the first text: no markup yet
+    {"<a>t</a>", 2, true, {"<a>", "[t]"}},  // a stop in later text
+  };
+  for (const Case& c : cases)
+  {
+    const Outcome run = Parse(c.input, c.stopAt);
+    EXPECT_EQ(run.result, c.result) << c.input;
+    EXPECT_EQ(run.events, c.events) << c.input;
+  }
+}
+
+TEST(RMLParserTest, SyntaxErrorsCarryTheirMessages)
+{
+  struct Case
+  {
+    const char* input;
+    const char* message;
+  };
+  const Case cases[] = {
+    {"<a></a", "Invalid closing element syntax."},
+    {"<a></a b>", "Invalid closing element syntax."},
+    {"<a>   \n  <", "No element name found."},
+    {"<a x=\"1\"/=>", "Invalid element finishing sequence."},
+    {"<a /x>", "Invalid element finishing sequence."},
+    {"<a =\"1\">", "Special character found where attribute expected."},
+    {"<a x=\"1\" \">", "Special character found where attribute expected."},
+    {"<?xml ? x>", "Invalid special element sequence."},
+    {"<a x>", "Invalid character found where attribute expected."},
+    {"<a x", "Invalid character found where attribute expected."},
+    {"<a x=\"1\n2", "No ending delimiter found."},
+    {"<a><!-- open", "No ending delimiter found."},
+    {"<a><![CDATA[ open", "No ending delimiter found."},
+    {"<!DOCTYPE a", "No ending delimiter found."},
+    {"<!", "No ending delimiter found."},
+  };
+  for (const Case& c : cases)
+  {
+    int32_t code = -1;
+    EXPECT_EQ(ThrownMessage([&] { Parse(c.input); }, &code), std::string("Invalid file contents. ") + c.message)
+      << c.input;
+    EXPECT_EQ(code, 256) << c.input;
+  }
+}
+
+TEST(RMLParserTest, DeclaredEncodingAppliesFromTheNextLine)
+{
+  // 0xE9 is e-acute in windows-1252; the declaration's own line is still UTF-8.
+  const std::string input = "<?xml encoding=\"windows-1252\"?><a>\xC3\xA9\n\xE9</a>";
+  const Outcome run = Parse(input);
+  EXPECT_EQ(run.events, (Events{"<a>", "[\xC3\xA9 \xC3\xA9]", "</a>"}));
+  EXPECT_EQ(ThrownMessage([] { Parse("<?xml encoding=\"no-such\"?><a/>"); }),
+            "No codec found for encoding no-such.");
+}
+
+TEST(RMLParserTest, TokenizerReadsWordsDelimitersAndSequences)
+{
+  RMLTokenizer tokenizer(nullptr, RString("  word<next=\"v\" tail"));
+  tokenizer.SetCharacterClasses(nullptr, "<>\"/!=");
+  EXPECT_EQ(Utf8(tokenizer.ReadToken()), "word");
+  EXPECT_EQ(Utf8(tokenizer.ReadToken()), "<");  // a delimiter is returned but left unread
+  EXPECT_EQ(tokenizer.ReadDelimiter(), u'<');
+  EXPECT_EQ(tokenizer.ReadDelimiter(), 0);
+  EXPECT_EQ(Utf8(tokenizer.ReadToken()), "next");
+  EXPECT_EQ(tokenizer.ReadDelimiter(), u'=');
+  EXPECT_EQ(tokenizer.ReadDelimiter(), u'"');
+  EXPECT_EQ(Utf8(tokenizer.ReadUntil(u'"', false)), "v");
+  EXPECT_EQ(tokenizer.ReadVisibleChar(), u't');
+  EXPECT_EQ(Utf8(tokenizer.ReadToken()), "ail");
+  EXPECT_EQ(Utf8(tokenizer.ReadToken()), "");
+  EXPECT_TRUE(tokenizer.IsEnd());
+  EXPECT_EQ(tokenizer.ReadDelimiter(), 0);
+
+  RMLTokenizer sequence(nullptr, RString("a b-->rest"));
+  EXPECT_EQ(Utf8(sequence.ReadUntilSequence(RString("-->"))), "a b");
+  EXPECT_EQ(Utf8(sequence.ReadText(u'<')), "rest");
+
+  RMLTokenizer classes(nullptr, RString("x;y"));
+  classes.SetCharacterClasses(";", "y");
+  EXPECT_EQ(Utf8(classes.ReadToken()), "x");
+  EXPECT_EQ(classes.ReadDelimiter(), u'y');
+}

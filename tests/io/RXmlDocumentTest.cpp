@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "foundation/RRandom.h"
+#include "io/RMemoryStream.h"
+#include "io/RXmlClipboard.h"
+#include "io/RXmlItem.h"
+#include "io/RZLibStream.h"
+#include "tests/io/XmlTestSupport.h"
+
+namespace
+{
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+
+RXmlItem* AddChild(RXmlItem& parent, const char* name)
+{
+  RXmlItem* child = new RXmlItem;
+  child->name = name;
+  parent.AppendChild(child);
+  return child;
+}
+
+std::string Compressed(const RXmlItem& item)
+{
+  RMemoryStream stream;
+  item.SaveCompressed(stream, RString("utf-8"));
+  return StreamText(stream);
+}
+
+// Deterministic pseudo-random trees whose every part survives writing and reading:
+// names are words, texts single-spaced words, attribute values any characters but
+// carriage return and zero.
+class TreeMaker
+{
+public:
+  explicit TreeMaker(uint32_t seed) : state(seed) {}
+
+  void Fill(RXmlItem& item, int32_t depth)
+  {
+    item.name = Name();
+    const int32_t attributes = Below(4);
+    for (int32_t i = 0; i < attributes; ++i)
+      item.SetAttribute(Name(), AttributeValue());
+    if (Below(3) > 0)
+      item.value = Text();
+    const int32_t children = depth < 5 ? Below(4) : 0;
+    for (int32_t i = 0; i < children; ++i)
+      Fill(*AddChild(item, "x"), depth + 1);
+  }
+
+private:
+  uint32_t Next()
+  {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+  int32_t Below(int32_t n) { return static_cast<int32_t>(Next() % static_cast<uint32_t>(n)); }
+
+  RString Name()
+  {
+    static const char16_t letters[] = u"abcXYZ_-.9\u00e9\u4e2d";
+    RString name;
+    name.AppendChars(&letters[Below(3)], 1);  // starts with a letter
+    const int32_t length = Below(6);
+    for (int32_t i = 0; i < length; ++i)
+      name.AppendChars(&letters[Below(12)], 1);
+    return name;
+  }
+
+  RString Text()
+  {
+    static const char16_t characters[] = u"ab&<>\"'\n\u00e9\u20ac;#";
+    RString text;
+    const int32_t words = 1 + Below(30);
+    for (int32_t w = 0; w < words; ++w)
+    {
+      if (w > 0)
+        text.AppendChars(u" ", 1);
+      const int32_t length = 1 + Below(8);
+      for (int32_t i = 0; i < length; ++i)
+      {
+        // A line feed may stand only inside a word.
+        char16_t c = characters[Below(12)];
+        if (c == u'\n' && (i == 0 || i == length - 1))
+          c = u'z';
+        text.AppendChars(&c, 1);
+      }
+    }
+    return text;
+  }
+
+  RString AttributeValue()
+  {
+    static const char16_t characters[] = u" \t\x01\x1f\n&<>\"'=/!?a\u00e9\u20ac";
+    RString text;
+    const int32_t length = Below(12);
+    for (int32_t i = 0; i < length; ++i)
+      text.AppendChars(&characters[Below(17)], 1);
+    return text;
+  }
+
+  uint32_t state;
+};
+}
+
+TEST(RXmlDocumentTest, LayoutsAreExact)
+{
+  RXmlItem single;
+  single.name = "a";
+  single.SetAttribute("x", "1");
+  EXPECT_EQ(SaveText(single, false), kDeclaration + "<a x=\"1\"/>\n");
+  EXPECT_EQ(SaveText(single, true), kDeclaration + "<a x=\"1\"/>\n");
+
+  RXmlItem withChild;
+  withChild.name = "a";
+  AddChild(withChild, "b");
+  EXPECT_EQ(SaveText(withChild, true), kDeclaration + "<a><b/>\n</a>\n");
+  EXPECT_EQ(SaveText(withChild, false), kDeclaration + "<a>\n\t<b/>\n</a>\n");
+
+  // Only the root and its children end their lines in the compact layout.
+  RXmlItem nested;
+  nested.name = "r";
+  nested.value = "v";
+  RXmlItem* c = AddChild(nested, "c");
+  c->SetAttribute("k", "<&>");
+  AddChild(*c, "d")->value = "x";
+  AddChild(*c, "e");
+  EXPECT_EQ(SaveText(nested, true), kDeclaration + "<r>v<c k=\"&lt;&amp;&gt;\"><d>x</d><e/></c>\n</r>\n");
+  EXPECT_EQ(SaveText(nested, false),
+            kDeclaration + "<r>\n\tv\n\t<c k=\"&lt;&amp;&gt;\">\n\t\t<d>\n\t\t\tx\n\t\t</d>\n\t\t<e/>\n\t</c>\n</r>\n");
+
+  RMemoryStream odd;
+  single.SaveToStream(odd, true, RString("UTF8"));
+  EXPECT_EQ(StreamText(odd), "<?xml version=\"1.0\" encoding=\"UTF8\"?>\n<a x=\"1\"/>\n");
+}
+
+TEST(RXmlDocumentTest, LongValuesWrapAtSpacesAndReadBack)
+{
+  RXmlItem item;
+  item.name = "a";
+  for (int32_t i = 0; i < 15; ++i)
+  {
+    if (i > 0)
+      item.value.AppendChars(u" ", 1);
+    item.value.AppendText("abcdefghi");
+  }
+  ASSERT_EQ(item.value.GetLength(), 149);
+  const std::string text = SaveText(item, false);
+  std::istringstream lines(text.substr(kDeclaration.size()));
+  std::string line;
+  std::vector<size_t> lengths;
+  while (std::getline(lines, line))
+    if (line.size() > 1 && line[0] == '\t')
+      lengths.push_back(line.size() - 1);
+  EXPECT_EQ(lengths, (std::vector<size_t>{69, 69, 9}));
+  RXmlItem back;
+  ASSERT_TRUE(LoadText(back, text));
+  EXPECT_EQ(Utf8(back.value), Utf8(item.value));
+}
+
+TEST(RXmlDocumentTest, DeepTreesIndentAtMostThirtyTwoTabs)
+{
+  RXmlItem root;
+  root.name = "l0";
+  RXmlItem* item = &root;
+  for (int32_t level = 1; level < 40; ++level)
+  {
+    item = AddChild(*item, "l");
+    item->value = "v";
+  }
+  const std::string text = SaveText(root, false);
+  const std::string tabs32(32, '\t');
+  EXPECT_NE(text.find("\n" + tabs32 + "<l>\n" + tabs32 + "\tv\n" + tabs32 + "<l>"), std::string::npos);
+  EXPECT_EQ(text.find(tabs32 + "\t<"), std::string::npos);
+  RXmlItem back;
+  ASSERT_TRUE(LoadText(back, text));
+  EXPECT_EQ(Dump(back), Dump(root));
+}
+
+TEST(RXmlDocumentTest, EntitiesAndWhitespaceRoundTrip)
+{
+  RXmlItem item;
+  item.name = "a";
+  item.value = "one\ntwo  three & <four> \"five\" 'six'";
+  item.SetAttribute("q", "say \"hi\" & go\tnow\n");
+  const std::string text = SaveText(item, true);
+  EXPECT_NE(text.find("one&#10;two  three &amp; &lt;four&gt; &quot;five&quot; &apos;six&apos;"), std::string::npos);
+  EXPECT_NE(text.find("q=\"say &quot;hi&quot; &amp; go\tnow&#10;\""), std::string::npos);
+  RXmlItem back;
+  ASSERT_TRUE(LoadText(back, text));
+  EXPECT_EQ(Utf8(back.value), "one\ntwo three & <four> \"five\" 'six'");
+  EXPECT_EQ(Utf8(back.GetAttribute("q", "")), "say \"hi\" & go\tnow\n");
+}
+
+TEST(RXmlDocumentTest, RandomTreesRoundTripInEveryForm)
+{
+  for (uint32_t seed = 1; seed <= 40; ++seed)
+  {
+    RXmlItem tree;
+    TreeMaker(seed).Fill(tree, 0);
+    const std::string expected = Dump(tree);
+    for (bool compact : {false, true})
+    {
+      RXmlItem back;
+      ASSERT_TRUE(LoadText(back, SaveText(tree, compact))) << seed;
+      EXPECT_EQ(Dump(back), expected) << "seed " << seed << " compact " << compact;
+      ExpectLinked(back);
+    }
+    for (bool zlib : {false, true})
+    {
+      RMemoryStream stream;
+      FillStream(stream, zlib ? Compressed(tree) : SaveText(tree, true));
+      RXmlItem back;
+      back.LoadFromZlibOrPlainStream(stream);
+      EXPECT_EQ(Dump(back), expected) << "seed " << seed << " zlib " << zlib;
+    }
+  }
+}
+
+TEST(RXmlDocumentTest, LoadingReplacesContentAndBuildsTheTree)
+{
+  struct Case
+  {
+    const char* input;
+    const char* tree;
+  };
+  const Case cases[] = {
+    {"<a x=\"1\"><b>t</b><b/></a>", "a x=[1] (b {t};b;)"},
+    {"<a>x<b/>y</a>", "a {x y} (b;)"},
+    {"<a/><second/>", "a"},
+    {"<a></a>trailing garbage <<<", "a"},
+    {"\xEF\xBB\xBF<a/>", "a"},
+    {"<A><b></B></a>", "A (b;)"},
+    {"<a t=\"2\" s=\"1\" t=\"3\"/>", "a s=[1] t=[3] t=[2]"},
+    {"<!-- c --><?xml version=\"1.0\"?>\n<a>\n  <![CDATA[ <raw> ]]>\n</a>", "a {<raw>}"},
+  };
+  for (const Case& c : cases)
+  {
+    RXmlItem item;
+    item.name = "old";
+    item.value = "old";
+    item.SetAttribute("old", "1");
+    AddChild(item, "old");
+    ASSERT_TRUE(LoadText(item, c.input)) << c.input;
+    EXPECT_EQ(Dump(item), c.tree) << c.input;
+    ExpectLinked(item);
+  }
+
+  // Loading into a child keeps the tree it hangs in.
+  RXmlItem holder;
+  RXmlItem* child = AddChild(holder, "slot");
+  ASSERT_TRUE(LoadText(*child, "<p><q/></p>"));
+  EXPECT_EQ(Dump(holder), " (p (q;);)");
+  ExpectLinked(holder);
+}
+
+TEST(RXmlDocumentTest, EmptyInputsAndBrokenDocumentsAreTold)
+{
+  for (const char* blank : {"", "  \n\t\n  "})
+  {
+    RXmlItem item;
+    item.name = "keep";
+    item.value = "gone";
+    EXPECT_FALSE(LoadText(item, blank));
+    EXPECT_EQ(Dump(item), "keep");
+  }
+  struct Case
+  {
+    const char* input;
+    const char* message;
+    int32_t code;
+  };
+  const Case cases[] = {
+    {"just words", "Text outside of any element.", 0},
+    {"words <a/>", "Text outside of any element.", 0},
+    {"<?xml version=\"1.0\"?>", "The XML does not contain any elements.", 0},
+    {"<!-- only a comment -->", "The XML does not contain any elements.", 0},
+    {"<a></b>", "Invalid file contents. Invalid closing element name.", 256},
+    {"</a>", "Invalid file contents. Invalid closing element name.", 256},
+    {"<a>", "Invalid file contents. Unexpected end of file.", 256},
+    {"<a><b></b>", "Invalid file contents. Unexpected end of file.", 256},
+    {"<a x=\"1\">text", "Invalid file contents. Unexpected end of file.", 256},
+    {"<a><b/", "Invalid file contents. Invalid element finishing sequence.", 256},
+    {"<a x=\"1", "Invalid file contents. No ending delimiter found.", 256},
+    {"<?xml encoding=\"nothing\"?><a/>", "No codec found for encoding nothing.", 0},
+  };
+  for (const Case& c : cases)
+  {
+    RXmlItem item;
+    int32_t code = -1;
+    EXPECT_EQ(ThrownMessage([&] { LoadText(item, c.input); }, &code), c.message) << c.input;
+    EXPECT_EQ(code, c.code) << c.input;
+    // The zlib-or-plain loader reports the plain attempt's error.
+    RMemoryStream stream;
+    FillStream(stream, c.input);
+    EXPECT_EQ(ThrownMessage([&] { item.LoadFromZlibOrPlainStream(stream); }), c.message) << c.input;
+  }
+  // What was read before the error stays.
+  RXmlItem partial;
+  EXPECT_NE(ThrownMessage([&] { LoadText(partial, "<a k=\"v\"><b>x</b><c>"); }), "");
+  EXPECT_EQ(Dump(partial), "a k=[v] (b {x};c;)");
+}
+
+TEST(RXmlDocumentTest, CodePageDeclarationsDecodeTheFollowingLines)
+{
+  RXmlItem item;
+  ASSERT_TRUE(LoadText(item, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a v=\"\xE9\">\x80</a>"));
+  EXPECT_EQ(Units(item.GetAttribute("v", "")), u"\u00e9");
+  EXPECT_EQ(Units(item.value), u"\u20ac");
+}
+
+TEST(RXmlDocumentTest, ZlibOrPlainStartsAtTheStreamPosition)
+{
+  RXmlItem tree;
+  TreeMaker(7).Fill(tree, 0);
+  for (bool zlib : {false, true})
+  {
+    RMemoryStream stream;
+    const std::string prefix = "prefix";
+    FillStream(stream, prefix + (zlib ? Compressed(tree) : SaveText(tree, false)));
+    stream.Seek(static_cast<int64_t>(prefix.size()), RStream::kFromStart);
+    RXmlItem back;
+    back.LoadFromZlibOrPlainStream(stream);
+    EXPECT_EQ(Dump(back), Dump(tree));
+  }
+}
+
+TEST(RXmlDocumentTest, WritingRefusesEmptyNamesAndUnknownEncodings)
+{
+  RXmlItem item;
+  item.name = "a";
+  AddChild(item, "");
+  RMemoryStream stream;
+  EXPECT_EQ(ThrownMessage([&] { item.SaveToStream(stream, false, RString("utf-8")); }),
+            "XML entity cannot have empty name.");
+  EXPECT_EQ(ThrownMessage([&] { item.SaveToStream(stream, true, RString("utf-8")); }),
+            "XML entity cannot have empty name.");
+  RMemoryStream untouched;
+  EXPECT_EQ(ThrownMessage([&] { item.SaveToStream(untouched, false, RString("klingon")); }),
+            "No codec found for encoding klingon.");
+  EXPECT_EQ(untouched.GetSize(), 0);
+}
+
+class RXmlFileTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/rxmlfileXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    path = folder + "/doc.xml";
+  }
+  void TearDown() override
+  {
+    std::remove(path.c_str());
+    std::remove((path + ".tmp").c_str());
+    rmdir(folder.c_str());
+  }
+  static std::string Read(const std::string& file)
+  {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string folder;
+  std::string path;
+};
+
+TEST_F(RXmlFileTest, FilesRoundTripAndFailedSavesKeepTheOldFile)
+{
+  RXmlItem tree;
+  TreeMaker(3).Fill(tree, 0);
+  tree.SaveToFile(FromUtf8(path), false, RString("utf-8"));
+  const std::string saved = Read(path);
+  EXPECT_EQ(saved, SaveText(tree, false));
+  RXmlItem back;
+  back.LoadFromFile(FromUtf8(path));
+  EXPECT_EQ(Dump(back), Dump(tree));
+
+  RXmlItem broken;
+  broken.name = "broken";
+  AddChild(broken, "fine");
+  AddChild(broken, "");
+  EXPECT_EQ(ThrownMessage([&] { broken.SaveToFile(FromUtf8(path), true, RString("utf-8")); }),
+            "XML entity cannot have empty name.");
+  EXPECT_EQ(ThrownMessage([&] { broken.SaveToFile(FromUtf8(path), true, RString("nope")); }),
+            "No codec found for encoding nope.");
+  EXPECT_EQ(Read(path), saved);
+  EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+
+  int32_t code = -1;
+  const std::string missing = folder + "/no/such/doc.xml";
+  EXPECT_EQ(ThrownMessage([&] { tree.SaveToFile(FromUtf8(missing), false, RString("utf-8")); }, &code),
+            "File \"" + missing +
+              "\" could not be created. Make sure there is no write-protected file already existing.");
+  EXPECT_EQ(code, 257);
+  EXPECT_EQ(ThrownMessage([&] { back.LoadFromFile(FromUtf8(missing)); }),
+            "File \"" + missing + "\" could not be open. Make sure it exists.");
+
+  // An empty file gives an empty item without error.
+  std::ofstream(path, std::ios::trunc).close();
+  RXmlItem empty;
+  empty.name = "n";
+  empty.LoadFromFile(FromUtf8(path));
+  EXPECT_EQ(Dump(empty), "n");
+}
+
+namespace
+{
+std::string clipboardBytes;
+int32_t clipboardFormat = -1;
+}
+
+// Stand-ins for the window system's clipboard.
+void SetClipboardBytes(int32_t format, RMemoryStream& stream)
+{
+  clipboardFormat = format;
+  clipboardBytes = StreamText(stream);
+}
+
+void GetClipboardBytes(int32_t format, RMemoryStream& stream)
+{
+  if (format != clipboardFormat)
+    throw RException(RString("No data present in clipboard. "));
+  stream.Write(clipboardBytes.data(), static_cast<int32_t>(clipboardBytes.size()));
+}
+
+TEST(RXmlDocumentTest, ClipboardCarriesAnIndentedDocument)
+{
+  RXmlItem tree;
+  TreeMaker(11).Fill(tree, 0);
+  SetClipboardXml(49161, tree);
+  EXPECT_EQ(clipboardBytes, SaveText(tree, false));
+  RXmlItem back;
+  GetClipboardXml(49161, back);
+  EXPECT_EQ(Dump(back), Dump(tree));
+  EXPECT_EQ(ThrownMessage([&] { GetClipboardXml(1, back); }), "No data present in clipboard. ");
+}

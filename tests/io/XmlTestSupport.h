@@ -1,0 +1,106 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "foundation/RException.h"
+#include "io/REncoding.h"
+#include "io/RMemoryStream.h"
+#include "io/RXmlItem.h"
+#include "support/RStringPrint.h"
+
+// UTF-8 of a text, for readable comparisons.
+inline std::string Utf8(const RString& text)
+{
+  const RSharedBuffer bytes = text.ToUTF8(false);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
+}
+
+inline RString FromUtf8(const std::string& text)
+{
+  RSharedBuffer bytes;
+  if (!text.empty())
+  {
+    bytes->Allocate(static_cast<int32_t>(text.size()));
+    std::memcpy(bytes.GetData(), text.data(), text.size());
+  }
+  return REncoding::GetUTF8Codec()->Decode(bytes);
+}
+
+inline std::string StreamText(RMemoryStream& stream)
+{
+  return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()));
+}
+
+inline void FillStream(RMemoryStream& stream, const std::string& bytes)
+{
+  if (!bytes.empty())
+    stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+  stream.Seek(0, RStream::kFromStart);
+}
+
+inline std::string SaveText(const RXmlItem& item, bool compact)
+{
+  RMemoryStream stream;
+  item.SaveToStream(stream, compact, RString("utf-8"));
+  return StreamText(stream);
+}
+
+inline bool LoadText(RXmlItem& item, const std::string& bytes)
+{
+  RMemoryStream stream;
+  FillStream(stream, bytes);
+  return item.LoadFromStream(stream);
+}
+
+// A canonical text of a tree: name, attributes in list order, value, children.
+inline std::string Dump(const RXmlItem& item)
+{
+  std::string text = Utf8(item.name);
+  for (const RAttribute* attribute : item.GetAttributes())
+    text.append(" ").append(Utf8(attribute->name)).append("=[").append(Utf8(attribute->value)).append("]");
+  if (!item.value.IsEmpty())
+    text.append(" {").append(Utf8(item.value)).append("}");
+  if (item.GetSubItemCount() > 0)
+  {
+    text.append(" (");
+    for (const RXmlItem* child : item.GetSubItems())
+      text.append(Dump(*child)).append(";");
+    text.append(")");
+  }
+  return text;
+}
+
+// Parent, sibling and depth links agree with the child lists below the item.
+inline void ExpectLinked(const RXmlItem& item)
+{
+  const int32_t count = item.GetSubItemCount();
+  for (int32_t i = 0; i < count; ++i)
+  {
+    const RXmlItem* child = item.GetSubItem(i);
+    EXPECT_EQ(child->GetParent(), &item);
+    EXPECT_EQ(child->GetDepth(), item.GetDepth() + 1);
+    EXPECT_EQ(child->GetPrevious(), i > 0 ? item.GetSubItem(i - 1) : nullptr);
+    EXPECT_EQ(child->GetNext(), i + 1 < count ? item.GetSubItem(i + 1) : nullptr);
+    ExpectLinked(*child);
+  }
+}
+
+// Runs the action and returns the message of the RException it throws ("" for none).
+template <class Action>
+std::string ThrownMessage(Action action, int32_t* code = nullptr)
+{
+  try
+  {
+    action();
+  }
+  catch (const RException& e)
+  {
+    if (code)
+      *code = e.GetCode();
+    return Utf8(e.GetMessage());
+  }
+  return std::string();
+}
