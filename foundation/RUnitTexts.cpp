@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/REnumNameTable.h"
 #include "foundation/RFormatter.h"
 
 const char* RSignalGeneratorShapeNames[16] = {
@@ -154,4 +155,53 @@ RString MIDINoteText(int32_t note)
   RString text(names[((note % 12) + 12) % 12]);
   text.Append(RString::FromInteger(note / 12));
   return text;
+}
+
+namespace
+{
+// A typed number; text that is no number (NaN included) reads as 0.
+double TypedNumber(const RString& text)
+{
+  const double v = RString::ToReal(text);
+  return std::isnan(v) ? 0.0 : v;
+}
+}  // namespace
+
+void ParameterPercentTextOf(RString& result, double& current, const RString& text)
+{
+  if (text.IsEmpty())
+  {
+    result = PercentText(current);
+    return;
+  }
+  current = TypedNumber(text) * 0.01;
+  result = RString();
+}
+
+void ParameterTimeMSTextOf(RString& result, double& current, const RString& text)
+{
+  if (text.IsEmpty())
+  {
+    result = TimeMSText(current);
+    return;
+  }
+  current = TypedNumber(text) * 0.001;
+  result = RString();
+}
+
+void ParameterRootVolumeTextOf(RString& result, double& current, const RString& text)
+{
+  if (text.IsEmpty())
+  {
+    result = VolumeText(current * current);
+    return;
+  }
+  current = std::sqrt(std::pow(10.0, TypedNumber(text) * 0.05));
+  result = RString();
+}
+
+int32_t ParseSignalGeneratorShape(const RString& text)
+{
+  static REnumNameTableOf<16> table(RSignalGeneratorShapeNames);
+  return table.Parse(text, 0);
 }

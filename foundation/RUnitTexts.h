@@ -21,3 +21,12 @@ RString MIDINoteText(int32_t note);              // 60 -> "C5"
 // The 16 signal-generator shape names in shape order; the generator may refill them at
 // start-up. [written before any reader runs]
 extern const char* RSignalGeneratorShapeNames[16];
+// Shape index of a shape name (ASCII case ignored); empty or unknown text gives 0.
+int32_t ParseSignalGeneratorShape(const RString& text);
+
+// The bodies of the parameter text functions over a description's current value: an empty
+// text puts the display text into result; a typed text is stored into current (result is
+// then emptied). Typed text without a number reads as 0. [GUI thread]
+void ParameterPercentTextOf(RString& result, double& current, const RString& text);     // typed percent
+void ParameterTimeMSTextOf(RString& result, double& current, const RString& text);      // typed ms
+void ParameterRootVolumeTextOf(RString& result, double& current, const RString& text);  // typed dB, root of gain

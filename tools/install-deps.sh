@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libfreetype-dev libflac-dev libmpg123-dev libfftw3-dev libxml2-dev
+  zlib1g-dev libpng-dev libfreetype-dev libflac-dev libmpg123-dev libfftw3-dev
+  libxml2-dev libcairo2-dev libsndfile1-dev
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -3,8 +3,8 @@
 RVectorBiquadState* RVectorLibraryBiquad::Create(const double* taps)
 {
   RVectorBiquadState* state = new RVectorBiquadState();
-  state->delay[0] = 0.0;
-  state->delay[1] = 0.0;
+  for (double& d : state->delay)
+    d = 0.0;
   SetTaps(state, taps);
   return state;
 }
@@ -24,17 +24,22 @@ void RVectorLibraryBiquad::Filter(RVectorBiquadState* state, const float* source
 {
   const double b0 = state->taps[0], b1 = state->taps[1], b2 = state->taps[2];
   const double a1 = state->taps[3], a2 = state->taps[4];
-  double z1 = state->delay[0], z2 = state->delay[1];
+  double x1 = state->delay[0], x2 = state->delay[1];
+  double y1 = state->delay[2], y2 = state->delay[3];
   for (int32_t i = 0; i < count; ++i)
   {
     const double x = source[i];
-    const double y = b0 * x + z1;
-    z1 = b1 * x - a1 * y + z2;
-    z2 = b2 * x - a2 * y;
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
     destination[i] = float(y);
   }
-  state->delay[0] = z1;
-  state->delay[1] = z2;
+  state->delay[0] = x1;
+  state->delay[1] = x2;
+  state->delay[2] = y1;
+  state->delay[3] = y2;
 }
 
 void RVectorLibraryBiquad::Release(RVectorBiquadState* state)

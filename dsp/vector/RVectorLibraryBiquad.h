@@ -9,8 +9,9 @@ struct RVectorBiquadState
 {
   // Normalised b0, b1, b2, a1, a2.
   double taps[5];
-  // Transposed direct form II memory.
-  double delay[2];
+  // Direct form I memory: x(n-1), x(n-2), y(n-1), y(n-2). Being the signal itself, it stays
+  // valid when the taps change.
+  double delay[4];
 };
 
 class RVectorLibraryBiquad

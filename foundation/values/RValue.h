@@ -18,7 +18,14 @@ struct RBinding
 {
   RBinding() : value(), target(&value), defined(0) {}
   explicit RBinding(T initial) : value(initial), target(&value), defined(1) {}
-  explicit RBinding(T* variable) : value(), target(variable), defined(1) {}
+  // Refers to an outside variable, which the value then reads and writes.
+  static RBinding Bind(T* variable)
+  {
+    RBinding holder;
+    holder.target = variable;
+    holder.defined = 1;
+    return holder;
+  }
   RBinding(const RBinding& other)
     : value(other.value), target(other.IsOwn() ? &value : other.target), defined(other.defined)
   {

@@ -249,7 +249,7 @@ private:
   std::vector<Notice> notices;
 };
 
-// [locked] GDI pieces the window code needs.
+// [locked] GDI helpers that the window code uses.
 HDC RWin32ServerMakeWindowDc(RWin32Server& server, RWin32ServerWindow& window, const RWin32ServerRegion* area);
 void RWin32ServerMakeStock(RWin32Server& server);
 std::u16string RWin32ServerLower(const std::u16string& text);

@@ -93,6 +93,14 @@ TEST(UnitTextsTest, ExtremeInputsGiveTextsWithoutFailing)
   EXPECT_EQ(Utf8(SignalGeneratorShapeText(std::numeric_limits<double>::quiet_NaN())), "Exponencial");
 }
 
+TEST(UnitTextsTest, ShapeNamesParseBack)
+{
+  for (int32_t i = 0; i < 16; ++i)
+    EXPECT_EQ(ParseSignalGeneratorShape(RString(RSignalGeneratorShapeNames[i]).ToUpper()), i);
+  EXPECT_EQ(ParseSignalGeneratorShape(RString()), 0);
+  EXPECT_EQ(ParseSignalGeneratorShape(RString("Sine power")), 0);
+}
+
 TEST(UnitTextsTest, NoteNames)
 {
   const struct
@@ -102,5 +110,33 @@ TEST(UnitTextsTest, NoteNames)
   } cases[] = {{60, "C5"}, {0, "C0"}, {61, "C#5"}, {127, "G10"}, {11, "B0"}};
   for (const auto& c : cases)
     EXPECT_EQ(Utf8(MIDINoteText(c.note)), c.name);
+}
+TEST(UnitTextsTest, ParameterTextBodies)
+{
+  const struct
+  {
+    void (*function)(RString&, double&, const RString&);
+    double current;
+    const char* shown;
+    const char* typed;
+    double stored;
+  } cases[] = {
+    {ParameterPercentTextOf, 0.5, "50.0%", "25", 0.25},
+    {ParameterPercentTextOf, 0.5, "50.0%", "words", 0.0},
+    {ParameterTimeMSTextOf, 0.0125, "13 ms", "20", 0.02},
+    {ParameterRootVolumeTextOf, 1.0, "0.00 dB", "-20", std::sqrt(0.1)},
+    {ParameterRootVolumeTextOf, 1.0, "0.00 dB", "loud", 1.0},
+    {ParameterRootVolumeTextOf, 1.0, "0.00 dB", "nan", 1.0},
+  };
+  for (const auto& c : cases)
+  {
+    double current = c.current;
+    RString result;
+    c.function(result, current, RString());
+    EXPECT_EQ(Utf8(result), c.shown);
+    c.function(result, current, RString(c.typed));
+    EXPECT_TRUE(result.IsEmpty());
+    EXPECT_NEAR(current, c.stored, 1e-12) << c.typed;
+  }
 }
 }  // namespace

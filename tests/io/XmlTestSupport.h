@@ -104,3 +104,82 @@ std::string ThrownMessage(Action action, int32_t* code = nullptr)
   }
   return std::string();
 }
+
+// Deterministic pseudo-random trees whose every part survives writing and reading:
+// names are words, texts single-spaced words, attribute values any characters but
+// carriage return and zero.
+class TreeMaker
+{
+public:
+  explicit TreeMaker(uint32_t seed) : state(seed) {}
+
+  void Fill(RXmlItem& item, int32_t depth)
+  {
+    item.name = Name();
+    const int32_t attributes = Below(4);
+    for (int32_t i = 0; i < attributes; ++i)
+      item.SetAttribute(Name(), AttributeValue());
+    if (Below(3) > 0)
+      item.value = Text();
+    const int32_t children = depth < 5 ? Below(4) : 0;
+    for (int32_t i = 0; i < children; ++i)
+    {
+      RXmlItem* child = new RXmlItem;
+      item.AppendChild(child);
+      Fill(*child, depth + 1);
+    }
+  }
+
+private:
+  uint32_t Next()
+  {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+  int32_t Below(int32_t n) { return static_cast<int32_t>(Next() % static_cast<uint32_t>(n)); }
+
+  RString Name()
+  {
+    static const char16_t letters[] = u"abcXYZ_-.9\u00e9\u4e2d";
+    RString name;
+    name.AppendChars(&letters[Below(3)], 1);  // starts with a letter
+    const int32_t length = Below(6);
+    for (int32_t i = 0; i < length; ++i)
+      name.AppendChars(&letters[Below(12)], 1);
+    return name;
+  }
+
+  RString Text()
+  {
+    static const char16_t characters[] = u"ab&<>\"'\n\u00e9\u20ac;#";
+    RString text;
+    const int32_t words = 1 + Below(30);
+    for (int32_t w = 0; w < words; ++w)
+    {
+      if (w > 0)
+        text.AppendChars(u" ", 1);
+      const int32_t length = 1 + Below(8);
+      for (int32_t i = 0; i < length; ++i)
+      {
+        // A line feed may stand only inside a word.
+        char16_t c = characters[Below(12)];
+        if (c == u'\n' && (i == 0 || i == length - 1))
+          c = u'z';
+        text.AppendChars(&c, 1);
+      }
+    }
+    return text;
+  }
+
+  RString AttributeValue()
+  {
+    static const char16_t characters[] = u" \t\x01\x1f\n&<>\"'=/!?a\u00e9\u20ac";
+    RString text;
+    const int32_t length = Below(12);
+    for (int32_t i = 0; i < length; ++i)
+      text.AppendChars(&characters[Below(17)], 1);
+    return text;
+  }
+
+  uint32_t state;
+};

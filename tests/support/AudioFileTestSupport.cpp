@@ -2,6 +2,9 @@
 
 #include <FLAC/stream_encoder.h>
 
+#include "foundation/RException.h"
+#include "foundation/RString.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -237,4 +240,25 @@ bool HasTool(const char* program)
 bool RunQuiet(const std::string& command)
 {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Ascii(const RString& text)
+{
+  std::string out;
+  for (int32_t i = 0; i < text.GetLength(); ++i)
+    out.push_back(text.At(i) < 128 ? char(text.At(i)) : '?');
+  return out;
+}
+
+std::string MessageOf(const std::function<void()>& action)
+{
+  try
+  {
+    action();
+  }
+  catch (const RException& e)
+  {
+    return Ascii(e.GetMessage());
+  }
+  return "(no exception)";
 }

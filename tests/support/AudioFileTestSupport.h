@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class RString;
 
 // Byte builders for audio files written by the tests themselves.
 using Bytes = std::vector<uint8_t>;
@@ -52,3 +55,8 @@ Bytes ReadFileBytes(const std::string& path);
 bool HasTool(const char* program);
 // Runs a shell command quietly; true on exit code 0.
 bool RunQuiet(const std::string& command);
+
+// The text's code units below 128 as a std::string (others as '?').
+std::string Ascii(const RString& text);
+// The message of the RException the action throws; "(no exception)" when it returns.
+std::string MessageOf(const std::function<void()>& action);

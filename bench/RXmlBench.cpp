@@ -1,0 +1,130 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "io/RMemoryStream.h"
+#include "io/RXmlItem.h"
+
+#if __has_include(<libxml/parser.h>)
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#define KELVANE_BENCH_LIBXML2 1
+#endif
+
+namespace
+{
+// A settings-like tree of about 1 MB as a tab-indented document: parameter records,
+// preset folders with names and text, and a few binary-looking values.
+const RXmlItem& SettingsTree()
+{
+  static RXmlItem* const tree = [] {
+    RXmlItem* root = new RXmlItem;
+    root->name = "settings";
+    root->SetAttribute("version", "7.10");
+    root->SetAttribute("product", "Kelvane");
+    int32_t bank = 0;
+    RMemoryStream measure;
+    while (measure.GetSize() < (1 << 20))
+    {
+      RXmlItem* presets = root->GetOrAddSubItem(RString::FromInteger(bank, 10, 0).ToUpper());
+      presets->name = "bank";
+      RXmlItem* folder = new RXmlItem;
+      folder->name = "preset";
+      folder->SetAttribute("name", "Vocal & Drums \"wide\" " + RString::FromInteger(bank, 10, 0));
+      folder->value = "Aligns the overhead pair against the close microphones; delay < 20 ms.";
+      root->AppendChild(folder);
+      for (int32_t p = 0; p < 200; ++p)
+      {
+        RXmlItem* parameter = new RXmlItem;
+        parameter->name = "parameter";
+        parameter->SetAttributeInt("id", bank * 200 + p);
+        parameter->SetAttribute("name", "Band " + RString::FromInteger(p, 10, 0) + " Gain");
+        parameter->SetAttributeFloat("value", static_cast<float>(p) * 0.125f - 12.0f);
+        parameter->SetAttributeDouble("min", -24.0);
+        parameter->SetAttributeDouble("max", 24.0);
+        folder->AppendChild(parameter);
+      }
+      RXmlItem* data = new RXmlItem;
+      data->name = "data";
+      data->value = "789C4B4C4A4E494D4B07000A1A02C5789C4B4C4A4E494D4B07000A1A02C5";
+      folder->AppendChild(data);
+      ++bank;
+      measure.Clear();
+      root->SaveToStream(measure, false, RString("utf-8"));
+    }
+    return root;
+  }();
+  return *tree;
+}
+
+const std::string& SettingsText()
+{
+  static const std::string text = [] {
+    RMemoryStream stream;
+    SettingsTree().SaveToStream(stream, false, RString("utf-8"));
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()));
+  }();
+  return text;
+}
+
+void BM_RXmlParse(benchmark::State& state)
+{
+  const std::string& text = SettingsText();
+  RMemoryStream stream;
+  stream.Write(text.data(), static_cast<int32_t>(text.size()));
+  for (auto _ : state)
+  {
+    stream.Seek(0, RStream::kFromStart);
+    RXmlItem item;
+    benchmark::DoNotOptimize(item.LoadFromStream(stream));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_RXmlParse)->Unit(benchmark::kMillisecond);
+
+void BM_RXmlWrite(benchmark::State& state)
+{
+  const RXmlItem& tree = SettingsTree();
+  const int64_t size = static_cast<int64_t>(SettingsText().size());
+  for (auto _ : state)
+  {
+    RMemoryStream stream;
+    tree.SaveToStream(stream, false, RString("utf-8"));
+    benchmark::DoNotOptimize(stream.GetData());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+}
+BENCHMARK(BM_RXmlWrite)->Unit(benchmark::kMillisecond);
+
+#ifdef KELVANE_BENCH_LIBXML2
+void BM_LibXml2Parse(benchmark::State& state)
+{
+  const std::string& text = SettingsText();
+  for (auto _ : state)
+  {
+    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "utf-8", 0);
+    benchmark::DoNotOptimize(document);
+    xmlFreeDoc(document);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_LibXml2Parse)->Unit(benchmark::kMillisecond);
+
+void BM_LibXml2Write(benchmark::State& state)
+{
+  const std::string& text = SettingsText();
+  xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "utf-8", 0);
+  for (auto _ : state)
+  {
+    xmlChar* bytes = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(document, &bytes, &size);
+    benchmark::DoNotOptimize(bytes);
+    xmlFree(bytes);
+  }
+  xmlFreeDoc(document);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_LibXml2Write)->Unit(benchmark::kMillisecond);
+#endif
+}

@@ -1,0 +1,239 @@
+#include "io/RResourceContainer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/RException.h"
+#include "foundation/RMemory.h"
+#include "io/RStdFileStream.h"
+#include "io/RStreamMessage.h"
+#include "io/RXmlItemIterator.h"
+
+namespace
+{
+constexpr int32_t kChunk = 1 << 20;
+
+uint32_t ReadWord(RStream& source)
+{
+  uint8_t b[4];
+  if (source.Read(b, 4) < 4)
+    RStream::ThrowReadError();
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+void WriteWord(RStream& target, uint32_t value)
+{
+  const uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+  target.Write(b, 4);
+}
+
+// A length from the header; a word beyond the int32 range cannot be real data.
+int32_t Length(uint32_t word)
+{
+  if (word > uint32_t(INT32_MAX))
+    RStream::ThrowReadError();
+  return int32_t(word);
+}
+
+// Decimal attribute value: all of it must be digits (an optional sign allowed).
+int64_t ReadNumber(const RString& text)
+{
+  int32_t count = 0;
+  const int64_t value = RString::ToInteger(text, 10, &count);
+  if (text.IsEmpty() || count != text.GetLength())
+    throw RException(StreamMessage("Invalid number in resource index ({0}).", text), RException::DataError);
+  return value;
+}
+
+// Reads exactly size bytes into a block that grows as data really arrives, so a header
+// that claims more than the stream holds costs no more than what is there.
+uint8_t* ReadBlock(RStream& source, int32_t size)
+{
+  uint8_t* block = nullptr;
+  int32_t done = 0;
+  try
+  {
+    while (done < size)
+    {
+      const int32_t step = std::min(kChunk, size - done);
+      block = static_cast<uint8_t*>(ReallocateMemory(block, size_t(done) + size_t(step)));
+      const int32_t got = source.Read(block + done, step);
+      if (got <= 0)
+        RStream::ThrowReadError();
+      done += got;
+    }
+  }
+  catch (...)
+  {
+    if (block)
+      FreeMemory(block);
+    throw;
+  }
+  return block;
+}
+}
+
+RResource::RResource() : zlib(nullptr, RZLibStream::kDecompress, 100) {}
+
+RResource::~RResource()
+{
+  zlib.Close();
+  stream.Attach(nullptr, 0);
+}
+
+RMemoryStream& RResource::GetMemoryStream()
+{
+  if (compressed)
+    throw RException(StreamMessage("Attempt to attach compressed resource using memory-stream."));
+  stream.Seek(0, RStream::kFromStart);
+  return stream;
+}
+
+RStream& RResource::OpenContent()
+{
+  stream.Seek(0, RStream::kFromStart);
+  if (!compressed)
+    return stream;
+  zlib.Open(&stream, RZLibStream::kDecompress, 100);
+  return zlib;
+}
+
+RResourceContainer::RResourceContainer() = default;
+
+RResourceContainer::~RResourceContainer()
+{
+  Clear();
+}
+
+void RResourceContainer::Clear()
+{
+  m_resources.Clear();
+  m_index.ClearContent();
+  if (m_data && !m_borrowed)
+    FreeMemory(m_data);
+  m_data = nullptr;
+  m_length = 0;
+  m_borrowed = false;
+}
+
+void RResourceContainer::LoadFromMemory(RMemoryStream& source)
+{
+  Clear();
+  ReadWord(source);
+  const int32_t indexLength = Length(ReadWord(source));
+  const int32_t dataLength = Length(ReadWord(source));
+  const int64_t available = source.GetSize() - source.GetPosition();
+  if (indexLength > available)
+    RStream::ThrowReadError();
+  {
+    RMemoryStream index;
+    index.Attach(source.GetCurrentPointer(), indexLength);
+    m_index.LoadFromZlibOrPlainStream(index);
+    index.Attach(nullptr, 0);
+  }
+  source.Seek(indexLength, RStream::kFromCurrent);
+  if (dataLength > available - indexLength)
+    RStream::ThrowReadError();
+  m_data = source.GetCurrentPointer();
+  m_length = dataLength;
+  m_borrowed = true;
+  BuildIndex();
+}
+
+void RResourceContainer::LoadFromStream(RStream& source)
+{
+  Clear();
+  ReadWord(source);
+  const int32_t indexLength = Length(ReadWord(source));
+  const int32_t dataLength = Length(ReadWord(source));
+  {
+    uint8_t* bytes = ReadBlock(source, indexLength);
+    try
+    {
+      RMemoryStream index;
+      index.Attach(bytes, indexLength);
+      m_index.LoadFromZlibOrPlainStream(index);
+      index.Attach(nullptr, 0);
+    }
+    catch (...)
+    {
+      if (bytes)
+        FreeMemory(bytes);
+      throw;
+    }
+    if (bytes)
+      FreeMemory(bytes);
+  }
+  m_data = ReadBlock(source, dataLength);
+  m_length = dataLength;
+  m_borrowed = false;
+  BuildIndex();
+}
+
+void RResourceContainer::LoadFromFile(const RString& path)
+{
+  RStdFileStream file(path, RStdFileStream::kRead);
+  LoadFromStream(file);
+  file.Close();
+}
+
+void RResourceContainer::BuildIndex()
+{
+  RXmlItem* resources = m_index.GetOrAddSubItem(RString("resources"));
+  RXmlItemIterator iterator(resources, RString("resource"));
+  while (RXmlItem* child = iterator.NextWithPrefix())
+  {
+    auto* record = new RResource;
+    try
+    {
+      record->id = child->GetRequiredAttribute(RString("id"));
+      record->compressed = uint8_t(ReadNumber(child->GetAttribute(RString("compressed"), RString("0")))) != 0;
+      record->element = child;
+      const int64_t size = ReadNumber(child->GetRequiredAttribute(RString("size")));
+      const int64_t offset = ReadNumber(child->GetRequiredAttribute(RString("offset")));
+      if (size < 0 || offset < 0 || offset > m_length || size > m_length - offset)
+        throw RException(StreamMessage("Resource ({0}) lies outside the data area.", record->id),
+                         RException::DataError);
+      record->size = int32_t(size);
+      record->stream.Attach(m_data ? m_data + offset : nullptr, int32_t(size));
+    }
+    catch (...)
+    {
+      delete record;
+      throw;
+    }
+    m_resources.Add(record);
+  }
+}
+
+bool RResourceContainer::HasResource(const RString& id) const
+{
+  for (const RResource* r : m_resources)
+    if (RString::CompareNoCase(r->id, id) == 0)
+      return true;
+  return false;
+}
+
+RResource& RResourceContainer::GetResource(const RString& id)
+{
+  for (RResource* r : m_resources)
+    if (RString::CompareNoCase(r->id, id) == 0)
+    {
+      r->stream.Seek(0, RStream::kFromStart);
+      return *r;
+    }
+  throw RException(StreamMessage("Cannot find requested resource ({0}).", id));
+}
+
+void RResourceContainer::Save(RStream& target) const
+{
+  RMemoryStream index;
+  m_index.SaveCompressed(index, RString("utf-8"));
+  const int32_t indexLength = int32_t(index.GetSize());
+  WriteWord(target, 0);
+  WriteWord(target, uint32_t(indexLength));
+  WriteWord(target, uint32_t(m_length));
+  target.Write(index.GetData(), indexLength);
+  if (m_length > 0)
+    target.Write(m_data, m_length);
+}

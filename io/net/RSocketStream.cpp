@@ -1,0 +1,113 @@
+#include "io/net/RSocketStream.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "foundation/RException.h"
+#include "io/RStreamMessage.h"
+
+namespace
+{
+[[noreturn]] void ThrowNetwork(const char* message)
+{
+  throw RException(RString(), StreamMessage(message), RException::NetworkError);
+}
+}  // namespace
+
+RSocketStream::RSocketStream() = default;
+
+RSocketStream::~RSocketStream()
+{
+  Close();
+}
+
+bool RSocketStream::IsOpen()
+{
+  return true;
+}
+
+void RSocketStream::Close()
+{
+  if (m_socket != -1)
+  {
+    ::close(m_socket);
+    m_socket = -1;
+  }
+}
+
+bool RSocketStream::WaitFor(short events)
+{
+  pollfd entry{m_socket, events, 0};
+  for (;;)
+  {
+    const int result = ::poll(&entry, 1, m_timeout < 0 ? -1 : m_timeout);
+    if (result > 0)
+      return true;
+    if (result == 0)
+      return false;
+    if (errno != EINTR)
+      return true;  // the send or receive reports the error
+  }
+}
+
+void RSocketStream::Write(const void* data, int32_t size)
+{
+  if (m_socket == -1)
+    ThrowNetwork("Could not write to socket stream.");
+  if (size <= 0)
+    return;
+  const char* bytes = static_cast<const char*>(data);
+  int32_t sent = 0;
+  while (sent < size)
+  {
+    if (!WaitFor(POLLOUT))
+      break;
+    const ssize_t n = ::send(m_socket, bytes + sent, size_t(size - sent), MSG_NOSIGNAL);
+    if (n > 0)
+    {
+      sent += int32_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      break;
+    m_connectionLost = 1;
+    if (sent == 0)
+      ThrowNetwork("All data were not sent before target disconnected.");
+    break;
+  }
+  if (sent < size)
+    ThrowNetwork("Not all data have been sent.");
+}
+
+int32_t RSocketStream::Read(void* buffer, int32_t size)
+{
+  if (m_socket == -1)
+    ThrowNetwork("The network socket stream has not been initialized.");
+  if (size <= 0)
+    return 0;
+  char* bytes = static_cast<char*>(buffer);
+  int32_t received = 0;
+  while (received < size)
+  {
+    if (!WaitFor(POLLIN))
+      ThrowNetwork("The network connection timed out.");
+    const ssize_t n = ::recv(m_socket, bytes + received, size_t(size - received), 0);
+    if (n > 0)
+    {
+      received += int32_t(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      return received;
+    m_connectionLost = 1;
+    return received > 0 ? received : -1;
+  }
+  return size;
+}

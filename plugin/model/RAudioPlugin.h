@@ -1,0 +1,285 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/REvent.h"
+#include "foundation/RLock.h"
+#include "foundation/RList.h"
+#include "foundation/RString.h"
+#include "foundation/RThread.h"
+#include "plugin/RAudioPluginAdapter.h"
+#include "plugin/RMIDIProcessor.h"
+
+class RControl;
+class REventProcessor;
+class RStoreContext;
+class RXmlItem;
+
+// Mixin marking the classes that take part in the automation of a plug-in.
+template <class Base>
+class RAudioPluginAutomation : public Base
+{
+};
+
+// What the model needs of the window system, which lies in a higher layer: the window
+// system registers its event processor here while it exists. [any thread]
+struct RPluginWindowSystem
+{
+  // The global event processor, or null while no window system exists.
+  static REventProcessor* GetEventProcessor();
+  // Has the GUI thread run the event queue soon; does nothing without a window system.
+  static void ForceExecuteEvents();
+  // Set or clear (null) by the window system.
+  static void Register(REventProcessor* processor, void (*forceExecute)());
+};
+
+// Transport values handed to the product before every block.
+struct RProcessingContext
+{
+  double tempo;
+  double position;
+  double barStart;
+  int32_t numerator;
+  int32_t denominator;
+};
+
+// Notify record of the automation update event.
+struct ROnNotifyParams
+{
+  REventProcessor* processor;
+  REventTarget* sender;
+};
+
+// The host-independent model of one plug-in instance. Lock order: plug-in lock, editor
+// lock, processing lock; the update-list lock is never held with another.
+class RAudioPlugin : public RAudioPluginAutomation<RMIDIProcessor>
+{
+public:
+  class REditor;
+
+  // Base of every parameter object: owns a run of consecutive global parameter indices.
+  // Local indices run from 0 to parameterCount - 1.
+  class AutomationAdapter : public RAudioPluginAutomation<REventTarget>
+  {
+  public:
+    AutomationAdapter() = default;
+    ~AutomationAdapter() override;
+
+    virtual int32_t GetAutomationKind();
+    virtual void OnAutomationNotify();
+    virtual void SetParameter(int32_t index, double value, bool silent);
+    virtual void SetParameterIfChanged(int32_t index, double value, bool silent);
+    virtual double GetParameter(int32_t index);
+    virtual RString GetParameterName(int32_t index);
+    virtual RString GetParameterShortName(int32_t index);
+    virtual RString GetParameterID(int32_t index);
+    virtual RString GetParameterValueName(int32_t index);
+    virtual RString GetParameterValueNameFrom01(int32_t index, double value);
+    virtual double ParseParameterValueName(int32_t index, const RString& text);
+    virtual RString GetParameterUnitsName(int32_t index);
+    virtual bool IsInterpolated(int32_t index);
+    virtual void SetInterpolationActive(int32_t index, bool active);
+    virtual int32_t GetParameterType(int32_t index);
+    virtual double GetParameterDefaultValue(int32_t index);
+    virtual void ConnectEditor();
+    // [GUI thread]
+    virtual void UpdateEditor();
+    virtual bool CanRandomize();
+    virtual void Randomize(double amount);
+
+    // Values to the host; each does nothing without a plug-in. [any thread]
+    void SendAutomation(int32_t index);
+    void SendAutomationValue(int32_t index, double value);
+    void SendAutomationValueWithChange(int32_t index, double value);
+    void SendAllAutomation();
+
+    int32_t parameterCount = 1;
+    int32_t firstIndex = 0;  // assigned by UpdateParameterLayout
+    bool owned = true;
+    bool temporary = false;
+    RAudioPlugin* plugin = nullptr;
+    RString prefix;
+    RString identifier;
+    int32_t orderKey = 0;
+  };
+
+  // Posts the update event every 100 ms while editor refreshes are pending.
+  class AutomationUpdateRequestThread : public REventTarget, public RThread
+  {
+  public:
+    AutomationUpdateRequestThread();
+    ~AutomationUpdateRequestThread() override;
+    // [own thread]
+    int32_t Thread() override;
+    // Moves the update list out and refreshes each adapter. [GUI thread]
+    void OnUpdate(ROnNotifyParams* parameters);
+
+    RAudioPlugin* plugin = nullptr;
+    REvent<ROnNotifyParams, RHandlerNoAdditionals> updateEvent;
+  };
+
+  // One smoothed parameter.
+  struct InterpolationRecord
+  {
+    int32_t adapterIndex;
+    int32_t localIndex;
+    double last;
+    double target;
+    double current;
+    double step;
+    bool interpolated;
+    bool moving;
+  };
+
+  RAudioPlugin();
+  RAudioPlugin(const RAudioPlugin&) = delete;
+  RAudioPlugin& operator=(const RAudioPlugin&) = delete;
+
+  // Passes the event to the host adapter. [audio thread]
+  void GenerateMIDIEvent(int32_t delta, const uint8_t* bytes) override;
+  virtual int32_t GetParameterCount();
+  virtual void OnParametersChanged();
+  virtual void SetParameter(int32_t index, double value, int32_t silent);
+  virtual void SetParameterIfChanged(int32_t index, double value, int32_t silent);
+  virtual double GetParameter(int32_t index);
+  virtual RString GetParameterName(int32_t index);
+  virtual RString GetParameterID(int32_t index);
+  virtual RString GetParameterText(int32_t index);
+  virtual RString GetParameterValueName(int32_t index);
+  virtual RString GetParameterValueNameFrom01(int32_t index, double value);
+  virtual double ParseParameterValueName(int32_t index, const RString& text);
+  virtual RString GetParameterUnitsName(int32_t index);
+  virtual bool GetParameterFlag(int32_t index);
+  virtual void OnParameterFlag(int32_t index, bool value);
+  virtual int32_t GetParameterType(int32_t index);
+  virtual double GetParameterDefaultValue(int32_t index);
+  ~RAudioPlugin() override;
+  virtual void Store(RStoreContext& context);
+  virtual int32_t GetInputChannelCount();
+  virtual int32_t GetOutputChannelCount();
+  virtual int32_t GetInputChannelCountLimit2();
+  virtual int32_t GetOutputChannelCountLimit2();
+  virtual int32_t GetInputGroupCount();
+  virtual int32_t GetOutputGroupCount();
+  virtual void InvalidateEditor();
+  virtual void InitProcessing();
+  virtual int32_t GetProcessingLatency();
+  virtual int32_t GetProcessingTail();
+  virtual int32_t UpdateLatency();
+  virtual double GetClipLevel();
+  virtual void OnPassThroughChannel(float* samples, int32_t count, int32_t flag);
+  virtual void Process(float** inputs, float** outputs, int32_t count);
+  virtual void ProcessUpdate();
+  virtual void BeginBlock(float** inputs, float** outputs, int32_t count, bool replacing);
+  virtual void EndBlock(float** inputs, float** outputs, int32_t count, bool replacing);
+  virtual void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count);
+  virtual bool AdjustOutputGain(double* gain);
+  virtual bool InitializeRWindows();
+  virtual REditor* CreateEditorControl(RControl* parent, RControl* content);
+  virtual void CreateEditorContents();
+  virtual void DestroyEditorContents();
+  virtual bool CreateEditor();
+  virtual bool ChangeEditorSize(const RAudioPluginEditorSize* size);
+  virtual void SetUpdateInEditorTimer(bool on);
+  virtual void SendParameterToHost(int32_t index, double value);
+  virtual bool CanDo(int32_t what);
+
+  // Parameters. [set-up]
+  void AddAutomationAdapter(AutomationAdapter* adapter);
+  void UpdateParameterLayout();
+  // Index of the adapter owning a global index, or -1 without adapters. [any thread]
+  int32_t FindAdapter(int32_t index) const;
+  void SendAllParameters();
+  // Queues an adapter for an editor refresh. [any thread]
+  void NeedUpdateEditor(AutomationAdapter* adapter);
+  void DestroyTemporaryAutomationAdapters();
+  // Starts the update thread once. [GUI thread]
+  void StartAutomationUpdateThread();
+
+  void SetHostChannelCounts(int32_t inputs, int32_t outputs);
+  void SetSampleRate(double rate);
+  void GetProcessingContext(RProcessingContext& context);
+  int32_t GetHostTail();
+
+  // Smoothing across a block. [audio thread, under the plug-in and processing locks]
+  bool InterpolationPrepare(int32_t count);
+  void InterpolationProcess(int32_t count);
+  void InterpolationFinish();
+
+  // Identity
+  RString name;
+  RString vendor;
+  RString hostInterfaceName;
+
+  // Parameters
+  RList<AutomationAdapter*> adapters;
+  int32_t totalParameterCount = 0;
+  int32_t visibleParameterCount = 0;
+  bool sortOnLayout = true;
+  RList<InterpolationRecord> interpolations;
+  RList<int32_t> interpolatedIndices;
+  bool interpolationRestart = true;
+  bool nameTablesBuilt[2] = {false, false};
+  RList<AutomationAdapter*> updateList;  // guarded by updateListLock
+
+  // Built-in presets
+  RXmlItem* presets = nullptr;
+  RList<RXmlItem*> presetItems;
+
+  // Channels
+  RList<RString> inputPins;
+  RList<RString> outputPins;
+  int32_t hostInputChannels = -1;
+  int32_t hostOutputChannels = -1;
+  int32_t hostChannelMaximum = -1;
+  int32_t groupWidth = 2;
+  int32_t groupStride = 8;
+  int32_t requestedChannelMode = 0;
+  int32_t channelMode = 0;
+  bool requestedSurroundChannels[8] = {true, true, true, true, true, true, true, true};
+  bool surroundChannels[8] = {true, true, true, true, true, true, true, true};
+  int32_t surroundChannelCount = 8;
+  int32_t modeProcessedChannels = 2;
+  int32_t modeCarriedChannels = 2;
+  int32_t processedInputChannels = 2;
+  int32_t processedOutputChannels = 2;
+  int32_t carriedInputChannels = 2;
+  int32_t carriedOutputChannels = 2;
+
+  // Processing flags and values
+  bool receivesMIDI = false;
+  bool sendsMIDI = false;
+  bool usesHostTime = true;
+  int32_t oversampling = 1;
+  bool linearPhaseOversampling = true;
+  bool agcRequested = false;
+  bool agcActive = false;
+  bool bypass = false;
+  bool transportPlaying = false;
+  bool positionJumped = false;
+  bool playingChanged = false;
+  double hostSampleRate = 44100.0;
+  int32_t maximalSubBlock = 2147483647;
+  int32_t smoothingInterval = 256;
+  int32_t reportedLatency = 0;
+  int32_t bypassDelay = 0;
+
+  // Host and editor
+  RAudioPluginAdapter* hostAdapter = nullptr;
+  REditor* editor = nullptr;
+  bool editorPrepared = false;
+  bool updateInEditorTimer = false;
+  int32_t editorMinimalWidth = 0;
+  int32_t editorMinimalHeight = 0;
+  int32_t defaultEditorMode = 0;
+  AutomationUpdateRequestThread updateThread;
+
+  // Locks
+  RLock pluginLock;
+  RLock processingLock;
+  RLock editorLock;
+  RLock updateListLock;
+
+private:
+  void LoadBuiltInPresets();
+};
