@@ -33,7 +33,9 @@ public:
   void LoadPCM(const void* bytes, int32_t byteCount, int32_t bits, int32_t channelCount,
                bool floatSamples);
 
-  // Reads an audio file, choosing the reader by the extension (every reader when unknown).
+  // Reads an audio file, choosing the reader by the extension (every reader when unknown);
+  // a result without frames throws "Empty audio file.". The loaders below clear or reformat
+  // the sample and throw RException on bad data. [GUI thread or a worker; nothing shared]
   void LoadFile(const RString& path);
   void LoadWavFile(const RString& path);
   void LoadAiffFile(const RString& path);

@@ -115,6 +115,35 @@ void RMLTokenizer::AppendSlice(RString& target, int32_t start, int32_t end) cons
     target.AppendChars(m_chars + start, end - start);
 }
 
+RString RMLTokenizer::Slice(int32_t start, int32_t end)
+{
+  const int32_t n = end - start;
+  if (n <= 0)
+    return RString();
+  if (n > 24)
+  {
+    RString text;
+    text.AppendChars(m_chars + start, n);
+    return text;
+  }
+  uint32_t hash = 2166136261u;
+  for (int32_t i = start; i < end; ++i)
+    hash = (hash ^ m_chars[i]) * 16777619u;
+  RString& recent = m_recent[(hash ^ (hash >> 15)) & 63];
+  if (recent.GetLength() == n)
+  {
+    const char16_t* known = recent.GetWide();
+    int32_t i = 0;
+    while (i < n && known[i] == m_chars[start + i])
+      ++i;
+    if (i == n)
+      return recent;
+  }
+  recent.Clear();
+  recent.AppendChars(m_chars + start, n);
+  return recent;
+}
+
 RString RMLTokenizer::ReadToken()
 {
   RString word;
@@ -126,7 +155,7 @@ RString RMLTokenizer::ReadToken()
   const int32_t start = m_position;
   while (m_position < m_length && GetClass(m_chars[m_position]) == kWord)
     ++m_position;
-  AppendSlice(word, start, m_position);
+  word = Slice(start, m_position);
   if (m_position < m_length && GetClass(m_chars[m_position]) == kSeparator)
     ++m_position;
   return word;
@@ -217,13 +246,20 @@ RString RMLTokenizer::ReadUntil(char16_t terminator, bool collapse)
     }
   }
   RString result;
-  for (;;)
+  for (bool first = true;; first = false)
   {
     if (m_end || !FillLine())
       ThrowNoEnd();
     const int32_t start = m_position;
     while (m_position < m_length && m_chars[m_position] != terminator)
       ++m_position;
+    if (first && m_position < m_length)
+    {
+      // Within one line: short values share their text too.
+      result = Slice(start, m_position);
+      ++m_position;
+      return result;
+    }
     AppendSlice(result, start, m_position);
     if (m_position < m_length)
     {

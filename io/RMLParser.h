@@ -46,6 +46,8 @@ private:
   bool SkipWhile(int32_t maximumCode, bool& skipped);
   bool SkipSeparators();
   void AppendSlice(RString& target, int32_t start, int32_t end) const;
+  // A text of the characters [start, end): short ones shared with an equal recent word.
+  RString Slice(int32_t start, int32_t end);
 
   RTextReader* m_reader;
   uint8_t m_classes[256];
@@ -55,6 +57,7 @@ private:
   int32_t m_position = 0;
   bool m_end = false;
   bool m_delivered = false;  // a line has come from the reader
+  RString m_recent[64];      // recent short words by hash: repeated names share one text
 };
 
 // The six character entities of markup text.

@@ -172,6 +172,7 @@ void RResourceContainer::LoadFromStream(RStream& source)
 
 void RResourceContainer::LoadFromFile(const RString& path)
 {
+  Clear();
   RStdFileStream file(path, RStdFileStream::kRead);
   LoadFromStream(file);
   file.Close();

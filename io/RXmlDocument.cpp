@@ -22,6 +22,8 @@ namespace RLibraryInternals
 class RXMLParser : public RMLParser<RAttribute, RAttributeList>
 {
 public:
+  static constexpr int32_t kMaximumDepth = 1024;
+
   explicit RXMLParser(RXmlItem* root) : root(root) {}
 
   bool OnElement(const RString& name, RAttributeList& attributes, bool closing) override
@@ -37,6 +39,9 @@ public:
     }
     if (current)
     {
+      // Bounded nesting keeps every recursive walk of the tree within the stack.
+      if (current->GetDepth() - root->GetDepth() >= kMaximumDepth - 1)
+        RThrowMarkupError("Elements are nested too deeply.");
       RXmlItem* child = new RXmlItem;
       child->name = name;
       current->AppendChild(child);
@@ -54,10 +59,15 @@ public:
 
   bool OnText(const RString& text) override
   {
-    RString trimmed(text);
-    trimmed.Trim();
-    if (trimmed.IsEmpty())
+    int32_t first = 0;
+    int32_t last = text.GetLength() - 1;
+    while (first <= last && text.At(first) <= 32)
+      ++first;
+    if (first > last)
       return false;
+    while (text.At(last) <= 32)
+      --last;
+    const RString trimmed = first == 0 && last == text.GetLength() - 1 ? text : text.Mid(first, last - first + 1);
     if (!current)
       throw RException(Translate(RString("Text outside of any element.")));
     if (current->value.IsEmpty())

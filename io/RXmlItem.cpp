@@ -52,6 +52,25 @@ void RInsertAttribute(RAttributeList& list, RAttribute* attribute)
 RXmlItem::~RXmlItem()
 {
   m_attached.Release();
+  // Descendants are freed without recursion: each is chained through its next link and
+  // loses its children to the chain before it is deleted.
+  RXmlItem* chain = nullptr;
+  auto takeChildren = [&chain](RXmlItem& item) {
+    for (RXmlItem* child : item.m_children)
+    {
+      child->m_next = chain;
+      chain = child;
+    }
+    item.m_children.Clear(true);
+  };
+  takeChildren(*this);
+  while (chain)
+  {
+    RXmlItem* item = chain;
+    chain = item->m_next;
+    takeChildren(*item);
+    delete item;
+  }
 }
 
 // ---------------------------------------------------------------- attributes
@@ -327,6 +346,14 @@ RXmlItem& RXmlItem::operator=(const RXmlItem& source)
 {
   if (&source == this)
     return *this;
+  for (const RXmlItem* above = source.m_parent; above; above = above->m_parent)
+    if (above == this)
+    {
+      // The source lives below this item and would go with its content.
+      RXmlItem copy;
+      copy = source;
+      return *this = copy;
+    }
   ClearContent();
   name = source.name;
   value = source.value;

@@ -90,5 +90,5 @@ void RAudioSample::LoadFile(const RString& path)
                        RException::General);
   }
   if (frames < 1)
-    throw RException(RString(), Translate("Empty audio file."), RException::General);
+    throw RException(RString(), "Empty audio file.", RException::General);
 }

@@ -1,6 +1,6 @@
 #include <FLAC/stream_decoder.h>
 
-#include <new>
+#include <climits>
 #include <vector>
 
 #include "dsp/RAudioSample.h"
@@ -17,6 +17,7 @@ const float kScale = 4.6566134e-10f;
 struct FlacContext
 {
   RStream* source = nullptr;
+  int64_t sourceSize = 0;
   RMemoryStream channelStreams[RAudioSample::MaxChannels];
   int32_t totalSamples = 0;
   int32_t sampleRate = 0;
@@ -148,6 +149,20 @@ void MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* me
   // Every width below 32 bits is moved to the top of the 32-bit word.
   context.multiplier =
       context.bitsPerSample >= 8 && context.bitsPerSample < 32 ? 1u << (32 - context.bitsPerSample) : 1u;
+  // Room for the announced length saves regrowing; a length far beyond what the file could
+  // hold is not trusted.
+  const int64_t bytes = int64_t(info.total_samples) * 4;
+  if (info.channels <= uint32_t(RAudioSample::MaxChannels) && bytes <= INT32_MAX &&
+      bytes * int64_t(info.channels) <= context.sourceSize * 32)
+    try
+    {
+      for (uint32_t c = 0; c < info.channels; ++c)
+        context.channelStreams[c].SetCapacity(int32_t(bytes));
+    }
+    catch (...)
+    {
+      // Without the room the streams grow as they are written.
+    }
 }
 
 void ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*)
@@ -181,6 +196,7 @@ void RAudioSample::LoadFlac(RStream& stream)
 
   FlacContext context;
   context.source = &stream;
+  context.sourceSize = stream.GetSize();
   if (FLAC__stream_decoder_init_stream(holder.decoder, ReadCallback, SeekCallback, TellCallback,
                                        LengthCallback, EofCallback, WriteCallback, MetadataCallback,
                                        ErrorCallback, &context) != FLAC__STREAM_DECODER_INIT_STATUS_OK)

@@ -1,12 +1,13 @@
 #include <mpg123.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
 #include "dsp/RAudioSample.h"
 #include "dsp/audiofile/RAudioFileSupport.h"
 #include "foundation/RException.h"
-#include "io/RStream.h"
+#include "io/RMemoryStream.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ const int32_t kBitRates[5][15] = {
 const int32_t kSampleRates[3] = {44100, 48000, 32000};
 const int32_t kSyncSearchLimit = 1024;
 const int32_t kProgramAudioStream = 0xC0;
+const int64_t kMaxReservation = 64 << 20;
 
 [[noreturn]] void ThrowRiffError()
 {
@@ -201,16 +203,17 @@ bool DemultiplexProgramStream(RStream& stream, std::vector<uint8_t>& audio)
 }
 
 // Finds the byte range of the frames behind the container.
-MpegSource LocateFrames(RStream& stream, RStream& demultiplexed, std::vector<uint8_t>& programAudio)
+MpegSource LocateFrames(RStream& stream, RMemoryStream& demultiplexed, std::vector<uint8_t>& programAudio)
 {
   uint8_t first[4] = {0, 0, 0, 0};
   Peek(stream, first, 4);
   const uint8_t packHeader[4] = {0, 0, 1, 0xBA};
   if (std::memcmp(first, packHeader, 4) == 0)
   {
-    if (!DemultiplexProgramStream(stream, programAudio))
+    if (!DemultiplexProgramStream(stream, programAudio) || programAudio.size() > size_t(INT32_MAX))
       RThrowInvalidFileContents("MPEG stream header error.");
-    return MpegSource{&demultiplexed, 0, 0};
+    demultiplexed.Attach(programAudio.data(), int32_t(programAudio.size()));
+    return MpegSource{&demultiplexed, 0, int64_t(programAudio.size())};
   }
   if (std::memcmp(first, "RIFF", 4) == 0)
   {
@@ -302,40 +305,11 @@ mpg123_handle* OpenDecoder()
 
 void RAudioSample::LoadMpeg(RStream& stream)
 {
+  // Program-stream audio is collected and decoded from memory.
   std::vector<uint8_t> programAudio;
-  // Program-stream audio is decoded from memory.
-  struct VectorStream : RStream
-  {
-    std::vector<uint8_t>* bytes = nullptr;
-    int64_t position = 0;
-    int32_t Read(void* buffer, int32_t size) override
-    {
-      const int64_t left = int64_t(bytes->size()) - position;
-      const int32_t count = int32_t(size < left ? size : left);
-      if (count <= 0)
-        return 0;
-      std::memcpy(buffer, bytes->data() + position, size_t(count));
-      position += count;
-      return count;
-    }
-    void Seek(int64_t offset, int32_t origin) override
-    {
-      const int64_t base = origin == kFromStart ? 0 : origin == kFromCurrent ? position : int64_t(bytes->size());
-      position = base + offset;
-      if (position < 0)
-        position = 0;
-      if (position > int64_t(bytes->size()))
-        position = int64_t(bytes->size());
-    }
-    int64_t GetPosition() override { return position; }
-    int64_t GetSize() override { return int64_t(bytes->size()); }
-    bool IsEnd() override { return position >= int64_t(bytes->size()); }
-  } demultiplexed;
-  demultiplexed.bytes = &programAudio;
+  RMemoryStream demultiplexed;
 
-  MpegSource source = LocateFrames(stream, demultiplexed, programAudio);
-  if (source.stream == &demultiplexed)
-    source.end = int64_t(programAudio.size());
+  const MpegSource source = LocateFrames(stream, demultiplexed, programAudio);
 
   FrameHeader header;
   if (!ProbeHeader(source, header))
@@ -348,8 +322,12 @@ void RAudioSample::LoadMpeg(RStream& stream)
 
   int32_t channelCount = header.stereo ? 2 : 1;
   int32_t rate = header.sampleRate;
-  // Every decoded frame is kept: the PCM grows with what the decoder delivers.
+  // Room for the length the bit rate promises (bounded, as the header may lie); every
+  // decoded frame is kept, also beyond it.
   std::vector<uint8_t> pcm;
+  const int64_t seconds = stream.GetSize() * 8 / header.bitRate + 1;
+  const int64_t expected = seconds * 2 * channelCount * rate;
+  pcm.reserve(size_t(expected < kMaxReservation ? expected : kMaxReservation));
   std::vector<uint8_t> input(2048);
   uint8_t output[16384];
   RStream& in = *source.stream;

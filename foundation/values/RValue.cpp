@@ -76,7 +76,9 @@ int32_t RValue::GetStepIndex() const
   if (n <= 1)
     return 0;
   const double p = RRoundHalfUp(Get01() * static_cast<double>(n - 1));
-  if (!(p > 0.0))
+  if (std::isnan(p))
     return 0;
+  if (p <= -2147483648.0)
+    return -2147483647 - 1;
   return p < 2147483647.0 ? static_cast<int32_t>(p) : 2147483647;
 }

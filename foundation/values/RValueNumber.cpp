@@ -41,6 +41,20 @@ Wide RealToWide(long double v)
   return Wide(static_cast<int64_t>(v));
 }
 
+// A real result in T; beyond the float range it becomes an infinity instead of undefined.
+template <class T>
+T Real(double v)
+{
+  if constexpr (std::is_same_v<T, float>)
+  {
+    if (v > std::numeric_limits<float>::max())
+      return std::numeric_limits<float>::infinity();
+    if (v < -std::numeric_limits<float>::max())
+      return -std::numeric_limits<float>::infinity();
+  }
+  return static_cast<T>(v);
+}
+
 template <class T>
 bool Differs(T a, T b)
 {
@@ -60,7 +74,7 @@ bool ScanNumber(const RString& format, const RString& text, T& number)
       scanner.ReadReal(read);
       if (scanner.GetCount() != 1 || std::isnan(read))
         return false;
-      number = static_cast<T>(read);
+      number = Real<T>(read);
     }
     else if constexpr (std::is_same_v<T, int64_t>)
     {
@@ -98,7 +112,7 @@ template <class T>
 T ReadDefinitionNumber(const RString& text)
 {
   if constexpr (IsReal<T>)
-    return static_cast<T>(RReadNumber(text));
+    return Real<T>(RReadNumber(text));
   else
     return static_cast<T>(RString::ToInteger(text, 10));
 }
@@ -130,10 +144,10 @@ RValueNumber<T, S, I, P>::RValueNumber(const RBinding<T>& holder, T minimum, T m
   const long double range = static_cast<long double>(maximum) - static_cast<long double>(minimum);
   if constexpr (IsReal<T>)
   {
-    smallStep = static_cast<T>(static_cast<double>(range) * 0.001);
+    smallStep = Real<T>(static_cast<double>(range) * 0.001);
     if (smallStep <= 0 || std::isnan(smallStep))
       smallStep = 1;
-    largeStep = static_cast<T>(10.0 * static_cast<double>(smallStep));
+    largeStep = Real<T>(10.0 * static_cast<double>(smallStep));
   }
   else
   {
@@ -164,7 +178,7 @@ template <class T, class S, int I, int P>
 void RValueNumber<T, S, I, P>::SetText(const RString& text)
 {
   if constexpr (IsReal<T>)
-    Value() = static_cast<T>(RString::ToReal(text));
+    Value() = Real<T>(RString::ToReal(text));
   else
     Value() = static_cast<T>(RString::ToInteger(text, 10));
 }
@@ -287,7 +301,7 @@ template <class T, class S, int I, int P>
 T RValueNumber<T, S, I, P>::ValueAt(double x) const
 {
   if constexpr (IsReal<T>)
-    return static_cast<T>((static_cast<S>(maximum) - static_cast<S>(minimum)) * x + static_cast<S>(minimum));
+    return Real<T>((static_cast<S>(maximum) - static_cast<S>(minimum)) * x + static_cast<S>(minimum));
   else
   {
     const long double range = static_cast<long double>(maximum) - static_cast<long double>(minimum);
@@ -368,7 +382,7 @@ bool RValueNumber<T, S, I, P>::Step(int32_t count, int32_t exponent)
     S step = static_cast<S>(smallStep) * f;
     if (step > static_cast<S>(largeStep))
       step = static_cast<S>(largeStep);
-    Value() = static_cast<T>(static_cast<S>(old) + count * step);
+    Value() = Real<T>(static_cast<S>(old) + count * step);
   }
   else
   {
@@ -392,7 +406,7 @@ bool RValueNumber<T, S, I, P>::AddSmallSteps(int32_t count)
   }
   const T old = GetValue();
   if constexpr (IsReal<T>)
-    Value() = static_cast<T>(static_cast<S>(old) + count * static_cast<S>(smallStep));
+    Value() = Real<T>(static_cast<S>(old) + count * static_cast<S>(smallStep));
   else
   {
     const int64_t magnitude = count < 0 ? -int64_t(count) : int64_t(count);

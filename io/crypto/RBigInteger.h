@@ -8,8 +8,8 @@ class RStream;
 
 // Non-negative multi-precision integer of 32-bit limbs, least significant first.
 // The static routines work on plain limb arrays and keep their temporaries in fixed
-// stack arrays: modular operands have at most MaxModularLimbs limbs.
-// One thread at a time per object.
+// stack arrays: modular operands have at most MaxModularLimbs limbs, larger ones throw
+// RException (code 2). [any thread; one thread at a time per object]
 class RBigInteger
 {
 public:

@@ -8,7 +8,7 @@
 // all-zero initial vector. Block halves are little-endian words: byte 0-3 left, 4-7 right.
 // A short last block is XORed with the encryption of the previous cipher block, so the
 // output is as long as the input and no byte goes out in the clear.
-// The stream starts keyed with 56 zero bytes. One thread at a time.
+// The stream starts keyed with 56 zero bytes. [any thread; one thread at a time]
 class RBlowfishStream : public RCryptoStream
 {
 public:

@@ -8,7 +8,7 @@
 // A write-only stream that digests every byte written. The base gathers bytes into
 // blocks of the kind's size and hands each full block to ProcessBlock.
 // Write, Finish, then WriteDigest or GetDigestHex; Init makes it ready again.
-// One thread at a time.
+// [any thread; one thread at a time per stream]
 class RHashStream : public RStream
 {
 public:

@@ -9,7 +9,7 @@
 // to e mod n and written as modulus-length blocks; reading raises them to d. No padding,
 // no chaining: equal plain blocks give equal cipher blocks. A short last block is filled
 // with zero bytes. Keys are n, then e or d, each little-endian of modulus-length bytes.
-// One thread at a time.
+// [any thread; one thread at a time]
 class RRSAStream : public RCryptoStream
 {
 public:

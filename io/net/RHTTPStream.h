@@ -10,7 +10,7 @@
 // after SendRequest the connection stands at the start of the body, which Read delivers
 // until the server closes. Form fields are percent-encoded (UTF-8). A redirection is
 // followed only to the same host over plain HTTP. Reply header lines are bounded.
-// One thread at a time; every network wait is bounded by the socket time-out.
+// [any thread; one thread at a time] Every network wait is bounded by the socket time-out.
 class RHTTPStream : public RTCPClient
 {
 public:

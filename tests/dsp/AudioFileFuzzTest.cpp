@@ -82,7 +82,7 @@ Bytes SmallFlac()
   return FlacFile(TestSignal(1500, 2, 16), 2, 16, 44100);
 }
 
-// Offsets in the small WAV: fmt fields from 20, data length at 40, samples from 44.
+// Bytes written over a seed file at an offset, and the message the load must give.
 struct Patch
 {
   const char* label;
@@ -201,6 +201,7 @@ TEST(AudioFileFuzzTest, TruncatedFlacAtEveryLength)
 
 TEST(AudioFileFuzzTest, HostileWavFields)
 {
+  // Format fields from 20, data length at 40, samples from 44.
   const Bytes seed = SmallWav();
   const std::string format = Invalid("Invalid WAVe format chunk contents.");
   ExpectPatches(seed, &RAudioSample::LoadWav,
@@ -228,6 +229,7 @@ TEST(AudioFileFuzzTest, HostileWavFields)
 
 TEST(AudioFileFuzzTest, HostileAiffFields)
 {
+  // Common fields from 20 (rate at 28), sound size at 42, offset at 46.
   const Bytes seed = SmallAiff();
   const std::string common = Invalid("Invalid AIFF common chunk contents.");
   const std::string samples = Invalid("Could not load AIFF samples.");
@@ -367,6 +369,8 @@ TEST(AudioFileFuzzTest, MpegTruncatedAndDamagedFrames)
       EXPECT_EQ(message.rfind("Invalid file contents. ", 0), 0u) << length << ": " << message;
   }
   FuzzRandomly(seed, &RAudioSample::LoadMpeg, 300);
+  FuzzRandomly(RiffWrapped(seed), &RAudioSample::LoadMpeg, 200);
+  FuzzRandomly(ProgramStream(seed), &RAudioSample::LoadMpeg, 200);
 }
 
 TEST(AudioFileFuzzTest, UnknownExtensionTriesEveryReader)

@@ -170,16 +170,17 @@ TEST(RFlacLoaderTest, LoadFileReadsFlacByExtensionAndByTrying)
 class RMpegLoaderTest : public testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    if (!HasTool("lame"))
-      GTEST_SKIP() << "lame is not installed";
-  }
   TempFolder folder;
 };
 
+#define REQUIRE_TOOL(name)                   \
+  if (!HasTool(name))                        \
+  GTEST_SKIP() << name " is not installed"
+
+
 TEST_F(RMpegLoaderTest, DecodesLayerThreeWithinTheCodecError)
 {
+  REQUIRE_TOOL("lame");
   struct Case
   {
     int32_t channels, rate;
@@ -203,8 +204,25 @@ TEST_F(RMpegLoaderTest, DecodesLayerThreeWithinTheCodecError)
   }
 }
 
+TEST_F(RMpegLoaderTest, DecodesLayerTwo)
+{
+  REQUIRE_TOOL("twolame");
+  const Mp3Source source = EncodeMp3(folder, 30000, 2, 48000, "-b 64");  // writes source.wav
+  const std::string mp2 = folder.Path("source.mp2");
+  ASSERT_TRUE(RunQuiet("twolame --quiet -b 224 " + folder.Path("source.wav") + " " + mp2));
+  RAudioSample sample;
+  sample.LoadFile(PathText(mp2));  // "mp2" is no known extension: found by trying
+  EXPECT_EQ(sample.channels, 2);
+  EXPECT_EQ(sample.sampleRate, 48000.0);
+  EXPECT_EQ(sample.bitsPerSample, 16);
+  EXPECT_NEAR(sample.frames, 30000, 2500);
+  for (int32_t c = 0; c < 2; ++c)
+    EXPECT_GT(BestSnr(sample, source.pcm, 2, c), 20.0) << "channel " << c;
+}
+
 TEST_F(RMpegLoaderTest, ContainersAroundTheFramesGiveTheSameAudio)
 {
+  REQUIRE_TOOL("lame");
   const Mp3Source source = EncodeMp3(folder, 20000, 2, 44100, "-b 128");
   ASSERT_FALSE(source.mp3.empty());
   RAudioSample plain;
@@ -220,38 +238,8 @@ TEST_F(RMpegLoaderTest, ContainersAroundTheFramesGiveTheSameAudio)
   AppendBE32(info, 6);
   AppendText(info, "abcdef");
 
-  // MPEG audio as the data chunk of a RIFF file, after another chunk.
-  Bytes riff;
-  AppendText(riff, "RIFF");
-  AppendLE32(riff, 0);
-  AppendText(riff, "WAVE");
-  AppendText(riff, "fmt ");
-  AppendLE32(riff, 2);
-  AppendLE16(riff, 0x55);
-  AppendText(riff, "data");
-  AppendLE32(riff, uint32_t(source.mp3.size()));
-  riff = Concat(riff, source.mp3);
-
-  // An MPEG-1 program stream: pack headers and audio packets of stream 0xC0.
-  Bytes program;
-  for (size_t at = 0; at < source.mp3.size(); at += 2000)
-  {
-    const uint8_t pack[12] = {0, 0, 1, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0, 1};
-    program.insert(program.end(), pack, pack + 12);
-    const size_t count = std::min<size_t>(2000, source.mp3.size() - at);
-    const uint8_t other[6] = {0, 0, 1, 0xE0, 0, 2};
-    program.insert(program.end(), other, other + 6);
-    program.push_back(0x0F);
-    program.push_back(0x0F);
-    const uint8_t head[4] = {0, 0, 1, 0xC0};
-    program.insert(program.end(), head, head + 4);
-    AppendBE16(program, uint32_t(count + 3));
-    program.push_back(0xFF);  // stuffing
-    program.push_back(0xFF);
-    program.push_back(0x0F);  // no time stamps
-    program.insert(program.end(), source.mp3.begin() + long(at), source.mp3.begin() + long(at + count));
-  }
-  program.insert(program.end(), {0, 0, 1, 0xB9});
+  const Bytes riff = RiffWrapped(source.mp3);
+  const Bytes program = ProgramStream(source.mp3);
 
   struct Case
   {
@@ -264,7 +252,8 @@ TEST_F(RMpegLoaderTest, ContainersAroundTheFramesGiveTheSameAudio)
                         {"junk and a trailing tag", Concat(Concat(junk, source.mp3), id3v1)},
                         {"INFO block", Concat(info, source.mp3)},
                         {"RIFF data chunk", riff},
-                        {"program stream", program}};
+                        {"program stream", program},
+                        {"MPEG-2 program stream", ProgramStream(source.mp3, true)}};
   for (const Case& test : cases)
   {
     SCOPED_TRACE(test.label);
@@ -280,6 +269,7 @@ TEST_F(RMpegLoaderTest, ContainersAroundTheFramesGiveTheSameAudio)
 
 TEST_F(RMpegLoaderTest, SyncSearchGivesUpAfter1024Bytes)
 {
+  REQUIRE_TOOL("lame");
   const Mp3Source source = EncodeMp3(folder, 5000, 1, 44100, "-m m -b 64");
   ASSERT_FALSE(source.mp3.empty());
   RAudioSample sample;
@@ -298,6 +288,7 @@ TEST_F(RMpegLoaderTest, SyncSearchGivesUpAfter1024Bytes)
 
 TEST_F(RMpegLoaderTest, LongFilesDecodeToTheEnd)
 {
+  REQUIRE_TOOL("lame");
   // 50 seconds: the decoded length must not stop short of the audio.
   const Mp3Source source = EncodeMp3(folder, 50 * 16000, 1, 16000, "-m m -b 32 --resample 16");
   ASSERT_FALSE(source.mp3.empty());

@@ -240,6 +240,16 @@ TEST(RBigIntegerTest, ModExpOfZeroExponentIsOne)
   EXPECT_EQ(RBigInteger::ModExpLimbs(result, base, zero, modulus, 0), -1);
 }
 
+TEST(RBigIntegerTest, OperandsBeyondTheScratchBoundsAreRefused)
+{
+  const int32_t n = RBigInteger::MaxModularLimbs + 1;
+  Limbs a(n, 1), b(n, 3), m(n, 7), r(n);
+  EXPECT_THROW(RBigInteger::ModExpLimbs(r.data(), a.data(), b.data(), m.data(), n), RException);
+  EXPECT_THROW(RBigInteger::ModMultiply(r.data(), a.data(), b.data(), m.data(), n), RException);
+  EXPECT_THROW(RBigInteger::ModInverse(r.data(), a.data(), m.data(), n), RException);
+  EXPECT_THROW(RBigInteger::IsProbablePrime(m.data(), n, 1), RException);
+}
+
 TEST(RBigIntegerTest, ModInverse)
 {
   struct Case { uint32_t b, c, expected; };

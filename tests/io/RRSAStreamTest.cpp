@@ -142,6 +142,19 @@ TEST(RRSAStreamTest, PrivateExponentInvertsPublicOne)
   EXPECT_EQ(ReadAll(stream), expected);
 }
 
+TEST(RRSAStreamTest, Key1024RoundTrip)
+{
+  RMemoryStream cipher;
+  RRSAStream stream(&cipher, 1024);
+  stream.GenerateKey(0);
+  EXPECT_NE(stream.GetModulus().GetLimbs()[31] & 0x80000000u, 0u);
+  const Bytes message = Sample(64);
+  stream.Write(message.data(), 64);
+  ASSERT_EQ(Contents(cipher).size(), 128u);
+  cipher.Seek(0, RStream::kFromStart);
+  EXPECT_EQ(ReadAll(stream), message);
+}
+
 TEST(RRSAStreamTest, EqualBlocksGiveEqualCipherBlocks)
 {
   RMemoryStream cipher;

@@ -63,6 +63,25 @@ TEST(RXmlDocumentTest, LayoutsAreExact)
   RMemoryStream odd;
   single.SaveToStream(odd, true, RString("UTF8"));
   EXPECT_EQ(StreamText(odd), "<?xml version=\"1.0\" encoding=\"UTF8\"?>\n<a x=\"1\"/>\n");
+
+  RMemoryStream wide;
+  single.SaveToStream(wide, true, RString("utf-16"));
+  EXPECT_EQ(StreamText(wide).substr(0, 6), std::string("\xFF\xFE<\0?\0", 6));
+}
+
+TEST(RXmlDocumentTest, CodePageDocumentsReadBackThroughTheirDeclaration)
+{
+  RXmlItem item;
+  item.name = RString(u"caf\u00e9");
+  item.value = RString(u"\u20ac 5");
+  item.SetAttribute("n", RString(u"\u00e9t\u00e9"));
+  RMemoryStream stream;
+  item.SaveToStream(stream, false, RString("windows-1252"));
+  const std::string text = StreamText(stream);
+  EXPECT_NE(text.find("<caf\xE9 n=\"\xE9t\xE9\">"), std::string::npos);
+  RXmlItem back;
+  ASSERT_TRUE(LoadText(back, text));
+  EXPECT_EQ(Dump(back), Dump(item));
 }
 
 TEST(RXmlDocumentTest, LongValuesWrapAtSpacesAndReadBack)
@@ -230,6 +249,28 @@ TEST(RXmlDocumentTest, EmptyInputsAndBrokenDocumentsAreTold)
   RXmlItem partial;
   EXPECT_NE(ThrownMessage([&] { LoadText(partial, "<a k=\"v\"><b>x</b><c>"); }), "");
   EXPECT_EQ(Dump(partial), "a k=[v] (b {x};c;)");
+}
+
+TEST(RXmlDocumentTest, NestingIsBounded)
+{
+  auto nested = [](int32_t levels) {
+    std::string text;
+    for (int32_t i = 0; i < levels; ++i)
+      text += "<n>";
+    for (int32_t i = 0; i < levels; ++i)
+      text += "</n>";
+    return text;
+  };
+  RXmlItem item;
+  ASSERT_TRUE(LoadText(item, nested(1024)));
+  int32_t depth = 0;
+  for (const RXmlItem* i = &item; i->GetSubItemCount() > 0; i = i->GetSubItem(0))
+    ++depth;
+  EXPECT_EQ(depth, 1023);
+  int32_t code = -1;
+  EXPECT_EQ(ThrownMessage([&] { LoadText(item, nested(1025)); }, &code),
+            "Invalid file contents. Elements are nested too deeply.");
+  EXPECT_EQ(code, 256);
 }
 
 TEST(RXmlDocumentTest, CodePageDeclarationsDecodeTheFollowingLines)

@@ -48,9 +48,9 @@ public:
         break;
       case 4:  // a construct of its own
       {
-        static const char* pieces[] = {"<!--", "-->", "<![CDATA[", "]]>", "<?xml encoding=\"koi8-r\"?>",
+        static const char* constructs[] = {"<!--", "-->", "<![CDATA[", "]]>", "<?xml encoding=\"koi8-r\"?>",
                                        "&amp", "&#10;", "</", "/>", "<a b=", "\"", "<!DOCTYPE"};
-        text.insert(at, pieces[Below(sizeof pieces / sizeof pieces[0])]);
+        text.insert(at, constructs[Below(sizeof constructs / sizeof constructs[0])]);
         break;
       }
       default:  // cut the end

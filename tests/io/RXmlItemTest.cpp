@@ -267,3 +267,24 @@ TEST(RXmlItemTest, RandomMixFollowsTheDraws)
       EXPECT_EQ(Dump(other), " attr=[1] {theirs} (extra {e1} (grand;);)");
     }
 }
+
+TEST(RXmlItemTest, DeepTreesAndSelfCopiesAreSafe)
+{
+  // Destruction does not recurse.
+  RXmlItem* root = new RXmlItem;
+  RXmlItem* item = root;
+  for (int32_t level = 0; level < 200000; ++level)
+    item = AddChild(*item, "deep");
+  item->SetAttribute("k", "v");
+  delete root;
+
+  // Assigning a descendant copies it before the old content goes.
+  RXmlItem tree;
+  tree.name = "top";
+  RXmlItem* middle = AddChild(tree, "middle");
+  middle->value = "m";
+  AddChild(*middle, "leaf")->SetAttribute("a", "1");
+  tree = *middle;
+  EXPECT_EQ(Dump(tree), "middle {m} (leaf a=[1];)");
+  ExpectLinked(tree);
+}

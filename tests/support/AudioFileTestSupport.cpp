@@ -5,6 +5,7 @@
 #include "foundation/RException.h"
 #include "foundation/RString.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -175,6 +176,48 @@ Bytes FlacFile(const std::vector<int32_t>& samples, int32_t channels, int32_t bi
   FLAC__stream_encoder_finish(encoder);
   FLAC__stream_encoder_delete(encoder);
   return out;
+}
+
+Bytes RiffWrapped(const Bytes& mpeg)
+{
+  Bytes riff;
+  AppendText(riff, "RIFF");
+  AppendLE32(riff, uint32_t(mpeg.size() + 22));
+  AppendText(riff, "WAVE");
+  AppendText(riff, "fmt ");
+  AppendLE32(riff, 2);
+  AppendLE16(riff, 0x55);
+  AppendText(riff, "data");
+  AppendLE32(riff, uint32_t(mpeg.size()));
+  riff.insert(riff.end(), mpeg.begin(), mpeg.end());
+  return riff;
+}
+
+Bytes ProgramStream(const Bytes& mpeg, bool mpeg2)
+{
+  Bytes program;
+  for (size_t at = 0; at < mpeg.size(); at += 2000)
+  {
+    const uint8_t pack1[12] = {0, 0, 1, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0, 1};
+    // MPEG-2 pack header with 2 stuffing bytes.
+    const uint8_t pack2[16] = {0, 0, 1, 0xBA, 0x44, 0, 4, 0, 4, 1, 1, 0x89, 0xC3, 0xFA, 0xFF, 0xFF};
+    if (mpeg2)
+      program.insert(program.end(), pack2, pack2 + 16);
+    else
+      program.insert(program.end(), pack1, pack1 + 12);
+    const uint8_t video[8] = {0, 0, 1, 0xE0, 0, 2, 0x0F, 0x0F};
+    program.insert(program.end(), video, video + 8);
+    const size_t count = std::min<size_t>(2000, mpeg.size() - at);
+    const uint8_t head[4] = {0, 0, 1, 0xC0};
+    program.insert(program.end(), head, head + 4);
+    // MPEG-2: flags, no time stamps, one stuffing byte; MPEG-1: stuffing, no time stamps.
+    const Bytes header = mpeg2 ? Bytes{0x81, 0x00, 0x01, 0xFF} : Bytes{0xFF, 0xFF, 0x0F};
+    AppendBE16(program, uint32_t(count + header.size()));
+    program.insert(program.end(), header.begin(), header.end());
+    program.insert(program.end(), mpeg.begin() + long(at), mpeg.begin() + long(at + count));
+  }
+  program.insert(program.end(), {0, 0, 1, 0xB9});
+  return program;
 }
 
 std::vector<int32_t> TestSignal(int32_t frames, int32_t channels, int32_t bits, uint32_t seed)

@@ -33,6 +33,12 @@ Bytes RafFile(int32_t rate, int32_t channels, int32_t frames, float scale,
 // A FLAC file encoded in memory from interleaved samples.
 Bytes FlacFile(const std::vector<int32_t>& samples, int32_t channels, int32_t bits, int32_t rate);
 
+// MPEG audio as the "data" chunk of a RIFF file, after a short "fmt " chunk.
+Bytes RiffWrapped(const Bytes& mpeg);
+// MPEG audio cut into packets of stream 0xC0 of an MPEG-1 (or MPEG-2) program stream, with
+// pack headers and packets of another stream between them.
+Bytes ProgramStream(const Bytes& mpeg, bool mpeg2 = false);
+
 // Deterministic test signal: a sine sweep with some noise, full scale of the bits.
 std::vector<int32_t> TestSignal(int32_t frames, int32_t channels, int32_t bits, uint32_t seed = 1);
 

@@ -106,6 +106,19 @@ TEST(ValueEnumTest, StoresItsIdentifier)
   EXPECT_EQ(Text(check.GetDisplayContentAt(0.0).GetText()), "off");  // contents ignore it
 }
 
+TEST(ValueEnumTest, MidiAssignmentModes)
+{
+  RValueEnum<RRangeMode> range(RBinding<int>(9));
+  EXPECT_EQ(range.GetStepCount(), 5);
+  EXPECT_EQ(Text(range.GetDisplayText()), "Interval");
+  EXPECT_TRUE(range.SetValueText(RString("up only")));
+  EXPECT_EQ(range.GetIndex(), 2);
+  RValueEnum<RNoteControllerMode> note(RBinding<int>(0));
+  EXPECT_EQ(note.GetStepCount(), 6);
+  EXPECT_TRUE(note.SetValueText(RString("On/Off (all octaves)")));
+  EXPECT_EQ(note.GetIndex(), 3);
+}
+
 const char* const Channels[] = {"All", "1", "2"};
 
 TEST(ValueListTest, ItemsOfArraysAndStringLists)

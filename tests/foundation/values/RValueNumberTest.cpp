@@ -124,6 +124,15 @@ TEST(ValueNumberTest, TypedTextOfRealAndIntegerKinds)
     EXPECT_EQ(s.SetValueText(RString(c.text)), c.changed) << c.text;
     EXPECT_EQ(s.GetValue(), c.value) << c.text;
   }
+  for (const ParseCase& c : realCases)
+  {
+    RValueFloat f(RBinding<float>(50.0f), 0.0f, 100.0f);
+    f.SetValueText(RString(c.text));
+    EXPECT_EQ(f.GetValue(), static_cast<float>(c.value)) << c.text;
+  }
+  RValueFloat f(RBinding<float>(50.0f), 0.0f, 100.0f);
+  EXPECT_TRUE(f.SetValueText(RString("1e300")));  // beyond the float range
+  EXPECT_EQ(f.GetValue(), 100.0f);
   // The 64-bit read takes a field without digits as 0.
   RValueInt64 wide(RBinding<int64_t>(50), 0, 100);
   EXPECT_TRUE(wide.SetValueText(RString("abc")));

@@ -1,0 +1,448 @@
+#include "graphics/bitmap/RBitmap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "foundation/RException.h"
+#include "foundation/RTranslate.h"
+#include "graphics/bitmap/RSysBitmap.h"
+#include "graphics/font/RAlphaMask.h"
+#include "graphics/raster/RBitmapKernels.h"
+#include "platform/win32/RWin32.h"
+
+namespace
+{
+[[noreturn]] void ThrowDirectAccess()
+{
+  throw RException(Translate("Could not create system bitmap with direct access."), RException::General);
+}
+
+uint8_t*& IndexPointer(void* paletteBlock)
+{
+  return *reinterpret_cast<uint8_t**>(static_cast<uint8_t*>(paletteBlock) + 1024);
+}
+
+// The 32-bit pixels of any bitmap form: the bitmap's own, or a palette expansion in scratch.
+const RColor* ColorPixels(const RBitmap& bitmap, RBitmap& scratch)
+{
+  if (!bitmap.IsIndexed())
+    return bitmap.GetPixels();
+  scratch.Create(bitmap.GetWidth(), bitmap.GetHeight());
+  const RColor* palette = bitmap.GetPalette();
+  const uint8_t* indices = bitmap.GetIndices();
+  RColor* out = scratch.GetPixels();
+  const int64_t n = int64_t(bitmap.GetWidth()) * bitmap.GetHeight();
+  for (int64_t i = 0; i < n; ++i)
+    out[i] = palette[indices[i]];
+  return out;
+}
+}  // namespace
+
+void CopyPalette(RColor* destination, const RColor* source)
+{
+  std::memcpy(destination, source, 256 * sizeof(RColor));
+}
+
+RBitmap::RBitmap(const RBitmap& other) : RBaseBitmap()
+{
+  Assign(other);
+}
+
+RBitmap::RBitmap(int32_t newWidth, int32_t newHeight, bool system)
+{
+  Create(newWidth, newHeight, system);
+}
+
+RBitmap::~RBitmap()
+{
+  FreePixels();
+}
+
+uint8_t* RBitmap::GetIndices() const
+{
+  return indexed && pixels ? IndexPointer(pixels) : nullptr;
+}
+
+RColor RBitmap::GetColorAt(int32_t x, int32_t y) const
+{
+  if (indexed)
+    return GetPalette()[GetIndices()[x + int64_t(y) * width]];
+  return PixelAt(x, y);
+}
+
+void RBitmap::Reset()
+{
+  if (sysBitmap)
+    sysBitmap->ResetClipRectangle();
+  width = height = 0;
+  pixels = nullptr;
+  indexed = false;
+  pixelsOwned = false;
+  sysBitmap = nullptr;
+  alphaSysBitmap = nullptr;
+  clip = RRectangle{0, 0, -1, -1};
+}
+
+void RBitmap::FreePixels()
+{
+  delete alphaSysBitmap;
+  alphaSysBitmap = nullptr;
+  delete sysBitmap;
+  sysBitmap = nullptr;
+  if (indexed || pixelsOwned)
+    delete[] static_cast<uint8_t*>(pixels);
+  pixels = nullptr;
+  Reset();
+}
+
+void RBitmap::TakeOver(const RBitmap& other)
+{
+  width = other.width;
+  height = other.height;
+  indexed = other.indexed;
+  pixelsOwned = other.pixelsOwned;
+  pixels = other.pixels;
+  sysBitmap = other.sysBitmap;
+  alphaSysBitmap = other.alphaSysBitmap;
+  ResetClipRectangle();
+}
+
+void RBitmap::Assign(const RBitmap& source)
+{
+  if (&source == this)
+    return;
+  FreePixels();
+  if (!source.pixels || source.width <= 0 || source.height <= 0)
+    return;
+  const size_t count = size_t(source.width) * size_t(source.height);
+  if (source.indexed)
+  {
+    uint8_t* block = new uint8_t[size_t(PaletteBlockSize) + count];
+    std::memcpy(block, source.pixels, 1024);
+    IndexPointer(block) = block + PaletteBlockSize;
+    std::memcpy(block + PaletteBlockSize, source.GetIndices(), count);
+    pixels = block;
+  }
+  else
+  {
+    uint8_t* block = new uint8_t[count * 4];
+    std::memcpy(block, source.pixels, count * 4);
+    pixels = block;
+  }
+  pixelsOwned = true;
+  width = source.width;
+  height = source.height;
+  indexed = source.indexed;
+  ResetClipRectangle();
+}
+
+void RBitmap::Create(int32_t newWidth, int32_t newHeight, bool system)
+{
+  if (newWidth == width && newHeight == height && !indexed && pixels)
+    return;
+  FreePixels();
+  if (newWidth <= 0 || newHeight <= 0)
+    return;
+  if (system)
+  {
+    void* bits = nullptr;
+    HBITMAP handle = CreateDIBSection32(newWidth, newHeight, &bits);
+    if (!handle)
+      ThrowDirectAccess();
+    sysBitmap = new RSysBitmap(handle, true);
+    pixels = bits;
+  }
+  else
+  {
+    const int64_t count = int64_t(newWidth) * newHeight;
+    if (count >= (int64_t(1) << 30))
+      pixels = ::operator new[](std::numeric_limits<size_t>::max() / 2);  // fails as an allocation failure
+    else
+      pixels = new uint8_t[size_t(count) * 4];
+    pixelsOwned = true;
+  }
+  width = newWidth;
+  height = newHeight;
+  ResetClipRectangle();
+}
+
+void RBitmap::CreateIndexed(int32_t newWidth, int32_t newHeight, const RColor* palette)
+{
+  if (newWidth == width && newHeight == height && indexed && pixels)
+    return;
+  FreePixels();
+  if (newWidth <= 0 || newHeight <= 0)
+    return;
+  void* bits = nullptr;
+  HBITMAP handle = CreateIndexedDIBSection(newWidth, newHeight, palette, &bits);
+  if (!handle)
+    ThrowDirectAccess();
+  uint8_t* block = new uint8_t[PaletteBlockSize];
+  CopyPalette(reinterpret_cast<RColor*>(block), palette);
+  IndexPointer(block) = static_cast<uint8_t*>(bits);
+  sysBitmap = new RSysBitmap(handle, true);
+  pixels = block;
+  indexed = true;
+  width = newWidth;
+  height = newHeight;
+  ResetClipRectangle();
+}
+
+RSysBitmap* RBitmap::CreateSysBitmap()
+{
+  delete sysBitmap;
+  sysBitmap = nullptr;
+  HBITMAP handle = nullptr;
+  if (pixels && width > 0 && height > 0)
+    handle = indexed ? CreateIndexedDIBSectionCopy(width, height, GetIndices(), GetPalette())
+                     : CreateDIBSection32Copy(width, height, pixels);
+  sysBitmap = new RSysBitmap(handle, true);
+  return sysBitmap;
+}
+
+RSysBitmap* RBitmap::CreateAlphaSysBitmap()
+{
+  delete alphaSysBitmap;
+  alphaSysBitmap = nullptr;
+  HBITMAP handle = nullptr;
+  if (pixels && width > 0 && height > 0)
+  {
+    RBitmap scratch;
+    const RColor* source = ColorPixels(*this, scratch);
+    const size_t count = size_t(width) * size_t(height);
+    RColor* buffer = new RColor[count];
+    for (size_t i = 0; i < count; ++i)
+    {
+      const RColor p = source[i];
+      buffer[i] = RColor(uint8_t(p.red * p.alpha >> 8), uint8_t(p.green * p.alpha >> 8),
+                         uint8_t(p.blue * p.alpha >> 8), p.alpha);
+    }
+    handle = CreateDIBSection32Copy(width, height, buffer);
+    delete[] buffer;
+  }
+  if (!handle)
+    throw RException(Translate("Could not create system bitmap with alpha."), RException::General);
+  alphaSysBitmap = new RSysBitmap(handle, true);
+  return alphaSysBitmap;
+}
+
+void RBitmap::ReleaseAlphaSysBitmap()
+{
+  delete alphaSysBitmap;
+  alphaSysBitmap = nullptr;
+}
+
+void RBitmap::CopyAlphaToMask(RAlphaMask& mask) const
+{
+  mask.Create(width, height);
+  if (!pixels)
+    return;
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      mask.SetValue(x, y, GetColorAt(x, y).alpha);
+}
+
+void RBitmap::StretchFrom(const RBitmap& source, int32_t newWidth, int32_t newHeight)
+{
+  if (&source == this)
+  {
+    Resize(newWidth, newHeight);
+    return;
+  }
+  if (source.width == newWidth && source.height == newHeight)
+  {
+    FreePixels();
+    Assign(source);
+    return;
+  }
+  Create(newWidth, newHeight, true);
+  RBitmap scratch;
+  const RBitmap* from = &source;
+  if (source.indexed)
+  {
+    ColorPixels(source, scratch);
+    from = &scratch;
+  }
+  StretchArea(RRectangle{0, 0, width - 1, height - 1}, *from, 0.0f, 0.0f, float(source.width - 1),
+              float(source.height - 1), RSourcePixelOp<ColorOpCopy>{255});
+}
+
+void RBitmap::Resize(int32_t newWidth, int32_t newHeight)
+{
+  if (newWidth == width && newHeight == height)
+    return;
+  RBitmap temporary;
+  temporary.StretchFrom(*this, newWidth, newHeight);
+  FreePixels();
+  TakeOver(temporary);
+  temporary.Reset();
+}
+
+bool RBitmap::FromSysBitmap(const RSysBitmap& system)
+{
+  FreePixels();
+  int32_t w = 0, h = 0, row = 0;
+  uint8_t* bits = ReadSysBitmapBits(system.GetBitmap(), 4, w, h, row);
+  if (!bits)
+    return false;
+  pixels = bits;
+  pixelsOwned = true;
+  width = w;
+  height = h;
+  RColor* p = GetPixels();
+  const int64_t n = int64_t(w) * h;
+  bool anyAlpha = false;
+  for (int64_t i = 0; i < n && !anyAlpha; ++i)
+    anyAlpha = p[i].alpha != 0;
+  if (!anyAlpha)
+    for (int64_t i = 0; i < n; ++i)
+      p[i].alpha = 255;
+  ResetClipRectangle();
+  return true;
+}
+
+bool RBitmap::FromIcon(HICON icon)
+{
+  FreePixels();
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info))
+    return false;
+  bool ok;
+  {
+    // The handles are deleted once below, so the wrapper does not own them.
+    RSysBitmap colour(info.hbmColor, false);
+    ok = FromSysBitmap(colour);
+  }
+  if (ok)
+  {
+    int32_t w = 0, h = 0, row = 0;
+    uint8_t* mask = ReadSysBitmapBits(info.hbmMask, 1, w, h, row);
+    if (mask)
+    {
+      for (int32_t y = 0; y < std::min(h, height); ++y)
+        for (int32_t x = 0; x < std::min(w, width); ++x)
+          if (mask[int64_t(y) * row + x] != 0)
+            PixelAt(x, y).alpha = 0;
+      delete[] mask;
+    }
+  }
+  if (info.hbmColor)
+    DeleteObject(info.hbmColor);
+  if (info.hbmMask)
+    DeleteObject(info.hbmMask);
+  return ok;
+}
+
+void RBitmap::FlipVertically()
+{
+  if (!pixels || height < 2)
+    return;
+  const size_t row = indexed ? size_t(width) : size_t(width) * 4;
+  uint8_t* base = indexed ? GetIndices() : static_cast<uint8_t*>(pixels);
+  uint8_t* scratch = new uint8_t[row];
+  for (int32_t i = 0; i < height / 2; ++i)
+  {
+    uint8_t* a = base + row * i;
+    uint8_t* b = base + row * (height - 1 - i);
+    std::memcpy(scratch, a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, scratch, row);
+  }
+  delete[] scratch;
+}
+
+void RBitmap::Fill(RColor color)
+{
+  if (!pixels)
+    return;
+  if (indexed)
+    std::fill_n(GetPalette(), 256, color);
+  else
+    std::fill_n(GetPixels(), size_t(width) * size_t(height), color);
+}
+
+void RBitmap::SetClipRectangle(const RRectangle& r)
+{
+  clip = RRectangle{std::max(0, r.x1), std::max(0, r.y1), std::min(width - 1, r.x2), std::min(height - 1, r.y2)};
+  if (sysBitmap)
+    sysBitmap->SetClipRectangle(r);
+}
+
+void RBitmap::ResetClipRectangle()
+{
+  clip = RRectangle{0, 0, width - 1, height - 1};
+  if (sysBitmap)
+    sysBitmap->ResetClipRectangle();
+}
+
+bool RBitmap::ClipBlit(RRectangle& r, const RBitmap& source, int32_t& sx, int32_t& sy) const
+{
+  if (r.x2 < r.x1 || r.y2 < r.y1)
+    return true;
+  int64_t x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2, px = sx, py = sy;
+  if (x1 < clip.x1)
+  {
+    px += clip.x1 - x1;
+    x1 = clip.x1;
+  }
+  if (y1 < clip.y1)
+  {
+    py += clip.y1 - y1;
+    y1 = clip.y1;
+  }
+  if (px < 0)
+  {
+    x1 -= px;
+    px = 0;
+  }
+  if (py < 0)
+  {
+    y1 -= py;
+    py = 0;
+  }
+  x2 = std::min<int64_t>(x2, clip.x2);
+  y2 = std::min<int64_t>(y2, clip.y2);
+  if (x2 - x1 + px >= source.width)
+    x2 = source.width + x1 - px - 1;
+  if (y2 - y1 + py >= source.height)
+    y2 = source.height + y1 - py - 1;
+  if (x2 < x1 || y2 < y1)
+    return true;
+  r = RRectangle{int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2)};
+  sx = int32_t(px);
+  sy = int32_t(py);
+  return false;
+}
+
+void RBitmap::CopyPixels(const RRectangle& rectangle, const RBitmap& source, int32_t sx, int32_t sy)
+{
+  RRectangle r = rectangle;
+  if (!IsDrawable() || !source.IsDrawable() || ClipBlit(r, source, sx, sy))
+    return;
+  const size_t bytes = size_t(r.x2 - r.x1 + 1) * 4;
+  for (int32_t y = r.y1; y <= r.y2; ++y)
+    std::memmove(&PixelAt(r.x1, y), &source.PixelAt(sx, sy + (y - r.y1)), bytes);
+}
+
+RColor RBitmap::SampleBilinear(float x, float y) const
+{
+  if (!IsDrawable())
+    return RColor();
+  return RSampleBilinear(*this, x, y);
+}
+
+void RBitmap::FillRectangleSolid(const RRectangle& r, RColor color)
+{
+  if (!IsDrawable())
+    return;
+  const int32_t x1 = std::max(r.x1, clip.x1), y1 = std::max(r.y1, clip.y1);
+  const int32_t x2 = std::min(r.x2, clip.x2), y2 = std::min(r.y2, clip.y2);
+  if (x2 < x1 || y2 < y1)
+    return;
+  const uint32_t value = color.GetValue();
+  const size_t n = size_t(x2 - x1 + 1);
+  for (int32_t y = y1; y <= y2; ++y)
+    std::fill_n(reinterpret_cast<uint32_t*>(&PixelAt(x1, y)), n, value);
+}

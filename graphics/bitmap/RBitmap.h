@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/RBaseBitmap.h"
+#include "graphics/RColor.h"
+#include "platform/win32/RWin32Types.h"
+
+class RAlphaMask;
+class RSysBitmap;
+
+// The pixel store: 32-bit BGRA pixels (rows width x 4 bytes apart, top to bottom) in
+// memory of its own or in a DIB section, or the indexed form: a palette block of 256
+// colours followed by a pointer to one index byte per pixel. The clip rectangle is
+// inclusive and limits every kernel. One thread at a time, in practice the GUI thread.
+class RBitmap : public RBaseBitmap
+{
+public:
+  // Bytes of the indexed form's palette block: 256 colours and the index pointer.
+  static constexpr int32_t PaletteBlockSize = 256 * 4 + int32_t(sizeof(void*));
+
+  RBitmap() = default;
+  RBitmap(const RBitmap& other);
+  RBitmap(int32_t width, int32_t height, bool system = false);
+  RBitmap& operator=(const RBitmap&) = delete;
+  ~RBitmap() override;
+
+  // Deep copy without system bitmaps; the clip becomes the whole bitmap.
+  virtual void Assign(const RBitmap& source);
+  virtual void CopyAlphaToMask(RAlphaMask& mask) const;
+  // A new system bitmap holding a snapshot of the pixels; null handle when GDI failed.
+  virtual RSysBitmap* CreateSysBitmap();
+  // A new premultiplied snapshot for GDI alpha blending.
+  virtual RSysBitmap* CreateAlphaSysBitmap();
+  virtual void ReleaseAlphaSysBitmap();
+
+  // 32-bit form of a size; the same size keeps everything (the system flag is not compared).
+  void Create(int32_t width, int32_t height, bool system = false);
+  void CreateIndexed(int32_t width, int32_t height, const RColor* palette);
+  void StretchFrom(const RBitmap& source, int32_t width, int32_t height);
+  void Resize(int32_t width, int32_t height);
+  bool FromIcon(HICON icon);
+  bool FromSysBitmap(const RSysBitmap& system);
+
+  void FreePixels();
+  // Forgets the storage without freeing it.
+  void Reset();
+  // Takes the other's storage pointers; the caller then resets the other.
+  void TakeOver(const RBitmap& other);
+
+  void FlipVertically();
+  void Fill(RColor color);
+  void SetClipRectangle(const RRectangle& rectangle);
+  void ResetClipRectangle();
+
+  // Clips a blit to this clip rectangle and to the source's pixels; true when nothing is left.
+  bool ClipBlit(RRectangle& rectangle, const RBitmap& source, int32_t& sx, int32_t& sy) const;
+  // Raw copy of the clipped area, all four bytes.
+  void CopyPixels(const RRectangle& rectangle, const RBitmap& source, int32_t sx, int32_t sy);
+  // Bilinear sample; all four bytes interpolated with weights 0..255.
+  RColor SampleBilinear(float x, float y) const;
+  // Stores the colour into the clipped rectangle unchanged.
+  void FillRectangleSolid(const RRectangle& rectangle, RColor color);
+
+  bool IsIndexed() const { return indexed; }
+  bool HasPixels() const { return pixels != nullptr; }
+  RColor* GetPixels() const { return indexed ? nullptr : static_cast<RColor*>(pixels); }
+  RColor* GetPalette() const { return indexed ? static_cast<RColor*>(pixels) : nullptr; }
+  uint8_t* GetIndices() const;
+  RColor& PixelAt(int32_t x, int32_t y) const { return static_cast<RColor*>(pixels)[x + int64_t(y) * width]; }
+  // Pixel or palette colour; no bounds test.
+  RColor GetColorAt(int32_t x, int32_t y) const;
+  RSysBitmap* GetSysBitmap() const { return sysBitmap; }
+  RSysBitmap* GetAlphaSysBitmap() const { return alphaSysBitmap; }
+  // True for a 32-bit bitmap with pixels, the only form the kernels draw.
+  bool IsDrawable() const { return pixels != nullptr && !indexed && width > 0 && height > 0; }
+
+  // Pen positions of the drawer's line operations.
+  int32_t penX = 0;
+  int32_t penY = 0;
+  double penXF = 0.0;
+  double penYF = 0.0;
+
+  // Per-operation kernels (graphics/raster/RBitmapKernels.h); each clips to this clip rectangle.
+  template <class Op>
+  void BlitArea(RRectangle rectangle, const RBitmap& source, int32_t sx, int32_t sy, const Op& op);
+  template <class Op>
+  void TileArea(const RRectangle& rectangle, const RBitmap& source, const RRectangle& sourceRect, const Op& op,
+                int32_t originX, int32_t originY);
+  template <class Op>
+  void StretchArea(const RRectangle& rectangle, const RBitmap& source, float sx1, float sy1, float sx2, float sy2,
+                   const Op& op);
+  template <class Op>
+  void StretchAreaH(const RRectangle& rectangle, const RBitmap& source, float sx1, int32_t sy1, float sx2,
+                    int32_t sy2, const Op& op);
+  template <class Op>
+  void StretchAreaV(const RRectangle& rectangle, const RBitmap& source, int32_t sx1, float sy1, int32_t sx2,
+                    float sy2, const Op& op);
+  // Colour-form fill of the clipped rectangle at coverage 255.
+  template <class Op>
+  void FillArea(const RRectangle& rectangle, const Op& op);
+
+private:
+  bool indexed = false;
+  bool pixelsOwned = false;  // 32-bit memory of its own rather than DIB bits
+  void* pixels = nullptr;
+  RSysBitmap* sysBitmap = nullptr;
+  RSysBitmap* alphaSysBitmap = nullptr;
+};
+
+// Copies 256 palette entries.
+void CopyPalette(RColor* destination, const RColor* source);

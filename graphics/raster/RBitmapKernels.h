@@ -1,0 +1,362 @@
+#pragma once
+
+// Member kernels of RBitmap over a per-pixel operator (RPixelOps.h). Each clips to the
+// target's clip rectangle; a source counts from (0, 0) to its size, whatever its clip.
+// 32-bit bitmaps only: an indexed or empty bitmap on either side draws nothing.
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+#include "graphics/bitmap/RBitmap.h"
+#include "graphics/raster/RBitmapSampling.h"
+#include "graphics/raster/RPixelOps.h"
+
+namespace RKernel
+{
+template <class Op>
+constexpr bool IsSourceAlphablend = std::is_same_v<Op, RSourcePixelOp<ColorOpAlphablend>>;
+template <class Op>
+constexpr bool IsColorAlphablend = std::is_same_v<Op, RColorPixelOp<ColorOpAlphablend>>;
+
+// Alphablend of a row of source pixels at an opacity, four pixels per step.
+inline void BlendRowSSE(uint32_t* d, const uint32_t* s, int32_t n, uint8_t opacity)
+{
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i o = _mm_set1_epi16(opacity);
+  const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4)
+  {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i slo = _mm_unpacklo_epi8(sv, zero);
+    __m128i shi = _mm_unpackhi_epi8(sv, zero);
+    const __m128i dlo = _mm_unpacklo_epi8(dv, zero);
+    const __m128i dhi = _mm_unpackhi_epi8(dv, zero);
+    __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+    alo = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(alo, one), o), 8);
+    ahi = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(ahi, one), o), 8);
+    const __m128i rlo = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))), 8);
+    const __m128i rhi = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))), 8);
+    const __m128i packed = _mm_packus_epi16(rlo, rhi);
+    const __m128i result = _mm_or_si128(_mm_andnot_si128(alphaMask, packed), _mm_and_si128(alphaMask, dv));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), result);
+  }
+  const RSourcePixelOp<ColorOpAlphablend> op{opacity};
+  for (; i < n; ++i)
+    op.Mix(reinterpret_cast<RColor*>(d)[i], reinterpret_cast<const RColor*>(s)[i]);
+}
+
+// Alphablend of one colour at weight a over a row, four pixels per step.
+inline void BlendColorRowSSE(uint32_t* d, int32_t n, RColor color, int32_t a)
+{
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i inv = _mm_set1_epi16(int16_t(255 - a));
+  const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(color.GetValue())), zero);
+  const __m128i ca = _mm_mullo_epi16(c, _mm_set1_epi16(int16_t(a)));
+  const __m128i alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4)
+  {
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i rlo = _mm_srli_epi16(_mm_add_epi16(ca, _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), inv)), 8);
+    const __m128i rhi = _mm_srli_epi16(_mm_add_epi16(ca, _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), inv)), 8);
+    const __m128i packed = _mm_packus_epi16(rlo, rhi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_andnot_si128(alphaMask, packed), _mm_and_si128(alphaMask, dv)));
+  }
+  for (; i < n; ++i)
+    RPixelRule<ColorOpAlphablend>::Combine(reinterpret_cast<RColor*>(d)[i], color, a);
+}
+
+// Float to int32 truncation toward zero, saturated.
+inline int64_t Trunc(double v)
+{
+  if (!(v > -2147483648.0))
+    return -2147483648LL;
+  if (v > 2147483647.0)
+    return 2147483647LL;
+  return int64_t(v);
+}
+
+// Euclidean remainder for tile phases.
+inline int64_t Mod(int64_t a, int64_t b)
+{
+  const int64_t r = a % b;
+  return r < 0 ? r + b : r;
+}
+}  // namespace RKernel
+
+template <class Op>
+void RBitmap::BlitArea(RRectangle r, const RBitmap& source, int32_t sx, int32_t sy, const Op& op)
+{
+  if (!IsDrawable() || !source.IsDrawable() || ClipBlit(r, source, sx, sy))
+    return;
+  const int32_t n = r.x2 - r.x1 + 1;
+  for (int32_t y = r.y1; y <= r.y2; ++y)
+  {
+    RColor* d = &PixelAt(r.x1, y);
+    const RColor* s = &source.PixelAt(sx, sy + (y - r.y1));
+    bool done = false;
+    if constexpr (RKernel::IsSourceAlphablend<Op>)
+      if (&source != this)  // pixel order matters only when the two overlap
+      {
+        RKernel::BlendRowSSE(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), n, op.opacity);
+        done = true;
+      }
+    if (!done)
+      for (int32_t i = 0; i < n; ++i)
+        op.Mix(d[i], s[i]);
+  }
+}
+
+template <class Op>
+void RBitmap::TileArea(const RRectangle& r, const RBitmap& source, const RRectangle& sourceRect, const Op& op,
+                       int32_t originX, int32_t originY)
+{
+  if (!IsDrawable() || !source.IsDrawable())
+    return;
+  // A source rectangle reaching outside the source is cut to it.
+  const int32_t sx1 = std::max(sourceRect.x1, 0);
+  const int32_t sy1 = std::max(sourceRect.y1, 0);
+  const int32_t sx2 = std::min(sourceRect.x2, source.GetWidth() - 1);
+  const int32_t sy2 = std::min(sourceRect.y2, source.GetHeight() - 1);
+  const int64_t tw = int64_t(sx2) - sx1 + 1;
+  const int64_t th = int64_t(sy2) - sy1 + 1;
+  if (tw <= 0 || th <= 0)
+    return;
+  const int32_t x1 = std::max(r.x1, clip.x1);
+  const int32_t y1 = std::max(r.y1, clip.y1);
+  const int32_t x2 = std::min(r.x2, clip.x2);
+  const int32_t y2 = std::min(r.y2, clip.y2);
+  if (y2 < y1 || x2 < x1)
+    return;
+  const int32_t phaseX = int32_t(sx1 + RKernel::Mod(int64_t(x1) - originX, tw));
+  int32_t row = int32_t(sy1 + RKernel::Mod(int64_t(y1) - originY, th));
+  for (int32_t y = y1; y <= y2; ++y)
+  {
+    RColor* d = &PixelAt(0, y);
+    const RColor* s = &source.PixelAt(0, row);
+    int32_t x = x1;
+    int32_t c = phaseX;
+    while (x <= x2)
+    {
+      // Whole stretches of one tile row at a time.
+      const int32_t n = std::min(x2 - x + 1, sx2 - c + 1);
+      bool done = false;
+      if constexpr (RKernel::IsSourceAlphablend<Op>)
+        if (&source != this)
+        {
+          RKernel::BlendRowSSE(reinterpret_cast<uint32_t*>(d + x), reinterpret_cast<const uint32_t*>(s + c), n,
+                               op.opacity);
+          done = true;
+        }
+      if (!done)
+        for (int32_t i = 0; i < n; ++i)
+          op.Mix(d[x + i], s[c + i]);
+      x += n;
+      c = sx1;
+    }
+    row = row == sy2 ? sy1 : row + 1;
+  }
+}
+
+template <class Op>
+void RBitmap::StretchArea(const RRectangle& r, const RBitmap& source, float sx1, float sy1, float sx2, float sy2,
+                          const Op& op)
+{
+  if (!IsDrawable() || !source.IsDrawable())
+    return;
+  if (r.x1 > r.x2 || r.y1 > r.y2 || sx2 < sx1 || sy2 < sy1)
+    return;
+  int64_t x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
+  const int32_t W = source.GetWidth(), H = source.GetHeight();
+  const float dx = x2 == x1 ? 0.0f : (sx2 - sx1) / float(x2 - x1);
+  const float dy = y2 == y1 ? 0.0f : (sy2 - sy1) / float(y2 - y1);
+  const float ix = dx == 0.0f ? 0.0f : 1.0f / dx;
+  const float iy = dy == 0.0f ? 0.0f : 1.0f / dy;
+  if (x1 < clip.x1)
+  {
+    sx1 += float(clip.x1 - x1) * dx;
+    x1 = clip.x1;
+  }
+  if (y1 < clip.y1)
+  {
+    sy1 += float(clip.y1 - y1) * dy;
+    y1 = clip.y1;
+  }
+  if (sx1 < 0.0f)
+  {
+    x1 -= RKernel::Trunc(sx1 * ix);
+    sx1 = 0.0f;
+  }
+  if (sy1 < 0.0f)
+  {
+    y1 -= RKernel::Trunc(sy1 * iy);
+    sy1 = 0.0f;
+  }
+  if (x2 > clip.x2)
+  {
+    sx2 -= float(x2 - clip.x2) * dx;
+    x2 = clip.x2;
+  }
+  if (y2 > clip.y2)
+  {
+    sy2 -= float(y2 - clip.y2) * dy;
+    y2 = clip.y2;
+  }
+  if (sx2 >= float(W))
+    x2 = std::min(x2, x1 + RKernel::Trunc((float(W - 1) - sx1) * ix));
+  if (sy2 >= float(H))
+    y2 = std::min(y2, y1 + RKernel::Trunc((float(H - 1) - sy1) * iy));
+  if (x2 < x1 || y2 < y1)
+    return;
+  for (int64_t j = 0; y1 + j <= y2; ++j)
+  {
+    const int32_t y = int32_t(y1 + j);
+    const float sy = float(double(sy1) + double(j) * double(dy));
+    RColor* d = &PixelAt(0, y);
+    for (int64_t i = 0; x1 + i <= x2; ++i)
+    {
+      const float sx = float(double(sx1) + double(i) * double(dx));
+      op.Mix(d[x1 + i], RSampleBilinear(source, sx, sy));
+    }
+  }
+}
+
+template <class Op>
+void RBitmap::StretchAreaH(const RRectangle& r, const RBitmap& source, float sx1, int32_t sy1, float sx2,
+                           int32_t sy2, const Op& op)
+{
+  if (!IsDrawable() || !source.IsDrawable())
+    return;
+  if (r.x1 > r.x2 || r.y1 > r.y2 || sx2 < sx1 || sy1 > sy2)
+    return;
+  int64_t x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
+  const int64_t oy = y1;
+  const int32_t W = source.GetWidth(), H = source.GetHeight();
+  const float dx = x2 == x1 ? 0.0f : (sx2 - sx1) / float(x2 - x1);
+  const float ix = dx == 0.0f ? 0.0f : 1.0f / dx;
+  if (x1 < clip.x1)
+  {
+    sx1 += float(clip.x1 - x1) * dx;
+    x1 = clip.x1;
+  }
+  y1 = std::max<int64_t>(y1, clip.y1);
+  if (sx1 < 0.0f)
+  {
+    x1 -= RKernel::Trunc(sx1 * ix);
+    sx1 = 0.0f;
+  }
+  if (sy1 < 0)
+    sy1 = 0;
+  if (x2 > clip.x2)
+  {
+    sx2 -= float(x2 - clip.x2) * dx;
+    x2 = clip.x2;
+  }
+  y2 = std::min<int64_t>(y2, clip.y2);
+  if (sx2 >= float(W))
+    x2 = std::min(x2, x1 + RKernel::Trunc((float(W - 1) - sx1) * ix));
+  if (sy2 >= H)
+    sy2 = H - 1;
+  if (x2 < x1 || y2 < y1)
+    return;
+  const int64_t th = int64_t(sy2) - sy1 + 1;
+  if (th <= 0)
+    return;
+  for (int64_t y = y1; y <= y2; ++y)
+  {
+    const float row = float(sy1 + RKernel::Mod(y - oy, th));
+    RColor* d = &PixelAt(0, int32_t(y));
+    for (int64_t i = 0; x1 + i <= x2; ++i)
+    {
+      const float sx = float(double(sx1) + double(i) * double(dx));
+      op.Mix(d[x1 + i], RSampleBilinear(source, sx, row));
+    }
+  }
+}
+
+template <class Op>
+void RBitmap::StretchAreaV(const RRectangle& r, const RBitmap& source, int32_t sx1, float sy1, int32_t sx2,
+                           float sy2, const Op& op)
+{
+  if (!IsDrawable() || !source.IsDrawable())
+    return;
+  if (r.x1 > r.x2 || r.y1 > r.y2 || sx1 > sx2 || sy2 < sy1)
+    return;
+  int64_t x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
+  const int64_t ox = x1;
+  const int32_t W = source.GetWidth(), H = source.GetHeight();
+  const float dy = y2 == y1 ? 0.0f : (sy2 - sy1) / float(y2 - y1);
+  const float iy = dy == 0.0f ? 0.0f : 1.0f / dy;
+  if (y1 < clip.y1)
+  {
+    sy1 += float(clip.y1 - y1) * dy;
+    y1 = clip.y1;
+  }
+  x1 = std::max<int64_t>(x1, clip.x1);
+  if (sy1 < 0.0f)
+  {
+    y1 -= RKernel::Trunc(sy1 * iy);
+    sy1 = 0.0f;
+  }
+  if (sx1 < 0)
+    sx1 = 0;
+  if (y2 > clip.y2)
+  {
+    sy2 -= float(y2 - clip.y2) * dy;
+    y2 = clip.y2;
+  }
+  x2 = std::min<int64_t>(x2, clip.x2);
+  if (sy2 >= float(H))
+    y2 = std::min(y2, y1 + RKernel::Trunc((float(H - 1) - sy1) * iy));
+  if (sx2 >= W)
+    sx2 = W - 1;
+  if (x2 < x1 || y2 < y1)
+    return;
+  const int64_t tw = int64_t(sx2) - sx1 + 1;
+  if (tw <= 0)
+    return;
+  for (int64_t j = 0; y1 + j <= y2; ++j)
+  {
+    const float sy = float(double(sy1) + double(j) * double(dy));
+    RColor* d = &PixelAt(0, int32_t(y1 + j));
+    for (int64_t x = x1; x <= x2; ++x)
+    {
+      const float column = float(sx1 + RKernel::Mod(x - ox, tw));
+      op.Mix(d[x], RSampleBilinear(source, column, sy));
+    }
+  }
+}
+
+template <class Op>
+void RBitmap::FillArea(const RRectangle& r, const Op& op)
+{
+  if (!IsDrawable())
+    return;
+  const int32_t x1 = std::max(r.x1, clip.x1);
+  const int32_t y1 = std::max(r.y1, clip.y1);
+  const int32_t x2 = std::min(r.x2, clip.x2);
+  const int32_t y2 = std::min(r.y2, clip.y2);
+  if (x2 < x1 || y2 < y1)
+    return;
+  const int32_t n = x2 - x1 + 1;
+  for (int32_t y = y1; y <= y2; ++y)
+  {
+    RColor* d = &PixelAt(x1, y);
+    if constexpr (RKernel::IsColorAlphablend<Op>)
+      RKernel::BlendColorRowSSE(reinterpret_cast<uint32_t*>(d), n, op.color, op.color.alpha);
+    else
+      for (int32_t i = 0; i < n; ++i)
+        op.Mix(d[i], 255);
+  }
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "io/FileTestSupport.h"
+#include "io/RConfigurationFiles.h"
+#include "io/RModule.h"
+#include "io/RXmlItem.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class NamedModule : public RModule
+{
+public:
+  NamedModule() { name = RString("Ostrevo RKelvane"); }
+};
+
+class RConfigurationFilesTest : public TempHomeTest
+{
+protected:
+  void SetUp() override
+  {
+    TempHomeTest::SetUp();
+    RSetModuleFactory([]() -> RModule* { return new NamedModule; });
+    REnsureModuleInstance();
+    ASSERT_NE(RGetModule(), nullptr);
+  }
+  void TearDown() override
+  {
+    RDestroyModuleInstance();
+    RSetModuleFactory(nullptr);
+    TempHomeTest::TearDown();
+  }
+
+  const fs::path pluginFile = "RPluginConfiguration.xml";
+  fs::path Maker() const { return Path(".local/share/Ostrevo"); }
+};
+
+// The reader's pattern: load, read one entry, discard.
+int32_t ReadInt(void (*load)(RXmlItem&), const char* entry)
+{
+  RXmlItem item;
+  load(item);
+  EXPECT_EQ(item.name, RString("Configuration"));
+  return int32_t(RString::ToInteger(item.GetAttribute(RString(entry), RString("0"))));
+}
+
+// The writer's pattern: load, set one entry, save.
+void WriteInt(void (*load)(RXmlItem&), void (*save)(RXmlItem&), const char* entry, int32_t value)
+{
+  RXmlItem item;
+  load(item);
+  item.SetAttributeInt(RString(entry), value);
+  save(item);
+}
+
+TEST_F(RConfigurationFilesTest, Paths)
+{
+  EXPECT_EQ(GetPluginConfigurationPath(), PathText(".local/share/Ostrevo/RPluginConfiguration.xml"));
+  EXPECT_FALSE(fs::exists(Maker()));
+  EXPECT_EQ(GetGlobalConfigurationPath(), PathText(".local/share/Ostrevo/Ostrevo RKelvane/GlobalConfiguration.xml"));
+  EXPECT_TRUE(fs::is_directory(Maker() / "Ostrevo RKelvane"));  // asking made the folder
+}
+
+TEST_F(RConfigurationFilesTest, FreshMachineAndRoundTrip)
+{
+  struct File
+  {
+    void (*load)(RXmlItem&);
+    void (*save)(RXmlItem&);
+    fs::path path;
+  };
+  const File files[] = {{&RLoadPluginConfiguration, &RSavePluginConfiguration, Maker() / "RPluginConfiguration.xml"},
+                        {&RLoadGlobalConfiguration, &RSaveGlobalConfiguration,
+                         Maker() / "Ostrevo RKelvane" / "GlobalConfiguration.xml"}};
+  for (const File& f : files)
+  {
+    SCOPED_TRACE(f.path.string());
+    // Nothing exists yet: defaults, no error, and the first write creates the file.
+    EXPECT_EQ(ReadInt(f.load, "Surround"), 0);
+    WriteInt(f.load, f.save, "Surround", 1);
+    ASSERT_TRUE(fs::exists(f.path));
+    EXPECT_EQ(ReadInt(f.load, "Surround"), 1);
+    WriteInt(f.load, f.save, "TabletMode", 2);  // keeps the entry written before
+    EXPECT_EQ(ReadInt(f.load, "Surround"), 1);
+    EXPECT_EQ(ReadInt(f.load, "TabletMode"), 2);
+
+    RXmlItem item;
+    f.load(item);
+    item.GetOrAddSubItem(RString("Settings"))->GetOrAddSubItem(RString("DefaultSettings"))->value = RString("v");
+    f.save(item);
+    const std::string text = ReadTextFile(f.path);
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u) << text;
+    EXPECT_NE(text.find("<Configuration"), std::string::npos) << text;
+    EXPECT_NE(text.find("Surround=\"1\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\n\t<Settings"), std::string::npos) << "tab-indented: " << text;
+
+    RXmlItem again;
+    f.load(again);
+    RXmlItem* settings = again.FindSubItem(RString("Settings"));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(settings->FindSubItem(RString("DefaultSettings")), nullptr);
+    EXPECT_EQ(settings->FindSubItem(RString("DefaultSettings"))->value, RString("v"));
+  }
+}
+
+TEST_F(RConfigurationFilesTest, DamagedFileIsReplacedByTheNextWrite)
+{
+  fs::create_directories(Maker() / "Ostrevo RKelvane");
+  for (const fs::path& path : {Maker() / "RPluginConfiguration.xml", Maker() / "Ostrevo RKelvane/GlobalConfiguration.xml"})
+    WriteTextFile(path, "this is not XML at all");
+  EXPECT_EQ(ReadInt(&RLoadPluginConfiguration, "Surround"), 0);
+  EXPECT_EQ(ReadInt(&RLoadGlobalConfiguration, "EditorMode"), 0);
+  WriteInt(&RLoadPluginConfiguration, &RSavePluginConfiguration, "ConfirmationEnabled", 1);
+  WriteInt(&RLoadGlobalConfiguration, &RSaveGlobalConfiguration, "EditorMode", 3);
+  EXPECT_EQ(ReadInt(&RLoadPluginConfiguration, "ConfirmationEnabled"), 1);
+  EXPECT_EQ(ReadInt(&RLoadGlobalConfiguration, "EditorMode"), 3);
+}
+
+TEST_F(RConfigurationFilesTest, SaveErrorsReachTheCaller)
+{
+  // A folder where the file should be cannot be replaced, whatever the rights.
+  fs::create_directories(Maker() / "RPluginConfiguration.xml" / "inside");
+  RXmlItem item;
+  item.SetAttributeInt(RString("Surround"), 1);
+  EXPECT_THROW(RSavePluginConfiguration(item), RException);
+  EXPECT_TRUE(fs::is_directory(Maker() / "RPluginConfiguration.xml" / "inside"));
+
+  ::unsetenv("HOME");
+  RDestroyModuleInstance();
+  REnsureModuleInstance();
+  RXmlItem empty;
+  RLoadGlobalConfiguration(empty);  // no per-user folder: an empty configuration
+  EXPECT_EQ(empty.name, RString("Configuration"));
+  ExpectRException([&] { RSaveGlobalConfiguration(empty); }, RString("Could not retrieve system path."));
+  ExpectRException([&] { RSavePluginConfiguration(empty); }, RString("Could not retrieve system path."));
+}
+}  // namespace
