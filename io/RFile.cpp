@@ -395,9 +395,8 @@ RString GetCurrentDirectoryPath()
       return RString();
     buffer.resize(buffer.size() * 2);
   }
-  const RString current = RFile::FromSystemPath(buffer.data());
-  // An absolute text already; only the separators and the trailing '/' are normalised.
-  RString result = current;
+  // Already absolute: only a trailing '/' is dropped ('\' is a name character here).
+  RString result = RFile::FromSystemPath(buffer.data());
   if (result.GetLength() > 1 && EndsWithSlash(result))
     result.Remove(result.GetLength() - 1, 1);
   return result;
@@ -820,15 +819,19 @@ void RFile::Rename(const RString& from, const RString& to)
 {
   if (RString::Compare(from, to) == 0)
     return;
-  // MoveFile semantics: an existing target is not replaced.
+  // An existing target is not replaced, unless it is the source itself under another
+  // spelling (a change of case on a case-insensitive file system).
+  const std::string source = SystemName(from);
   const std::string target = SystemName(to);
   struct stat s;
-  if (::lstat(target.c_str(), &s) == 0 && RString::CompareNoCase(from, to) != 0)
+  struct stat t;
+  if (::lstat(target.c_str(), &t) == 0 &&
+      (::lstat(source.c_str(), &s) != 0 || s.st_dev != t.st_dev || s.st_ino != t.st_ino))
   {
     errno = EEXIST;
     ThrowFileError("Could not rename file \"{0}\" to \"{1}\".", from, &to);
   }
-  if (std::rename(SystemName(from).c_str(), target.c_str()) != 0)
+  if (std::rename(source.c_str(), target.c_str()) != 0)
     ThrowFileError("Could not rename file \"{0}\" to \"{1}\".", from, &to);
 }
 

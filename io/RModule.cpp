@@ -267,10 +267,18 @@ void RLoadGlobalResources()
   });
 }
 
-void REnsureModuleInstance()
+namespace
+{
+RLock& SetupLock()
 {
   static RLock setupLock;
-  RSynchronizerGuard guard(setupLock, -1);
+  return setupLock;
+}
+}
+
+void REnsureModuleInstance()
+{
+  RSynchronizerGuard guard(SetupLock(), -1);
   if (moduleInstance.load())
     return;
   RCreateModuleInstance();
@@ -285,4 +293,26 @@ void RDestroyModuleInstance()
 {
   RModule* module = moduleInstance.exchange(nullptr);
   GuardedStep("DllMain", [&] { delete module; });
+}
+
+RModule* RInitializeLibraryModule(RLibraryInitData* data)
+{
+  return GuardedCall("RLibraryDLLInitialize", static_cast<RModule*>(nullptr), [&]() -> RModule* {
+    if (!data)
+      return nullptr;
+    if (data->allocators)
+      ReplaceAllocatorTable(*data->allocators);
+    REventSystemLock::SetLock(data->sharedLock);
+    RSynchronizerGuard guard(SetupLock(), -1);
+    if (!moduleInstance.load())
+    {
+      RCreateModuleInstance();
+      RModule* module = moduleInstance.load();
+      if (!module)
+        return nullptr;
+      module->path = data->libraryPath;
+      module->Initialize();
+    }
+    return moduleInstance.load();
+  });
 }

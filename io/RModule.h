@@ -133,6 +133,10 @@ void RLoadGlobalResources();
 void REnsureModuleInstance();
 // Deletes the module through its virtual destructor and clears the pointer. [library detach]
 void RDestroyModuleInstance();
+// The work of the export RLibraryDLLInitialize: takes the loading library's allocator
+// table and shared lock, creates and initialises the module when there is none, and
+// returns it; null on failure. [the loading library's thread]
+RModule* RInitializeLibraryModule(RLibraryInitData* data);
 
 // The font library instance the module starts and ends; the font code installs them.
 void RSetFontLibraryHooks(void (*start)(), void (*end)());

@@ -47,7 +47,7 @@ inline void ScaleToValue(RColor& d, int32_t md, int32_t v)
   {                                                               \
     static uint8_t Channel(int32_t s, int32_t d, int32_t a)       \
     {                                                             \
-      (void)a;                                                    \
+      (void)s, (void)a;                                           \
       return uint8_t(EXPR);                                       \
     }                                                             \
     static void Combine(RColor& d, RColor s, int32_t a)           \

@@ -315,6 +315,14 @@ TEST_F(RFileTest, CreateRenameAndDelete)
   ExpectRException([&] { RFile::Rename(from, to); },
                    RString("Could not rename file \"") + from + RString("\" to \"") + to + RString("\"."), true);
   EXPECT_EQ(ReadTextFile(Path("two.txt")), "1");  // an existing target is kept
+  // Another spelling of an existing different file is not overwritten either.
+  WriteTextFile(Path("Two.txt"), "other");
+  ExpectRException([&] { RFile::Rename(PathText("Two.txt"), to); },
+                   RString("Could not rename file \"") + PathText("Two.txt") + RString("\" to \"") + to +
+                     RString("\"."),
+                   true);
+  RFile::Rename(PathText("Two.txt"), PathText("TWO.txt"));
+  EXPECT_EQ(ReadTextFile(Path("TWO.txt")), "other");
 
   ::chmod(Path("two.txt").c_str(), 0444);
   RFile::Delete(to);  // read-only files go too

@@ -135,6 +135,27 @@ TEST_F(RModuleTest, CreatedOnceWhenThreadsAskTogether)
   EXPECT_EQ(fontEnds.load(), 1);
 }
 
+TEST_F(RModuleTest, LoadingLibraryInitialisesTheModuleOnce)
+{
+  EXPECT_EQ(RInitializeLibraryModule(nullptr), nullptr);
+  RSetModuleFactory(&SlowProductFactory);
+  RLibraryInitData data{&GetAllocatorTable(), nullptr, RString("/somewhere/Plug.so")};
+  RModule* first = RInitializeLibraryModule(&data);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, RGetModule());
+  // Initialize replaced the handed path by the library's own file.
+  EXPECT_EQ(fs::canonical(Utf8(first->path)), fs::canonical("/proc/self/exe"));
+  EXPECT_EQ(RInitializeLibraryModule(&data), first);
+  REnsureModuleInstance();
+  EXPECT_EQ(created.load(), 1);
+  EXPECT_EQ(initialized.load(), 1);
+
+  RDestroyModuleInstance();
+  RSetModuleFactory(&FailingFactory);
+  EXPECT_EQ(RInitializeLibraryModule(&data), nullptr);
+  EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(RModuleTest, DataFoldersAndDocumentation)
 {
   RSetModuleFactory(&SlowProductFactory);

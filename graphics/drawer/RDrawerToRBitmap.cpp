@@ -1,0 +1,199 @@
+#include "graphics/drawer/RDrawerToRBitmap.h"
+
+#include "foundation/RExceptionReporter.h"
+#include "graphics/bitmap/RSysBitmap.h"
+#include "graphics/raster/RBitmapKernels.h"
+
+namespace
+{
+// Memory DCs over a target and a source system bitmap; at the end the source's bitmap is
+// deselected, then the target's, and the source DC is released before the target DC.
+struct RDCPair
+{
+  RSysBitmap& targetBitmap;
+  RSysBitmap& sourceBitmap;
+  RWin32DC targetDC;
+  RWin32DC sourceDC;
+
+  RDCPair(RSysBitmap& targetBitmap, RSysBitmap& sourceBitmap)
+    : targetBitmap(targetBitmap), sourceBitmap(sourceBitmap), targetDC(targetBitmap.CreateDC()),
+      sourceDC(sourceBitmap.CreateDC())
+  {
+  }
+  ~RDCPair()
+  {
+    try
+    {
+      sourceDC.DeselectObject(sourceBitmap);
+      targetDC.DeselectObject(targetBitmap);
+    }
+    catch (...)
+    {
+    }
+  }
+};
+}  // namespace
+
+int32_t RDrawerToRBitmap::GetWidth()
+{
+  return target ? target->GetWidth() : 0;
+}
+
+int32_t RDrawerToRBitmap::GetHeight()
+{
+  return target ? target->GetHeight() : 0;
+}
+
+RRectangle RDrawerToRBitmap::GetClipRectangle()
+{
+  return target ? target->GetClipRectangle() : RRectangle{0, 0, -1, -1};
+}
+
+void RDrawerToRBitmap::SetClipRectangle(const RRectangle& rectangle)
+{
+  if (target)
+    target->SetClipRectangle(rectangle);
+}
+
+RColor RDrawerToRBitmap::GetPixel(RPoint p)
+{
+  if (target && target->IsDrawable() && RContains(target->GetClipRectangle(), p.x, p.y))
+    return target->PixelAt(p.x, p.y);
+  return RColor(0, 0, 0, 255);
+}
+
+void RDrawerToRBitmap::SetPixel(RPoint p, RColor color)
+{
+  if (target && target->IsDrawable() && RContains(target->GetClipRectangle(), p.x, p.y))
+    target->PixelAt(p.x, p.y) = color;
+}
+
+void RDrawerToRBitmap::CreateBitmap(RBitmap& bitmap, int32_t width, int32_t height)
+{
+  GuardedStep("RDrawerToRBitmap::CreateBitmap", [&] { bitmap.Create(width, height, true); });
+}
+
+void RDrawerToRBitmap::UpdateBitmap(RBitmap& bitmap)
+{
+  GuardedStep("RDrawerToRBitmap::UpdateBitmap", [&] {
+    if (bitmap.GetWidth() > 0 && bitmap.GetHeight() > 0)
+      bitmap.ReleaseAlphaSysBitmap();
+  });
+}
+
+bool RDrawerToRBitmap::PrepareBitmap(const RBitmap& bitmap)
+{
+  return GuardedCall("RDrawerToRBitmap::PrepareBitmap", false, [&] {
+    if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0)
+      return false;
+    if (bitmap.GetAlphaSysBitmap())
+      return true;
+    // The premultiplied copy is a cache of the pixels, made on first use.
+    const_cast<RBitmap&>(bitmap).CreateAlphaSysBitmap();
+    return true;
+  });
+}
+
+void RDrawerToRBitmap::PatBlt(const RRectangle& r, const RBitmap& source, const RRectangle& s, uint8_t opacity,
+                              RColorOp op)
+{
+  GuardedStep("RDrawerToRBitmap::PatBlt", [&] {
+    if (!target || !PrepareBitmap(source) || s.x2 < s.x1 || s.y2 < s.y1)
+      return;
+    if (op == ColorOpAlphablend && target->GetSysBitmap())
+    {
+      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
+      dcs.targetDC.AlphaBlendTiled(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, s.x1, s.y1, s.x2, s.y2, opacity, true);
+      return;
+    }
+    RDispatchColorOp(op, [&]<RColorOp Op>() { target->TileArea(r, source, s, RSourcePixelOp<Op>{opacity}, r.x1, r.y1); });
+  });
+}
+
+void RDrawerToRBitmap::BitBlt(const RRectangle& r, const RBitmap& source, int32_t sx, int32_t sy, uint8_t opacity,
+                              RColorOp op)
+{
+  GuardedStep("RDrawerToRBitmap::BitBlt", [&] {
+    if (!target)
+      return;
+    if (op == ColorOpCopy)
+    {
+      target->CopyPixels(r, source, sx, sy);
+      return;
+    }
+    if (!PrepareBitmap(source))
+      return;
+    if (op == ColorOpAlphablend && target->GetSysBitmap())
+    {
+      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
+      dcs.targetDC.AlphaBlend(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, sx, sy, sx + (r.x2 - r.x1), sy + (r.y2 - r.y1),
+                              opacity, true);
+      return;
+    }
+    RDispatchColorOp(op, [&]<RColorOp Op>() { target->BlitArea(r, source, sx, sy, RSourcePixelOp<Op>{opacity}); });
+  });
+}
+
+void RDrawerToRBitmap::StretchBlt(const RRectangle& r, const RBitmap& source, const RRectangle& s, uint8_t opacity,
+                                  RColorOp op)
+{
+  GuardedStep("RDrawerToRBitmap::StretchBlt", [&] {
+    if (!target || r.x2 < r.x1 || r.y2 < r.y1 || s.x2 < s.x1 || s.y2 < s.y1)
+      return;
+    if (op == ColorOpCopy && target->GetSysBitmap() && source.GetSysBitmap() && !source.IsIndexed())
+    {
+      RDCPair dcs(*target->GetSysBitmap(), *source.GetSysBitmap());
+      dcs.targetDC.StretchBlt(r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, dcs.sourceDC, s.x1, s.y1,
+                              s.x2 - s.x1 + 1, s.y2 - s.y1 + 1, SRCCOPY);
+      return;
+    }
+    if (!PrepareBitmap(source))
+      return;
+    if (op == ColorOpAlphablend && target->GetSysBitmap())
+    {
+      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
+      dcs.targetDC.AlphaBlend(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, s.x1, s.y1, s.x2, s.y2, opacity, true);
+      return;
+    }
+    RDispatchColorOp(op, [&]<RColorOp Op>() {
+      target->StretchArea(r, source, float(s.x1), float(s.y1), float(s.x2), float(s.y2), RSourcePixelOp<Op>{opacity});
+    });
+  });
+}
+
+void RDrawerToRBitmap::StretchBltH(const RRectangle& r, const RBitmap& source, const RRectangle& s, uint8_t opacity,
+                                   RColorOp op)
+{
+  GuardedStep("RDrawerToRBitmap::StretchBltH", [&] {
+    if (!target || !PrepareBitmap(source) || s.x2 < s.x1 || s.y2 < s.y1)
+      return;
+    if (op == ColorOpAlphablend && target->GetSysBitmap())
+    {
+      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
+      dcs.targetDC.AlphaBlendTiledRows(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, s.x1, s.y1, s.x2, s.y2, opacity, true);
+      return;
+    }
+    RDispatchColorOp(op, [&]<RColorOp Op>() {
+      target->StretchAreaH(r, source, float(s.x1), s.y1, float(s.x2), s.y2, RSourcePixelOp<Op>{opacity});
+    });
+  });
+}
+
+void RDrawerToRBitmap::StretchBltV(const RRectangle& r, const RBitmap& source, const RRectangle& s, uint8_t opacity,
+                                   RColorOp op)
+{
+  GuardedStep("RDrawerToRBitmap::StretchBltV", [&] {
+    if (!target || !PrepareBitmap(source) || s.x2 < s.x1 || s.y2 < s.y1)
+      return;
+    if (op == ColorOpAlphablend && target->GetSysBitmap())
+    {
+      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
+      dcs.targetDC.AlphaBlendTiledColumns(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, s.x1, s.y1, s.x2, s.y2, opacity,
+                                          true);
+      return;
+    }
+    RDispatchColorOp(op, [&]<RColorOp Op>() {
+      target->StretchAreaV(r, source, s.x1, float(s.y1), s.x2, float(s.y2), RSourcePixelOp<Op>{opacity});
+    });
+  });
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "graphics/drawer/RDrawer.h"
+
+// The software drawer: draws into a target bitmap (not owned) under a colour operation,
+// one kernel instance per operation; "Alphablend" onto a system-backed target and exact
+// copies between system bitmaps go through GDI. [GUI thread]
+class RDrawerToRBitmap : public RDrawer
+{
+public:
+  RDrawerToRBitmap() = default;
+  explicit RDrawerToRBitmap(RBitmap* target, bool systemDrawingAllowed = false)
+    : target(target), systemDrawingAllowed(systemDrawingAllowed)
+  {
+  }
+
+  RBitmap* GetTarget() const { return target; }
+  void SetTarget(RBitmap* bitmap) { target = bitmap; }
+  bool IsSystemDrawingAllowed() const { return systemDrawingAllowed; }
+  void SetSystemDrawingAllowed(bool allowed) { systemDrawingAllowed = allowed; }
+
+  int32_t GetWidth() override;
+  int32_t GetHeight() override;
+  RRectangle GetClipRectangle() override;
+  void SetClipRectangle(const RRectangle& rectangle) override;
+  void PatBlt(const RRectangle& rectangle, const RBitmap& source, const RRectangle& sourceRect, uint8_t opacity,
+              RColorOp op) override;
+  void BitBlt(const RRectangle& rectangle, const RBitmap& source, int32_t sx, int32_t sy, uint8_t opacity,
+              RColorOp op) override;
+  void StretchBlt(const RRectangle& rectangle, const RBitmap& source, const RRectangle& sourceRect, uint8_t opacity,
+                  RColorOp op) override;
+  void StretchBltH(const RRectangle& rectangle, const RBitmap& source, const RRectangle& sourceRect,
+                   uint8_t opacity, RColorOp op) override;
+  void StretchBltV(const RRectangle& rectangle, const RBitmap& source, const RRectangle& sourceRect,
+                   uint8_t opacity, RColorOp op) override;
+  RColor GetPixel(RPoint point) override;
+  void SetPixel(RPoint point, RColor color) override;
+
+  // Gives the bitmap a system-backed size; a failure leaves it empty.
+  static void CreateBitmap(RBitmap& bitmap, int32_t width, int32_t height);
+  // Drops the premultiplied copy so that the next GDI blit rebuilds it.
+  static void UpdateBitmap(RBitmap& bitmap);
+  // Ensures the premultiplied copy; false for an empty bitmap or when it cannot be made.
+  static bool PrepareBitmap(const RBitmap& bitmap);
+
+protected:
+  RBitmap* target = nullptr;
+  bool systemDrawingAllowed = false;
+};
