@@ -189,3 +189,35 @@ TEST(RMLParserTest, TokenizerReadsWordsDelimitersAndSequences)
   EXPECT_EQ(Utf8(classes.ReadToken()), "x");
   EXPECT_EQ(classes.ReadDelimiter(), u'y');
 }
+
+TEST(RMLParserTest, EntityEncodersAgreeAndDecodeBack)
+{
+  struct Case
+  {
+    const char16_t* text;
+    const char16_t* encoded;
+  };
+  const Case cases[] = {
+    {u"plain", u"plain"},
+    {u"&<>'\"\n", u"&amp;&lt;&gt;&apos;&quot;&#10;"},
+    {u"&amp;", u"&amp;amp;"},
+    {u"tab\tcr\r\u00e9\u4e2d", u"tab\tcr\r\u00e9\u4e2d"},
+    {u"", u""},
+  };
+  const RXmlEntityLookup lookup;
+  for (const Case& c : cases)
+  {
+    const RString text(c.text);
+    EXPECT_EQ(Units(lookup.Encode(text)), c.encoded);
+    EXPECT_EQ(Units(RXmlEntities::Encode(text)), c.encoded);
+    EXPECT_EQ(Units(RXmlEntities::Decode(RString(c.encoded))), c.text);
+  }
+  // Blocks of 1024 characters are joined seamlessly.
+  RString longText;
+  for (int32_t i = 0; i < 3000; ++i)
+    longText.AppendChars(i % 7 == 0 ? u"&" : u"x", 1);
+  EXPECT_EQ(Units(lookup.Encode(longText)), Units(RXmlEntities::Encode(longText)));
+  EXPECT_EQ(Units(RXmlEntities::Decode(lookup.Encode(longText))), Units(longText));
+  // The character after a name goes whatever it is; a name cut by the end still counts.
+  EXPECT_EQ(Units(RXmlEntities::Decode(RString("a&ltb &gt"))), u"a< >");
+}
