@@ -48,12 +48,12 @@ private:
   std::atomic<bool> built{false};
 };
 
-// A table with its own slot storage.
+// A table with its own slot storage; the name array must hold exactly N names.
 template <int32_t N>
 class REnumNameTableOf : public REnumNameTable
 {
 public:
-  explicit REnumNameTableOf(const char* const* names) : REnumNameTable(names, N, entries, links) {}
+  explicit REnumNameTableOf(const char* const (&names)[N]) : REnumNameTable(names, N, entries, links) {}
 
 private:
   int32_t entries[N] = {};

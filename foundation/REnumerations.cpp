@@ -172,7 +172,7 @@ const char* const NoteControllerModeNames[] = {
 
 REnumNameTable& ThreadPriorityNameTable()
 {
-  static REnumNameTableOf<7> table(ThreadPriorityNames);
+  static REnumNameTableOf<ThreadPriorityCount> table(ThreadPriorityNames);
   return table;
 }
 
@@ -188,7 +188,7 @@ RThread::Priority ParseThreadPriority(const RString& text)
 
 REnumNameTable& LanguageNameTable()
 {
-  static REnumNameTableOf<142> table(LanguageNames);
+  static REnumNameTableOf<LanguageCount> table(LanguageNames);
   return table;
 }
 
@@ -204,7 +204,7 @@ RLocale::Language ParseLanguage(const RString& text)
 
 REnumNameTable& CountryNameTable()
 {
-  static REnumNameTableOf<241> table(CountryNames);
+  static REnumNameTableOf<CountryCount> table(CountryNames);
   return table;
 }
 
@@ -220,7 +220,7 @@ RLocale::Country ParseCountry(const RString& text)
 
 REnumNameTable& HorizontalObjectLayoutNameTable()
 {
-  static REnumNameTableOf<3> table(HorizontalObjectLayoutNames);
+  static REnumNameTableOf<HorizontalObjectLayoutCount> table(HorizontalObjectLayoutNames);
   return table;
 }
 
@@ -236,7 +236,7 @@ RHorizontalObjectLayout ParseHorizontalObjectLayout(const RString& text)
 
 REnumNameTable& VerticalObjectLayoutNameTable()
 {
-  static REnumNameTableOf<3> table(VerticalObjectLayoutNames);
+  static REnumNameTableOf<VerticalObjectLayoutCount> table(VerticalObjectLayoutNames);
   return table;
 }
 
@@ -252,7 +252,7 @@ RVerticalObjectLayout ParseVerticalObjectLayout(const RString& text)
 
 REnumNameTable& AlignmentNameTable()
 {
-  static REnumNameTableOf<11> table(AlignmentNames);
+  static REnumNameTableOf<AlignmentCount> table(AlignmentNames);
   return table;
 }
 
@@ -268,7 +268,7 @@ RAlignment ParseAlignment(const RString& text)
 
 REnumNameTable& ControlTypeNameTable()
 {
-  static REnumNameTableOf<22> table(ControlTypeNames);
+  static REnumNameTableOf<ControlTypeCount> table(ControlTypeNames);
   return table;
 }
 
@@ -284,7 +284,7 @@ RControlType ParseControlType(const RString& text)
 
 REnumNameTable& CaptionTypeNameTable()
 {
-  static REnumNameTableOf<4> table(CaptionTypeNames);
+  static REnumNameTableOf<CaptionTypeCount> table(CaptionTypeNames);
   return table;
 }
 
@@ -300,7 +300,7 @@ RCaptionType ParseCaptionType(const RString& text)
 
 REnumNameTable& ModalValueNameTable()
 {
-  static REnumNameTableOf<5> table(ModalValueNames);
+  static REnumNameTableOf<ModalValueCount> table(ModalValueNames);
   return table;
 }
 
@@ -316,7 +316,7 @@ RModalValue ParseModalValue(const RString& text)
 
 REnumNameTable& CheckBoxStateNameTable()
 {
-  static REnumNameTableOf<3> table(CheckBoxStateNames);
+  static REnumNameTableOf<CheckBoxStateCount> table(CheckBoxStateNames);
   return table;
 }
 
@@ -332,7 +332,7 @@ RCheckBoxState ParseCheckBoxState(const RString& text)
 
 REnumNameTable& StdIconNameTable()
 {
-  static REnumNameTableOf<53> table(StdIconNames);
+  static REnumNameTableOf<StdIconCount> table(StdIconNames);
   return table;
 }
 
@@ -348,7 +348,7 @@ RStdIcon ParseStdIcon(const RString& text)
 
 REnumNameTable& StdBitmapNameTable()
 {
-  static REnumNameTableOf<5> table(StdBitmapNames);
+  static REnumNameTableOf<StdBitmapCount> table(StdBitmapNames);
   return table;
 }
 
@@ -364,7 +364,7 @@ RStdBitmap ParseStdBitmap(const RString& text)
 
 REnumNameTable& StdCursorNameTable()
 {
-  static REnumNameTableOf<14> table(StdCursorNames);
+  static REnumNameTableOf<StdCursorCount> table(StdCursorNames);
   return table;
 }
 
@@ -380,7 +380,7 @@ RStdCursor ParseStdCursor(const RString& text)
 
 REnumNameTable& StdFontNameTable()
 {
-  static REnumNameTableOf<8> table(StdFontNames);
+  static REnumNameTableOf<StdFontCount> table(StdFontNames);
   return table;
 }
 
@@ -396,7 +396,7 @@ RStdFont ParseStdFont(const RString& text)
 
 REnumNameTable& StdColorNameTable()
 {
-  static REnumNameTableOf<8> table(StdColorNames);
+  static REnumNameTableOf<StdColorCount> table(StdColorNames);
   return table;
 }
 
@@ -412,7 +412,7 @@ RStdColor ParseStdColor(const RString& text)
 
 REnumNameTable& StdValueNameTable()
 {
-  static REnumNameTableOf<27> table(StdValueNames);
+  static REnumNameTableOf<StdValueCount> table(StdValueNames);
   return table;
 }
 
@@ -428,7 +428,7 @@ RStdValue ParseStdValue(const RString& text)
 
 REnumNameTable& BitmapFillNameTable()
 {
-  static REnumNameTableOf<4> table(BitmapFillNames);
+  static REnumNameTableOf<BitmapFillCount> table(BitmapFillNames);
   return table;
 }
 
@@ -444,7 +444,7 @@ RBitmapFill ParseBitmapFill(const RString& text)
 
 REnumNameTable& ColorOpNameTable()
 {
-  static REnumNameTableOf<17> table(ColorOpNames);
+  static REnumNameTableOf<ColorOpCount> table(ColorOpNames);
   return table;
 }
 
@@ -460,7 +460,7 @@ RColorOp ParseColorOp(const RString& text)
 
 REnumNameTable& EditorModeNameTable()
 {
-  static REnumNameTableOf<3> table(EditorModeNames);
+  static REnumNameTableOf<EditorModeCount> table(EditorModeNames);
   return table;
 }
 
@@ -476,7 +476,7 @@ REditorMode ParseEditorMode(const RString& text)
 
 REnumNameTable& EnvelopeCurveTypeNameTable()
 {
-  static REnumNameTableOf<12> table(EnvelopeCurveTypeNames);
+  static REnumNameTableOf<EnvelopeCurveTypeCount> table(EnvelopeCurveTypeNames);
   return table;
 }
 
@@ -492,7 +492,7 @@ REnvelopeCurveType ParseEnvelopeCurveType(const RString& text)
 
 REnumNameTable& EnvelopeSmoothingTypeNameTable()
 {
-  static REnumNameTableOf<2> table(EnvelopeSmoothingTypeNames);
+  static REnumNameTableOf<EnvelopeSmoothingTypeCount> table(EnvelopeSmoothingTypeNames);
   return table;
 }
 
@@ -508,7 +508,7 @@ REnvelopeSmoothingType ParseEnvelopeSmoothingType(const RString& text)
 
 REnumNameTable& SignalGeneratorModeNameTable()
 {
-  static REnumNameTableOf<2> table(SignalGeneratorModeNames);
+  static REnumNameTableOf<SignalGeneratorModeCount> table(SignalGeneratorModeNames);
   return table;
 }
 
@@ -524,7 +524,7 @@ RSignalGeneratorMode ParseSignalGeneratorMode(const RString& text)
 
 REnumNameTable& RangeModeNameTable()
 {
-  static REnumNameTableOf<5> table(RangeModeNames);
+  static REnumNameTableOf<RangeModeCount> table(RangeModeNames);
   return table;
 }
 
@@ -540,7 +540,7 @@ RRangeMode ParseRangeMode(const RString& text)
 
 REnumNameTable& NoteControllerModeNameTable()
 {
-  static REnumNameTableOf<6> table(NoteControllerModeNames);
+  static REnumNameTableOf<NoteControllerModeCount> table(NoteControllerModeNames);
   return table;
 }
 

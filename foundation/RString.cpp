@@ -223,7 +223,8 @@ void RString::InitLiteral(const char* text)
   flags = BorrowedFlag;
 }
 
-void RString::InitFromText(const char* text)
+template <class C>
+void RString::InitCopy(const C* text)
 {
   const int32_t n = text != nullptr ? LengthOf(text) : 0;
   if (n == 0)
@@ -239,20 +240,14 @@ void RString::InitFromText(const char* text)
   flags = 0;
 }
 
+void RString::InitFromText(const char* text)
+{
+  InitCopy(text);
+}
+
 void RString::InitFromWide(const char16_t* text)
 {
-  const int32_t n = text != nullptr ? LengthOf(text) : 0;
-  if (n == 0)
-  {
-    InitLiteral(nullptr);
-    return;
-  }
-  Block* block = NewBlock(n + 1);
-  wide = block->Text();
-  CopyChars(wide, text, n);
-  wide[n] = 0;
-  length = n;
-  flags = 0;
+  InitCopy(text);
 }
 
 RString RString::FromText(const char* text)

@@ -146,6 +146,8 @@ public:
 private:
   struct Block;
   static Block* NewBlock(int32_t characters);
+  template <class C>
+  void InitCopy(const C* text);  // private 16-bit copy; empty gives the borrowed empty text
   Block* GetBlock() const;
 
   union

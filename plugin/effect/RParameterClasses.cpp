@@ -162,13 +162,16 @@ ParameterMainBase* MakeParameter(RParameterDescription& description, const RStri
 }  // namespace
 
 RParameterCreationFlags RCreateParameterObjects(RAudioPlugin& owner, RPlugin& product, RParameterMap& map,
-                                                RPluginParameters** panelLink, const RString& prefix)
+                                                RPluginParameters** panelLink, const RString& prefix,
+                                                RPluginChannelState* channelState)
 {
   RPluginState& state = product.state;
   const RParameterCreationFlags flags{(state.flags0 & RPluginState::TransportWanted) != 0,
                                       (state.flags0 & RPluginState::FurtherDescriptions) != 0};
   owner.usesHostTime = flags.transportWanted;
   product.lockInUse = &owner.processingLock;
+  if (channelState != nullptr)
+    state.channelStateInUse = channelState;
   map.Clear();
 
   const bool further = flags.rebuildable;

@@ -160,10 +160,12 @@ struct RParameterCreationFlags
 };
 
 // Creates and registers the parameter objects of a product's state; compound parameters
-// are made by the special factory when one is registered. Throws "Invalid plugin parameter
-// type." for an unknown kind. [set-up, no lock]
+// are made by the special factory when one is registered. The product's lock in use becomes
+// the owner's processing lock and, when given, its channel state in use the adapter's.
+// Throws "Invalid plugin parameter type." for an unknown kind. [set-up, no lock]
 RParameterCreationFlags RCreateParameterObjects(RAudioPlugin& owner, RPlugin& product, RParameterMap& map,
-                                                RPluginParameters** panelLink, const RString& prefix);
+                                                RPluginParameters** panelLink, const RString& prefix,
+                                                RPluginChannelState* channelState = nullptr);
 
 // Creates compound parameter objects; registered by whoever builds them.
 using RSpecialParameterFactory = ParameterMainBase* (*)(RAudioPlugin& owner, RPlugin& product,

@@ -4,15 +4,6 @@
 
 #include "foundation/RFormatter.h"
 
-RString JoinNames(const RString& a, const RString& b)
-{
-  if (a.IsEmpty())
-    return b;
-  if (b.IsEmpty())
-    return a;
-  return a + " - " + b;
-}
-
 void RParameterDescription::SetupFloat(const RString& displayName, const RString& id, const RString& helpText,
                                        double minimum, double maximum, double defaultValue, const RString& formatText,
                                        RParameterTextCallback textCallback)

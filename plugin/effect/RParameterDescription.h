@@ -11,9 +11,6 @@ struct RParameterDescription;
 // with an input, parses it into the current value (the returned text is then ignored).
 using RParameterTextCallback = RString (*)(RParameterDescription& description, const RString& input);
 
-// "a - b" when both are non-empty, else the non-empty one.
-RString JoinNames(const RString& a, const RString& b);
-
 // One parameter as a product declares it.
 struct RParameterDescription
 {

@@ -5,22 +5,15 @@
 
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
+#include "io/RFile.h"
+#include "io/RStdFileStream.h"
+#include "io/RModule.h"
 #include "io/RXmlItem.h"
 
 namespace
 {
 std::atomic<REventProcessor*> windowProcessor{nullptr};
 std::atomic<void (*)()> windowForceExecute{nullptr};
-
-// "a - b" when both are non-empty, else the non-empty one.
-RString Join(const RString& a, const RString& b)
-{
-  if (a.IsEmpty())
-    return b;
-  if (b.IsEmpty())
-    return a;
-  return a + " - " + b;
-}
 }  // namespace
 
 REventProcessor* RPluginWindowSystem::GetEventProcessor()
@@ -63,10 +56,62 @@ RAudioPlugin::~RAudioPlugin()
   adapters.Clear();
 }
 
+void (*RAudioPlugin::redrawEditor)(REditor* editor) = nullptr;
+
+void RAudioPlugin::SetPresets(RXmlItem* document)
+{
+  delete presets;
+  presets = document;
+  presetItems.Clear();
+  for (int32_t i = 0; i < document->GetSubItemCount(); ++i)
+  {
+    RXmlItem* child = document->GetSubItem(i);
+    if (child->GetName() == RString("preset"))
+      presetItems.Add(child);
+  }
+}
+
 void RAudioPlugin::LoadBuiltInPresets()
 {
-  // The built-in presets come from the module's resource "rpresets" once the module
-  // provides resources; until then the preset items stay empty.
+  GuardedStep("RAudioPlugin::RAudioPlugin", [&] {
+    RModule* module = RGetModule();
+    if (module == nullptr)
+      return;
+    RResource& resource = module->resources.GetResource(RString("rpresets"));
+    RXmlItem* document = new RXmlItem();
+    try
+    {
+      if (!document->LoadFromStream(resource.OpenContent()))
+        throw RException(RString("The XML does not contain any elements."));
+    }
+    catch (...)
+    {
+      delete document;
+      throw;
+    }
+    SetPresets(document);
+  });
+}
+
+void RAudioPlugin::LoadPresetsFromFile(const RString& path)
+{
+  GuardedStep("RAudioPlugin::LoadPresetsFromFile", [&] {
+    if (!FileExists(path))
+      return;
+    RXmlItem* document = new RXmlItem();
+    try
+    {
+      RStdFileStream file(path, RStdFileStream::kRead);
+      if (!document->LoadFromStream(file))
+        throw RException(RString("The XML does not contain any elements."));
+    }
+    catch (...)
+    {
+      delete document;
+      throw;
+    }
+    SetPresets(document);
+  });
 }
 
 // --- parameter interface ---
@@ -158,7 +203,7 @@ RString RAudioPlugin::GetParameterName(int32_t index)
 RString RAudioPlugin::GetParameterID(int32_t index)
 {
   R_WITH_ADAPTER("RAudioPlugin::GetParameterID", RString(),
-                 return Join(Join(adapter->prefix, adapter->GetParameterID(local)), adapter->GetParameterName(local)););
+                 return JoinNames(JoinNames(adapter->prefix, adapter->GetParameterID(local)), adapter->GetParameterName(local)););
 }
 
 RString RAudioPlugin::GetParameterText(int32_t)
@@ -218,9 +263,10 @@ bool IsMidSideOrNegated(int32_t mode)
 }
 }  // namespace
 
-void RAudioPlugin::Store(RStoreContext&)
+void RAudioPlugin::Store(RStoreContext& context)
 {
-  // The editor redraw after loading belongs to the editor, which is not built here.
+  if (!context.storing && editor != nullptr && redrawEditor != nullptr)
+    redrawEditor(editor);
 }
 
 int32_t RAudioPlugin::GetInputChannelCount()
@@ -399,6 +445,7 @@ void RAudioPlugin::NeedUpdateEditor(AutomationAdapter* adapter)
         return;
     }
     updateList.Add(adapter);
+    updateCount = updateList.GetCount();
   });
 }
 
@@ -409,6 +456,7 @@ void RAudioPlugin::DestroyTemporaryAutomationAdapters()
     {
       RSynchronizerGuard guard(updateListLock);
       updateList.Clear();
+      updateCount = 0;
     }
     nameTablesBuilt[0] = false;
     nameTablesBuilt[1] = false;

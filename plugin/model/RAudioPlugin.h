@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/REvent.h"
@@ -7,12 +8,12 @@
 #include "foundation/RList.h"
 #include "foundation/RString.h"
 #include "foundation/RThread.h"
+#include "foundation/values/RStoreContext.h"
 #include "plugin/RAudioPluginAdapter.h"
 #include "plugin/RMIDIProcessor.h"
 
 class RControl;
 class REventProcessor;
-class RStoreContext;
 class RXmlItem;
 
 // Mixin marking the classes that take part in the automation of a plug-in.
@@ -137,7 +138,10 @@ public:
 
   // Passes the event to the host adapter. [audio thread]
   void GenerateMIDIEvent(int32_t delta, const uint8_t* bytes) override;
+  // The parameter interface: each reaches the adapter owning the global index and answers
+  // its failure result when there is none; no lock of its own. [any host thread]
   virtual int32_t GetParameterCount();
+  // After every smoothing step. [audio thread]
   virtual void OnParametersChanged();
   virtual void SetParameter(int32_t index, double value, int32_t silent);
   virtual void SetParameterIfChanged(int32_t index, double value, int32_t silent);
@@ -154,6 +158,7 @@ public:
   virtual int32_t GetParameterType(int32_t index);
   virtual double GetParameterDefaultValue(int32_t index);
   ~RAudioPlugin() override;
+  // Redraws the editor after loading. [GUI thread]
   virtual void Store(RStoreContext& context);
   virtual int32_t GetInputChannelCount();
   virtual int32_t GetOutputChannelCount();
@@ -167,6 +172,7 @@ public:
   virtual int32_t GetProcessingTail();
   virtual int32_t UpdateLatency();
   virtual double GetClipLevel();
+  // Block hooks. [audio thread]
   virtual void OnPassThroughChannel(float* samples, int32_t count, int32_t flag);
   virtual void Process(float** inputs, float** outputs, int32_t count);
   virtual void ProcessUpdate();
@@ -174,6 +180,7 @@ public:
   virtual void EndBlock(float** inputs, float** outputs, int32_t count, bool replacing);
   virtual void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count);
   virtual bool AdjustOutputGain(double* gain);
+  // Editor hooks. [GUI thread]
   virtual bool InitializeRWindows();
   virtual REditor* CreateEditorControl(RControl* parent, RControl* content);
   virtual void CreateEditorContents();
@@ -181,6 +188,7 @@ public:
   virtual bool CreateEditor();
   virtual bool ChangeEditorSize(const RAudioPluginEditorSize* size);
   virtual void SetUpdateInEditorTimer(bool on);
+  // Passes both to the host adapter's SendAutomation. [GUI thread]
   virtual void SendParameterToHost(int32_t index, double value);
   virtual bool CanDo(int32_t what);
 
@@ -196,10 +204,18 @@ public:
   // Starts the update thread once. [GUI thread]
   void StartAutomationUpdateThread();
 
+  // Host set-up. [host thread]
   void SetHostChannelCounts(int32_t inputs, int32_t outputs);
   void SetSampleRate(double rate);
   void GetProcessingContext(RProcessingContext& context);
   int32_t GetHostTail();
+
+  // Replaces the built-in presets with those of a file when it exists; a failure keeps
+  // them. [set-up]
+  void LoadPresetsFromFile(const RString& path);
+
+  // Redraws the editor control; registered by the editor, which lies in a higher layer.
+  static void (*redrawEditor)(REditor* editor);
 
   // Smoothing across a block. [audio thread, under the plug-in and processing locks]
   bool InterpolationPrepare(int32_t count);
@@ -221,6 +237,7 @@ public:
   bool interpolationRestart = true;
   bool nameTablesBuilt[2] = {false, false};
   RList<AutomationAdapter*> updateList;  // guarded by updateListLock
+  std::atomic<int32_t> updateCount{0};   // the list's count, read by the update thread as a hint
 
   // Built-in presets
   RXmlItem* presets = nullptr;
@@ -282,4 +299,6 @@ public:
 
 private:
   void LoadBuiltInPresets();
+  // Takes a loaded document and collects its "preset" children.
+  void SetPresets(RXmlItem* document);
 };

@@ -115,7 +115,7 @@ int32_t UpdateThread::Thread()
   while (!IsStopRequested())
   {
     // The count is only a hint; the handler takes the lock.
-    if (plugin != nullptr && plugin->updateList.GetCount() > 0)
+    if (plugin != nullptr && plugin->updateCount.load() > 0)
     {
       if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
       {
@@ -136,6 +136,7 @@ void UpdateThread::OnUpdate(ROnNotifyParams*)
   {
     RSynchronizerGuard guard(plugin->updateListLock);
     plugin->updateList.TransferTo(pending);
+    plugin->updateCount = 0;
   }
   for (int32_t i = 0; i < pending.GetCount(); ++i)
     pending[i]->UpdateEditor();

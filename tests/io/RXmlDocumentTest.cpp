@@ -377,32 +377,14 @@ TEST_F(RXmlFileTest, FilesRoundTripAndFailedSavesKeepTheOldFile)
   EXPECT_EQ(Dump(empty), "n");
 }
 
-namespace
-{
-std::string clipboardBytes;
-int32_t clipboardFormat = -1;
-}
-
-// Stand-ins for the window system's clipboard.
-void SetClipboardBytes(int32_t format, RMemoryStream& stream)
-{
-  clipboardFormat = format;
-  clipboardBytes = StreamText(stream);
-}
-
-void GetClipboardBytes(int32_t format, RMemoryStream& stream)
-{
-  if (format != clipboardFormat)
-    throw RException(RString("No data present in clipboard. "));
-  stream.Write(clipboardBytes.data(), static_cast<int32_t>(clipboardBytes.size()));
-}
-
 TEST(RXmlDocumentTest, ClipboardCarriesAnIndentedDocument)
 {
   RXmlItem tree;
   TreeMaker(11).Fill(tree, 0);
   SetClipboardXml(49161, tree);
-  EXPECT_EQ(clipboardBytes, SaveText(tree, false));
+  RMemoryStream bytes;
+  GetClipboardBytes(49161, bytes);
+  EXPECT_EQ(StreamText(bytes), SaveText(tree, false));
   RXmlItem back;
   GetClipboardXml(49161, back);
   EXPECT_EQ(Dump(back), Dump(tree));
