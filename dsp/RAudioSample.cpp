@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dsp/vector/RArrayOperations.h"
+#include "foundation/RByteOrder.h"
 #include "foundation/RException.h"
 
 namespace {
@@ -18,7 +19,7 @@ const double kScale32 = 4.656613150633165e-10;
 
 inline int32_t Read16(const uint8_t* p)
 {
-  return int16_t(uint16_t(p[0] | (p[1] << 8)));
+  return int16_t(RGetLE16(p));
 }
 
 inline int32_t Read24(const uint8_t* p)
@@ -255,10 +256,8 @@ double ExtendedToDouble(const uint8_t* bytes)
 {
   const bool negative = (bytes[0] & 0x80) != 0;
   const int32_t exponent = ((bytes[0] & 0x7F) << 8) | bytes[1];
-  const uint32_t hi = (uint32_t(bytes[2]) << 24) | (uint32_t(bytes[3]) << 16) |
-                      (uint32_t(bytes[4]) << 8) | bytes[5];
-  const uint32_t lo = (uint32_t(bytes[6]) << 24) | (uint32_t(bytes[7]) << 16) |
-                      (uint32_t(bytes[8]) << 8) | bytes[9];
+  const uint32_t hi = RGetBE32(bytes + 2);
+  const uint32_t lo = RGetBE32(bytes + 6);
   double value;
   if (exponent == 0 && hi == 0 && lo == 0)
     value = 0.0;

@@ -251,31 +251,25 @@ RFormatter& RFormatter::ArgText(const char* text)
 
 RFormatter& RFormatter::ArgInteger(int64_t value)
 {
-  if (SkipArgument())
-    return *this;
-  const Entry& e = state->entries[state->current];
-  char16_t text[IntegerTextCapacity + 1];
-  int32_t length = 0;
-  if ((e.flags & PlusFlag) && value >= 1)
-    text[length++] = u'+';
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  length += WriteIntegerText(text + length, magnitude, value < 0, (e.flags & HexFlag) ? 16 : 10,
-                             e.width, e.fill);
-  Insert(text, length);
-  ++state->current;
-  return *this;
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  return ArgMagnitude(magnitude, value < 0);
 }
 
 RFormatter& RFormatter::ArgUnsigned(uint64_t value)
+{
+  return ArgMagnitude(value, false);
+}
+
+RFormatter& RFormatter::ArgMagnitude(uint64_t magnitude, bool negative)
 {
   if (SkipArgument())
     return *this;
   const Entry& e = state->entries[state->current];
   char16_t text[IntegerTextCapacity + 1];
   int32_t length = 0;
-  if ((e.flags & PlusFlag) && value != 0)
+  if ((e.flags & PlusFlag) && !negative && magnitude != 0)
     text[length++] = u'+';
-  length += WriteIntegerText(text + length, value, false, (e.flags & HexFlag) ? 16 : 10, e.width,
+  length += WriteIntegerText(text + length, magnitude, negative, (e.flags & HexFlag) ? 16 : 10, e.width,
                              e.fill);
   Insert(text, length);
   ++state->current;

@@ -35,5 +35,6 @@ private:
   void InsertNarrow(const char* text, int32_t textLength);
   void NextArgument(int32_t inserted);
   bool SkipArgument();
+  RFormatter& ArgMagnitude(uint64_t magnitude, bool negative);
   State* state;
 };

@@ -51,21 +51,6 @@ REncoding::ByteSource::~ByteSource()
   throw RException(RString(), StreamMessage("No more data in source stream."), RException::DataError);
 }
 
-void REncoding::ByteSource::Refill()
-{
-  if (position < filled)
-    return;
-  const int32_t got = stream ? stream->Read(data, capacity) : 0;
-  if (got < 1)
-  {
-    filled = 0;
-    position = 0;
-    ThrowNoMoreData();
-  }
-  filled = got;
-  position = 0;
-}
-
 void REncoding::ByteSource::Ensure(int32_t n)
 {
   if (n > capacity)
@@ -189,14 +174,7 @@ public:
     if (size <= 0)
       return text;
     // At most one unit per byte, also with the U+0001 of a broken or open sequence.
-    char16_t* out = text.GetBuffer(size);
-    const uint8_t* data = bytes.GetData();
-    RUtf8Decoder decoder;
-    int32_t n = 0;
-    for (int32_t i = 0; i < size && !decoder.ended; ++i)
-      n += decoder.Put(data[i], out + n);
-    if (!decoder.ended)
-      n += decoder.Finish(out + n);
+    const int32_t n = Utf8Decode(bytes.GetData(), size, text.GetBuffer(size));
     text.SetLength(n);
     if (n == 0)
       text.Clear();

@@ -26,7 +26,8 @@ public:
         Refill();
       return data[position++];
     }
-    void Refill();
+    // Reads more when every byte is taken.
+    void Refill() { Ensure(1); }
     // Makes n bytes available from position on (reads until they are there).
     void Ensure(int32_t n);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/RByteOrder.h"
 #include "foundation/RException.h"
 #include "foundation/RMemory.h"
 #include "io/RStdFileStream.h"
@@ -18,12 +19,13 @@ uint32_t ReadWord(RStream& source)
   uint8_t b[4];
   if (source.Read(b, 4) < 4)
     RStream::ThrowReadError();
-  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  return RGetLE32(b);
 }
 
 void WriteWord(RStream& target, uint32_t value)
 {
-  const uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+  uint8_t b[4];
+  RPutLE32(b, value);
   target.Write(b, 4);
 }
 

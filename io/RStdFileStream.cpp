@@ -15,6 +15,12 @@ RSharedBuffer SystemPath(const RString& path)
 
 RStdFileStream::RStdFileStream() = default;
 
+void RStdFileStream::ThrowWriteError() const
+{
+  throw RException(RString(), StreamMessage("Error writing to file \"{0}\". Probably disk full.", m_path),
+                   RException::DataError);
+}
+
 RStdFileStream::RStdFileStream(const RString& path, int32_t flags)
 {
   Open(path, flags);
@@ -22,17 +28,29 @@ RStdFileStream::RStdFileStream(const RString& path, int32_t flags)
 
 RStdFileStream::~RStdFileStream()
 {
-  Close();
+  try
+  {
+    Close();
+  }
+  catch (const RException&)
+  {
+    // A destructor cannot report the lost bytes; an explicit Close does.
+  }
 }
 
 void RStdFileStream::Close()
 {
-  if (m_readHandle)
-    std::fclose(m_readHandle);
-  if (m_writeHandle && m_writeHandle != m_readHandle)
-    std::fclose(m_writeHandle);
+  std::FILE* readHandle = m_readHandle;
+  std::FILE* writeHandle = m_writeHandle;
   m_readHandle = nullptr;
   m_writeHandle = nullptr;
+  bool failed = false;
+  if (readHandle)
+    failed = std::fclose(readHandle) != 0;
+  if (writeHandle && writeHandle != readHandle)
+    failed = std::fclose(writeHandle) != 0 || failed;
+  if (failed)
+    ThrowWriteError();
 }
 
 void RStdFileStream::Open(const RString& path, int32_t flags)
@@ -91,8 +109,7 @@ void RStdFileStream::Write(const void* data, int32_t size)
   {
     const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(size), m_writeHandle);
     if (written == 0)
-      throw RException(RString(), StreamMessage("Error writing to file \"{0}\". Probably disk full.", m_path),
-                       RException::DataError);
+      ThrowWriteError();
     bytes += written;
     size -= static_cast<int32_t>(written);
   }
@@ -134,7 +151,8 @@ int64_t RStdFileStream::GetPosition()
 void RStdFileStream::Flush()
 {
   CheckOpen();
-  std::fflush(m_writeHandle);
+  if (std::fflush(m_writeHandle) != 0)
+    ThrowWriteError();
 }
 
 bool RStdFileStream::IsEnd()

@@ -34,6 +34,7 @@ protected:
   // For kinds that set the handles themselves.
   RStdFileStream();
   void CheckOpen() const;
+  [[noreturn]] void ThrowWriteError() const;
 
   RString m_path;
   FILE* m_readHandle = nullptr;

@@ -16,6 +16,20 @@ namespace
 {
   throw RException(RString(), StreamMessage("ZLIB stream is not initialized."), RException::NotInitialized);
 }
+
+// Deflates the pending input with flush, writing each filled block of out to target.
+void Deflate(z_stream& state, uint8_t* out, int32_t outSize, RStream& target, int flush)
+{
+  do
+  {
+    state.next_out = out;
+    state.avail_out = static_cast<uInt>(outSize);
+    deflate(&state, flush);
+    const int32_t produced = outSize - static_cast<int32_t>(state.avail_out);
+    if (produced > 0)
+      target.Write(out, produced);
+  } while (state.avail_out == 0);
+}
 }
 
 RZLibStream::RZLibStream(RStream* target, int32_t direction, int32_t quality)
@@ -104,18 +118,9 @@ void RZLibStream::Write(const void* data, int32_t size)
     ThrowNotImplemented("write to stream");
   if (!m_state)
     ThrowNotOpen();
-  uint8_t* out = m_buffer + kHalf;
   m_state->next_in = static_cast<Bytef*>(const_cast<void*>(data));
   m_state->avail_in = static_cast<uInt>(size);
-  do
-  {
-    m_state->next_out = out;
-    m_state->avail_out = kHalf;
-    deflate(m_state, Z_NO_FLUSH);
-    const int32_t produced = kHalf - static_cast<int32_t>(m_state->avail_out);
-    if (produced > 0)
-      m_target->Write(out, produced);
-  } while (m_state->avail_out == 0);
+  Deflate(*m_state, m_buffer + kHalf, kHalf, *m_target, Z_NO_FLUSH);
   m_total += size;
 }
 
@@ -123,18 +128,9 @@ void RZLibStream::Finish()
 {
   if (m_direction != kCompress || !m_state)
     return;
-  uint8_t* out = m_buffer + kHalf;
   m_state->next_in = nullptr;
   m_state->avail_in = 0;
-  do
-  {
-    m_state->next_out = out;
-    m_state->avail_out = kHalf;
-    deflate(m_state, Z_FINISH);
-    const int32_t produced = kHalf - static_cast<int32_t>(m_state->avail_out);
-    if (produced > 0)
-      m_target->Write(out, produced);
-  } while (m_state->avail_out == 0);
+  Deflate(*m_state, m_buffer + kHalf, kHalf, *m_target, Z_FINISH);
   Release();
 }
 

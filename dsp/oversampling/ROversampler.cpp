@@ -52,6 +52,28 @@ void ROversampler::Grow(int32_t n)
     outputBuffer.AppendFilled(n - outputBuffer.GetCount(), 0.0f);
 }
 
+namespace
+{
+// [audio thread] Low-passes n samples in place with the active filter, through the given
+// direction's convolvers and IIR history.
+void LowPass(ROversampler& o, RFFTConvolver<2048>& longConvolver, RFFTConvolver<512>& shortConvolver,
+             RBiquadCascadeStates<10>& iir, float* data, int32_t n)
+{
+  // Below factor 2 there is nothing to filter.
+  if (o.factor < 2)
+    return;
+  if (o.linearPhase)
+  {
+    if (o.highRate)
+      longConvolver.Process(o.longFilter, data, data, n);
+    else
+      shortConvolver.Process(o.shortFilter, data, data, n);
+  }
+  else if (o.iirEnabled)
+    o.iirCascade.Process(iir.GetData(), data, data, n);
+}
+}  // namespace
+
 void ROversampler::Up(const float* input, int32_t count)
 {
   if (count <= 0 || factor < 1)
@@ -60,19 +82,7 @@ void ROversampler::Up(const float* input, int32_t count)
   Grow(n);
   float* up = upBuffer.GetData();
   ZeroStuff(input, count, up, factor);
-  // Below factor 2 there is nothing to filter.
-  if (factor >= 2)
-  {
-    if (linearPhase)
-    {
-      if (highRate)
-        longUp.Process(longFilter, up, up, n);
-      else
-        shortUp.Process(shortFilter, up, up, n);
-    }
-    else if (iirEnabled)
-      iirCascade.Process(iirUp.GetData(), up, up, n);
-  }
+  LowPass(*this, longUp, shortUp, iirUp, up, n);
   RVectorLibrary::Zero(outputBuffer.GetData(), n);
 }
 
@@ -83,18 +93,7 @@ void ROversampler::Down(float* output, int32_t count, bool add)
   const int32_t n = count * factor;
   Grow(n);
   float* processed = outputBuffer.GetData();
-  if (factor >= 2)
-  {
-    if (linearPhase)
-    {
-      if (highRate)
-        longDown.Process(longFilter, processed, processed, n);
-      else
-        shortDown.Process(shortFilter, processed, processed, n);
-    }
-    else if (iirEnabled)
-      iirCascade.Process(iirDown.GetData(), processed, processed, n);
-  }
+  LowPass(*this, longDown, shortDown, iirDown, processed, n);
   if (add)
     for (int32_t i = 0; i < count; ++i)
       output[i] += processed[i * factor];

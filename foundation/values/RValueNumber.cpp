@@ -186,15 +186,7 @@ void RValueNumber<T, S, I, P>::SetText(const RString& text)
 template <class T, class S, int I, int P>
 bool RValueNumber<T, S, I, P>::SetDefault()
 {
-  binding.defined = 1;
-  if (!Differs(defaultValue, Value()))
-  {
-    Clamp();
-    return false;
-  }
-  Value() = defaultValue;
-  Clamp();
-  return true;
+  return AssignAndClamp(defaultValue);
 }
 
 template <class T, class S, int I, int P>

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/RByteOrder.h"
 #include "foundation/RException.h"
 #include "io/RStream.h"
 #include "io/RStreamMessage.h"
@@ -80,7 +81,8 @@ void RBigInteger::WriteTo(RStream& target) const
   for (int32_t i = 0; i < m_length; ++i)
   {
     const uint32_t limb = m_limbs[i];
-    const uint8_t bytes[4] = {uint8_t(limb), uint8_t(limb >> 8), uint8_t(limb >> 16), uint8_t(limb >> 24)};
+    uint8_t bytes[4];
+    RPutLE32(bytes, limb);
     target.Write(bytes, 4);
   }
 }
@@ -92,8 +94,7 @@ void RBigInteger::ReadFrom(RStream& source)
     uint8_t bytes[4];
     if (source.Read(bytes, 4) != 4)
       RStream::ThrowReadError();
-    m_limbs[i] = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                 uint32_t(bytes[3]) << 24;
+    m_limbs[i] = RGetLE32(bytes);
   }
 }
 

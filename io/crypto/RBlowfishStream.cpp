@@ -2,24 +2,12 @@
 
 #include <cstring>
 
+#include "foundation/RByteOrder.h"
 #include "io/crypto/RSystemRandom.h"
 
 namespace
 {
 #include "io/crypto/RBlowfishTables.inc"
-
-inline uint32_t LoadLittleEndian(const uint8_t* bytes)
-{
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-inline void StoreLittleEndian(uint8_t* bytes, uint32_t value)
-{
-  bytes[0] = uint8_t(value);
-  bytes[1] = uint8_t(value >> 8);
-  bytes[2] = uint8_t(value >> 16);
-  bytes[3] = uint8_t(value >> 24);
-}
 }  // namespace
 
 // CBC for whole blocks; a short last block is XORed with E(previous cipher block)
@@ -125,20 +113,20 @@ void RBlowfishStream::SetKeyText(const RString& text)
 
 void RBlowfishStream::EncryptBlock(const uint8_t* plain, uint8_t* transformed)
 {
-  uint32_t left = LoadLittleEndian(plain);
-  uint32_t right = LoadLittleEndian(plain + 4);
+  uint32_t left = RGetLE32(plain);
+  uint32_t right = RGetLE32(plain + 4);
   Encipher(left, right);
-  StoreLittleEndian(transformed, left);
-  StoreLittleEndian(transformed + 4, right);
+  RPutLE32(transformed, left);
+  RPutLE32(transformed + 4, right);
 }
 
 void RBlowfishStream::DecryptBlock(const uint8_t* transformed, uint8_t* plain)
 {
-  uint32_t left = LoadLittleEndian(transformed);
-  uint32_t right = LoadLittleEndian(transformed + 4);
+  uint32_t left = RGetLE32(transformed);
+  uint32_t right = RGetLE32(transformed + 4);
   Decipher(left, right);
-  StoreLittleEndian(plain, left);
-  StoreLittleEndian(plain + 4, right);
+  RPutLE32(plain, left);
+  RPutLE32(plain + 4, right);
 }
 
 void RBlowfishStream::SetUpKeySchedule()

@@ -1,6 +1,9 @@
 #include "io/crypto/RMD5Stream.h"
 
+#include <bit>
 #include <cstring>
+
+#include "foundation/RByteOrder.h"
 
 namespace
 {
@@ -20,18 +23,6 @@ constexpr uint32_t kSine[64] = {
 
 constexpr uint8_t kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-inline uint32_t RotateLeft(uint32_t x, uint32_t n)
-{
-  return x << n | x >> (32 - n);
-}
-
-void PutLittleEndian(uint8_t* out, uint32_t value)
-{
-  out[0] = uint8_t(value);
-  out[1] = uint8_t(value >> 8);
-  out[2] = uint8_t(value >> 16);
-  out[3] = uint8_t(value >> 24);
-}
 }  // namespace
 
 RMD5Stream::RMD5Stream()
@@ -75,8 +66,8 @@ void RMD5Stream::Write(const void* data, int32_t size)
 void RMD5Stream::Finish()
 {
   uint8_t bits[8];
-  PutLittleEndian(bits, m_bitCount[0]);
-  PutLittleEndian(bits + 4, m_bitCount[1]);
+  RPutLE32(bits, m_bitCount[0]);
+  RPutLE32(bits + 4, m_bitCount[1]);
   static const uint8_t padding[64] = {0x80};
   const uint32_t index = (m_bitCount[0] >> 3) & 63;
   Write(padding, int32_t(index < 56 ? 56 - index : 120 - index));
@@ -88,7 +79,7 @@ void RMD5Stream::WriteDigest(RStream& target)
 {
   uint8_t digest[16];
   for (int32_t i = 0; i < 4; ++i)
-    PutLittleEndian(digest + 4 * i, m_state[i]);
+    RPutLE32(digest + 4 * i, m_state[i]);
   target.Write(digest, 16);
 }
 
@@ -101,8 +92,7 @@ void RMD5Stream::Transform(const uint8_t* block)
 {
   uint32_t x[16];
   for (int32_t i = 0; i < 16; ++i)
-    x[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
-           uint32_t(block[4 * i + 3]) << 24;
+    x[i] = RGetLE32(block + 4 * i);
   uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
   for (int32_t i = 0; i < 64; ++i)
   {
@@ -116,7 +106,7 @@ void RMD5Stream::Transform(const uint8_t* block)
     case 2: f = b ^ c ^ d; g = (3 * i + 5) & 15; break;
     default: f = c ^ (b | ~d); g = (7 * i) & 15; break;
     }
-    const uint32_t rotated = RotateLeft(a + f + kSine[i] + x[g], kShift[round][i & 3]);
+    const uint32_t rotated = std::rotl(a + f + kSine[i] + x[g], kShift[round][i & 3]);
     a = d;
     d = c;
     c = b;

@@ -1,6 +1,9 @@
 #include "io/crypto/RRIPEMDStream.h"
 
+#include <bit>
 #include <cstring>
+
+#include "foundation/RByteOrder.h"
 
 namespace
 {
@@ -26,11 +29,6 @@ constexpr uint8_t kRightShift[80] = {
 constexpr uint32_t kLeftConstant[5] = {0x00000000, 0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xA953FD4E};
 constexpr uint32_t kRightConstant[5] = {0x50A28BE6, 0x5C4DD124, 0x6D703EF3, 0x7A6D76E9, 0x00000000};
 
-inline uint32_t RotateLeft(uint32_t x, uint32_t n)
-{
-  return x << n | x >> (32 - n);
-}
-
 // The five boolean functions, by round.
 inline uint32_t Mix(int32_t round, uint32_t x, uint32_t y, uint32_t z)
 {
@@ -44,19 +42,10 @@ inline uint32_t Mix(int32_t round, uint32_t x, uint32_t y, uint32_t z)
   }
 }
 
-void PutLittleEndian(uint8_t* out, uint32_t value)
-{
-  out[0] = uint8_t(value);
-  out[1] = uint8_t(value >> 8);
-  out[2] = uint8_t(value >> 16);
-  out[3] = uint8_t(value >> 24);
-}
-
 void ReadWords(uint32_t* words, const uint8_t* block)
 {
   for (int32_t i = 0; i < 16; ++i)
-    words[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
-               uint32_t(block[4 * i + 3]) << 24;
+    words[i] = RGetLE32(block + 4 * i);
 }
 }  // namespace
 
@@ -107,7 +96,7 @@ void RRIPEMDStream::WriteDigest(RStream& target)
 {
   uint8_t digest[20];
   for (int32_t i = 0; i < 5; ++i)
-    PutLittleEndian(digest + 4 * i, m_state[i]);
+    RPutLE32(digest + 4 * i, m_state[i]);
   target.Write(digest, 20);
 }
 
@@ -123,16 +112,16 @@ void RRIPEMDStream::Compress(const uint32_t* x)
   for (int32_t j = 0; j < 80; ++j)
   {
     const int32_t round = j >> 4;
-    uint32_t t = RotateLeft(al + Mix(round, bl, cl, dl) + x[kLeftWord[j]] + kLeftConstant[round], kLeftShift[j]) + el;
+    uint32_t t = std::rotl(al + Mix(round, bl, cl, dl) + x[kLeftWord[j]] + kLeftConstant[round], kLeftShift[j]) + el;
     al = el;
     el = dl;
-    dl = RotateLeft(cl, 10);
+    dl = std::rotl(cl, 10);
     cl = bl;
     bl = t;
-    t = RotateLeft(ar + Mix(4 - round, br, cr, dr) + x[kRightWord[j]] + kRightConstant[round], kRightShift[j]) + er;
+    t = std::rotl(ar + Mix(4 - round, br, cr, dr) + x[kRightWord[j]] + kRightConstant[round], kRightShift[j]) + er;
     ar = er;
     er = dr;
-    dr = RotateLeft(cr, 10);
+    dr = std::rotl(cr, 10);
     cr = br;
     br = t;
   }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/RByteOrder.h"
 #include "foundation/RException.h"
 #include "io/RStreamMessage.h"
 
@@ -12,7 +13,7 @@ void LoadLimbs(RBigInteger& value, const uint8_t* bytes, int32_t limbs)
   value.SetLength(limbs);
   uint32_t* out = value.GetLimbs();
   for (int32_t i = 0; i < limbs; ++i, bytes += 4)
-    out[i] = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    out[i] = RGetLE32(bytes);
 }
 
 void StoreLimbs(RBigInteger& value, uint8_t* bytes, int32_t limbs)
@@ -20,12 +21,7 @@ void StoreLimbs(RBigInteger& value, uint8_t* bytes, int32_t limbs)
   value.SetLength(limbs);
   const uint32_t* in = value.GetLimbs();
   for (int32_t i = 0; i < limbs; ++i, bytes += 4)
-  {
-    bytes[0] = uint8_t(in[i]);
-    bytes[1] = uint8_t(in[i] >> 8);
-    bytes[2] = uint8_t(in[i] >> 16);
-    bytes[3] = uint8_t(in[i] >> 24);
-  }
+    RPutLE32(bytes, in[i]);
 }
 
 bool IsZero(const RBigInteger& value)

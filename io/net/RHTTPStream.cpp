@@ -18,15 +18,31 @@ const char kHexDigits[] = "0123456789ABCDEF";
   throw RException(RString(), StreamMessage(message), RException::HttpError);
 }
 
-void AppendPercent(RString& text, uint8_t byte)
-{
-  const char16_t escape[3] = {u'%', char16_t(kHexDigits[byte >> 4]), char16_t(kHexDigits[byte & 15])};
-  text.AppendChars(escape, 3);
-}
-
 bool IsAlphanumeric(uint8_t c)
 {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The UTF-8 bytes of text, those keep refuses as "%XX".
+RString PercentEncoded(const RString& text, bool (*keep)(uint8_t))
+{
+  const RSharedBuffer bytes = text.ToUTF8(false);
+  RString result;
+  for (int32_t i = 0; i < bytes.GetSize(); ++i)
+  {
+    const uint8_t c = bytes.GetData()[i];
+    if (keep(c))
+    {
+      const char16_t unit = c;
+      result.AppendChars(&unit, 1);
+    }
+    else
+    {
+      const char16_t escape[3] = {u'%', char16_t(kHexDigits[c >> 4]), char16_t(kHexDigits[c & 15])};
+      result.AppendChars(escape, 3);
+    }
+  }
+  return result;
 }
 
 bool IsDigit(char16_t c)
@@ -122,38 +138,12 @@ RString ResolveLocation(const RString& current, const RString& location)
 
 RString URLEncode(const RString& text)
 {
-  const RSharedBuffer bytes = text.ToUTF8(false);
-  RString result;
-  for (int32_t i = 0; i < bytes.GetSize(); ++i)
-  {
-    const uint8_t c = bytes.GetData()[i];
-    if (IsAlphanumeric(c))
-    {
-      const char16_t unit = c;
-      result.AppendChars(&unit, 1);
-    }
-    else
-      AppendPercent(result, c);
-  }
-  return result;
+  return PercentEncoded(text, IsAlphanumeric);
 }
 
 RString EncodeRequestPath(const RString& text)
 {
-  const RSharedBuffer bytes = text.ToUTF8(false);
-  RString result;
-  for (int32_t i = 0; i < bytes.GetSize(); ++i)
-  {
-    const uint8_t c = bytes.GetData()[i];
-    if (c <= 32 || c >= 128)
-      AppendPercent(result, c);
-    else
-    {
-      const char16_t unit = c;
-      result.AppendChars(&unit, 1);
-    }
-  }
-  return result;
+  return PercentEncoded(text, [](uint8_t c) { return c > 32 && c < 128; });
 }
 
 void ParseURL(const RString& url, RString& host, RString& path, uint16_t& port)

@@ -46,6 +46,15 @@ HGDIOBJ AddObject(RWin32Server& s, std::unique_ptr<RWin32ServerGdiObject> object
   return AsHandle<HGDIOBJ>(key);
 }
 
+// Registers a new DC with the stock pen and brush selected.
+HDC AddDc(RWin32Server& s, std::unique_ptr<RWin32ServerDc> dc) {
+  dc->pen = static_cast<HPEN>(s.stock[BLACK_PEN]);
+  dc->brush = static_cast<HBRUSH>(s.stock[WHITE_BRUSH]);
+  const uintptr_t key = s.NewHandle();
+  s.dcs[key] = std::move(dc);
+  return AsHandle<HDC>(key);
+}
+
 bool TakeTarget(HDC hdc, Target& t) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -266,11 +275,7 @@ HDC RWin32ServerMakeWindowDc(RWin32Server& s, RWin32ServerWindow& window, const 
   const RWin32ServerRegion client = RWin32ServerRegion::FromRect(0, 0, window.Width(), window.Height());
   dc->visible = area ? RWin32ServerRegion::Combine(*area, client, RGN_AND) : client;
   if (window.hasShape) dc->visible = RWin32ServerRegion::Combine(dc->visible, window.shape, RGN_AND);
-  dc->pen = static_cast<HPEN>(s.stock[BLACK_PEN]);
-  dc->brush = static_cast<HBRUSH>(s.stock[WHITE_BRUSH]);
-  const uintptr_t key = s.NewHandle();
-  s.dcs[key] = std::move(dc);
-  return AsHandle<HDC>(key);
+  return AddDc(s, std::move(dc));
 }
 
 HDC CreateCompatibleDC(HDC hdc) {
@@ -284,11 +289,7 @@ HDC CreateCompatibleDC(HDC hdc) {
   dc->bitmap = s.defaultBitmap;
   dc->target = s.FindObject(s.defaultBitmap, Kind::Bitmap)->pixels;
   dc->visible = RWin32ServerRegion::FromRect(0, 0, 1, 1);
-  dc->pen = static_cast<HPEN>(s.stock[BLACK_PEN]);
-  dc->brush = static_cast<HBRUSH>(s.stock[WHITE_BRUSH]);
-  const uintptr_t key = s.NewHandle();
-  s.dcs[key] = std::move(dc);
-  return AsHandle<HDC>(key);
+  return AddDc(s, std::move(dc));
 }
 
 BOOL DeleteDC(HDC hdc) {
@@ -332,11 +333,7 @@ HDC GetDC(HWND hwnd) {
   dc->originX = v.left;
   dc->originY = v.top;
   dc->visible = RWin32ServerRegion::FromRect(0, 0, s.screen->width, s.screen->height);
-  dc->pen = static_cast<HPEN>(s.stock[BLACK_PEN]);
-  dc->brush = static_cast<HBRUSH>(s.stock[WHITE_BRUSH]);
-  const uintptr_t key = s.NewHandle();
-  s.dcs[key] = std::move(dc);
-  return AsHandle<HDC>(key);
+  return AddDc(s, std::move(dc));
 }
 
 int32_t ReleaseDC(HWND, HDC hdc) {

@@ -58,6 +58,13 @@ void MouseMoved(RWin32Server& s) {
   if (RWin32ServerWindow* w = MouseTarget(s)) Queue(s, w->hwnd, WM_MOUSEMOVE, MouseKeys(s), ClientPoint(s, *w));
 }
 
+// Puts the cursor at (x, y), with the move reported when it changes.
+void MoveCursor(RWin32Server& s, int32_t x, int32_t y) {
+  if (s.cursor.x == x && s.cursor.y == y) return;
+  s.cursor = {x, y};
+  MouseMoved(s);
+}
+
 void SetKey(RWin32Server& s, int32_t vk, bool down) {
   if (vk < 0 || vk > 255) return;
   s.keys[vk] = down;
@@ -91,9 +98,7 @@ RWin32TestDriver::Image ToImage(const RWin32ServerPixels& p) {
 BOOL SetCursorPos(int32_t x, int32_t y) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.cursor.x == x && s.cursor.y == y) return TRUE;
-  s.cursor = {x, y};
-  MouseMoved(s);
+  MoveCursor(s, x, y);
   return TRUE;
 }
 
@@ -134,10 +139,7 @@ void RWin32TestDriver::MoveMouse(int32_t x, int32_t y) { SetCursorPos(x, y); }
 void RWin32TestDriver::PressButton(Button button, int32_t x, int32_t y) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.cursor.x != x || s.cursor.y != y) {
-    s.cursor = {x, y};
-    MouseMoved(s);
-  }
+  MoveCursor(s, x, y);
   s.keys[kButtonKeys[button]] = true;
   RWin32ServerWindow* w = MouseTarget(s);
   if (!w) return;
@@ -155,10 +157,7 @@ void RWin32TestDriver::PressButton(Button button, int32_t x, int32_t y) {
 void RWin32TestDriver::ReleaseButton(Button button, int32_t x, int32_t y) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.cursor.x != x || s.cursor.y != y) {
-    s.cursor = {x, y};
-    MouseMoved(s);
-  }
+  MoveCursor(s, x, y);
   s.keys[kButtonKeys[button]] = false;
   if (RWin32ServerWindow* w = MouseTarget(s)) Queue(s, w->hwnd, kUp[button], MouseKeys(s), ClientPoint(s, *w));
 }
@@ -171,10 +170,7 @@ void RWin32TestDriver::Click(Button button, int32_t x, int32_t y) {
 void RWin32TestDriver::Wheel(int32_t delta, int32_t x, int32_t y) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.cursor.x != x || s.cursor.y != y) {
-    s.cursor = {x, y};
-    MouseMoved(s);
-  }
+  MoveCursor(s, x, y);
   const HWND target = s.focus ? s.focus : s.WindowAt(s.cursor);
   Queue(s, target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int32_t>(MouseKeys(s)), delta), MAKELPARAM(x, y));
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-using StreamLoader = void (RAudioSample::*)(RStream&);
-
 const char* const kNoException = "(no exception)";
 
 // Loads from a block of exactly the file's size, so that any read past it is a fault the

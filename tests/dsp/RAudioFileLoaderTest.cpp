@@ -11,16 +11,6 @@
 
 namespace {
 
-using StreamLoader = void (RAudioSample::*)(RStream&);
-
-void LoadBytes(RAudioSample& sample, const Bytes& bytes, StreamLoader loader)
-{
-  RMemoryStream stream;
-  stream.Write(bytes.data(), int32_t(bytes.size()));
-  stream.Seek(0, RStream::kFromStart);
-  (sample.*loader)(stream);
-}
-
 // The float a PCM sample of the given width becomes.
 float Expected(int32_t s, int32_t bits, int32_t channels)
 {

@@ -1,6 +1,7 @@
 #include "dsp/filters/RBiquadCascade.h"
 #include "foundation/RException.h"
 #include "support/RStringPrint.h"
+#include "support/SineFit.h"
 
 #include <gtest/gtest.h>
 
@@ -34,19 +35,7 @@ double MeasureGain(const RBiquadSection* sections, int32_t count, double frequen
   ProcessBiquadSections(sections, count, states.GetData(), x.data(), y.data(), settle);
   ProcessBiquadSections(sections, count, states.GetData(), x.data() + settle,
                         y.data() + settle, measure);
-  double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
-  for (int32_t i = settle; i < total; ++i)
-  {
-    const double s = std::sin(w * i), c = std::cos(w * i), v = y[size_t(i)];
-    ss += s * s;
-    cc += c * c;
-    sc += s * c;
-    ys += v * s;
-    yc += v * c;
-  }
-  const double det = ss * cc - sc * sc;
-  const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
-  return std::hypot(a, b);
+  return SineAmplitude(y.data(), settle, total, w);
 }
 
 // Magnitude at frequency f from the design formulas, evaluated independently of the filter.

@@ -11,16 +11,6 @@
 
 namespace {
 
-using StreamLoader = void (RAudioSample::*)(RStream&);
-
-void LoadBytes(RAudioSample& sample, const Bytes& bytes, StreamLoader loader)
-{
-  RMemoryStream stream;
-  stream.Write(bytes.data(), int32_t(bytes.size()));
-  stream.Seek(0, RStream::kFromStart);
-  (sample.*loader)(stream);
-}
-
 RString PathText(const std::string& path)
 {
   return RString::FromText(path.c_str());

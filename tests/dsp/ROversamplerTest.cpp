@@ -1,4 +1,5 @@
 #include "dsp/oversampling/ROversampler.h"
+#include "support/SineFit.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +10,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-// Amplitude of the sinusoid of normalised angular frequency w in values[first, last), by a
-// least-squares fit of sine and cosine.
-double Amplitude(const float* values, int32_t first, int32_t last, double w)
-{
-  double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
-  for (int32_t i = first; i < last; ++i)
-  {
-    const double s = std::sin(w * i), c = std::cos(w * i), v = values[i];
-    ss += s * s;
-    cc += c * c;
-    sc += s * c;
-    ys += v * s;
-    yc += v * c;
-  }
-  const double det = ss * cc - sc * sc;
-  return std::hypot((ys * cc - yc * sc) / det, (yc * ss - ys * sc) / det);
-}
 
 std::vector<float> Sine(int32_t count, double frequency, double rate, double amplitude = 0.5)
 {
@@ -231,9 +214,9 @@ TEST_P(OversamplerRoundTrip, RejectsTheStopband)
   // the strong ones from leaking into the fit of the weak ones.
   const int32_t first = 8192 * s.factor, period = 10 * s.factor;
   const int32_t last = first + (n * blocks - first) / period * period;
-  const double wanted = Amplitude(up.data(), first, last, 2 * kPi * f / high);
+  const double wanted = SineAmplitude(up.data(), first, last, 2 * kPi * f / high);
   EXPECT_NEAR(wanted, 0.5, 1e-4);
-  const double image = Amplitude(up.data(), first, last, 2 * kPi * (s.rate - f) / high);
+  const double image = SineAmplitude(up.data(), first, last, 2 * kPi * (s.rate - f) / high);
   EXPECT_LT(20.0 * std::log10(image / wanted), -120.0);
 
   // A tone at 0.6 of the base rate, made at the high rate, would alias to 0.4 of it.
@@ -249,7 +232,7 @@ TEST_P(OversamplerRoundTrip, RejectsTheStopband)
     std::copy(tone.data() + b * n, tone.data() + (b + 1) * n, d.GetOutputBuffer());
     d.Down(down.data() + b * block, block, false);
   }
-  const double alias = Amplitude(down.data(), 8192, 8192 + (block * blocks - 8192) / 10 * 10,
+  const double alias = SineAmplitude(down.data(), 8192, 8192 + (block * blocks - 8192) / 10 * 10,
                                  2 * kPi * 0.4);
   EXPECT_LT(20.0 * std::log10(alias / 0.5), -120.0);
 }
@@ -271,7 +254,7 @@ TEST(ROversampler, ButterworthPath)
   const double f = 4410.0;
   const std::vector<float> input = Sine(512 * 40, f, 44100.0);
   const std::vector<float> output = RoundTrip(o, input);
-  EXPECT_NEAR(Amplitude(output.data(), 8192, 20480, 2 * kPi * f / 44100.0), 0.5, 0.5 * 1e-3);
+  EXPECT_NEAR(SineAmplitude(output.data(), 8192, 20480, 2 * kPi * f / 44100.0), 0.5, 0.5 * 1e-3);
 
   ROversampler u;
   u.factor = 2;
@@ -285,7 +268,7 @@ TEST(ROversampler, ButterworthPath)
     std::copy(u.GetUpBuffer(), u.GetUpBuffer() + 1024, up.data() + b * 1024);
   }
   // Whole cycles of both tones (periods of 20 samples and 20 / 9).
-  const double image = Amplitude(up.data(), 16384, 40944, 2 * kPi * (44100.0 - f) / 88200.0);
+  const double image = SineAmplitude(up.data(), 16384, 40944, 2 * kPi * (44100.0 - f) / 88200.0);
   EXPECT_LT(20.0 * std::log10(image / 0.5), -120.0);
 }
 

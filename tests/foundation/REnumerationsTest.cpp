@@ -4,17 +4,10 @@
 
 #include "foundation/REnumerations.h"
 #include "foundation/RException.h"
+#include "support/RStringPrint.h"
 
 namespace
 {
-std::string Narrow(const RString& text)
-{
-  std::string result;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    result.push_back(static_cast<char>(text.At(i)));
-  return result;
-}
-
 RString Wide(const std::string& text)
 {
   std::u16string wide(text.begin(), text.end());

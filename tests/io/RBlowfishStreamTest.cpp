@@ -54,10 +54,7 @@ Bytes Decrypt(RBlowfishStream& stream, size_t size)
 
 Bytes Sample(size_t size)
 {
-  Bytes data(size);
-  for (size_t i = 0; i < size; ++i)
-    data[i] = static_cast<uint8_t>(i * 37 + 11);
-  return data;
+  return Pattern(size, 37, 11);
 }
 
 struct Vector

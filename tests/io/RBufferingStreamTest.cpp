@@ -39,10 +39,7 @@ public:
 
 Bytes Sample(size_t size)
 {
-  Bytes data(size);
-  for (size_t i = 0; i < size; ++i)
-    data[i] = static_cast<uint8_t>(i * 29 + 3);
-  return data;
+  return Pattern(size, 29, 3);
 }
 
 Bytes ReadAll(RStream& stream, size_t piece)

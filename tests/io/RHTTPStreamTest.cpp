@@ -40,20 +40,6 @@ std::string HostLine(uint16_t port)
 {
   return "Host: 127.0.0.1:" + std::to_string(port) + "\n";
 }
-
-void ExpectMessage(const std::function<void()>& action, const std::string& message, int32_t code)
-{
-  try
-  {
-    action();
-    FAIL() << "no exception, expected " << message;
-  }
-  catch (const RException& e)
-  {
-    EXPECT_EQ(Narrow(e.GetMessage()), message);
-    EXPECT_EQ(e.GetCode(), code);
-  }
-}
 }  // namespace
 
 TEST(RHTTPStreamTest, GetSendsEncodedQueryAndReadsReply)
@@ -68,7 +54,7 @@ TEST(RHTTPStreamTest, GetSendsEncodedQueryAndReadsReply)
   EXPECT_EQ(stream.GetSize(), 5);
   EXPECT_EQ(Narrow(stream.GetHeader(RString("x-test"))), "yes");
   EXPECT_EQ(Narrow(stream.GetHeader(RString("CONTENT-LENGTH"))), "5");
-  ExpectMessage([&] { stream.GetHeader(RString("Missing")); }, "Requested HTTP header not found.", 513);
+  ExpectRException([&] { stream.GetHeader(RString("Missing")); }, "Requested HTTP header not found.", 513);
   EXPECT_EQ(Body(stream), "hello");
   char byte;
   EXPECT_EQ(stream.Read(&byte, 1), -1);
@@ -205,7 +191,7 @@ TEST(RHTTPStreamTest, MalformedRepliesFailClearly)
     LoopbackServer server(Reply(c.reply));
     RHTTPStream stream;
     stream.OpenGet(RString("127.0.0.1"), RString("/"), nullptr, server.Port());
-    ExpectMessage([&] { stream.SendRequest(1); }, c.message, 513);
+    ExpectRException([&] { stream.SendRequest(1); }, c.message, 513);
   }
 }
 
@@ -216,7 +202,7 @@ TEST(RHTTPStreamTest, SilentServerTimesOut)
   stream.SetTimeout(300);
   stream.OpenGet(RString("127.0.0.1"), RString("/"), nullptr, server.Port());
   const auto start = std::chrono::steady_clock::now();
-  ExpectMessage([&] { stream.SendRequest(1); }, "The network connection timed out.", 512);
+  ExpectRException([&] { stream.SendRequest(1); }, "The network connection timed out.", 512);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 

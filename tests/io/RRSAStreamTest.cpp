@@ -11,10 +11,7 @@ using Limbs = std::vector<uint32_t>;
 
 Bytes Sample(size_t size)
 {
-  Bytes data(size);
-  for (size_t i = 0; i < size; ++i)
-    data[i] = static_cast<uint8_t>(i * 41 + 5);
-  return data;
+  return Pattern(size, 41, 5);
 }
 
 Bytes KeyBytes(RRSAStream& stream, bool privateKey)

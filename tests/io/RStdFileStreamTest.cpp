@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "io/RConsoleStream.h"
+#include "support/TempFolder.h"
 #include "tests/io/StreamTestSupport.h"
 
 namespace
@@ -15,30 +16,12 @@ namespace
 class RStdFileStreamTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    char pattern[] = "/tmp/kelvane-file-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-
-  std::string PathOf(const char* name) const { return folder + "/" + name; }
+  std::string PathOf(const char* name) const { return folder.Path(name); }
   RString Path(const char* name) const { return RString::FromText(PathOf(name).c_str()); }
+  void Put(const char* name, const Bytes& data) const { folder.WriteFile(name, data); }
+  Bytes Get(const char* name) const { return ReadFileBytes(PathOf(name)); }
 
-  void Put(const char* name, const Bytes& data) const
-  {
-    std::ofstream out(PathOf(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  }
-
-  Bytes Get(const char* name) const
-  {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  std::string folder;
+  TempFolder folder{"kelvane-file"};
 };
 }  // namespace
 
@@ -182,15 +165,13 @@ TEST_F(RStdFileStreamTest, NonAsciiPathsAreUtf8)
 
 TEST(RConsoleStreamTest, UsesAndLeavesStandardInputAndOutput)
 {
-  char pattern[] = "/tmp/kelvane-console-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string folder = pattern;
-  const std::string inPath = folder + "/in.txt";
+  const TempFolder folder("kelvane-console");
+  const std::string inPath = folder.Path("in.txt");
   {
     std::ofstream in(inPath, std::ios::binary);
     in << "0123456789abcdef\r\nxy\nz";
   }
-  const std::string outPath = folder + "/out.txt";
+  const std::string outPath = folder.Path("out.txt");
   FILE* savedIn = stdin;
   FILE* savedOut = stdout;
   FILE* input = std::fopen(inPath.c_str(), "rb");
@@ -223,10 +204,20 @@ TEST(RConsoleStreamTest, UsesAndLeavesStandardInputAndOutput)
   stdout = savedOut;
   std::fclose(input);
   std::fclose(output);
+  EXPECT_EQ(ReadFileBytes(outPath), (Bytes{'a', 'b', 0xC3, 0xA9, '\n', '!'}));
+}
+
+// Bytes the C library still buffers must not vanish silently when the disk is full.
+TEST_F(RStdFileStreamTest, FullDiskFailsFlushAndClose)
+{
+  const char message[] = "Error writing to file \"/dev/full\". Probably disk full.";
   {
-    std::ifstream out(outPath, std::ios::binary);
-    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>()),
-              (Bytes{'a', 'b', 0xC3, 0xA9, '\n', '!'}));
+    RStdFileStream stream(RString("/dev/full"), RStdFileStream::kReadWrite);
+    stream.Write("abc", 3);
+    ExpectRException([&] { stream.Flush(); }, message, RException::DataError);
   }
-  std::filesystem::remove_all(folder);
+  RStdFileStream stream(RString("/dev/full"), RStdFileStream::kReadWrite);
+  stream.Write("abc", 3);
+  ExpectRException([&] { stream.Close(); }, message, RException::DataError);
+  EXPECT_FALSE(stream.IsOpen());
 }

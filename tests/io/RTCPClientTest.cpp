@@ -6,23 +6,6 @@
 #include "tests/io/LoopbackServer.h"
 #include "tests/io/StreamTestSupport.h"
 
-namespace
-{
-void ExpectMessage(const std::function<void()>& action, const std::string& message, int32_t code)
-{
-  try
-  {
-    action();
-    FAIL() << "no exception, expected " << message;
-  }
-  catch (const RException& e)
-  {
-    EXPECT_EQ(Narrow(e.GetMessage()), message);
-    EXPECT_EQ(e.GetCode(), code);
-  }
-}
-}  // namespace
-
 TEST(RTCPClientTest, ReadsUntilThePeerCloses)
 {
   LoopbackServer server([](int socket, const std::string&, LoopbackServer&) { LoopbackServer::Send(socket, "0123456789"); },
@@ -63,26 +46,26 @@ TEST(RTCPClientTest, WritesReachThePeerAndSeekSkipsForward)
   char buffer[16];
   EXPECT_EQ(client.Read(buffer, sizeof buffer), 5);
   EXPECT_EQ(std::string(buffer, 5), "fghij");
-  ExpectMessage([&] { client.Seek(0, RStream::kFromStart); }, "Service \"get stream position\" is not implemented.", 1);
+  ExpectRException([&] { client.Seek(0, RStream::kFromStart); }, "Service \"get stream position\" is not implemented.", 1);
 }
 
 TEST(RTCPClientTest, ClosedPortFailsWithAddressPortAndCode)
 {
   const uint16_t port = LoopbackServer::ClosedPort();
   RTCPClient client;
-  ExpectMessage([&] { client.Connect(port, RString("127.0.0.1")); },
+  ExpectRException([&] { client.Connect(port, RString("127.0.0.1")); },
                 "Could not connect to a TCP server (host 127.0.0.1, port " + std::to_string(port) + ", code -1).", 512);
-  ExpectMessage([&] { client.Write("x", 1); }, "Could not write to socket stream.", 512);
+  ExpectRException([&] { client.Write("x", 1); }, "Could not write to socket stream.", 512);
 }
 
 TEST(RTCPClientTest, StreamsWithoutSocketRefuse)
 {
   RSocketStream stream;
   EXPECT_TRUE(stream.IsConnectionLost());
-  ExpectMessage([&] { stream.Write("", 0); }, "Could not write to socket stream.", 512);
+  ExpectRException([&] { stream.Write("", 0); }, "Could not write to socket stream.", 512);
   char buffer[4];
-  ExpectMessage([&] { stream.Read(buffer, 4); }, "The network socket stream has not been initialized.", 512);
-  ExpectMessage([&] { stream.GetSize(); }, "Service \"stream size detection\" is not implemented.", 1);
+  ExpectRException([&] { stream.Read(buffer, 4); }, "The network socket stream has not been initialized.", 512);
+  ExpectRException([&] { stream.GetSize(); }, "Service \"stream size detection\" is not implemented.", 1);
 }
 
 TEST(RTCPClientTest, SilentPeerTimesOutInsteadOfHanging)
@@ -93,7 +76,7 @@ TEST(RTCPClientTest, SilentPeerTimesOutInsteadOfHanging)
   client.Connect(server.Port(), RString("127.0.0.1"));
   const auto start = std::chrono::steady_clock::now();
   char buffer[16];
-  ExpectMessage([&] { client.Read(buffer, sizeof buffer); }, "The network connection timed out.", 512);
+  ExpectRException([&] { client.Read(buffer, sizeof buffer); }, "The network connection timed out.", 512);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(150));
   EXPECT_LT(elapsed, std::chrono::seconds(3));

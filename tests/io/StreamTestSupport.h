@@ -24,19 +24,20 @@ inline Bytes ToBytes(const RSharedBuffer& buffer)
   return Bytes(buffer.GetData(), buffer.GetData() + buffer.GetSize());
 }
 
+// size bytes counting from start in steps of step (wrapping at 256).
+inline Bytes Pattern(size_t size, uint8_t step, uint8_t start)
+{
+  Bytes data(size);
+  for (size_t i = 0; i < size; ++i)
+    data[i] = static_cast<uint8_t>(i * step + start);
+  return data;
+}
+
 // The valid bytes of a memory stream.
 inline Bytes Contents(RMemoryStream& stream)
 {
   const uint8_t* data = stream.GetData();
   return Bytes(data, data + stream.GetSize());
-}
-
-inline std::string Narrow(const RString& text)
-{
-  std::string result;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    result.push_back(static_cast<char>(text.At(i)));
-  return result;
 }
 
 // A stream over fixed bytes that only offers Read and Write (so the generic bodies run),
@@ -79,7 +80,7 @@ public:
 
 // Runs body and checks that it throws an RException with this message and code.
 template <class Body>
-void ExpectRException(Body body, const char* message, int32_t code)
+void ExpectRException(Body body, const std::string& message, int32_t code)
 {
   try
   {

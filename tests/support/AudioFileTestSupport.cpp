@@ -2,8 +2,10 @@
 
 #include <FLAC/stream_encoder.h>
 
+#include "dsp/RAudioSample.h"
 #include "foundation/RException.h"
 #include "foundation/RString.h"
+#include "io/RMemoryStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,14 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+void LoadBytes(RAudioSample& sample, const Bytes& bytes, StreamLoader loader)
+{
+  RMemoryStream stream;
+  stream.Write(bytes.data(), int32_t(bytes.size()));
+  stream.Seek(0, RStream::kFromStart);
+  (sample.*loader)(stream);
+}
 
 void AppendLE16(Bytes& bytes, uint32_t value)
 {
@@ -243,36 +253,6 @@ std::vector<int32_t> TestSignal(int32_t frames, int32_t channels, int32_t bits, 
       samples[size_t(f) * size_t(channels) + size_t(c)] = int32_t(s);
     }
   return samples;
-}
-
-TempFolder::TempFolder()
-{
-  std::string pattern = (std::filesystem::temp_directory_path() / "kelvane-audio-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back(0);
-  if (!mkdtemp(buffer.data()))
-    throw std::runtime_error("mkdtemp failed");
-  path = buffer.data();
-}
-
-TempFolder::~TempFolder()
-{
-  std::error_code error;
-  std::filesystem::remove_all(path, error);
-}
-
-std::string TempFolder::WriteFile(const std::string& name, const Bytes& bytes) const
-{
-  const std::string file = Path(name);
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return file;
-}
-
-Bytes ReadFileBytes(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool HasTool(const char* program)

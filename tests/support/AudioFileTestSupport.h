@@ -5,10 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
+class RAudioSample;
+class RStream;
 class RString;
 
 // Byte builders for audio files written by the tests themselves.
 using Bytes = std::vector<uint8_t>;
+
+// One of RAudioSample's stream loaders.
+using StreamLoader = void (RAudioSample::*)(RStream&);
+// Runs the loader over a memory stream holding the bytes.
+void LoadBytes(RAudioSample& sample, const Bytes& bytes, StreamLoader loader);
 
 void AppendLE16(Bytes& bytes, uint32_t value);
 void AppendLE32(Bytes& bytes, uint32_t value);
@@ -42,21 +51,6 @@ Bytes ProgramStream(const Bytes& mpeg, bool mpeg2 = false);
 // Deterministic test signal: a sine sweep with some noise, full scale of the bits.
 std::vector<int32_t> TestSignal(int32_t frames, int32_t channels, int32_t bits, uint32_t seed = 1);
 
-// A folder under the system's temporary folder, removed with its files.
-class TempFolder
-{
-public:
-  TempFolder();
-  ~TempFolder();
-  std::string Path(const std::string& name) const { return path + "/" + name; }
-  std::string WriteFile(const std::string& name, const Bytes& bytes) const;
-  const std::string& GetPath() const { return path; }
-
-private:
-  std::string path;
-};
-
-Bytes ReadFileBytes(const std::string& path);
 // True when the program can be found on the PATH.
 bool HasTool(const char* program);
 // Runs a shell command quietly; true on exit code 0.

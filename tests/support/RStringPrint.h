@@ -14,6 +14,15 @@ inline std::u16string Units(const RString& text)
   return units;
 }
 
+// The code units of a text cut to 8 bits, for comparisons with ASCII literals.
+inline std::string Narrow(const RString& text)
+{
+  std::string result;
+  for (int32_t i = 0; i < text.GetLength(); ++i)
+    result.push_back(static_cast<char>(text.At(i)));
+  return result;
+}
+
 // Shows a text in test failures: ASCII as it is, other units as \uXXXX.
 inline void PrintTo(const RString& text, std::ostream* out)
 {

@@ -3,17 +3,10 @@
 #include "foundation/RException.h"
 #include "foundation/values/RStoreContext.h"
 #include "io/RXmlItem.h"
+#include "support/RStringPrint.h"
 
 namespace
 {
-std::string Text(const RString& text)
-{
-  std::string result;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    result.push_back(static_cast<char>(text.At(i)));
-  return result;
-}
-
 TEST(StoreContextTest, BytesTakeNoRoomWhenEqualInTruthToTheDefault)
 {
   RXmlItem item;
@@ -21,9 +14,9 @@ TEST(StoreContextTest, BytesTakeNoRoomWhenEqualInTruthToTheDefault)
   uint8_t bytes[] = {0, 1, 0, 255};
   RStoreContext{true, &item}.ExchangeByteArray(bytes, 4, RString("P"), 0, 0);
   EXPECT_FALSE(item.HasAttribute(RString("P0")));
-  EXPECT_EQ(Text(item.GetAttribute(RString("P1"), RString())), "1");
+  EXPECT_EQ(Narrow(item.GetAttribute(RString("P1"), RString())), "1");
   EXPECT_FALSE(item.HasAttribute(RString("P2")));
-  EXPECT_EQ(Text(item.GetAttribute(RString("P3"), RString())), "-1");
+  EXPECT_EQ(Narrow(item.GetAttribute(RString("P3"), RString())), "-1");
 
   RXmlItem source;
   source.SetAttribute(RString("P1"), RString("5"));
@@ -51,7 +44,7 @@ TEST(StoreContextTest, FloatsRoundTripAndMissingOnesLoadAsZero)
   for (int k = 0; k < 32; ++k)
     values[k] = 0.1f * k;
   RStoreContext{true, &item}.ExchangeFloatArrayFrom(values, RString("Gain"), 3);
-  EXPECT_EQ(Text(item.GetAttribute(RString("Gain4"), RString())), "0.100000");
+  EXPECT_EQ(Narrow(item.GetAttribute(RString("Gain4"), RString())), "0.100000");
   EXPECT_TRUE(item.HasAttribute(RString("Gain34")));
   EXPECT_FALSE(item.HasAttribute(RString("Gain35")));
   item.RemoveAttribute(RString("Gain10"));
@@ -87,7 +80,7 @@ TEST(StoreContextTest, ChildItemsHoldElementsWhenLoading)
   }
   catch (const RException& e)
   {
-    EXPECT_EQ(Text(e.GetMessage()), "Could not find required attribute (value).");
+    EXPECT_EQ(Narrow(e.GetMessage()), "Could not find required attribute (value).");
   }
   EXPECT_EQ(row[0], 2.5f);
   EXPECT_EQ(row[1], 1.5f);

@@ -6,17 +6,10 @@
 #include "foundation/values/RValueNumber.h"
 #include "foundation/values/RValueUnits.h"
 #include "io/RXmlItem.h"
+#include "support/RStringPrint.h"
 
 namespace
 {
-std::string Text(const RString& text)
-{
-  std::string result;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    result.push_back(static_cast<char>(text.At(i)));
-  return result;
-}
-
 TEST(ValueControlSupportTest, ContentOfNoValueOneValueAndARange)
 {
   RSharedContentData content;
@@ -28,14 +21,14 @@ TEST(ValueControlSupportTest, ContentOfNoValueOneValueAndARange)
   RValuePercents high(RBinding<double>(0.2), 0.0, 1.0);
   RSharedContentData shared = content;
   UpdateValueControlContent(content, &low, &high);
-  EXPECT_EQ(Text(content.GetText()), "20.0% .. 80.0%");
+  EXPECT_EQ(Narrow(content.GetText()), "20.0% .. 80.0%");
   EXPECT_EQ(content.GetTextStyle(), 25);
   EXPECT_TRUE(shared.GetText().IsEmpty());  // the shared block was copied first
   EXPECT_EQ(low.GetValue(), 0.2);
   EXPECT_EQ(high.GetValue(), 0.8);
 
   UpdateValueControlContent(content, &low, nullptr);
-  EXPECT_EQ(Text(content.GetText()), "20.0%");
+  EXPECT_EQ(Narrow(content.GetText()), "20.0%");
   EXPECT_EQ(content.GetTextStyle(), 25);
 }
 
@@ -75,7 +68,7 @@ TEST(ValueControlSupportTest, StateKeepsTheMainValueTwice)
   RXmlItem state;
   EXPECT_TRUE(StoreValueState(&value, &maximum, state));
   ASSERT_NE(state.FindSubItem(RString("MaxValue")), nullptr);
-  EXPECT_EQ(Text(state.FindSubItem(RString("MaxValue"))->GetAttribute(RString("value"), RString())), "30");
+  EXPECT_EQ(Narrow(state.FindSubItem(RString("MaxValue"))->GetAttribute(RString("value"), RString())), "30");
 
   RValueInt restored(RBinding<int>(5), 0, 100);
   LoadValueState(&restored, &maximum, state);
@@ -114,7 +107,7 @@ TEST(ValueCreatorTest, TypesAndTheirInitialSettings)
     element.SetAttribute(RString("id"), RString("Knob"));
     RValue* value = CreateValueFromDefinition(element);
     ASSERT_NE(value, nullptr) << c.type;
-    EXPECT_EQ(Text(value->GetDisplayText()), c.text) << c.type;
+    EXPECT_EQ(Narrow(value->GetDisplayText()), c.text) << c.type;
     EXPECT_EQ(value->GetStepCount(), c.steps) << c.type;
     EXPECT_EQ(value->GetName(), RString("Knob")) << c.type;
     delete value;

@@ -3,24 +3,17 @@
 #include "foundation/values/RValueEnum.h"
 #include "foundation/values/RValueList.h"
 #include "io/RXmlItem.h"
+#include "support/RStringPrint.h"
 
 namespace
 {
-std::string Text(const RString& text)
-{
-  std::string result;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    result.push_back(static_cast<char>(text.At(i)));
-  return result;
-}
-
 TEST(ValueEnumTest, PositionsAndSteps)
 {
   RValueEnum<RStdFont> font(RBinding<int>(0));
   EXPECT_EQ(font.GetStepCount(), 8);
   EXPECT_TRUE(font.Set01(0.5));
   EXPECT_EQ(font.GetIndex(), 4);
-  EXPECT_EQ(Text(font.GetDisplayText()), "large1");
+  EXPECT_EQ(Narrow(font.GetDisplayText()), "large1");
   EXPECT_DOUBLE_EQ(font.Get01(), 4.0 / 7.0);
   EXPECT_TRUE(font.Set01(1.2));
   EXPECT_EQ(font.GetIndex(), 7);
@@ -34,8 +27,8 @@ TEST(ValueEnumTest, PositionsAndSteps)
   EXPECT_TRUE(font.AddSmallSteps(2));
   EXPECT_EQ(font.GetIndex(), 2);
   EXPECT_EQ(font.GetStepIndex(), 2);
-  EXPECT_EQ(Text(font.GetStepContent(1).GetText()), "bold");
-  EXPECT_EQ(Text(font.GetDisplayContentAt(1.0).GetText()), "large4");
+  EXPECT_EQ(Narrow(font.GetStepContent(1).GetText()), "bold");
+  EXPECT_EQ(Narrow(font.GetDisplayContentAt(1.0).GetText()), "large4");
   EXPECT_TRUE(font.SetStepIndex(9));  // stored without clamp
   EXPECT_EQ(font.GetIndex(), 9);
   font.Clamp();
@@ -85,7 +78,7 @@ TEST(ValueEnumTest, StoresItsIdentifier)
   RValueEnum<RCheckBoxState> check(RBinding<int>(2));
   RXmlItem item;
   check.Store(item);
-  EXPECT_EQ(Text(item.GetAttribute(RString("value"), RString())), "grayed");
+  EXPECT_EQ(Narrow(item.GetAttribute(RString("value"), RString())), "grayed");
   RValueEnum<RCheckBoxState> other(RBinding<int>(0));
   item.SetAttribute(RString("value"), RString("GRAYED"));
   other.Load(item);
@@ -100,17 +93,17 @@ TEST(ValueEnumTest, StoresItsIdentifier)
       result = RString("custom");
   });
   check.Store(item);
-  EXPECT_EQ(Text(item.GetAttribute(RString("value"), RString())), "custom");
+  EXPECT_EQ(Narrow(item.GetAttribute(RString("value"), RString())), "custom");
   EXPECT_TRUE(check.SetValueText(RString("on")));  // the function takes typed text, always true
   EXPECT_EQ(check.GetIndex(), 2);
-  EXPECT_EQ(Text(check.GetDisplayContentAt(0.0).GetText()), "off");  // contents ignore it
+  EXPECT_EQ(Narrow(check.GetDisplayContentAt(0.0).GetText()), "off");  // contents ignore it
 }
 
 TEST(ValueEnumTest, MidiAssignmentModes)
 {
   RValueEnum<RRangeMode> range(RBinding<int>(9));
   EXPECT_EQ(range.GetStepCount(), 5);
-  EXPECT_EQ(Text(range.GetDisplayText()), "Interval");
+  EXPECT_EQ(Narrow(range.GetDisplayText()), "Interval");
   EXPECT_TRUE(range.SetValueText(RString("up only")));
   EXPECT_EQ(range.GetIndex(), 2);
   RValueEnum<RNoteControllerMode> note(RBinding<int>(0));
@@ -127,7 +120,7 @@ TEST(ValueListTest, ItemsOfArraysAndStringLists)
   RValueTextList list(RBinding<int>::Bind(&bound), Channels, 3);
   EXPECT_EQ(bound, 2);
   EXPECT_EQ(list.GetDefault(), 2);
-  EXPECT_EQ(Text(list.GetDisplayText()), "2");
+  EXPECT_EQ(Narrow(list.GetDisplayText()), "2");
   EXPECT_TRUE(list.ParseText(RString("all")));
   EXPECT_EQ(bound, 0);
   EXPECT_FALSE(list.ParseText(RString("17")));
@@ -135,11 +128,11 @@ TEST(ValueListTest, ItemsOfArraysAndStringLists)
   EXPECT_TRUE(list.Set01(0.75));
   EXPECT_EQ(bound, 2);
   EXPECT_DOUBLE_EQ(list.Get01(), 1.0);
-  EXPECT_EQ(Text(list.GetDisplayContentAt(0.5).GetText()), "1");
+  EXPECT_EQ(Narrow(list.GetDisplayContentAt(0.5).GetText()), "1");
 
   RXmlItem item;
   list.Store(item);
-  EXPECT_EQ(Text(item.GetAttribute(RString("value"), RString())), "2");
+  EXPECT_EQ(Narrow(item.GetAttribute(RString("value"), RString())), "2");
   item.SetAttribute(RString("value"), RString("unknown"));
   list.Load(item);  // not an item: the index stays
   EXPECT_EQ(bound, 2);
@@ -151,7 +144,7 @@ TEST(ValueListTest, ItemsOfArraysAndStringLists)
   strings.Add(RString("First"));
   RValueStringList single(RBinding<int>(0), strings, 1);
   EXPECT_EQ(single.Get01(), 0.0);
-  EXPECT_EQ(Text(single.GetValueText()), "First");
+  EXPECT_EQ(Narrow(single.GetValueText()), "First");
 
   RStringList none;
   RValueStringList empty(RBinding<int>(4), none, 0);

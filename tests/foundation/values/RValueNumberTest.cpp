@@ -4,17 +4,10 @@
 
 #include "foundation/values/RValueNumber.h"
 #include "io/RXmlItem.h"
+#include "support/RStringPrint.h"
 
 namespace
 {
-std::string Text(const RString& text)
-{
-  std::string result;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    result.push_back(static_cast<char>(text.At(i)));
-  return result;
-}
-
 TEST(ValueNumberTest, ConstructionSetsStepsAndDefault)
 {
   RValueDouble unit(RBinding<double>(0.5), 0.0, 1.0);
@@ -143,8 +136,8 @@ TEST(ValueNumberTest, FormatStringShapesTextAndParsing)
 {
   RValueDouble d(RBinding<double>(0.25), 0.0, 1.0);
   d.format = RString("{0;.2} x");
-  EXPECT_EQ(Text(d.GetValueText()), "0.25 x");
-  EXPECT_EQ(Text(d.GetDisplayContentAt(0.5).GetText()), "0.50 x");
+  EXPECT_EQ(Narrow(d.GetValueText()), "0.25 x");
+  EXPECT_EQ(Narrow(d.GetDisplayContentAt(0.5).GetText()), "0.50 x");
   EXPECT_EQ(d.GetDisplayContentAt(0.5).GetTextStyle(), 24);
   EXPECT_TRUE(d.ParseText(RString("0.75 x")));
   EXPECT_EQ(d.GetValue(), 0.75);
@@ -156,7 +149,7 @@ TEST(ValueNumberTest, FormatStringShapesTextAndParsing)
 
   RValueInt broken(RBinding<int>(5), 0, 10);
   broken.format = RString("{0");
-  EXPECT_EQ(Text(broken.GetValueText()), "5");
+  EXPECT_EQ(Narrow(broken.GetValueText()), "5");
   EXPECT_FALSE(broken.ParseText(RString("7")));
 }
 
@@ -165,8 +158,8 @@ TEST(ValueNumberTest, StoreAndLoadThroughAttributes)
   RXmlItem item;
   RValueDouble d(RBinding<double>(0.1), 0.0, 100.0);
   EXPECT_TRUE(d.Store(item));
-  EXPECT_EQ(Text(item.GetAttribute(RString("value"), RString())), "0.1");
-  EXPECT_EQ(Text(d.GetText()), "0.100000");
+  EXPECT_EQ(Narrow(item.GetAttribute(RString("value"), RString())), "0.1");
+  EXPECT_EQ(Narrow(d.GetText()), "0.100000");
 
   item.SetAttribute(RString("value"), RString("12.5 dB"));
   d.Load(item);
@@ -211,9 +204,9 @@ TEST(ValueNumberTest, StoreAndLoadThroughAttributes)
   {
     loaded[k]->SetName(RString(names[k]));
     loaded[k]->Load(all);
-    EXPECT_EQ(Text(loaded[k]->GetText()), Text(values[k]->GetText())) << names[k];
+    EXPECT_EQ(Narrow(loaded[k]->GetText()), Narrow(values[k]->GetText())) << names[k];
   }
-  EXPECT_EQ(Text(all.GetAttribute(RString("f"), RString())), "0.300000");
+  EXPECT_EQ(Narrow(all.GetAttribute(RString("f"), RString())), "0.300000");
   EXPECT_NEAR(e2.GetValue(), 1.0 / 3.0, 1e-12);
 }
 
@@ -236,7 +229,7 @@ TEST(ValueNumberTest, DefinitionReadsAttributesInOrder)
   EXPECT_EQ(d.defaultValue, 3.0);
   EXPECT_EQ(d.smallStep, 0.5);
   EXPECT_EQ(d.largeStep, 1.0);  // old large step 1 stays, being above 0.5
-  EXPECT_EQ(Text(d.GetValueText()), "7.0 u");
+  EXPECT_EQ(Narrow(d.GetValueText()), "7.0 u");
   RXmlItem stored;
   d.Store(stored);
   EXPECT_TRUE(stored.HasAttribute(RString("gain")));
@@ -261,11 +254,11 @@ TEST(ValueNumberTest, StepIndexRoundsHalfUp)
   EXPECT_TRUE(i.SetStepIndex(3));
   EXPECT_EQ(i.GetValue(), 3);
   EXPECT_EQ(i.GetStepIndex(), 3);
-  EXPECT_EQ(Text(i.GetStepContent(2).GetText()), "2");
+  EXPECT_EQ(Narrow(i.GetStepContent(2).GetText()), "2");
   RValueDouble continuous(RBinding<double>(0.7), 0.0, 1.0);
   EXPECT_EQ(continuous.GetStepIndex(), 0);
   EXPECT_TRUE(continuous.SetStepIndex(5));  // position 0 whatever the index
   EXPECT_EQ(continuous.GetValue(), 0.0);
-  EXPECT_EQ(Text(continuous.GetStepContent(9).GetText()), "0.0000");
+  EXPECT_EQ(Narrow(continuous.GetStepContent(9).GetText()), "0.0000");
 }
 }  // namespace

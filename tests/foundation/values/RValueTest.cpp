@@ -2,17 +2,10 @@
 
 #include "foundation/values/RValueNumber.h"
 #include "io/RXmlItem.h"
+#include "support/RStringPrint.h"
 
 namespace
 {
-std::string Text(const RString& text)
-{
-  std::string result;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    result.push_back(static_cast<char>(text.At(i)));
-  return result;
-}
-
 class Tracked : public RObject
 {
 public:
@@ -56,10 +49,10 @@ TEST(ValueTest, TextFunctionReplacesTextAndParsing)
     else if (text == RString("up"))
       number.Set01(2.0);
   });
-  EXPECT_EQ(Text(d.GetDisplayText()), "shown");
-  EXPECT_EQ(Text(d.GetDisplayContent().GetText()), "shown");
+  EXPECT_EQ(Narrow(d.GetDisplayText()), "shown");
+  EXPECT_EQ(Narrow(d.GetDisplayContent().GetText()), "shown");
   EXPECT_EQ(d.GetDisplayContent().GetTextStyle(), 24);
-  EXPECT_EQ(Text(d.GetValueText()), "0.5000");
+  EXPECT_EQ(Narrow(d.GetValueText()), "0.5000");
   EXPECT_TRUE(d.SetValueText(RString("ignored")));  // true even without a change
   EXPECT_EQ(d.GetValue(), 0.5);
   EXPECT_TRUE(d.SetValueText(RString("up")));
@@ -90,11 +83,11 @@ TEST(ValueTest, SharedStepBodies)
   Stepped five(0.0, 5);
   EXPECT_TRUE(five.SetStepIndex(3));
   EXPECT_EQ(five.GetValue(), 0.75);
-  EXPECT_EQ(Text(five.GetStepContent(2).GetText()), "0.5000");
+  EXPECT_EQ(Narrow(five.GetStepContent(2).GetText()), "0.5000");
   Stepped one(0.5, 1);
   EXPECT_TRUE(one.SetStepIndex(7));  // position 0 whatever the index
   EXPECT_EQ(one.GetValue(), 0.0);
-  EXPECT_EQ(Text(one.GetStepContent(7).GetText()), "0.0000");
+  EXPECT_EQ(Narrow(one.GetStepContent(7).GetText()), "0.0000");
 }
 
 TEST(SharedContentDataTest, CopiesShareUntilChanged)

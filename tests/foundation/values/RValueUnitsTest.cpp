@@ -6,49 +6,42 @@
 #include "foundation/values/RValueStepDouble.h"
 #include "foundation/values/RValueUnits.h"
 #include "io/RXmlItem.h"
+#include "support/RStringPrint.h"
 
 namespace
 {
-std::string Text(const RString& text)
-{
-  std::string result;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    result.push_back(static_cast<char>(text.At(i)));
-  return result;
-}
-
 TEST(ValueUnitsTest, PercentVolumePanPitchTime)
 {
   RValuePercents percent(RBinding<double>(0.5), 0.0, 1.0);
-  EXPECT_EQ(Text(percent.GetDisplayText()), "50.0%");
+  EXPECT_EQ(Narrow(percent.GetDisplayText()), "50.0%");
   EXPECT_TRUE(percent.SetValueText(RString("25")));
   EXPECT_EQ(percent.GetValue(), 0.25);
   EXPECT_TRUE(percent.SetValueText(RString("250")));
   EXPECT_EQ(percent.GetValue(), 1.0);
-  EXPECT_EQ(Text(percent.GetDisplayContentAt(0.1).GetText()), "10.0%");
+  EXPECT_EQ(Narrow(percent.GetDisplayContentAt(0.1).GetText()), "10.0%");
 
   RValueVolume volume(RBinding<double>(1.0), 0.0, 1.0);
   EXPECT_EQ(volume.smallStep, double(0.0004f));
   EXPECT_EQ(volume.largeStep, double(0.1f));
-  EXPECT_EQ(Text(volume.GetDisplayText()), "0.00 dB");
+  EXPECT_EQ(Narrow(volume.GetDisplayText()), "0.00 dB");
   EXPECT_TRUE(volume.SetValueText(RString("-6")));
   EXPECT_NEAR(volume.GetValue(), 0.501, 0.001);
   volume.Set01(0.0);
-  EXPECT_EQ(Text(volume.GetDisplayText()), "silence");
+  EXPECT_EQ(Narrow(volume.GetDisplayText()), "silence");
   EXPECT_TRUE(volume.SetValueText(RString("loud")));  // no number: 0 dB
   EXPECT_EQ(volume.GetValue(), 1.0);
 
   RValuePan pan(RBinding<double>(-0.5), -1.0, 1.0);
   EXPECT_EQ(pan.smallStep, double(0.01f));
-  EXPECT_EQ(Text(pan.GetDisplayText()), "50% left");
+  EXPECT_EQ(Narrow(pan.GetDisplayText()), "50% left");
   EXPECT_TRUE(pan.SetValueText(RString("-25")));
   EXPECT_EQ(pan.GetValue(), -0.25);
   EXPECT_TRUE(pan.SetValueText(RString("30% left")));  // the sign comes from the number only
   EXPECT_EQ(pan.GetValue(), 0.3);
-  EXPECT_EQ(Text(pan.GetDisplayContentAt(0.5).GetText()), "center");
+  EXPECT_EQ(Narrow(pan.GetDisplayContentAt(0.5).GetText()), "center");
 
   RValuePitch pitch(RBinding<double>(1.0), 0.25, 4.0);
-  EXPECT_EQ(Text(pitch.GetDisplayText()), "+1.00");
+  EXPECT_EQ(Narrow(pitch.GetDisplayText()), "+1.00");
   EXPECT_DOUBLE_EQ(pitch.smallStep, 0.0375);  // a hundredth of the short range
   EXPECT_DOUBLE_EQ(pitch.largeStep, 0.375);
   RValuePitch wide(RBinding<double>(1.0), 0.0, 100.0);
@@ -58,7 +51,7 @@ TEST(ValueUnitsTest, PercentVolumePanPitchTime)
   RValueTimeMS time(RBinding<double>(1.0), 0.0, 1.0);
   EXPECT_TRUE(time.SetValueText(RString("20")));
   EXPECT_DOUBLE_EQ(time.GetValue(), 0.02);
-  EXPECT_EQ(Text(time.GetDisplayText()), "20 ms");
+  EXPECT_EQ(Narrow(time.GetDisplayText()), "20 ms");
 
   RValueDegreesFrom01 degrees(RBinding<double>(0.0), 0.0, 1.0);
   EXPECT_TRUE(degrees.SetValueText(RString("90")));
@@ -98,8 +91,8 @@ TEST(ValueUnitsTest, Frequencies)
   f.Set01(0.5);
   EXPECT_NEAR(f.GetValue(), 632.455532, 1e-6);
   EXPECT_NEAR(f.Get01(), 0.5, 1e-12);
-  EXPECT_EQ(Text(f.GetDisplayText()), "632 Hz");
-  EXPECT_EQ(Text(f.GetDisplayContentAt(1.0).GetText()), "20.0 kHz");
+  EXPECT_EQ(Narrow(f.GetDisplayText()), "632 Hz");
+  EXPECT_EQ(Narrow(f.GetDisplayContentAt(1.0).GetText()), "20.0 kHz");
   EXPECT_TRUE(f.AddSmallSteps(1000));  // a thousandth of the travel per notch, up to the end
   EXPECT_NEAR(f.GetValue(), 20000.0, 1e-6);
   EXPECT_TRUE(f.SetValueText(RString("12.0 kHz")));  // always hertz
@@ -115,7 +108,7 @@ TEST(ValueUnitsTest, Frequencies)
   EXPECT_NEAR(f.Get01(), 0.5, 1e-12);
 
   RValueFrequencyLog logF(RBinding<double>(2.0), std::log10(20.0), std::log10(20000.0));
-  EXPECT_EQ(Text(logF.GetDisplayText()), "100 Hz");
+  EXPECT_EQ(Narrow(logF.GetDisplayText()), "100 Hz");
   EXPECT_FALSE(logF.SetValueText(RString("0")));
   EXPECT_FALSE(logF.SetValueText(RString("-5")));
   EXPECT_EQ(logF.GetValue(), 2.0);
@@ -123,19 +116,19 @@ TEST(ValueUnitsTest, Frequencies)
   EXPECT_DOUBLE_EQ(logF.GetValue(), 3.0);
 
   RValueFrequencyLinear linear(RBinding<double>(1000.0), 20.0, 20000.0);
-  EXPECT_EQ(Text(linear.GetDisplayText()), "1000 Hz");
+  EXPECT_EQ(Narrow(linear.GetDisplayText()), "1000 Hz");
 }
 
 TEST(ValueUnitsTest, ShapeAndNote)
 {
   RValueSignalGeneratorShape shape(RBinding<double>(5.0), 0.0, 100.0);
-  EXPECT_EQ(Text(shape.GetDisplayText()), "Sine");
-  EXPECT_EQ(Text(shape.GetDisplayContentAt(0.4).GetText()), "Harmonics");
+  EXPECT_EQ(Narrow(shape.GetDisplayText()), "Sine");
+  EXPECT_EQ(Narrow(shape.GetDisplayContentAt(0.4).GetText()), "Harmonics");
 
   RValueMIDINote note(RBinding<int>(60), 0, 127);
-  EXPECT_EQ(Text(note.GetDisplayText()), "C5");
+  EXPECT_EQ(Narrow(note.GetDisplayText()), "C5");
   EXPECT_EQ(note.GetStepCount(), 128);
-  EXPECT_EQ(Text(note.GetStepContent(61).GetText()), "C#5");
+  EXPECT_EQ(Narrow(note.GetStepContent(61).GetText()), "C#5");
   EXPECT_TRUE(note.GetStepContent(200).GetText().IsEmpty());
   EXPECT_TRUE(note.GetStepContent(-1).GetText().IsEmpty());
 }
@@ -170,7 +163,7 @@ TEST(ValueStepDoubleTest, ClampSnapsToTheGrid)
   EXPECT_EQ(loaded.GetValue(), 1.5);
 
   RValueStepPercents steps(RBinding<double>(0.5), 0.1, 0.0, 1.0);
-  EXPECT_EQ(Text(steps.GetDisplayText()), "50.0%");
+  EXPECT_EQ(Narrow(steps.GetDisplayText()), "50.0%");
   EXPECT_TRUE(steps.SetValueText(RString("33")));
   EXPECT_NEAR(steps.GetValue(), 0.3, 1e-12);
 }
@@ -179,7 +172,7 @@ TEST(ValueScaleTest, SquareAndFourthPowerTravel)
 {
   RValueScaleSqr square(new RValueDouble(RBinding<double>(0.25), 0.0, 1.0), true);
   EXPECT_DOUBLE_EQ(square.Get01(), 0.5);
-  EXPECT_EQ(Text(square.GetDisplayContentAt(0.5).GetText()), "0.2500");
+  EXPECT_EQ(Narrow(square.GetDisplayContentAt(0.5).GetText()), "0.2500");
   EXPECT_FALSE(square.Set01(0.5));  // sets 0.25, where it stands
   EXPECT_TRUE(square.Set01(0.6));
   EXPECT_DOUBLE_EQ(static_cast<RValueDouble*>(square.GetInner())->GetValue(), 0.36);
@@ -190,7 +183,7 @@ TEST(ValueScaleTest, SquareAndFourthPowerTravel)
   EXPECT_DOUBLE_EQ(square.Get01(), 0.2);
   RXmlItem item;
   square.Store(item);
-  EXPECT_EQ(Text(item.GetAttribute(RString("value"), RString())), "0.04");
+  EXPECT_EQ(Narrow(item.GetAttribute(RString("value"), RString())), "0.04");
 
   RValueScalePower<4> fourth(new RValueDouble(RBinding<double>(0.0625), 0.0, 1.0), true);
   EXPECT_DOUBLE_EQ(fourth.Get01(), 0.5);
