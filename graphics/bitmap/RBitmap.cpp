@@ -442,7 +442,150 @@ void RBitmap::FillRectangleSolid(const RRectangle& r, RColor color)
   if (x2 < x1 || y2 < y1)
     return;
   const uint32_t value = color.GetValue();
-  const size_t n = size_t(x2 - x1 + 1);
+  if (x1 == 0 && x2 == width - 1)
+  {
+    // Whole rows lie back to back: one run.
+    const int64_t n = int64_t(width) * (y2 - y1 + 1);
+    uint32_t* d = reinterpret_cast<uint32_t*>(&PixelAt(0, y1));
+    RKernel::FillRow(d, n, value);
+    return;
+  }
   for (int32_t y = y1; y <= y2; ++y)
-    std::fill_n(reinterpret_cast<uint32_t*>(&PixelAt(x1, y)), n, value);
+    RKernel::FillRow(reinterpret_cast<uint32_t*>(&PixelAt(x1, y)), x2 - x1 + 1, value);
+}
+
+bool RBitmap::ClipLineF(double& px, double& py, double& qx, double& qy) const
+{
+  const double xmin = clip.x1, ymin = clip.y1, xmax = clip.x2, ymax = clip.y2;
+  if (xmin + 1e-50 >= xmax || ymin + 1e-50 >= ymax)
+    return false;
+  if (qx < px)
+  {
+    std::swap(px, qx);
+    std::swap(py, qy);
+  }
+  auto code = [&](double x, double y) {
+    return (x < xmin ? 1 : 0) | (x > xmax ? 2 : 0) | (y < ymin ? 4 : 0) | (y > ymax ? 8 : 0);
+  };
+  int32_t cp = code(px, py), cq = code(qx, qy);
+  if (cp & cq)
+    return false;
+  if ((cp | cq) & 1)
+  {
+    py += (xmin - px) * (qy - py) / (qx - px);
+    px = xmin;
+  }
+  if ((cp | cq) & 2)
+  {
+    qy -= (qy - py) * (qx - xmax) / (qx - px);
+    qx = xmax;
+  }
+  cp = code(px, py);
+  cq = code(qx, qy);
+  if (cp & cq)
+    return false;
+  if (py < ymin || qy < ymin)
+  {
+    if (py < ymin)
+    {
+      px += (qx - px) * (ymin - py) / (qy - py);
+      py = ymin;
+    }
+    else
+    {
+      qx += (ymin - qy) * (qx - px) / (qy - py);
+      qy = ymin;
+    }
+  }
+  if (py > ymax || qy > ymax)
+  {
+    if (py > ymax)
+    {
+      px -= (qx - px) * (py - ymax) / (qy - py);
+      py = ymax;
+    }
+    else
+    {
+      qx -= (qy - ymax) * (qx - px) / (qy - py);
+      qy = ymax;
+    }
+  }
+  return true;
+}
+
+void RBitmap::InvertColors()
+{
+  if (!pixels)
+    return;
+  RColor* p = indexed ? GetPalette() : GetPixels();
+  const int64_t n = indexed ? 256 : int64_t(width) * height;
+  for (int64_t i = 0; i < n; ++i)
+  {
+    p[i].blue = uint8_t(255 - p[i].blue);
+    p[i].green = uint8_t(255 - p[i].green);
+    p[i].red = uint8_t(255 - p[i].red);
+  }
+}
+
+void RBitmap::SetAlpha(uint8_t alpha)
+{
+  if (!pixels)
+    return;
+  RColor* p = indexed ? GetPalette() : GetPixels();
+  const int64_t n = indexed ? 256 : int64_t(width) * height;
+  for (int64_t i = 0; i < n; ++i)
+    p[i].alpha = alpha;
+}
+
+void RBitmap::SoftenInterior(double amount)
+{
+  if (!IsDrawable() || height <= 2)
+    return;
+  const int32_t c = int32_t(int64_t(amount * 255.0)) & 255;
+  for (int32_t y = 1; y < height - 1; ++y)
+    for (int32_t x = 1; x < width - 1; ++x)
+    {
+      uint8_t* p = reinterpret_cast<uint8_t*>(&PixelAt(x, y));
+      const uint8_t* up = reinterpret_cast<const uint8_t*>(&PixelAt(x, y - 1));
+      const uint8_t* down = reinterpret_cast<const uint8_t*>(&PixelAt(x, y + 1));
+      for (int32_t k = 0; k < 4; ++k)
+      {
+        const int32_t n = (up[k] >> 2) + (down[k] >> 2) + (p[k - 4] >> 2) + (p[k + 4] >> 2);
+        p[k] = uint8_t((p[k] * (255 - c) + n * c) >> 8);
+      }
+    }
+}
+
+void RBitmap::ModulateHorizontalLineSetAlpha(int32_t x1, int32_t y, int32_t x2, RColor color)
+{
+  if (!IsDrawable() || y < clip.y1 || y > clip.y2)
+    return;
+  if (x2 < x1)
+    std::swap(x1, x2);
+  x1 = std::max(x1, clip.x1);
+  x2 = std::min(x2, clip.x2);
+  const RColorPixelOp<ColorOpModulate> op{color};
+  const uint8_t alpha = uint8_t((color.alpha * 255 + 255) >> 8);
+  for (int32_t x = x1; x <= x2; ++x)
+  {
+    op.Mix(PixelAt(x, y), 255);
+    PixelAt(x, y).alpha = alpha;
+  }
+}
+
+void RBitmap::ModulateVerticalLineSetAlpha(int32_t x, int32_t y1, int32_t y2, RColor color)
+{
+  if (!IsDrawable() || x < clip.x1 || x > clip.x2)
+    return;
+  if (y2 < y1)
+    std::swap(y1, y2);
+  y1 = std::max(y1, clip.y1);
+  y2 = std::min(y2, clip.y2);
+  const RColorPixelOp<ColorOpModulate> op{color};
+  const uint8_t alpha = uint8_t((color.alpha * 255 + 255) >> 8);
+  for (int32_t y = y1; y <= y2; ++y)
+  {
+    op.Mix(PixelAt(x, y), 255);
+    PixelAt(x, y).alpha = alpha;
+  }
 }

@@ -59,6 +59,17 @@ public:
   void CopyPixels(const RRectangle& rectangle, const RBitmap& source, int32_t sx, int32_t sy);
   // Bilinear sample; all four bytes interpolated with weights 0..255.
   RColor SampleBilinear(float x, float y) const;
+  // Clips the line p-q to the clip rectangle taken as doubles; false when nothing is left.
+  // The endpoints come back ordered by x.
+  bool ClipLineF(double& px, double& py, double& qx, double& qy) const;
+  // Whole-bitmap edits; an indexed bitmap edits its palette.
+  void InvertColors();
+  void SetAlpha(uint8_t alpha);
+  // Blends each interior pixel toward the mean of its four neighbours, in place, top to bottom.
+  void SoftenInterior(double amount);
+  // Modulate at coverage 255 over a clipped line, then the colour's alpha is stored.
+  void ModulateHorizontalLineSetAlpha(int32_t x1, int32_t y, int32_t x2, RColor color);
+  void ModulateVerticalLineSetAlpha(int32_t x, int32_t y1, int32_t y2, RColor color);
   // Stores the colour into the clipped rectangle unchanged.
   void FillRectangleSolid(const RRectangle& rectangle, RColor color);
 

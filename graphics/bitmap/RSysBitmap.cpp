@@ -128,15 +128,21 @@ uint8_t* ReadSysBitmapBits(HBITMAP bitmap, int32_t bytesPerPixel, int32_t& width
   uint8_t* buffer = new (std::nothrow) uint8_t[size_t(rowLength) * size_t(height)];
   if (!buffer)
     return nullptr;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = WORD(8 * bytesPerPixel);
-  info.bmiHeader.biCompression = BI_RGB;
+  // Room for the colour table that GDI fills in for 8 bits per pixel and less.
+  struct
+  {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[256];
+  } info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = width;
+  info.header.biHeight = -height;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = WORD(8 * bytesPerPixel);
+  info.header.biCompression = BI_RGB;
   HDC screen = GetDC(nullptr);
-  const int32_t lines = GetDIBits(screen, bitmap, 0, UINT(height), buffer, &info, DIB_RGB_COLORS);
+  const int32_t lines =
+    GetDIBits(screen, bitmap, 0, UINT(height), buffer, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
   ReleaseDC(nullptr, screen);
   if (lines == 0)
   {

@@ -2,6 +2,8 @@
 
 #include "foundation/RExceptionReporter.h"
 #include "graphics/bitmap/RSysBitmap.h"
+#include "graphics/drawer/RBitmapShapes.h"
+#include "graphics/font/RTextOutput.h"
 #include "graphics/raster/RBitmapKernels.h"
 
 namespace
@@ -196,4 +198,84 @@ void RDrawerToRBitmap::StretchBltV(const RRectangle& r, const RBitmap& source, c
       target->StretchAreaV(r, source, s.x1, float(s.y1), s.x2, float(s.y2), RSourcePixelOp<Op>{opacity});
     });
   });
+}
+
+// Fills, lines, shapes and text: their kernels live with the shapes and the text output.
+int32_t RDrawerToRBitmap::DrawAlphaMask(const RRectangle& r, const RAlphaMask& mask, int32_t sx, int32_t sy,
+                                        RColor color, RColorOp op)
+{
+  return RBitmapShapes::DrawAlphaMask(target, r, mask, sx, sy, color, op);
+}
+
+int32_t RDrawerToRBitmap::AlignedTextOut(RFont* font, const RRectangle& r, const RString& text, uint32_t flags,
+                                         RColor color, RColorOp op)
+{
+  RTextOutput::AlignedTextOut(target, textShadowAlpha, font, r, text, flags, color, op);
+  return 0;
+}
+
+void RDrawerToRBitmap::MoveTo(RPoint point)
+{
+  RBitmapShapes::MoveTo(target, point);
+}
+
+void RDrawerToRBitmap::LineTo(RPoint point, RColor color, RColorOp op)
+{
+  RBitmapShapes::LineTo(target, point, color, op);
+}
+
+void RDrawerToRBitmap::MoveToF(RPointF point)
+{
+  RBitmapShapes::MoveToF(target, point);
+}
+
+void RDrawerToRBitmap::LineToF(RPointF point, RColor color, RColorOp op)
+{
+  RBitmapShapes::LineToF(target, point, color, op);
+}
+
+void RDrawerToRBitmap::Rectangle(const RRectangle& r, RColor color, RColorOp op)
+{
+  RBitmapShapes::Rectangle(target, r, color, op);
+}
+
+int32_t RDrawerToRBitmap::FillRectangle(const RRectangle& r, RColor color, RColorOp op)
+{
+  return RBitmapShapes::FillRectangle(target, r, color, op);
+}
+
+void RDrawerToRBitmap::FillRectangleGradient(const RRectangle& r, RColor color1, RColor color2, int32_t direction,
+                                             RColorOp op)
+{
+  RBitmapShapes::FillRectangleGradient(target, r, color1, color2, direction, op);
+}
+
+void RDrawerToRBitmap::RoundRectangle(const RRectangle& r, int32_t radius, RColor color, RColorOp op)
+{
+  RBitmapShapes::RoundRectangle(target, systemDrawingAllowed, r, radius, color, op);
+}
+
+void RDrawerToRBitmap::FillRoundRectangle(const RRectangle& r, int32_t radius, RColor color, RColorOp op)
+{
+  RBitmapShapes::FillRoundRectangle(target, systemDrawingAllowed, r, radius, color, op);
+}
+
+void RDrawerToRBitmap::Circle(int32_t cx, int32_t cy, int32_t radius, RColor color, RColorOp op)
+{
+  RBitmapShapes::Circle(target, systemDrawingAllowed, cx, cy, radius, color, op);
+}
+
+void RDrawerToRBitmap::FillCircle(int32_t cx, int32_t cy, int32_t radius, RColor color, RColorOp op)
+{
+  RBitmapShapes::FillCircle(target, systemDrawingAllowed, cx, cy, radius, color, op);
+}
+
+void RDrawerToRBitmap::PolyLine(const RPointList& points, RColor color, RColorOp op)
+{
+  RBitmapShapes::PolyLine(target, systemDrawingAllowed, points, color, op);
+}
+
+void RDrawerToRBitmap::FillPolygon(const RPointList& points, RColor color, RColorOp op)
+{
+  RBitmapShapes::FillPolygon(target, systemDrawingAllowed, points, color, op);
 }

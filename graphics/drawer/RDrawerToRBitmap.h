@@ -33,6 +33,24 @@ public:
                    uint8_t opacity, RColorOp op) override;
   void StretchBltV(const RRectangle& rectangle, const RBitmap& source, const RRectangle& sourceRect,
                    uint8_t opacity, RColorOp op) override;
+  int32_t DrawAlphaMask(const RRectangle& rectangle, const RAlphaMask& mask, int32_t sx, int32_t sy, RColor color,
+                        RColorOp op) override;
+  int32_t AlignedTextOut(RFont* font, const RRectangle& rectangle, const RString& text, uint32_t flags, RColor color,
+                         RColorOp op) override;
+  void MoveTo(RPoint point) override;
+  void LineTo(RPoint point, RColor color, RColorOp op) override;
+  void MoveToF(RPointF point) override;
+  void LineToF(RPointF point, RColor color, RColorOp op) override;
+  void Rectangle(const RRectangle& rectangle, RColor color, RColorOp op) override;
+  int32_t FillRectangle(const RRectangle& rectangle, RColor color, RColorOp op) override;
+  void FillRectangleGradient(const RRectangle& rectangle, RColor color1, RColor color2, int32_t direction,
+                             RColorOp op) override;
+  void RoundRectangle(const RRectangle& rectangle, int32_t radius, RColor color, RColorOp op) override;
+  void FillRoundRectangle(const RRectangle& rectangle, int32_t radius, RColor color, RColorOp op) override;
+  void Circle(int32_t cx, int32_t cy, int32_t radius, RColor color, RColorOp op) override;
+  void FillCircle(int32_t cx, int32_t cy, int32_t radius, RColor color, RColorOp op) override;
+  void PolyLine(const RPointList& points, RColor color, RColorOp op) override;
+  void FillPolygon(const RPointList& points, RColor color, RColorOp op) override;
   RColor GetPixel(RPoint point) override;
   void SetPixel(RPoint point, RColor color) override;
 

@@ -5,6 +5,7 @@
 // 32-bit bitmaps only: an indexed or empty bitmap on either side draws nothing.
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,43 +17,178 @@
 
 namespace RKernel
 {
+inline bool HasAVX2()
+{
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
 template <class Op>
 constexpr bool IsSourceAlphablend = std::is_same_v<Op, RSourcePixelOp<ColorOpAlphablend>>;
 template <class Op>
 constexpr bool IsColorAlphablend = std::is_same_v<Op, RColorPixelOp<ColorOpAlphablend>>;
 
-// Alphablend of a row of source pixels at an opacity, four pixels per step.
-inline void BlendRowSSE(uint32_t* d, const uint32_t* s, int32_t n, uint8_t opacity)
+// Alphablend of four source pixels onto four target pixels; the target keeps its alpha.
+template <bool FullOpacity>
+inline __m128i Blend4(__m128i sv, __m128i dv, __m128i o)
 {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i one = _mm_set1_epi16(1);
-  const __m128i o = _mm_set1_epi16(opacity);
   const __m128i c255 = _mm_set1_epi16(255);
   const __m128i alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
+  // Weight per pixel in the low byte of each 32-bit lane, then copied to every byte.
+  __m128i a = _mm_srli_epi32(sv, 24);
+  if constexpr (!FullOpacity)
+    a = _mm_srli_epi32(_mm_mullo_epi16(_mm_add_epi32(a, _mm_set1_epi32(1)), o), 8);
+  a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+  a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+  const __m128i alo = _mm_unpacklo_epi8(a, zero);
+  const __m128i ahi = _mm_unpackhi_epi8(a, zero);
+  const __m128i rlo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), alo),
+                                                   _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), _mm_sub_epi16(c255, alo))),
+                                     8);
+  const __m128i rhi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), ahi),
+                                                   _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), _mm_sub_epi16(c255, ahi))),
+                                     8);
+  const __m128i packed = _mm_packus_epi16(rlo, rhi);
+  return _mm_or_si128(_mm_andnot_si128(alphaMask, packed), _mm_and_si128(alphaMask, dv));
+}
+
+template <bool FullOpacity>
+inline void BlendRowSSEFor(uint32_t* d, const uint32_t* s, int32_t n, uint8_t opacity)
+{
+  const __m128i o = _mm_set1_epi32(opacity);
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4)
+  for (; i + 8 <= n; i += 8)
   {
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    __m128i slo = _mm_unpacklo_epi8(sv, zero);
-    __m128i shi = _mm_unpackhi_epi8(sv, zero);
-    const __m128i dlo = _mm_unpacklo_epi8(dv, zero);
-    const __m128i dhi = _mm_unpackhi_epi8(dv, zero);
-    __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
-    __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
-    alo = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(alo, one), o), 8);
-    ahi = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(ahi, one), o), 8);
-    const __m128i rlo = _mm_srli_epi16(
-      _mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))), 8);
-    const __m128i rhi = _mm_srli_epi16(
-      _mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))), 8);
-    const __m128i packed = _mm_packus_epi16(rlo, rhi);
-    const __m128i result = _mm_or_si128(_mm_andnot_si128(alphaMask, packed), _mm_and_si128(alphaMask, dv));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), result);
+    const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Blend4<FullOpacity>(s0, d0, o));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), Blend4<FullOpacity>(s1, d1, o));
   }
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     Blend4<FullOpacity>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), o));
   const RSourcePixelOp<ColorOpAlphablend> op{opacity};
   for (; i < n; ++i)
     op.Mix(reinterpret_cast<RColor*>(d)[i], reinterpret_cast<const RColor*>(s)[i]);
+}
+
+// The same eight pixels at a time where the processor has AVX2.
+template <bool FullOpacity>
+__attribute__((target("avx2"))) inline void BlendRowAVX2For(uint32_t* d, const uint32_t* s, int32_t n,
+                                                            uint8_t opacity)
+{
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c255 = _mm256_set1_epi16(255);
+  const __m256i alphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+  const __m256i o = _mm256_set1_epi32(opacity);
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8)
+  {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    __m256i a = _mm256_srli_epi32(sv, 24);
+    if constexpr (!FullOpacity)
+      a = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_add_epi32(a, _mm256_set1_epi32(1)), o), 8);
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 8));
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    const __m256i alo = _mm256_unpacklo_epi8(a, zero);
+    const __m256i ahi = _mm256_unpackhi_epi8(a, zero);
+    const __m256i rlo = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), alo),
+                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(c255, alo))),
+      8);
+    const __m256i rhi = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), ahi),
+                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(c255, ahi))),
+      8);
+    const __m256i packed = _mm256_packus_epi16(rlo, rhi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                        _mm256_or_si256(_mm256_andnot_si256(alphaMask, packed), _mm256_and_si256(alphaMask, dv)));
+  }
+  BlendRowSSEFor<FullOpacity>(d + i, s + i, n - i, opacity);
+}
+
+// Alphablend of a row of source pixels at an opacity; at opacity 255 the weight is the
+// source alpha itself.
+inline void BlendRowSSE(uint32_t* d, const uint32_t* s, int32_t n, uint8_t opacity)
+{
+  if (HasAVX2())
+  {
+    if (opacity == 255)
+      BlendRowAVX2For<true>(d, s, n, opacity);
+    else
+      BlendRowAVX2For<false>(d, s, n, opacity);
+  }
+  else if (opacity == 255)
+    BlendRowSSEFor<true>(d, s, n, opacity);
+  else
+    BlendRowSSEFor<false>(d, s, n, opacity);
+}
+
+__attribute__((target("avx2"))) inline void FillRowAVX2(uint32_t* d, int64_t n, uint32_t value)
+{
+  const __m256i v = _mm256_set1_epi32(int32_t(value));
+  int64_t i = 0;
+  while (i < n && (reinterpret_cast<uintptr_t>(d + i) & 31) != 0)
+    d[i++] = value;
+  for (; i + 32 <= n; i += 32)
+  {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 8), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 16), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d + i + 24), v);
+  }
+  for (; i < n; ++i)
+    d[i] = value;
+}
+
+// Stores one value over a run of pixels.
+inline void FillRow(uint32_t* d, int64_t n, uint32_t value)
+{
+  if (HasAVX2())
+  {
+    FillRowAVX2(d, n, value);
+    return;
+  }
+  const __m128i v = _mm_set1_epi32(int32_t(value));
+  int64_t i = 0;
+  while (i < n && (reinterpret_cast<uintptr_t>(d + i) & 15) != 0)
+    d[i++] = value;
+  for (; i + 16 <= n; i += 16)
+  {
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + i), v);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 4), v);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 8), v);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 12), v);
+  }
+  for (; i < n; ++i)
+    d[i] = value;
+}
+
+__attribute__((target("avx2"))) inline int32_t BlendColorRowAVX2(uint32_t* d, int32_t n, RColor color, int32_t a)
+{
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i inv = _mm256_set1_epi16(int16_t(255 - a));
+  const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(color.GetValue())), zero);
+  const __m256i ca = _mm256_mullo_epi16(c, _mm256_set1_epi16(int16_t(a)));
+  const __m256i alphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8)
+  {
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i rlo =
+      _mm256_srli_epi16(_mm256_add_epi16(ca, _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), inv)), 8);
+    const __m256i rhi =
+      _mm256_srli_epi16(_mm256_add_epi16(ca, _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), inv)), 8);
+    const __m256i packed = _mm256_packus_epi16(rlo, rhi);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                        _mm256_or_si256(_mm256_andnot_si256(alphaMask, packed), _mm256_and_si256(alphaMask, dv)));
+  }
+  return i;
 }
 
 // Alphablend of one colour at weight a over a row, four pixels per step.
@@ -63,7 +199,7 @@ inline void BlendColorRowSSE(uint32_t* d, int32_t n, RColor color, int32_t a)
   const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(color.GetValue())), zero);
   const __m128i ca = _mm_mullo_epi16(c, _mm_set1_epi16(int16_t(a)));
   const __m128i alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
-  int32_t i = 0;
+  int32_t i = HasAVX2() ? BlendColorRowAVX2(d, n, color, a) : 0;
   for (; i + 4 <= n; i += 4)
   {
     const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
@@ -92,6 +228,46 @@ inline int64_t Mod(int64_t a, int64_t b)
 {
   const int64_t r = a % b;
   return r < 0 ? r + b : r;
+}
+}  // namespace RKernel
+
+namespace RKernel
+{
+// Rows y1 .. y1 + rows - 1 of a stretch whose columns x1 .. x2 sample at sx1 + i x dx; the
+// columns are resolved once per block, the row position comes from rowAxis(j).
+template <class Op, class RowAxis>
+void StretchRows(RBitmap& target, const RBitmap& source, int64_t x1, int64_t x2, float sx1, float dx, int64_t y1,
+                 int64_t rows, const Op& op, RowAxis&& rowAxis)
+{
+  const int32_t W = source.GetWidth(), H = source.GetHeight();
+  const bool wide = W > 1 && H > 1;
+  constexpr int64_t Block = 256;
+  RSampleAxis columns[Block];
+  __m128i weights[Block];
+  for (int64_t b = 0; x1 + b <= x2; b += Block)
+  {
+    const int64_t n = std::min<int64_t>(Block, x2 - x1 - b + 1);
+    for (int64_t i = 0; i < n; ++i)
+    {
+      columns[i] = RSampleAxis::At(float(double(sx1) + double(b + i) * double(dx)), W);
+      weights[i] = RSampleWeights(columns[i].weight);
+    }
+    for (int64_t j = 0; j < rows; ++j)
+    {
+      const RSampleAxis row = rowAxis(j);
+      RColor* d = &target.PixelAt(0, int32_t(y1 + j)) + x1 + b;
+      if (wide)
+      {
+        const uint32_t* line = reinterpret_cast<const uint32_t*>(&source.PixelAt(0, row.index));
+        const __m128i wy = RSampleWeights(row.weight);
+        for (int64_t i = 0; i < n; ++i)
+          op.Mix(d[i], RColor::FromValue(RSampleBilinear2x2(line + columns[i].index, W, weights[i], wy)));
+      }
+      else
+        for (int64_t i = 0; i < n; ++i)
+          op.Mix(d[i], RSampleBilinearAt(source, columns[i], row));
+    }
+  }
 }
 }  // namespace RKernel
 
@@ -219,17 +395,9 @@ void RBitmap::StretchArea(const RRectangle& r, const RBitmap& source, float sx1,
     y2 = std::min(y2, y1 + RKernel::Trunc((float(H - 1) - sy1) * iy));
   if (x2 < x1 || y2 < y1)
     return;
-  for (int64_t j = 0; y1 + j <= y2; ++j)
-  {
-    const int32_t y = int32_t(y1 + j);
-    const float sy = float(double(sy1) + double(j) * double(dy));
-    RColor* d = &PixelAt(0, y);
-    for (int64_t i = 0; x1 + i <= x2; ++i)
-    {
-      const float sx = float(double(sx1) + double(i) * double(dx));
-      op.Mix(d[x1 + i], RSampleBilinear(source, sx, sy));
-    }
-  }
+  RKernel::StretchRows(*this, source, x1, x2, sx1, dx, y1, y2 - y1 + 1, op, [&](int64_t j) {
+    return RSampleAxis::At(float(double(sy1) + double(j) * double(dy)), H);
+  });
 }
 
 template <class Op>
@@ -273,16 +441,9 @@ void RBitmap::StretchAreaH(const RRectangle& r, const RBitmap& source, float sx1
   const int64_t th = int64_t(sy2) - sy1 + 1;
   if (th <= 0)
     return;
-  for (int64_t y = y1; y <= y2; ++y)
-  {
-    const float row = float(sy1 + RKernel::Mod(y - oy, th));
-    RColor* d = &PixelAt(0, int32_t(y));
-    for (int64_t i = 0; x1 + i <= x2; ++i)
-    {
-      const float sx = float(double(sx1) + double(i) * double(dx));
-      op.Mix(d[x1 + i], RSampleBilinear(source, sx, row));
-    }
-  }
+  RKernel::StretchRows(*this, source, x1, x2, sx1, dx, y1, y2 - y1 + 1, op, [&](int64_t j) {
+    return RSampleAxis::At(float(sy1 + RKernel::Mod(y1 + j - oy, th)), H);
+  });
 }
 
 template <class Op>

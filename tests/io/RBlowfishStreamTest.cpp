@@ -31,8 +31,7 @@ void SetEightByteKey(RBlowfishStream& stream, const Bytes& key)
   for (int i = 0; i < 7; ++i)
     full.insert(full.end(), key.begin(), key.end());
   RMemoryStream source;
-  source.Write(full.data(), static_cast<int32_t>(full.size()));
-  source.Seek(0, RStream::kFromStart);
+  Fill(source, full);
   stream.ReadKey(source, false);
 }
 

@@ -257,8 +257,7 @@ TEST(REncodingTest, AFailingSourceStreamEndsTheLine)
   Bytes cut = Contents(packed);
   cut.resize(cut.size() - 6);
   RMemoryStream source;
-  source.Write(cut.data(), static_cast<int32_t>(cut.size()));
-  source.Seek(0, RStream::kFromStart);
+  Fill(source, cut);
   RZLibStream reader(&source, RZLibStream::kDecompress, 100);
   REncoding::ByteSource bytes(&reader, 1024);
   RString line;

@@ -3,15 +3,6 @@
 #include "io/RZLibStream.h"
 #include "tests/io/StreamTestSupport.h"
 
-namespace
-{
-void Fill(RMemoryStream& stream, const char* text)
-{
-  stream.Write(text, static_cast<int32_t>(std::strlen(text)));
-  stream.Seek(0, RStream::kFromStart);
-}
-}  // namespace
-
 TEST(RHexaStreamTest, WritesTwoUpperCaseDigitsPerByteIn128ByteRuns)
 {
   ScriptStream target;

@@ -24,8 +24,7 @@ Bytes KeyBytes(RRSAStream& stream, bool privateKey)
 void LoadKey(RRSAStream& stream, const Bytes& key, bool privateKey)
 {
   RMemoryStream source;
-  source.Write(key.data(), static_cast<int32_t>(key.size()));
-  source.Seek(0, RStream::kFromStart);
+  Fill(source, key);
   stream.ReadKey(source, privateKey);
 }
 

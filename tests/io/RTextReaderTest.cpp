@@ -4,12 +4,6 @@
 
 namespace
 {
-void Fill(RMemoryStream& stream, const Bytes& bytes)
-{
-  stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
-  stream.Seek(0, RStream::kFromStart);
-}
-
 std::vector<std::u16string> ReadLines(RTextReader& reader)
 {
   std::vector<std::u16string> lines;

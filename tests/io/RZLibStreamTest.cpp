@@ -43,8 +43,7 @@ struct Reader
 {
   explicit Reader(const Bytes& data) : stream(&source, RZLibStream::kDecompress, 100)
   {
-    source.Write(data.data(), static_cast<int32_t>(data.size()));
-    source.Seek(0, RStream::kFromStart);
+    Fill(source, data);
   }
   RMemoryStream source;
   RZLibStream stream;

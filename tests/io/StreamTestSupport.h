@@ -33,6 +33,18 @@ inline Bytes Pattern(size_t size, uint8_t step, uint8_t start)
   return data;
 }
 
+// Writes the bytes into the stream and goes back to its start.
+inline void Fill(RMemoryStream& stream, const Bytes& bytes)
+{
+  stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+  stream.Seek(0, RStream::kFromStart);
+}
+
+inline void Fill(RMemoryStream& stream, const char* text)
+{
+  Fill(stream, ToBytes(text));
+}
+
 // The valid bytes of a memory stream.
 inline Bytes Contents(RMemoryStream& stream)
 {

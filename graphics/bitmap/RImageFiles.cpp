@@ -1,0 +1,460 @@
+#include "graphics/bitmap/RImageFiles.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <new>
+
+#include "foundation/RException.h"
+#include "foundation/RTranslate.h"
+#include "graphics/bitmap/RBitmap.h"
+#include "io/RResourceContainer.h"
+#include "io/RStdFileStream.h"
+#include "io/RStream.h"
+
+namespace
+{
+// Largest PNG side and pixel count accepted; larger headers are treated as damaged files.
+constexpr uint32_t MaxPNGSide = 32767;
+constexpr uint64_t MaxPNGPixels = uint64_t(1) << 28;
+
+// Stream callbacks: a stream failure becomes a libpng error, never a C++ exception
+// crossing libpng's C frames.
+void PNGReadCallback(png_structp png, png_bytep data, png_size_t count)
+{
+  RStream* stream = static_cast<RStream*>(png_get_io_ptr(png));
+  bool ok = false;
+  try
+  {
+    ok = count <= 0x7fffffff && stream->Read(data, int32_t(count)) == int32_t(count);
+  }
+  catch (...)
+  {
+  }
+  if (!ok)
+    png_error(png, "read error");
+}
+
+void PNGWriteCallback(png_structp png, png_bytep data, png_size_t count)
+{
+  RStream* stream = static_cast<RStream*>(png_get_io_ptr(png));
+  bool ok = false;
+  try
+  {
+    if (count <= 0x7fffffff)
+    {
+      stream->Write(data, int32_t(count));
+      ok = true;
+    }
+  }
+  catch (...)
+  {
+  }
+  if (!ok)
+    png_error(png, "write error");
+}
+
+void PNGFlushCallback(png_structp png)
+{
+  RStream* stream = static_cast<RStream*>(png_get_io_ptr(png));
+  bool ok = false;
+  try
+  {
+    stream->Flush();
+    ok = true;
+  }
+  catch (...)
+  {
+  }
+  if (!ok)
+    png_error(png, "flush error");
+}
+
+[[noreturn]] void ThrowPNGError()
+{
+  throw RException(Translate("Error loading a PNG file."));
+}
+
+enum class PNGOutcome
+{
+  Done,
+  LibraryError,
+  PaletteError
+};
+
+// The part of the load that libpng may leave by long jump: no local with a destructor
+// lives here. The row buffer is owned by the caller.
+PNGOutcome ReadPNGBody(png_structp png, png_infop info, RBitmap& bitmap, RStream& stream, uint8_t*& row)
+{
+  if (setjmp(png_jmpbuf(png)))
+    return PNGOutcome::LibraryError;
+  png_set_read_fn(png, &stream, PNGReadCallback);
+  png_set_user_limits(png, MaxPNGSide, MaxPNGSide);
+  png_read_info(png, info);
+
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colorType = 0, interlace = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+  if (uint64_t(width) * height > MaxPNGPixels || interlace != PNG_INTERLACE_NONE)
+    png_error(png, "unsupported image");
+
+  if (depth == 16)
+    png_set_strip_16(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8)
+    png_set_expand_gray_1_2_4_to_8(png);
+  if (colorType == PNG_COLOR_TYPE_PALETTE && depth < 8)
+    png_set_packing(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+    png_set_gray_to_rgb(png);
+  if (colorType == PNG_COLOR_TYPE_RGB)
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+
+  const bool indexedForm = colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_PALETTE;
+  const size_t rowBytes = png_get_rowbytes(png, info);
+  if (rowBytes != size_t(width) * (indexedForm ? 1 : 4))
+    png_error(png, "unexpected row format");
+
+  if (indexedForm)
+  {
+    RColor palette[256];
+    if (colorType == PNG_COLOR_TYPE_GRAY)
+    {
+      for (int32_t i = 0; i < 256; ++i)
+        palette[i] = RColor(uint8_t(i), uint8_t(i), uint8_t(i), 255);
+    }
+    else
+    {
+      png_colorp entries = nullptr;
+      int count = 0;
+      png_get_PLTE(png, info, &entries, &count);
+      if (count > 256)
+        return PNGOutcome::PaletteError;
+      for (int32_t i = 0; i < count; ++i)
+        palette[i] = RColor(entries[i].red, entries[i].green, entries[i].blue, 255);
+      png_bytep alphas = nullptr;
+      int alphaCount = 0;
+      if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) != 0 && alphas)
+      {
+        for (int32_t i = 0; i < alphaCount && i < 256; ++i)
+          palette[i].alpha = alphas[i];
+      }
+    }
+    bitmap.CreateIndexed(int32_t(width), int32_t(height), palette);
+    uint8_t* indices = bitmap.GetIndices();
+    for (png_uint_32 y = 0; y < height; ++y)
+    {
+      png_bytep target = indices + size_t(y) * width;
+      png_read_rows(png, &target, nullptr, 1);
+    }
+    return PNGOutcome::Done;
+  }
+
+  bitmap.Create(int32_t(width), int32_t(height), true);
+  row = new uint8_t[size_t(width) * 4];
+  for (png_uint_32 y = 0; y < height; ++y)
+  {
+    png_bytep target = row;
+    png_read_rows(png, &target, nullptr, 1);
+    RColor* pixels = &bitmap.PixelAt(0, int32_t(y));
+    for (png_uint_32 x = 0; x < width; ++x)
+      pixels[x] = RColor(row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]);
+  }
+  return PNGOutcome::Done;
+}
+
+bool WritePNGBody(png_structp png, png_infop info, const RBitmap& bitmap, RStream& stream)
+{
+  if (setjmp(png_jmpbuf(png)))
+    return false;
+  png_set_write_fn(png, &stream, PNGWriteCallback, PNGFlushCallback);
+  png_set_compression_level(png, 9);
+  const png_uint_32 width = png_uint_32(bitmap.GetWidth());
+  const png_uint_32 height = png_uint_32(bitmap.GetHeight());
+  const bool indexed = bitmap.IsIndexed();
+  png_set_IHDR(png, info, width, height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB_ALPHA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (indexed)
+  {
+    const RColor* palette = bitmap.GetPalette();
+    png_color entries[256];
+    png_byte alphas[256];
+    bool translucent = false;
+    for (int32_t i = 0; i < 256; ++i)
+    {
+      entries[i].red = palette[i].red;
+      entries[i].green = palette[i].green;
+      entries[i].blue = palette[i].blue;
+      alphas[i] = palette[i].alpha;
+      translucent = translucent || alphas[i] != 255;
+    }
+    png_set_PLTE(png, info, entries, 256);
+    if (translucent)
+      png_set_tRNS(png, info, alphas, 256, nullptr);
+  }
+  else
+    png_set_bgr(png);
+  png_write_info(png, info);
+  for (png_uint_32 y = 0; y < height; ++y)
+  {
+    png_const_bytep source = indexed ? bitmap.GetIndices() + size_t(y) * width
+                                     : reinterpret_cast<png_const_bytep>(&bitmap.PixelAt(0, int32_t(y)));
+    png_write_row(png, source);
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+// TGA reading --------------------------------------------------------------------------
+
+[[noreturn]] void ThrowTGAError(const char* reason)
+{
+  throw RException(Translate("Invalid file contents. ") + Translate(reason), RException::DataError);
+}
+
+void ReadFully(RStream& stream, void* buffer, int32_t size)
+{
+  if (size > 0 && stream.Read(buffer, size) != size)
+    RStream::ThrowReadError();
+}
+
+// Decodes one stored pixel of the given byte depth.
+inline RColor DecodeTGAPixel(const uint8_t* p, int32_t bytes)
+{
+  switch (bytes)
+  {
+    case 4: return RColor(p[2], p[1], p[0], p[3]);
+    case 3: return RColor(p[2], p[1], p[0], 255);
+    case 2:
+    {
+      const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+      return RColor(uint8_t(((v >> 10) & 31) * 8), uint8_t(((v >> 5) & 31) * 8), uint8_t((v & 31) * 8),
+                    (v & 0x8000) ? 128 : 0);
+    }
+    default: return RColor(p[0], p[0], p[0], 255);
+  }
+}
+
+// Element writers: index bytes for colour-mapped images, colours for true colour.
+struct IndexSink
+{
+  uint8_t* out;
+  void Put(int32_t at, const uint8_t* p, int32_t count) const { std::memcpy(out + at, p, size_t(count)); }
+  void Repeat(int32_t at, const uint8_t* p, int32_t count) const { std::memset(out + at, p[0], size_t(count)); }
+};
+
+struct ColorSink
+{
+  RColor* out;
+  int32_t bytes;
+  void Put(int32_t at, const uint8_t* p, int32_t count) const
+  {
+    for (int32_t i = 0; i < count; ++i)
+      out[at + i] = DecodeTGAPixel(p + i * bytes, bytes);
+  }
+  void Repeat(int32_t at, const uint8_t* p, int32_t count) const
+  {
+    const RColor c = DecodeTGAPixel(p, bytes);
+    for (int32_t i = 0; i < count; ++i)
+      out[at + i] = c;
+  }
+};
+
+// Fills count elements of `bytes` stored bytes each, raw or by packets. A packet that
+// runs past the last element is cut there.
+template <class Sink>
+void ReadTGAData(RStream& stream, const Sink& sink, int32_t count, int32_t bytes, bool packed)
+{
+  uint8_t buffer[128 * 4 * 32];
+  int32_t done = 0;
+  if (!packed)
+  {
+    const int32_t chunk = int32_t(sizeof(buffer)) / bytes;
+    while (done < count)
+    {
+      const int32_t n = count - done < chunk ? count - done : chunk;
+      ReadFully(stream, buffer, n * bytes);
+      sink.Put(done, buffer, n);
+      done += n;
+    }
+    return;
+  }
+  while (done < count)
+  {
+    uint8_t header = 0;
+    ReadFully(stream, &header, 1);
+    int32_t n = (header & 127) + 1;
+    if (n > count - done)
+      n = count - done;
+    if (header & 128)
+    {
+      ReadFully(stream, buffer, bytes);
+      sink.Repeat(done, buffer, n);
+    }
+    else
+    {
+      ReadFully(stream, buffer, n * bytes);
+      sink.Put(done, buffer, n);
+    }
+    done += n;
+  }
+}
+
+// Bytes left in the stream, or -1 when the stream cannot tell.
+int64_t RemainingBytes(RStream& stream)
+{
+  try
+  {
+    return stream.GetSize() - stream.GetPosition();
+  }
+  catch (const RException&)
+  {
+    return -1;
+  }
+}
+}  // namespace
+
+void RImageFiles::LoadPNG(RBitmap& bitmap, RStream& stream)
+{
+  bitmap.FreePixels();
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png)
+    throw RException(RString("Could not initialize libpng."));
+  png_infop info = png_create_info_struct(png);
+  if (!info)
+  {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    throw RException(RString("Could not initialize libpng info structure."));
+  }
+  uint8_t* row = nullptr;
+  PNGOutcome outcome;
+  try
+  {
+    outcome = ReadPNGBody(png, info, bitmap, stream, row);
+  }
+  catch (...)
+  {
+    delete[] row;
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw;
+  }
+  delete[] row;
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (outcome == PNGOutcome::PaletteError)
+    throw RException(RString("Error loading PNG palette."));
+  if (outcome == PNGOutcome::LibraryError)
+    ThrowPNGError();
+}
+
+void RImageFiles::SavePNG(const RBitmap& bitmap, RStream& stream)
+{
+  if (bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1 || !bitmap.HasPixels())
+    throw RException(RString("Empty image cannot be saved to PNG."));
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png)
+    throw RException(RString("Could not initialize libpng."));
+  png_infop info = png_create_info_struct(png);
+  if (!info)
+  {
+    png_destroy_write_struct(&png, nullptr);
+    throw RException(RString("Could not initialize libpng info structure."));
+  }
+  bool ok = false;
+  try
+  {
+    ok = WritePNGBody(png, info, bitmap, stream);
+  }
+  catch (...)
+  {
+    png_destroy_write_struct(&png, &info);
+    throw;
+  }
+  png_destroy_write_struct(&png, &info);
+  if (!ok)
+    ThrowPNGError();
+}
+
+void RImageFiles::LoadPNGFile(RBitmap& bitmap, const RString& path)
+{
+  RStdFileStream file(path, RStdFileStream::kRead);
+  LoadPNG(bitmap, file);
+}
+
+void RImageFiles::SavePNGFile(const RBitmap& bitmap, const RString& path)
+{
+  RStdFileStream file(path, RStdFileStream::kReadWrite | RStdFileStream::kCreate);
+  SavePNG(bitmap, file);
+  file.Close();
+}
+
+void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
+{
+  bitmap.FreePixels();
+  uint8_t header[18];
+  if (stream.Read(header, 18) < 18)
+    ThrowTGAError("No TGA header present.");
+  const int32_t idLength = header[0];
+  const bool mapped = header[1] != 0;
+  const bool packed = (header[2] & 8) != 0;
+  const int32_t mapLength = header[5] | (header[6] << 8);
+  const int32_t entrySize = header[7];
+  const int32_t width = int16_t(header[12] | (header[13] << 8));
+  const int32_t height = int16_t(header[14] | (header[15] << 8));
+  const int32_t depth = header[16];
+  const bool topDown = (header[17] & 0x20) != 0;
+
+  // Skipped by reading, so that streams without seeking (zlib) work too.
+  if (idLength > 0)
+  {
+    uint8_t skipped[255];
+    stream.Read(skipped, idLength);
+  }
+  if (mapped && (mapLength > 256 || entrySize < 24 || entrySize > 127))
+    ThrowTGAError("Invalid TGA header.");
+  if (width <= 0 || height <= 0)
+    return;
+  const int32_t count = width * height;
+
+  const int32_t entryBytes = mapped && (entrySize == 24 || entrySize == 32) ? entrySize / 8 : 0;
+  const int32_t pixelBytes = mapped ? 1 : (depth == 8 || depth == 16 || depth == 24 || depth == 32 ? depth / 8 : 0);
+  // A stream that cannot hold the data fails before the storage is made.
+  const int64_t remaining = RemainingBytes(stream);
+  if (remaining >= 0)
+  {
+    int64_t needed = int64_t(entryBytes) * mapLength;
+    if (pixelBytes > 0)
+      needed += packed ? (int64_t(count) + 127) / 128 * (1 + pixelBytes) : int64_t(count) * pixelBytes;
+    if (needed > remaining)
+      RStream::ThrowReadError();
+  }
+
+  if (mapped)
+  {
+    RColor palette[256];
+    if (entryBytes > 0)
+    {
+      uint8_t entries[256 * 4];
+      ReadFully(stream, entries, mapLength * entryBytes);
+      for (int32_t k = 0; k < mapLength; ++k)
+        palette[k] = DecodeTGAPixel(entries + k * entryBytes, entryBytes);
+    }
+    bitmap.CreateIndexed(width, height, palette);
+    ReadTGAData(stream, IndexSink{bitmap.GetIndices()}, count, 1, packed);
+  }
+  else
+  {
+    bitmap.Create(width, height, system);
+    if (pixelBytes > 0)
+      ReadTGAData(stream, ColorSink{bitmap.GetPixels(), pixelBytes}, count, pixelBytes, packed);
+    else
+      bitmap.Fill(RColor());
+  }
+  if (!topDown)
+    bitmap.FlipVertically();
+  bitmap.ResetClipRectangle();
+}
+
+void RImageFiles::LoadTGAResource(RBitmap& bitmap, RResource& resource, bool system)
+{
+  LoadTGA(bitmap, resource.OpenContent(), system);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/RString.h"
+
+class RBitmap;
+class RResource;
+class RStream;
+
+// PNG and TGA images read into (and PNG written from) an RBitmap: palette images as
+// indexed bitmaps, the others as 32-bit BGRA. Errors are RException. [GUI thread]
+class RImageFiles
+{
+public:
+  // Replaces the bitmap by the PNG image at the stream's position.
+  static void LoadPNG(RBitmap& bitmap, RStream& stream);
+  // 8-bit palette PNG for an indexed bitmap, RGBA otherwise.
+  static void SavePNG(const RBitmap& bitmap, RStream& stream);
+  static void LoadPNGFile(RBitmap& bitmap, const RString& path);
+  static void SavePNGFile(const RBitmap& bitmap, const RString& path);
+
+  // Replaces the bitmap by the TGA image at the stream's position; true colour becomes a
+  // 32-bit bitmap (system-backed when asked), colour-mapped an indexed one.
+  static void LoadTGA(RBitmap& bitmap, RStream& stream, bool system);
+  // Reads through the resource's zlib stream when it is compressed.
+  static void LoadTGAResource(RBitmap& bitmap, RResource& resource, bool system);
+};

@@ -1,0 +1,227 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include "graphics/bitmap/RBitmap.h"
+#include "graphics/raster/RPixelOps.h"
+
+// Anti-aliased lines, one instance per colour operation. Op is a colour-form operator
+// (Apply(target, x, y, coverage)); every pixel is clip-tested first. [GUI thread]
+
+// Clips an integer line to the inclusive rectangle; afterwards x0 <= x1. False when
+// nothing is left. The arithmetic is 64-bit so far coordinates do not overflow.
+inline bool RClipLine(const RRectangle& r, int32_t& px0, int32_t& py0, int32_t& px1, int32_t& py1)
+{
+  if (r.x2 < r.x1 || r.y2 < r.y1)
+    return false;
+  int64_t x0 = px0, y0 = py0, x1 = px1, y1 = py1;
+  if (x0 > x1)
+  {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  auto code = [&r](int64_t x, int64_t y) {
+    return (x < r.x1 ? 1 : 0) | (x > r.x2 ? 2 : 0) | (y < r.y1 ? 4 : 0) | (y > r.y2 ? 8 : 0);
+  };
+  int32_t c0 = code(x0, y0), c1 = code(x1, y1);
+  if (c0 & c1)
+    return false;
+  int32_t c = c0 | c1;
+  if (c & 1)
+  {
+    y0 = y0 + (y1 - y0) * (r.x1 - x0) / (x1 - x0);
+    x0 = r.x1;
+  }
+  if (c & 2)
+  {
+    y1 = y1 - (y1 - y0) * (x1 - r.x2) / (x1 - x0);
+    x1 = r.x2;
+  }
+  c0 = code(x0, y0);
+  c1 = code(x1, y1);
+  if (c0 & c1)
+    return false;
+  c = c0 | c1;
+  if (c & 4)
+  {
+    if (y0 < r.y1)
+    {
+      x0 = x0 + (r.y1 - y0) * (x1 - x0) / (y1 - y0);
+      y0 = r.y1;
+    }
+    else
+    {
+      x1 = x1 + (r.y1 - y1) * (x1 - x0) / (y1 - y0);
+      y1 = r.y1;
+    }
+  }
+  if (c & 8)
+  {
+    if (y0 > r.y2)
+    {
+      x0 = x0 - (x1 - x0) * (y0 - r.y2) / (y1 - y0);
+      y0 = r.y2;
+    }
+    else
+    {
+      x1 = x1 - (x1 - x0) * (y1 - r.y2) / (y1 - y0);
+      y1 = r.y2;
+    }
+  }
+  px0 = int32_t(x0);
+  py0 = int32_t(y0);
+  px1 = int32_t(x1);
+  py1 = int32_t(y1);
+  return true;
+}
+
+// Clips a line of doubles to the bitmap's clip rectangle; afterwards x0 <= x1. A
+// coordinate that is not finite leaves nothing.
+inline bool ClipSegmentToBitmap(const RBitmap& target, double& x0, double& y0, double& x1, double& y1)
+{
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+    return false;
+  return target.ClipLineF(x0, y0, x1, y1);
+}
+
+// Integer line with one neighbour pixel per step toward the exact line (coverages of a
+// pair add up to 255); the end pixel at full coverage. Drawn from its left end.
+template <class Op>
+void LineKernel(RBitmap& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const Op& op)
+{
+  if (!target.IsDrawable())
+    return;
+  const RRectangle c = target.GetClipRectangle();
+  if (!RClipLine(c, x1, y1, x2, y2))
+    return;
+  auto plot = [&](int32_t x, int32_t y, int32_t k) {
+    if (RContains(c, x, y))
+      op.Apply(target, x, y, uint8_t(k));
+  };
+  const int32_t adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
+  int32_t sx = (x2 > x1) - (x2 < x1), sy = (y2 > y1) - (y2 < y1);
+  if (ady < adx)
+  {
+    int32_t e = -adx, s = 0;
+    if (sy == 0)
+      sy = 1;
+    int32_t x = x1, y = y1, yb = y1 - sy;
+    while (x != x2)
+    {
+      const int32_t t = s / (2 * adx), m = std::abs(t);
+      if (255 - m > 0)
+        plot(x, y, 255 - m);
+      if (m > 0)
+        plot(x, t >= 0 ? y + sy : yb, m);
+      e += 2 * ady;
+      s += 512 * ady;
+      if (e >= 0)
+      {
+        e -= 2 * adx;
+        s -= 512 * adx;
+        y += sy;
+        yb += sy;
+      }
+      x += sx;
+    }
+    plot(x2, y, 255);
+  }
+  else
+  {
+    int32_t e = -ady, s = 0;
+    if (sx == 0)
+      sx = 1;
+    int32_t x = x1, y = y1, xb = x1 - sx;
+    while (y != y2)
+    {
+      const int32_t t = s / (2 * ady), m = std::abs(t);
+      if (255 - m > 0)
+        plot(x, y, 255 - m);
+      if (m > 0)
+        plot(t >= 0 ? x + sx : xb, y, m);
+      e += 2 * adx;
+      s += 512 * adx;
+      if (e >= 0)
+      {
+        e -= 2 * ady;
+        s -= 512 * ady;
+        x += sx;
+        xb += sx;
+      }
+      y += sy;
+    }
+    plot(x, y2, 255);
+  }
+}
+
+// Line of doubles walked in unit steps of length; each point spread over four pixels.
+template <class Op>
+void LineFKernel(RBitmap& target, double x1, double y1, double x2, double y2, const Op& op)
+{
+  if (!target.IsDrawable() || !ClipSegmentToBitmap(target, x1, y1, x2, y2))
+    return;
+  const RRectangle c = target.GetClipRectangle();
+  const double dx = x2 - x1, dy = y2 - y1, len = std::sqrt(dx * dx + dy * dy);
+  double ux = 1.0, uy = 0.0;
+  if (len != 0.0)
+  {
+    ux = dx / len;
+    uy = dy / len;
+  }
+  auto plot = [&](int32_t x, int32_t y, int32_t k) {
+    if (k >= 1 && RContains(c, x, y))
+      op.Apply(target, x, y, uint8_t(k));
+  };
+  auto visit = [&](double x, double y) {
+    const int32_t ix = int32_t(x), iy = int32_t(y);
+    const int32_t fx = int32_t((x - ix) * 255), fy = int32_t((y - iy) * 255);
+    plot(ix + 1, iy + 1, ((fx + 1) * fy) >> 8);
+    plot(ix + 1, iy, ((fx + 1) * (255 - fy)) >> 8);
+    plot(ix, iy + 1, ((256 - fx) * fy) >> 8);
+    plot(ix, iy, ((256 - fx) * (255 - fy)) >> 8);
+  };
+  if (std::fabs(ux) < 0.001)
+  {
+    double x = x1, y = y1, end = y2;
+    if (y2 < y1)
+    {
+      x = x2;
+      y = y2;
+      end = y1;
+      ux = -ux;
+      uy = -uy;
+    }
+    for (; y <= end + 1.2e-38; x += ux, y += uy)
+      visit(x, y);
+  }
+  else
+  {
+    for (double x = x1, y = y1; x <= x2 + 1.2e-38; x += ux, y += uy)
+      visit(x, y);
+  }
+}
+
+// Overwrites colour and alpha ((A + 1) x coverage) >> 8; the colour's own alpha is unused.
+struct RAlphaLinePixelOp
+{
+  RColor color;
+  int32_t alpha = 255;
+
+  void Apply(RBitmap& target, int32_t x, int32_t y, uint8_t coverage) const
+  {
+    RColor p = color;
+    p.alpha = uint8_t(((alpha + 1) * int32_t(coverage)) >> 8);
+    target.PixelAt(x, y) = p;
+  }
+};
+
+// The two-colour checker on every touched pixel, whatever its coverage.
+struct RCheckerLinePixelOp
+{
+  RCheckerPixelOp checker;
+
+  void Apply(RBitmap& target, int32_t x, int32_t y, uint8_t) const { checker.Apply(target, x, y); }
+};

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphics/bitmap/RBitmap.h"
+#include "graphics/bitmap/RSysBitmap.h"
+#include "graphics/drawer/RDrawerToRBitmap.h"
+#include "platform/win32/RWin32TestDriver.h"
+
+namespace
+{
+const RColor Sentinel(1, 2, 3, 255);
+
+RBitmap MakeSource(int32_t w, int32_t h, bool system = false)
+{
+  RBitmap b(w, h, system);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      b.PixelAt(x, y) = RColor(uint8_t(10 + x), uint8_t(10 + y), 200, 255);
+  return b;
+}
+
+TEST(RDrawerToRBitmap, PixelsInsideTheClipOnly)
+{
+  RBitmap target(4, 4);
+  target.Fill(RColor(9, 9, 9, 9));
+  RDrawerToRBitmap drawer(&target);
+  drawer.SetClipRectangle(RRectangle{1, 1, 2, 2});
+  EXPECT_EQ(drawer.GetPixel(RPoint{0, 1}).GetValue(), RColor(0, 0, 0, 255).GetValue());
+  EXPECT_EQ(drawer.GetPixel(RPoint{1, 1}).GetValue(), RColor(9, 9, 9, 9).GetValue());
+  drawer.SetPixel(RPoint{2, 2}, RColor(5, 6, 7, 0));
+  drawer.SetPixel(RPoint{3, 3}, RColor(5, 6, 7, 0));
+  EXPECT_EQ(target.PixelAt(2, 2).GetValue(), RColor(5, 6, 7, 0).GetValue());
+  EXPECT_EQ(target.PixelAt(3, 3).GetValue(), RColor(9, 9, 9, 9).GetValue());
+  EXPECT_EQ(drawer.GetWidth(), 4);
+  RDrawerToRBitmap none;
+  EXPECT_EQ(none.GetPixel(RPoint{0, 0}).GetValue(), RColor(0, 0, 0, 255).GetValue());
+}
+
+TEST(RDrawerToRBitmap, PrepareBitmapBuildsThePremultipliedCopyOnce)
+{
+  RBitmap empty(0, 5);
+  EXPECT_FALSE(RDrawerToRBitmap::PrepareBitmap(empty));
+  EXPECT_EQ(empty.GetAlphaSysBitmap(), nullptr);
+  RBitmap b(2, 2);
+  b.Fill(RColor(1, 1, 1, 1));
+  EXPECT_TRUE(RDrawerToRBitmap::PrepareBitmap(b));
+  RSysBitmap* first = b.GetAlphaSysBitmap();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(RDrawerToRBitmap::PrepareBitmap(b));
+  EXPECT_EQ(b.GetAlphaSysBitmap(), first);
+  RDrawerToRBitmap::UpdateBitmap(b);
+  EXPECT_EQ(b.GetAlphaSysBitmap(), nullptr);
+  RBitmap created;
+  RDrawerToRBitmap::CreateBitmap(created, 3, 2);
+  EXPECT_NE(created.GetSysBitmap(), nullptr);
+}
+
+TEST(RDrawerToRBitmap, BitBltPathsByOperation)
+{
+  RBitmap source = MakeSource(4, 4);
+  source.PixelAt(0, 0).alpha = 0;
+  RBitmap target(8, 8);
+  RDrawerToRBitmap drawer(&target);
+  // Copy is exact, alpha 0 included, whatever the opacity, and makes no premultiplied copy.
+  target.Fill(Sentinel);
+  drawer.BitBlt(RRectangle{0, 0, 3, 3}, source, 0, 0, 10, ColorOpCopy);
+  EXPECT_EQ(target.PixelAt(0, 0).GetValue(), source.PixelAt(0, 0).GetValue());
+  EXPECT_EQ(source.GetAlphaSysBitmap(), nullptr);
+  // None and 17 draw nothing but still prepare the source.
+  for (RColorOp op : {ColorOpNone, RColorOp(17)})
+  {
+    source.ReleaseAlphaSysBitmap();
+    target.Fill(Sentinel);
+    drawer.BitBlt(RRectangle{0, 0, 3, 3}, source, 0, 0, 255, op);
+    EXPECT_EQ(target.PixelAt(1, 1).GetValue(), Sentinel.GetValue());
+    EXPECT_NE(source.GetAlphaSysBitmap(), nullptr);
+  }
+  // A negative source x moves the destination's left edge on the software path.
+  target.Fill(Sentinel);
+  drawer.BitBlt(RRectangle{2, 0, 7, 0}, source, -3, 0, 255, ColorOpAddAndOverflow);
+  EXPECT_EQ(target.PixelAt(4, 0).GetValue(), Sentinel.GetValue());
+  EXPECT_EQ(target.PixelAt(5, 0).red, uint8_t(1 + 10));
+  // An empty source draws nothing, Copy included.
+  RBitmap empty;
+  for (RColorOp op : {ColorOpCopy, ColorOpAlphablend, ColorOpAdd})
+  {
+    target.Fill(Sentinel);
+    drawer.BitBlt(RRectangle{0, 0, 7, 7}, empty, 0, 0, 255, op);
+    EXPECT_EQ(target.PixelAt(0, 0).GetValue(), Sentinel.GetValue());
+  }
+}
+
+TEST(RDrawerToRBitmap, AlphaBlendGoesThroughGdiOntoSystemTargets)
+{
+  RBitmap source = MakeSource(4, 4);
+  RBitmap target(8, 8, true);
+  RDrawerToRBitmap drawer(&target);
+  target.Fill(RColor(0, 0, 0, 255));
+  drawer.BitBlt(RRectangle{0, 0, 3, 3}, source, 0, 0, 255, ColorOpAlphablend);
+  // GDI lays the opaque premultiplied copy (c x 255 >> 8) over the target as it is.
+  auto premultiplied = [](int c) { return uint8_t(c * 255 >> 8); };
+  EXPECT_EQ(target.PixelAt(2, 1).GetValue(),
+            RColor(premultiplied(12), premultiplied(11), premultiplied(200), 255).GetValue());
+  // A source area running past the source's edge fails in GDI: nothing is drawn.
+  target.Fill(Sentinel);
+  drawer.BitBlt(RRectangle{0, 0, 5, 3}, source, 0, 0, 255, ColorOpAlphablend);
+  EXPECT_EQ(target.PixelAt(0, 0).GetValue(), Sentinel.GetValue());
+  // A negative source position is not clipped on the GDI path: GDI fails, nothing is drawn.
+  drawer.BitBlt(RRectangle{0, 0, 3, 3}, source, -3, 0, 255, ColorOpAlphablend);
+  EXPECT_EQ(target.PixelAt(3, 0).GetValue(), Sentinel.GetValue());
+  // The premultiplied copy does not follow later changes until it is released.
+  source.Fill(RColor(0, 255, 0, 255));
+  drawer.BitBlt(RRectangle{0, 0, 3, 3}, source, 0, 0, 255, ColorOpAlphablend);
+  EXPECT_EQ(target.PixelAt(0, 0).red, premultiplied(10));
+  RDrawerToRBitmap::UpdateBitmap(source);
+  drawer.BitBlt(RRectangle{0, 0, 3, 3}, source, 0, 0, 255, ColorOpAlphablend);
+  EXPECT_EQ(target.PixelAt(0, 0).GetValue(), RColor(0, 254, 0, 255).GetValue());
+  // The same blit onto a plain target takes the software path and draws the part that exists.
+  RBitmap plain(8, 8);
+  plain.Fill(Sentinel);
+  RDrawerToRBitmap(&plain).BitBlt(RRectangle{0, 0, 5, 3}, source, 0, 0, 255, ColorOpAlphablend);
+  EXPECT_EQ(plain.PixelAt(3, 0).GetValue(), RColor(0, 254, 0, 255).GetValue());
+  EXPECT_EQ(plain.PixelAt(4, 0).GetValue(), Sentinel.GetValue());
+}
+
+TEST(RDrawerToRBitmap, PatBltTilesFromTheDestinationCorner)
+{
+  RBitmap source = MakeSource(8, 8);
+  for (bool system : {false, true})
+  {
+    RBitmap target(40, 30, system);
+    target.Fill(Sentinel);
+    target.SetClipRectangle(RRectangle{13, 0, 39, 29});
+    RDrawerToRBitmap drawer(&target);
+    drawer.PatBlt(RRectangle{10, 10, 29, 19}, source, RRectangle{0, 0, 7, 7}, 255,
+                  system ? ColorOpAlphablend : ColorOpAddAndOverflow);
+    EXPECT_EQ(target.PixelAt(12, 10).GetValue(), Sentinel.GetValue()) << system;
+    const uint8_t red13 = target.PixelAt(13, 10).red;
+    const uint8_t red18 = target.PixelAt(18, 10).red;
+    // GDI blends the premultiplied copy; the software path adds the channels.
+    EXPECT_EQ(red13, system ? 13 * 255 >> 8 : 1 + 13) << system;
+    EXPECT_EQ(red18, system ? 10 * 255 >> 8 : 1 + 10) << system;
+    EXPECT_EQ(target.PixelAt(30, 19).GetValue(), Sentinel.GetValue());
+  }
+}
+
+TEST(RDrawerToRBitmap, StretchBltCopyThroughGdiIsExact)
+{
+  RBitmap plainSource(2, 2), systemSource(2, 2, true);
+  plainSource.Fill(RColor(255, 255, 255, 255));
+  systemSource.Fill(RColor(255, 255, 255, 255));
+  RBitmap systemTarget(2, 2, true), plainTarget(2, 2);
+  RDrawerToRBitmap(&systemTarget).StretchBlt(RRectangle{0, 0, 1, 1}, systemSource, RRectangle{0, 0, 1, 1}, 0,
+                                             ColorOpCopy);
+  EXPECT_EQ(systemTarget.PixelAt(0, 0).GetValue(), 0xFFFFFFFFu);
+  RDrawerToRBitmap(&plainTarget).StretchBlt(RRectangle{0, 0, 1, 1}, plainSource, RRectangle{0, 0, 1, 1}, 255,
+                                            ColorOpCopy);
+  EXPECT_EQ(plainTarget.PixelAt(0, 0).GetValue(), RColor(253, 253, 253, 253).GetValue());
+}
+
+TEST(RDrawerToRBitmap, StretchBltHRepeatsBands)
+{
+  RBitmap source = MakeSource(8, 4);
+  for (bool system : {false, true})
+  {
+    RBitmap target(8, 10, system);
+    target.Fill(Sentinel);
+    RDrawerToRBitmap(&target).StretchBltH(RRectangle{0, 0, 7, 9}, source, RRectangle{0, 0, 7, 3}, 255,
+                                          ColorOpAlphablend);
+    // Rows 0-3, 0-3, 0-1 of the source; green carries the row.
+    const int rows[10] = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1};
+    for (int32_t y = 0; y < 10; ++y)
+      EXPECT_NEAR(target.PixelAt(0, y).green, 10 + rows[y], 3) << "row " << y << " system " << system;
+  }
+}
+
+// A view that records the BitBlt and StretchBlt calls the base operations make.
+class RecordingDrawer : public RDrawer
+{
+public:
+  std::vector<RRectangle> blits;
+  std::vector<RRectangle> sources;
+  void BitBlt(const RRectangle& r, const RBitmap&, int32_t sx, int32_t sy, uint8_t, RColorOp) override
+  {
+    blits.push_back(r);
+    sources.push_back(RRectangle{sx, sy, sx, sy});
+  }
+  void StretchBlt(const RRectangle& r, const RBitmap&, const RRectangle& s, uint8_t, RColorOp) override
+  {
+    blits.push_back(r);
+    sources.push_back(s);
+  }
+  void FillRectangleGradient(const RRectangle& r, RColor c1, RColor c2, int32_t, RColorOp) override
+  {
+    blits.push_back(r);
+    sources.push_back(RRectangle{int32_t(c1.red), int32_t(c2.red), 0, 0});
+  }
+};
+
+TEST(RDrawer, MirroredGradientSplitsAtTheMiddle)
+{
+  RecordingDrawer d;
+  d.FillRectangleMirroredGradient(RRectangle{0, 10, 9, 21}, RColor(1, 0, 0), RColor(2, 0, 0), 2, ColorOpAlphablend);
+  d.FillRectangleMirroredGradient(RRectangle{0, 10, 9, 21}, RColor(1, 0, 0), RColor(2, 0, 0), 1, ColorOpAlphablend);
+  ASSERT_EQ(d.blits.size(), 4u);
+  EXPECT_EQ(d.blits[0].y2, 15);
+  EXPECT_EQ(d.blits[1].y1, 16);
+  EXPECT_EQ(d.sources[1].x1, 2);  // the second half runs from colour 2 back to colour 1
+  EXPECT_EQ(d.blits[2].x2, 4);
+  EXPECT_EQ(d.blits[3].x1, 5);
+}
+
+TEST(RDrawer, BaseTilingAndBandsCallTheBlits)
+{
+  RBitmap source(16, 16);
+  RecordingDrawer d;
+  d.PatBlt(RRectangle{0, 0, 39, 19}, source, RRectangle{0, 0, 15, 15}, 255, ColorOpAlphablend);
+  ASSERT_EQ(d.blits.size(), 6u);
+  EXPECT_EQ(d.blits[2].x1, 32);
+  EXPECT_EQ(d.blits[2].x2, 39);
+  EXPECT_EQ(d.blits[5].y1, 16);
+  EXPECT_EQ(d.blits[5].y2, 19);
+  d.blits.clear();
+  d.sources.clear();
+  d.StretchBltH(RRectangle{0, 0, 9, 99}, source, RRectangle{0, 0, 15, 29}, 255, ColorOpAlphablend);
+  ASSERT_EQ(d.blits.size(), 4u);
+  EXPECT_EQ(d.blits[3].y1, 90);
+  EXPECT_EQ(d.sources[3].y2, 9);
+  d.blits.clear();
+  RBitmap empty;
+  d.PatBlt(RRectangle{0, 0, 39, 19}, empty, RRectangle{0, 0, 15, 15}, 255, ColorOpAlphablend);
+  d.PatBlt(RRectangle{0, 0, 39, 19}, source, RRectangle{5, 0, 4, 15}, 255, ColorOpAlphablend);
+  EXPECT_TRUE(d.blits.empty());
+}
+
+TEST(RDrawer, FittedBitmapsKeepTheirAspect)
+{
+  RBitmap source(101, 51);
+  struct FitCase
+  {
+    RRectangle destination;
+    uint8_t flags;
+    RRectangle expected;
+    bool stretched;
+  };
+  const FitCase cases[] = {
+    {{0, 0, 50, 50}, 0, {0, 12, 50, 37}, true},
+    {{0, 0, 300, 300}, 0, {100, 125, 200, 175}, false},
+    {{0, 0, 300, 300}, 0x01 | 0x10, {0, 250, 100, 300}, false},
+    {{0, 0, 300, 300}, 0x04, {0, 125, 300, 175}, true},
+  };
+  for (const FitCase& c : cases)
+  {
+    RecordingDrawer d;
+    d.DrawBitmapFitted(c.destination, source, RRectangle{0, 0, 100, 50}, c.flags, 255, ColorOpAlphablend);
+    ASSERT_EQ(d.blits.size(), 1u);
+    EXPECT_EQ(d.blits[0].x1, c.expected.x1);
+    EXPECT_EQ(d.blits[0].y1, c.expected.y1);
+    EXPECT_EQ(d.blits[0].x2, c.expected.x2);
+    EXPECT_EQ(d.blits[0].y2, c.expected.y2);
+    EXPECT_EQ(d.sources[0].x2 == 100, c.stretched);
+  }
+}
+
+TEST(RDrawer, ViewShiftsAndClipGuardRestores)
+{
+  RBitmap target(200, 100);
+  RDrawerToRBitmap base(&target);
+  RDrawer view(&base, -50, 0);
+  EXPECT_EQ(view.GetWidth(), 250);
+  RDrawer sized(&base, -50, 0, 100, 0);
+  EXPECT_EQ(sized.GetWidth(), 100);
+  view.SetClipRectangle(RRectangle{60, 10, 80, 20});
+  EXPECT_EQ(target.GetClipRectangle().x1, 10);
+  EXPECT_EQ(view.GetClipRectangle().x1, 60);
+  {
+    RClipGuard guard(view, RRectangle{0, 0, 5, 5}, true);
+    const RRectangle inside = view.GetClipRectangle();
+    EXPECT_LT(inside.x2, inside.x1);  // empty intersection stays empty
+  }
+  EXPECT_EQ(view.GetClipRectangle().x1, 60);
+  EXPECT_EQ(view.GetClipRectangle().y2, 20);
+  view.SetPixel(RPoint{70, 15}, RColor(4, 4, 4, 4));
+  EXPECT_EQ(target.PixelAt(20, 15).GetValue(), RColor(4, 4, 4, 4).GetValue());
+}
+}  // namespace

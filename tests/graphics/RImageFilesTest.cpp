@@ -1,0 +1,440 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <random>
+
+#include "graphics/bitmap/RImageFiles.h"
+#include "io/RResourceContainer.h"
+#include "support/GraphicsTestSupport.h"
+
+namespace
+{
+const char* const ReadError = "Could not read required data from stream.";
+
+// Runs the load and gives the RException's message ("" when it succeeded).
+template <class F>
+std::string Outcome(F&& f)
+{
+  try
+  {
+    f();
+  }
+  catch (const RException& e)
+  {
+    return Narrow(e.GetMessage());
+  }
+  return "";
+}
+
+// An image written by libpng itself, rows given as packed bytes.
+std::vector<uint8_t> MakePNG(uint32_t width, uint32_t height, int depth, int colorType,
+                             const std::vector<std::vector<uint8_t>>& rows,
+                             const std::vector<png_color>& palette = {}, const std::vector<uint8_t>& alphas = {})
+{
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)))
+  {
+    png_destroy_write_struct(&png, &info);
+    ADD_FAILURE() << "fixture not written";
+    return {};
+  }
+  png_set_write_fn(
+    png, &out,
+    [](png_structp p, png_bytep data, png_size_t n) {
+      auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+      v->insert(v->end(), data, data + n);
+    },
+    nullptr);
+  png_set_IHDR(png, info, width, height, depth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!palette.empty())
+    png_set_PLTE(png, info, palette.data(), int(palette.size()));
+  if (!alphas.empty())
+    png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
+  png_write_info(png, info);
+  for (const auto& row : rows)
+    png_write_row(png, row.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+void LoadPNGBytes(RBitmap& bitmap, const std::vector<uint8_t>& bytes)
+{
+  RMemoryStream stream;
+  FillStream(stream, bytes);
+  RImageFiles::LoadPNG(bitmap, stream);
+}
+
+std::vector<uint8_t> SavePNGBytes(const RBitmap& bitmap)
+{
+  RMemoryStream stream;
+  RImageFiles::SavePNG(bitmap, stream);
+  return StreamBytes(stream);
+}
+
+bool HasChunk(const std::vector<uint8_t>& png, const char* type)
+{
+  return std::search(png.begin(), png.end(), type, type + 4) != png.end();
+}
+
+RBitmap MakeRandomBitmap(int32_t w, int32_t h, uint32_t seed)
+{
+  RBitmap bitmap;
+  bitmap.Create(w, h, false);
+  std::mt19937 random(seed);
+  for (int32_t i = 0; i < w * h; ++i)
+    bitmap.GetPixels()[i] = RColor::FromValue(random());
+  return bitmap;
+}
+
+TEST(RImageFilesTest, PNGRoundTripKeepsEveryPixel)
+{
+  for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {7, 3}, {64, 33}})
+  {
+    RBitmap source = MakeRandomBitmap(w, h, uint32_t(w * 31 + h));
+    const std::vector<uint8_t> bytes = SavePNGBytes(source);
+    RBitmap loaded;
+    LoadPNGBytes(loaded, bytes);
+    ASSERT_FALSE(loaded.IsIndexed());
+    EXPECT_EQ(loaded.GetWidth(), w);
+    EXPECT_EQ(loaded.GetHeight(), h);
+    EXPECT_EQ(BitmapContents(loaded), BitmapContents(source)) << w << "x" << h;
+    EXPECT_EQ(loaded.GetClipRectangle().x2, w - 1);
+    EXPECT_EQ(loaded.GetClipRectangle().y2, h - 1);
+  }
+}
+
+TEST(RImageFilesTest, IndexedPNGRoundTripAndTransparencyChunk)
+{
+  for (const bool translucent : {false, true})
+  {
+    RColor palette[256];
+    for (int32_t i = 0; i < 256; ++i)
+      palette[i] = RColor(uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), translucent && i == 5 ? 40 : 255);
+    RBitmap source;
+    source.CreateIndexed(5, 4, palette);
+    for (int32_t i = 0; i < 20; ++i)
+      source.GetIndices()[i] = uint8_t(i * 13);
+    const std::vector<uint8_t> bytes = SavePNGBytes(source);
+    EXPECT_EQ(HasChunk(bytes, "tRNS"), translucent);
+    RBitmap loaded;
+    LoadPNGBytes(loaded, bytes);
+    ASSERT_TRUE(loaded.IsIndexed());
+    EXPECT_EQ(BitmapContents(loaded), BitmapContents(source));
+  }
+}
+
+TEST(RImageFilesTest, PNGFileRoundTrip)
+{
+  const auto path = std::filesystem::temp_directory_path() / "h19_roundtrip.png";
+  RBitmap source = MakeRandomBitmap(9, 6, 5);
+  RImageFiles::SavePNGFile(source, RString::FromText(path.string().c_str()));
+  RBitmap loaded;
+  RImageFiles::LoadPNGFile(loaded, RString::FromText(path.string().c_str()));
+  EXPECT_EQ(BitmapContents(loaded), BitmapContents(source));
+  std::filesystem::remove(path);
+}
+
+TEST(RImageFilesTest, ForeignPNGKinds)
+{
+  RBitmap bitmap;
+  // Grey 1-bit: expanded, the grey palette, the expanded value as index.
+  LoadPNGBytes(bitmap, MakePNG(3, 1, 1, PNG_COLOR_TYPE_GRAY, {{0xA0}}));
+  ASSERT_TRUE(bitmap.IsIndexed());
+  EXPECT_EQ(bitmap.GetIndices()[0], 255);
+  EXPECT_EQ(bitmap.GetIndices()[1], 0);
+  EXPECT_EQ(bitmap.GetIndices()[2], 255);
+  for (int32_t i : {0, 77, 255})
+    EXPECT_EQ(bitmap.GetPalette()[i], RColor(uint8_t(i), uint8_t(i), uint8_t(i), 255));
+
+  // Palette 4-bit with transparency for its first entries.
+  LoadPNGBytes(bitmap, MakePNG(3, 1, 4, PNG_COLOR_TYPE_PALETTE, {{0x12, 0x00}},
+                               {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}, {0, 128}));
+  ASSERT_TRUE(bitmap.IsIndexed());
+  EXPECT_EQ(bitmap.GetIndices()[0], 1);
+  EXPECT_EQ(bitmap.GetIndices()[1], 2);
+  EXPECT_EQ(bitmap.GetIndices()[2], 0);
+  EXPECT_EQ(bitmap.GetPalette()[0], RColor(10, 20, 30, 0));
+  EXPECT_EQ(bitmap.GetPalette()[1], RColor(40, 50, 60, 128));
+  EXPECT_EQ(bitmap.GetPalette()[2], RColor(70, 80, 90, 255));
+
+  // RGB: alpha 255 added.
+  LoadPNGBytes(bitmap, MakePNG(2, 1, 8, PNG_COLOR_TYPE_RGB, {{1, 2, 3, 4, 5, 6}}));
+  ASSERT_FALSE(bitmap.IsIndexed());
+  EXPECT_EQ(bitmap.PixelAt(0, 0), RColor(1, 2, 3, 255));
+  EXPECT_EQ(bitmap.PixelAt(1, 0), RColor(4, 5, 6, 255));
+
+  // Grey with alpha becomes 32-bit.
+  LoadPNGBytes(bitmap, MakePNG(1, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, {{7, 9}}));
+  ASSERT_FALSE(bitmap.IsIndexed());
+  EXPECT_EQ(bitmap.PixelAt(0, 0), RColor(7, 7, 7, 9));
+
+  // 16-bit RGBA is reduced to 8 bits per sample.
+  LoadPNGBytes(bitmap, MakePNG(1, 1, 16, PNG_COLOR_TYPE_RGB_ALPHA, {{1, 0, 2, 0, 3, 0, 4, 0}}));
+  EXPECT_EQ(bitmap.PixelAt(0, 0), RColor(1, 2, 3, 4));
+}
+
+TEST(RImageFilesTest, PNGErrors)
+{
+  RBitmap empty;
+  EXPECT_EQ(Outcome([&] { SavePNGBytes(empty); }), "Empty image cannot be saved to PNG.");
+
+  const std::vector<uint8_t> good = SavePNGBytes(MakeRandomBitmap(6, 5, 9));
+  for (size_t n = 0; n < good.size() - 12; ++n)  // the end chunk aside, every cut is an error
+  {
+    RBitmap bitmap;
+    EXPECT_EQ(Outcome([&] { LoadPNGBytes(bitmap, std::vector<uint8_t>(good.begin(), good.begin() + n)); }),
+              "Error loading a PNG file.")
+      << n;
+  }
+}
+
+TEST(RImageFilesTest, HostilePNGNeverCrashes)
+{
+  const std::vector<uint8_t> good = SavePNGBytes(MakeRandomBitmap(6, 5, 9));
+  std::mt19937 random(1234);
+  for (int32_t round = 0; round < 400; ++round)
+  {
+    std::vector<uint8_t> bytes = good;
+    const int32_t flips = 1 + int32_t(random() % 4);
+    for (int32_t i = 0; i < flips; ++i)
+      bytes[random() % bytes.size()] = uint8_t(random());
+    RBitmap bitmap;
+    const std::string message = Outcome([&] { LoadPNGBytes(bitmap, bytes); });
+    if (!message.empty())
+    {
+      EXPECT_EQ(message, "Error loading a PNG file.");
+    }
+  }
+  // A header claiming a huge image is refused before any storage is made.
+  std::vector<uint8_t> huge = MakePNG(1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, {{1, 2, 3, 4}});
+  const uint8_t side[4] = {0x00, 0x0F, 0x42, 0x40};  // 1,000,000
+  std::copy(side, side + 4, huge.begin() + 16);
+  std::copy(side, side + 4, huge.begin() + 20);
+  const uLong crc = crc32(crc32(0, nullptr, 0), huge.data() + 12, 17);
+  for (int32_t i = 0; i < 4; ++i)
+    huge[29 + i] = uint8_t(crc >> (24 - 8 * i));
+  RBitmap bitmap;
+  EXPECT_EQ(Outcome([&] { LoadPNGBytes(bitmap, huge); }), "Error loading a PNG file.");
+  EXPECT_FALSE(bitmap.HasPixels());
+}
+
+// TGA -------------------------------------------------------------------------------------
+
+struct TGAHeader
+{
+  uint8_t idLength = 0;
+  uint8_t mapType = 0;
+  uint8_t imageType = 2;
+  uint16_t mapLength = 0;
+  uint8_t entrySize = 0;
+  int16_t width = 0;
+  int16_t height = 0;
+  uint8_t depth = 32;
+  uint8_t descriptor = 0x20;
+};
+
+std::vector<uint8_t> MakeTGA(const TGAHeader& h, const std::vector<uint8_t>& body)
+{
+  std::vector<uint8_t> out(18, 0);
+  out[0] = h.idLength;
+  out[1] = h.mapType;
+  out[2] = h.imageType;
+  out[5] = uint8_t(h.mapLength);
+  out[6] = uint8_t(h.mapLength >> 8);
+  out[7] = h.entrySize;
+  out[12] = uint8_t(h.width);
+  out[13] = uint8_t(uint16_t(h.width) >> 8);
+  out[14] = uint8_t(h.height);
+  out[15] = uint8_t(uint16_t(h.height) >> 8);
+  out[16] = h.depth;
+  out[17] = h.descriptor;
+  for (const uint8_t b : body)
+    out.push_back(b);
+  return out;
+}
+
+void LoadTGABytes(RBitmap& bitmap, const std::vector<uint8_t>& bytes)
+{
+  RMemoryStream stream;
+  FillStream(stream, bytes);
+  RImageFiles::LoadTGA(bitmap, stream, false);
+}
+
+struct TGACase
+{
+  const char* name;
+  TGAHeader header;
+  std::vector<uint8_t> body;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB, top row first
+};
+
+TEST(RImageFilesTest, TGAKindsLoadRight)
+{
+  const std::vector<TGACase> cases = {
+    {"32-bit raw", {.width = 2, .height = 1, .depth = 32}, {1, 2, 3, 4, 5, 6, 7, 8}, {0x04030201, 0x08070605}},
+    {"24-bit raw", {.width = 2, .height = 1, .depth = 24}, {1, 2, 3, 4, 5, 6}, {0xFF030201, 0xFF060504}},
+    {"16-bit raw", {.width = 3, .height = 1, .depth = 16}, {0xFF, 0xFF, 0xFF, 0x7F, 0x21, 0x04},
+     {0x80F8F8F8, 0x00F8F8F8, 0x00080808}},
+    {"8-bit grey", {.width = 2, .height = 1, .depth = 8}, {9, 200}, {0xFF090909, 0xFFC8C8C8}},
+    {"bottom-up", {.width = 1, .height = 2, .depth = 24, .descriptor = 0}, {1, 1, 1, 2, 2, 2},
+     {0xFF020202, 0xFF010101}},
+    {"identification skipped", {.idLength = 3, .width = 1, .height = 1, .depth = 8}, {7, 7, 7, 42}, {0xFF2A2A2A}},
+    {"run and raw packets", {.imageType = 10, .width = 7, .height = 1, .depth = 8},
+     {0x83, 5, 0x02, 1, 2, 3}, {0xFF050505, 0xFF050505, 0xFF050505, 0xFF050505, 0xFF010101, 0xFF020202,
+                                0xFF030303}},
+    {"packets across rows", {.imageType = 10, .width = 2, .height = 2, .depth = 24},
+     {0x82, 1, 2, 3, 0x00, 4, 5, 6}, {0xFF030201, 0xFF030201, 0xFF030201, 0xFF060504}},
+    {"run past the last pixel is cut", {.imageType = 10, .width = 2, .height = 1, .depth = 8}, {0xFF, 9},
+     {0xFF090909, 0xFF090909}},
+  };
+  for (const TGACase& c : cases)
+  {
+    RBitmap bitmap;
+    LoadTGABytes(bitmap, MakeTGA(c.header, c.body));
+    ASSERT_FALSE(bitmap.IsIndexed()) << c.name;
+    ASSERT_EQ(bitmap.GetWidth() * bitmap.GetHeight(), int32_t(c.pixels.size())) << c.name;
+    EXPECT_EQ(BitmapContents(bitmap), c.pixels) << c.name;
+    EXPECT_EQ(bitmap.GetClipRectangle().x2, c.header.width - 1) << c.name;
+  }
+}
+
+TEST(RImageFilesTest, ColourMappedTGA)
+{
+  for (const uint8_t entrySize : {24, 32})
+  {
+    for (const bool packed : {false, true})
+    {
+      const int32_t bytes = entrySize / 8;
+      std::vector<uint8_t> body;
+      for (int32_t k = 0; k < 3; ++k)
+        for (int32_t b = 0; b < bytes; ++b)
+          body.push_back(uint8_t(10 * k + b + 1));
+      const std::vector<uint8_t> indices = packed ? std::vector<uint8_t>{0x81, 2, 0x01, 1, 0}
+                                                  : std::vector<uint8_t>{2, 2, 1, 0};
+      body.insert(body.end(), indices.begin(), indices.end());
+      TGAHeader h{.mapType = 1, .imageType = uint8_t(packed ? 9 : 1), .mapLength = 3, .entrySize = entrySize,
+                  .width = 2, .height = 2, .depth = 8, .descriptor = 0};
+      RBitmap bitmap;
+      LoadTGABytes(bitmap, MakeTGA(h, body));
+      ASSERT_TRUE(bitmap.IsIndexed());
+      // Stored bottom-up: the second stored row comes first.
+      const uint8_t* ix = bitmap.GetIndices();
+      EXPECT_EQ(std::vector<uint8_t>(ix, ix + 4), (std::vector<uint8_t>{1, 0, 2, 2}));
+      EXPECT_EQ(bitmap.GetPalette()[1], RColor(13, 12, 11, entrySize == 32 ? 14 : 255));
+    }
+  }
+}
+
+TEST(RImageFilesTest, TGAErrorsAndEmptyImages)
+{
+  const std::string header = "Invalid file contents. Invalid TGA header.";
+  struct ErrorCase
+  {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string message;
+    int32_t code;
+  };
+  const std::vector<ErrorCase> cases = {
+    {"short header", std::vector<uint8_t>(17, 0), "Invalid file contents. No TGA header present.", 256},
+    {"300 map entries", MakeTGA({.mapType = 1, .mapLength = 300, .entrySize = 24, .width = 1, .height = 1}, {}),
+     header, 256},
+    {"16-bit map entries", MakeTGA({.mapType = 1, .mapLength = 2, .entrySize = 16, .width = 1, .height = 1}, {}),
+     header, 256},
+    {"no pixel data", MakeTGA({.width = 4, .height = 4, .depth = 32}, {}), ReadError, -1},
+    {"short pixel data", MakeTGA({.width = 2, .height = 1, .depth = 24}, {1, 2, 3, 4}), ReadError, -1},
+    {"raw packet past the data", MakeTGA({.imageType = 10, .width = 4, .height = 1, .depth = 8}, {0x03, 1}),
+     ReadError, -1},
+    {"short colour map", MakeTGA({.mapType = 1, .mapLength = 4, .entrySize = 24, .width = 1, .height = 1},
+                                 {1, 2, 3}), ReadError, -1},
+    {"short raw indices", MakeTGA({.mapType = 1, .mapLength = 1, .entrySize = 24, .width = 3, .height = 1},
+                                  {1, 2, 3, 0}), ReadError, -1},
+  };
+  for (const ErrorCase& c : cases)
+  {
+    RBitmap bitmap;
+    try
+    {
+      LoadTGABytes(bitmap, c.bytes);
+      ADD_FAILURE() << c.name << " loaded";
+    }
+    catch (const RException& e)
+    {
+      EXPECT_EQ(Narrow(e.GetMessage()), c.message) << c.name;
+      if (c.code >= 0)
+      {
+        EXPECT_EQ(e.GetCode(), c.code) << c.name;
+      }
+    }
+  }
+  for (const auto& [w, h] : std::vector<std::pair<int16_t, int16_t>>{{0, 5}, {5, 0}, {-1, 3}, {int16_t(0x8005), 2}})
+  {
+    RBitmap bitmap = MakeRandomBitmap(2, 2, 1);
+    LoadTGABytes(bitmap, MakeTGA({.width = w, .height = h}, {}));
+    EXPECT_FALSE(bitmap.HasPixels());
+    EXPECT_EQ(bitmap.GetWidth(), 0);
+  }
+}
+
+TEST(RImageFilesTest, TGAFromResources)
+{
+  const std::vector<uint8_t> tga = MakeTGA({.width = 2, .height = 1, .depth = 24}, {1, 2, 3, 4, 5, 6});
+  for (const bool compressed : {false, true})
+  {
+    RResource resource;
+    std::vector<uint8_t> stored = tga;
+    if (compressed)
+    {
+      uLongf size = compressBound(uLong(tga.size()));
+      stored.resize(size);
+      ASSERT_EQ(compress2(stored.data(), &size, tga.data(), uLong(tga.size()), 9), Z_OK);
+      stored.resize(size);
+    }
+    resource.stream.Write(stored.data(), int32_t(stored.size()));
+    resource.compressed = compressed;
+    RBitmap bitmap;
+    RImageFiles::LoadTGAResource(bitmap, resource, false);
+    EXPECT_EQ(BitmapContents(bitmap), (std::vector<uint32_t>{0xFF030201, 0xFF060504})) << compressed;
+  }
+}
+
+TEST(RImageFilesTest, HostileTGANeverCrashes)
+{
+  const std::vector<std::vector<uint8_t>> seeds = {
+    MakeTGA({.imageType = 10, .width = 5, .height = 3, .depth = 32},
+            {0x84, 1, 2, 3, 4, 0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x87, 9, 9, 9, 9}),
+    MakeTGA({.mapType = 1, .imageType = 9, .mapLength = 2, .entrySize = 32, .width = 4, .height = 2, .depth = 8},
+            {1, 2, 3, 4, 5, 6, 7, 8, 0x83, 1, 0x03, 0, 1, 0, 1}),
+    MakeTGA({.width = 3, .height = 2, .depth = 16}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+  };
+  std::mt19937 random(99);
+  for (const auto& seed : seeds)
+  {
+    for (size_t n = 0; n < seed.size(); ++n)
+    {
+      RBitmap bitmap;
+      EXPECT_NE(Outcome([&] { LoadTGABytes(bitmap, std::vector<uint8_t>(seed.begin(), seed.begin() + n)); }), "")
+        << n;
+    }
+    for (int32_t round = 0; round < 500; ++round)
+    {
+      std::vector<uint8_t> bytes = seed;
+      for (int32_t i = 0; i < 3; ++i)
+        bytes[random() % bytes.size()] = uint8_t(random());
+      RBitmap bitmap;
+      Outcome([&] { LoadTGABytes(bitmap, bytes); });
+    }
+  }
+  // The largest header with no data fails before the storage is made.
+  RBitmap bitmap;
+  EXPECT_EQ(Outcome([&] { LoadTGABytes(bitmap, MakeTGA({.imageType = 10, .width = 32767, .height = 32767}, {})); }),
+            ReadError);
+  EXPECT_FALSE(bitmap.HasPixels());
+}
+}  // namespace
