@@ -19,5 +19,9 @@ public:
   // The code in decimal.
   RString ToNumberText() const;
 
+  static constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+  // 'A'-'Z' to 'a'-'z'; other characters stay.
+  static constexpr char16_t ToLowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+
   char16_t code;
 };

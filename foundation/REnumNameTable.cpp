@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/RChar.h"
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
@@ -30,8 +31,7 @@ int32_t PrefixHash(const RString& text, int32_t prefix)
       c = static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(text.GetNarrow()[i])));
     else
       c = static_cast<uint16_t>(text.GetWide()[i]);
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<uint16_t>(c + 32);
+    c = RChar::ToLowerAscii(c);
     const int32_t d = static_cast<int8_t>(static_cast<uint8_t>(c & 0xFF));
     h ^= static_cast<uint32_t>(d * (i + 5));
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "foundation/RChar.h"
 #include "foundation/RException.h"
 #include "foundation/RNumberDigits.h"
 
@@ -18,10 +19,6 @@ struct Field
   uint8_t flags = 0;
 };
 
-bool IsDigit(char16_t c)
-{
-  return c >= '0' && c <= '9';
-}
 }  // namespace
 
 struct RFormatScanner::State
@@ -92,7 +89,7 @@ void RFormatScanner::State::Match(const RString& format)
         else if (option == 'x')
           field.flags |= HexFlag;
         else if (option == ' ' || option == '0' || option == '.')
-          for (int32_t k = 0; k < 2 && IsDigit(format.At(j)); ++k)
+          for (int32_t k = 0; k < 2 && RChar::IsDigit(format.At(j)); ++k)
             ++j;
       }
       // The field runs up to the format's next character, or to white space when that is

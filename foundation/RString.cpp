@@ -522,8 +522,7 @@ RString RString::ToLower() const
   RString result(*this);
   result.Reserve(length + 1);
   for (int32_t i = 0; i < length; ++i)
-    if (result.wide[i] >= u'A' && result.wide[i] <= u'Z')
-      result.wide[i] = static_cast<char16_t>(result.wide[i] + (u'a' - u'A'));
+    result.wide[i] = RChar::ToLowerAscii(result.wide[i]);
   return result;
 }
 
@@ -543,9 +542,7 @@ int32_t RString::CompareNoCase(const RString& a, int32_t indexA, const RString& 
 int32_t RString::Hash() const
 {
   auto c = [this](int32_t i) -> uint32_t {
-    char16_t unit = At(i);
-    if (unit >= u'A' && unit <= u'Z')
-      unit = static_cast<char16_t>(unit + (u'a' - u'A'));
+    const char16_t unit = RChar::ToLowerAscii(At(i));
     return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(unit & 0xFF)));
   };
   uint32_t h = 0;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/RChar.h"
 #include "foundation/RCharFilter.h"
 #include "foundation/RString.h"
 #include "foundation/RStringList.h"
@@ -14,20 +15,11 @@ bool IsWhite(char16_t c)
   return c <= 32;
 }
 
-bool IsDigit(char16_t c)
-{
-  return c >= u'0' && c <= u'9';
-}
-
 bool IsWhiteOrDigit(char16_t c)
 {
-  return IsWhite(c) || IsDigit(c);
+  return IsWhite(c) || RChar::IsDigit(c);
 }
 
-char16_t FoldAscii(char16_t c)
-{
-  return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-}
 
 // Keeps the characters for which keep holds; leaves the text untouched when all stay.
 template <class Keep>
@@ -144,7 +136,7 @@ int32_t RString::FindNoCase(const RString& text, int32_t start) const
   for (int32_t i = start; i <= length - n; ++i)
   {
     int32_t k = 0;
-    while (k < n && FoldAscii(At(i + k)) == lower.At(k))
+    while (k < n && RChar::ToLowerAscii(At(i + k)) == lower.At(k))
       ++k;
     if (k == n)
       return i;
@@ -155,7 +147,7 @@ int32_t RString::FindNoCase(const RString& text, int32_t start) const
 bool RString::IsAllDigits() const
 {
   for (int32_t i = 0; i < length; ++i)
-    if (!IsDigit(At(i)))
+    if (!RChar::IsDigit(At(i)))
       return false;
   return true;
 }

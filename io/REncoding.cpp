@@ -116,21 +116,7 @@ class REncoding::ASCIICodec final : public REncoding::Codec
 public:
   RString GetName() const override { return RString("ascii"); }
 
-  RString Decode(const RSharedBuffer& bytes) const override
-  {
-    const uint8_t* data = bytes.GetData();
-    int32_t n = 0;
-    while (n < bytes.GetSize() && data[n] != 0)
-      ++n;
-    RString text;
-    if (n == 0)
-      return text;
-    char16_t* out = text.GetBuffer(n);
-    for (int32_t i = 0; i < n; ++i)
-      out[i] = WidenSigned(data[i]);
-    text.SetLength(n);
-    return text;
-  }
+  RString Decode(const RSharedBuffer& bytes) const override { return DecodeBytesToZero(bytes, WidenSigned); }
 
   RSharedBuffer Encode(const RString& text, bool withZero) const override
   {

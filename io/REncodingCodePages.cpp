@@ -100,18 +100,9 @@ public:
 
   RString Decode(const RSharedBuffer& bytes) const override
   {
-    const uint8_t* data = bytes.GetData();
-    int32_t n = 0;
-    while (n < bytes.GetSize() && data[n] != 0)
-      ++n;
-    RString text;
-    if (n == 0 || !m_page)
-      return text;
-    char16_t* out = text.GetBuffer(n);
-    for (int32_t i = 0; i < n; ++i)
-      out[i] = m_page->Map(data[i]);
-    text.SetLength(n);
-    return text;
+    if (!m_page)
+      return RString();
+    return DecodeBytesToZero(bytes, [this](uint8_t byte) { return m_page->Map(byte); });
   }
 
   RSharedBuffer Encode(const RString& text, bool withZero) const override

@@ -3,6 +3,24 @@
 #include "foundation/RException.h"
 #include "io/REncoding.h"
 
+// The bytes before the first 0 (all of them when there is none), each made a unit by map.
+template <class Map>
+RString DecodeBytesToZero(const RSharedBuffer& bytes, Map map)
+{
+  const uint8_t* data = bytes.GetData();
+  int32_t n = 0;
+  while (n < bytes.GetSize() && data[n] != 0)
+    ++n;
+  RString text;
+  if (n == 0)
+    return text;
+  char16_t* out = text.GetBuffer(n);
+  for (int32_t i = 0; i < n; ++i)
+    out[i] = map(data[i]);
+  text.SetLength(n);
+  return text;
+}
+
 // Line reading shared by the codecs. produce(source, units) decodes the next piece of
 // input into units (room for 3) and returns their count, or -1 for an end of text;
 // finish(units) gives what is left over when the data ends.

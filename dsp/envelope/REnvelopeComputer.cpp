@@ -1,6 +1,7 @@
 #include "dsp/envelope/REnvelopeComputer.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "dsp/envelope/REnvelope.h"
 #include "dsp/envelope/REnvelopeComputerItems.h"
@@ -28,6 +29,47 @@ struct RDeferredSlot
 };
 
 using Item = REnvelopeComputer::Item;
+
+// Renders run by run, one item at a time; returns the position after the last sample. The float
+// form moves a position that rounding left at or below an ended item's end onto that end.
+template <class T>
+double RenderItems(Item* const* data, int32_t last, int32_t& currentItem, T* out, double start, double step,
+                   int32_t count)
+{
+  while (currentItem < last && start >= data[currentItem]->end)
+    ++currentItem;
+  const double invStep = 1.0 / step;
+  double position = start;
+  while (count > 0)
+  {
+    int32_t f = count;
+    bool ended = false;
+    const double itemEnd = data[currentItem]->end;
+    if (currentItem < last)
+    {
+      const double runs = std::trunc(std::ceil((itemEnd - position) * invStep));
+      if (runs < count)
+      {
+        f = runs > 0 ? static_cast<int32_t>(runs) : 0;
+        ended = true;
+      }
+    }
+    if constexpr (std::is_same_v<T, float>)
+      data[currentItem]->RenderFloat(out, position, step, f);
+    else
+      data[currentItem]->RenderDouble(out, position, step, f);
+    position += f * step;
+    if (ended)
+    {
+      ++currentItem;
+      if (std::is_same_v<T, float> && position <= itemEnd)
+        position = itemEnd;
+    }
+    out += f;
+    count -= f;
+  }
+  return position;
+}
 
 Item* MakeCubic(bool sse, double xa, double ya, double sa, double xb, double yb, double sb)
 {
@@ -292,67 +334,10 @@ void REnvelopeComputer::Seek(double x)
 
 void REnvelopeComputer::Render(double* out, double start, double step, int32_t count)
 {
-  Item* const* data = items.GetData();
-  const int32_t last = items.GetCount() - 1;
-  while (currentItem < last && start >= data[currentItem]->end)
-    ++currentItem;
-  const double invStep = 1.0 / step;
-  double position = start;
-  while (count > 0)
-  {
-    int32_t f = count;
-    bool ended = false;
-    if (currentItem < last)
-    {
-      const double runs = std::trunc(std::ceil((data[currentItem]->end - position) * invStep));
-      if (runs < count)
-      {
-        f = runs > 0 ? static_cast<int32_t>(runs) : 0;
-        ended = true;
-      }
-    }
-    data[currentItem]->RenderDouble(out, position, step, f);
-    if (ended)
-      ++currentItem;
-    position += f * step;
-    out += f;
-    count -= f;
-  }
-  lastPosition = position;
+  lastPosition = RenderItems(items.GetData(), items.GetCount() - 1, currentItem, out, start, step, count);
 }
 
 void REnvelopeComputer::RenderFloat(float* out, double start, double step, int32_t count)
 {
-  Item* const* data = items.GetData();
-  const int32_t last = items.GetCount() - 1;
-  while (currentItem < last && start >= data[currentItem]->end)
-    ++currentItem;
-  const double invStep = 1.0 / step;
-  double position = start;
-  while (count > 0)
-  {
-    int32_t f = count;
-    bool ended = false;
-    const double itemEnd = data[currentItem]->end;
-    if (currentItem < last)
-    {
-      const double runs = std::trunc(std::ceil((itemEnd - position) * invStep));
-      if (runs < count)
-      {
-        f = runs > 0 ? static_cast<int32_t>(runs) : 0;
-        ended = true;
-      }
-    }
-    data[currentItem]->RenderFloat(out, position, step, f);
-    position += f * step;
-    if (ended)
-    {
-      ++currentItem;
-      if (position <= itemEnd)
-        position = itemEnd;
-    }
-    out += f;
-    count -= f;
-  }
-  lastPosition = position;
+  lastPosition = RenderItems(items.GetData(), items.GetCount() - 1, currentItem, out, start, step, count);
 }

@@ -25,6 +25,19 @@ void RenderPolynomial(const double* a, T* out, double start, double step, int32_
   }
 }
 
+// k x + b, the value advanced by k step per sample.
+template <class T>
+void RenderRamp(double k, double b, T* out, double start, double step, int32_t count)
+{
+  double v = k * start + b;
+  const double d = step * k;
+  for (int32_t i = 0; i < count; ++i)
+  {
+    out[i] = static_cast<T>(v);
+    v += d;
+  }
+}
+
 // Per-sample GetValue at a running position.
 template <class T>
 void RenderByValue(const REnvelopeComputer::Item& item, T* out, double start, double step, int32_t count)
@@ -156,24 +169,12 @@ REnvelopeComputer::ItemLinear::ItemLinear(double x0, double y0, double x1, doubl
 
 void REnvelopeComputer::ItemLinear::RenderFloat(float* out, double start, double step, int32_t count) const
 {
-  double v = k * start + b;
-  const double d = step * k;
-  for (int32_t i = 0; i < count; ++i)
-  {
-    out[i] = static_cast<float>(v);
-    v += d;
-  }
+  RenderRamp(k, b, out, start, step, count);
 }
 
 void REnvelopeComputer::ItemLinear::RenderDouble(double* out, double start, double step, int32_t count) const
 {
-  double v = k * start + b;
-  const double d = step * k;
-  for (int32_t i = 0; i < count; ++i)
-  {
-    out[i] = v;
-    v += d;
-  }
+  RenderRamp(k, b, out, start, step, count);
 }
 
 // Quadratic

@@ -7,8 +7,11 @@
 
 #include "foundation/RException.h"
 #include "foundation/RTranslate.h"
+#include "graphics/bitmap/RColorFilters.h"
+#include "graphics/bitmap/RImageFiles.h"
 #include "graphics/bitmap/RSysBitmap.h"
 #include "graphics/font/RAlphaMask.h"
+#include "graphics/font/RTextOutput.h"
 #include "graphics/raster/RBitmapKernels.h"
 #include "platform/win32/RWin32.h"
 
@@ -588,4 +591,30 @@ void RBitmap::ModulateVerticalLineSetAlpha(int32_t x, int32_t y1, int32_t y2, RC
     op.Mix(PixelAt(x, y), 255);
     PixelAt(x, y).alpha = alpha;
   }
+}
+
+void RBitmap::LoadPNG(RStream& stream) { RImageFiles::LoadPNG(*this, stream); }
+void RBitmap::SavePNG(RStream& stream) const { RImageFiles::SavePNG(*this, stream); }
+void RBitmap::LoadPNGFile(const RString& path) { RImageFiles::LoadPNGFile(*this, path); }
+void RBitmap::SavePNGFile(const RString& path) const { RImageFiles::SavePNGFile(*this, path); }
+void RBitmap::LoadTGA(RStream& stream, bool system) { RImageFiles::LoadTGA(*this, stream, system); }
+
+void RBitmap::LoadTGAResource(RResource& resource, bool system)
+{
+  RImageFiles::LoadTGAResource(*this, resource, system);
+}
+
+void RBitmap::AdjustContrastBrightness(int32_t contrast, int32_t brightness)
+{
+  RColorFilters::AdjustContrastBrightness(*this, contrast, brightness);
+}
+
+void RBitmap::ColorizeHue(RColor tint) { RColorFilters::ColorizeHue(*this, tint); }
+void RBitmap::ColorizeHueSaturation(RColor tint) { RColorFilters::ColorizeHueSaturation(*this, tint); }
+void RBitmap::AdjustSaturation(int32_t offset, float factor) { RColorFilters::AdjustSaturation(*this, offset, factor); }
+
+void RBitmap::DrawText(const RRectangle& rectangle, const RString& text, RFont* font, uint8_t flags, RColor color,
+                       RColorOp op)
+{
+  RTextOutput::DrawText(*this, rectangle, text, font, flags, color, op);
 }

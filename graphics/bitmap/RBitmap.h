@@ -2,11 +2,16 @@
 
 #include <cstdint>
 
+#include "foundation/REnumerations.h"
 #include "graphics/RBaseBitmap.h"
 #include "graphics/RColor.h"
 #include "platform/win32/RWin32Types.h"
 
 class RAlphaMask;
+class RFont;
+class RResource;
+class RStream;
+class RString;
 class RSysBitmap;
 
 // The pixel store: 32-bit BGRA pixels (rows width x 4 bytes apart, top to bottom) in
@@ -72,6 +77,20 @@ public:
   void ModulateVerticalLineSetAlpha(int32_t x, int32_t y1, int32_t y2, RColor color);
   // Stores the colour into the clipped rectangle unchanged.
   void FillRectangleSolid(const RRectangle& rectangle, RColor color);
+
+  // Image files and colour filters (RImageFiles, RColorFilters) and text (RTextOutput).
+  void LoadPNG(RStream& stream);
+  void SavePNG(RStream& stream) const;
+  void LoadPNGFile(const RString& path);
+  void SavePNGFile(const RString& path) const;
+  void LoadTGA(RStream& stream, bool system);
+  void LoadTGAResource(RResource& resource, bool system);
+  void AdjustContrastBrightness(int32_t contrast, int32_t brightness);
+  void ColorizeHue(RColor tint);
+  void ColorizeHueSaturation(RColor tint);
+  void AdjustSaturation(int32_t offset, float factor);
+  void DrawText(const RRectangle& rectangle, const RString& text, RFont* font, uint8_t flags, RColor color,
+                RColorOp op);
 
   bool IsIndexed() const { return indexed; }
   bool HasPixels() const { return pixels != nullptr; }

@@ -17,6 +17,39 @@ bool SizeFits(int32_t width, int32_t height, int32_t bytesPerPixel)
   const int64_t row = (int64_t(width) * bytesPerPixel + 3) / 4 * 4;
   return row * height < MaxDIBBytes;
 }
+
+// A header and room for the colour table of up to 8 bits per pixel.
+struct RInfoWithColors
+{
+  BITMAPINFOHEADER header;
+  RGBQUAD colors[256];
+};
+
+// Top-down, uncompressed, no colour table.
+RInfoWithColors TopDownInfo(int32_t width, int32_t height, int32_t bitCount)
+{
+  RInfoWithColors info{};
+  info.header.biSize = sizeof(BITMAPINFOHEADER);
+  info.header.biWidth = width;
+  info.header.biHeight = -height;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = WORD(bitCount);
+  info.header.biCompression = BI_RGB;
+  return info;
+}
+
+// Null (and no bits) unless GDI gives both the section and its bits.
+HBITMAP CreateSection(const RInfoWithColors& info, void** bits)
+{
+  HBITMAP handle =
+    CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, bits, nullptr, 0);
+  if (handle && *bits)
+    return handle;
+  if (handle)
+    DeleteObject(handle);
+  *bits = nullptr;
+  return nullptr;
+}
 }  // namespace
 
 RSysBitmap::RSysBitmap(HBITMAP handle, bool owned) : RGDIObject(handle, owned)
@@ -48,20 +81,7 @@ HBITMAP CreateDIBSection32(int32_t width, int32_t height, void** bits)
   *bits = nullptr;
   if (!SizeFits(width, height, 4))
     return nullptr;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  HBITMAP handle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-  if (handle && *bits)
-    return handle;
-  if (handle)
-    DeleteObject(handle);
-  *bits = nullptr;
-  return nullptr;
+  return CreateSection(TopDownInfo(width, height, 32), bits);
 }
 
 HBITMAP CreateDIBSection32Copy(int32_t width, int32_t height, const void* pixels)
@@ -78,27 +98,10 @@ HBITMAP CreateIndexedDIBSection(int32_t width, int32_t height, const RColor* pal
   *bits = nullptr;
   if (!SizeFits(width, height, 1))
     return nullptr;
-  struct
-  {
-    BITMAPINFOHEADER header;
-    RGBQUAD colors[256];
-  } info{};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = width;
-  info.header.biHeight = -height;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 8;
-  info.header.biCompression = BI_RGB;
+  RInfoWithColors info = TopDownInfo(width, height, 8);
   info.header.biClrUsed = 256;
   std::memcpy(info.colors, palette, sizeof(info.colors));
-  HBITMAP handle =
-    CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, bits, nullptr, 0);
-  if (handle && *bits)
-    return handle;
-  if (handle)
-    DeleteObject(handle);
-  *bits = nullptr;
-  return nullptr;
+  return CreateSection(info, bits);
 }
 
 HBITMAP CreateIndexedDIBSectionCopy(int32_t width, int32_t height, const uint8_t* indices, const RColor* palette)
@@ -128,18 +131,8 @@ uint8_t* ReadSysBitmapBits(HBITMAP bitmap, int32_t bytesPerPixel, int32_t& width
   uint8_t* buffer = new (std::nothrow) uint8_t[size_t(rowLength) * size_t(height)];
   if (!buffer)
     return nullptr;
-  // Room for the colour table that GDI fills in for 8 bits per pixel and less.
-  struct
-  {
-    BITMAPINFOHEADER header;
-    RGBQUAD colors[256];
-  } info{};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = width;
-  info.header.biHeight = -height;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = WORD(8 * bytesPerPixel);
-  info.header.biCompression = BI_RGB;
+  // GDI fills in the colour table for 8 bits per pixel and less.
+  RInfoWithColors info = TopDownInfo(width, height, 8 * bytesPerPixel);
   HDC screen = GetDC(nullptr);
   const int32_t lines =
     GetDIBits(screen, bitmap, 0, UINT(height), buffer, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);

@@ -11,6 +11,7 @@
 #include "graphics/raster/RBitmapKernels.h"
 #include "graphics/raster/RCircleKernels.h"
 #include "graphics/raster/RLineKernels.h"
+#include "graphics/raster/RMaskKernels.h"
 #include "graphics/raster/RPixelOps.h"
 #include "graphics/raster/RPolygonKernels.h"
 #include "graphics/raster/RRectangleKernels.h"
@@ -73,65 +74,6 @@ std::vector<POINT> ToPoints(const RPointList& points)
     result[size_t(i)] = POINT{points[i].x, points[i].y};
   return result;
 }
-
-// The mask kernel: every pixel of the clipped rectangle, or only the mask's runs.
-template <class Op>
-void DrawMaskKernel(RBitmap& target, RRectangle r, const RAlphaMask& mask, int32_t mx, int32_t my, const Op& op)
-{
-  const RRectangle& c = target.GetClipRectangle();
-  if (r.x2 < r.x1 || r.y2 < r.y1)
-    return;
-  if (r.x1 < c.x1)
-  {
-    mx += c.x1 - r.x1;
-    r.x1 = c.x1;
-  }
-  if (r.y1 < c.y1)
-  {
-    my += c.y1 - r.y1;
-    r.y1 = c.y1;
-  }
-  if (mx < 0)
-  {
-    r.x1 -= mx;
-    mx = 0;
-  }
-  if (my < 0)
-  {
-    r.y1 -= my;
-    my = 0;
-  }
-  r.x2 = std::min(r.x2, c.x2);
-  r.y2 = std::min(r.y2, c.y2);
-  if (int64_t(r.x2) - r.x1 + mx >= mask.GetWidth())
-    r.x2 = mask.GetWidth() + r.x1 - mx - 1;
-  if (int64_t(r.y2) - r.y1 + my >= mask.GetHeight())
-    r.y2 = mask.GetHeight() + r.y1 - my - 1;
-  if (r.x2 < r.x1 || r.y2 < r.y1)
-    return;
-  const RList<RAlphaMask::Run>* runs = mask.GetRuns();
-  if (!runs)
-  {
-    for (int32_t y = r.y1; y <= r.y2; ++y)
-    {
-      RColor* d = &target.PixelAt(r.x1, y);
-      for (int32_t x = r.x1; x <= r.x2; ++x)
-        op.Mix(d[x - r.x1], mask.GetValue(mx + x - r.x1, my + y - r.y1));
-    }
-    return;
-  }
-  const int32_t dx = r.x1 - mx, dy = r.y1 - my;
-  for (const RAlphaMask::Run& run : *runs)
-  {
-    if (run.y < my)
-      continue;
-    if (run.y > my + (r.y2 - r.y1))
-      break;
-    const int32_t x2 = std::min(run.x2, mx + (r.x2 - r.x1));
-    for (int32_t x = std::max(run.x1, mx); x <= x2; ++x)
-      op.Mix(target.PixelAt(x + dx, run.y + dy), mask.GetValue(x, run.y));
-  }
-}
 }  // namespace
 
 int32_t RBitmapShapes::FillRectangle(RBitmap* target, const RRectangle& r, RColor color, RColorOp op)
@@ -177,7 +119,7 @@ int32_t RBitmapShapes::DrawAlphaMask(RBitmap* target, const RRectangle& r, const
 {
   if (!Drawable(target) || mask.GetWidth() <= 0 || mask.GetHeight() <= 0)
     return 0;
-  RDispatchColorOp(op, [&]<RColorOp Op>() { DrawMaskKernel(*target, r, mask, mx, my, RColorPixelOp<Op>{color}); });
+  RDispatchColorOp(op, [&]<RColorOp Op>() { RDrawMaskKernel(*target, r, mask, mx, my, RColorPixelOp<Op>{color}); });
   return 0;
 }
 

@@ -5,76 +5,11 @@
 #include "graphics/font/RAlphaMask.h"
 #include "graphics/font/RFont.h"
 #include "graphics/font/RTextLayout.h"
+#include "graphics/raster/RMaskKernels.h"
 #include "graphics/raster/RPixelOps.h"
 
 namespace
 {
-// The colour form of Op through a mask, clipped to the target's clip rectangle and to the
-// mask; with runs only the covered pixels are visited.
-template <RColorOp Op>
-void DrawMaskKernel(RBitmap& target, RRectangle r, const RAlphaMask& mask, int32_t mx, int32_t my, RColor color)
-{
-  const RRectangle& clip = target.GetClipRectangle();
-  if (r.x2 < r.x1 || r.y2 < r.y1)
-    return;
-  if (r.x1 < clip.x1)
-  {
-    mx += clip.x1 - r.x1;
-    r.x1 = clip.x1;
-  }
-  if (r.y1 < clip.y1)
-  {
-    my += clip.y1 - r.y1;
-    r.y1 = clip.y1;
-  }
-  if (mx < 0)
-  {
-    r.x1 -= mx;
-    mx = 0;
-  }
-  if (my < 0)
-  {
-    r.y1 -= my;
-    my = 0;
-  }
-  if (r.x2 > clip.x2)
-    r.x2 = clip.x2;
-  if (r.y2 > clip.y2)
-    r.y2 = clip.y2;
-  if (int64_t(r.x2) - r.x1 + mx >= mask.GetWidth())
-    r.x2 = mask.GetWidth() + r.x1 - mx - 1;
-  if (int64_t(r.y2) - r.y1 + my >= mask.GetHeight())
-    r.y2 = mask.GetHeight() + r.y1 - my - 1;
-  if (r.x2 < r.x1 || r.y2 < r.y1)
-    return;
-
-  const RColorPixelOp<Op> op{color};
-  const RList<RAlphaMask::Run>* runs = mask.GetRuns();
-  if (!runs)
-  {
-    for (int32_t y = r.y1; y <= r.y2; ++y)
-      for (int32_t x = r.x1; x <= r.x2; ++x)
-        op.Mix(target.PixelAt(x, y), mask.GetValue(mx + x - r.x1, my + y - r.y1));
-    return;
-  }
-  const int32_t dx = r.x1 - mx;
-  const int32_t dy = r.y1 - my;
-  const int32_t lastRow = my + (r.y2 - r.y1);
-  const int32_t lastColumn = mx + (r.x2 - r.x1);
-  for (const RAlphaMask::Run& run : *runs)
-  {
-    if (run.y < my)
-      continue;
-    if (run.y > lastRow)
-      break;
-    const int32_t from = run.x1 > mx ? run.x1 : mx;
-    const int32_t to = run.x2 < lastColumn ? run.x2 : lastColumn;
-    RColor* row = &target.PixelAt(0, run.y + dy);
-    for (int32_t c = from; c <= to; ++c)
-      op.Mix(row[c + dx], mask.GetValue(c, run.y));
-  }
-}
-
 template <RColorOp Op>
 void DrawLines(RBitmap& target, RTextLayout& layout, RColor color)
 {
@@ -106,8 +41,8 @@ void DrawLines(RBitmap& target, RTextLayout& layout, RColor color)
       if (glyph->mask)
       {
         const RAlphaMask& mask = *glyph->mask;
-        DrawMaskKernel<Op>(target, RRectangle{gx, gy, gx + mask.GetWidth() - 1, gy + mask.GetHeight() - 1}, mask, 0,
-                           0, color);
+        RDrawMaskKernel(target, RRectangle{gx, gy, gx + mask.GetWidth() - 1, gy + mask.GetHeight() - 1}, mask, 0, 0,
+                        RColorPixelOp<Op>{color});
       }
     }
     if (layout.nextY > layout.bottom)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/RChar.h"
 #include "foundation/RException.h"
 #include "foundation/RStringList.h"
 #include "io/REncoding.h"
@@ -45,17 +46,12 @@ RString PercentEncoded(const RString& text, bool (*keep)(uint8_t))
   return result;
 }
 
-bool IsDigit(char16_t c)
-{
-  return c >= u'0' && c <= u'9';
-}
-
 // Leading decimal digits from index on, saturating; count receives how many there were.
 int64_t LeadingNumber(const RString& text, int32_t index, int32_t maxDigits, int32_t& count)
 {
   int64_t value = 0;
   count = 0;
-  for (int32_t i = index; i < text.GetLength() && count < maxDigits && IsDigit(text.At(i)); ++i, ++count)
+  for (int32_t i = index; i < text.GetLength() && count < maxDigits && RChar::IsDigit(text.At(i)); ++i, ++count)
     value = value > (INT64_MAX - 9) / 10 ? INT64_MAX : value * 10 + (text.At(i) - u'0');
   return value;
 }

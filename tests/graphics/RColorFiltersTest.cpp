@@ -125,4 +125,36 @@ TEST(RColorFiltersTest, AdjustSaturation)
   full.SetFromHSV(h, 255, v);
   EXPECT_EQ(strong.PixelAt(0, 0), full);
 }
+
+TEST(RColorFiltersTest, BitmapMembersAgreeWithFunctions)
+{
+  std::vector<RColor> colors;
+  for (int32_t i = 0; i < 40; ++i)
+    colors.push_back(RColor(uint8_t(i * 37), uint8_t(i * 91 + 5), uint8_t(255 - i * 13), uint8_t(i * 7)));
+  struct Case
+  {
+    const char* name;
+    void (*function)(RBitmap&);
+    void (*member)(RBitmap&);
+  };
+  const Case cases[] = {
+    {"contrast", [](RBitmap& b) { RColorFilters::AdjustContrastBrightness(b, 400, -20); },
+     [](RBitmap& b) { b.AdjustContrastBrightness(400, -20); }},
+    {"hue", [](RBitmap& b) { RColorFilters::ColorizeHue(b, RColor(30, 160, 220, 140)); },
+     [](RBitmap& b) { b.ColorizeHue(RColor(30, 160, 220, 140)); }},
+    {"hue and saturation", [](RBitmap& b) { RColorFilters::ColorizeHueSaturation(b, RColor(30, 160, 220, 140)); },
+     [](RBitmap& b) { b.ColorizeHueSaturation(RColor(30, 160, 220, 140)); }},
+    {"saturation", [](RBitmap& b) { RColorFilters::AdjustSaturation(b, 12, 0.6f); },
+     [](RBitmap& b) { b.AdjustSaturation(12, 0.6f); }},
+  };
+  for (const Case& c : cases)
+  {
+    RBitmap byFunction = MakeBitmap(colors);
+    RBitmap byMember = MakeBitmap(colors);
+    c.function(byFunction);
+    c.member(byMember);
+    EXPECT_EQ(BitmapContents(byMember), BitmapContents(byFunction)) << c.name;
+    EXPECT_NE(BitmapContents(byMember), BitmapContents(MakeBitmap(colors))) << c.name;
+  }
+}
 }  // namespace

@@ -36,20 +36,6 @@ std::vector<uint8_t> MaskBytes(const RAlphaMask* mask)
   return out;
 }
 
-template <class F>
-std::string Outcome(F&& f)
-{
-  try
-  {
-    f();
-  }
-  catch (const RException& e)
-  {
-    return Narrow(e.GetMessage());
-  }
-  return "";
-}
-
 TEST(RFontTest, DescriptorNamesAndOrder)
 {
   struct Case

@@ -13,21 +13,6 @@ namespace
 {
 const char* const ReadError = "Could not read required data from stream.";
 
-// Runs the load and gives the RException's message ("" when it succeeded).
-template <class F>
-std::string Outcome(F&& f)
-{
-  try
-  {
-    f();
-  }
-  catch (const RException& e)
-  {
-    return Narrow(e.GetMessage());
-  }
-  return "";
-}
-
 // An image written by libpng itself, rows given as packed bytes.
 std::vector<uint8_t> MakePNG(uint32_t width, uint32_t height, int depth, int colorType,
                              const std::vector<std::vector<uint8_t>>& rows,
@@ -402,6 +387,49 @@ TEST(RImageFilesTest, TGAFromResources)
     RImageFiles::LoadTGAResource(bitmap, resource, false);
     EXPECT_EQ(BitmapContents(bitmap), (std::vector<uint32_t>{0xFF030201, 0xFF060504})) << compressed;
   }
+}
+
+TEST(RImageFilesTest, BitmapMembersAgreeWithFunctions)
+{
+  const RBitmap source = MakeRandomBitmap(6, 5, 11);
+  RMemoryStream viaMember;
+  source.SavePNG(viaMember);
+  const std::vector<uint8_t> png = StreamBytes(viaMember);
+  EXPECT_EQ(png, SavePNGBytes(source));
+
+  RBitmap loaded;
+  RMemoryStream pngStream;
+  FillStream(pngStream, png);
+  loaded.LoadPNG(pngStream);
+  EXPECT_EQ(BitmapContents(loaded), BitmapContents(source));
+
+  const auto path = std::filesystem::temp_directory_path() / "h25_members.png";
+  const RString file = RString::FromText(path.string().c_str());
+  source.SavePNGFile(file);
+  RBitmap fromFile;
+  RImageFiles::LoadPNGFile(fromFile, file);
+  EXPECT_EQ(BitmapContents(fromFile), BitmapContents(source));
+  RBitmap fromFileMember;
+  fromFileMember.LoadPNGFile(file);
+  EXPECT_EQ(BitmapContents(fromFileMember), BitmapContents(source));
+  std::filesystem::remove(path);
+
+  const std::vector<uint8_t> tga =
+    MakeTGA({.mapType = 1, .mapLength = 2, .entrySize = 24, .width = 2, .height = 1, .depth = 8}, {1, 2, 3, 4, 5, 6, 1, 0});
+  RBitmap tgaByFunction;
+  LoadTGABytes(tgaByFunction, tga);
+  RBitmap tgaByMember;
+  RMemoryStream tgaStream;
+  FillStream(tgaStream, tga);
+  tgaByMember.LoadTGA(tgaStream, false);
+  EXPECT_TRUE(tgaByMember.IsIndexed());
+  EXPECT_EQ(BitmapContents(tgaByMember), BitmapContents(tgaByFunction));
+
+  RResource resource;
+  resource.stream.Write(tga.data(), int32_t(tga.size()));
+  RBitmap tgaFromResource;
+  tgaFromResource.LoadTGAResource(resource, false);
+  EXPECT_EQ(BitmapContents(tgaFromResource), BitmapContents(tgaByFunction));
 }
 
 TEST(RImageFilesTest, HostileTGANeverCrashes)

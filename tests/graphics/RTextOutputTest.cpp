@@ -200,6 +200,21 @@ TEST(RTextOutputTest, GlyphCoverageUnderEveryOperation)
   }
 }
 
+TEST(RTextOutputTest, BitmapMemberAgreesWithFunction)
+{
+  TestFont font("DejaVuSans.ttf", 14);
+  const RColor color(250, 30, 120, 170);
+  for (const RColorOp op : {ColorOpCopy, ColorOpAlphablend, ColorOpAddAndOverflow})
+  {
+    RBitmap byFunction = MakeCanvas(70, 40, RColor(40, 180, 90, 200));
+    RBitmap byMember = MakeCanvas(70, 40, RColor(40, 180, 90, 200));
+    RTextOutput::DrawText(byFunction, RRectangle{2, 2, 60, 38}, RString("Ab cd\nEf"), &font, 1, color, op);
+    byMember.DrawText(RRectangle{2, 2, 60, 38}, RString("Ab cd\nEf"), &font, 1, color, op);
+    EXPECT_EQ(BitmapContents(byMember), BitmapContents(byFunction)) << int32_t(op);
+    EXPECT_NE(BitmapContents(byMember), BitmapContents(MakeCanvas(70, 40, RColor(40, 180, 90, 200))));
+  }
+}
+
 TEST(RTextOutputTest, ClipRectangleLimitsGlyphs)
 {
   TestFont font("DejaVuSans.ttf", 18);

@@ -19,6 +19,21 @@ inline std::string Narrow(const RString& text)
   return out;
 }
 
+// Runs the call and gives the RException's message ("" when it succeeded).
+template <class F>
+std::string Outcome(F&& f)
+{
+  try
+  {
+    f();
+  }
+  catch (const RException& e)
+  {
+    return Narrow(e.GetMessage());
+  }
+  return "";
+}
+
 // A rewound memory stream holding the bytes.
 inline void FillStream(RMemoryStream& stream, const std::vector<uint8_t>& bytes)
 {

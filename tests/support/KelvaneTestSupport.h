@@ -94,6 +94,7 @@ public:
     finished = false;
     armed = false;
     blocksDone = 0;
+    othersDone = 0;
     for (size_t m = 0; m < members.size(); ++m)
       threads.emplace_back([this, m, playing, arm, armBlock, &sync] {
         float left[BlockSize], right[BlockSize];
@@ -105,6 +106,9 @@ public:
           sync.arrive_and_wait();
           if (m == 0)
             blocksDone.store(b, std::memory_order_release);
+          if (int32_t(m) == laggard)
+            while (othersDone.load(std::memory_order_acquire) < int64_t(b + 1) * int64_t(members.size() - 1))
+              std::this_thread::yield();
           RProcessingContext context{120.0, playing ? b * 0.25 : -1.0, 0.0, 4, 4};
           const float* in = inputs[m].data() + size_t(b) * BlockSize;
           for (int32_t i = 0; i < BlockSize; ++i)
@@ -115,6 +119,8 @@ public:
           float* channels[8] = {left, right};
           members[m]->Process(&context, channels, channels, BlockSize);
           std::copy(left, left + BlockSize, outputs[m].data() + size_t(b) * BlockSize);
+          if (int32_t(m) != laggard)
+            othersDone.fetch_add(1, std::memory_order_acq_rel);
         }
         if (m == 0)
           finished.store(true, std::memory_order_release);
@@ -159,6 +165,8 @@ public:
   std::vector<std::vector<float>> inputs;
   std::vector<std::vector<float>> outputs;
   int32_t blockCount;
+  // A member that processes each block only after all others have (-1: none).
+  int32_t laggard = -1;
 
 private:
   // One poll period lasts eight host blocks.
@@ -174,4 +182,5 @@ private:
   std::atomic<int32_t> blocksDone{0};
   std::atomic<bool> finished{false};
   std::atomic<bool> armed{false};
+  std::atomic<int64_t> othersDone{0};
 };
