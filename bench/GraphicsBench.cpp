@@ -96,11 +96,11 @@ cairo_surface_t* CairoPattern(int32_t side, uint8_t alpha)
   return surface;
 }
 
-void Cairo_OpaqueFill(benchmark::State& state)
+// Fills the whole surface with the colour of Ours_*Fill at the alpha; takes the surface.
+void CairoFill(benchmark::State& state, cairo_surface_t* surface, double alpha)
 {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Side, Side);
   cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgba(cr, 10 / 255.0, 200 / 255.0, 30 / 255.0, 1.0);
+  cairo_set_source_rgba(cr, 10 / 255.0, 200 / 255.0, 30 / 255.0, alpha);
   for (auto _ : state)
   {
     cairo_rectangle(cr, 0, 0, Side, Side);
@@ -112,23 +112,16 @@ void Cairo_OpaqueFill(benchmark::State& state)
   cairo_surface_destroy(surface);
   state.SetItemsProcessed(state.iterations() * Side * Side);
 }
+
+void Cairo_OpaqueFill(benchmark::State& state)
+{
+  CairoFill(state, cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Side, Side), 1.0);
+}
 BENCHMARK(Cairo_OpaqueFill);
 
 void Cairo_AlphaFill(benchmark::State& state)
 {
-  cairo_surface_t* surface = CairoPattern(Side, 255);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgba(cr, 10 / 255.0, 200 / 255.0, 30 / 255.0, 128 / 255.0);
-  for (auto _ : state)
-  {
-    cairo_rectangle(cr, 0, 0, Side, Side);
-    cairo_fill(cr);
-    cairo_surface_flush(surface);
-    benchmark::ClobberMemory();
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
-  state.SetItemsProcessed(state.iterations() * Side * Side);
+  CairoFill(state, CairoPattern(Side, 255), 128 / 255.0);
 }
 BENCHMARK(Cairo_AlphaFill);
 

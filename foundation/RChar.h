@@ -16,6 +16,8 @@ public:
   static char16_t WithoutAccent(char16_t character);
   // '0'-'9', 'A'-'F', 'a'-'f' give 0-15; anything else throws.
   int32_t HexDigitValue() const;
+  // The upper-case digit of the value's low four bits.
+  static constexpr char HexDigit(uint32_t value) { return "0123456789ABCDEF"[value & 15]; }
   // The code in decimal.
   RString ToNumberText() const;
 

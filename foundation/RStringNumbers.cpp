@@ -3,6 +3,7 @@
 #include <cstring>
 #include <locale.h>
 
+#include "foundation/RChar.h"
 #include "foundation/RException.h"
 #include "foundation/RNumberDigits.h"
 #include "foundation/RString.h"
@@ -49,12 +50,11 @@ int32_t WriteIntegerText(char16_t* out, uint64_t magnitude, bool negative, int32
     throw RException(RString(), "Invalid number radix.", RException::General);
   if (width > 62)
     throw RException(RString(), "Invalid number width.", RException::General);
-  static constexpr char digitChars[] = "0123456789ABCDEF";
   char16_t digits[64];
   int32_t count = 0;
   do
   {
-    digits[count++] = static_cast<char16_t>(digitChars[magnitude % static_cast<uint32_t>(radix)]);
+    digits[count++] = static_cast<char16_t>(RChar::HexDigit(static_cast<uint32_t>(magnitude % static_cast<uint32_t>(radix))));
     magnitude /= static_cast<uint32_t>(radix);
   } while (magnitude != 0);
   int32_t length = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RChar.h"
 #include "foundation/RException.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RFormatter.h"
@@ -340,7 +341,6 @@ RString EncodeQueryText(const RString& text)
 {
   const RSharedBuffer bytes = text.ToUTF8(false);
   std::string out;
-  static const char hex[] = "0123456789ABCDEF";
   for (int32_t i = 0; i < bytes.GetSize(); ++i)
   {
     const uint8_t c = bytes.GetData()[i];
@@ -350,8 +350,8 @@ RString EncodeQueryText(const RString& text)
     else
     {
       out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
+      out += RChar::HexDigit(c >> 4);
+      out += RChar::HexDigit(c);
     }
   }
   return RString::FromText(out.c_str());

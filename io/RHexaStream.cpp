@@ -13,7 +13,6 @@ RStream& RHexaStream::Target()
 
 void RHexaStream::Write(const void* data, int32_t size)
 {
-  static const char digits[] = "0123456789ABCDEF";
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   char text[256];
   while (size > 0)
@@ -21,8 +20,8 @@ void RHexaStream::Write(const void* data, int32_t size)
     const int32_t count = size < 128 ? size : 128;
     for (int32_t i = 0; i < count; ++i)
     {
-      text[2 * i] = digits[bytes[i] >> 4];
-      text[2 * i + 1] = digits[bytes[i] & 15];
+      text[2 * i] = RChar::HexDigit(bytes[i] >> 4);
+      text[2 * i + 1] = RChar::HexDigit(bytes[i]);
     }
     Target().Write(text, 2 * count);
     bytes += count;

@@ -180,14 +180,18 @@ char16_t RMLTokenizer::ReadVisibleChar()
   return m_chars[m_position++];
 }
 
-RString RMLTokenizer::ReadText(char16_t terminator)
+RString RMLTokenizer::ReadCollapsed(char16_t terminator, bool endThrows)
 {
   RString result;
   for (;;)
   {
     bool skipped = false;
     if (m_end || !SkipWhile(32, skipped))
+    {
+      if (endThrows)
+        ThrowNoEnd();
       return result;
+    }
     if (m_chars[m_position] == terminator)
     {
       ++m_position;
@@ -214,37 +218,15 @@ RString RMLTokenizer::ReadText(char16_t terminator)
   }
 }
 
+RString RMLTokenizer::ReadText(char16_t terminator)
+{
+  return ReadCollapsed(terminator, false);
+}
+
 RString RMLTokenizer::ReadUntil(char16_t terminator, bool collapse)
 {
   if (collapse)
-  {
-    // As ReadText, but the terminator must come.
-    RString result;
-    for (;;)
-    {
-      bool skipped = false;
-      if (m_end || !SkipWhile(32, skipped))
-        ThrowNoEnd();
-      if (m_chars[m_position] == terminator)
-      {
-        ++m_position;
-        if (skipped)
-          result.AppendChars(u" ", 1);
-        return result;
-      }
-      const int32_t start = m_position;
-      while (m_position < m_length && m_chars[m_position] > 32 && m_chars[m_position] != terminator)
-        ++m_position;
-      if (skipped || !result.IsEmpty())
-        result.AppendChars(u" ", 1);
-      AppendSlice(result, start, m_position);
-      if (m_position < m_length && m_chars[m_position] == terminator)
-      {
-        ++m_position;
-        return result;
-      }
-    }
-  }
+    return ReadCollapsed(terminator, true);
   RString result;
   for (bool first = true;; first = false)
   {

@@ -45,6 +45,8 @@ private:
   // skipped is set when a character or a line end was passed.
   bool SkipWhile(int32_t maximumCode, bool& skipped);
   bool SkipSeparators();
+  // ReadText's loop; with endThrows the end of input throws instead of ending the text.
+  RString ReadCollapsed(char16_t terminator, bool endThrows);
   void AppendSlice(RString& target, int32_t start, int32_t end) const;
   // A text of the characters [start, end): short ones shared with an equal recent word.
   RString Slice(int32_t start, int32_t end);

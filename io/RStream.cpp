@@ -206,7 +206,6 @@ RString RStream::ReadAllText(bool fromStart)
 
 RString RStream::ReadAsHexText(bool fromStart)
 {
-  static const char digits[] = "0123456789ABCDEF";
   if (fromStart)
     Seek(0, kFromStart);
   RString text;
@@ -219,8 +218,8 @@ RString RStream::ReadAsHexText(bool fromStart)
       break;
     for (int32_t i = 0; i < n; ++i)
     {
-      units[2 * i] = static_cast<char16_t>(digits[block[i] >> 4]);
-      units[2 * i + 1] = static_cast<char16_t>(digits[block[i] & 15]);
+      units[2 * i] = static_cast<char16_t>(RChar::HexDigit(block[i] >> 4));
+      units[2 * i + 1] = static_cast<char16_t>(RChar::HexDigit(block[i]));
     }
     text.AppendChars(units, 2 * n);
   }

@@ -231,6 +231,24 @@ inline int64_t Mod(int64_t a, int64_t b)
 }
 }  // namespace RKernel
 
+// "Alphablend" of one colour at effective alpha a over n pixels, vectorised; the pixels
+// keep their alpha.
+inline void RBlendColorRun(RColor* d, int32_t n, RColor color, int32_t a)
+{
+  RKernel::BlendColorRowSSE(reinterpret_cast<uint32_t*>(d), n, color, a);
+}
+
+// n pixels at full coverage.
+template <class Op>
+inline void RMixRun(RColor* d, int32_t n, const Op& op)
+{
+  if constexpr (RKernel::IsColorAlphablend<Op>)
+    RBlendColorRun(d, n, op.color, op.color.alpha);
+  else
+    for (int32_t i = 0; i < n; ++i)
+      op.Mix(d[i], 255);
+}
+
 namespace RKernel
 {
 // Rows y1 .. y1 + rows - 1 of a stretch whose columns x1 .. x2 sample at sx1 + i x dx; the
@@ -512,12 +530,5 @@ void RBitmap::FillArea(const RRectangle& r, const Op& op)
     return;
   const int32_t n = x2 - x1 + 1;
   for (int32_t y = y1; y <= y2; ++y)
-  {
-    RColor* d = &PixelAt(x1, y);
-    if constexpr (RKernel::IsColorAlphablend<Op>)
-      RKernel::BlendColorRowSSE(reinterpret_cast<uint32_t*>(d), n, op.color, op.color.alpha);
-    else
-      for (int32_t i = 0; i < n; ++i)
-        op.Mix(d[i], 255);
-  }
+    RMixRun(&PixelAt(x1, y), n, op);
 }

@@ -1,50 +1,14 @@
 #pragma once
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 
 #include "graphics/bitmap/RBitmap.h"
+#include "graphics/raster/RBitmapKernels.h"
 #include "graphics/raster/RPixelOps.h"
 
 // One-pixel spans and rectangle outlines at full coverage, one instance per colour
 // operation. Op is a colour-form operator (Mix(pixel, coverage)). [GUI thread]
-
-// "Alphablend" of one colour at effective alpha a over n pixels, four at a time; the
-// pixels keep their alpha.
-inline void RBlendColorRun(RColor* d, int32_t n, RColor color, int32_t a)
-{
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i source = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(int32_t(color.GetValue())), zero),
-                                         _mm_set1_epi16(int16_t(a)));
-  const __m128i inverse = _mm_set1_epi16(int16_t(255 - a));
-  const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4)
-  {
-    __m128i* at = reinterpret_cast<__m128i*>(d + i);
-    const __m128i p = _mm_loadu_si128(at);
-    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(source, _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), inverse)), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(source, _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), inverse)), 8);
-    const __m128i r = _mm_packus_epi16(lo, hi);
-    _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(alpha, r), _mm_and_si128(alpha, p)));
-  }
-  for (; i < n; ++i)
-    RPixelRule<ColorOpAlphablend>::Combine(d[i], color, a);
-}
-
-// n pixels at full coverage.
-template <class Op>
-inline void RMixRun(RColor* d, int32_t n, const Op& op)
-{
-  if constexpr (std::is_same_v<Op, RColorPixelOp<ColorOpAlphablend>>)
-    RBlendColorRun(d, n, op.color, op.color.alpha);
-  else
-    for (int32_t i = 0; i < n; ++i)
-      op.Mix(d[i], 255);
-}
 
 // Row y from xa to xb (either order), clipped.
 template <class Op>

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "foundation/RByteOrder.h"
+#include "foundation/RChar.h"
 #include "foundation/RException.h"
 #include "io/RStream.h"
 #include "io/RStreamMessage.h"
@@ -164,7 +165,6 @@ void RBigInteger::GeneratePrime(int32_t rounds)
 
 RString RBigInteger::ToHexText() const
 {
-  static const char digits[] = "0123456789ABCDEF";
   RString text;
   if (m_length == 0)
     return text;
@@ -172,7 +172,7 @@ RString RBigInteger::ToHexText() const
   int32_t k = 0;
   for (int32_t i = m_length - 1; i >= 0; --i)
     for (int32_t shift = 28; shift >= 0; shift -= 4)
-      out[k++] = char16_t(digits[(m_limbs[i] >> shift) & 15]);
+      out[k++] = char16_t(RChar::HexDigit(m_limbs[i] >> shift));
   text.SetLength(k);
   return text;
 }

@@ -12,8 +12,6 @@
 
 namespace
 {
-const char kHexDigits[] = "0123456789ABCDEF";
-
 [[noreturn]] void ThrowReply(const char* message)
 {
   throw RException(RString(), StreamMessage(message), RException::HttpError);
@@ -39,7 +37,7 @@ RString PercentEncoded(const RString& text, bool (*keep)(uint8_t))
     }
     else
     {
-      const char16_t escape[3] = {u'%', char16_t(kHexDigits[c >> 4]), char16_t(kHexDigits[c & 15])};
+      const char16_t escape[3] = {u'%', char16_t(RChar::HexDigit(c >> 4)), char16_t(RChar::HexDigit(c))};
       result.AppendChars(escape, 3);
     }
   }

@@ -55,6 +55,28 @@ const RFFTWPlan* MakePlan(int32_t order)
   return plan;
 }
 
+// Frees every plan and FFTW's own planner state when the library is unloaded or the
+// process ends, so a host that loads and unloads the plug-in keeps no memory of it.
+struct RPlanReleaser
+{
+  RPlanReleaser() { PlannerLock(); }  // the lock must outlive this object
+
+  ~RPlanReleaser()
+  {
+    std::lock_guard<std::mutex> guard(PlannerLock());
+    for (std::atomic<const RFFTWPlan*>& slot : gPlans)
+    {
+      const RFFTWPlan* plan = slot.exchange(nullptr, std::memory_order_acq_rel);
+      if (!plan)
+        continue;
+      fftwf_destroy_plan(static_cast<fftwf_plan>(plan->forward));
+      fftwf_destroy_plan(static_cast<fftwf_plan>(plan->inverse));
+      delete plan;
+    }
+    fftwf_cleanup();
+  }
+} gPlanReleaser;
+
 } // namespace
 
 const RFFTWPlan* RFFTWPlanCache::Get(int32_t order)

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "graphics/font/RAlphaMask.h"
 #include "graphics/font/RFont.h"
 #include "support/GraphicsTestSupport.h"
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -18,12 +17,6 @@ class FontFile : public RFontDescriptor
 public:
   explicit FontFile(const std::string& file) { SetPath(RString::FromText((DejaVu + file).c_str())); }
 };
-
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<uint8_t> MaskBytes(const RAlphaMask* mask)
 {
@@ -129,7 +122,7 @@ TEST(RFontTest, GlyphCacheBucketsAndBlanks)
 
 TEST(RFontTest, RenderingIsRepeatableAndMemoryMatchesFile)
 {
-  const std::vector<uint8_t> data = ReadBytes(DejaVu + "DejaVuSans.ttf");
+  const std::vector<uint8_t> data = ReadFileBytes(DejaVu + "DejaVuSans.ttf");
   ASSERT_FALSE(data.empty());
   RFont fromFile, fromMemory;
   fromFile.LoadFromFile(FontFile("DejaVuSans.ttf"));
@@ -222,12 +215,13 @@ TEST(RFontTest, SystemFontLookup)
 
 TEST(RFontTest, BadFontData)
 {
-  const auto path = std::filesystem::temp_directory_path() / "h19_not_a_font.txt";
-  std::ofstream(path) << "plain text, not a font\n";
+  const TempFolder folder("rfont");
+  const std::string notAFont = "plain text, not a font\n";
+  const std::string path = folder.WriteFile("not_a_font.txt", Bytes(notAFont.begin(), notAFont.end()));
   RFont font;
   font.LoadFromFile(FontFile("DejaVuSans.ttf"));
   FontFile text("");
-  text.SetPath(RString::FromText(path.string().c_str()));
+  text.SetPath(RString::FromText(path.c_str()));
   try
   {
     font.LoadFromFile(text);
@@ -239,14 +233,13 @@ TEST(RFontTest, BadFontData)
     EXPECT_EQ(e.GetCode(), 256);
   }
   EXPECT_EQ(font.GetFace(), nullptr);
-  std::filesystem::remove(path);
   FontFile missing("NoSuchFile.ttf");
   EXPECT_EQ(Outcome([&] { font.LoadFromFile(missing); }), "Invalid file contents. Invalid font file format.");
 }
 
 TEST(RFontTest, HostileFontDataNeverCrashes)
 {
-  const std::vector<uint8_t> data = ReadBytes(DejaVu + "DejaVuSansMono.ttf");
+  const std::vector<uint8_t> data = ReadFileBytes(DejaVu + "DejaVuSansMono.ttf");
   ASSERT_GT(data.size(), 4096u);
   std::mt19937 random(7);
   auto attempt = [](const std::vector<uint8_t>& bytes) {

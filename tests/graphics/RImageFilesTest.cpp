@@ -2,12 +2,12 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <filesystem>
 #include <random>
 
 #include "graphics/bitmap/RImageFiles.h"
 #include "io/RResourceContainer.h"
 #include "support/GraphicsTestSupport.h"
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -116,13 +116,13 @@ TEST(RImageFilesTest, IndexedPNGRoundTripAndTransparencyChunk)
 
 TEST(RImageFilesTest, PNGFileRoundTrip)
 {
-  const auto path = std::filesystem::temp_directory_path() / "h19_roundtrip.png";
+  const TempFolder folder("rimagefiles");
+  const RString path = RString::FromText(folder.Path("roundtrip.png").c_str());
   RBitmap source = MakeRandomBitmap(9, 6, 5);
-  RImageFiles::SavePNGFile(source, RString::FromText(path.string().c_str()));
+  RImageFiles::SavePNGFile(source, path);
   RBitmap loaded;
-  RImageFiles::LoadPNGFile(loaded, RString::FromText(path.string().c_str()));
+  RImageFiles::LoadPNGFile(loaded, path);
   EXPECT_EQ(BitmapContents(loaded), BitmapContents(source));
-  std::filesystem::remove(path);
 }
 
 TEST(RImageFilesTest, ForeignPNGKinds)
@@ -403,8 +403,8 @@ TEST(RImageFilesTest, BitmapMembersAgreeWithFunctions)
   loaded.LoadPNG(pngStream);
   EXPECT_EQ(BitmapContents(loaded), BitmapContents(source));
 
-  const auto path = std::filesystem::temp_directory_path() / "h25_members.png";
-  const RString file = RString::FromText(path.string().c_str());
+  const TempFolder folder("rimagefiles");
+  const RString file = RString::FromText(folder.Path("members.png").c_str());
   source.SavePNGFile(file);
   RBitmap fromFile;
   RImageFiles::LoadPNGFile(fromFile, file);
@@ -412,7 +412,6 @@ TEST(RImageFilesTest, BitmapMembersAgreeWithFunctions)
   RBitmap fromFileMember;
   fromFileMember.LoadPNGFile(file);
   EXPECT_EQ(BitmapContents(fromFileMember), BitmapContents(source));
-  std::filesystem::remove(path);
 
   const std::vector<uint8_t> tga =
     MakeTGA({.mapType = 1, .mapLength = 2, .entrySize = 24, .width = 2, .height = 1, .depth = 8}, {1, 2, 3, 4, 5, 6, 1, 0});

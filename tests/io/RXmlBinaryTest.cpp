@@ -76,7 +76,9 @@ TEST(RXmlBinaryTest, CompressedAndPlainValuesGiveBackTheBytes)
       for (int32_t i = 0; i < fromStream.value.GetLength(); ++i)
         ASSERT_TRUE(std::strchr("0123456789ABCDEF", static_cast<char>(fromStream.value.At(i))));
       if (compressed)
+      {
         EXPECT_FALSE(fromStream.value.IsEmpty());  // zlib data even of no bytes
+      }
 
       // The bytes land at the target's position, which is restored.
       RMemoryStream target;

@@ -11,19 +11,12 @@
 #include "io/RXmlClipboard.h"
 #include "io/RXmlItem.h"
 #include "io/RZLibStream.h"
+#include "support/TempFolder.h"
 #include "tests/io/XmlTestSupport.h"
 
 namespace
 {
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-
-RXmlItem* AddChild(RXmlItem& parent, const char* name)
-{
-  RXmlItem* child = new RXmlItem;
-  child->name = name;
-  parent.AppendChild(child);
-  return child;
-}
 
 std::string Compressed(const RXmlItem& item)
 {
@@ -316,26 +309,14 @@ TEST(RXmlDocumentTest, WritingRefusesEmptyNamesAndUnknownEncodings)
 class RXmlFileTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    char pattern[] = "/tmp/rxmlfileXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    path = folder + "/doc.xml";
-  }
-  void TearDown() override
-  {
-    std::remove(path.c_str());
-    std::remove((path + ".tmp").c_str());
-    rmdir(folder.c_str());
-  }
   static std::string Read(const std::string& file)
   {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const Bytes bytes = ReadFileBytes(file);
+    return std::string(bytes.begin(), bytes.end());
   }
-  std::string folder;
-  std::string path;
+  TempFolder temp{"rxmlfile"};
+  std::string folder = temp.GetPath();
+  std::string path = temp.Path("doc.xml");
 };
 
 TEST_F(RXmlFileTest, FilesRoundTripAndFailedSavesKeepTheOldFile)

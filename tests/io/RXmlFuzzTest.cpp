@@ -106,7 +106,9 @@ void Feed(const std::string& input, Tally& tally, const std::string* whole = nul
     if (!loaded)
       continue;
     if (whole)
+    {
       ASSERT_EQ(Dump(item), *whole);
+    }
     const std::string saved = SaveText(item, true);
     RXmlItem again;
     ASSERT_TRUE(LoadText(again, saved)) << saved;

@@ -10,14 +10,6 @@ namespace
 {
 const char* kNotInitialized = "XML item iterator has not been initialized.";
 
-RXmlItem* AddChild(RXmlItem& parent, const char* name)
-{
-  RXmlItem* child = new RXmlItem;
-  child->name = name;
-  parent.AppendChild(child);
-  return child;
-}
-
 void AddChildren(RXmlItem& parent, std::initializer_list<const char*> names)
 {
   for (const char* name : names)

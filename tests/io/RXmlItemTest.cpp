@@ -17,14 +17,6 @@ struct Tracked : RObject
   int* deletions;
 };
 
-RXmlItem* AddChild(RXmlItem& parent, const char* name)
-{
-  RXmlItem* child = new RXmlItem;
-  child->name = name;
-  parent.AppendChild(child);
-  return child;
-}
-
 std::string AttributeNames(const RXmlItem& item)
 {
   std::string names;

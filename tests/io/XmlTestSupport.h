@@ -73,6 +73,15 @@ inline std::string Dump(const RXmlItem& item)
   return text;
 }
 
+// Appends a new child of the name and returns it.
+inline RXmlItem* AddChild(RXmlItem& parent, const char* name)
+{
+  RXmlItem* child = new RXmlItem;
+  child->name = name;
+  parent.AppendChild(child);
+  return child;
+}
+
 // Parent, sibling and depth links agree with the child lists below the item.
 inline void ExpectLinked(const RXmlItem& item)
 {
