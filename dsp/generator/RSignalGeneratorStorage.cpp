@@ -14,12 +14,12 @@ void WriteDouble(RXmlItem* item, const char* name, double value)
 }
 
 // Written only when not 0; removed otherwise.
-void WriteNonZero(RXmlItem* item, const char* name, double value)
+void WriteNonZero(RXmlItem* item, const RString& name, double value)
 {
   if (std::fabs(value) < 1e-50)
-    item->RemoveAttribute(RString(name));
+    item->RemoveAttribute(name);
   else
-    item->SetAttributeDouble(RString(name), value);
+    item->SetAttributeDouble(name, value);
 }
 
 void WriteFlag(RXmlItem* item, const char* name, uint8_t flag)
@@ -31,15 +31,15 @@ void WriteFlag(RXmlItem* item, const char* name, uint8_t flag)
 }
 
 // Leaves the value when the attribute is missing.
-bool ReadDouble(RXmlItem* item, const char* name, double& value)
+bool ReadDouble(RXmlItem* item, const RString& name, double& value)
 {
-  if (!item->HasAttribute(RString(name)))
+  if (!item->HasAttribute(name))
     return false;
   value = RString::ToReal(item->GetCachedAttribute());
   return true;
 }
 
-double ReadDoubleOr(RXmlItem* item, const char* name, double defaultValue)
+double ReadDoubleOr(RXmlItem* item, const RString& name, double defaultValue)
 {
   double v = defaultValue;
   ReadDouble(item, name, v);
@@ -103,16 +103,8 @@ bool RSignalGenerator::Store(RXmlItem* item)
     WriteNonZero(ops, "Halve", Halve);
     for (int32_t n = 2; n <= 8; ++n)
     {
-      const RString amplitudeName = Numbered("Harmonic", n);
-      const RString phaseName = Numbered("HarmonicPhase", n);
-      if (std::fabs(Harmonic[n - 2]) < 1e-50)
-        ops->RemoveAttribute(amplitudeName);
-      else
-        ops->SetAttributeDouble(amplitudeName, Harmonic[n - 2]);
-      if (std::fabs(HarmonicPhase[n - 2]) < 1e-50)
-        ops->RemoveAttribute(phaseName);
-      else
-        ops->SetAttributeDouble(phaseName, HarmonicPhase[n - 2]);
+      WriteNonZero(ops, Numbered("Harmonic", n), Harmonic[n - 2]);
+      WriteNonZero(ops, Numbered("HarmonicPhase", n), HarmonicPhase[n - 2]);
     }
     WriteFlag(ops, "TransformEnable", TransformEnable);
     WriteFlag(ops, "AmplitudeTransformEnable", AmplitudeTransformEnable);
@@ -185,10 +177,8 @@ void RSignalGenerator::Load(RXmlItem* item)
     Halve = ReadDoubleOr(ops, "Halve", 0.0);
     for (int32_t n = 2; n <= 8; ++n)
     {
-      const RString amplitudeName = Numbered("Harmonic", n);
-      const RString phaseName = Numbered("HarmonicPhase", n);
-      Harmonic[n - 2] = ops->HasAttribute(amplitudeName) ? RString::ToReal(ops->GetCachedAttribute()) : 0.0;
-      HarmonicPhase[n - 2] = ops->HasAttribute(phaseName) ? RString::ToReal(ops->GetCachedAttribute()) : 0.0;
+      Harmonic[n - 2] = ReadDoubleOr(ops, Numbered("Harmonic", n), 0.0);
+      HarmonicPhase[n - 2] = ReadDoubleOr(ops, Numbered("HarmonicPhase", n), 0.0);
     }
     TransformEnable = ReadFlag(ops, "TransformEnable");
     AmplitudeTransformEnable = ReadFlag(ops, "AmplitudeTransformEnable");

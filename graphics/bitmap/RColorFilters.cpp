@@ -1,18 +1,13 @@
 #include "graphics/bitmap/RColorFilters.h"
 
 #include "graphics/bitmap/RBitmap.h"
+#include "graphics/raster/RPixelOps.h"
 
 namespace
 {
 int32_t Clamp255(int64_t v)
 {
   return v < 0 ? 0 : (v > 255 ? 255 : int32_t(v));
-}
-
-int32_t Max3(int32_t a, int32_t b, int32_t c)
-{
-  const int32_t m = a > b ? a : b;
-  return m > c ? m : c;
 }
 
 // Applies f to every pixel of a 32-bit bitmap or to the 256 palette entries.
@@ -37,9 +32,9 @@ void ForEachColor(RBitmap& bitmap, F&& f)
 // Blends the colour h into p by alpha a; p's alpha is kept.
 void BlendInto(RColor& p, RColor h, int32_t a)
 {
-  p.blue = uint8_t((h.blue * a + p.blue * (255 - a)) >> 8);
-  p.green = uint8_t((h.green * a + p.green * (255 - a)) >> 8);
-  p.red = uint8_t((h.red * a + p.red * (255 - a)) >> 8);
+  p.blue = RPixelMath::Blend(h.blue, p.blue, a);
+  p.green = RPixelMath::Blend(h.green, p.green, a);
+  p.red = RPixelMath::Blend(h.red, p.red, a);
 }
 }  // namespace
 
@@ -82,7 +77,7 @@ void RColorFilters::ColorizeHueSaturation(RBitmap& bitmap, RColor tint)
   tint.GetHSV(th, ts, tv);
   ForEachColor(bitmap, [&](RColor& p) {
     RColor n = p;
-    n.SetFromHSV(th, ts, Max3(p.red, p.green, p.blue));
+    n.SetFromHSV(th, ts, RPixelMath::Max3(p.red, p.green, p.blue));
     BlendInto(p, n, tint.alpha);
   });
 }

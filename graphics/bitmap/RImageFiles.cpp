@@ -7,6 +7,7 @@
 
 #include "foundation/RException.h"
 #include "foundation/RTranslate.h"
+#include "graphics/RFileContents.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "io/RResourceContainer.h"
 #include "io/RStdFileStream.h"
@@ -207,17 +208,6 @@ bool WritePNGBody(png_structp png, png_infop info, const RBitmap& bitmap, RStrea
 
 // TGA reading --------------------------------------------------------------------------
 
-[[noreturn]] void ThrowTGAError(const char* reason)
-{
-  throw RException(Translate("Invalid file contents. ") + Translate(reason), RException::DataError);
-}
-
-void ReadFully(RStream& stream, void* buffer, int32_t size)
-{
-  if (size > 0 && stream.Read(buffer, size) != size)
-    RStream::ThrowReadError();
-}
-
 // Decodes one stored pixel of the given byte depth.
 inline RColor DecodeTGAPixel(const uint8_t* p, int32_t bytes)
 {
@@ -273,7 +263,7 @@ void ReadTGAData(RStream& stream, const Sink& sink, int32_t count, int32_t bytes
     while (done < count)
     {
       const int32_t n = count - done < chunk ? count - done : chunk;
-      ReadFully(stream, buffer, n * bytes);
+      RReadExact(stream, buffer, n * bytes);
       sink.Put(done, buffer, n);
       done += n;
     }
@@ -282,34 +272,21 @@ void ReadTGAData(RStream& stream, const Sink& sink, int32_t count, int32_t bytes
   while (done < count)
   {
     uint8_t header = 0;
-    ReadFully(stream, &header, 1);
+    RReadExact(stream, &header, 1);
     int32_t n = (header & 127) + 1;
     if (n > count - done)
       n = count - done;
     if (header & 128)
     {
-      ReadFully(stream, buffer, bytes);
+      RReadExact(stream, buffer, bytes);
       sink.Repeat(done, buffer, n);
     }
     else
     {
-      ReadFully(stream, buffer, n * bytes);
+      RReadExact(stream, buffer, n * bytes);
       sink.Put(done, buffer, n);
     }
     done += n;
-  }
-}
-
-// Bytes left in the stream, or -1 when the stream cannot tell.
-int64_t RemainingBytes(RStream& stream)
-{
-  try
-  {
-    return stream.GetSize() - stream.GetPosition();
-  }
-  catch (const RException&)
-  {
-    return -1;
   }
 }
 }  // namespace
@@ -392,7 +369,7 @@ void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
   bitmap.FreePixels();
   uint8_t header[18];
   if (stream.Read(header, 18) < 18)
-    ThrowTGAError("No TGA header present.");
+    RThrowInvalidContents("No TGA header present.");
   const int32_t idLength = header[0];
   const bool mapped = header[1] != 0;
   const bool packed = (header[2] & 8) != 0;
@@ -410,7 +387,7 @@ void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
     stream.Read(skipped, idLength);
   }
   if (mapped && (mapLength > 256 || entrySize < 24 || entrySize > 127))
-    ThrowTGAError("Invalid TGA header.");
+    RThrowInvalidContents("Invalid TGA header.");
   if (width <= 0 || height <= 0)
     return;
   const int32_t count = width * height;
@@ -418,7 +395,7 @@ void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
   const int32_t entryBytes = mapped && (entrySize == 24 || entrySize == 32) ? entrySize / 8 : 0;
   const int32_t pixelBytes = mapped ? 1 : (depth == 8 || depth == 16 || depth == 24 || depth == 32 ? depth / 8 : 0);
   // A stream that cannot hold the data fails before the storage is made.
-  const int64_t remaining = RemainingBytes(stream);
+  const int64_t remaining = RRemainingBytes(stream);
   if (remaining >= 0)
   {
     int64_t needed = int64_t(entryBytes) * mapLength;
@@ -434,7 +411,7 @@ void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
     if (entryBytes > 0)
     {
       uint8_t entries[256 * 4];
-      ReadFully(stream, entries, mapLength * entryBytes);
+      RReadExact(stream, entries, mapLength * entryBytes);
       for (int32_t k = 0; k < mapLength; ++k)
         palette[k] = DecodeTGAPixel(entries + k * entryBytes, entryBytes);
     }

@@ -4,6 +4,7 @@
 
 #include "foundation/RException.h"
 #include "foundation/RTranslate.h"
+#include "graphics/RFileContents.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "graphics/gdi/RGDIObject.h"
 #include "io/RMemoryStream.h"
@@ -11,35 +12,11 @@
 
 namespace
 {
-void ReadExact(RStream& stream, void* buffer, int32_t size)
-{
-  if (stream.Read(buffer, size) < size)
-    RStream::ThrowReadError();
-}
-
 int32_t ReadInt32(RStream& stream)
 {
   uint8_t b[4];
-  ReadExact(stream, b, 4);
+  RReadExact(stream, b, 4);
   return int32_t(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
-}
-
-[[noreturn]] void ThrowContents(const char* reason)
-{
-  throw RException(Translate("Invalid file contents. ") + Translate(reason), RException::DataError);
-}
-
-// Bytes left in the stream, or -1 when the stream cannot tell.
-int64_t Remaining(RStream& stream)
-{
-  try
-  {
-    return stream.GetSize() - stream.GetPosition();
-  }
-  catch (const RException&)
-  {
-    return -1;
-  }
 }
 }  // namespace
 
@@ -124,16 +101,16 @@ void RAlphaMask::Load(RStream& stream)
   const int32_t newWidth = ReadInt32(stream);
   const int32_t newHeight = ReadInt32(stream);
   uint8_t skipped[12];
-  ReadExact(stream, skipped, 4);  // the two sector counts, recomputed below
-  ReadExact(stream, skipped, 8);  // reserved
+  RReadExact(stream, skipped, 4);  // the two sector counts, recomputed below
+  RReadExact(stream, skipped, 8);  // reserved
   if (newWidth < 0 || newHeight < 0 || newWidth > MaxSide || newHeight > MaxSide)
   {
     Free();
-    ThrowContents("Invalid alpha mask size.");
+    RThrowInvalidContents("Invalid alpha mask size.");
   }
   // A large header whose sectors cannot fit in the rest of the data fails before allocating.
   const int64_t count = newWidth > 0 && newHeight > 0 ? int64_t((newWidth + 15) >> 4) * ((newHeight + 15) >> 4) : 0;
-  const int64_t left = Remaining(stream);
+  const int64_t left = RRemainingBytes(stream);
   if (count > 65536 && left >= 0 && left < count * 8 + 4)
   {
     Free();
@@ -147,22 +124,22 @@ void RAlphaMask::Load(RStream& stream)
     if (state == 0)
     {
       uint8_t value[4];
-      ReadExact(stream, value, 4);
+      RReadExact(stream, value, 4);
       s.value = value[0];
     }
     else if (state == 1)
     {
       s.data = new uint8_t[256];
       std::memset(s.data, uint8_t(s.value), 256);
-      ReadExact(stream, s.data, 256);
+      RReadExact(stream, s.data, 256);
     }
     else
-      ThrowContents("Invalid sector state.");
+      RThrowInvalidContents("Invalid sector state.");
   }
   uint8_t terminator[4];
-  ReadExact(stream, terminator, 4);
+  RReadExact(stream, terminator, 4);
   if (std::memcmp(terminator, "MASK", 4) != 0)
-    ThrowContents("No alpha mask terminator found.");
+    RThrowInvalidContents("No alpha mask terminator found.");
 }
 
 void RAlphaMask::LoadFromMemory(const void* data, int32_t size)

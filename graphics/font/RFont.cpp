@@ -10,6 +10,7 @@
 #include "foundation/RSort.h"
 #include "foundation/RStringList.h"
 #include "foundation/RTranslate.h"
+#include "graphics/RFileContents.h"
 #include "graphics/font/RAlphaMask.h"
 #include "io/RFile.h"
 
@@ -177,7 +178,7 @@ void RFont::OpenFace(FT_Error error)
   delete[] memoryCopy;
   memoryCopy = nullptr;
   const char* reason = error == FT_Err_Unknown_File_Format ? "Unknown font file format." : "Invalid font file format.";
-  throw RException(Translate("Invalid file contents. ") + Translate(reason), RException::DataError);
+  RThrowInvalidContents(reason);
 }
 
 void RFont::LoadFromFile(const RFontDescriptor& descriptor)
