@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds (Release with assertions, then ASan+UBSan, then TSan over
-# the foundation) and runs the tests.
+# the foundation and the product) and runs the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -17,9 +17,10 @@ run() {
 run build/release -DCMAKE_BUILD_TYPE=Release -DKELVANE_ASSERTIONS=ON
 if [ "${KELVANE_SKIP_SANITIZE:-0}" != 1 ]; then
   run build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANE_SANITIZE=ON -DKELVANE_BENCH=OFF
-  # ThreadSanitizer over the foundation suite, where the threads and locks live.
+  # ThreadSanitizer over the suites whose threads share state: the foundation's threads and
+  # locks, and the product's group members on their own audio threads.
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANE_TSAN=ON -DKELVANE_BENCH=OFF
-  mapfile -t tsan_targets < <(ninja -C build/tsan -t targets all | sed -n 's/^\(test_foundation_[A-Za-z0-9_]*\): phony$/\1/p')
+  mapfile -t tsan_targets < <(ninja -C build/tsan -t targets all | sed -n 's/^\(test_\(foundation\|product\)_[A-Za-z0-9_]*\): phony$/\1/p')
   cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
-  TSAN_OPTIONS=allocator_may_return_null=1:halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L '^foundation$'
+  TSAN_OPTIONS=allocator_may_return_null=1:halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L '^(foundation|product)$'
 fi

@@ -382,7 +382,7 @@ void RBitmap::ResetClipRectangle()
 
 bool RBitmap::ClipBlit(RRectangle& r, const RBitmap& source, int32_t& sx, int32_t& sy) const
 {
-  if (r.x2 < r.x1 || r.y2 < r.y1)
+  if (RIsEmpty(r))
     return true;
   int64_t x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2, px = sx, py = sy;
   if (x1 < clip.x1)

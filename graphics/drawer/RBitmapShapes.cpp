@@ -93,7 +93,7 @@ void RBitmapShapes::FillRectangleGradient(RBitmap* target, const RRectangle& r, 
                                           int32_t direction, RColorOp op)
 {
   GuardedStep("RDrawerToRBitmap::FillRectangleGradient", [&] {
-    if (r.x2 < r.x1 || r.y2 < r.y1)
+    if (RIsEmpty(r))
       return;
     const int32_t n = direction == 1 ? r.x2 - r.x1 : r.y2 - r.y1;
     const int32_t g = std::max(1, n);

@@ -86,7 +86,7 @@ void RDrawer::SetClipRectangle(const RRectangle& rectangle)
 void RDrawer::PatBlt(const RRectangle& r, const RBitmap& source, const RRectangle& s, uint8_t opacity, RColorOp op)
 {
   // An inverted source rectangle would never advance the tiles.
-  if (source.GetWidth() <= 0 || source.GetHeight() <= 0 || s.x2 < s.x1 || s.y2 < s.y1)
+  if (source.GetWidth() <= 0 || source.GetHeight() <= 0 || RIsEmpty(s))
     return;
   for (int64_t y = r.y1; y <= r.y2;)
   {

@@ -100,7 +100,7 @@ void RDrawerToRBitmap::PatBlt(const RRectangle& r, const RBitmap& source, const 
                               RColorOp op)
 {
   GuardedStep("RDrawerToRBitmap::PatBlt", [&] {
-    if (!target || !PrepareBitmap(source) || s.x2 < s.x1 || s.y2 < s.y1)
+    if (!target || !PrepareBitmap(source) || RIsEmpty(s))
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {
@@ -140,7 +140,7 @@ void RDrawerToRBitmap::StretchBlt(const RRectangle& r, const RBitmap& source, co
                                   RColorOp op)
 {
   GuardedStep("RDrawerToRBitmap::StretchBlt", [&] {
-    if (!target || r.x2 < r.x1 || r.y2 < r.y1 || s.x2 < s.x1 || s.y2 < s.y1)
+    if (!target || RIsEmpty(r) || RIsEmpty(s))
       return;
     if (op == ColorOpCopy && target->GetSysBitmap() && source.GetSysBitmap() && !source.IsIndexed())
     {
@@ -167,7 +167,7 @@ void RDrawerToRBitmap::StretchBltH(const RRectangle& r, const RBitmap& source, c
                                    RColorOp op)
 {
   GuardedStep("RDrawerToRBitmap::StretchBltH", [&] {
-    if (!target || !PrepareBitmap(source) || s.x2 < s.x1 || s.y2 < s.y1)
+    if (!target || !PrepareBitmap(source) || RIsEmpty(s))
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {
@@ -185,7 +185,7 @@ void RDrawerToRBitmap::StretchBltV(const RRectangle& r, const RBitmap& source, c
                                    RColorOp op)
 {
   GuardedStep("RDrawerToRBitmap::StretchBltV", [&] {
-    if (!target || !PrepareBitmap(source) || s.x2 < s.x1 || s.y2 < s.y1)
+    if (!target || !PrepareBitmap(source) || RIsEmpty(s))
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {

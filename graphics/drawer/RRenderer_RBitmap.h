@@ -135,7 +135,6 @@ public:
   bool clearRootBackground = true;
 
 private:
-  static bool IsEmpty(const RRectangle& r) { return r.x2 < r.x1 || r.y2 < r.y1; }
   static void Move(RRectangle& r, int32_t dx, int32_t dy)
   {
     r.x1 += dx;
@@ -152,12 +151,12 @@ private:
   static bool Union(Control& control, const RRectangle& r)
   {
     RRectangle& dirty = Tree::DirtyRect(control);
-    const bool dirtyEmpty = IsEmpty(dirty);
+    const bool dirtyEmpty = RIsEmpty(dirty);
     if (!dirtyEmpty && r.x1 >= dirty.x1 && r.y1 >= dirty.y1 && r.x2 <= dirty.x2 && r.y2 <= dirty.y2)
       return false;
     if (dirtyEmpty)
       dirty = r;
-    else if (!IsEmpty(r))
+    else if (!RIsEmpty(r))
       dirty = RRectangle{r.x1 < dirty.x1 ? r.x1 : dirty.x1, r.y1 < dirty.y1 ? r.y1 : dirty.y1,
                          r.x2 > dirty.x2 ? r.x2 : dirty.x2, r.y2 > dirty.y2 ? r.y2 : dirty.y2};
     Tree::SetRepaintPending(control);

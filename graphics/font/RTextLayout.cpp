@@ -15,6 +15,15 @@ inline int32_t Advance(RFont* font, char16_t c)
 {
   return font->GetSpaceBetweenChars() + font->GetGlyph(uint16_t(c))->advanceX;
 }
+
+// Raises the line's height, filled and ascent to the font's where larger.
+void RaiseToFont(RTextLayout& line, RFont* font)
+{
+  if (font->GetLineHeight() > line.height)
+    line.height = line.filled = font->GetLineHeight();
+  if (font->GetAscent() > line.ascent)
+    line.ascent = font->GetAscent();
+}
 }  // namespace
 
 int32_t GetWidestWordWidth(RTextLayout::Source& source)
@@ -52,10 +61,7 @@ void RTextLayout::MeasureLine()
   {
     const char16_t c = source->text.At(source->position++);
     RFont* font = source->font;
-    if (font->GetLineHeight() > height)
-      height = filled = font->GetLineHeight();
-    if (font->GetAscent() > ascent)
-      ascent = font->GetAscent();
+    RaiseToFont(*this, font);
     if (c <= 32)
     {
       candidateAscent = ascent;
@@ -122,10 +128,7 @@ void RTextLayout::MeasureSingleLine()
   {
     const char16_t c = source->text.At(source->position++);
     RFont* font = source->font;
-    if (font->GetLineHeight() > height)
-      height = filled = font->GetLineHeight();
-    if (font->GetAscent() > ascent)
-      ascent = font->GetAscent();
+    RaiseToFont(*this, font);
     if (c == LineFeed)
     {
       lineFeed = true;

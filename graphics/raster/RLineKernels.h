@@ -15,7 +15,7 @@
 // nothing is left. The arithmetic is 64-bit so far coordinates do not overflow.
 inline bool RClipLine(const RRectangle& r, int32_t& px0, int32_t& py0, int32_t& px1, int32_t& py1)
 {
-  if (r.x2 < r.x1 || r.y2 < r.y1)
+  if (RIsEmpty(r))
     return false;
   int64_t x0 = px0, y0 = py0, x1 = px1, y1 = py1;
   if (x0 > x1)
@@ -102,59 +102,38 @@ void LineKernel(RBitmap& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
       op.Apply(target, x, y, uint8_t(k));
   };
   const int32_t adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
-  int32_t sx = (x2 > x1) - (x2 < x1), sy = (y2 > y1) - (y2 < y1);
+  const int32_t sx = (x2 > x1) - (x2 < x1), sy = (y2 > y1) - (y2 < y1);
+  // Steps along the major axis a (distance da, step sa) from a1 to a2; the minor axis b
+  // follows. at(a, b, coverage) plots in the caller's axes.
+  auto walk = [](int32_t a1, int32_t b1, int32_t a2, int32_t da, int32_t db, int32_t sa, int32_t sb, auto&& at) {
+    int32_t e = -da, s = 0;
+    if (sb == 0)
+      sb = 1;
+    int32_t a = a1, b = b1, bb = b1 - sb;
+    while (a != a2)
+    {
+      const int32_t t = s / (2 * da), m = std::abs(t);
+      if (255 - m > 0)
+        at(a, b, 255 - m);
+      if (m > 0)
+        at(a, t >= 0 ? b + sb : bb, m);
+      e += 2 * db;
+      s += 512 * db;
+      if (e >= 0)
+      {
+        e -= 2 * da;
+        s -= 512 * da;
+        b += sb;
+        bb += sb;
+      }
+      a += sa;
+    }
+    at(a2, b, 255);
+  };
   if (ady < adx)
-  {
-    int32_t e = -adx, s = 0;
-    if (sy == 0)
-      sy = 1;
-    int32_t x = x1, y = y1, yb = y1 - sy;
-    while (x != x2)
-    {
-      const int32_t t = s / (2 * adx), m = std::abs(t);
-      if (255 - m > 0)
-        plot(x, y, 255 - m);
-      if (m > 0)
-        plot(x, t >= 0 ? y + sy : yb, m);
-      e += 2 * ady;
-      s += 512 * ady;
-      if (e >= 0)
-      {
-        e -= 2 * adx;
-        s -= 512 * adx;
-        y += sy;
-        yb += sy;
-      }
-      x += sx;
-    }
-    plot(x2, y, 255);
-  }
+    walk(x1, y1, x2, adx, ady, sx, sy, [&](int32_t a, int32_t b, int32_t k) { plot(a, b, k); });
   else
-  {
-    int32_t e = -ady, s = 0;
-    if (sx == 0)
-      sx = 1;
-    int32_t x = x1, y = y1, xb = x1 - sx;
-    while (y != y2)
-    {
-      const int32_t t = s / (2 * ady), m = std::abs(t);
-      if (255 - m > 0)
-        plot(x, y, 255 - m);
-      if (m > 0)
-        plot(t >= 0 ? x + sx : xb, y, m);
-      e += 2 * adx;
-      s += 512 * adx;
-      if (e >= 0)
-      {
-        e -= 2 * ady;
-        s -= 512 * ady;
-        x += sx;
-        xb += sx;
-      }
-      y += sy;
-    }
-    plot(x, y2, 255);
-  }
+    walk(y1, x1, y2, ady, adx, sy, sx, [&](int32_t a, int32_t b, int32_t k) { plot(b, a, k); });
 }
 
 // Line of doubles walked in unit steps of length; each point spread over four pixels.

@@ -13,7 +13,7 @@ template <class Op>
 void RDrawMaskKernel(RBitmap& target, RRectangle r, const RAlphaMask& mask, int32_t mx, int32_t my, const Op& op)
 {
   const RRectangle& c = target.GetClipRectangle();
-  if (r.x2 < r.x1 || r.y2 < r.y1)
+  if (RIsEmpty(r))
     return;
   if (r.x1 < c.x1)
   {
@@ -41,7 +41,7 @@ void RDrawMaskKernel(RBitmap& target, RRectangle r, const RAlphaMask& mask, int3
     r.x2 = mask.GetWidth() + r.x1 - mx - 1;
   if (int64_t(r.y2) - r.y1 + my >= mask.GetHeight())
     r.y2 = mask.GetHeight() + r.y1 - my - 1;
-  if (r.x2 < r.x1 || r.y2 < r.y1)
+  if (RIsEmpty(r))
     return;
   const RList<RAlphaMask::Run>* runs = mask.GetRuns();
   if (!runs)

@@ -28,7 +28,7 @@ template <class Op>
 void RoundRectangleKernel(RBitmap& target, const RRectangle& rect, int32_t radius, const Op& op)
 {
   const RRectangle c = target.GetClipRectangle();
-  if (!target.IsDrawable() || rect.x2 < rect.x1 || rect.y2 < rect.y1)
+  if (!target.IsDrawable() || RIsEmpty(rect))
     return;
   const int32_t r = RRoundRectMath::LimitRadius(rect, radius);
   const int32_t xl = rect.x1 + r, xr = rect.x2 - r, yt = rect.y1 + r, yb = rect.y2 - r;
@@ -63,7 +63,7 @@ template <class Op>
 void FillRoundRectKernel(RBitmap& target, const RRectangle& rect, int32_t radius, const Op& op)
 {
   const RRectangle c = target.GetClipRectangle();
-  if (!target.IsDrawable() || rect.x2 < rect.x1 || rect.y2 < rect.y1)
+  if (!target.IsDrawable() || RIsEmpty(rect))
     return;
   const int32_t r = RRoundRectMath::LimitRadius(rect, radius);
   const int32_t a = rect.x1 + r, b = rect.x2 - r, top = rect.y1 + r, bottom = rect.y2 - r;

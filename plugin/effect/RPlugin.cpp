@@ -82,17 +82,10 @@ void RPlugin::OnParameterChanged(int32_t) {}
 void RPlugin::OnParametersChanged() {}
 void RPlugin::CreateEditor(intptr_t) {}
 void RPlugin::DestroyEditor(intptr_t) {}
-bool RPlugin::Store(RXmlItem*) { return false; }
-bool RPlugin::Load(RXmlItem*) { return false; }
 void RPlugin::StoreLoadCustom(RPluginStoreLoad&) {}
-void RPlugin::StoreParameterGroup(int32_t, RXmlItem*) {}
-void RPlugin::LoadParameterGroup(int32_t, RXmlItem*) {}
 void RPlugin::OnLoaded() {}
 void RPlugin::OnCommand13() {}
 int32_t RPlugin::OnCommand14(int32_t) { return -1; }
-int32_t RPlugin::Randomize(double) { return 0; }
-void RPlugin::RandomizePresets() {}
-void RPlugin::RandomizeAllPresets() {}
 int32_t RPlugin::OnCommand20(int32_t, int32_t) { return -1; }
 
 void RPlugin::ApplyPendingParametersChanged()

@@ -89,12 +89,24 @@ public:
   void NotifyHostGroupLoaded();
   void NotifyHostSettingsChanged(intptr_t value);
 
+  // The preset families lie in a higher layer, which registers these: a signal
+  // generator's random preset, and a group preset row's random preset.
+  static void (*loadRandomGeneratorPreset)(RSpecialParameterDescription& description);
+  static void (*loadRandomGroupPreset)(RPlugin& plugin, void* groupPresetRow);
+
   RPluginHostCallback hostCallback = nullptr;
   intptr_t hostContext = 0;
   RLock ownLock;
   RLock* lockInUse = &ownLock;
   RPluginState state;
 };
+
+// One description into or out of a settings item; group mode drops the identifier's
+// trailing digits and blanks from the attribute name. [caller's thread, no lock]
+void StoreParameter(RXmlItem* item, RParameterDescription& description, bool groupMode);
+void LoadParameter(RXmlItem* item, RParameterDescription& description, bool groupMode);
+// Draws from the shared random state; amount 0..1. [caller's thread, no lock]
+void RandomizeParameter(RParameterDescription& description, bool force, double amount);
 
 // The effect-plug-in extension: the audio path.
 class RAudioEffectPlugin : public RPlugin

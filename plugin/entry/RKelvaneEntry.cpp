@@ -11,6 +11,11 @@
 #include "platform/vst3/Vst3Module.h"
 #include "platform/win32/RWin32.h"
 #include "plugin/entry/Module.h"
+#include "plugin/entry/RPluginObjectCreation.h"
+#include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
+#include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
+#include "plugin/host/vst3/RVst3PluginFactory.h"
+#include "plugin/model/RAudioPlugin.h"
 
 namespace
 {
@@ -58,12 +63,14 @@ __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallbac
     if (host == nullptr || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
       return nullptr;
     REnsureModuleInstance();
-    // The VST 2 adapter over the maker-level plug-in object answers the effect record;
-    // without it no effect results.
-    AEffect* effect = nullptr;
-    if (effect == nullptr)
+    RAudioPlugin* model = RCreatePluginObject();
+    RAudioPluginVSTAdapter* adapter = model != nullptr ? new RAudioPluginVSTAdapter(host, model) : nullptr;
+    if (adapter == nullptr)
+    {
       ReportSystemException(RString("Error creating Vst plugin object."));
-    return effect;
+      return nullptr;
+    }
+    return adapter->getAeffect();
   });
 }
 
@@ -71,12 +78,24 @@ __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallbac
 __attribute__((visibility("default"), alias("VSTPluginMain"))) AEffect* VSTPluginMainAlias(audioMasterCallback host)
     __asm__("main");
 
-// The VST 3 entry: the factory of the VST 3 adapter; none until that adapter exists.
+// The VST 3 entry: the one factory, with one more reference for each call. [host thread]
 __attribute__((visibility("default"))) Steinberg::IPluginFactory* GetPluginFactory()
 {
-  return nullptr;
+  // Answers a new adapter as its audio processor, with one reference; null on failure.
+  constexpr RVst3PluginFactory::CreateFunction create = []() -> Steinberg::FUnknown* {
+    return GuardedCall("VST3 Plugin main", static_cast<Steinberg::FUnknown*>(nullptr), []() -> Steinberg::FUnknown* {
+      REnsureModuleInstance();
+      RAudioPlugin* model = RCreatePluginObject();
+      if (model == nullptr)
+        return nullptr;
+      return static_cast<Steinberg::Vst::IAudioProcessor*>(new RAudioPluginVST3Adapter(model));
+    });
+  };
+  return GuardedCall("GetPluginFactory", static_cast<Steinberg::IPluginFactory*>(nullptr),
+                     [&] { return static_cast<Steinberg::IPluginFactory*>(RVst3PluginFactory::GetShared(create)); });
 }
 
+// Linux hosts call these around the module's use; nothing needs doing. [host thread]
 __attribute__((visibility("default"))) bool ModuleEntry(void*)
 {
   return true;

@@ -310,10 +310,8 @@ int32_t RAudioPlugin::GetOutputGroupCount()
 }
 
 void RAudioPlugin::InvalidateEditor() {}
-void RAudioPlugin::InitProcessing() {}
 int32_t RAudioPlugin::GetProcessingLatency() { return 0; }
 int32_t RAudioPlugin::GetProcessingTail() { return -1; }
-int32_t RAudioPlugin::UpdateLatency() { return reportedLatency; }
 double RAudioPlugin::GetClipLevel() { return -1.0; }
 void RAudioPlugin::OnPassThroughChannel(float*, int32_t, int32_t) {}
 void RAudioPlugin::Process(float**, float**, int32_t) {}

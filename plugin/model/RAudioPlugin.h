@@ -2,6 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+
+#include "dsp/loudness/RAutoGainStage.h"
+#include "dsp/oversampling/ROversampler.h"
+#include "foundation/RArrayQueue.h"
 
 #include "foundation/REvent.h"
 #include "foundation/RLock.h"
@@ -214,6 +219,48 @@ public:
   // them. [set-up]
   void LoadPresetsFromFile(const RString& path);
 
+  // The block routine of both host adapters; never throws RException. [audio thread]
+  void ProcessBlock(float** inputs, float** outputs, int32_t count, bool replacing);
+  // Latency in host samples as the host should hear it. [any thread, no lock]
+  int32_t GetHostLatency();
+  // Creates the oversampler of a channel position; configures it when asked. [set-up]
+  void EnsureOversamplingSlot(int32_t position, bool configure);
+
+  // Pin names and the group width from the product's pin count. [set-up]
+  void CreatePins(int32_t count);
+
+  // Configuration files and default settings. [GUI thread, no lock]
+  void LoadGlobalConfiguration(RXmlItem& item);
+  void SaveGlobalConfiguration(RXmlItem& item);
+  void LoadPluginConfiguration(RXmlItem& item);
+  void SavePluginConfiguration(RXmlItem& item);
+  bool GetSurround();
+  void SetSurround(bool on);
+  bool GetConfirmationEnabled();
+  void SetConfirmationEnabled(bool on);
+  void LoadTabletMode();
+  void StoreTabletMode();
+  int32_t GetEditorMode();
+  void SetEditorMode(int32_t mode);
+  void GetDefaultSize(int32_t& width, int32_t& height);
+  void SetDefaultSize(int32_t width, int32_t height);
+  void StoreEditorSizeAsDefault();
+  void ResetDefaultSize();
+  void SetDefaultSettingsToCurrent();
+  bool LoadDefaultSettings();
+  // The plug-in's name without characters of code 32 or below.
+  RString GetSettingsKeyPrefix() const;
+
+  // Window-system services of a higher layer, registered there: the work-area width (0
+  // without a window system), the tablet-mode flag and the editor control's size.
+  static int32_t (*workAreaWidth)();
+  static bool* tabletModeFlag;
+  static bool (*editorSize)(REditor* editor, int32_t& width, int32_t& height);
+
+  // Parameter lookup: exact, then normalised names, then shared words. [set-up, GUI thread]
+  int32_t FindParameterIndex(const RString& name);
+  int32_t FindParameterByName(const RString& name, RString* current = nullptr);
+
   // Redraws the editor control; registered by the editor, which lies in a higher layer.
   static void (*redrawEditor)(REditor* editor);
 
@@ -297,7 +344,47 @@ public:
   RLock editorLock;
   RLock updateListLock;
 
+  // Processing state; [audio thread] under the processing lock, rebuilt by InitProcessing.
+  static constexpr int32_t MaxPositions = 128;
+  double processingSampleRate = 44100.0;
+  int32_t passThroughLatency = 0;
+  RArrayQueue<float> dryQueues[MaxPositions];
+  RArrayQueue<float> passThroughQueue;
+  RArrayQueue<float> surroundQueues[MaxPositions];
+  RList<float> scratchBuffers[MaxPositions];
+  float* scratchPointers[MaxPositions] = {};
+  float* compactInputs[MaxPositions] = {};
+  float* compactOutputs[MaxPositions] = {};
+  float* oversampledInputs[MaxPositions] = {};
+  float* oversampledOutputs[MaxPositions] = {};
+  float* subInputs[MaxPositions] = {};
+  float* subOutputs[MaxPositions] = {};
+  RList<float> silentInput;
+  RList<float> discardOutput;
+  RList<float> monoInput;
+  std::unique_ptr<ROversampler> oversamplingSlots[MaxPositions];
+  RAutoGainStage gainStage;
+
 private:
+  struct NameEntry
+  {
+    RString key;
+    int32_t index;
+  };
+  struct NameTable
+  {
+    RList<NameEntry> buckets[32];
+    int32_t count = 0;
+  };
+  void BuildNameTable(int32_t which);
+  int32_t LookUpName(int32_t which, const RString& name) const;
+  NameTable nameTables[2];
+
+  void RunProcessing(float** inputs, float** outputs, int32_t count);
+  void AdaptChannelPointers(float** pointers, int32_t hostChannels, int32_t groups, bool isInput, int32_t count);
+  void GrowScratchBuffers(int32_t count);
+  // Host-rate delay of the oversampling filters (slot 0).
+  int32_t GetOversamplingDelay();
   void LoadBuiltInPresets();
   // Takes a loaded document and collects its "preset" children.
   void SetPresets(RXmlItem* document);

@@ -147,13 +147,14 @@ TEST_F(RKelvaneLibraryTest, LibraryInitialisationMakesOneModule)
 
   // Hosts and a framework library asking at once get one module.
   std::vector<RModule*> seen(8, nullptr);
+  std::vector<AEffect*> effects(8, nullptr);
   std::vector<std::thread> threads;
   for (int32_t t = 0; t < 2; ++t)
   {
     threads.emplace_back([&, t] {
       for (int32_t i = 0; i < 4; ++i)
       {
-        EXPECT_EQ(vstMain(&Version2400), nullptr);  // no VST 2 adapter in this build
+        effects[t * 4 + i] = vstMain(&Version2400);
         RLibraryInitData copy{data.allocators, data.sharedLock, data.libraryPath};
         seen[t * 4 + i] = initialize(&copy);
       }
@@ -161,10 +162,12 @@ TEST_F(RKelvaneLibraryTest, LibraryInitialisationMakesOneModule)
   }
   for (std::thread& thread : threads)
     thread.join();
-  EXPECT_EQ(versionRequests.load(), 8);
+  EXPECT_GE(versionRequests.load(), 8);
   ASSERT_NE(seen[0], nullptr);
   for (RModule* module : seen)
     EXPECT_EQ(module, seen[0]);
+  for (AEffect* effect : effects)
+    ASSERT_NE(effect, nullptr);
   RModule* module = seen[0];
   EXPECT_EQ(module->name, RString("Ostrevo RKelvane"));
   EXPECT_EQ(module->documentationFolder, RString("DocEffects"));
@@ -173,6 +176,8 @@ TEST_F(RKelvaneLibraryTest, LibraryInitialisationMakesOneModule)
   EXPECT_EQ(std::filesystem::path(std::string(path.begin(), path.end())).filename().string(),
             std::filesystem::path(KELVANE_LIBRARY).filename().string());
   EXPECT_EQ(initialize(nullptr), nullptr);
+  for (AEffect* effect : effects)
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }
 
 struct ProtocolResult
@@ -196,7 +201,8 @@ void DriveProtocol(RPluginEntryFunction entry, int32_t rounds, ProtocolResult& r
     ++result.created;
     auto* effectHost = static_cast<RAudioEffectPluginHost*>(host);
     RPlugin* plugin = reinterpret_cast<RPlugin*>(host->GetPluginObject());
-    if (plugin == nullptr || host->state != &plugin->state || effectHost->GetTail() != -1)
+    if (plugin == nullptr || host->state != &plugin->state ||
+        effectHost->GetTail() != static_cast<RAudioEffectPlugin*>(plugin)->GetTail())
       ++result.failures;
     RPluginCallArguments prepare;
     double rate = 44100.0;
@@ -225,7 +231,7 @@ TEST_F(RKelvaneLibraryTest, CommandProtocolFromTwoThreads)
   EXPECT_EQ(entry(object, 7, &none), object);
   const intptr_t state = entry(object, 2, &none);
   EXPECT_EQ(entry(object, 2, &none), state);
-  EXPECT_EQ(entry(object, 105, &none), -1);
+  EXPECT_EQ(entry(object, 105, &none), reinterpret_cast<RAudioEffectPlugin*>(object)->GetTail());
   EXPECT_EQ(entry(object, 99, &none), -1);
   EXPECT_EQ(entry(object, 1, &none), 0);
 

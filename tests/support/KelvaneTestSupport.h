@@ -56,17 +56,17 @@ public:
   static constexpr int32_t BlockSize = 512;
   static constexpr int32_t Channels = 2;
 
-  RTestGroup(const std::vector<RTestTrack>& specs, int32_t group, int32_t blocks, uint32_t seed = 7)
-      : tracks(specs), blockCount(blocks)
+  RTestGroup(const std::vector<RTestTrack>& trackList, int32_t group, int32_t blocks, uint32_t seed = 7)
+      : tracks(trackList), blockCount(blocks)
   {
     const int32_t length = blocks * BlockSize;
     int32_t latest = 0;
-    for (const RTestTrack& track : specs)
+    for (const RTestTrack& track : trackList)
       latest = std::max(latest, track.offset);
     const std::vector<float> source = MakeSource(length + latest, 48000.0, seed);
     std::mt19937 random(seed + 1);
     std::normal_distribution<float> gauss(0.0f, 0.01f * 0.3f);
-    for (const RTestTrack& track : specs)
+    for (const RTestTrack& track : trackList)
     {
       auto plugin = std::make_unique<RKelvaneAudioEffectPlugin>();
       plugin->parameters[RKelvaneAudioEffectPlugin::GroupParameter].data.enumeration.current = group;

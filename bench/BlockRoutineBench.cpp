@@ -1,0 +1,101 @@
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
+
+namespace
+{
+// A product whose processing is one gain over both channels.
+class TrivialProduct : public RAudioEffectMultiPlugin<TrivialProduct>
+{
+public:
+  int32_t PrepareProcessing(int32_t, double) override { return 0; }
+  void Process(RProcessingContext*, float** inputs, float** outputs, int32_t count) override
+  {
+    for (int32_t c = 0; c < 2; ++c)
+    {
+      const float* in = inputs[c];
+      float* out = outputs[c];
+      for (int32_t i = 0; i < count; ++i)
+        out[i] = in[i] * 0.5f;
+    }
+  }
+};
+
+// A product with a one-pole low-pass per channel: a small recursive filter.
+class OnePoleProduct : public RAudioEffectMultiPlugin<OnePoleProduct>
+{
+public:
+  int32_t PrepareProcessing(int32_t, double) override { return 0; }
+  void Process(RProcessingContext*, float** inputs, float** outputs, int32_t count) override
+  {
+    for (int32_t c = 0; c < 2; ++c)
+    {
+      const float* in = inputs[c];
+      float* out = outputs[c];
+      float y = memory[c];
+      for (int32_t i = 0; i < count; ++i)
+        out[i] = y += 0.1f * (in[i] - y);
+      memory[c] = y;
+    }
+  }
+  float memory[2] = {};
+};
+
+constexpr int32_t kFrames = 512;
+
+struct Buffers
+{
+  Buffers() : left(kFrames, 0.25f), right(kFrames, -0.25f), outLeft(kFrames), outRight(kFrames) {}
+  void Point(float** inputs, float** outputs)
+  {
+    inputs[0] = left.data();
+    inputs[1] = right.data();
+    outputs[0] = outLeft.data();
+    outputs[1] = outRight.data();
+  }
+  std::vector<float> left, right, outLeft, outRight;
+};
+
+// The peer: the product's process called directly.
+template <class Product>
+void ProductDirect(benchmark::State& state)
+{
+  RAudioEffectPluginToAudioPluginAdapter adapter;
+  adapter.Initialize("Bench", "Ostrevo", &Product::Entry, 450, 0);
+  Buffers buffers;
+  float* inputs[16] = {};
+  float* outputs[16] = {};
+  buffers.Point(inputs, outputs);
+  for (auto _ : state)
+  {
+    adapter.product->Process(&adapter.context, inputs, outputs, kFrames);
+    benchmark::DoNotOptimize(buffers.outLeft.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(ProductDirect<TrivialProduct>);
+BENCHMARK(ProductDirect<OnePoleProduct>);
+
+// The same block through the whole block routine and the effect adapter.
+template <class Product>
+void BlockRoutine(benchmark::State& state)
+{
+  RAudioEffectPluginToAudioPluginAdapter adapter;
+  adapter.Initialize("Bench", "Ostrevo", &Product::Entry, 450, 0);
+  adapter.InitProcessing();
+  Buffers buffers;
+  float* inputs[16] = {};
+  float* outputs[16] = {};
+  for (auto _ : state)
+  {
+    buffers.Point(inputs, outputs);
+    adapter.ProcessBlock(inputs, outputs, kFrames, true);
+    benchmark::DoNotOptimize(buffers.outLeft.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BlockRoutine<TrivialProduct>);
+BENCHMARK(BlockRoutine<OnePoleProduct>);
+}  // namespace

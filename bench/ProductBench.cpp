@@ -1,0 +1,144 @@
+#include <benchmark/benchmark.h>
+
+#include <fftw3.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/fft/RFFTWPlanCache.h"
+#include "product/RKelvaneAudioEffectPlugin.h"
+
+namespace {
+
+using Plugin = RKelvaneAudioEffectPlugin;
+
+constexpr int32_t kLength = 262144;
+
+// Members of one group at 48 kHz with complete captures of offset noise.
+struct DetectionGroup
+{
+  explicit DetectionGroup(int32_t count)
+  {
+    std::mt19937 random(3);
+    std::normal_distribution<float> gauss(0.0f, 0.3f);
+    std::vector<float> source(size_t(kLength / 2 + 512));
+    for (float& v : source)
+      v = gauss(random);
+    for (int32_t i = 0; i < count; ++i)
+    {
+      auto plugin = std::make_unique<Plugin>();
+      plugin->parameters[Plugin::GroupParameter].data.enumeration.current = 24;
+      plugin->PrepareProcessing(1, 48000.0);
+      plugin->AllocateCapture();
+      plugin->mainTrack = i == 0;
+      plugin->algorithm = 1;
+      plugin->maxDelaySamples = 480;
+      material.emplace_back(source.begin() + 37 * i, source.begin() + 37 * i + kLength / 2);
+      members.push_back(std::move(plugin));
+    }
+  }
+
+  void Refill()
+  {
+    for (size_t i = 0; i < members.size(); ++i)
+    {
+      std::memcpy(members[i]->captureBuffers[0].GetData(), material[i].data(), sizeof(float) * (kLength / 2));
+      members[i]->captured = kLength / 2;
+    }
+  }
+
+  std::vector<std::unique_ptr<Plugin>> members;
+  std::vector<std::vector<float>> material;
+};
+
+// One delay and polarity detection over a group of range(0) members.
+void BM_KelvaneDetection(benchmark::State& state)
+{
+  DetectionGroup group(int32_t(state.range(0)));
+  auto run = [&group] {
+    RList<RAudioEffectPlugin*> list;
+    for (auto& member : group.members)
+      list.Add(member.get());
+    group.members[0]->AnalyseGroup(list);
+  };
+  group.Refill();
+  run();  // plans the transforms once
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    group.Refill();
+    state.ResumeTiming();
+    run();
+  }
+  benchmark::DoNotOptimize(group.members.back()->requestedDelay.load());
+}
+BENCHMARK(BM_KelvaneDetection)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The bound for a detection of range(0) members: as many plain FFTW transforms of 262,144 points
+// (one forward per member, one inverse per member but the reference).
+void BM_KelvaneDetectionFFTWPeer(benchmark::State& state)
+{
+  const int32_t members = int32_t(state.range(0));
+  float* real = fftwf_alloc_real(kLength);
+  fftwf_complex* spectrum = fftwf_alloc_complex(kLength / 2 + 1);
+  std::memset(real, 0, sizeof(float) * kLength);
+  const fftwf_plan forward = fftwf_plan_dft_r2c_1d(kLength, real, spectrum, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+  const fftwf_plan inverse = fftwf_plan_dft_c2r_1d(kLength, spectrum, real, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+  for (auto _ : state)
+  {
+    for (int32_t i = 0; i < members; ++i)
+      fftwf_execute(forward);
+    for (int32_t i = 1; i < members; ++i)
+      fftwf_execute(inverse);
+    benchmark::DoNotOptimize(real[0]);
+  }
+  fftwf_destroy_plan(forward);
+  fftwf_destroy_plan(inverse);
+  fftwf_free(spectrum);
+  fftwf_free(real);
+}
+BENCHMARK(BM_KelvaneDetectionFFTWPeer)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// A 512-frame stereo block of a lone member delaying by 300 samples, group step included.
+void BM_KelvaneProcessStereoBlock(benchmark::State& state)
+{
+  Plugin plugin;
+  plugin.parameters[Plugin::GroupParameter].data.enumeration.current = 25;
+  plugin.PrepareProcessing(2, 48000.0);
+  plugin.requestedDelay = 300;
+  std::vector<float> left(512), right(512);
+  for (int32_t i = 0; i < 512; ++i)
+  {
+    left[size_t(i)] = float(std::sin(0.01 * i));
+    right[size_t(i)] = float(std::cos(0.01 * i));
+  }
+  std::vector<float> outLeft(512), outRight(512);
+  float* inputs[8] = {left.data(), right.data()};
+  float* outputs[8] = {outLeft.data(), outRight.data()};
+  RProcessingContext context{120.0, 0.0, 0.0, 4, 4};
+  for (auto _ : state)
+  {
+    plugin.Process(&context, inputs, outputs, 512);
+    context.position += 0.25;
+    benchmark::DoNotOptimize(outLeft[0]);
+  }
+}
+BENCHMARK(BM_KelvaneProcessStereoBlock);
+
+// Peer: copying the same two channels.
+void BM_KelvaneProcessMemcpyPeer(benchmark::State& state)
+{
+  std::vector<float> left(512, 0.25f), right(512, 0.5f), outLeft(512), outRight(512);
+  for (auto _ : state)
+  {
+    std::memcpy(outLeft.data(), left.data(), 512 * sizeof(float));
+    std::memcpy(outRight.data(), right.data(), 512 * sizeof(float));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_KelvaneProcessMemcpyPeer);
+
+} // namespace

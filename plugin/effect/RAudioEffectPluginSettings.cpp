@@ -1,0 +1,219 @@
+#include "foundation/RExceptionReporter.h"
+#include "foundation/RSynchronizerGuard.h"
+#include "io/RXmlItem.h"
+#include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
+#include "plugin/model/RChannelModes.h"
+
+using Adapter = RAudioEffectPluginToAudioPluginAdapter;
+
+namespace
+{
+// Integer key removed when it equals omitted; a missing key loads as missing.
+void ExchangeInt(RStoreContext& context, RXmlItem* item, const char* key, int32_t& value, int32_t omitted,
+                 int32_t missing)
+{
+  const RString name(key);
+  if (context.storing)
+  {
+    if (value == omitted)
+      item->RemoveAttribute(name);
+    else
+      item->SetAttributeInt(name, value);
+  }
+  else
+    value = item->HasAttribute(name) ? int32_t(RString::ToInteger(item->GetAttribute(name, RString()), 10)) : missing;
+}
+
+void ExchangeBool(RStoreContext& context, RXmlItem* item, const char* key, bool& value)
+{
+  int32_t number = value ? 1 : 0;
+  ExchangeInt(context, item, key, number, 0, 0);
+  value = number != 0;
+}
+
+RString Numbered(const char* prefix, int32_t index)
+{
+  return RString(prefix) + RString::FromInteger(index);
+}
+
+RXmlItem* AddChild(RXmlItem* parent, const RString& name)
+{
+  RXmlItem* child = new RXmlItem();
+  child->name = name;
+  parent->AppendChild(child);
+  return child;
+}
+
+// The first child of that name in document order, or null.
+RXmlItem* FindChild(RXmlItem* parent, const RString& name)
+{
+  for (int32_t i = 0; i < parent->GetSubItemCount(); ++i)
+    if (RString::CompareNoCase(parent->GetSubItem(i)->GetName(), name) == 0)
+      return parent->GetSubItem(i);
+  return nullptr;
+}
+}  // namespace
+
+void Adapter::Store(RStoreContext& context)
+{
+  GuardedStep("RAudioEffectPluginToAudioPluginAdapter::Store", [&] {
+    RXmlItem* item = context.item;
+    int32_t version = channelState.version;
+    ExchangeInt(context, item, "Version", version, -2147483647 - 1, OlderVersion);
+    channelState.version = version;
+
+    const RString modeKey("ChannelMode");
+    if (context.storing)
+      item->SetAttribute(modeKey, ChannelModeName(requestedChannelMode));
+    else if (item->HasAttribute(modeKey))
+      requestedChannelMode = ParseChannelMode(item->GetAttribute(modeKey, RString()));
+
+    const RString surroundKey("SurroundChannelsEnable");
+    if (context.storing)
+    {
+      if (requestedChannelMode == RChannelModes::Surround)
+      {
+        char16_t text[9] = {};
+        for (int32_t c = 0; c < 8; ++c)
+          text[c] = requestedSurroundChannels[c] ? u'1' : u'0';
+        item->SetAttribute(surroundKey, RString(text));
+      }
+    }
+    else
+    {
+      if (item->HasAttribute(surroundKey))
+      {
+        const RString text = item->GetAttribute(surroundKey, RString());
+        for (int32_t c = 0; c < 8 && c < text.GetLength(); ++c)
+          requestedSurroundChannels[c] = text.GetChar(c) != u'0';
+      }
+      const RString olderKey("EnableSurroundProcessing");
+      if (item->HasAttribute(olderKey))
+        requestedChannelMode =
+            RString::ToInteger(item->GetAttribute(olderKey, RString()), 10) != 0 ? RChannelModes::Surround : 0;
+    }
+    if (requestedChannelMode == RChannelModes::Surround && groupWidth <= 2)
+      requestedChannelMode = 0;
+
+    ExchangeBool(context, item, "ControllersEnabled", controllersEnabled);
+    ExchangeBool(context, item, "NoteControllersEnabled", noteControllersEnabled);
+    RXmlItem* presetSwitch = item->GetOrAddSubItem(RString("PreviousNextPresetController"));
+    ExchangeBool(context, presetSwitch, "Enabled", presetSwitchEnabled);
+    ExchangeInt(context, presetSwitch, "Controller", presetSwitchController, 0, 0);
+    ExchangeInt(context, presetSwitch, "Channel", presetSwitchChannel, 0, 0);
+    ExchangeBool(context, item, "Bypass", bypass);
+    ExchangeInt(context, item, "MaxLFOBlockSize", maxLFOBlockSize, 256, 256);
+    if (maxLFOBlockSize < 1)
+      maxLFOBlockSize = 256;
+  });
+  StoreSettings(&context);
+}
+
+void Adapter::StoreSettings(RStoreContext* context)
+{
+  GuardedStep("RAudioEffectPluginToAudioPluginAdapter::StoreSettings", [&] {
+    const bool loading = !context->storing;
+    {
+      RSynchronizerGuard pluginGuard(pluginLock);
+      RSynchronizerGuard editorGuard(loading ? &editorLock : nullptr);
+      RSynchronizerGuard processingGuard(loading ? &processingLock : nullptr);
+      if (product != nullptr)
+      {
+        if (loading)
+          product->Load(context->item);
+        else
+          product->Store(context->item);
+      }
+      StoreStandardSettings(context);
+      if (loading)
+      {
+        interpolationRestart = true;
+        InitProcessing();
+      }
+    }
+    RAudioPlugin::Store(*context);
+    if (loading)
+      ActualiseAfterLoading();
+  });
+}
+
+void Adapter::StoreStandardSettings(RStoreContext* context)
+{
+  GuardedStep("RAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings", [&] {
+    StoreControllers(context);
+    const RString key("CurrentPresetIndex");
+    if (context->storing)
+      context->item->SetAttributeInt(key, currentPresetIndex);
+    else if (context->item->HasAttribute(key))
+      currentPresetIndex = int32_t(RString::ToInteger(context->item->GetAttribute(key, RString()), 10));
+  });
+}
+
+void Adapter::StoreControllers(RStoreContext* context)
+{
+  GuardedStep("RAudioEffectPluginToAudioPluginAdapter::StoreControllers", [&] {
+    RXmlItem* list = context->item->GetOrAddSubItem(RString("Controllers"));
+    for (int32_t i = 0; i < ControllerCount; ++i)
+    {
+      RController& controller = controllers[i];
+      const RString name = Numbered("Controller", i);
+      if (context->storing)
+      {
+        if (controller.enabled.data.onOff.current != 0)
+        {
+          RXmlItem* child = AddChild(list, name);
+          RStoreContext inner{true, child};
+          controller.Store(inner);
+        }
+        else
+          list->DeleteSubItemsNamed(name);
+      }
+      else if (RXmlItem* child = FindChild(list, name))
+      {
+        RStoreContext inner{false, child};
+        controller.Store(inner);
+      }
+      else
+        controller.enabled.data.onOff.current = 0;
+    }
+    RXmlItem* notes = context->item->GetOrAddSubItem(RString("NoteControllers"));
+    for (int32_t i = 0; i < ControllerCount; ++i)
+    {
+      RNoteController& controller = noteControllers[i];
+      const RString name = Numbered("NoteController", i);
+      if (context->storing)
+      {
+        if (controller.enabled.data.onOff.current != 0)
+        {
+          RXmlItem* child = AddChild(notes, name);
+          RStoreContext inner{true, child};
+          controller.Store(inner);
+        }
+        else
+          notes->DeleteSubItemsNamed(name);
+      }
+      else if (RXmlItem* child = FindChild(notes, name))
+      {
+        RStoreContext inner{false, child};
+        controller.Store(inner);
+      }
+      else
+        controller.enabled.data.onOff.current = 0;
+    }
+  });
+}
+
+bool Adapter::StorePresetItem(RXmlItem* item)
+{
+  RStoreContext context{true, item};
+  StoreSettings(&context);
+  return true;
+}
+
+bool Adapter::LoadPresetItem(RXmlItem* item)
+{
+  RStoreContext context{false, item};
+  StoreSettings(&context);
+  SendAllParameters();
+  return true;
+}

@@ -1,0 +1,208 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/REvent.h"
+#include "foundation/REventTarget.h"
+#include "foundation/values/RStoreContext.h"
+#include "plugin/effect/RParameterClasses.h"
+#include "plugin/effect/RParameterDescription.h"
+#include "plugin/effect/RPlugin.h"
+#include "plugin/effect/RPluginCallArguments.h"
+#include "plugin/effect/RPluginChannelState.h"
+#include "plugin/model/RAudioPlugin.h"
+
+class RAudioEffectPluginHost;
+
+// Record of the preset step event.
+struct RPresetStepParams
+{
+  REventProcessor* processor;
+  REventTarget* sender;
+  int32_t step;
+};
+
+// Record of the learn events: (channel + 1, controller or note number).
+struct RLearnParams
+{
+  REventProcessor* processor;
+  REventTarget* sender;
+  int32_t channel;
+  int32_t number;
+};
+
+// The bridge from the host-facing model to a product written against RAudioEffectPlugin:
+// channel modes, MIDI controllers, preset triggers and the settings tree.
+// Lock order: plug-in lock, editor lock, processing lock.
+class RAudioEffectPluginToAudioPluginAdapter : public REventTarget, public RAudioPlugin
+{
+public:
+  // A MIDI source driving one parameter over a range.
+  class RController
+  {
+  public:
+    enum RangeMode : int32_t
+    {
+      UpAndDown = 0,
+      FullRange = 1,
+      UpOnly = 2,
+      DownOnly = 3,
+      Interval = 4
+    };
+
+    RController();
+    void Store(RStoreContext& context);
+    // The parameter value for a source value 0..1.
+    double Map(double value) const;
+
+    RParameterDescription enabled;
+    int32_t parameterIndex = 0;
+    RString parameterName;
+    RParameterDescription value;
+    RParameterDescription maxValue;
+    RParameterDescription range;
+    int32_t rangeMode = Interval;
+    RParameterDescription invert;
+    int32_t channel = 0;
+    int32_t controller = 1;
+    RAudioEffectPluginToAudioPluginAdapter* owner = nullptr;
+  };
+
+  // The played note driving a parameter as a frequency, a switch or a toggle.
+  class RNoteController
+  {
+  public:
+    enum Mode : int32_t
+    {
+      Linear = 0,
+      Logarithmic = 1,
+      OnOff = 2,
+      OnOffAllOctaves = 3,
+      Switch = 4,
+      SwitchAllOctaves = 5
+    };
+
+    RNoteController();
+    void Store(RStoreContext& context);
+    // Value for a key and the pitch bend in semitones.
+    double NoteValue(int32_t note, double bend) const;
+
+    RParameterDescription enabled;
+    RParameterDescription value;
+    RParameterDescription maxValue;
+    int32_t parameterIndex = 0;
+    RString parameterName;
+    int32_t mode = Logarithmic;
+    RAudioEffectPluginToAudioPluginAdapter* owner = nullptr;
+    int32_t channel = 0;
+    int32_t note = 48;
+  };
+
+  static constexpr int32_t ControllerCount = 32;
+  static constexpr int32_t Version = 0x70A00;
+  static constexpr int32_t OlderVersion = 0x50300;
+
+  RAudioEffectPluginToAudioPluginAdapter();
+  ~RAudioEffectPluginToAudioPluginAdapter() override;
+
+  // Creates the product and its parameters and loads the default settings; a failed
+  // creation leaves the adapter without a product. [set-up]
+  void Initialize(const RString& productName, const RString& vendorName, RPluginEntryFunction entry,
+                  int32_t editorSizeA, int32_t editorSizeB);
+
+  virtual int32_t CreatePluginParameters();
+  virtual void InitProcessing_LockedPart();
+  virtual void AfterInitProcessing();
+  // [GUI thread]
+  virtual void InitProcessingGUI();
+  virtual int32_t UpdateBlockLimit();
+  // [audio thread]
+  virtual void AfterProcess(float** outputs, int32_t frames);
+  virtual void StoreSettings(RStoreContext* context);
+  // Preset hooks of the plug-in's preset family; the family asks for the name of a new
+  // preset before it stores one. [GUI thread]
+  virtual bool StorePresetItem(RXmlItem* item);
+  virtual bool LoadPresetItem(RXmlItem* item);
+
+  // Overrides of the model.
+  void ProcessNote(RMIDINoteEvent* event) override;
+  void ProcessAftertouch(int32_t delta, double time, int32_t channel, int32_t note, double value) override;
+  void ProcessPitchBend(int32_t delta, double time, int32_t channel, double bend) override;
+  bool ProcessMIDIController(int32_t delta, double time, int32_t channel, int32_t controller,
+                             double value) override;
+  void OnParametersChanged() override;
+  void Store(RStoreContext& context) override;
+  int32_t GetInputChannelCount() override;
+  int32_t GetOutputChannelCount() override;
+  int32_t GetInputChannelCountLimit2() override;
+  int32_t GetOutputChannelCountLimit2() override;
+  int32_t GetInputGroupCount() override;
+  void InitProcessing() override;
+  int32_t GetProcessingLatency() override;
+  int32_t GetProcessingTail() override;
+  // [audio thread]
+  void Process(float** inputs, float** outputs, int32_t count) override;
+  void ProcessUpdate() override;
+  void BeginBlock(float** inputs, float** outputs, int32_t count, bool replacing) override;
+  void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) override;
+  void DestroyEditorContents() override;
+  void SetUpdateInEditorTimer(bool on) override;
+
+  // [audio thread]
+  void PrepareForProcessing(float** inputs, int32_t frames);
+  void ClearAutomationAdapters();
+  // Posted to the GUI thread while a window system exists, else kept for the next block.
+  void StepPreset(int32_t step);
+  void StoreStandardSettings(RStoreContext* context);
+  void StoreControllers(RStoreContext* context);
+  void ActualiseAfterLoading();
+
+  // MIDI assignments. [MIDI thread]
+  void CreateControllerParameters();
+  void ApplyMIDIController(int32_t channelKey, int32_t controller, double value);
+  void PresetSwitch(int32_t channelKey, int32_t controller, double value);
+
+  // The preset family lies in a higher layer, which registers its operations: the preset
+  // file path, and the step of the current preset. [GUI thread, or the audio thread
+  // without a window system]
+  static RString (*presetFilePath)(RAudioEffectPluginToAudioPluginAdapter& adapter);
+  static void (*loadNextPreset)(RAudioEffectPluginToAudioPluginAdapter& adapter, int32_t step);
+
+  RParameterMap parameterMap;
+  RPluginParameters* parameterPanel = nullptr;
+  int32_t panelReferences[6] = {};
+  int32_t editorMode = 0;
+  RProcessingContext context{-1.0, -1.0, -1.0, -1, -1};
+  bool transportWanted = false;
+  int32_t blockLimit = 1;
+  int32_t maxLFOBlockSize = 32;
+  RController controllers[ControllerCount];
+  RNoteController noteControllers[ControllerCount];
+  bool controllersEnabled = false;
+  bool noteControllersEnabled = false;
+  int32_t heldNotes = 0;
+  int8_t lastNote = 0;
+  bool parametersRebuildable = false;
+  bool presetSwitchEnabled = false;
+  int32_t presetSwitchController = 0;
+  int32_t presetSwitchChannel = 0;
+  double presetSwitchLastValue = 0.5;
+  RParameterDescription previousPresetTrigger;
+  RParameterDescription nextPresetTrigger;
+  int32_t pendingPresetStep = 0;  // [audio thread, or the thread that steps without a window system]
+  int32_t currentPresetIndex = 0;
+  REvent<RPresetStepParams, RHandlerNoAdditionals> presetStepEvent;
+  REvent<ROnNotifyParams, RHandlerNoAdditionals> guiSetUpEvent;
+  REvent<RLearnParams, RHandlerNoAdditionals> controllerLearnEvent;
+  REvent<RLearnParams, RHandlerNoAdditionals> noteLearnEvent;
+  RPluginChannelState channelState;
+  RAudioEffectPluginHost* pluginHost = nullptr;
+  RAudioEffectPlugin* product = nullptr;
+
+private:
+  void OnPresetStep(RPresetStepParams* parameters);
+  void OnGUISetUp(ROnNotifyParams* parameters);
+  void PostLearn(REvent<RLearnParams, RHandlerNoAdditionals>& event, int32_t channel, int32_t number);
+  void ConnectHost();
+  void ReconnectParameterNames();
+};

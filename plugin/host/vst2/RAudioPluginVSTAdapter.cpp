@@ -1,0 +1,502 @@
+#include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/RExceptionReporter.h"
+#include "foundation/RSynchronizerGuard.h"
+#include "io/RMemoryStream.h"
+#include "io/RModule.h"
+#include "io/RXmlItem.h"
+#include "plugin/model/RAudioPlugin.h"
+
+namespace
+{
+std::atomic<int32_t> liveAdapters{0};
+
+// Copies the text as 8-bit characters, cut to fit the buffer with its zero byte.
+void CopyText(const RString& text, char* target, int32_t capacity)
+{
+  if (target == nullptr || capacity <= 0)
+    return;
+  const RSharedBuffer bytes = text.ToSingleByte(false);
+  const int32_t count = std::min(bytes.GetSize(), capacity - 1);
+  if (count > 0)
+    std::memcpy(target, bytes.GetData(), static_cast<size_t>(count));
+  target[count] = 0;
+}
+
+// Parameter texts: the name is cut to 24 characters; display and unit texts to the same,
+// since hosts give buffers of unknown size.
+constexpr int32_t ParameterTextCapacity = kVstMaxProgNameLen + 1;
+
+void FillPin(RAudioPlugin* model, const RList<RString>& pins, VstInt32 index, VstPinProperties* properties)
+{
+  std::memset(properties, 0, sizeof(VstPinProperties));
+  CopyText(pins[index], properties->label, kVstMaxLabelLen);
+  switch (model->groupWidth)
+  {
+  case 1:
+    properties->flags = kVstPinIsActive;
+    properties->arrangementType = kSpeakerArrMono;
+    break;
+  case 2:
+    properties->flags = kVstPinIsActive | kVstPinIsStereo;
+    properties->arrangementType = kSpeakerArrStereo;
+    break;
+  default:
+    properties->flags = kVstPinIsActive | kVstPinUseSpeaker;
+    properties->arrangementType = kSpeakerArr80Music;
+    break;
+  }
+}
+
+}  // namespace
+
+void RAudioPluginVSTAdapter::RegroupChannels(float** host, float** target, int32_t groups, int32_t width)
+{
+  for (int32_t group = 0; group < groups; ++group)
+  {
+    float** source = host + group * width;
+    float** out = target + group * 8;
+    if (source[0] == nullptr)
+    {
+      for (int32_t c = 0; c < 8; ++c)
+        out[c] = nullptr;
+      continue;
+    }
+    for (int32_t c = 0; c < 8; ++c)
+      out[c] = source[std::min(c, width - 1)];
+  }
+}
+
+int32_t RAudioPluginVSTAdapter::GetLiveCount()
+{
+  return liveAdapters.load();
+}
+
+RAudioPluginVSTAdapter::RAudioPluginVSTAdapter(audioMasterCallback host, RAudioPlugin* model)
+    : AudioEffectX(host, 0, model->GetParameterCount())
+{
+  plugin = model;
+  outgoing.reserve(1024);
+  outgoingTaken.reserve(1024);
+  outgoingPointers.reserve(1024);
+  incoming.reserve(256);
+  incomingTaken.reserve(256);
+  model->hostInterfaceName = RString("VST");
+  liveAdapters.fetch_add(1);
+  model->hostAdapter = this;
+  echoGuard = false;
+
+  if (host != nullptr)
+  {
+    const VstInt32 version = getMasterVersion();
+    int32_t inputs = model->inputPins.GetCount();
+    int32_t outputs = model->outputPins.GetCount();
+    if (version < 2300 && inputs > 0)
+    {
+      const int32_t width = std::max<int32_t>(model->groupWidth, 1);
+      inputs = std::min(inputs, 2 * (inputs / width));
+      if (model->inputPins.GetCount() > inputs)
+        model->inputPins.SetCount(inputs);
+      if (model->outputPins.GetCount() > inputs)
+        model->outputPins.SetCount(inputs);
+      outputs = std::min<int32_t>(model->outputPins.GetCount(), 2);
+      model->groupWidth = 2;
+    }
+    if (version < 100)
+      inputs = std::max(inputs, 2);
+    canProcessReplacing(true);
+    programsAreChunks(true);
+    setNumInputs(inputs);
+    setNumOutputs(outputs);
+    setUniqueID(UniqueID);
+    isSynth(model->receivesMIDI && model->inputPins.GetCount() == 0);
+    ReportLatency();
+    resume();
+  }
+  model->InitProcessing();
+}
+
+RAudioPluginVSTAdapter::~RAudioPluginVSTAdapter()
+{
+  GuardedStep("RAudioPluginVSTAdapter::~RAudioPluginVSTAdapter", [&] {
+    RAudioPlugin* model = plugin;
+    plugin = nullptr;
+    delete model;
+  });
+  if (liveAdapters.fetch_sub(1) - 1 <= 0)
+    RDestroyModuleInstance();
+}
+
+void RAudioPluginVSTAdapter::resume()
+{
+  GuardedStep("RAudioPluginVSTAdapter::resume", [&] {
+    char text[] = "receiveVstMidiEvent";
+    if ((cEffect.flags & effFlagsIsSynth) != 0 || canDo(text) == 1)
+      wantEvents();
+    plugin->InitProcessing();
+  });
+}
+
+void RAudioPluginVSTAdapter::setSampleRate(float rate)
+{
+  GuardedStep("RAudioPluginVSTAdapter::setSampleRate", [&] {
+    AudioEffectX::setSampleRate(rate);
+    if (rate > 100.0f)
+    {
+      plugin->SetSampleRate(rate);
+      plugin->InitProcessing();
+    }
+  });
+}
+
+void RAudioPluginVSTAdapter::setParameter(VstInt32 index, float value)
+{
+  GuardedStep("RAudioPluginVSTAdapter::setParameter", [&] {
+    if (!echoGuard)
+      plugin->SetParameter(index, static_cast<double>(value), false);
+  });
+}
+
+float RAudioPluginVSTAdapter::getParameter(VstInt32 index)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::getParameter", 0.0f,
+                     [&] { return static_cast<float>(plugin->GetParameter(index)); });
+}
+
+void RAudioPluginVSTAdapter::getParameterName(VstInt32 index, char* text)
+{
+  CopyText(RString(), text, 1);
+  GuardedStep("RAudioPluginVSTAdapter::getParameterName",
+              [&] { CopyText(plugin->GetParameterID(index), text, ParameterTextCapacity); });
+}
+
+void RAudioPluginVSTAdapter::getParameterDisplay(VstInt32 index, char* text)
+{
+  CopyText(RString(), text, 1);
+  GuardedStep("RAudioPluginVSTAdapter::getParameterDisplay",
+              [&] { CopyText(plugin->GetParameterValueName(index), text, ParameterTextCapacity); });
+}
+
+void RAudioPluginVSTAdapter::getParameterLabel(VstInt32 index, char* label)
+{
+  CopyText(RString(), label, 1);
+  GuardedStep("RAudioPluginVSTAdapter::getParameterLabel",
+              [&] { CopyText(plugin->GetParameterUnitsName(index), label, ParameterTextCapacity); });
+}
+
+VstInt32 RAudioPluginVSTAdapter::getChunk(void** data, bool)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::getChunk", static_cast<VstInt32>(0), [&]() -> VstInt32 {
+    RXmlItem settings;
+    settings.name = RString("settings");
+    RStoreContext context{true, &settings};
+    plugin->Store(context);
+    RMemoryStream stream;
+    settings.SaveCompressed(stream, RString("utf-8"));
+    const auto size = static_cast<int32_t>(stream.GetSize());
+    stream.Compact();
+    chunk = stream.GetBuffer();
+    *data = chunk.GetData();
+    return size;
+  });
+}
+
+VstInt32 RAudioPluginVSTAdapter::setChunk(void* data, VstInt32 byteSize, bool)
+{
+  GuardedStep("RAudioPluginVSTAdapter::setChunk", [&] {
+    if (data == nullptr || byteSize <= 0)
+      return;
+    RMemoryStream stream;
+    stream.Attach(data, byteSize);
+    RXmlItem settings;
+    settings.LoadFromZlibOrPlainStream(stream);
+    // Only a settings document is loaded; anything else would reset every value to its default.
+    if (RString::CompareNoCase(settings.name, RString("settings")) != 0)
+      return;
+    // A load that fails half-way puts the previous state back.
+    RXmlItem previous;
+    previous.name = RString("settings");
+    RStoreContext save{true, &previous};
+    plugin->Store(save);
+    try
+    {
+      RStoreContext load{false, &settings};
+      plugin->Store(load);
+    }
+    catch (...)
+    {
+      RStoreContext restore{false, &previous};
+      GuardedStep("RAudioPluginVSTAdapter::setChunk", [&] { plugin->Store(restore); });
+      throw;
+    }
+  });
+  return 1;
+}
+
+void RAudioPluginVSTAdapter::CopyPositionAndBar(const VstTimeInfo& info)
+{
+  plugin->positionJumped = false;
+  plugin->position = info.ppqPos;
+  plugin->tempo = info.tempo;
+  plugin->timeSignatureNumerator = info.timeSigNumerator;
+  plugin->timeSignatureDenominator = info.timeSigDenominator;
+  const double d = std::max<int32_t>(info.timeSigDenominator / 4, 1);
+  plugin->barStart = std::floor(info.barStartPos * d + 0.5) / d;
+}
+
+void RAudioPluginVSTAdapter::PrepareProcessing()
+{
+  if (!plugin->usesHostTime)
+    return;
+  const VstTimeInfo* info = getTimeInfo(BlockTimeRequest);
+  if (info == nullptr)
+    return;
+  CopyPositionAndBar(*info);
+  if (info->cycleEndPos - 1e-20 > info->cycleStartPos)
+  {
+    plugin->cycleStart = info->cycleStartPos;
+    plugin->cycleEnd = info->cycleEndPos;
+  }
+  else
+  {
+    plugin->cycleStart = -1.0;
+    plugin->cycleEnd = -1.0;
+  }
+  const bool before = plugin->transportPlaying;
+  if ((info->flags & kVstTransportPlaying) != 0)
+  {
+    if (std::fabs(info->ppqPos - lastPosition) > 2.0)
+      plugin->positionJumped = true;
+    else
+      plugin->transportPlaying = true;
+    lastPosition = info->ppqPos;
+  }
+  else
+    plugin->transportPlaying = false;
+  plugin->playingChanged = plugin->transportPlaying != before;
+}
+
+void RAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, int32_t frames, bool replacing)
+{
+  if (frames == 0 || outputs == nullptr)
+    return;
+  PrepareProcessing();
+
+  {
+    RSynchronizerGuard guard(incomingLock);
+    incomingTaken.swap(incoming);
+  }
+  for (VstMidiEvent& event : incomingTaken)
+    plugin->ProcessMIDIEvent(event.deltaFrames, reinterpret_cast<const uint8_t*>(event.midiData));
+  incomingTaken.clear();
+
+  const int32_t width = std::max<int32_t>(plugin->groupWidth, 1);
+  const int32_t inputGroups = plugin->inputPins.GetCount() / width;
+  const int32_t outputGroups = plugin->outputPins.GetCount() / width;
+  if (width == 8 || (inputGroups == 1 && outputGroups == 1))
+    plugin->ProcessBlock(inputs, outputs, frames, replacing);
+  else
+  {
+    float* groupedInputs[128];
+    float* groupedOutputs[128];
+    std::memset(groupedInputs, 0, sizeof(groupedInputs));
+    std::memset(groupedOutputs, 0, sizeof(groupedOutputs));
+    const int32_t hostInputs = cEffect.numInputs;
+    const int32_t hostOutputs = cEffect.numOutputs;
+    if (inputs != nullptr)
+      RegroupChannels(inputs, groupedInputs, std::min({inputGroups, hostInputs / width, 16}), width);
+    RegroupChannels(outputs, groupedOutputs, std::min({outputGroups, hostOutputs / width, 16}), width);
+    plugin->ProcessBlock(groupedInputs, groupedOutputs, frames, replacing);
+  }
+
+  {
+    RSynchronizerGuard guard(outgoingLock);
+    outgoingTaken.swap(outgoing);
+  }
+  if (!outgoingTaken.empty())
+  {
+    const size_t count = outgoingTaken.size();
+    std::vector<uint8_t> block(sizeof(VstEvents) + count * sizeof(VstEvent*));
+    auto* events = reinterpret_cast<VstEvents*>(block.data());
+    events->numEvents = static_cast<VstInt32>(count);
+    events->reserved = 0;
+    for (size_t i = 0; i < count; ++i)
+      events->events[i] = reinterpret_cast<VstEvent*>(&outgoingTaken[i]);
+    CallHost(audioMasterProcessEvents, 0, 0, events);
+    outgoingTaken.clear();
+  }
+}
+
+void RAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+  GuardedStep("RAudioPluginVSTAdapter::processReplacing",
+              [&] { PerformProcessing(inputs, outputs, sampleFrames, true); });
+}
+
+void RAudioPluginVSTAdapter::process(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+  GuardedStep("RAudioPluginVSTAdapter::process", [&] { PerformProcessing(inputs, outputs, sampleFrames, false); });
+}
+
+VstInt32 RAudioPluginVSTAdapter::processEvents(VstEvents* events)
+{
+  GuardedStep("RAudioPluginVSTAdapter::processEvents", [&] {
+    if (events == nullptr || events->numEvents <= 0)
+      return;
+    if (const VstTimeInfo* info = getTimeInfo(EventTimeRequest))
+      CopyPositionAndBar(*info);
+    for (VstInt32 i = 0; i < events->numEvents; ++i)
+    {
+      const VstEvent* event = events->events[i];
+      if (event == nullptr || event->type != kVstMidiType)
+        continue;
+      const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+      plugin->ProcessMIDIEvent(midi->deltaFrames, reinterpret_cast<const uint8_t*>(midi->midiData));
+    }
+    RPluginWindowSystem::ForceExecuteEvents();
+  });
+  return 1;
+}
+
+bool RAudioPluginVSTAdapter::getInputProperties(VstInt32 index, VstPinProperties* properties)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::getInputProperties", false, [&] {
+    if (properties == nullptr || index < 0 || index >= plugin->inputPins.GetCount())
+      return false;
+    FillPin(plugin, plugin->inputPins, index, properties);
+    return true;
+  });
+}
+
+bool RAudioPluginVSTAdapter::getOutputProperties(VstInt32 index, VstPinProperties* properties)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::getOutputProperties", false, [&] {
+    if (properties == nullptr || index < 0 || index >= plugin->outputPins.GetCount())
+      return false;
+    FillPin(plugin, plugin->outputPins, index, properties);
+    return true;
+  });
+}
+
+bool RAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::setSpeakerArrangement", false, [&] {
+    const int32_t inputTotal = plugin->inputPins.GetCount();
+    const int32_t outputTotal = plugin->outputPins.GetCount();
+    if (input != nullptr && input->numChannels > inputTotal)
+      return false;
+    if (output != nullptr && output->numChannels > outputTotal)
+      return false;
+    const int32_t width = plugin->groupWidth;
+    int32_t inputs;
+    if (inputTotal / std::max(width, 1) == 0)
+      inputs = 0;
+    else
+      inputs = input != nullptr ? std::min(input->numChannels, width) : -1;
+    const int32_t outputs = output != nullptr ? std::max(std::min(output->numChannels, width), 1) : 1;
+    plugin->SetHostChannelCounts(inputs, outputs);
+    return true;
+  });
+}
+
+bool RAudioPluginVSTAdapter::getSpeakerArrangement(VstSpeakerArrangement** input, VstSpeakerArrangement** output)
+{
+  if (input != nullptr)
+    *input = nullptr;
+  if (output != nullptr)
+    *output = nullptr;
+  return false;
+}
+
+bool RAudioPluginVSTAdapter::getEffectName(char* name)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::getEffectName", false, [&] {
+    CopyText(plugin->name, name, kVstMaxEffectNameLen);
+    return true;
+  });
+}
+
+bool RAudioPluginVSTAdapter::getProductString(char* text)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::getProductString", false, [&] {
+    CopyText(plugin->name, text, kVstMaxProductStrLen);
+    return true;
+  });
+}
+
+bool RAudioPluginVSTAdapter::getVendorString(char* text)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::getVendorString", false, [&] {
+    CopyText(plugin->vendor, text, kVstMaxVendorStrLen);
+    return true;
+  });
+}
+
+VstInt32 RAudioPluginVSTAdapter::canDo(char* text)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::canDo", static_cast<VstInt32>(0), [&]() -> VstInt32 {
+    if (text == nullptr)
+      return 0;
+    static const char* const receive[] = {"receiveVstEvents", "receiveVstEvent", "receiveVstMidiEvents",
+                                          "receiveVstMidiEvent"};
+    static const char* const send[] = {"sendVstEvents", "sendVstEvent", "sendVstMidiEvents", "sendVstMidiEvent"};
+    static const char* const yes[] = {"plugAsChannelInsert", "canMono", "plugAsSend", "receiveVstTimeInfo"};
+    for (const char* entry : receive)
+      if (std::strcmp(text, entry) == 0)
+        return plugin->receivesMIDI ? 1 : -1;
+    for (const char* entry : send)
+      if (std::strcmp(text, entry) == 0)
+        return plugin->sendsMIDI ? 1 : -1;
+    for (const char* entry : yes)
+      if (std::strcmp(text, entry) == 0)
+        return 1;
+    if (std::strcmp(text, "bypass") == 0)
+      return -1;
+    return 0;
+  });
+}
+
+void RAudioPluginVSTAdapter::SendAutomation(int32_t index, double value)
+{
+  if (index < 0 || index >= plugin->GetParameterCount())
+    return;
+  echoGuard = true;
+  GuardedStep("RAudioPluginVSTAdapter::SendAutomation",
+              [&] { setParameterAutomated(index, static_cast<float>(value)); });
+  echoGuard = false;
+}
+
+void RAudioPluginVSTAdapter::SendBypassAutomation(bool) {}
+
+void RAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t delta, const uint8_t* bytes)
+{
+  VstMidiEvent event{};
+  event.type = kVstMidiType;
+  event.byteSize = static_cast<VstInt32>(sizeof(VstMidiEvent));
+  event.deltaFrames = delta;
+  if (bytes != nullptr)
+    std::memcpy(event.midiData, bytes, 3);
+  RSynchronizerGuard guard(outgoingLock);
+  outgoing.push_back(event);
+}
+
+void RAudioPluginVSTAdapter::ReportLatency()
+{
+  GuardedStep("RAudioPluginVSTAdapter::ReportLatency", [&] {
+    setInitialDelay(plugin->GetHostLatency());
+    ioChanged();
+  });
+}
+
+bool RAudioPluginVSTAdapter::ChangeEditorSize(const RAudioPluginEditorSize* size)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::ChangeEditorSize", false, [&] {
+    if (size == nullptr || plugin->editor == nullptr || !plugin->updateInEditorTimer)
+      return false;
+    return sizeWindow(size->width, size->height);
+  });
+}

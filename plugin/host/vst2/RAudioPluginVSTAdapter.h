@@ -1,0 +1,85 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/RLock.h"
+#include "foundation/RSharedBuffer.h"
+#include "platform/vst2/AudioEffect.h"
+#include "plugin/RAudioPluginAdapter.h"
+
+class RAudioPlugin;
+
+// Makes a plug-in model a VST 2.4 effect. One adapter serves one instance; it owns the
+// model and deletes it on destruction.
+class RAudioPluginVSTAdapter : public AudioEffectX, public RAudioPluginAdapter
+{
+public:
+  static constexpr VstInt32 UniqueID = VstFourCharacters('R', 'K', 'l', 'v');
+  // Time information asked before every block, and on incoming events.
+  static constexpr VstInt32 BlockTimeRequest = 0x3EC7;
+  static constexpr VstInt32 EventTimeRequest = 0x2E00;
+
+  // [host thread]
+  RAudioPluginVSTAdapter(audioMasterCallback host, RAudioPlugin* model);
+  ~RAudioPluginVSTAdapter() override;
+
+  // Live adapters of this kind. [any thread]
+  static int32_t GetLiveCount();
+
+  // [host thread]
+  void resume() override;
+  void setSampleRate(float rate) override;
+  // [any thread]
+  void setParameter(VstInt32 index, float value) override;
+  float getParameter(VstInt32 index) override;
+  void getParameterName(VstInt32 index, char* text) override;
+  void getParameterDisplay(VstInt32 index, char* text) override;
+  void getParameterLabel(VstInt32 index, char* label) override;
+  VstInt32 getChunk(void** data, bool isPreset) override;
+  VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+  // [the thread on which the host delivers events]
+  VstInt32 processEvents(VstEvents* events) override;
+  bool getInputProperties(VstInt32 index, VstPinProperties* properties) override;
+  bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+  bool setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output) override;
+  bool getSpeakerArrangement(VstSpeakerArrangement** input, VstSpeakerArrangement** output) override;
+  bool getEffectName(char* name) override;
+  bool getProductString(char* text) override;
+  bool getVendorString(char* text) override;
+  VstInt32 canDo(char* text) override;
+  // [audio thread]
+  void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+
+  // Reads the host's time information into the model. [audio thread]
+  void PrepareProcessing();
+  // [audio thread]
+  void PerformProcessing(float** inputs, float** outputs, int32_t frames, bool replacing);
+  // Copies groups of width host pointers into groups of 8: a group whose first pointer is
+  // null becomes 8 nulls, a short group is padded with its last pointer. [audio thread]
+  static void RegroupChannels(float** host, float** target, int32_t groups, int32_t width);
+
+  // RAudioPluginAdapter
+  void SendAutomation(int32_t index, double value) override;         // [GUI thread]
+  void SendBypassAutomation(bool on) override;                       // nothing
+  void GenerateMIDIEvent(int32_t delta, const uint8_t* bytes) override; // [any thread]
+  void ReportLatency() override;
+  bool ChangeEditorSize(const RAudioPluginEditorSize* size) override; // [GUI thread]
+
+private:
+  // Position, tempo, time signature and bar start from the host's answer.
+  void CopyPositionAndBar(const VstTimeInfo& info);
+
+  RSharedBuffer chunk;        // the bytes last handed out by getChunk
+  double lastPosition = 0.0;  // [audio thread]
+  RLock outgoingLock;
+  std::vector<VstMidiEvent> outgoing;  // guarded by outgoingLock
+  std::vector<VstMidiEvent> outgoingTaken;  // [audio thread] the drained batch
+  std::vector<VstEvent*> outgoingPointers;  // [audio thread]
+  RLock incomingLock;
+  std::vector<VstMidiEvent> incoming;  // guarded by incomingLock
+  std::vector<VstMidiEvent> incomingTaken;  // [audio thread]
+  bool echoGuard = false;  // set and read on the GUI thread
+};

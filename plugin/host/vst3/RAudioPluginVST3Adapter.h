@@ -1,0 +1,145 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/RLock.h"
+#include "platform/vst3/Vst3Component.h"
+#include "platform/vst3/Vst3Controller.h"
+#include "platform/vst3/Vst3View.h"
+#include "plugin/RAudioPluginAdapter.h"
+#include "plugin/host/vst3/RVst3Buses.h"
+#include "plugin/host/vst3/RVst3Parameters.h"
+
+class RAudioPlugin;
+
+// Makes a plug-in model a VST 3 class: one object is component, audio processor, edit
+// controller, MIDI mapping and connection point, with one reference count. It owns the model
+// and deletes it on destruction.
+class RAudioPluginVST3Adapter final
+    : public RVst3Object<Steinberg::Vst::IComponent, Steinberg::Vst::IAudioProcessor,
+                         Steinberg::Vst::IConnectionPoint, Steinberg::Vst::IEditController,
+                         Steinberg::Vst::IMidiMapping>,
+      public RAudioPluginAdapter
+{
+public:
+  using tresult = Steinberg::tresult;
+  using int32 = Steinberg::int32;
+  using uint32 = Steinberg::uint32;
+  using ParamID = Steinberg::Vst::ParamID;
+  using ParamValue = Steinberg::Vst::ParamValue;
+
+  static constexpr ParamID BypassId = 0x7fff;
+  static constexpr ParamID ControllerIdBase = 10000;
+  static constexpr int32 ControllerCount = 130;
+  static constexpr ParamID PitchBendId = ControllerIdBase + 129;
+  static constexpr int32_t MaxBuses = 16;  // per direction
+
+  // [host thread]
+  explicit RAudioPluginVST3Adapter(RAudioPlugin* model);
+  ~RAudioPluginVST3Adapter() override;
+
+  // Initialised adapters alive. [any thread]
+  static int32_t GetLiveCount();
+
+  // IPluginBase, for component and controller alike [GUI thread]
+  tresult initialize(Steinberg::FUnknown* context) override;
+  tresult terminate() override;
+
+  // IComponent [GUI thread]
+  tresult getControllerClassId(Steinberg::TUID classId) override;
+  tresult setIoMode(Steinberg::Vst::IoMode mode) override;
+  int32 getBusCount(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir) override;
+  tresult getBusInfo(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir, int32 index,
+                     Steinberg::Vst::BusInfo& bus) override;
+  tresult getRoutingInfo(Steinberg::Vst::RoutingInfo& inInfo, Steinberg::Vst::RoutingInfo& outInfo) override;
+  tresult activateBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir, int32 index,
+                      Steinberg::TBool state) override;
+  tresult setActive(Steinberg::TBool state) override;
+  // Component and controller state: the same document.
+  tresult setState(Steinberg::IBStream* state) override;
+  tresult getState(Steinberg::IBStream* state) override;
+
+  // IAudioProcessor [GUI thread unless noted]
+  tresult setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, int32 numIns,
+                             Steinberg::Vst::SpeakerArrangement* outputs, int32 numOuts) override;
+  tresult getBusArrangement(Steinberg::Vst::BusDirection dir, int32 index,
+                            Steinberg::Vst::SpeakerArrangement& arr) override;
+  tresult canProcessSampleSize(int32 symbolicSampleSize) override;
+  uint32 getLatencySamples() override;
+  tresult setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+  tresult setProcessing(Steinberg::TBool state) override;
+  // [audio thread]
+  tresult process(Steinberg::Vst::ProcessData& data) override;
+  uint32 getTailSamples() override;
+
+  // IConnectionPoint [GUI thread]
+  tresult connect(Steinberg::Vst::IConnectionPoint* other) override;
+  tresult disconnect(Steinberg::Vst::IConnectionPoint* other) override;
+  tresult notify(Steinberg::Vst::IMessage* message) override;
+
+  // IEditController [GUI thread]
+  tresult setComponentState(Steinberg::IBStream* state) override;
+  int32 getParameterCount() override;
+  tresult getParameterInfo(int32 paramIndex, Steinberg::Vst::ParameterInfo& info) override;
+  tresult getParamStringByValue(ParamID id, ParamValue valueNormalized, Steinberg::Vst::String128 string) override;
+  tresult getParamValueByString(ParamID id, Steinberg::TChar* string, ParamValue& valueNormalized) override;
+  ParamValue normalizedParamToPlain(ParamID id, ParamValue valueNormalized) override;
+  ParamValue plainParamToNormalized(ParamID id, ParamValue plainValue) override;
+  ParamValue getParamNormalized(ParamID id) override;
+  tresult setParamNormalized(ParamID id, ParamValue value) override;
+  tresult setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
+  Steinberg::IPlugView* createView(Steinberg::FIDString name) override;
+
+  // IMidiMapping [any thread]
+  tresult getMidiControllerAssignment(int32 busIndex, Steinberg::int16 channel,
+                                      Steinberg::Vst::CtrlNumber midiControllerNumber, ParamID& id) override;
+
+  // RAudioPluginAdapter
+  void SendAutomation(int32_t index, double value) override;             // [GUI thread]
+  void SendBypassAutomation(bool on) override;                           // [GUI thread]
+  void GenerateMIDIEvent(int32_t delta, const uint8_t* bytes) override;  // [any thread]
+  void ReportLatency() override;
+
+  // Fills MaxBuses groups of 8 pointers from the first buses, at most groups of them; places a
+  // bus does not fill stay null. [audio thread]
+  static void FillGroups(float** target, const Steinberg::Vst::AudioBusBuffers* buses, int32_t busCount,
+                         int32_t groups);
+  // One host parameter change, under the model's locks. [audio thread]
+  void ChangeParameter(ParamID id, ParamValue value);
+
+  Steinberg::Vst::SpeakerArrangement inputArrangement = Steinberg::Vst::SpeakerArr::kStereo;
+  Steinberg::Vst::SpeakerArrangement outputArrangement = Steinberg::Vst::SpeakerArr::kStereo;
+  double lastPosition = 0.0;  // [audio thread]
+  bool ownEdit = false;       // set and read on the editing thread
+  int32_t latency = 0;
+  int32_t tail = 0;
+  bool resizing = false;
+  Steinberg::IPlugFrame* plugFrame = nullptr;
+  Steinberg::Vst::IComponentHandler* componentHandler = nullptr;  // no reference held
+  RLock outputEventLock;
+  std::vector<Steinberg::Vst::Event> outputEvents;  // guarded by outputEventLock
+  bool activating = false;
+  Steinberg::IPlugView* currentView = nullptr;
+
+private:
+  void ProcessTransport(const Steinberg::Vst::ProcessContext& context);
+  void ProcessEvents(Steinberg::Vst::IEventList& events);
+  void ProcessAudio(Steinberg::Vst::ProcessData& data);
+  void LoadState(Steinberg::IBStream* state);
+  // All audio buses from the current arrangements and the model's groups.
+  void BuildAudioBuses();
+  void BuildParameters();
+  RVst3BusList* Buses(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir);
+
+  Steinberg::FUnknown* hostContext = nullptr;  // one reference held while initialised
+  Steinberg::Vst::IConnectionPoint* peer = nullptr;  // no reference held
+  bool counted = false;
+  RVst3BusList audioInputs;
+  RVst3BusList audioOutputs;
+  RVst3BusList eventInputs;
+  RVst3BusList eventOutputs;
+  RVst3ParameterList parameters;
+  Steinberg::Vst::ProcessSetup processSetup{};
+};

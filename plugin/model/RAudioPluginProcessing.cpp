@@ -1,0 +1,683 @@
+#include <cmath>
+#include <cstring>
+
+#include <immintrin.h>
+
+#include "foundation/RExceptionReporter.h"
+#include "foundation/RSynchronizerGuard.h"
+#include "plugin/model/RAudioPlugin.h"
+#include "plugin/model/RChannelModes.h"
+
+namespace
+{
+constexpr float kDenormalGuard = 1e-15f;
+
+int32_t Larger(int32_t a, int32_t b)
+{
+  return a > b ? a : b;
+}
+
+int32_t Smaller(int32_t a, int32_t b)
+{
+  return a < b ? a : b;
+}
+
+int32_t RoundedSize(int32_t n)
+{
+  if (n <= 2)
+    return n;
+  int32_t size = 4;
+  while (size < n)
+    size <<= 1;
+  return size;
+}
+
+// Grows a buffer to hold n floats; true when it grew. [audio thread: allocates only to grow]
+bool GrowBuffer(RList<float>& buffer, int32_t n)
+{
+  if (buffer.GetCount() >= n)
+    return false;
+  buffer.AppendFilled(RoundedSize(n) - buffer.GetCount(), 0.0f);
+  return true;
+}
+
+void Copy(float* out, const float* in, int32_t n)
+{
+  if (out != in)
+    std::memmove(out, in, sizeof(float) * size_t(n));
+}
+
+void Zero(float* out, int32_t n)
+{
+  std::memset(out, 0, sizeof(float) * size_t(n));
+}
+
+// Delays by the queue's length; an empty queue copies straight through.
+void QueuePass(RArrayQueue<float>& queue, const float* in, float* out, int32_t n)
+{
+  if (queue.GetLength() == 0)
+  {
+    Copy(out, in, n);
+    return;
+  }
+  queue.Write(in, n);
+  queue.Read(out, n);
+}
+
+// Refills a queue with exactly n zeros.
+void ResetQueue(RArrayQueue<float>& queue, int32_t n)
+{
+  queue.Empty();
+  queue.WriteRepeated(0.0f, n);
+}
+
+// Replaces non-finite samples by 0 and adds the guard to every sample.
+void GuardInput(float* samples, int32_t n)
+{
+  const __m128 guard = _mm_set1_ps(kDenormalGuard);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4)
+  {
+    const __m128 x = _mm_loadu_ps(samples + i);
+    const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps());  // false for NaN and infinities
+    _mm_storeu_ps(samples + i, _mm_add_ps(_mm_and_ps(finite, x), guard));
+  }
+  for (; i < n; ++i)
+  {
+    const float x = samples[i];
+    const float d = x - x;
+    samples[i] = (d == 0.0f ? x : 0.0f) + kDenormalGuard;
+  }
+}
+
+void EncodeMidSide(float* left, float* right, int32_t n)
+{
+  for (int32_t i = 0; i < n; ++i)
+  {
+    const float l = left[i];
+    const float r = right[i];
+    left[i] = (l + r) * 0.5f;
+    right[i] = (l - r) * 0.5f;
+  }
+}
+
+void SumAndDifference(float* mid, float* side, int32_t n)
+{
+  for (int32_t i = 0; i < n; ++i)
+  {
+    const float m = mid[i];
+    const float s = side[i];
+    mid[i] = m + s;
+    side[i] = m - s;
+  }
+}
+
+void Swap(float** pointers)
+{
+  float* first = pointers[0];
+  pointers[0] = pointers[1];
+  pointers[1] = first;
+}
+}  // namespace
+
+// --- set-up ---
+
+void RAudioPlugin::EnsureOversamplingSlot(int32_t position, bool configure)
+{
+  std::unique_ptr<ROversampler>& slot = oversamplingSlots[position];
+  if (!slot)
+    slot = std::make_unique<ROversampler>();
+  if (!configure)
+    return;
+  RSynchronizerGuard guard(processingLock);
+  ROversampler& oversampler = *slot;
+  if (oversampler.factor != oversampling)
+  {
+    oversampler.factor = oversampling;
+    oversampler.Configure();
+  }
+  if (oversampler.linearPhase != linearPhaseOversampling)
+  {
+    oversampler.linearPhase = linearPhaseOversampling;
+    oversampler.Configure();
+  }
+  if (oversampler.baseSampleRate != hostSampleRate)
+  {
+    oversampler.baseSampleRate = hostSampleRate;
+    oversampler.Configure();
+  }
+}
+
+int32_t RAudioPlugin::GetOversamplingDelay()
+{
+  if (oversampling <= 1)
+    return 0;
+  EnsureOversamplingSlot(0, false);
+  const ROversampler& oversampler = *oversamplingSlots[0];
+  if (oversampler.factor > 1 && oversampler.linearPhase)
+    return (oversampler.highRate ? 6144 : 1536) / oversampler.factor;
+  return 0;
+}
+
+int32_t RAudioPlugin::GetHostLatency()
+{
+  const int32_t factor = oversampling > 0 ? oversampling : 1;
+  return GetProcessingLatency() / factor + GetOversamplingDelay();
+}
+
+int32_t RAudioPlugin::UpdateLatency()
+{
+  const int32_t latency = GetHostLatency();
+  if (latency != reportedLatency)
+  {
+    reportedLatency = latency;
+    if (hostAdapter != nullptr)
+      hostAdapter->ReportLatency();
+  }
+  return latency;
+}
+
+void RAudioPlugin::InitProcessing()
+{
+  try
+  {
+    RSynchronizerGuard editorGuard(editorLock);
+    RSynchronizerGuard processingGuard(processingLock);
+    const int32_t factor = oversampling > 0 ? oversampling : 1;
+    processingSampleRate = factor * hostSampleRate;
+    sampleRate = processingSampleRate;
+
+    channelMode = requestedChannelMode >= 0 && requestedChannelMode < RChannelModes::Count ? requestedChannelMode : 0;
+    modeProcessedChannels = RChannelModes::ProcessedChannels(channelMode);
+    modeCarriedChannels = RChannelModes::CarriedChannels(channelMode);
+    if (channelMode == RChannelModes::Surround)
+    {
+      surroundChannelCount = 0;
+      for (int32_t c = 0; c < 8; ++c)
+      {
+        surroundChannels[c] = requestedSurroundChannels[c];
+        surroundChannelCount += surroundChannels[c] ? 1 : 0;
+      }
+      modeProcessedChannels = Smaller(8, surroundChannelCount);
+    }
+
+    carriedInputChannels = GetInputChannelCountLimit2();
+    carriedOutputChannels = GetOutputChannelCountLimit2();
+    processedInputChannels = GetInputChannelCount();
+    processedOutputChannels = GetOutputChannelCount();
+    const int32_t w = Smaller(Larger(carriedInputChannels, carriedOutputChannels), groupStride);
+
+    const int32_t width = groupWidth > 0 ? groupWidth : 1;
+    const int32_t inputGroups = Smaller(inputPins.GetCount() / width, MaxPositions / groupStride);
+    const int32_t outputGroups = Smaller(outputPins.GetCount() / width, MaxPositions / groupStride);
+    const int32_t groups = Larger(inputGroups, outputGroups);
+    // The oversamplers are only needed, and only built, from factor 2 on.
+    if (factor >= 2)
+    {
+      for (int32_t g = 0; g < groups; ++g)
+        for (int32_t c = 0; c < w; ++c)
+        {
+          const int32_t position = g * groupStride + c;
+          EnsureOversamplingSlot(position, true);
+          oversamplingSlots[position]->Configure();
+        }
+    }
+
+    passThroughLatency = 0;
+    if (modeProcessedChannels < 2)
+    {
+      passThroughLatency = GetProcessingLatency();
+      ResetQueue(passThroughQueue, passThroughLatency);
+    }
+    else if (channelMode == RChannelModes::Surround && surroundChannelCount != w)
+    {
+      passThroughLatency = GetProcessingLatency();
+      for (int32_t g = 0; g < groups; ++g)
+        for (int32_t c = 0; c < w; ++c)
+          ResetQueue(surroundQueues[g * groupStride + c], passThroughLatency);
+    }
+
+    bypassDelay = GetProcessingLatency() / factor + GetOversamplingDelay();
+    if (bypassDelay > 0)
+    {
+      const int32_t common = Smaller(inputGroups, outputGroups);
+      for (int32_t g = 0; g < common; ++g)
+        for (int32_t c = 0; c < w; ++c)
+        {
+          RArrayQueue<float>& queue = dryQueues[g * groupStride + c];
+          if (queue.GetLength() < bypassDelay)
+            queue.WriteRepeated(0.0f, bypassDelay - queue.GetLength());
+          else
+            queue.Skip(queue.GetLength() - bypassDelay);
+        }
+    }
+
+    agcActive = agcRequested;
+    if (agcActive)
+    {
+      gainStage.SetLatency(bypassDelay);
+      gainStage.Setup(hostSampleRate, w);
+    }
+  }
+  catch (const RException&)
+  {
+  }
+  catch (abi::__forced_unwind&)
+  {
+    throw;
+  }
+  catch (...)
+  {
+    ReportUnknownException("RAudioPlugin::InitProcessing");
+  }
+}
+
+// --- the block routine ---
+
+void RAudioPlugin::AdaptChannelPointers(float** pointers, int32_t hostChannels, int32_t groups, bool isInput,
+                                        int32_t count)
+{
+  RList<float>& work = isInput ? silentInput : discardOutput;
+  if (GrowBuffer(work, count) && isInput)
+    Zero(work.GetData(), work.GetCount());
+  float* buffer = work.GetData();
+  const int32_t w = groupWidth;
+  for (int32_t g = 0; g < groups; ++g)
+  {
+    float** group = pointers + g * groupStride;
+    if (group[0] == nullptr)
+    {
+      for (int32_t c = 0; c < w; ++c)
+        group[c] = buffer;
+      continue;
+    }
+    if (hostChannels > 0 && hostChannels < w)
+    {
+      for (int32_t c = 1; c < hostChannels; ++c)
+        if (group[c] == nullptr)
+          group[c] = group[c - 1];
+      if (isInput && hostChannels == 1 && w == 2)
+      {
+        // A mono input feeds both channels; its copy lives apart so that the silent
+        // buffer stays silent.
+        GrowBuffer(monoInput, count);
+        Copy(monoInput.GetData(), group[0], count);
+        group[1] = monoInput.GetData();
+      }
+      else
+      {
+        for (int32_t c = hostChannels; c < w; ++c)
+          group[c] = buffer;
+      }
+    }
+    else
+    {
+      for (int32_t c = 1; c < w; ++c)
+        if (group[c] == nullptr)
+          group[c] = group[c - 1];
+    }
+  }
+}
+
+void RAudioPlugin::GrowScratchBuffers(int32_t count)
+{
+  const int32_t groups = Larger(GetInputGroupCount(), GetOutputGroupCount());
+  const int32_t channels = Larger(carriedInputChannels, carriedOutputChannels);
+  for (int32_t g = 0; g < groups; ++g)
+    for (int32_t c = 0; c < channels; ++c)
+    {
+      const int32_t position = g * groupStride + c;
+      GrowBuffer(scratchBuffers[position], count);
+      scratchPointers[position] = scratchBuffers[position].GetData();
+    }
+}
+
+void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, bool replacing)
+{
+  if (outputs == nullptr || count <= 0)
+    return;
+  // A busy plug-in lock gives a silent block; no exception is built for it.
+  if (pluginLock.Acquire(0) != 0)
+  {
+    if (outputs[0] != nullptr)
+      for (int32_t c = 0; c < carriedOutputChannels && c < groupStride; ++c)
+        if (outputs[c] != nullptr)
+          Zero(outputs[c], count);
+    return;
+  }
+  bool processingHeld = false;
+  try
+  {
+    processingLock.Acquire(-1);
+    processingHeld = true;
+    int32_t inputGroups = inputs != nullptr ? Smaller(GetInputGroupCount(), MaxPositions / groupStride) : 0;
+    const int32_t outputGroups = Smaller(GetOutputGroupCount(), MaxPositions / groupStride);
+    if (outputs[0] != nullptr)
+    {
+      if (inputGroups > 0)
+        AdaptChannelPointers(inputs, hostInputChannels, inputGroups, true, count);
+      else
+        inputGroups = 0;
+      AdaptChannelPointers(outputs, hostOutputChannels, outputGroups, false, count);
+
+      // Denormal guard; each buffer once, the silent buffer never (it stays exactly 0).
+      const float* silent = silentInput.GetData();
+      for (int32_t g = 0; g < inputGroups; ++g)
+      {
+        float** group = inputs + g * groupStride;
+        for (int32_t c = 0; c < carriedInputChannels; ++c)
+        {
+          bool seen = group[c] == silent;
+          for (int32_t k = 0; k < c && !seen; ++k)
+            seen = group[k] == group[c];
+          if (!seen)
+            GuardInput(group[c], count);
+        }
+      }
+
+      // Output channels that no mode carries give silence, not what the host left there.
+      for (int32_t g = 0; g < outputGroups; ++g)
+        for (int32_t c = carriedOutputChannels; c < groupWidth && c < groupStride; ++c)
+          if (outputs[g * groupStride + c] != outputs[g * groupStride] &&
+              (inputs == nullptr || g >= inputGroups || outputs[g * groupStride + c] != inputs[g * groupStride + c]))
+            Zero(outputs[g * groupStride + c], count);
+
+      const int32_t common = Smaller(inputGroups, outputGroups);
+      if (bypass)
+      {
+        for (int32_t g = 0; g < common; ++g)
+          for (int32_t c = 0; c < carriedOutputChannels; ++c)
+          {
+            const int32_t p = g * groupStride + c;
+            if (bypassDelay > 0)
+              QueuePass(dryQueues[p], inputs[p], outputs[p], count);
+            else
+              Copy(outputs[p], inputs[p], count);
+          }
+        for (int32_t g = common; g < outputGroups; ++g)
+          for (int32_t c = 0; c < carriedOutputChannels; ++c)
+            Zero(outputs[g * groupStride + c], count);
+      }
+      else
+      {
+        // The dry queues follow the input while processing, so that switching bypass on
+        // continues from the latest input.
+        if (bypassDelay > 0)
+          for (int32_t g = 0; g < common; ++g)
+            for (int32_t c = 0; c < carriedOutputChannels; ++c)
+            {
+              RArrayQueue<float>& queue = dryQueues[g * groupStride + c];
+              queue.Write(inputs[g * groupStride + c], count);
+              queue.Skip(count);
+            }
+
+        BeginBlock(inputs, outputs, count, replacing);
+        if (agcActive)
+        {
+          if (inputGroups == 0)
+          {
+            RRunningSumWindow& window = gainStage.GetInputWindow();
+            if (window.norm > 0.0)
+              window.sum = 0.05 / window.norm;
+          }
+          else
+            gainStage.MeasureInput(inputs, count, Smaller(carriedInputChannels, RAutoGainStage::MaxChannels));
+        }
+
+        if (oversampling >= 2 && inputs != nullptr)
+        {
+          const int32_t groups = Larger(inputGroups, outputGroups);
+          const double level = GetClipLevel();
+          for (int32_t offset = 0; offset < count; offset += 512)
+          {
+            const int32_t n = Smaller(512, count - offset);
+            for (int32_t g = 0; g < groups; ++g)
+              for (int32_t c = 0; c < carriedOutputChannels; ++c)
+              {
+                const int32_t p = g * groupStride + c;
+                EnsureOversamplingSlot(p, true);
+                ROversampler& oversampler = *oversamplingSlots[p];
+                oversampler.Up(g < inputGroups ? inputs[p] + offset : silentInput.GetData(), n);
+                oversampledInputs[p] = oversampler.GetUpBuffer();
+                oversampledOutputs[p] = oversampler.GetOutputBuffer();
+              }
+            RunProcessing(oversampledInputs, oversampledOutputs, n * oversampling);
+            for (int32_t g = 0; g < outputGroups; ++g)
+              for (int32_t c = 0; c < carriedOutputChannels; ++c)
+              {
+                const int32_t p = g * groupStride + c;
+                float* out = outputs[p] + offset;
+                oversamplingSlots[p]->Down(out, n, !replacing);
+                if (level >= 0.0)
+                {
+                  const float limit = float(level);
+                  for (int32_t i = 0; i < n; ++i)
+                    out[i] = out[i] > limit ? limit : (out[i] < -limit ? -limit : out[i]);
+                }
+              }
+          }
+        }
+        else
+        {
+          if (replacing && inputs != nullptr && inputs[0] == outputs[0])
+          {
+            GrowScratchBuffers(count);
+            const int32_t channels = Larger(carriedInputChannels, carriedOutputChannels);
+            for (int32_t g = 0; g < inputGroups; ++g)
+              for (int32_t c = 0; c < channels; ++c)
+              {
+                const int32_t p = g * groupStride + c;
+                Copy(scratchPointers[p], inputs[p], count);
+              }
+            inputs = scratchPointers;
+          }
+          if (replacing)
+            RunProcessing(inputs, outputs, count);
+          else
+          {
+            GrowScratchBuffers(count);
+            RunProcessing(inputs, scratchPointers, count);
+            for (int32_t g = 0; g < outputGroups; ++g)
+              for (int32_t c = 0; c < carriedOutputChannels; ++c)
+              {
+                const int32_t p = g * groupStride + c;
+                float* out = outputs[p];
+                const float* add = scratchBuffers[p].GetData();
+                for (int32_t i = 0; i < count; ++i)
+                  out[i] += add[i];
+              }
+          }
+        }
+
+        if (agcActive)
+          gainStage.MeasureOutputAndApply(outputs, count, Smaller(carriedOutputChannels, RAutoGainStage::MaxChannels));
+        EndBlock(inputs, outputs, count, replacing);
+      }
+    }
+  }
+  catch (const RException&)
+  {
+    for (int32_t c = 0; c < carriedOutputChannels && c < groupStride; ++c)
+      if (outputs[c] != nullptr)
+        Zero(outputs[c], count);
+  }
+  catch (...)
+  {
+    if (processingHeld)
+      processingLock.Release();
+    pluginLock.Release();
+    throw;
+  }
+  if (processingHeld)
+    processingLock.Release();
+  pluginLock.Release();
+}
+
+void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count)
+{
+  PrepareForProcessingOnce(inputs, outputs, count);
+  const int32_t inputGroups = inputs != nullptr ? Smaller(GetInputGroupCount(), MaxPositions / groupStride) : 0;
+  const int32_t outputGroups = Smaller(GetOutputGroupCount(), MaxPositions / groupStride);
+  const int32_t mode = channelMode;
+  const bool stereo = mode != 0 && carriedInputChannels == 2 && inputs != nullptr && inputs[0] != inputs[1] &&
+                      outputs[0] != outputs[1];
+  float** originalInputs = inputs;
+  float** originalOutputs = outputs;
+
+  if (stereo)
+  {
+    for (int32_t g = 0; g < inputGroups; ++g)
+    {
+      float** in = inputs + g * groupStride;
+      float** out = outputs + g * groupStride;
+      const bool hasOutput = g < outputGroups;
+      switch (mode)
+      {
+        case RChannelModes::Right:
+          Swap(in);
+          if (hasOutput)
+            Swap(out);
+          break;
+        case RChannelModes::Mono:
+        case RChannelModes::Stereo:
+        case RChannelModes::MonoStereo:
+          EncodeMidSide(in[0], in[1], count);
+          if (mode == RChannelModes::Stereo)
+          {
+            Swap(in);
+            if (hasOutput)
+              Swap(out);
+          }
+          break;
+        case RChannelModes::LeftRightNegated:
+          for (int32_t i = 0; i < count; ++i)
+            in[1][i] = -in[1][i];
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  else if (mode == RChannelModes::Surround)
+  {
+    const int32_t w = Smaller(Larger(carriedInputChannels, carriedOutputChannels), groupStride);
+    if (surroundChannelCount != w)
+    {
+      for (int32_t g = 0; g < inputGroups; ++g)
+      {
+        int32_t k = g * groupStride;
+        for (int32_t c = 0; c < w; ++c)
+        {
+          const int32_t p = g * groupStride + c;
+          if (surroundChannels[c])
+            compactInputs[k++] = inputs[p];
+          else if (g < outputGroups && inputs[p] != outputs[p])
+            QueuePass(surroundQueues[p], inputs[p], outputs[p], count);
+        }
+      }
+      for (int32_t g = 0; g < outputGroups; ++g)
+      {
+        int32_t k = g * groupStride;
+        for (int32_t c = 0; c < w; ++c)
+        {
+          const int32_t p = g * groupStride + c;
+          if (surroundChannels[c])
+            compactOutputs[k++] = outputs[p];
+          else if (g >= inputGroups)
+            Zero(outputs[p], count);
+        }
+      }
+      inputs = inputs != nullptr ? compactInputs : nullptr;
+      outputs = compactOutputs;
+    }
+  }
+
+  int32_t limit = maximalSubBlock;
+  bool interpolating = false;
+  if (count > smoothingInterval)
+  {
+    interpolating = InterpolationPrepare(count);
+    if (interpolating && limit >= smoothingInterval)
+      limit = smoothingInterval;
+  }
+  if (limit <= 0)
+    limit = 256;
+  if (count <= limit)
+    Process(inputs, outputs, count);
+  else
+  {
+    double running = usesHostTime ? position : 0.0;
+    const double beatsPerSample =
+        usesHostTime && processingSampleRate > 0.0 ? tempo / (processingSampleRate * 60.0) : 0.0;
+    const int32_t positions = Larger(inputGroups, outputGroups) * groupStride;
+    for (int32_t p = 0; p < positions; ++p)
+    {
+      subInputs[p] = inputs != nullptr && p < inputGroups * groupStride ? inputs[p] : nullptr;
+      subOutputs[p] = p < outputGroups * groupStride ? outputs[p] : nullptr;
+    }
+    int32_t left = count;
+    for (;;)
+    {
+      const int32_t length = Smaller(limit, left);
+      if (usesHostTime)
+        position = running;
+      Process(inputs != nullptr ? subInputs : nullptr, subOutputs, length);
+      left -= length;
+      if (left <= 0)
+        break;
+      running += length * beatsPerSample;
+      if (interpolating)
+        InterpolationProcess(length);
+      for (int32_t p = 0; p < positions; ++p)
+      {
+        if (subInputs[p] != nullptr)
+          subInputs[p] += length;
+        if (subOutputs[p] != nullptr)
+          subOutputs[p] += length;
+      }
+    }
+  }
+  if (interpolating)
+    InterpolationFinish();
+
+  if (!stereo)
+    return;
+  for (int32_t g = 0; g < outputGroups && g < inputGroups; ++g)
+  {
+    float** in = originalInputs + g * groupStride;
+    float** out = originalOutputs + g * groupStride;
+    switch (mode)
+    {
+      case RChannelModes::Left:
+      case RChannelModes::Right:
+        QueuePass(passThroughQueue, in[1], out[1], count);
+        OnPassThroughChannel(out[1], count, 1);
+        if (mode == RChannelModes::Right)
+        {
+          Swap(in);
+          Swap(out);
+        }
+        break;
+      case RChannelModes::Mono:
+      case RChannelModes::Stereo:
+        QueuePass(passThroughQueue, in[1], out[1], count);
+        OnPassThroughChannel(out[1], count, 1);
+        if (mode == RChannelModes::Stereo)
+        {
+          Swap(in);
+          Swap(out);
+        }
+        SumAndDifference(out[0], out[1], count);
+        break;
+      case RChannelModes::MonoStereo:
+        SumAndDifference(out[0], out[1], count);
+        break;
+      default:
+        break;
+    }
+  }
+  // Input groups without an output group were swapped too; swap them back.
+  if (mode == RChannelModes::Right || mode == RChannelModes::Stereo)
+    for (int32_t g = outputGroups; g < inputGroups; ++g)
+      Swap(originalInputs + g * groupStride);
+}

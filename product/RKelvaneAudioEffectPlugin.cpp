@@ -1,0 +1,177 @@
+#include "product/RKelvaneAudioEffectPlugin.h"
+
+#include <cmath>
+
+#include "foundation/RException.h"
+#include "foundation/RExceptionReporter.h"
+#include "foundation/RSynchronizerGuard.h"
+#include "foundation/RUnitTexts.h"
+#include "io/RXmlItem.h"
+
+namespace {
+
+const char* const kGroupNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+                                   "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+const char* const kAlgorithmNames[] = {"Standard", "Standard with phase"};
+
+double Clamp(double value, double low, double high) { return value < low ? low : (value > high ? high : value); }
+
+// Shown as milliseconds; typed text is read as milliseconds.
+RString MaxDelayText(RParameterDescription& description, const RString& input)
+{
+  RParameterDescription::RealData& real = description.data.real;
+  if (input.IsEmpty())
+    return TimeMSText(real.current);
+  real.current = Clamp(RString::ToReal(input) * 0.001, real.minimum, real.maximum);
+  return RString();
+}
+
+// Shown as the level of the value squared; typed text is a level in dB.
+RString NoiseFloorText(RParameterDescription& description, const RString& input)
+{
+  RParameterDescription::RealData& real = description.data.real;
+  if (input.IsEmpty())
+    return VolumeText(real.current * real.current);
+  real.current = Clamp(std::sqrt(std::pow(10.0, RString::ToReal(input) * 0.05)), real.minimum, real.maximum);
+  return RString();
+}
+
+void SetUpList(RParameterDescription& description, const char* displayName, const char* id, const char* help,
+               const char* const* items, int32_t count, int32_t defaultValue)
+{
+  description.kind = RParameterDescription::Enumeration;
+  description.name = displayName;
+  description.identifier = id;
+  description.help = help;
+  description.data.enumeration = {items, count, defaultValue, defaultValue, 0, 0};
+}
+
+} // namespace
+
+RKelvaneAudioEffectPlugin::RKelvaneAudioEffectPlugin()
+{
+  analysisWindow.type = RSignalWindow::Hann;
+  analysisWindow.kaiserAttenuation = 170.0;
+  SetUpParameters();
+  groupIndexInUse = &parameters[GroupParameter].data.enumeration.current;
+  state.descriptions = parameters;
+  state.descriptionCount = ParameterCount;
+  state.flags0 |= 0x04;
+  analysisFrame.AppendFilled(FrameSize, 0.0f);
+  analysisWindow.Set(FrameSize, RSignalWindow::Hann, false);
+  Register();
+}
+
+RKelvaneAudioEffectPlugin::~RKelvaneAudioEffectPlugin()
+{
+  try
+  {
+    Unregister();
+  }
+  catch (const RException&)
+  {
+    // Already out of the list.
+  }
+}
+
+void RKelvaneAudioEffectPlugin::SetUpParameters()
+{
+  constexpr uint8_t host = RParameterDescription::HostParameter;
+  constexpr uint8_t others = RParameterDescription::AffectsOthers;
+
+  RParameterDescription& group = parameters[GroupParameter];
+  SetUpList(group, "Group", "Group", "<name>Group</name> sets which tracks are analysed together: "
+            "every instance with the same <value>group</value> letter forms one group.", kGroupNames, 26, 0);
+  group.flags0 &= uint8_t(~(host | others));
+
+  RParameterDescription& algorithm = parameters[AlgorithmParameter];
+  SetUpList(algorithm, "Algorithm", "Algorithm", "<name>Algorithm</name> chooses between the delay only and the "
+            "delay plus polarity. It matters only in the instance whose <reference>Analyse</reference> button is "
+            "pressed.", kAlgorithmNames, 2, 1);
+  algorithm.flags0 &= uint8_t(~(host | others));
+
+  RParameterDescription& maxDelay = parameters[MaxDelayParameter];
+  maxDelay.SetupFloat("Maximum delay", "MaxDelay", "<name>Maximum delay</name> limits the searched offset. "
+                      "Microphones are usually within <value>10 ms</value>; larger values can lock onto repetitions "
+                      "in the music. It matters only in the instance whose <reference>Analyse</reference> button is "
+                      "pressed.", 0.0001, 1.0, 0.01, RString(), MaxDelayText);
+  maxDelay.curve = 1;
+  maxDelay.columnCounts[2] = 3;
+  maxDelay.positionShifts[0] = 3;
+  maxDelay.flags0 &= uint8_t(~host);
+
+  RParameterDescription& delay = parameters[DelayParameter];
+  delay.SetupInteger("Delay", "Delay", "<name>Delay</name> moves the computed offset by hand and updates the "
+                     "<reference>log</reference> at once. The total delay cannot become negative.", -32, 32, 0,
+                     "{0.2} samples", nullptr);
+
+  RParameterDescription& noiseFloor = parameters[NoiseFloorParameter];
+  noiseFloor.SetupFloat("Noise floor", "NoiseFloor", "<name>Noise floor</name> separates signal from noise during "
+                        "the analysis. It has no effect on the audio or the <reference>meters</reference>.",
+                        0.0, 1.0, 0.01, RString(), NoiseFloorText);
+  noiseFloor.curve = 2;
+  noiseFloor.flags0 &= uint8_t(~(host | others));
+}
+
+int32_t RKelvaneAudioEffectPlugin::GetDelayParameter() const { return parameters[DelayParameter].data.integer.current; }
+
+double RKelvaneAudioEffectPlugin::GetRealParameter(int32_t index) const
+{
+  const RParameterDescription& description = parameters[index];
+  if (description.flags0 & RParameterDescription::Interpolating)
+    return description.data.real.interpolation;
+  return description.data.real.current;
+}
+
+void RKelvaneAudioEffectPlugin::OnParametersChanged()
+{
+  if (sampleRate > 0.0)
+    logDirty = true;
+}
+
+int32_t RKelvaneAudioEffectPlugin::GetTail()
+{
+  const int32_t d = requestedDelay.load(std::memory_order_relaxed) + GetDelayParameter();
+  return d < 0 ? 0 : d;
+}
+
+bool RKelvaneAudioEffectPlugin::Store(RXmlItem* item)
+{
+  const bool result = RPlugin::Store(item);
+  item->SetAttributeInt("RequestedDelay", requestedDelay.load(std::memory_order_relaxed));
+  item->SetAttributeInt("MainTrack", mainTrack.load(std::memory_order_relaxed) ? 1 : 0);
+  item->SetAttributeInt("InvertPhase", invertPhase.load(std::memory_order_relaxed) ? 1 : 0);
+  item->SetAttributeInt("GroupBypass", sGroupBypass[GetGroup()].load(std::memory_order_relaxed) ? 1 : 0);
+  return result;
+}
+
+bool RKelvaneAudioEffectPlugin::Load(RXmlItem* item)
+{
+  RSynchronizerGuard guard(*lockInUse);
+  const bool result = RPlugin::Load(item);
+  auto read = [item](const char* key) { return RString::ToInteger(item->GetAttribute(key, "0"), 10); };
+  requestedDelay.store(int32_t(read("RequestedDelay")), std::memory_order_relaxed);
+  mainTrack.store(uint8_t(read("MainTrack")) != 0, std::memory_order_relaxed);
+  invertPhase.store(uint8_t(read("InvertPhase")) != 0, std::memory_order_relaxed);
+  const int32_t group = GetGroup();
+  if (group >= 0 && group < GroupCount)
+    sGroupBypass[group].store(read("GroupBypass") != 0, std::memory_order_relaxed);
+  UpdateLog();
+  return result;
+}
+
+void RKelvaneAudioEffectPlugin::ProcessUpdate()
+{
+  GuardedStep("RKelvaneAudioEffectPlugin::ProcessUpdate", [this] {
+    if (graphEditor == nullptr)
+      return;
+    if (logDirty)
+      UpdateLog();
+  });
+}
+
+void RKelvaneAudioEffectPlugin::UpdateLog()
+{
+  if (graphEditor == nullptr)
+    return;
+}

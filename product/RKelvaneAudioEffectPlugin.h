@@ -1,0 +1,133 @@
+#pragma once
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+
+#include "dsp/analysis/RSignalWindow.h"
+#include "dsp/filters/RAudioFiltersDelay.h"
+#include "foundation/RList.h"
+#include "foundation/RLock.h"
+#include "plugin/effect/RParameterDescription.h"
+#include "plugin/effect/RPlugin.h"
+#include "plugin/model/RAudioPlugin.h"
+#include "product/RKelvaneGroupData.h"
+#include "product/RKelvaneMeterSet.h"
+
+// The track-alignment effect: every instance with the same group letter joins one group that
+// measures and corrects the delay and polarity of its members against a reference member.
+class RKelvaneAudioEffectPlugin : public RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>
+{
+public:
+  static constexpr int32_t GroupCount = 26;
+  static constexpr int32_t MaxChannels = 8;
+  static constexpr int32_t FrameSize = 4096;
+  static constexpr int32_t Idle = INT_MAX;
+
+  enum ParameterIndex : int32_t
+  {
+    GroupParameter = 0,
+    AlgorithmParameter = 1,
+    MaxDelayParameter = 2,
+    DelayParameter = 3,
+    NoiseFloorParameter = 4,
+    ParameterCount = 5
+  };
+
+  // One of the group's two cancellation curves as the editor's graph draws it.
+  struct RReductionGraph
+  {
+    RKelvaneAudioEffectPlugin* plugin;  // not owned
+    int32_t curveIndex;                 // 0 ratioCurve, 1 weightedCurve
+    int32_t colorIndex;                 // style colour
+    float opacity = 1.0f;
+  };
+
+  RKelvaneAudioEffectPlugin();
+  ~RKelvaneAudioEffectPlugin() override;
+
+  void OnParametersChanged() override;
+  bool Store(RXmlItem* item) override;
+  bool Load(RXmlItem* item) override;
+  // [audio thread setup] Keeps rate and channel count and resets the group's time and curves.
+  int32_t PrepareProcessing(int32_t channels, double sampleRate) override;
+  // [audio thread] Group step, capture, meters, delay, inversion, output copy.
+  void Process(RProcessingContext* context, float** inputs, float** outputs, int32_t count) override;
+  // [GUI thread] Periodic refresh while an editor exists.
+  void ProcessUpdate() override;
+  // [any thread] The applied delay in samples, never negative.
+  int32_t GetTail() override;
+  // [audio thread] Cancellation analyser, then the delay detection once the capture is complete.
+  void AnalyseGroup(RList<RAudioEffectPlugin*>& instances) override;
+
+  // Registry of live instances.
+  void Register();
+  void Unregister();
+  // [any thread] Appends every instance of this instance's group, in construction order.
+  void GetGroupMembers(RList<RKelvaneAudioEffectPlugin*>& list);
+  // [audio thread] The per-block group step; returns the group's step count.
+  int32_t StepGroup(RProcessingContext* context);
+
+  // Sizes the capture buffers for 4 seconds at the sample rate (a power of two).
+  void AllocateCapture();
+  // [audio thread] Copies input to output unless they are the same buffer.
+  void PassThrough(float** inputs, float** outputs, int32_t count);
+
+  // [GUI thread] Arms a capture on every member of the group (the Analyse command's first part).
+  void ArmAnalysis();
+  // [GUI thread] Polls every 100 ms, at most 80 times, until this instance's analysis has run;
+  // then marks every member done. False on time-out (the captures stay armed).
+  bool WaitForAnalysis();
+  // Sleep of the polling wait; tests replace it.
+  static void (*sAnalysisSleep)(int32_t milliseconds);
+
+  // Refreshes the editor's log line; nothing without an editor.
+  void UpdateLog();
+
+  // Called by the effect template's PrepareProcessing.
+  static void ResetGroupBlockTime(int32_t group);
+
+  int32_t GetGroup() const { return *groupIndexInUse; }
+  // The Delay parameter's value in samples.
+  int32_t GetDelayParameter() const;
+  // Current value of a real parameter, or its interpolation value while interpolating.
+  double GetRealParameter(int32_t index) const;
+
+  RParameterDescription parameters[ParameterCount];
+  RList<float> outputCopies[MaxChannels];
+  int32_t outputCopyLength = 0;
+  RList<float> analysisFrame;
+  int32_t analysisFramePosition = 0;
+  RSignalWindow analysisWindow;
+  double smoothingFactor[2] = {0.0, 0.0};
+  RList<float> captureBuffers[MaxChannels];
+  int32_t captured = 0;
+  // Written by the analysing member's audio thread, read by this instance's. [any thread]
+  std::atomic<int32_t> requestedDelay{0};
+  int32_t computedDelay = 0;
+  std::atomic<bool> invertPhase{false};
+  RAudioFilters::Delay<float> delayLines[MaxChannels];
+  int32_t algorithm = 1;
+  std::atomic<bool> mainTrack{false};
+  // Group step count at which capturing starts; Idle when idle or done. [any thread]
+  std::atomic<int32_t> captureState{Idle};
+  int32_t maxDelaySamples = 0;
+  void* graphEditor = nullptr;
+  bool logDirty = false;
+  RKelvaneMeterSet meters;
+  RReductionGraph ratioGraph{this, 0, 7};
+  RReductionGraph weightedGraph{this, 1, 5};
+
+  // Shared by all instances of the process.
+  static RKelvaneGroupData sGroupData[GroupCount];
+  static RLock sInstancesLock;
+  static RList<RKelvaneAudioEffectPlugin*> sInstances;
+  static std::atomic<double> sGroupTime[GroupCount];
+  static int32_t sGroupStep[GroupCount];
+  static std::atomic<bool> sGroupBypass[GroupCount];
+
+private:
+  void SetUpParameters();
+  void RunCancellationAnalyser(RList<RAudioEffectPlugin*>& instances);
+  void RunDetection(RList<RAudioEffectPlugin*>& instances);
+};

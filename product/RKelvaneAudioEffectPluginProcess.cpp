@@ -1,0 +1,147 @@
+// The audio path: processing set-up, capture, meters, delay, inversion and the output copy.
+
+#include <cmath>
+#include <cstring>
+
+#include "dsp/vector/RArrayOperations.h"
+#include "dsp/vector/RVectorLibrary.h"
+#include "foundation/RSynchronizerGuard.h"
+#include "product/RKelvaneAudioEffectPlugin.h"
+
+namespace {
+
+int32_t ClampChannels(int32_t n) { return n < 0 ? 0 : (n > RKelvaneAudioEffectPlugin::MaxChannels ? RKelvaneAudioEffectPlugin::MaxChannels : n); }
+
+// Raises a list's count to n (storage grown to the next power of two); never shrinks it.
+void EnsureCount(RList<float>& list, int32_t n)
+{
+  if (list.GetCount() < n)
+    list.AppendFilled(n - list.GetCount(), 0.0f);
+}
+
+} // namespace
+
+int32_t RKelvaneAudioEffectPlugin::PrepareProcessing(int32_t channels, double rate)
+{
+  {
+    RSynchronizerGuard instances(sInstancesLock);
+    RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::PrepareProcessing(channels, rate);
+    analysisFramePosition = 0;
+  }
+  RKelvaneGroupData& data = sGroupData[GetGroup()];
+  {
+    RSynchronizerGuard curves(data.lock);
+    RVectorLibrary::Fill(1.0f, data.ratioCurve, RKelvaneGroupData::BinCount);
+    RVectorLibrary::Fill(1.0f, data.weightedCurve, RKelvaneGroupData::BinCount);
+  }
+  const double x = rate * 0.2 / FrameSize;
+  const double factor = std::fabs(x) < 1e-50 ? 0.0 : std::exp(-1.0 / x);
+  smoothingFactor[0] = factor;
+  smoothingFactor[1] = factor;
+  meters.SetSampleRate(rate, false);
+  meters.ResetAll();
+  return 0;
+}
+
+void RKelvaneAudioEffectPlugin::AllocateCapture()
+{
+  const int32_t n = int32_t(sampleRate * 4.0);
+  const int32_t length = RListRoundedSize(n);
+  const int32_t channels = ClampChannels(channelCount);
+  for (int32_t c = 0; c < channels; ++c)
+    EnsureCount(captureBuffers[c], length);
+}
+
+void RKelvaneAudioEffectPlugin::PassThrough(float** inputs, float** outputs, int32_t count)
+{
+  const int32_t channels = ClampChannels(channelCount);
+  for (int32_t c = 0; c < channels; ++c)
+    if (inputs[c] != outputs[c])
+      std::memmove(outputs[c], inputs[c], size_t(count) * sizeof(float));
+}
+
+void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inputs, float** outputs, int32_t count)
+{
+  if (count <= 0)
+    return;
+  const int32_t channels = ClampChannels(channelCount);
+  const int32_t step = StepGroup(context);
+  const int32_t group = GetGroup();
+
+  {
+    RSynchronizerGuard instances(sInstancesLock);
+    if (step > captureState.load(std::memory_order_relaxed))
+    {
+      const int32_t length = captureBuffers[0].GetCount();
+      int32_t n = length / 2 - captured;
+      n = n < count ? n : count;
+      if (n > 0)
+      {
+        for (int32_t c = 0; c < channels; ++c)
+          if (captureBuffers[c].GetCount() >= captured + n)
+            CopyFloats(captureBuffers[c].GetData() + captured, inputs[c], n);
+        captured += n;
+      }
+    }
+  }
+
+  if (meters.IsReady() && channels > 0)
+  {
+    float peak = MaxMagnitude(inputs[0], count);
+    if (channels >= 2)
+    {
+      const float second = MaxMagnitude(inputs[1], count);
+      peak = second > peak ? second : peak;
+    }
+    const int32_t c = -meters.selectedChannel;
+    if (c >= 0 && c < meters.channelCount)
+    {
+      const RKelvaneGroupData& data = sGroupData[group];
+      meters.SetValue(0, c, peak, count);
+      meters.SetValue(1, c, data.averageRatio.load(std::memory_order_relaxed), count);
+      meters.SetSecondValue(1, c, data.averageWeighted.load(std::memory_order_relaxed), count);
+      meters.SetValue(2, c, data.deepestRatio.load(std::memory_order_relaxed), count);
+      meters.SetSecondValue(2, c, data.deepestWeighted.load(std::memory_order_relaxed), count);
+    }
+  }
+
+  const bool bypass = sGroupBypass[group].load(std::memory_order_relaxed);
+  const int32_t d = requestedDelay.load(std::memory_order_relaxed) + GetDelayParameter();
+  if (d <= 0)
+    PassThrough(inputs, outputs, count);
+  else if (bypass)
+  {
+    // Keep the lines filled with the latest audio so that leaving bypass continues without a gap.
+    for (int32_t c = 0; c < channels; ++c)
+    {
+      RAudioFilters::Delay<float>& line = delayLines[c];
+      line.SetDelay(d);
+      for (int32_t done = 0; done < count;)
+      {
+        const int32_t chunk = count - done < line.GetLength() ? count - done : line.GetLength();
+        line.Write(inputs[c] + done, chunk);
+        done += chunk;
+      }
+    }
+    PassThrough(inputs, outputs, count);
+  }
+  else
+    for (int32_t c = 0; c < channels; ++c)
+    {
+      delayLines[c].SetDelay(d);
+      delayLines[c].Process(inputs[c], outputs[c], count);
+    }
+
+  if (!bypass && invertPhase.load(std::memory_order_relaxed))
+    for (int32_t c = 0; c < channels; ++c)
+      MultiplyByConstantInPlace(outputs[c], count, -1.0f);
+
+  // The group step of another member reads the copies.
+  RSynchronizerGuard instances(sInstancesLock);
+  for (int32_t c = 0; c < channels; ++c)
+  {
+    EnsureCount(outputCopies[c], count);
+    CopyFloats(outputCopies[c].GetData(), outputs[c], count);
+  }
+  outputCopyLength = count;
+}

@@ -1,0 +1,3 @@
+#include "product/RKelvaneGroupData.h"
+
+RKelvaneGroupData::RKelvaneGroupData() : ratioCurve{}, weightedCurve{} {}

@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "plugin/model/RAudioPlugin.h"
+#include "plugin/model/RChannelModes.h"
+
+// The replaced operators pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Counts allocations while armed, to show that a steady block allocates nothing.
+namespace
+{
+std::atomic<bool> gCounting{false};
+std::atomic<int64_t> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+  if (gCounting.load(std::memory_order_relaxed))
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+  std::free(p);
+}
+
+namespace
+{
+// A model whose product copies its processed channels, delayed by its latency.
+class DelayModel : public RAudioPlugin
+{
+public:
+  DelayModel(int32_t width, int32_t hostChannels, int32_t latency) : latency(latency)
+  {
+    groupWidth = width;
+    for (int32_t c = 0; c < width; ++c)
+    {
+      inputPins.Add(RString("In"));
+      outputPins.Add(RString("Out"));
+    }
+    usesHostTime = false;
+    SetHostChannelCounts(hostChannels, hostChannels);
+    for (auto& line : lines)
+      line.assign(size_t(latency), 0.0f);
+  }
+  int32_t GetProcessingLatency() override { return latency; }
+  void Process(float** inputs, float** outputs, int32_t count) override
+  {
+    ++calls;
+    lengths.push_back(count);
+    positions.push_back(position);
+    for (int32_t c = 0; c < processedOutputChannels; ++c)
+    {
+      for (int32_t i = 0; i < count; ++i)
+      {
+        const float x = inputs[c][i];
+        minimumMagnitude = std::fmin(minimumMagnitude, std::fabs(x));
+        if (latency == 0)
+          outputs[c][i] = x * gain + offset;
+        else
+        {
+          std::vector<float>& line = lines[c];
+          outputs[c][i] = line[size_t(cursor[c])] * gain + offset;
+          line[size_t(cursor[c])] = x;
+          cursor[c] = (cursor[c] + 1) % latency;
+        }
+      }
+    }
+  }
+  int32_t latency;
+  float gain = 1.0f;
+  float offset = 0.0f;
+  int32_t calls = 0;
+  float minimumMagnitude = 1.0f;
+  std::vector<int32_t> lengths;
+  std::vector<double> positions;
+  std::vector<float> lines[8];
+  int32_t cursor[8] = {};
+};
+
+// Host buffers for one group: input and output channels, filled with distinct signals.
+struct Bus
+{
+  Bus(int32_t channels, int32_t frames) : channels(channels), frames(frames)
+  {
+    in.assign(size_t(channels), std::vector<float>(size_t(frames)));
+    out.assign(size_t(channels), std::vector<float>(size_t(frames), 9.0f));
+  }
+  void Fill(int64_t start)
+  {
+    for (int32_t c = 0; c < channels; ++c)
+      for (int32_t i = 0; i < frames; ++i)
+        in[size_t(c)][size_t(i)] = Signal(c, start + i);
+  }
+  static float Signal(int32_t c, int64_t n) { return float(0.5 * std::sin(0.01 * double(n) * (c + 1) + c)); }
+  void Run(RAudioPlugin& plugin, bool replacing = true)
+  {
+    float* inputs[16] = {};
+    float* outputs[16] = {};
+    for (int32_t c = 0; c < channels; ++c)
+    {
+      inputs[c] = in[size_t(c)].data();
+      outputs[c] = out[size_t(c)].data();
+    }
+    plugin.ProcessBlock(inputs, outputs, frames, replacing);
+  }
+  int32_t channels;
+  int32_t frames;
+  std::vector<std::vector<float>> in;
+  std::vector<std::vector<float>> out;
+};
+
+void SetMode(RAudioPlugin& plugin, int32_t mode)
+{
+  plugin.requestedChannelMode = mode;
+  plugin.InitProcessing();
+}
+
+// What an identity product gives back for a mode on a stereo pair.
+void Expected(int32_t mode, float l, float r, float& outL, float& outR)
+{
+  outL = l;
+  outR = mode == RChannelModes::LeftRightNegated ? -r : r;
+}
+}  // namespace
+
+TEST(BlockRoutine, EveryModeBusAndBlockSize)
+{
+  const int32_t sizes[] = {1, 511, 512, 513, 8192};
+  struct BusCase
+  {
+    int32_t width;
+    int32_t channels;
+  } buses[] = {{2, 1}, {2, 2}, {8, 8}};
+  for (const BusCase& bus : buses)
+    for (int32_t mode = 0; mode < RChannelModes::Count; ++mode)
+      for (int32_t frames : sizes)
+      {
+        DelayModel plugin(bus.width, bus.channels, 0);
+        SetMode(plugin, mode);
+        Bus host(bus.channels, frames);
+        for (int32_t block = 0; block < 3; ++block)
+        {
+          host.Fill(int64_t(block) * frames);
+          const auto copy = host.in;  // the routine works on the inputs in place
+          host.Run(plugin);
+          for (int32_t i = 0; i < frames; ++i)
+          {
+            const float l = copy[0][size_t(i)];
+            const float r = bus.channels > 1 ? copy[1][size_t(i)] : l;
+            float wantL, wantR;
+            Expected(mode, l, r, wantL, wantR);
+            ASSERT_NEAR(host.out[0][size_t(i)], wantL, 2e-7)
+                << "width " << bus.width << " mode " << mode << " frames " << frames << " at " << i;
+            if (bus.channels > 1)
+            {
+              ASSERT_NEAR(host.out[1][size_t(i)], wantR, 2e-7) << "mode " << mode << " frames " << frames;
+            }
+            for (int32_t c = 2; c < bus.channels; ++c)
+              ASSERT_NEAR(host.out[size_t(c)][size_t(i)], mode == RChannelModes::Surround ? copy[size_t(c)][size_t(i)] : 0.0f,
+                          2e-7)
+                  << "mode " << mode << " channel " << c;
+          }
+        }
+      }
+}
+
+TEST(BlockRoutine, SingleChannelModesPassTheOtherChannelWithTheLatency)
+{
+  const int32_t latency = 64;
+  for (int32_t mode : {1, 2, 3, 4})
+  {
+    DelayModel plugin(2, 2, latency);
+    SetMode(plugin, mode);
+    Bus host(2, 300);
+    std::vector<float> l, r, outL, outR;
+    for (int32_t block = 0; block < 4; ++block)
+    {
+      host.Fill(int64_t(block) * 300);
+      l.insert(l.end(), host.in[0].begin(), host.in[0].end());
+      r.insert(r.end(), host.in[1].begin(), host.in[1].end());
+      host.Run(plugin);
+      outL.insert(outL.end(), host.out[0].begin(), host.out[0].end());
+      outR.insert(outR.end(), host.out[1].begin(), host.out[1].end());
+    }
+    for (size_t i = latency; i < outL.size(); ++i)
+    {
+      ASSERT_NEAR(outL[i], l[i - latency], 1e-6) << "mode " << mode << " at " << i;
+      ASSERT_NEAR(outR[i], r[i - latency], 1e-6) << "mode " << mode << " at " << i;
+    }
+  }
+}
+
+TEST(BlockRoutine, SurroundSwitchedOffChannelsPassByDelayed)
+{
+  DelayModel plugin(8, 8, 10);
+  plugin.requestedSurroundChannels[2] = false;
+  plugin.requestedSurroundChannels[5] = false;
+  SetMode(plugin, RChannelModes::Surround);
+  EXPECT_EQ(plugin.processedOutputChannels, 6);
+  Bus host(8, 100);
+  std::vector<std::vector<float>> in(8), out(8);
+  for (int32_t block = 0; block < 3; ++block)
+  {
+    host.Fill(block * 100);
+    for (int32_t c = 0; c < 8; ++c)
+      in[size_t(c)].insert(in[size_t(c)].end(), host.in[size_t(c)].begin(), host.in[size_t(c)].end());
+    host.Run(plugin);
+    for (int32_t c = 0; c < 8; ++c)
+      out[size_t(c)].insert(out[size_t(c)].end(), host.out[size_t(c)].begin(), host.out[size_t(c)].end());
+  }
+  for (int32_t c = 0; c < 8; ++c)
+    for (size_t i = 10; i < 300; ++i)
+      ASSERT_NEAR(out[size_t(c)][i], in[size_t(c)][i - 10], 1e-6) << "channel " << c;
+}
+
+TEST(BlockRoutine, BypassSwitchesWithoutAClick)
+{
+  struct Case
+  {
+    int32_t latency;
+    int32_t firstBypassedBlock;  // blocks from here on alternate
+  } cases[] = {{0, 0}, {100, 3}};
+  for (const Case& c : cases)
+  {
+    DelayModel plugin(2, 2, c.latency);
+    SetMode(plugin, 0);
+    EXPECT_EQ(plugin.bypassDelay, c.latency);
+    Bus host(2, 256);
+    std::vector<float> in, out;
+    for (int32_t block = 0; block < 8; ++block)
+    {
+      // With a latency the product's delay is not fed while bypassed, so only the switch
+      // into bypass is compared there.
+      plugin.bypass = c.latency == 0 ? (block % 2 == 1) : block >= c.firstBypassedBlock;
+      host.Fill(block * 256);
+      in.insert(in.end(), host.in[0].begin(), host.in[0].end());
+      host.Run(plugin);
+      out.insert(out.end(), host.out[0].begin(), host.out[0].end());
+    }
+    for (size_t i = size_t(c.latency); i < out.size(); ++i)
+      ASSERT_NEAR(out[i], in[i - size_t(c.latency)], 1e-6) << "latency " << c.latency << " at " << i;
+  }
+}
+
+TEST(BlockRoutine, BypassDelayFollowsTheLatency)
+{
+  DelayModel plugin(2, 2, 300);
+  SetMode(plugin, 0);
+  EXPECT_EQ(plugin.dryQueues[0].GetLength(), 300);
+  plugin.latency = 100;
+  plugin.InitProcessing();
+  EXPECT_EQ(plugin.dryQueues[0].GetLength(), 100);
+  EXPECT_EQ(plugin.dryQueues[1].GetLength(), 100);
+}
+
+TEST(BlockRoutine, DenormalAndNonFiniteInputs)
+{
+  const float bad[] = {1e-40f, -1e-42f, NAN, INFINITY, -INFINITY, 0.0f};
+  for (int32_t mode = 0; mode < RChannelModes::Count; ++mode)
+    for (bool bypassed : {false, true})
+    {
+      DelayModel plugin(2, 2, 16);
+      SetMode(plugin, mode);
+      plugin.bypass = bypassed;
+      Bus host(2, 96);
+      for (int32_t block = 0; block < 3; ++block)
+      {
+        for (int32_t c = 0; c < 2; ++c)
+          for (int32_t i = 0; i < 96; ++i)
+            host.in[size_t(c)][size_t(i)] = bad[(i + c) % 6];
+        host.Run(plugin);
+        for (int32_t c = 0; c < 2; ++c)
+          for (int32_t i = 0; i < 96; ++i)
+          {
+            const float y = host.out[size_t(c)][size_t(i)];
+            ASSERT_TRUE(std::isfinite(y)) << "mode " << mode << " bypass " << bypassed;
+            ASSERT_NE(std::fpclassify(y), FP_SUBNORMAL) << "mode " << mode;
+          }
+      }
+      if (!bypassed && mode != RChannelModes::Mono && mode != RChannelModes::Stereo &&
+          mode != RChannelModes::MonoStereo)
+      {
+        EXPECT_GE(plugin.minimumMagnitude, 1e-15f) << "mode " << mode;  // the product never sees a denormal
+      }
+    }
+}
+
+TEST(BlockRoutine, SubBlocksAdvanceTheTransportPosition)
+{
+  struct Case
+  {
+    int32_t limit;
+    std::vector<int32_t> lengths;
+  } cases[] = {{2147483647, {600}}, {200, {200, 200, 200}}, {0, {256, 256, 88}}};
+  for (const Case& c : cases)
+  {
+    DelayModel plugin(2, 2, 0);
+    plugin.usesHostTime = true;
+    plugin.tempo = 120.0;
+    plugin.position = 8.0;
+    SetMode(plugin, 0);
+    plugin.maximalSubBlock = c.limit;
+    Bus host(2, 600);
+    host.Fill(0);
+    host.Run(plugin);
+    EXPECT_EQ(plugin.lengths, c.lengths) << c.limit;
+    const double beatsPerSample = 120.0 / (44100.0 * 60.0);
+    double expected = 8.0;
+    for (size_t k = 0; k < plugin.positions.size(); ++k)
+    {
+      EXPECT_NEAR(plugin.positions[k], expected, 1e-12);
+      expected += c.lengths[k] * beatsPerSample;
+    }
+  }
+}
+
+TEST(BlockRoutine, InPlaceAndAccumulatingBlocks)
+{
+  DelayModel plugin(2, 2, 0);
+  SetMode(plugin, 0);
+  plugin.gain = 0.0f;
+  plugin.offset = 0.5f;
+  Bus host(2, 128);
+  for (auto& channel : host.out)
+    std::fill(channel.begin(), channel.end(), 0.25f);
+  host.Fill(0);
+  host.Run(plugin, false);
+  for (const auto& channel : host.out)
+    for (float y : channel)
+      ASSERT_FLOAT_EQ(y, 0.75f);
+
+  // In place: the product reads copies, so writing the outputs does not change what it reads.
+  plugin.gain = 2.0f;
+  plugin.offset = 0.0f;
+  std::vector<float> left(128), right(128);
+  for (int32_t i = 0; i < 128; ++i)
+    left[size_t(i)] = right[size_t(i)] = 0.25f;
+  float* pointers[16] = {left.data(), right.data()};
+  float* outputs[16] = {left.data(), right.data()};
+  plugin.ProcessBlock(pointers, outputs, 128, true);
+  for (float y : left)
+    ASSERT_NEAR(y, 0.5f, 1e-6);
+}
+
+TEST(BlockRoutine, BusyPluginLockGivesSilence)
+{
+  DelayModel plugin(2, 2, 0);
+  SetMode(plugin, 0);
+  Bus host(2, 64);
+  host.Fill(100);
+  std::atomic<bool> held{false}, release{false};
+  std::thread holder([&] {
+    plugin.pluginLock.Acquire(-1);
+    held = true;
+    while (!release)
+      std::this_thread::yield();
+    plugin.pluginLock.Release();
+  });
+  while (!held)
+    std::this_thread::yield();
+  host.Run(plugin);
+  release = true;
+  holder.join();
+  EXPECT_EQ(plugin.calls, 0);
+  for (const auto& channel : host.out)
+    for (float y : channel)
+      ASSERT_EQ(y, 0.0f);
+}
+
+TEST(BlockRoutine, LatencyIsReportedOncePerChange)
+{
+  struct CountingHost : RAudioPluginAdapter
+  {
+    void SendAutomation(int32_t, double) override {}
+    void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
+    void ReportLatency() override { ++reports; }
+    int32_t reports = 0;
+  } host;
+  DelayModel plugin(2, 2, 32);
+  EXPECT_EQ(plugin.UpdateLatency(), 32);  // no host adapter: stored all the same
+  plugin.latency = 48;
+  plugin.hostAdapter = &host;
+  EXPECT_EQ(plugin.UpdateLatency(), 48);
+  EXPECT_EQ(plugin.UpdateLatency(), 48);
+  EXPECT_EQ(host.reports, 1);
+  EXPECT_EQ(plugin.GetHostLatency(), 48);
+}
+
+TEST(BlockRoutine, SteadyBlocksAllocateNothing)
+{
+  struct Case
+  {
+    int32_t width, channels, mode, latency;
+    bool bypass, replacing, inPlace;
+  } cases[] = {{2, 2, 0, 0, false, true, false}, {2, 2, 3, 64, false, true, false}, {2, 2, 4, 64, false, true, true},
+               {2, 2, 1, 64, true, true, false}, {2, 2, 6, 0, false, false, false}, {2, 1, 2, 0, false, true, false},
+               {8, 8, 7, 16, false, true, false}};
+  for (const Case& c : cases)
+  {
+    DelayModel plugin(c.width, c.channels, c.latency);
+    plugin.requestedSurroundChannels[3] = false;
+    SetMode(plugin, c.mode);
+    plugin.bypass = c.bypass;
+    plugin.maximalSubBlock = 100;
+    Bus host(c.channels, 512);
+    host.Fill(0);
+    float* inputs[16] = {};
+    float* outputs[16] = {};
+    for (int32_t k = 0; k < 3; ++k)
+    {
+      for (int32_t ch = 0; ch < c.channels; ++ch)
+      {
+        inputs[ch] = host.in[size_t(ch)].data();
+        outputs[ch] = c.inPlace ? inputs[ch] : host.out[size_t(ch)].data();
+      }
+      plugin.lengths.reserve(64);
+      plugin.positions.reserve(64);
+      plugin.lengths.clear();
+      plugin.positions.clear();
+      if (k == 2)
+      {
+        gAllocations = 0;
+        gCounting = true;
+      }
+      plugin.ProcessBlock(inputs, outputs, 512, c.replacing);
+      gCounting = false;
+    }
+    EXPECT_EQ(gAllocations.load(), 0) << "mode " << c.mode << " width " << c.width;
+  }
+}

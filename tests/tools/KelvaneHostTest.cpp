@@ -1,0 +1,339 @@
+// The command-line host run as a program, over the built plug-in and a third-party one.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const fs::path buildDirectory = fs::path(KELVANE_LIBRARY).parent_path();
+const fs::path hostProgram = buildDirectory / "tools" / "kelvane-host" / "kelvane-host";
+const fs::path demoProgram = buildDirectory / "tools" / "make-demo-multitrack" / "make-demo-multitrack";
+// A stereo delay line from Debian's lsp-plugins-vst; its "samp" parameter at 0.01 is 100 samples.
+const fs::path thirdParty = "/usr/lib/vst/lsp-plugins/comp-delay-stereo.so";
+
+struct Audio
+{
+  int32_t rate = 0;
+  int32_t channels = 0;
+  std::vector<float> samples;  // interleaved
+  size_t Frames() const { return channels ? samples.size() / channels : 0; }
+};
+
+template <class T>
+void Put(std::ofstream& file, T value)
+{
+  file.write(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+// 32-bit float WAV.
+void WriteWav(const fs::path& path, const Audio& audio)
+{
+  std::ofstream file(path, std::ios::binary);
+  const auto bytes = static_cast<uint32_t>(audio.samples.size() * 4);
+  file.write("RIFF", 4);
+  Put<uint32_t>(file, 36 + bytes);
+  file.write("WAVEfmt ", 8);
+  Put<uint32_t>(file, 16);
+  Put<uint16_t>(file, 3);
+  Put<uint16_t>(file, static_cast<uint16_t>(audio.channels));
+  Put<uint32_t>(file, static_cast<uint32_t>(audio.rate));
+  Put<uint32_t>(file, static_cast<uint32_t>(audio.rate * audio.channels * 4));
+  Put<uint16_t>(file, static_cast<uint16_t>(audio.channels * 4));
+  Put<uint16_t>(file, 32);
+  file.write("data", 4);
+  Put<uint32_t>(file, bytes);
+  file.write(reinterpret_cast<const char*>(audio.samples.data()), bytes);
+}
+
+// Reads 32-bit float or 16/24-bit integer WAV into floats.
+bool ReadWav(const fs::path& path, Audio& audio)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0)
+    return false;
+  uint16_t format = 0, bits = 0;
+  for (size_t at = 12; at + 8 <= data.size();)
+  {
+    uint32_t size;
+    std::memcpy(&size, &data[at + 4], 4);
+    if (std::memcmp(&data[at], "fmt ", 4) == 0)
+    {
+      uint16_t channels;
+      std::memcpy(&format, &data[at + 8], 2);
+      std::memcpy(&channels, &data[at + 10], 2);
+      std::memcpy(&audio.rate, &data[at + 12], 4);
+      std::memcpy(&bits, &data[at + 22], 2);
+      if (format == 0xFFFE && size >= 40)
+        std::memcpy(&format, &data[at + 8 + 24], 2);
+      audio.channels = channels;
+    }
+    else if (std::memcmp(&data[at], "data", 4) == 0)
+    {
+      if (at + 8 + size > data.size() || bits == 0)
+        return false;
+      const char* bytes = &data[at + 8];
+      const size_t count = size / (bits / 8);
+      audio.samples.resize(count);
+      for (size_t i = 0; i < count; ++i)
+      {
+        if (format == 3 && bits == 32)
+          std::memcpy(&audio.samples[i], bytes + 4 * i, 4);
+        else if (format == 1 && (bits == 16 || bits == 24))
+        {
+          int32_t value = 0;
+          std::memcpy(reinterpret_cast<char*>(&value) + (32 - bits) / 8, bytes + i * (bits / 8), bits / 8);
+          audio.samples[i] = static_cast<float>(value / 2147483648.0);
+        }
+        else
+          return false;
+      }
+      return true;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return false;
+}
+
+struct Result
+{
+  int status = -1;
+  std::string output;  // stdout and stderr
+};
+
+// Plug-ins keep process-wide caches (FFTW plans, a third party's own) that outlive dlclose,
+// so a sanitizer build's leak check is off in the host process.
+Result RunHost(const std::string& arguments)
+{
+  Result result;
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 '" + hostProgram.string() + "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr)
+    return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    result.output.append(buffer, n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+Audio Chirp(int32_t rate, int32_t channels, size_t frames, double scale)
+{
+  Audio audio{rate, channels, std::vector<float>(frames * channels)};
+  for (size_t i = 0; i < frames; ++i)
+    for (int32_t c = 0; c < channels; ++c)
+      audio.samples[i * channels + c] = static_cast<float>(scale * std::sin(1e-4 * i * i + c) * (c ? -0.5 : 0.5));
+  return audio;
+}
+
+class KelvaneHostTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(fs::exists(hostProgram)) << "build the kelvane-host target: " << hostProgram;
+    directory = fs::temp_directory_path() / ("kelvane-host-test-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(directory);
+    fs::create_directories(directory / "out");
+  }
+  void TearDown() override { fs::remove_all(directory); }
+
+  fs::path directory;
+};
+
+// Output frame i against input frame i - delay, for every output channel of a stereo file.
+void ExpectDelayed(const Audio& input, const Audio& output, size_t delay, float gain)
+{
+  ASSERT_EQ(output.channels, 2);
+  ASSERT_EQ(output.rate, input.rate);
+  ASSERT_EQ(output.Frames(), input.Frames());
+  for (size_t i = 0; i < output.Frames(); ++i)
+    for (int32_t c = 0; c < 2; ++c)
+    {
+      const int32_t from = input.channels > 1 ? c : 0;
+      const float expected = i >= delay ? gain * input.samples[(i - delay) * input.channels + from] : 0.0f;
+      ASSERT_NEAR(output.samples[i * 2 + c], expected, 1e-4) << "frame " << i << " channel " << c;
+    }
+}
+
+TEST_F(KelvaneHostTest, RendersThroughTheBuiltPluginOnOneThreadPerFile)
+{
+  const struct
+  {
+    const char* name;
+    int32_t rate, channels;
+    size_t frames;
+  } files[] = {{"mono.wav", 44100, 1, 10000}, {"stereo.wav", 48000, 2, 7777}, {"short.wav", 96000, 2, 100}};
+  std::string arguments = "--plugin '" + std::string(KELVANE_LIBRARY) + "' --block 333 --output '" +
+                          (directory / "new" / "folder").string() + "'";
+  std::vector<Audio> inputs;
+  for (const auto& f : files)
+  {
+    inputs.push_back(Chirp(f.rate, f.channels, f.frames, 1.0));
+    WriteWav(directory / f.name, inputs.back());
+    arguments += " '" + (directory / f.name).string() + "'";
+  }
+  const Result result = RunHost(arguments);
+  ASSERT_EQ(result.status, 0) << result.output;
+  for (size_t n = 0; n < inputs.size(); ++n)
+  {
+    EXPECT_NE(result.output.find(std::string(files[n].name) + ": RKelvane"), std::string::npos) << result.output;
+    Audio output;
+    ASSERT_TRUE(ReadWav(directory / "new" / "folder" / files[n].name, output)) << files[n].name;
+    ExpectDelayed(inputs[n], output, 0, 1.0f);  // default settings pass the audio unchanged
+  }
+}
+
+TEST_F(KelvaneHostTest, RendersThroughAThirdPartyPlugin)
+{
+  if (!fs::exists(thirdParty))
+    GTEST_SKIP() << "lsp-plugins-vst is not installed";
+  const Audio input = Chirp(48000, 2, 20000, 1.0);
+  WriteWav(directory / "in.wav", input);
+  const Result result = RunHost("--plugin '" + thirdParty.string() + "' --set samp=0.01 --set ' dry = 0' --output '" +
+                            (directory / "out").string() + "' --save-state '" + (directory / "state").string() +
+                            "' '" + (directory / "in.wav").string() + "'");
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("samp = 100 samp"), std::string::npos) << result.output;
+  Audio output;
+  ASSERT_TRUE(ReadWav(directory / "out" / "in.wav", output));
+  ExpectDelayed(input, output, 100, 1.0f);
+
+  // The saved state brings the setting back in a new run.
+  ASSERT_TRUE(fs::file_size(directory / "state") > 0);
+  const Result listed = RunHost("--plugin '" + thirdParty.string() + "' --list --load-state '" +
+                            (directory / "state").string() + "'");
+  ASSERT_EQ(listed.status, 0) << listed.output;
+  EXPECT_NE(listed.output.find("samp = 100 samp"), std::string::npos) << listed.output;
+}
+
+TEST_F(KelvaneHostTest, StatesOfTheBuiltPluginRoundTrip)
+{
+  const Audio input = Chirp(44100, 2, 2000, 0.5);
+  WriteWav(directory / "a.wav", input);
+  WriteWav(directory / "b.wav", input);
+  const std::string plugin = "--plugin '" + std::string(KELVANE_LIBRARY) + "' --quiet --output '" +
+                             (directory / "out").string() + "' ";
+  Result result = RunHost(plugin + "--save-state '" + (directory / "s").string() + "' '" + (directory / "a.wav").string() +
+                      "' '" + (directory / "b.wav").string() + "'");
+  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_TRUE(fs::exists(directory / "s.1"));
+  ASSERT_TRUE(fs::exists(directory / "s.2"));
+  result = RunHost(plugin + "--load-state '" + (directory / "s.1").string() + "' --save-state '" +
+               (directory / "t").string() + "' '" + (directory / "a.wav").string() + "'");
+  ASSERT_EQ(result.status, 0) << result.output;
+  auto read = [](const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(read(directory / "t"), read(directory / "s.1"));
+}
+
+TEST_F(KelvaneHostTest, ProgressOnLongFiles)
+{
+  WriteWav(directory / "long.wav", Chirp(8000, 1, 8000 * 12, 0.1));
+  const Result result = RunHost("--plugin '" + std::string(KELVANE_LIBRARY) + "' --output '" +
+                            (directory / "out").string() + "' '" + (directory / "long.wav").string() + "'");
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("long.wav: 50%"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("long.wav: 100%"), std::string::npos) << result.output;
+}
+
+TEST_F(KelvaneHostTest, ErrorsAreReported)
+{
+  WriteWav(directory / "in.wav", Chirp(44100, 1, 100, 1.0));
+  const std::string input = " '" + (directory / "in.wav").string() + "'";
+  const std::string out = " --output '" + (directory / "out").string() + "'";
+  const struct
+  {
+    std::string arguments;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"--plugin /nonexistent.so" + input, 1, "cannot load"},
+      {"--plugin '" + std::string(KELVANE_LIBRARY) + "' --set 'No such parameter=0.5'" + out + input, 1,
+       "no parameter named"},
+      {"--plugin '" + std::string(KELVANE_LIBRARY) + "'" + out + " '" + (directory / "missing.wav").string() + "'", 1,
+       "cannot read"},
+      {"--plugin '" + std::string(KELVANE_LIBRARY) + "' --load-state /nonexistent" + out + input, 1,
+       "cannot read state"},
+      {"--plugin '" + std::string(KELVANE_LIBRARY) + "' --block 0" + input, 2, "usage"},
+      {input, 2, "usage"},
+  };
+  for (const auto& c : cases)
+  {
+    const Result result = RunHost(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << "\n" << result.output;
+  }
+}
+
+TEST_F(KelvaneHostTest, DemoMultitrackHasDelayedAndReversedTracks)
+{
+  ASSERT_TRUE(fs::exists(demoProgram));
+  const std::string command = "'" + demoProgram.string() + "' --output '" + directory.string() + "' --seconds 1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  // The output names the files and their delays; check them through the host's renders.
+  const Result result = RunHost("--plugin '" + std::string(KELVANE_LIBRARY) + "' --quiet --output '" +
+                            (directory / "out").string() + "' '" + (directory / "mic-1-close.wav").string() + "' '" +
+                            (directory / "mic-3-overhead.wav").string() + "'");
+  ASSERT_EQ(result.status, 0) << result.output;
+  Audio close, overhead;
+  ASSERT_TRUE(ReadWav(directory / "out" / "mic-1-close.wav", close));
+  ASSERT_TRUE(ReadWav(directory / "out" / "mic-3-overhead.wav", overhead));
+  ASSERT_EQ(close.Frames(), 48000u);
+  ASSERT_EQ(overhead.Frames(), 48000u);
+  // The overhead is the close track delayed by 154 samples, scaled and negated (plus a little noise).
+  double best = 0.0;
+  int32_t bestLag = 0;
+  for (int32_t lag = 0; lag < 400; ++lag)
+  {
+    double sum = 0.0;
+    for (size_t i = static_cast<size_t>(lag); i < close.Frames(); ++i)
+      sum += close.samples[(i - lag) * 2] * overhead.samples[i * 2];
+    if (std::fabs(sum) > std::fabs(best))
+    {
+      best = sum;
+      bestLag = lag;
+    }
+  }
+  EXPECT_EQ(bestLag, 154);
+  EXPECT_LT(best, 0.0);
+}
+TEST_F(KelvaneHostTest, Vst3BundleRendersLikeTheVst2Entry)
+{
+  const fs::path bundle = buildDirectory / "RKelvane.vst3";
+  ASSERT_TRUE(fs::exists(bundle / "Contents" / "x86_64-linux" / "RKelvane.so"));
+  const Audio input = Chirp(48000, 2, 6000, 0.5);
+  WriteWav(directory / "in.wav", input);
+  auto render = [&](const fs::path& plugin, const char* folder) {
+    const Result result = RunHost("--plugin '" + plugin.string() + "' --quiet --set Delay=0.6 --output '" +
+                                  (directory / folder).string() + "' '" + (directory / "in.wav").string() + "'");
+    EXPECT_EQ(result.status, 0) << result.output;
+    Audio output;
+    EXPECT_TRUE(ReadWav(directory / folder / "in.wav", output));
+    return output;
+  };
+  const Audio vst2 = render(KELVANE_LIBRARY, "vst2");
+  const Audio vst3 = render(bundle, "vst3");
+  ASSERT_EQ(vst2.samples.size(), vst3.samples.size());
+  for (size_t i = 0; i < vst2.samples.size(); ++i)
+    ASSERT_NEAR(vst2.samples[i], vst3.samples[i], 1e-6f) << "sample " << i;
+}
+}  // namespace

@@ -1,0 +1,684 @@
+#include "tools/kelvane-host/Vst3Host.h"
+
+#include <dlfcn.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/vst3/Vst3Component.h"
+#include "platform/vst3/Vst3Controller.h"
+#include "platform/vst3/Vst3Module.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+std::mutex printLock;
+
+std::string Lower(std::string text)
+{
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Trim(const std::string& text)
+{
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos)
+    return {};
+  const size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+std::string Narrow(const char16_t* text, size_t capacity)
+{
+  std::string result;
+  for (size_t i = 0; i < capacity && text[i] != 0; ++i)
+    result.push_back(text[i] < 128 ? static_cast<char>(text[i]) : '?');
+  return result;
+}
+
+std::string BaseName(const std::string& path)
+{
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+template <class I>
+I* Query(FUnknown* object)
+{
+  void* answer = nullptr;
+  if (object == nullptr || object->queryInterface(I::iid, &answer) != kResultOk)
+    return nullptr;
+  return static_cast<I*>(answer);
+}
+
+class HostApplication : public RVst3Object<IHostApplication>
+{
+public:
+  tresult getName(String128 name) override
+  {
+    const char16_t text[] = u"kelvane-host";
+    std::memcpy(name, text, sizeof(text));
+    return kResultOk;
+  }
+  tresult createInstance(TUID, TUID, void** obj) override
+  {
+    *obj = nullptr;
+    return kResultFalse;
+  }
+};
+
+class MemoryStream : public RVst3Object<IBStream>
+{
+public:
+  MemoryStream() = default;
+  explicit MemoryStream(std::vector<char> bytes) : data(std::move(bytes)) {}
+  tresult read(void* buffer, int32 numBytes, int32* numBytesRead) override
+  {
+    const int64 left = std::max<int64>(static_cast<int64>(data.size()) - position, 0);
+    const auto count = static_cast<int32>(std::clamp<int64>(numBytes, 0, left));
+    if (count > 0)
+      std::memcpy(buffer, data.data() + position, static_cast<size_t>(count));
+    position += count;
+    if (numBytesRead != nullptr)
+      *numBytesRead = count;
+    return kResultOk;
+  }
+  tresult write(void* buffer, int32 numBytes, int32* numBytesWritten) override
+  {
+    if (numBytes < 0)
+      return kInvalidArgument;
+    if (data.size() < static_cast<size_t>(position + numBytes))
+      data.resize(static_cast<size_t>(position + numBytes));
+    std::memcpy(data.data() + position, buffer, static_cast<size_t>(numBytes));
+    position += numBytes;
+    if (numBytesWritten != nullptr)
+      *numBytesWritten = numBytes;
+    return kResultOk;
+  }
+  tresult seek(int64 pos, int32 mode, int64* result) override
+  {
+    const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : static_cast<int64>(data.size());
+    position = std::clamp<int64>(base + pos, 0, static_cast<int64>(data.size()));
+    if (result != nullptr)
+      *result = position;
+    return kResultOk;
+  }
+  tresult tell(int64* pos) override
+  {
+    if (pos != nullptr)
+      *pos = position;
+    return kResultOk;
+  }
+
+  std::vector<char> data;
+  int64 position = 0;
+};
+
+// One value per parameter at the block start.
+class ValueQueue : public RVst3Object<IParamValueQueue>
+{
+public:
+  ValueQueue(ParamID id, ParamValue value) : id(id), value(value) {}
+  ParamID getParameterId() override { return id; }
+  int32 getPointCount() override { return 1; }
+  tresult getPoint(int32 index, int32& sampleOffset, ParamValue& v) override
+  {
+    if (index != 0)
+      return kResultFalse;
+    sampleOffset = 0;
+    v = value;
+    return kResultOk;
+  }
+  tresult addPoint(int32, ParamValue, int32&) override { return kResultFalse; }
+
+  ParamID id;
+  ParamValue value;
+};
+
+class ParameterChanges : public RVst3Object<IParameterChanges>
+{
+public:
+  ~ParameterChanges() override { Clear(); }
+  void Add(ParamID id, ParamValue value) { queues.push_back(new ValueQueue(id, value)); }
+  void Clear()
+  {
+    for (ValueQueue* queue : queues)
+      queue->release();
+    queues.clear();
+  }
+  int32 getParameterCount() override { return static_cast<int32>(queues.size()); }
+  IParamValueQueue* getParameterData(int32 index) override
+  {
+    return index >= 0 && index < getParameterCount() ? queues[static_cast<size_t>(index)] : nullptr;
+  }
+  IParamValueQueue* addParameterData(const ParamID&, int32&) override { return nullptr; }
+
+  std::vector<ValueQueue*> queues;
+};
+
+// Events from the plug-in are taken and dropped.
+class EventList : public RVst3Object<IEventList>
+{
+public:
+  int32 getEventCount() override { return 0; }
+  tresult getEvent(int32, Event&) override { return kResultFalse; }
+  tresult addEvent(Event&) override { return kResultOk; }
+};
+
+// A loaded module and its factory.
+struct Module
+{
+  ~Module()
+  {
+    if (factory != nullptr)
+      factory->release();
+    if (library != nullptr)
+    {
+      if (auto exit = reinterpret_cast<ModuleExitProc>(dlsym(library, "ModuleExit")))
+        exit();
+      dlclose(library);
+    }
+  }
+
+  bool Load(const std::string& path, std::string& error)
+  {
+    std::string file = path;
+    while (file.size() > 1 && file.back() == '/')
+      file.pop_back();
+    if (std::filesystem::is_directory(file))
+    {
+      std::string stem = BaseName(file);
+      stem = stem.substr(0, stem.size() - 5);
+      file += "/Contents/x86_64-linux/" + stem + ".so";
+    }
+    library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+    {
+      error = std::string("cannot load ") + file + ": " + dlerror();
+      return false;
+    }
+    if (auto entry = reinterpret_cast<ModuleEntryProc>(dlsym(library, "ModuleEntry")); entry && !entry(library))
+    {
+      error = "the module refused to start";
+      return false;
+    }
+    auto get = reinterpret_cast<GetFactoryProc>(dlsym(library, "GetPluginFactory"));
+    factory = get != nullptr ? get() : nullptr;
+    if (factory == nullptr)
+    {
+      error = path + " has no VST 3 factory";
+      return false;
+    }
+    for (int32 i = 0; i < factory->countClasses(); ++i)
+    {
+      PClassInfo info{};
+      if (factory->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0)
+      {
+        std::memcpy(classId, info.cid, 16);
+        return true;
+      }
+    }
+    error = path + " offers no audio effect class";
+    return false;
+  }
+
+  void* library = nullptr;
+  IPluginFactory* factory = nullptr;
+  char classId[16] = {};
+};
+
+struct Parameter
+{
+  ParamID id;
+  std::string title;
+  std::string units;
+};
+
+// One plug-in instance, its transport and its file.
+struct Instance
+{
+  ~Instance() { Close(); }
+
+  bool Open(Module& module, double rate, int32 block, std::string& error)
+  {
+    sampleRate = rate;
+    blockSize = block;
+    void* object = nullptr;
+    if (module.factory->createInstance(module.classId, IComponent::iid, &object) != kResultOk || object == nullptr)
+    {
+      error = "the factory created no component";
+      return false;
+    }
+    component = static_cast<IComponent*>(object);
+    if (component->initialize(&host) != kResultOk)
+    {
+      error = "the component did not initialise";
+      return false;
+    }
+    processor = Query<IAudioProcessor>(component);
+    if (processor == nullptr)
+    {
+      error = "the component has no audio processor";
+      return false;
+    }
+    controller = Query<IEditController>(component);
+    if (controller == nullptr)
+    {
+      TUID id{};
+      void* made = nullptr;
+      if (component->getControllerClassId(id) == kResultTrue &&
+          module.factory->createInstance(id, IEditController::iid, &made) == kResultOk && made != nullptr)
+      {
+        controller = static_cast<IEditController*>(made);
+        separateController = true;
+        controller->initialize(&host);
+        componentPoint = Query<IConnectionPoint>(component);
+        controllerPoint = Query<IConnectionPoint>(controller);
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+          componentPoint->connect(controllerPoint);
+          controllerPoint->connect(componentPoint);
+        }
+      }
+    }
+    else
+      controller->initialize(&host);
+    if (controller != nullptr)
+      for (int32 i = 0; i < controller->getParameterCount(); ++i)
+      {
+        ParameterInfo info{};
+        if (controller->getParameterInfo(i, info) == kResultOk)
+          parameters.push_back({info.id, Trim(Narrow(info.title, 128)), Trim(Narrow(info.units, 128))});
+      }
+    SpeakerArrangement stereo[] = {SpeakerArr::kStereo};
+    const int32 ins = component->getBusCount(kAudio, kInput);
+    const int32 outs = component->getBusCount(kAudio, kOutput);
+    processor->setBusArrangements(stereo, ins > 0 ? 1 : 0, stereo, outs > 0 ? 1 : 0);
+    for (int32 i = 0; i < ins; ++i)
+      component->activateBus(kAudio, kInput, i, i == 0);
+    for (int32 i = 0; i < outs; ++i)
+      component->activateBus(kAudio, kOutput, i, i == 0);
+    inputBuses = ins;
+    outputBuses = outs;
+    ProcessSetup setup{kRealtime, kSample32, blockSize, sampleRate};
+    if (processor->canProcessSampleSize(kSample32) != kResultTrue || processor->setupProcessing(setup) != kResultOk)
+    {
+      error = "the processor refused 32-bit processing at this rate";
+      return false;
+    }
+    return true;
+  }
+
+  void Close()
+  {
+    if (component == nullptr)
+      return;
+    if (active)
+    {
+      processor->setProcessing(0);
+      component->setActive(0);
+      active = false;
+    }
+    if (componentPoint != nullptr && controllerPoint != nullptr)
+    {
+      componentPoint->disconnect(controllerPoint);
+      controllerPoint->disconnect(componentPoint);
+    }
+    if (componentPoint != nullptr)
+      componentPoint->release();
+    if (controllerPoint != nullptr)
+      controllerPoint->release();
+    if (controller != nullptr)
+    {
+      controller->terminate();
+      controller->release();
+    }
+    if (processor != nullptr)
+      processor->release();
+    component->terminate();
+    component->release();
+    component = nullptr;
+  }
+
+  bool Activate()
+  {
+    active = component->setActive(1) == kResultOk;
+    processor->setProcessing(1);
+    return active;
+  }
+
+  // The parameter with the title, or null.
+  const Parameter* Find(const std::string& name) const
+  {
+    for (const Parameter& parameter : parameters)
+      if (Lower(parameter.title) == Lower(Trim(name)))
+        return &parameter;
+    return nullptr;
+  }
+
+  void SetParameter(const Parameter& parameter, double value)
+  {
+    if (controller != nullptr)
+      controller->setParamNormalized(parameter.id, value);
+    pending.Add(parameter.id, value);
+  }
+
+  bool SetState(const std::vector<char>& bytes)
+  {
+    MemoryStream stream(bytes);
+    if (component->setState(&stream) != kResultOk)
+      return false;
+    if (controller != nullptr)
+    {
+      MemoryStream again(bytes);
+      if (separateController)
+        controller->setComponentState(&again);
+      else
+        controller->setState(&again);
+    }
+    return true;
+  }
+
+  bool GetState(std::vector<char>& bytes)
+  {
+    MemoryStream stream;
+    if (component->getState(&stream) != kResultOk)
+      return false;
+    bytes = stream.data;
+    return !bytes.empty();
+  }
+
+  // [instance thread]
+  void Process(float** inputs, float** outputs, int32 frames)
+  {
+    ProcessContext context{};
+    context.state = ProcessContext::kPlaying | ProcessContext::kProjectTimeMusicValid | ProcessContext::kTempoValid |
+                    ProcessContext::kTimeSigValid | ProcessContext::kBarPositionValid |
+                    ProcessContext::kContTimeValid;
+    context.sampleRate = sampleRate;
+    context.projectTimeSamples = static_cast<TSamples>(samplePosition);
+    context.continousTimeSamples = context.projectTimeSamples;
+    context.projectTimeMusic = samplePosition / sampleRate * tempo / 60.0;
+    context.barPositionMusic = std::floor(context.projectTimeMusic / 4.0) * 4.0;
+    context.tempo = tempo;
+    context.timeSigNumerator = 4;
+    context.timeSigDenominator = 4;
+    AudioBusBuffers in{};
+    in.numChannels = 2;
+    in.channelBuffers32 = inputs;
+    AudioBusBuffers out{};
+    out.numChannels = 2;
+    out.channelBuffers32 = outputs;
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = frames;
+    data.numInputs = inputBuses > 0 ? 1 : 0;
+    data.numOutputs = outputBuses > 0 ? 1 : 0;
+    data.inputs = &in;
+    data.outputs = &out;
+    data.inputParameterChanges = &pending;
+    data.inputEvents = &inputEvents;
+    data.outputEvents = &outputEvents;
+    data.processContext = &context;
+    processor->process(data);
+    pending.Clear();
+    samplePosition += frames;
+  }
+
+  std::string Report() const
+  {
+    std::string text = label + "\n";
+    for (const Parameter& parameter : parameters)
+    {
+      String128 value{};
+      const ParamValue normalized = controller->getParamNormalized(parameter.id);
+      controller->getParamStringByValue(parameter.id, normalized, value);
+      char number[32];
+      std::snprintf(number, sizeof(number), "%.6f", normalized);
+      const std::string shown = Trim(Narrow(value, 128));
+      text += "  " + std::to_string(parameter.id) + " " + parameter.title + " = " + shown +
+              (parameter.units.empty() ? "" : " " + parameter.units) + " (" + number + ")\n";
+    }
+    return text;
+  }
+
+  HostApplication host;
+  ParameterChanges pending;
+  EventList inputEvents;
+  EventList outputEvents;
+  IComponent* component = nullptr;
+  IAudioProcessor* processor = nullptr;
+  IEditController* controller = nullptr;
+  IConnectionPoint* componentPoint = nullptr;
+  IConnectionPoint* controllerPoint = nullptr;
+  bool separateController = false;
+  bool active = false;
+  int32 inputBuses = 0;
+  int32 outputBuses = 0;
+  std::vector<Parameter> parameters;
+  std::string input, output, label, error;
+  double sampleRate = 44100.0;
+  int32 blockSize = 512;
+  double tempo = 120.0;
+  double samplePosition = 0.0;
+};
+
+// Reads, processes and writes one file. [instance thread]
+void Run(Instance& instance, const Vst3HostOptions& options)
+{
+  SF_INFO info{};
+  SNDFILE* in = sf_open(instance.input.c_str(), SFM_READ, &info);
+  if (in == nullptr)
+  {
+    instance.error = std::string("cannot read: ") + sf_strerror(nullptr);
+    return;
+  }
+  SF_INFO outInfo = info;
+  outInfo.channels = 2;
+  SNDFILE* out = sf_open(instance.output.c_str(), SFM_WRITE, &outInfo);
+  if (out == nullptr)
+  {
+    instance.error = std::string("cannot write ") + instance.output + ": " + sf_strerror(nullptr);
+    sf_close(in);
+    return;
+  }
+  sf_command(out, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  const int32 block = instance.blockSize;
+  std::vector<float> interleaved(static_cast<size_t>(block) * std::max(info.channels, 2));
+  std::vector<float> stereo(static_cast<size_t>(block) * 2);
+  std::vector<float> buffers[4];
+  for (std::vector<float>& buffer : buffers)
+    buffer.assign(static_cast<size_t>(block), 0.0f);
+  float* inputs[2] = {buffers[0].data(), buffers[1].data()};
+  float* outputs[2] = {buffers[2].data(), buffers[3].data()};
+  const bool progress =
+      !options.quiet && info.frames >= static_cast<sf_count_t>(options.progressSeconds * info.samplerate);
+  int32 shownTenth = 0;
+  sf_count_t done = 0;
+  for (;;)
+  {
+    const sf_count_t frames = sf_readf_float(in, interleaved.data(), block);
+    if (frames <= 0)
+      break;
+    for (sf_count_t i = 0; i < frames; ++i)
+    {
+      inputs[0][i] = interleaved[i * info.channels];
+      inputs[1][i] = info.channels > 1 ? interleaved[i * info.channels + 1] : inputs[0][i];
+    }
+    std::fill(buffers[2].begin(), buffers[2].end(), 0.0f);
+    std::fill(buffers[3].begin(), buffers[3].end(), 0.0f);
+    instance.Process(inputs, outputs, static_cast<int32>(frames));
+    for (sf_count_t i = 0; i < frames; ++i)
+    {
+      stereo[2 * i] = outputs[0][i];
+      stereo[2 * i + 1] = outputs[1][i];
+    }
+    sf_writef_float(out, stereo.data(), frames);
+    done += frames;
+    if (progress && info.frames > 0)
+    {
+      const auto tenth = static_cast<int32>(done * 10 / info.frames);
+      if (tenth > shownTenth)
+      {
+        shownTenth = tenth;
+        std::lock_guard<std::mutex> guard(printLock);
+        std::fprintf(stderr, "%s: %d%%\n", instance.label.c_str(), tenth * 10);
+      }
+    }
+  }
+  sf_close(out);
+  sf_close(in);
+}
+
+bool ReadFile(const std::string& path, std::vector<char>& bytes)
+{
+  std::ifstream file(path, std::ios::binary);
+  if (!file)
+    return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return true;
+}
+
+int Fail(const std::string& text)
+{
+  std::fprintf(stderr, "kelvane-host: %s\n", text.c_str());
+  return 1;
+}
+}  // namespace
+
+bool IsVst3Plugin(const std::string& path)
+{
+  std::string name = path;
+  while (name.size() > 1 && name.back() == '/')
+    name.pop_back();
+  return name.size() > 5 && Lower(name.substr(name.size() - 5)) == ".vst3";
+}
+
+int RunVst3Host(const Vst3HostOptions& options)
+{
+  Module module;
+  std::string error;
+  if (!module.Load(options.plugin, error))
+    return Fail(error);
+  std::vector<char> state;
+  if (!options.loadState.empty() && !ReadFile(options.loadState, state))
+    return Fail("cannot read state " + options.loadState);
+  if (!options.listOnly)
+  {
+    std::error_code code;
+    std::filesystem::create_directories(options.outputDirectory, code);
+    if (code)
+      return Fail("cannot create " + options.outputDirectory + ": " + code.message());
+  }
+
+  const size_t count = options.listOnly ? 1 : options.inputs.size();
+  std::vector<std::unique_ptr<Instance>> instances;
+  for (size_t n = 0; n < count; ++n)
+  {
+    auto instance = std::make_unique<Instance>();
+    instance->tempo = options.tempo;
+    double rate = 44100.0;
+    if (!options.listOnly)
+    {
+      instance->input = options.inputs[n];
+      instance->label = BaseName(instance->input);
+      instance->output = options.outputDirectory + "/" + instance->label;
+      SF_INFO info{};
+      SNDFILE* file = sf_open(instance->input.c_str(), SFM_READ, &info);
+      if (file == nullptr)
+        return Fail("cannot read " + instance->input + ": " + sf_strerror(nullptr));
+      rate = info.samplerate;
+      sf_close(file);
+    }
+    else
+    {
+      std::string name = options.plugin;
+      while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+      instance->label = BaseName(name);
+    }
+    if (!instance->Open(module, rate, options.blockSize, error))
+      return Fail(error);
+    if (!state.empty() && !instance->SetState(state))
+      return Fail("the plug-in did not take the state");
+    for (const auto& [name, value] : options.parameters)
+    {
+      const Parameter* parameter = instance->Find(name);
+      if (parameter == nullptr)
+        return Fail("no parameter named \"" + name + "\"");
+      char* end = nullptr;
+      const double number = std::strtod(value.c_str(), &end);
+      if (end == value.c_str() || *end != 0 || number < 0.0 || number > 1.0)
+        return Fail("the value of \"" + name + "\" must be a number from 0 to 1");
+      instance->SetParameter(*parameter, number);
+    }
+    if (!instance->Activate())
+      return Fail("the component did not activate");
+    instances.push_back(std::move(instance));
+  }
+
+  if (!options.listOnly)
+  {
+    std::vector<std::thread> threads;
+    for (auto& instance : instances)
+      threads.emplace_back([&options, &instance] { Run(*instance, options); });
+    for (std::thread& thread : threads)
+      thread.join();
+  }
+  else
+  {
+    // One empty block hands the pending parameter changes over before the report.
+    float silence[2][1] = {};
+    float* channels[2] = {silence[0], silence[1]};
+    float sink[2][1] = {};
+    float* outs[2] = {sink[0], sink[1]};
+    instances[0]->Process(channels, outs, 1);
+  }
+
+  int result = 0;
+  for (size_t n = 0; n < instances.size(); ++n)
+  {
+    Instance& instance = *instances[n];
+    if (!instance.error.empty())
+    {
+      std::fprintf(stderr, "kelvane-host: %s: %s\n", instance.label.c_str(), instance.error.c_str());
+      result = 1;
+    }
+    if ((!options.quiet || options.listOnly) && instance.controller != nullptr)
+      std::printf("%s", instance.Report().c_str());
+    if (!options.saveState.empty())
+    {
+      const std::string path =
+          instances.size() == 1 ? options.saveState : options.saveState + "." + std::to_string(n + 1);
+      std::vector<char> bytes;
+      std::ofstream file(path, std::ios::binary);
+      const bool saved = instance.GetState(bytes);
+      if (saved)
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      if (!file || !saved)
+      {
+        std::fprintf(stderr, "kelvane-host: %s: no state saved to %s\n", instance.label.c_str(), path.c_str());
+        result = 1;
+      }
+    }
+    instance.Close();
+  }
+  instances.clear();
+  std::fflush(stdout);
+  return result;
+}

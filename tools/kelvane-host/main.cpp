@@ -1,0 +1,552 @@
+// kelvane-host: a command-line VST 2 host. Loads a plug-in through its entry point, runs
+// one instance per input file on its own thread (like a host's track threads) with the
+// transport playing, and writes the processed files.
+
+#include <dlfcn.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/vst2/Vst2Interface.h"
+#include "tools/kelvane-host/Vst3Host.h"
+
+namespace
+{
+struct Options
+{
+  std::string plugin;
+  std::string outputDirectory = ".";
+  std::string loadState;
+  std::string saveState;
+  std::vector<std::pair<std::string, std::string>> parameters;
+  std::vector<std::string> inputs;
+  int32_t blockSize = 512;
+  double tempo = 120.0;
+  bool quiet = false;
+  bool listOnly = false;
+  double progressSeconds = 10.0;  // files at least this long show progress
+};
+
+std::mutex printLock;
+
+// One plug-in instance and the transport it sees.
+struct Instance
+{
+  AEffect* effect = nullptr;
+  std::string input;
+  std::string output;
+  std::string label;
+  double sampleRate = 44100.0;
+  int32_t blockSize = 512;
+  double tempo = 120.0;
+  double samplePosition = 0.0;  // [instance thread]
+  bool started = false;
+  VstTimeInfo time{};
+  std::string error;
+  std::string report;
+};
+
+VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                   float opt = 0.0f)
+{
+  return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+}
+
+void CopyText(char* target, const char* text, size_t capacity)
+{
+  std::snprintf(target, capacity, "%s", text);
+}
+
+// [instance thread, or the main thread during set-up]
+VstTimeInfo* FillTime(Instance& instance)
+{
+  VstTimeInfo& t = instance.time;
+  t = VstTimeInfo{};
+  t.samplePos = instance.samplePosition;
+  t.sampleRate = instance.sampleRate;
+  t.tempo = instance.tempo;
+  t.ppqPos = instance.samplePosition / instance.sampleRate * instance.tempo / 60.0;
+  t.timeSigNumerator = 4;
+  t.timeSigDenominator = 4;
+  t.barStartPos = std::floor(t.ppqPos / 4.0) * 4.0;
+  t.nanoSeconds = instance.samplePosition / instance.sampleRate * 1e9;
+  t.flags = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid | kVstNanosValid;
+  if (instance.started)
+    t.flags |= kVstTransportPlaying;
+  if (instance.samplePosition == 0.0)
+    t.flags |= kVstTransportChanged;
+  return &t;
+}
+
+// The host side of every call a plug-in makes. [any thread]
+VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float)
+{
+  Instance* instance = effect != nullptr ? static_cast<Instance*>(effect->user) : nullptr;
+  switch (opcode)
+  {
+  case audioMasterVersion:
+    return kVstVersion;
+  case audioMasterGetTime:
+    return instance != nullptr ? reinterpret_cast<VstIntPtr>(FillTime(*instance)) : 0;
+  case audioMasterGetSampleRate:
+    return instance != nullptr ? static_cast<VstIntPtr>(instance->sampleRate) : 0;
+  case audioMasterGetBlockSize:
+    return instance != nullptr ? instance->blockSize : 0;
+  case audioMasterGetCurrentProcessLevel:
+    return instance != nullptr && instance->started ? kVstProcessLevelRealtime : kVstProcessLevelUser;
+  case audioMasterGetAutomationState:
+    return kVstAutomationOff;
+  case audioMasterIOChanged:
+  case audioMasterWantMidi:
+  case audioMasterProcessEvents:
+    return 1;
+  case audioMasterGetVendorString:
+    if (ptr != nullptr)
+      CopyText(static_cast<char*>(ptr), "Kelvane", kVstMaxVendorStrLen);
+    return 1;
+  case audioMasterGetProductString:
+    if (ptr != nullptr)
+      CopyText(static_cast<char*>(ptr), "kelvane-host", kVstMaxProductStrLen);
+    return 1;
+  case audioMasterGetVendorVersion:
+    return 1;
+  case audioMasterGetLanguage:
+    return 1;
+  case audioMasterCanDo:
+  {
+    if (ptr == nullptr)
+      return 0;
+    static const char* const yes[] = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "receiveVstEvents",
+                                      "receiveVstMidiEvent"};
+    for (const char* text : yes)
+      if (std::strcmp(static_cast<const char*>(ptr), text) == 0)
+        return 1;
+    return 0;
+  }
+  default:
+    return 0;
+  }
+}
+
+std::string Lower(std::string text)
+{
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Trim(const std::string& text)
+{
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos)
+    return {};
+  const size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// A parameter text through a generous buffer, whatever the plug-in writes.
+std::string ParameterText(AEffect* effect, VstInt32 opcode, VstInt32 index)
+{
+  char buffer[256] = {};
+  Dispatch(effect, opcode, index, 0, buffer);
+  buffer[sizeof(buffer) - 1] = 0;
+  return Trim(buffer);
+}
+
+std::string BaseName(const std::string& path)
+{
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string StatePath(const std::string& path, size_t index, size_t count)
+{
+  return count == 1 ? path : path + "." + std::to_string(index + 1);
+}
+
+bool ReadFile(const std::string& path, std::vector<char>& bytes)
+{
+  std::ifstream file(path, std::ios::binary);
+  if (!file)
+    return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool SetParameters(Instance& instance, const Options& options)
+{
+  AEffect* effect = instance.effect;
+  for (const auto& [name, value] : options.parameters)
+  {
+    VstInt32 found = -1;
+    for (VstInt32 i = 0; i < effect->numParams && found < 0; ++i)
+      if (Lower(ParameterText(effect, effGetParamName, i)) == Lower(Trim(name)))
+        found = i;
+    if (found < 0)
+    {
+      instance.error = "no parameter named \"" + name + "\"";
+      return false;
+    }
+    char* end = nullptr;
+    const double number = std::strtod(value.c_str(), &end);
+    if (end == value.c_str() || *end != 0 || number < 0.0 || number > 1.0)
+    {
+      instance.error = "the value of \"" + name + "\" must be a number from 0 to 1";
+      return false;
+    }
+    effect->setParameter(effect, found, static_cast<float>(number));
+  }
+  return true;
+}
+
+std::string ParameterReport(Instance& instance)
+{
+  AEffect* effect = instance.effect;
+  std::string text = instance.label + ": " + ParameterText(effect, effGetEffectName, 0) + "\n";
+  for (VstInt32 i = 0; i < effect->numParams; ++i)
+  {
+    const std::string unit = ParameterText(effect, effGetParamLabel, i);
+    char value[32];
+    std::snprintf(value, sizeof(value), "%.6f", static_cast<double>(effect->getParameter(effect, i)));
+    text += "  " + std::to_string(i) + " " + ParameterText(effect, effGetParamName, i) + " = " +
+            ParameterText(effect, effGetParamDisplay, i) + (unit.empty() ? "" : " " + unit) + " (" + value + ")\n";
+  }
+  return text;
+}
+
+// Reads, processes and writes one file. [instance thread]
+void Run(Instance& instance, const Options& options)
+{
+  AEffect* effect = instance.effect;
+  SF_INFO info{};
+  SNDFILE* in = sf_open(instance.input.c_str(), SFM_READ, &info);
+  if (in == nullptr)
+  {
+    instance.error = std::string("cannot read: ") + sf_strerror(nullptr);
+    return;
+  }
+  SF_INFO outInfo = info;
+  outInfo.channels = 2;
+  SNDFILE* out = sf_open(instance.output.c_str(), SFM_WRITE, &outInfo);
+  if (out == nullptr)
+  {
+    instance.error = std::string("cannot write ") + instance.output + ": " + sf_strerror(nullptr);
+    sf_close(in);
+    return;
+  }
+  sf_command(out, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+
+  const int32_t block = instance.blockSize;
+  const int32_t channels = std::max({effect->numInputs, effect->numOutputs, 2});
+  std::vector<float> interleaved(static_cast<size_t>(block) * std::max(info.channels, 2));
+  std::vector<float> stereo(static_cast<size_t>(block) * 2);
+  std::vector<std::vector<float>> inputBuffers(channels, std::vector<float>(block));
+  std::vector<std::vector<float>> outputBuffers(channels, std::vector<float>(block));
+  std::vector<float*> inputs(channels), outputs(channels);
+  for (int32_t c = 0; c < channels; ++c)
+  {
+    inputs[c] = inputBuffers[c].data();
+    outputs[c] = outputBuffers[c].data();
+  }
+
+  const bool progress = !options.quiet && info.frames >= static_cast<sf_count_t>(options.progressSeconds * info.samplerate);
+  int32_t shownTenth = 0;
+  instance.started = true;
+  Dispatch(effect, effStartProcess);
+  sf_count_t done = 0;
+  for (;;)
+  {
+    const sf_count_t frames = sf_readf_float(in, interleaved.data(), block);
+    if (frames <= 0)
+      break;
+    for (int32_t c = 0; c < channels; ++c)
+      std::fill(inputBuffers[c].begin(), inputBuffers[c].end(), 0.0f);
+    for (sf_count_t i = 0; i < frames; ++i)
+    {
+      const float left = interleaved[i * info.channels];
+      const float right = info.channels > 1 ? interleaved[i * info.channels + 1] : left;
+      inputs[0][i] = left;
+      if (effect->numInputs > 1)
+        inputs[1][i] = right;
+    }
+    if ((effect->flags & effFlagsCanReplacing) != 0)
+      effect->processReplacing(effect, inputs.data(), outputs.data(), static_cast<VstInt32>(frames));
+    else
+    {
+      for (int32_t c = 0; c < channels; ++c)
+        std::fill(outputBuffers[c].begin(), outputBuffers[c].end(), 0.0f);
+      effect->process(effect, inputs.data(), outputs.data(), static_cast<VstInt32>(frames));
+    }
+    for (sf_count_t i = 0; i < frames; ++i)
+    {
+      stereo[2 * i] = outputs[0][i];
+      stereo[2 * i + 1] = effect->numOutputs > 1 ? outputs[1][i] : outputs[0][i];
+    }
+    sf_writef_float(out, stereo.data(), frames);
+    instance.samplePosition += static_cast<double>(frames);
+    done += frames;
+    if (progress && info.frames > 0)
+    {
+      const auto tenth = static_cast<int32_t>(done * 10 / info.frames);
+      if (tenth > shownTenth)
+      {
+        shownTenth = tenth;
+        std::lock_guard<std::mutex> guard(printLock);
+        std::fprintf(stderr, "%s: %d%%\n", instance.label.c_str(), tenth * 10);
+      }
+    }
+  }
+  Dispatch(effect, effStopProcess);
+  instance.started = false;
+  sf_close(out);
+  sf_close(in);
+}
+
+void Usage()
+{
+  std::fprintf(stderr,
+               "usage: kelvane-host --plugin PLUGIN.so|BUNDLE.vst3 [options] INPUT...\n"
+               "  --output DIR        where the processed files go (default: .)\n"
+               "  --block N           block size in frames (default 512)\n"
+               "  --tempo BPM         transport tempo (default 120)\n"
+               "  --set NAME=VALUE    sets a parameter by name to a value from 0 to 1\n"
+               "  --load-state FILE   loads a saved state (chunk) into every instance\n"
+               "  --save-state FILE   saves each instance's state after processing\n"
+               "                      (FILE.1, FILE.2 ... for several instances)\n"
+               "  --list              prints the parameters and stops\n"
+               "  --quiet             no progress or parameter texts\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+  for (int i = 1; i < argc; ++i)
+  {
+    const std::string argument = argv[i];
+    auto next = [&](std::string& target) {
+      if (i + 1 >= argc)
+        return false;
+      target = argv[++i];
+      return true;
+    };
+    std::string value;
+    if (argument == "--plugin")
+    {
+      if (!next(options.plugin))
+        return false;
+    }
+    else if (argument == "--output" || argument == "-o")
+    {
+      if (!next(options.outputDirectory))
+        return false;
+    }
+    else if (argument == "--block")
+    {
+      if (!next(value))
+        return false;
+      options.blockSize = std::atoi(value.c_str());
+      if (options.blockSize < 1 || options.blockSize > 65536)
+        return false;
+    }
+    else if (argument == "--tempo")
+    {
+      if (!next(value))
+        return false;
+      options.tempo = std::atof(value.c_str());
+      if (!(options.tempo > 0.0))
+        return false;
+    }
+    else if (argument == "--set")
+    {
+      if (!next(value))
+        return false;
+      const size_t equals = value.find('=');
+      if (equals == std::string::npos)
+        return false;
+      options.parameters.emplace_back(value.substr(0, equals), Trim(value.substr(equals + 1)));
+    }
+    else if (argument == "--load-state")
+    {
+      if (!next(options.loadState))
+        return false;
+    }
+    else if (argument == "--save-state")
+    {
+      if (!next(options.saveState))
+        return false;
+    }
+    else if (argument == "--list")
+      options.listOnly = true;
+    else if (argument == "--quiet")
+      options.quiet = true;
+    else if (argument == "--help" || argument == "-h")
+      return false;
+    else if (!argument.empty() && argument[0] == '-')
+    {
+      std::fprintf(stderr, "kelvane-host: unknown option %s\n", argument.c_str());
+      return false;
+    }
+    else
+      options.inputs.push_back(argument);
+  }
+  return !options.plugin.empty() && (options.listOnly || !options.inputs.empty());
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  Options options;
+  if (!ParseOptions(argc, argv, options))
+  {
+    Usage();
+    return 2;
+  }
+  if (IsVst3Plugin(options.plugin))
+    return RunVst3Host(Vst3HostOptions{options.plugin, options.outputDirectory, options.loadState, options.saveState,
+                                       options.parameters, options.inputs, options.blockSize, options.tempo,
+                                       options.quiet, options.listOnly, options.progressSeconds});
+
+  void* library = dlopen(options.plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr)
+  {
+    std::fprintf(stderr, "kelvane-host: cannot load %s: %s\n", options.plugin.c_str(), dlerror());
+    return 1;
+  }
+  auto entry = reinterpret_cast<VstPluginMainProc>(dlsym(library, "VSTPluginMain"));
+  if (entry == nullptr)
+    entry = reinterpret_cast<VstPluginMainProc>(dlsym(library, "main"));
+  if (entry == nullptr)
+  {
+    std::fprintf(stderr, "kelvane-host: %s has no VST 2 entry point\n", options.plugin.c_str());
+    return 1;
+  }
+
+  std::vector<char> state;
+  if (!options.loadState.empty() && !ReadFile(options.loadState, state))
+  {
+    std::fprintf(stderr, "kelvane-host: cannot read state %s\n", options.loadState.c_str());
+    return 1;
+  }
+
+  if (!options.listOnly)
+  {
+    std::error_code error;
+    std::filesystem::create_directories(options.outputDirectory, error);
+    if (error)
+    {
+      std::fprintf(stderr, "kelvane-host: cannot create %s: %s\n", options.outputDirectory.c_str(),
+                   error.message().c_str());
+      return 1;
+    }
+  }
+
+  const size_t count = options.listOnly ? 1 : options.inputs.size();
+  std::vector<std::unique_ptr<Instance>> instances;
+  int result = 0;
+  for (size_t n = 0; n < count; ++n)
+  {
+    auto instance = std::make_unique<Instance>();
+    instance->blockSize = options.blockSize;
+    instance->tempo = options.tempo;
+    if (!options.listOnly)
+    {
+      instance->input = options.inputs[n];
+      instance->label = BaseName(instance->input);
+      instance->output = options.outputDirectory + "/" + instance->label;
+      SF_INFO info{};
+      SNDFILE* file = sf_open(instance->input.c_str(), SFM_READ, &info);
+      if (file == nullptr)
+      {
+        std::fprintf(stderr, "kelvane-host: cannot read %s: %s\n", instance->input.c_str(), sf_strerror(nullptr));
+        return 1;
+      }
+      instance->sampleRate = info.samplerate;
+      sf_close(file);
+    }
+    else
+      instance->label = BaseName(options.plugin);
+
+    AEffect* effect = entry(&HostCallback);
+    if (effect == nullptr || effect->magic != kEffectMagic)
+    {
+      std::fprintf(stderr, "kelvane-host: %s created no effect\n", options.plugin.c_str());
+      return 1;
+    }
+    effect->user = instance.get();
+    instance->effect = effect;
+    Dispatch(effect, effOpen);
+    Dispatch(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(instance->sampleRate));
+    Dispatch(effect, effSetBlockSize, 0, options.blockSize);
+    if (!state.empty())
+    {
+      if ((effect->flags & effFlagsProgramChunks) == 0)
+      {
+        std::fprintf(stderr, "kelvane-host: the plug-in keeps no state chunks\n");
+        return 1;
+      }
+      Dispatch(effect, effSetChunk, 0, static_cast<VstIntPtr>(state.size()), state.data());
+    }
+    if (!SetParameters(*instance, options))
+    {
+      std::fprintf(stderr, "kelvane-host: %s\n", instance->error.c_str());
+      return 1;
+    }
+    Dispatch(effect, effMainsChanged, 0, 1);
+    instances.push_back(std::move(instance));
+  }
+
+  if (!options.listOnly)
+  {
+    std::vector<std::thread> threads;
+    for (auto& instance : instances)
+      threads.emplace_back([&options, &instance] { Run(*instance, options); });
+    for (std::thread& thread : threads)
+      thread.join();
+  }
+
+  for (size_t n = 0; n < instances.size(); ++n)
+  {
+    Instance& instance = *instances[n];
+    AEffect* effect = instance.effect;
+    Dispatch(effect, effMainsChanged, 0, 0);
+    if (!instance.error.empty())
+    {
+      std::fprintf(stderr, "kelvane-host: %s: %s\n", instance.label.c_str(), instance.error.c_str());
+      result = 1;
+    }
+    if (!options.quiet || options.listOnly)
+      std::printf("%s", ParameterReport(instance).c_str());
+    if (!options.saveState.empty())
+    {
+      void* data = nullptr;
+      const VstIntPtr size = (effect->flags & effFlagsProgramChunks) != 0 ? Dispatch(effect, effGetChunk, 0, 0, &data) : 0;
+      const std::string path = StatePath(options.saveState, n, instances.size());
+      std::ofstream file(path, std::ios::binary);
+      if (size > 0 && data != nullptr)
+        file.write(static_cast<const char*>(data), size);
+      if (!file || size <= 0)
+      {
+        std::fprintf(stderr, "kelvane-host: %s: no state saved to %s\n", instance.label.c_str(), path.c_str());
+        result = 1;
+      }
+    }
+    Dispatch(effect, effClose);
+  }
+  std::fflush(stdout);
+  dlclose(library);
+  return result;
+}
