@@ -7,6 +7,8 @@
 #include "foundation/RMemory.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "foundation/RThread.h"
+#include "graphics/font/RFont.h"
+#include "io/RModule.h"
 #include "platform/vst2/Vst2Interface.h"
 #include "platform/vst3/Vst3Module.h"
 #include "platform/win32/RWin32.h"
@@ -24,6 +26,11 @@ RModule* CreateModule()
   return new Module();
 }
 
+void StartFontLibrary()
+{
+  RFont::GetLibrary();
+}
+
 // Stands in for process attach. [loader thread]
 __attribute__((constructor)) void LibraryAttach()
 {
@@ -32,6 +39,7 @@ __attribute__((constructor)) void LibraryAttach()
     DetectCpuFeatures();
     RSetLibraryInstanceHandle(reinterpret_cast<const void*>(&LibraryAttach));
     RSetModuleFactory(&CreateModule);
+    RSetFontLibraryHooks(&StartFontLibrary, &RFont::ReleaseLibrary);
   }
   catch (...)
   {

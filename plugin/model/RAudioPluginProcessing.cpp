@@ -71,11 +71,27 @@ void ResetQueue(RArrayQueue<float>& queue, int32_t n)
   queue.WriteRepeated(0.0f, n);
 }
 
+// Eight samples a step where the processor has AVX.
+__attribute__((target("avx"))) int32_t GuardInputAVX(float* samples, int32_t n)
+{
+  const __m256 guard = _mm256_set1_ps(kDenormalGuard);
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8)
+  {
+    const __m256 x = _mm256_loadu_ps(samples + i);
+    const __m256 finite = _mm256_cmp_ps(_mm256_sub_ps(x, x), _mm256_setzero_ps(), _CMP_EQ_OQ);
+    _mm256_storeu_ps(samples + i, _mm256_add_ps(_mm256_and_ps(finite, x), guard));
+  }
+  return i;
+}
+
+const bool kHasAVX = __builtin_cpu_supports("avx");
+
 // Replaces non-finite samples by 0 and adds the guard to every sample.
 void GuardInput(float* samples, int32_t n)
 {
   const __m128 guard = _mm_set1_ps(kDenormalGuard);
-  int32_t i = 0;
+  int32_t i = kHasAVX ? GuardInputAVX(samples, n) : 0;
   for (; i + 4 <= n; i += 4)
   {
     const __m128 x = _mm_loadu_ps(samples + i);

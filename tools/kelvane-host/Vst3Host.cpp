@@ -18,42 +18,19 @@
 #include "platform/vst3/Vst3Component.h"
 #include "platform/vst3/Vst3Controller.h"
 #include "platform/vst3/Vst3Module.h"
+#include "tools/kelvane-host/Vst3MemoryStream.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace
 {
-std::mutex printLock;
-
-std::string Lower(std::string text)
-{
-  for (char& c : text)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Trim(const std::string& text)
-{
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return {};
-  const size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 std::string Narrow(const char16_t* text, size_t capacity)
 {
   std::string result;
   for (size_t i = 0; i < capacity && text[i] != 0; ++i)
     result.push_back(text[i] < 128 ? static_cast<char>(text[i]) : '?');
   return result;
-}
-
-std::string BaseName(const std::string& path)
-{
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 template <class I>
@@ -81,52 +58,7 @@ public:
   }
 };
 
-class MemoryStream : public RVst3Object<IBStream>
-{
-public:
-  MemoryStream() = default;
-  explicit MemoryStream(std::vector<char> bytes) : data(std::move(bytes)) {}
-  tresult read(void* buffer, int32 numBytes, int32* numBytesRead) override
-  {
-    const int64 left = std::max<int64>(static_cast<int64>(data.size()) - position, 0);
-    const auto count = static_cast<int32>(std::clamp<int64>(numBytes, 0, left));
-    if (count > 0)
-      std::memcpy(buffer, data.data() + position, static_cast<size_t>(count));
-    position += count;
-    if (numBytesRead != nullptr)
-      *numBytesRead = count;
-    return kResultOk;
-  }
-  tresult write(void* buffer, int32 numBytes, int32* numBytesWritten) override
-  {
-    if (numBytes < 0)
-      return kInvalidArgument;
-    if (data.size() < static_cast<size_t>(position + numBytes))
-      data.resize(static_cast<size_t>(position + numBytes));
-    std::memcpy(data.data() + position, buffer, static_cast<size_t>(numBytes));
-    position += numBytes;
-    if (numBytesWritten != nullptr)
-      *numBytesWritten = numBytes;
-    return kResultOk;
-  }
-  tresult seek(int64 pos, int32 mode, int64* result) override
-  {
-    const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : static_cast<int64>(data.size());
-    position = std::clamp<int64>(base + pos, 0, static_cast<int64>(data.size()));
-    if (result != nullptr)
-      *result = position;
-    return kResultOk;
-  }
-  tresult tell(int64* pos) override
-  {
-    if (pos != nullptr)
-      *pos = position;
-    return kResultOk;
-  }
-
-  std::vector<char> data;
-  int64 position = 0;
-};
+using MemoryStream = Vst3MemoryStream<char>;
 
 // One value per parameter at the block start.
 class ValueQueue : public RVst3Object<IParamValueQueue>
@@ -479,79 +411,32 @@ struct Instance
 };
 
 // Reads, processes and writes one file. [instance thread]
-void Run(Instance& instance, const Vst3HostOptions& options)
+void Run(Instance& instance, const HostOptions& options)
 {
-  SF_INFO info{};
-  SNDFILE* in = sf_open(instance.input.c_str(), SFM_READ, &info);
-  if (in == nullptr)
-  {
-    instance.error = std::string("cannot read: ") + sf_strerror(nullptr);
-    return;
-  }
-  SF_INFO outInfo = info;
-  outInfo.channels = 2;
-  SNDFILE* out = sf_open(instance.output.c_str(), SFM_WRITE, &outInfo);
-  if (out == nullptr)
-  {
-    instance.error = std::string("cannot write ") + instance.output + ": " + sf_strerror(nullptr);
-    sf_close(in);
-    return;
-  }
-  sf_command(out, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   const int32 block = instance.blockSize;
-  std::vector<float> interleaved(static_cast<size_t>(block) * std::max(info.channels, 2));
-  std::vector<float> stereo(static_cast<size_t>(block) * 2);
   std::vector<float> buffers[4];
   for (std::vector<float>& buffer : buffers)
     buffer.assign(static_cast<size_t>(block), 0.0f);
   float* inputs[2] = {buffers[0].data(), buffers[1].data()};
   float* outputs[2] = {buffers[2].data(), buffers[3].data()};
-  const bool progress =
-      !options.quiet && info.frames >= static_cast<sf_count_t>(options.progressSeconds * info.samplerate);
-  int32 shownTenth = 0;
-  sf_count_t done = 0;
-  for (;;)
-  {
-    const sf_count_t frames = sf_readf_float(in, interleaved.data(), block);
-    if (frames <= 0)
-      break;
-    for (sf_count_t i = 0; i < frames; ++i)
-    {
-      inputs[0][i] = interleaved[i * info.channels];
-      inputs[1][i] = info.channels > 1 ? interleaved[i * info.channels + 1] : inputs[0][i];
-    }
-    std::fill(buffers[2].begin(), buffers[2].end(), 0.0f);
-    std::fill(buffers[3].begin(), buffers[3].end(), 0.0f);
-    instance.Process(inputs, outputs, static_cast<int32>(frames));
-    for (sf_count_t i = 0; i < frames; ++i)
-    {
-      stereo[2 * i] = outputs[0][i];
-      stereo[2 * i + 1] = outputs[1][i];
-    }
-    sf_writef_float(out, stereo.data(), frames);
-    done += frames;
-    if (progress && info.frames > 0)
-    {
-      const auto tenth = static_cast<int32>(done * 10 / info.frames);
-      if (tenth > shownTenth)
-      {
-        shownTenth = tenth;
-        std::lock_guard<std::mutex> guard(printLock);
-        std::fprintf(stderr, "%s: %d%%\n", instance.label.c_str(), tenth * 10);
-      }
-    }
-  }
-  sf_close(out);
-  sf_close(in);
-}
-
-bool ReadFile(const std::string& path, std::vector<char>& bytes)
-{
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return true;
+  ProcessFile(
+      instance.input, instance.output, instance.label, block, options, instance.error, [] {},
+      [&](const float* interleaved, int32 channels, int32 frames, float* stereo) {
+        for (int32 i = 0; i < frames; ++i)
+        {
+          inputs[0][i] = interleaved[i * channels];
+          inputs[1][i] = channels > 1 ? interleaved[i * channels + 1] : inputs[0][i];
+        }
+        std::fill(buffers[2].begin(), buffers[2].end(), 0.0f);
+        std::fill(buffers[3].begin(), buffers[3].end(), 0.0f);
+        instance.Process(inputs, outputs, frames);
+        for (int32 i = 0; i < frames; ++i)
+        {
+          stereo[2 * i] = outputs[0][i];
+          stereo[2 * i + 1] = outputs[1][i];
+        }
+      },
+      [] {});
 }
 
 int Fail(const std::string& text)
@@ -569,7 +454,7 @@ bool IsVst3Plugin(const std::string& path)
   return name.size() > 5 && Lower(name.substr(name.size() - 5)) == ".vst3";
 }
 
-int RunVst3Host(const Vst3HostOptions& options)
+int RunVst3Host(const HostOptions& options)
 {
   Module module;
   std::string error;

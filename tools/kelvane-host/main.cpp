@@ -27,23 +27,6 @@
 
 namespace
 {
-struct Options
-{
-  std::string plugin;
-  std::string outputDirectory = ".";
-  std::string loadState;
-  std::string saveState;
-  std::vector<std::pair<std::string, std::string>> parameters;
-  std::vector<std::string> inputs;
-  int32_t blockSize = 512;
-  double tempo = 120.0;
-  bool quiet = false;
-  bool listOnly = false;
-  double progressSeconds = 10.0;  // files at least this long show progress
-};
-
-std::mutex printLock;
-
 // One plug-in instance and the transport it sees.
 struct Instance
 {
@@ -143,22 +126,6 @@ VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, vo
   }
 }
 
-std::string Lower(std::string text)
-{
-  for (char& c : text)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Trim(const std::string& text)
-{
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos)
-    return {};
-  const size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 // A parameter text through a generous buffer, whatever the plug-in writes.
 std::string ParameterText(AEffect* effect, VstInt32 opcode, VstInt32 index)
 {
@@ -168,27 +135,12 @@ std::string ParameterText(AEffect* effect, VstInt32 opcode, VstInt32 index)
   return Trim(buffer);
 }
 
-std::string BaseName(const std::string& path)
-{
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string StatePath(const std::string& path, size_t index, size_t count)
 {
   return count == 1 ? path : path + "." + std::to_string(index + 1);
 }
 
-bool ReadFile(const std::string& path, std::vector<char>& bytes)
-{
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
-    return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return true;
-}
-
-bool SetParameters(Instance& instance, const Options& options)
+bool SetParameters(Instance& instance, const HostOptions& options)
 {
   AEffect* effect = instance.effect;
   for (const auto& [name, value] : options.parameters)
@@ -230,31 +182,11 @@ std::string ParameterReport(Instance& instance)
 }
 
 // Reads, processes and writes one file. [instance thread]
-void Run(Instance& instance, const Options& options)
+void Run(Instance& instance, const HostOptions& options)
 {
   AEffect* effect = instance.effect;
-  SF_INFO info{};
-  SNDFILE* in = sf_open(instance.input.c_str(), SFM_READ, &info);
-  if (in == nullptr)
-  {
-    instance.error = std::string("cannot read: ") + sf_strerror(nullptr);
-    return;
-  }
-  SF_INFO outInfo = info;
-  outInfo.channels = 2;
-  SNDFILE* out = sf_open(instance.output.c_str(), SFM_WRITE, &outInfo);
-  if (out == nullptr)
-  {
-    instance.error = std::string("cannot write ") + instance.output + ": " + sf_strerror(nullptr);
-    sf_close(in);
-    return;
-  }
-  sf_command(out, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-
   const int32_t block = instance.blockSize;
   const int32_t channels = std::max({effect->numInputs, effect->numOutputs, 2});
-  std::vector<float> interleaved(static_cast<size_t>(block) * std::max(info.channels, 2));
-  std::vector<float> stereo(static_cast<size_t>(block) * 2);
   std::vector<std::vector<float>> inputBuffers(channels, std::vector<float>(block));
   std::vector<std::vector<float>> outputBuffers(channels, std::vector<float>(block));
   std::vector<float*> inputs(channels), outputs(channels);
@@ -263,58 +195,41 @@ void Run(Instance& instance, const Options& options)
     inputs[c] = inputBuffers[c].data();
     outputs[c] = outputBuffers[c].data();
   }
-
-  const bool progress = !options.quiet && info.frames >= static_cast<sf_count_t>(options.progressSeconds * info.samplerate);
-  int32_t shownTenth = 0;
-  instance.started = true;
-  Dispatch(effect, effStartProcess);
-  sf_count_t done = 0;
-  for (;;)
-  {
-    const sf_count_t frames = sf_readf_float(in, interleaved.data(), block);
-    if (frames <= 0)
-      break;
+  auto start = [&] {
+    instance.started = true;
+    Dispatch(effect, effStartProcess);
+  };
+  auto process = [&](const float* interleaved, int32_t fileChannels, int32_t frames, float* stereo) {
     for (int32_t c = 0; c < channels; ++c)
       std::fill(inputBuffers[c].begin(), inputBuffers[c].end(), 0.0f);
-    for (sf_count_t i = 0; i < frames; ++i)
+    for (int32_t i = 0; i < frames; ++i)
     {
-      const float left = interleaved[i * info.channels];
-      const float right = info.channels > 1 ? interleaved[i * info.channels + 1] : left;
+      const float left = interleaved[i * fileChannels];
+      const float right = fileChannels > 1 ? interleaved[i * fileChannels + 1] : left;
       inputs[0][i] = left;
       if (effect->numInputs > 1)
         inputs[1][i] = right;
     }
     if ((effect->flags & effFlagsCanReplacing) != 0)
-      effect->processReplacing(effect, inputs.data(), outputs.data(), static_cast<VstInt32>(frames));
+      effect->processReplacing(effect, inputs.data(), outputs.data(), frames);
     else
     {
       for (int32_t c = 0; c < channels; ++c)
         std::fill(outputBuffers[c].begin(), outputBuffers[c].end(), 0.0f);
-      effect->process(effect, inputs.data(), outputs.data(), static_cast<VstInt32>(frames));
+      effect->process(effect, inputs.data(), outputs.data(), frames);
     }
-    for (sf_count_t i = 0; i < frames; ++i)
+    for (int32_t i = 0; i < frames; ++i)
     {
       stereo[2 * i] = outputs[0][i];
       stereo[2 * i + 1] = effect->numOutputs > 1 ? outputs[1][i] : outputs[0][i];
     }
-    sf_writef_float(out, stereo.data(), frames);
     instance.samplePosition += static_cast<double>(frames);
-    done += frames;
-    if (progress && info.frames > 0)
-    {
-      const auto tenth = static_cast<int32_t>(done * 10 / info.frames);
-      if (tenth > shownTenth)
-      {
-        shownTenth = tenth;
-        std::lock_guard<std::mutex> guard(printLock);
-        std::fprintf(stderr, "%s: %d%%\n", instance.label.c_str(), tenth * 10);
-      }
-    }
-  }
-  Dispatch(effect, effStopProcess);
-  instance.started = false;
-  sf_close(out);
-  sf_close(in);
+  };
+  auto stop = [&] {
+    Dispatch(effect, effStopProcess);
+    instance.started = false;
+  };
+  ProcessFile(instance.input, instance.output, instance.label, block, options, instance.error, start, process, stop);
 }
 
 void Usage()
@@ -332,7 +247,7 @@ void Usage()
                "  --quiet             no progress or parameter texts\n");
 }
 
-bool ParseOptions(int argc, char** argv, Options& options)
+bool ParseOptions(int argc, char** argv, HostOptions& options)
 {
   for (int i = 1; i < argc; ++i)
   {
@@ -409,16 +324,14 @@ bool ParseOptions(int argc, char** argv, Options& options)
 
 int main(int argc, char** argv)
 {
-  Options options;
+  HostOptions options;
   if (!ParseOptions(argc, argv, options))
   {
     Usage();
     return 2;
   }
   if (IsVst3Plugin(options.plugin))
-    return RunVst3Host(Vst3HostOptions{options.plugin, options.outputDirectory, options.loadState, options.saveState,
-                                       options.parameters, options.inputs, options.blockSize, options.tempo,
-                                       options.quiet, options.listOnly, options.progressSeconds});
+    return RunVst3Host(options);
 
   void* library = dlopen(options.plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr)

@@ -8,7 +8,7 @@
 #include "foundation/RSynchronizerGuard.h"
 #include "io/RMemoryStream.h"
 #include "io/RModule.h"
-#include "io/RXmlItem.h"
+#include "plugin/host/RPluginSettingsChunk.h"
 #include "plugin/model/RAudioPlugin.h"
 
 namespace
@@ -191,12 +191,8 @@ void RAudioPluginVSTAdapter::getParameterLabel(VstInt32 index, char* label)
 VstInt32 RAudioPluginVSTAdapter::getChunk(void** data, bool)
 {
   return GuardedCall("RAudioPluginVSTAdapter::getChunk", static_cast<VstInt32>(0), [&]() -> VstInt32 {
-    RXmlItem settings;
-    settings.name = RString("settings");
-    RStoreContext context{true, &settings};
-    plugin->Store(context);
     RMemoryStream stream;
-    settings.SaveCompressed(stream, RString("utf-8"));
+    RPluginSettingsChunk::Save(*plugin, stream);
     const auto size = static_cast<int32_t>(stream.GetSize());
     stream.Compact();
     chunk = stream.GetBuffer();
@@ -212,27 +208,7 @@ VstInt32 RAudioPluginVSTAdapter::setChunk(void* data, VstInt32 byteSize, bool)
       return;
     RMemoryStream stream;
     stream.Attach(data, byteSize);
-    RXmlItem settings;
-    settings.LoadFromZlibOrPlainStream(stream);
-    // Only a settings document is loaded; anything else would reset every value to its default.
-    if (RString::CompareNoCase(settings.name, RString("settings")) != 0)
-      return;
-    // A load that fails half-way puts the previous state back.
-    RXmlItem previous;
-    previous.name = RString("settings");
-    RStoreContext save{true, &previous};
-    plugin->Store(save);
-    try
-    {
-      RStoreContext load{false, &settings};
-      plugin->Store(load);
-    }
-    catch (...)
-    {
-      RStoreContext restore{false, &previous};
-      GuardedStep("RAudioPluginVSTAdapter::setChunk", [&] { plugin->Store(restore); });
-      throw;
-    }
+    RPluginSettingsChunk::Load(*plugin, stream, "RAudioPluginVSTAdapter::setChunk");
   });
   return 1;
 }

@@ -8,7 +8,7 @@
 #include "foundation/RSynchronizerGuard.h"
 #include "io/RMemoryStream.h"
 #include "io/RModule.h"
-#include "io/RXmlItem.h"
+#include "plugin/host/RPluginSettingsChunk.h"
 #include "plugin/model/RAudioPlugin.h"
 
 using namespace Steinberg;
@@ -293,27 +293,7 @@ void RAudioPluginVST3Adapter::LoadState(IBStream* state)
   if (stream.GetSize() == 0)
     return;
   stream.Seek(0, 0);
-  RXmlItem settings;
-  settings.LoadFromZlibOrPlainStream(stream);
-  // Only a settings document is loaded; anything else would reset every value to its default.
-  if (RString::CompareNoCase(settings.name, RString("settings")) != 0)
-    return;
-  // A load that fails half-way puts the previous state back.
-  RXmlItem previous;
-  previous.name = RString("settings");
-  RStoreContext save{true, &previous};
-  plugin->Store(save);
-  try
-  {
-    RStoreContext load{false, &settings};
-    plugin->Store(load);
-  }
-  catch (...)
-  {
-    RStoreContext restore{false, &previous};
-    GuardedStep("RAudioPluginVST3Adapter::setState", [&] { plugin->Store(restore); });
-    throw;
-  }
+  RPluginSettingsChunk::Load(*plugin, stream, "RAudioPluginVST3Adapter::setState");
 }
 
 tresult RAudioPluginVST3Adapter::setState(IBStream* state)
@@ -329,12 +309,8 @@ tresult RAudioPluginVST3Adapter::getState(IBStream* state)
   if (state == nullptr)
     return kInvalidArgument;
   return GuardedCall("RAudioPluginVST3Adapter::getState", static_cast<tresult>(kResultOk), [&]() -> tresult {
-    RXmlItem settings;
-    settings.name = RString("settings");
-    RStoreContext context{true, &settings};
-    plugin->Store(context);
     RMemoryStream stream;
-    settings.SaveCompressed(stream, RString("utf-8"));
+    RPluginSettingsChunk::Save(*plugin, stream);
     stream.Seek(0, 0);
     const auto size = static_cast<int32>(stream.GetSize());
     stream.Compact();

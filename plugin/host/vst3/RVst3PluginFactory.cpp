@@ -40,6 +40,19 @@ void FillCommon(Info& info)
   std::memcpy(info.cid, RVst3PluginFactory::ClassId, 16);
   info.cardinality = PClassInfo::kManyInstances;
   CopyText(Vst::kVstAudioEffectClass, info.category);
+  CopyText(ClassName, info.name);
+}
+
+// The fields PClassInfo2 and PClassInfoW share.
+template <class Info>
+void FillExtended(Info& info)
+{
+  FillCommon(info);
+  info.classFlags = 0;
+  CopyText(SubCategories, info.subCategories);
+  CopyText("", info.vendor);
+  CopyText(Version, info.version);
+  CopyText(SdkVersion, info.sdkVersion);
 }
 }  // namespace
 
@@ -94,7 +107,6 @@ tresult RVst3PluginFactory::getClassInfo(int32 index, PClassInfo* info)
   if (index != 0)
     return kInvalidArgument;
   FillCommon(*info);
-  CopyText(ClassName, info->name);
   return kResultOk;
 }
 
@@ -102,13 +114,7 @@ tresult RVst3PluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
 {
   if (info == nullptr || index != 0)
     return kInvalidArgument;
-  FillCommon(*info);
-  CopyText(ClassName, info->name);
-  info->classFlags = 0;
-  CopyText(SubCategories, info->subCategories);
-  CopyText("", info->vendor);
-  CopyText(Version, info->version);
-  CopyText(SdkVersion, info->sdkVersion);
+  FillExtended(*info);
   return kResultOk;
 }
 
@@ -116,13 +122,7 @@ tresult RVst3PluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
 {
   if (info == nullptr || index != 0)
     return kInvalidArgument;
-  FillCommon(*info);
-  CopyText(ClassName, info->name);
-  info->classFlags = 0;
-  CopyText(SubCategories, info->subCategories);
-  CopyText("", info->vendor);
-  CopyText(Version, info->version);
-  CopyText(SdkVersion, info->sdkVersion);
+  FillExtended(*info);
   return kResultOk;
 }
 

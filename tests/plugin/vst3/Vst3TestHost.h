@@ -11,59 +11,14 @@
 
 #include "platform/vst3/Vst3Component.h"
 #include "platform/vst3/Vst3Controller.h"
+#include "tools/kelvane-host/Vst3MemoryStream.h"
 
 namespace vst3test
 {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-class Stream : public RVst3Object<IBStream>
-{
-public:
-  Stream() = default;
-  explicit Stream(std::vector<uint8_t> bytes) : data(std::move(bytes)) {}
-
-  tresult read(void* buffer, int32 numBytes, int32* numBytesRead) override
-  {
-    const int64 available = static_cast<int64>(data.size()) - position;
-    const int32 count = static_cast<int32>(std::clamp<int64>(numBytes, 0, std::max<int64>(available, 0)));
-    if (count > 0)
-      std::memcpy(buffer, data.data() + position, static_cast<size_t>(count));
-    position += count;
-    if (numBytesRead != nullptr)
-      *numBytesRead = count;
-    return kResultOk;
-  }
-  tresult write(void* buffer, int32 numBytes, int32* numBytesWritten) override
-  {
-    if (numBytes < 0)
-      return kInvalidArgument;
-    if (data.size() < static_cast<size_t>(position + numBytes))
-      data.resize(static_cast<size_t>(position + numBytes));
-    std::memcpy(data.data() + position, buffer, static_cast<size_t>(numBytes));
-    position += numBytes;
-    if (numBytesWritten != nullptr)
-      *numBytesWritten = numBytes;
-    return kResultOk;
-  }
-  tresult seek(int64 pos, int32 mode, int64* result) override
-  {
-    const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : static_cast<int64>(data.size());
-    position = std::clamp<int64>(base + pos, 0, static_cast<int64>(data.size()));
-    if (result != nullptr)
-      *result = position;
-    return kResultOk;
-  }
-  tresult tell(int64* pos) override
-  {
-    if (pos != nullptr)
-      *pos = position;
-    return kResultOk;
-  }
-
-  std::vector<uint8_t> data;
-  int64 position = 0;
-};
+using Stream = Vst3MemoryStream<uint8_t>;
 
 class Queue : public RVst3Object<IParamValueQueue>
 {

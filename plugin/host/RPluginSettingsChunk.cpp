@@ -1,0 +1,38 @@
+#include "plugin/host/RPluginSettingsChunk.h"
+
+#include "foundation/RExceptionReporter.h"
+#include "io/RXmlItem.h"
+#include "plugin/model/RAudioPlugin.h"
+
+void RPluginSettingsChunk::Save(RAudioPlugin& plugin, RStream& stream)
+{
+  RXmlItem settings;
+  settings.name = RString("settings");
+  RStoreContext context{true, &settings};
+  plugin.Store(context);
+  settings.SaveCompressed(stream, RString("utf-8"));
+}
+
+void RPluginSettingsChunk::Load(RAudioPlugin& plugin, RStream& stream, const char* traceName)
+{
+  RXmlItem settings;
+  settings.LoadFromZlibOrPlainStream(stream);
+  // Only a settings document is loaded; anything else would reset every value to its default.
+  if (RString::CompareNoCase(settings.name, RString("settings")) != 0)
+    return;
+  RXmlItem previous;
+  previous.name = RString("settings");
+  RStoreContext save{true, &previous};
+  plugin.Store(save);
+  try
+  {
+    RStoreContext load{false, &settings};
+    plugin.Store(load);
+  }
+  catch (...)
+  {
+    RStoreContext restore{false, &previous};
+    GuardedStep(traceName, [&] { plugin.Store(restore); });
+    throw;
+  }
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+// What the VST 2 and VST 3 back-ends of kelvane-host share: the options, text helpers and the
+// loop that runs one file through an instance.
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct HostOptions
+{
+  std::string plugin;
+  std::string outputDirectory = ".";
+  std::string loadState;
+  std::string saveState;
+  std::vector<std::pair<std::string, std::string>> parameters;  // name, value from 0 to 1
+  std::vector<std::string> inputs;
+  int32_t blockSize = 512;
+  double tempo = 120.0;
+  bool quiet = false;
+  bool listOnly = false;
+  double progressSeconds = 10.0;  // files at least this long show progress
+};
+
+// Serialises the instance threads' progress lines.
+inline std::mutex hostPrintLock;
+
+inline std::string Lower(std::string text)
+{
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+inline std::string Trim(const std::string& text)
+{
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos)
+    return {};
+  const size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+inline std::string BaseName(const std::string& path)
+{
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+inline bool ReadFile(const std::string& path, std::vector<char>& bytes)
+{
+  std::ifstream file(path, std::ios::binary);
+  if (!file)
+    return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// Reads input block by block, hands each block (interleaved, info.channels wide) to
+// process(interleaved, channels, frames, stereo), which fills the interleaved stereo block
+// written to output. start and stop run once both files are open and after the last block.
+// On failure leaves a message in error. [instance thread]
+template <class Start, class Process, class Stop>
+void ProcessFile(const std::string& input, const std::string& output, const std::string& label, int32_t block,
+                 const HostOptions& options, std::string& error, Start start, Process process, Stop stop)
+{
+  SF_INFO info{};
+  SNDFILE* in = sf_open(input.c_str(), SFM_READ, &info);
+  if (in == nullptr)
+  {
+    error = std::string("cannot read: ") + sf_strerror(nullptr);
+    return;
+  }
+  SF_INFO outInfo = info;
+  outInfo.channels = 2;
+  SNDFILE* out = sf_open(output.c_str(), SFM_WRITE, &outInfo);
+  if (out == nullptr)
+  {
+    error = std::string("cannot write ") + output + ": " + sf_strerror(nullptr);
+    sf_close(in);
+    return;
+  }
+  sf_command(out, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  std::vector<float> interleaved(static_cast<size_t>(block) * std::max(info.channels, 2));
+  std::vector<float> stereo(static_cast<size_t>(block) * 2);
+  const bool progress =
+      !options.quiet && info.frames >= static_cast<sf_count_t>(options.progressSeconds * info.samplerate);
+  int32_t shownTenth = 0;
+  start();
+  sf_count_t done = 0;
+  for (;;)
+  {
+    const sf_count_t frames = sf_readf_float(in, interleaved.data(), block);
+    if (frames <= 0)
+      break;
+    process(interleaved.data(), info.channels, static_cast<int32_t>(frames), stereo.data());
+    sf_writef_float(out, stereo.data(), frames);
+    done += frames;
+    if (progress && info.frames > 0)
+    {
+      const auto tenth = static_cast<int32_t>(done * 10 / info.frames);
+      if (tenth > shownTenth)
+      {
+        shownTenth = tenth;
+        std::lock_guard<std::mutex> guard(hostPrintLock);
+        std::fprintf(stderr, "%s: %d%%\n", label.c_str(), tenth * 10);
+      }
+    }
+  }
+  stop();
+  sf_close(out);
+  sf_close(in);
+}
