@@ -4,6 +4,7 @@
 #include "foundation/RExceptionReporter.h"
 #include "io/RXmlItem.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
+#include "plugin/effect/RSettingsExchange.h"
 
 using Adapter = RAudioEffectPluginToAudioPluginAdapter;
 
@@ -47,26 +48,10 @@ bool ChannelMatches(int32_t assigned, int32_t key)
   return assigned == 0 || assigned == key;
 }
 
-// Integer attribute; removed when equal to the value at which it is left out.
-void ExchangeInt(RStoreContext& context, const char* key, int32_t& value, int32_t omitted, int32_t missing)
-{
-  RXmlItem* item = context.item;
-  const RString name(key);
-  if (context.storing)
-  {
-    if (value == omitted)
-      item->RemoveAttribute(name);
-    else
-      item->SetAttributeInt(name, value);
-  }
-  else
-    value = item->HasAttribute(name) ? int32_t(RString::ToInteger(item->GetAttribute(name, RString()), 10)) : missing;
-}
-
 void ExchangeBool(RStoreContext& context, const char* key, RParameterDescription& description)
 {
   int32_t value = On(description) ? 1 : 0;
-  ExchangeInt(context, key, value, 0, 0);
+  ExchangeInt(context, context.item, key, value, 0, 0);
   if (!context.storing)
     SetOn(description, value != 0);
 }
@@ -147,9 +132,9 @@ void Adapter::RController::Store(RStoreContext& context)
   ExchangeReal(context, "Value", value, 0.0, 0.0);
   ExchangeReal(context, "MaxValue", maxValue, 0.0, 0.0);
   ExchangeReal(context, "Range", range, 1.0, 1.0);
-  ExchangeInt(context, "Channel", channel, 0, 0);
-  ExchangeInt(context, "Controller", controller, 1, 1);
-  ExchangeInt(context, "FullRange", rangeMode, -2147483647 - 1, UpOnly);
+  ExchangeInt(context, context.item, "Channel", channel, 0, 0);
+  ExchangeInt(context, context.item, "Controller", controller, 1, 1);
+  ExchangeInt(context, context.item, "FullRange", rangeMode, -2147483647 - 1, UpOnly);
   ExchangeBool(context, "Invert", invert);
 }
 
@@ -181,8 +166,8 @@ void Adapter::RNoteController::Store(RStoreContext& context)
     if (item->HasAttribute(RString("Logarithmic")))
       mode = RString::ToInteger(item->GetAttribute(RString("Logarithmic"), RString()), 10) != 0 ? Logarithmic : Linear;
   }
-  ExchangeInt(context, "Channel", channel, 0, 0);
-  ExchangeInt(context, "Note", note, 48, 48);
+  ExchangeInt(context, context.item, "Channel", channel, 0, 0);
+  ExchangeInt(context, context.item, "Note", note, 48, 48);
   ExchangeReal(context, "Value", value, 0.0, 0.0);
   ExchangeReal(context, "MaxValue", maxValue, 1.0, 1.0);
 }

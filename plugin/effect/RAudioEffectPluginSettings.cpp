@@ -2,28 +2,13 @@
 #include "foundation/RSynchronizerGuard.h"
 #include "io/RXmlItem.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
+#include "plugin/effect/RSettingsExchange.h"
 #include "plugin/model/RChannelModes.h"
 
 using Adapter = RAudioEffectPluginToAudioPluginAdapter;
 
 namespace
 {
-// Integer key removed when it equals omitted; a missing key loads as missing.
-void ExchangeInt(RStoreContext& context, RXmlItem* item, const char* key, int32_t& value, int32_t omitted,
-                 int32_t missing)
-{
-  const RString name(key);
-  if (context.storing)
-  {
-    if (value == omitted)
-      item->RemoveAttribute(name);
-    else
-      item->SetAttributeInt(name, value);
-  }
-  else
-    value = item->HasAttribute(name) ? int32_t(RString::ToInteger(item->GetAttribute(name, RString()), 10)) : missing;
-}
-
 void ExchangeBool(RStoreContext& context, RXmlItem* item, const char* key, bool& value)
 {
   int32_t number = value ? 1 : 0;
@@ -51,6 +36,35 @@ RXmlItem* FindChild(RXmlItem* parent, const RString& name)
     if (RString::CompareNoCase(parent->GetSubItem(i)->GetName(), name) == 0)
       return parent->GetSubItem(i);
   return nullptr;
+}
+
+// Enabled assignments are stored as numbered children; a disabled one leaves none, and one
+// without a child loads disabled.
+template <class Assignment, size_t Count>
+void ExchangeAssignments(bool storing, RXmlItem* list, Assignment (&assignments)[Count], const char* prefix)
+{
+  for (size_t i = 0; i < Count; ++i)
+  {
+    Assignment& assignment = assignments[i];
+    const RString name = Numbered(prefix, static_cast<int32_t>(i));
+    if (storing)
+    {
+      if (assignment.enabled.data.onOff.current != 0)
+      {
+        RStoreContext inner{true, AddChild(list, name)};
+        assignment.Store(inner);
+      }
+      else
+        list->DeleteSubItemsNamed(name);
+    }
+    else if (RXmlItem* child = FindChild(list, name))
+    {
+      RStoreContext inner{false, child};
+      assignment.Store(inner);
+    }
+    else
+      assignment.enabled.data.onOff.current = 0;
+  }
 }
 }  // namespace
 
@@ -152,54 +166,10 @@ void Adapter::StoreStandardSettings(RStoreContext* context)
 void Adapter::StoreControllers(RStoreContext* context)
 {
   GuardedStep("RAudioEffectPluginToAudioPluginAdapter::StoreControllers", [&] {
-    RXmlItem* list = context->item->GetOrAddSubItem(RString("Controllers"));
-    for (int32_t i = 0; i < ControllerCount; ++i)
-    {
-      RController& controller = controllers[i];
-      const RString name = Numbered("Controller", i);
-      if (context->storing)
-      {
-        if (controller.enabled.data.onOff.current != 0)
-        {
-          RXmlItem* child = AddChild(list, name);
-          RStoreContext inner{true, child};
-          controller.Store(inner);
-        }
-        else
-          list->DeleteSubItemsNamed(name);
-      }
-      else if (RXmlItem* child = FindChild(list, name))
-      {
-        RStoreContext inner{false, child};
-        controller.Store(inner);
-      }
-      else
-        controller.enabled.data.onOff.current = 0;
-    }
-    RXmlItem* notes = context->item->GetOrAddSubItem(RString("NoteControllers"));
-    for (int32_t i = 0; i < ControllerCount; ++i)
-    {
-      RNoteController& controller = noteControllers[i];
-      const RString name = Numbered("NoteController", i);
-      if (context->storing)
-      {
-        if (controller.enabled.data.onOff.current != 0)
-        {
-          RXmlItem* child = AddChild(notes, name);
-          RStoreContext inner{true, child};
-          controller.Store(inner);
-        }
-        else
-          notes->DeleteSubItemsNamed(name);
-      }
-      else if (RXmlItem* child = FindChild(notes, name))
-      {
-        RStoreContext inner{false, child};
-        controller.Store(inner);
-      }
-      else
-        controller.enabled.data.onOff.current = 0;
-    }
+    ExchangeAssignments(context->storing, context->item->GetOrAddSubItem(RString("Controllers")), controllers,
+                        "Controller");
+    ExchangeAssignments(context->storing, context->item->GetOrAddSubItem(RString("NoteControllers")),
+                        noteControllers, "NoteController");
   });
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -147,14 +148,11 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(fs::exists(hostProgram)) << "build the kelvane-host target: " << hostProgram;
-    directory = fs::temp_directory_path() / ("kelvane-host-test-" + std::to_string(getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory);
     fs::create_directories(directory / "out");
   }
-  void TearDown() override { fs::remove_all(directory); }
 
-  fs::path directory;
+  TempFolder folder{"kelvane-host-test"};
+  const fs::path directory{folder.GetPath()};
 };
 
 // Output frame i against input frame i - delay, for every output channel of a stereo file.

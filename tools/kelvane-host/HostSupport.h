@@ -9,10 +9,14 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -63,6 +67,59 @@ inline bool ReadFile(const std::string& path, std::vector<char>& bytes)
     return false;
   bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   return true;
+}
+
+// Reads the state to load (if any) and creates the output folder (unless only listing); on
+// failure leaves the message in error.
+inline bool PrepareJob(const HostOptions& options, std::vector<char>& state, std::string& error)
+{
+  if (!options.loadState.empty() && !ReadFile(options.loadState, state))
+  {
+    error = "cannot read state " + options.loadState;
+    return false;
+  }
+  if (!options.listOnly)
+  {
+    std::error_code code;
+    std::filesystem::create_directories(options.outputDirectory, code);
+    if (code)
+    {
+      error = "cannot create " + options.outputDirectory + ": " + code.message();
+      return false;
+    }
+  }
+  return true;
+}
+
+// A parameter title answers to a --set name whatever the case and the name's outer blanks.
+inline bool SameParameterName(const std::string& title, const std::string& name)
+{
+  return Lower(title) == Lower(Trim(name));
+}
+
+// A --set value: a number from 0 to 1 and nothing else.
+inline bool ParseUnitValue(const std::string& value, double& number)
+{
+  char* end = nullptr;
+  number = std::strtod(value.c_str(), &end);
+  return !(end == value.c_str() || *end != 0 || number < 0.0 || number > 1.0);
+}
+
+// Where instance index of count saves its state: the path itself for one, PATH.1, PATH.2 ... for several.
+inline std::string StatePath(const std::string& path, size_t index, size_t count)
+{
+  return count == 1 ? path : path + "." + std::to_string(index + 1);
+}
+
+// Runs run(instance, options) for every instance, each on its own thread, and waits for all.
+template <class Instance, class Run>
+void RunOnThreads(std::vector<std::unique_ptr<Instance>>& instances, const HostOptions& options, Run run)
+{
+  std::vector<std::thread> threads;
+  for (auto& instance : instances)
+    threads.emplace_back([&options, &instance, &run] { run(*instance, options); });
+  for (std::thread& thread : threads)
+    thread.join();
 }
 
 // Reads input block by block, hands each block (interleaved, info.channels wide) to

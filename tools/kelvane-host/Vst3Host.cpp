@@ -297,7 +297,7 @@ struct Instance
   const Parameter* Find(const std::string& name) const
   {
     for (const Parameter& parameter : parameters)
-      if (Lower(parameter.title) == Lower(Trim(name)))
+      if (SameParameterName(parameter.title, name))
         return &parameter;
     return nullptr;
   }
@@ -461,15 +461,8 @@ int RunVst3Host(const HostOptions& options)
   if (!module.Load(options.plugin, error))
     return Fail(error);
   std::vector<char> state;
-  if (!options.loadState.empty() && !ReadFile(options.loadState, state))
-    return Fail("cannot read state " + options.loadState);
-  if (!options.listOnly)
-  {
-    std::error_code code;
-    std::filesystem::create_directories(options.outputDirectory, code);
-    if (code)
-      return Fail("cannot create " + options.outputDirectory + ": " + code.message());
-  }
+  if (!PrepareJob(options, state, error))
+    return Fail(error);
 
   const size_t count = options.listOnly ? 1 : options.inputs.size();
   std::vector<std::unique_ptr<Instance>> instances;
@@ -506,9 +499,8 @@ int RunVst3Host(const HostOptions& options)
       const Parameter* parameter = instance->Find(name);
       if (parameter == nullptr)
         return Fail("no parameter named \"" + name + "\"");
-      char* end = nullptr;
-      const double number = std::strtod(value.c_str(), &end);
-      if (end == value.c_str() || *end != 0 || number < 0.0 || number > 1.0)
+      double number = 0.0;
+      if (!ParseUnitValue(value, number))
         return Fail("the value of \"" + name + "\" must be a number from 0 to 1");
       instance->SetParameter(*parameter, number);
     }
@@ -519,11 +511,7 @@ int RunVst3Host(const HostOptions& options)
 
   if (!options.listOnly)
   {
-    std::vector<std::thread> threads;
-    for (auto& instance : instances)
-      threads.emplace_back([&options, &instance] { Run(*instance, options); });
-    for (std::thread& thread : threads)
-      thread.join();
+    RunOnThreads(instances, options, Run);
   }
   else
   {
@@ -548,8 +536,7 @@ int RunVst3Host(const HostOptions& options)
       std::printf("%s", instance.Report().c_str());
     if (!options.saveState.empty())
     {
-      const std::string path =
-          instances.size() == 1 ? options.saveState : options.saveState + "." + std::to_string(n + 1);
+      const std::string path = StatePath(options.saveState, n, instances.size());
       std::vector<char> bytes;
       std::ofstream file(path, std::ios::binary);
       const bool saved = instance.GetState(bytes);

@@ -135,11 +135,6 @@ std::string ParameterText(AEffect* effect, VstInt32 opcode, VstInt32 index)
   return Trim(buffer);
 }
 
-std::string StatePath(const std::string& path, size_t index, size_t count)
-{
-  return count == 1 ? path : path + "." + std::to_string(index + 1);
-}
-
 bool SetParameters(Instance& instance, const HostOptions& options)
 {
   AEffect* effect = instance.effect;
@@ -147,16 +142,15 @@ bool SetParameters(Instance& instance, const HostOptions& options)
   {
     VstInt32 found = -1;
     for (VstInt32 i = 0; i < effect->numParams && found < 0; ++i)
-      if (Lower(ParameterText(effect, effGetParamName, i)) == Lower(Trim(name)))
+      if (SameParameterName(ParameterText(effect, effGetParamName, i), name))
         found = i;
     if (found < 0)
     {
       instance.error = "no parameter named \"" + name + "\"";
       return false;
     }
-    char* end = nullptr;
-    const double number = std::strtod(value.c_str(), &end);
-    if (end == value.c_str() || *end != 0 || number < 0.0 || number > 1.0)
+    double number = 0.0;
+    if (!ParseUnitValue(value, number))
     {
       instance.error = "the value of \"" + name + "\" must be a number from 0 to 1";
       return false;
@@ -349,22 +343,11 @@ int main(int argc, char** argv)
   }
 
   std::vector<char> state;
-  if (!options.loadState.empty() && !ReadFile(options.loadState, state))
+  std::string error;
+  if (!PrepareJob(options, state, error))
   {
-    std::fprintf(stderr, "kelvane-host: cannot read state %s\n", options.loadState.c_str());
+    std::fprintf(stderr, "kelvane-host: %s\n", error.c_str());
     return 1;
-  }
-
-  if (!options.listOnly)
-  {
-    std::error_code error;
-    std::filesystem::create_directories(options.outputDirectory, error);
-    if (error)
-    {
-      std::fprintf(stderr, "kelvane-host: cannot create %s: %s\n", options.outputDirectory.c_str(),
-                   error.message().c_str());
-      return 1;
-    }
   }
 
   const size_t count = options.listOnly ? 1 : options.inputs.size();
@@ -424,11 +407,7 @@ int main(int argc, char** argv)
 
   if (!options.listOnly)
   {
-    std::vector<std::thread> threads;
-    for (auto& instance : instances)
-      threads.emplace_back([&options, &instance] { Run(*instance, options); });
-    for (std::thread& thread : threads)
-      thread.join();
+    RunOnThreads(instances, options, Run);
   }
 
   for (size_t n = 0; n < instances.size(); ++n)

@@ -102,9 +102,7 @@ int32 RVst3PluginFactory::countClasses()
 
 tresult RVst3PluginFactory::getClassInfo(int32 index, PClassInfo* info)
 {
-  if (info == nullptr)
-    return kInvalidArgument;
-  if (index != 0)
+  if (info == nullptr || index != 0)
     return kInvalidArgument;
   FillCommon(*info);
   return kResultOk;

@@ -164,6 +164,18 @@ protected:
     return settings;
   }
 
+  // Block block of the test signal into in; out cleared.
+  static void FillBlock(std::vector<float> (&in)[2], std::vector<float> (&out)[2], int32_t block)
+  {
+    for (int32_t c = 0; c < 2; ++c)
+    {
+      in[c].resize(BlockSize);
+      out[c].assign(BlockSize, 0.0f);
+      for (int32_t n = 0; n < BlockSize; ++n)
+        in[c][static_cast<size_t>(n)] = Signal(c, block * BlockSize + n);
+    }
+  }
+
   // The output of the VST 2 entry for the settings; its chunk into chunk.
   std::vector<float> RunVst2(const std::vector<Setting>& settings, std::vector<uint8_t>& chunk)
   {
@@ -179,13 +191,7 @@ protected:
     std::vector<float> in[2], out[2];
     for (int32_t block = 0; block < BlockCount; ++block)
     {
-      for (int32_t c = 0; c < 2; ++c)
-      {
-        in[c].resize(BlockSize);
-        out[c].assign(BlockSize, 0.0f);
-        for (int32_t n = 0; n < BlockSize; ++n)
-          in[c][static_cast<size_t>(n)] = Signal(c, block * BlockSize + n);
-      }
+      FillBlock(in, out, block);
       if (block == 1)
       {
         VstMidiEvent note{};
@@ -229,13 +235,7 @@ protected:
     context.sampleRate = Rate;
     for (int32_t block = 0; block < BlockCount; ++block)
     {
-      for (int32_t c = 0; c < 2; ++c)
-      {
-        in[c].resize(BlockSize);
-        out[c].assign(BlockSize, 0.0f);
-        for (int32_t n = 0; n < BlockSize; ++n)
-          in[c][static_cast<size_t>(n)] = Signal(c, block * BlockSize + n);
-      }
+      FillBlock(in, out, block);
       float* inputs[2] = {in[0].data(), in[1].data()};
       float* outputs[2] = {out[0].data(), out[1].data()};
       AudioBusBuffers inBus{};

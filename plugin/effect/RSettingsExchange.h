@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/values/RStoreContext.h"
+#include "io/RXmlItem.h"
+
+// Stores or loads an integer attribute of item: the key is removed when the value equals
+// omitted, and a missing key loads as missing.
+inline void ExchangeInt(RStoreContext& context, RXmlItem* item, const char* key, int32_t& value, int32_t omitted,
+                        int32_t missing)
+{
+  const RString name(key);
+  if (context.storing)
+  {
+    if (value == omitted)
+      item->RemoveAttribute(name);
+    else
+      item->SetAttributeInt(name, value);
+  }
+  else
+    value = item->HasAttribute(name) ? int32_t(RString::ToInteger(item->GetAttribute(name, RString()), 10)) : missing;
+}
