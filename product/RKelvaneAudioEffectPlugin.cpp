@@ -1,5 +1,6 @@
 #include "product/RKelvaneAudioEffectPlugin.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/RException.h"
@@ -14,15 +15,13 @@ const char* const kGroupNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", 
                                    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
 const char* const kAlgorithmNames[] = {"Standard", "Standard with phase"};
 
-double Clamp(double value, double low, double high) { return value < low ? low : (value > high ? high : value); }
-
 // Shown as milliseconds; typed text is read as milliseconds.
 RString MaxDelayText(RParameterDescription& description, const RString& input)
 {
   RParameterDescription::RealData& real = description.data.real;
   if (input.IsEmpty())
     return TimeMSText(real.current);
-  real.current = Clamp(RString::ToReal(input) * 0.001, real.minimum, real.maximum);
+  real.current = std::clamp(RString::ToReal(input) * 0.001, real.minimum, real.maximum);
   return RString();
 }
 
@@ -32,7 +31,7 @@ RString NoiseFloorText(RParameterDescription& description, const RString& input)
   RParameterDescription::RealData& real = description.data.real;
   if (input.IsEmpty())
     return VolumeText(real.current * real.current);
-  real.current = Clamp(std::sqrt(std::pow(10.0, RString::ToReal(input) * 0.05)), real.minimum, real.maximum);
+  real.current = std::clamp(std::sqrt(std::pow(10.0, RString::ToReal(input) * 0.05)), real.minimum, real.maximum);
   return RString();
 }
 

@@ -273,13 +273,13 @@ int32_t RAudioPlugin::GetInputChannelCount()
 {
   if (inputPins.IsEmpty())
     return 0;
-  const int32_t w = hostChannelMaximum >= 0 ? hostChannelMaximum : groupWidth;
+  const int32_t w = GetChannelWidth();
   return w < modeProcessedChannels ? w : modeProcessedChannels;
 }
 
 int32_t RAudioPlugin::GetOutputChannelCount()
 {
-  const int32_t w = hostChannelMaximum >= 0 ? hostChannelMaximum : groupWidth;
+  const int32_t w = GetChannelWidth();
   if (IsMidSideOrNegated(channelMode))
     return carriedInputChannels == 2 ? modeProcessedChannels : w;
   return w < modeProcessedChannels ? w : modeProcessedChannels;
@@ -289,13 +289,13 @@ int32_t RAudioPlugin::GetInputChannelCountLimit2()
 {
   if (inputPins.IsEmpty())
     return 0;
-  const int32_t w = hostChannelMaximum >= 0 ? hostChannelMaximum : groupWidth;
+  const int32_t w = GetChannelWidth();
   return w < modeCarriedChannels ? w : modeCarriedChannels;
 }
 
 int32_t RAudioPlugin::GetOutputChannelCountLimit2()
 {
-  const int32_t w = hostChannelMaximum >= 0 ? hostChannelMaximum : groupWidth;
+  const int32_t w = GetChannelWidth();
   return w < modeCarriedChannels ? w : modeCarriedChannels;
 }
 

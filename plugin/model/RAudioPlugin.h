@@ -169,6 +169,8 @@ public:
   virtual int32_t GetOutputChannelCount();
   virtual int32_t GetInputChannelCountLimit2();
   virtual int32_t GetOutputChannelCountLimit2();
+  // The host's channel maximum when it gave one, else the group width.
+  int32_t GetChannelWidth() const { return hostChannelMaximum >= 0 ? hostChannelMaximum : groupWidth; }
   virtual int32_t GetInputGroupCount();
   virtual int32_t GetOutputGroupCount();
   virtual void InvalidateEditor();

@@ -91,6 +91,21 @@ inline bool PrepareJob(const HostOptions& options, std::vector<char>& state, std
   return true;
 }
 
+// The sample rate of an input file; on failure leaves the message in error.
+inline bool ReadSampleRate(const std::string& path, double& rate, std::string& error)
+{
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr)
+  {
+    error = "cannot read " + path + ": " + sf_strerror(nullptr);
+    return false;
+  }
+  rate = info.samplerate;
+  sf_close(file);
+  return true;
+}
+
 // A parameter title answers to a --set name whatever the case and the name's outer blanks.
 inline bool SameParameterName(const std::string& title, const std::string& name)
 {

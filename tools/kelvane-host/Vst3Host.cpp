@@ -4,16 +4,12 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "platform/vst3/Vst3Component.h"
 #include "platform/vst3/Vst3Controller.h"
@@ -476,12 +472,8 @@ int RunVst3Host(const HostOptions& options)
       instance->input = options.inputs[n];
       instance->label = BaseName(instance->input);
       instance->output = options.outputDirectory + "/" + instance->label;
-      SF_INFO info{};
-      SNDFILE* file = sf_open(instance->input.c_str(), SFM_READ, &info);
-      if (file == nullptr)
-        return Fail("cannot read " + instance->input + ": " + sf_strerror(nullptr));
-      rate = info.samplerate;
-      sf_close(file);
+      if (!ReadSampleRate(instance->input, rate, error))
+        return Fail(error);
     }
     else
     {

@@ -6,20 +6,14 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/vst2/Vst2Interface.h"
@@ -363,15 +357,11 @@ int main(int argc, char** argv)
       instance->input = options.inputs[n];
       instance->label = BaseName(instance->input);
       instance->output = options.outputDirectory + "/" + instance->label;
-      SF_INFO info{};
-      SNDFILE* file = sf_open(instance->input.c_str(), SFM_READ, &info);
-      if (file == nullptr)
+      if (!ReadSampleRate(instance->input, instance->sampleRate, error))
       {
-        std::fprintf(stderr, "kelvane-host: cannot read %s: %s\n", instance->input.c_str(), sf_strerror(nullptr));
+        std::fprintf(stderr, "kelvane-host: %s\n", error.c_str());
         return 1;
       }
-      instance->sampleRate = info.samplerate;
-      sf_close(file);
     }
     else
       instance->label = BaseName(options.plugin);
