@@ -50,10 +50,10 @@ bool ChannelMatches(int32_t assigned, int32_t key)
 
 void ExchangeBool(RStoreContext& context, const char* key, RParameterDescription& description)
 {
-  int32_t value = On(description) ? 1 : 0;
-  ExchangeInt(context, context.item, key, value, 0, 0);
+  bool on = On(description);
+  ExchangeBool(context, context.item, key, on);
   if (!context.storing)
-    SetOn(description, value != 0);
+    SetOn(description, on);
 }
 
 void ExchangeReal(RStoreContext& context, const char* key, RParameterDescription& description, double omitted,

@@ -9,13 +9,6 @@ using Adapter = RAudioEffectPluginToAudioPluginAdapter;
 
 namespace
 {
-void ExchangeBool(RStoreContext& context, RXmlItem* item, const char* key, bool& value)
-{
-  int32_t number = value ? 1 : 0;
-  ExchangeInt(context, item, key, number, 0, 0);
-  value = number != 0;
-}
-
 RString Numbered(const char* prefix, int32_t index)
 {
   return RString(prefix) + RString::FromInteger(index);
@@ -27,15 +20,6 @@ RXmlItem* AddChild(RXmlItem* parent, const RString& name)
   child->name = name;
   parent->AppendChild(child);
   return child;
-}
-
-// The first child of that name in document order, or null.
-RXmlItem* FindChild(RXmlItem* parent, const RString& name)
-{
-  for (int32_t i = 0; i < parent->GetSubItemCount(); ++i)
-    if (RString::CompareNoCase(parent->GetSubItem(i)->GetName(), name) == 0)
-      return parent->GetSubItem(i);
-  return nullptr;
 }
 
 // Enabled assignments are stored as numbered children; a disabled one leaves none, and one
@@ -57,7 +41,7 @@ void ExchangeAssignments(bool storing, RXmlItem* list, Assignment (&assignments)
       else
         list->DeleteSubItemsNamed(name);
     }
-    else if (RXmlItem* child = FindChild(list, name))
+    else if (RXmlItem* child = list->FindSubItem(name))
     {
       RStoreContext inner{false, child};
       assignment.Store(inner);

@@ -160,14 +160,7 @@ int32_t RAudioEffectPluginToAudioPluginAdapter::CreatePluginParameters()
 void RAudioEffectPluginToAudioPluginAdapter::ClearAutomationAdapters()
 {
   GuardedStep("ClearAutomationAdapters", [&] {
-    updateThread.RequestStop();
-    updateThread.WaitForEnd(-1);
-    updateThread.updateEvent.CancelPending();
-    {
-      RSynchronizerGuard guard(updateListLock);
-      updateList.Clear();
-      updateCount = 0;
-    }
+    StopEditorUpdates();
     for (int32_t i = adapters.GetCount() - 1; i >= 0; --i)
     {
       AutomationAdapter* adapter = adapters[i];

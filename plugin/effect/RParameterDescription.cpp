@@ -71,6 +71,14 @@ void RParameterDescription::ClampValue()
   }
 }
 
+int32_t RParameterDescription::EnumerationData::FindItem(const RString& text) const
+{
+  for (int32_t i = 0; items != nullptr && i < count; ++i)
+    if (RString::CompareNoCase(RString(items[i]), text) == 0)
+      return i;
+  return -1;
+}
+
 double RParameterDescription::MapToNormalized(double value) const
 {
   switch (kind)
@@ -309,13 +317,10 @@ double RParameterDescription::ParseValueText(const RString& text) const
         return MapToNormalized(RString::ToReal(text));
       if (kind == Integer)
         return MapToNormalized(static_cast<double>(RString::ToInteger(text, 10)));
-      for (int32_t i = 0; i < data.enumeration.count; ++i)
-      {
-        if (data.enumeration.items != nullptr &&
-            RString::CompareNoCase(RString(data.enumeration.items[i]), text) == 0)
-          return MapToNormalized(i);
-      }
-      return 0.0;
+    {
+      const int32_t found = data.enumeration.FindItem(text);
+      return found >= 0 ? MapToNormalized(found) : 0.0;
+    }
     case OnOff:
     case Group:
       return RString::ToReal(text);

@@ -52,6 +52,8 @@ struct RParameterDescription
     const char* const* items;
     int32_t count, defaultValue, current;
     uint8_t loadedByName, selectorStyle;
+    // The first item named text (any case), or -1.
+    int32_t FindItem(const RString& text) const;
   };
   struct OnOffData
   {

@@ -73,6 +73,17 @@ double DrawUnit()
 {
   return double((Draw() >> 16) & 0x7FFF) / 32767.0;
 }
+
+// One past the last description of the group starting at start (start itself when out of range).
+int32_t GroupEnd(const RPluginState& state, int32_t start)
+{
+  if (start < 0 || start >= state.descriptionCount)
+    return start;
+  int32_t end = start + 1;
+  while (end < state.descriptionCount && state.descriptions[end].kind != RParameterDescription::Group)
+    ++end;
+  return end;
+}
 }  // namespace
 
 void StoreParameter(RXmlItem* item, RParameterDescription& description, bool groupMode)
@@ -139,13 +150,9 @@ void LoadParameter(RXmlItem* item, RParameterDescription& description, bool grou
       {
         data.current = data.defaultValue;
         data.loadedByName = 1;
-        const RString text = item->GetAttribute(enumName, RString());
-        for (int32_t i = 0; data.items != nullptr && i < data.count; ++i)
-          if (RString::CompareNoCase(RString(data.items[i]), text) == 0)
-          {
-            data.current = i;
-            break;
-          }
+        const int32_t found = data.FindItem(item->GetAttribute(enumName, RString()));
+        if (found >= 0)
+          data.current = found;
       }
       else
       {
@@ -265,24 +272,16 @@ void RPlugin::StoreParameterGroup(int32_t start, RXmlItem* item)
 {
   if (item == nullptr)
     return;
-  for (int32_t i = start; i >= 0 && i < state.descriptionCount; ++i)
-  {
-    if (i > start && state.descriptions[i].kind == RParameterDescription::Group)
-      break;
+  for (int32_t i = start, end = GroupEnd(state, start); i < end; ++i)
     StoreParameter(item, state.descriptions[i], true);
-  }
 }
 
 void RPlugin::LoadParameterGroup(int32_t start, RXmlItem* item)
 {
   if (item == nullptr)
     return;
-  for (int32_t i = start; i >= 0 && i < state.descriptionCount; ++i)
-  {
-    if (i > start && state.descriptions[i].kind == RParameterDescription::Group)
-      break;
+  for (int32_t i = start, end = GroupEnd(state, start); i < end; ++i)
     LoadParameter(item, state.descriptions[i], true);
-  }
   OnLoaded();
   OnParametersChanged();
   ResetParameterSmoothing();

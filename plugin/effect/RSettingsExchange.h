@@ -21,3 +21,11 @@ inline void ExchangeInt(RStoreContext& context, RXmlItem* item, const char* key,
   else
     value = item->HasAttribute(name) ? int32_t(RString::ToInteger(item->GetAttribute(name, RString()), 10)) : missing;
 }
+
+// A flag as ExchangeInt with 0: stored only when set, missing loads clear.
+inline void ExchangeBool(RStoreContext& context, RXmlItem* item, const char* key, bool& value)
+{
+  int32_t number = value ? 1 : 0;
+  ExchangeInt(context, item, key, number, 0, 0);
+  value = number != 0;
+}

@@ -1,5 +1,6 @@
 #include "plugin/model/RAudioPlugin.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -40,13 +41,7 @@ RAudioPlugin::RAudioPlugin() : vendor("Ostrevo")
 
 RAudioPlugin::~RAudioPlugin()
 {
-  updateThread.RequestStop();
-  updateThread.WaitForEnd(-1);
-  updateThread.updateEvent.CancelPending();
-  {
-    RSynchronizerGuard guard(updateListLock);
-    updateList.Clear();
-  }
+  StopEditorUpdates();
   delete presets;
   for (int32_t i = 0; i < adapters.GetCount(); ++i)
   {
@@ -273,8 +268,7 @@ int32_t RAudioPlugin::GetInputChannelCount()
 {
   if (inputPins.IsEmpty())
     return 0;
-  const int32_t w = GetChannelWidth();
-  return w < modeProcessedChannels ? w : modeProcessedChannels;
+  return std::min(GetChannelWidth(), modeProcessedChannels);
 }
 
 int32_t RAudioPlugin::GetOutputChannelCount()
@@ -282,21 +276,19 @@ int32_t RAudioPlugin::GetOutputChannelCount()
   const int32_t w = GetChannelWidth();
   if (IsMidSideOrNegated(channelMode))
     return carriedInputChannels == 2 ? modeProcessedChannels : w;
-  return w < modeProcessedChannels ? w : modeProcessedChannels;
+  return std::min(w, modeProcessedChannels);
 }
 
 int32_t RAudioPlugin::GetInputChannelCountLimit2()
 {
   if (inputPins.IsEmpty())
     return 0;
-  const int32_t w = GetChannelWidth();
-  return w < modeCarriedChannels ? w : modeCarriedChannels;
+  return std::min(GetChannelWidth(), modeCarriedChannels);
 }
 
 int32_t RAudioPlugin::GetOutputChannelCountLimit2()
 {
-  const int32_t w = GetChannelWidth();
-  return w < modeCarriedChannels ? w : modeCarriedChannels;
+  return std::min(GetChannelWidth(), modeCarriedChannels);
 }
 
 int32_t RAudioPlugin::GetInputGroupCount()
@@ -447,15 +439,25 @@ void RAudioPlugin::NeedUpdateEditor(AutomationAdapter* adapter)
   });
 }
 
+void RAudioPlugin::DropPendingEditorUpdates()
+{
+  updateThread.updateEvent.CancelPending();
+  RSynchronizerGuard guard(updateListLock);
+  updateList.Clear();
+  updateCount = 0;
+}
+
+void RAudioPlugin::StopEditorUpdates()
+{
+  updateThread.RequestStop();
+  updateThread.WaitForEnd(-1);
+  DropPendingEditorUpdates();
+}
+
 void RAudioPlugin::DestroyTemporaryAutomationAdapters()
 {
   GuardedStep("RAudioPlugin::DestroyTemporaryAutomationAdapters", [&] {
-    updateThread.updateEvent.CancelPending();
-    {
-      RSynchronizerGuard guard(updateListLock);
-      updateList.Clear();
-      updateCount = 0;
-    }
+    DropPendingEditorUpdates();
     nameTablesBuilt[0] = false;
     nameTablesBuilt[1] = false;
     for (int32_t i = adapters.GetCount() - 1; i >= 0; --i)

@@ -208,6 +208,9 @@ public:
   // Queues an adapter for an editor refresh. [any thread]
   void NeedUpdateEditor(AutomationAdapter* adapter);
   void DestroyTemporaryAutomationAdapters();
+  // Drops the queued editor refreshes; the second also stops the update thread. [GUI thread]
+  void DropPendingEditorUpdates();
+  void StopEditorUpdates();
   // Starts the update thread once. [GUI thread]
   void StartAutomationUpdateThread();
 

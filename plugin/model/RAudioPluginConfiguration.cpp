@@ -28,14 +28,6 @@ void WriteFlag(RAudioPlugin& plugin, const char* key, bool on)
   item.SetAttributeInt(RString(key), on ? 1 : 0);
   plugin.SavePluginConfiguration(item);
 }
-
-RXmlItem* FindChild(RXmlItem& parent, const RString& name)
-{
-  for (int32_t i = 0; i < parent.GetSubItemCount(); ++i)
-    if (RString::CompareNoCase(parent.GetSubItem(i)->GetName(), name) == 0)
-      return parent.GetSubItem(i);
-  return nullptr;
-}
 }  // namespace
 
 // --- pins ---
@@ -254,7 +246,7 @@ bool RAudioPlugin::LoadDefaultSettings()
   return GuardedCall("RAudioPlugin::LoadDefaultSettings", false, [&] {
     RXmlItem item;
     LoadGlobalConfiguration(item);
-    RXmlItem* defaults = FindChild(item, RString("DefaultSettings"));
+    RXmlItem* defaults = item.FindSubItem(RString("DefaultSettings"));
     if (defaults == nullptr)
       return false;
     RXmlItem copy;

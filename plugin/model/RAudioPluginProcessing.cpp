@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,16 +12,6 @@
 namespace
 {
 constexpr float kDenormalGuard = 1e-15f;
-
-int32_t Larger(int32_t a, int32_t b)
-{
-  return a > b ? a : b;
-}
-
-int32_t Smaller(int32_t a, int32_t b)
-{
-  return a < b ? a : b;
-}
 
 int32_t RoundedSize(int32_t n)
 {
@@ -214,19 +205,19 @@ void RAudioPlugin::InitProcessing()
         surroundChannels[c] = requestedSurroundChannels[c];
         surroundChannelCount += surroundChannels[c] ? 1 : 0;
       }
-      modeProcessedChannels = Smaller(8, surroundChannelCount);
+      modeProcessedChannels = std::min(8, surroundChannelCount);
     }
 
     carriedInputChannels = GetInputChannelCountLimit2();
     carriedOutputChannels = GetOutputChannelCountLimit2();
     processedInputChannels = GetInputChannelCount();
     processedOutputChannels = GetOutputChannelCount();
-    const int32_t w = Smaller(Larger(carriedInputChannels, carriedOutputChannels), groupStride);
+    const int32_t w = std::min(std::max(carriedInputChannels, carriedOutputChannels), groupStride);
 
     const int32_t width = groupWidth > 0 ? groupWidth : 1;
-    const int32_t inputGroups = Smaller(inputPins.GetCount() / width, MaxPositions / groupStride);
-    const int32_t outputGroups = Smaller(outputPins.GetCount() / width, MaxPositions / groupStride);
-    const int32_t groups = Larger(inputGroups, outputGroups);
+    const int32_t inputGroups = std::min(inputPins.GetCount() / width, MaxPositions / groupStride);
+    const int32_t outputGroups = std::min(outputPins.GetCount() / width, MaxPositions / groupStride);
+    const int32_t groups = std::max(inputGroups, outputGroups);
     // The oversamplers are only needed, and only built, from factor 2 on.
     if (factor >= 2)
     {
@@ -256,7 +247,7 @@ void RAudioPlugin::InitProcessing()
     bypassDelay = GetProcessingLatency() / factor + GetOversamplingDelay();
     if (bypassDelay > 0)
     {
-      const int32_t common = Smaller(inputGroups, outputGroups);
+      const int32_t common = std::min(inputGroups, outputGroups);
       for (int32_t g = 0; g < common; ++g)
         for (int32_t c = 0; c < w; ++c)
         {
@@ -337,8 +328,8 @@ void RAudioPlugin::AdaptChannelPointers(float** pointers, int32_t hostChannels, 
 
 void RAudioPlugin::GrowScratchBuffers(int32_t count)
 {
-  const int32_t groups = Larger(GetInputGroupCount(), GetOutputGroupCount());
-  const int32_t channels = Larger(carriedInputChannels, carriedOutputChannels);
+  const int32_t groups = std::max(GetInputGroupCount(), GetOutputGroupCount());
+  const int32_t channels = std::max(carriedInputChannels, carriedOutputChannels);
   for (int32_t g = 0; g < groups; ++g)
     for (int32_t c = 0; c < channels; ++c)
     {
@@ -366,8 +357,8 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
   {
     processingLock.Acquire(-1);
     processingHeld = true;
-    int32_t inputGroups = inputs != nullptr ? Smaller(GetInputGroupCount(), MaxPositions / groupStride) : 0;
-    const int32_t outputGroups = Smaller(GetOutputGroupCount(), MaxPositions / groupStride);
+    int32_t inputGroups = inputs != nullptr ? std::min(GetInputGroupCount(), MaxPositions / groupStride) : 0;
+    const int32_t outputGroups = std::min(GetOutputGroupCount(), MaxPositions / groupStride);
     if (outputs[0] != nullptr)
     {
       if (inputGroups > 0)
@@ -398,7 +389,7 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
               (inputs == nullptr || g >= inputGroups || outputs[g * groupStride + c] != inputs[g * groupStride + c]))
             Zero(outputs[g * groupStride + c], count);
 
-      const int32_t common = Smaller(inputGroups, outputGroups);
+      const int32_t common = std::min(inputGroups, outputGroups);
       if (bypass)
       {
         for (int32_t g = 0; g < common; ++g)
@@ -437,16 +428,16 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
               window.sum = 0.05 / window.norm;
           }
           else
-            gainStage.MeasureInput(inputs, count, Smaller(carriedInputChannels, RAutoGainStage::MaxChannels));
+            gainStage.MeasureInput(inputs, count, std::min(carriedInputChannels, RAutoGainStage::MaxChannels));
         }
 
         if (oversampling >= 2 && inputs != nullptr)
         {
-          const int32_t groups = Larger(inputGroups, outputGroups);
+          const int32_t groups = std::max(inputGroups, outputGroups);
           const double level = GetClipLevel();
           for (int32_t offset = 0; offset < count; offset += 512)
           {
-            const int32_t n = Smaller(512, count - offset);
+            const int32_t n = std::min(512, count - offset);
             for (int32_t g = 0; g < groups; ++g)
               for (int32_t c = 0; c < carriedOutputChannels; ++c)
               {
@@ -478,7 +469,7 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
           if (replacing && inputs != nullptr && inputs[0] == outputs[0])
           {
             GrowScratchBuffers(count);
-            const int32_t channels = Larger(carriedInputChannels, carriedOutputChannels);
+            const int32_t channels = std::max(carriedInputChannels, carriedOutputChannels);
             for (int32_t g = 0; g < inputGroups; ++g)
               for (int32_t c = 0; c < channels; ++c)
               {
@@ -506,7 +497,7 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
         }
 
         if (agcActive)
-          gainStage.MeasureOutputAndApply(outputs, count, Smaller(carriedOutputChannels, RAutoGainStage::MaxChannels));
+          gainStage.MeasureOutputAndApply(outputs, count, std::min(carriedOutputChannels, RAutoGainStage::MaxChannels));
         EndBlock(inputs, outputs, count, replacing);
       }
     }
@@ -532,8 +523,8 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
 void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count)
 {
   PrepareForProcessingOnce(inputs, outputs, count);
-  const int32_t inputGroups = inputs != nullptr ? Smaller(GetInputGroupCount(), MaxPositions / groupStride) : 0;
-  const int32_t outputGroups = Smaller(GetOutputGroupCount(), MaxPositions / groupStride);
+  const int32_t inputGroups = inputs != nullptr ? std::min(GetInputGroupCount(), MaxPositions / groupStride) : 0;
+  const int32_t outputGroups = std::min(GetOutputGroupCount(), MaxPositions / groupStride);
   const int32_t mode = channelMode;
   const bool stereo = mode != 0 && carriedInputChannels == 2 && inputs != nullptr && inputs[0] != inputs[1] &&
                       outputs[0] != outputs[1];
@@ -576,7 +567,7 @@ void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count)
   }
   else if (mode == RChannelModes::Surround)
   {
-    const int32_t w = Smaller(Larger(carriedInputChannels, carriedOutputChannels), groupStride);
+    const int32_t w = std::min(std::max(carriedInputChannels, carriedOutputChannels), groupStride);
     if (surroundChannelCount != w)
     {
       for (int32_t g = 0; g < inputGroups; ++g)
@@ -625,7 +616,7 @@ void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count)
     double running = usesHostTime ? position : 0.0;
     const double beatsPerSample =
         usesHostTime && processingSampleRate > 0.0 ? tempo / (processingSampleRate * 60.0) : 0.0;
-    const int32_t positions = Larger(inputGroups, outputGroups) * groupStride;
+    const int32_t positions = std::max(inputGroups, outputGroups) * groupStride;
     for (int32_t p = 0; p < positions; ++p)
     {
       subInputs[p] = inputs != nullptr && p < inputGroups * groupStride ? inputs[p] : nullptr;
@@ -634,7 +625,7 @@ void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count)
     int32_t left = count;
     for (;;)
     {
-      const int32_t length = Smaller(limit, left);
+      const int32_t length = std::min(limit, left);
       if (usesHostTime)
         position = running;
       Process(inputs != nullptr ? subInputs : nullptr, subOutputs, length);

@@ -5,6 +5,7 @@
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
+#include "support/RStringPrint.h"
 
 namespace
 {
@@ -63,14 +64,6 @@ void LoadTree(RAudioEffectPluginToAudioPluginAdapter& adapter, RXmlItem& item)
 {
   RStoreContext context{false, &item};
   adapter.Store(context);
-}
-
-std::string Narrow(const RString& text)
-{
-  std::string out;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    out += char(text.GetChar(i));
-  return out;
 }
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "plugin/effect/RPlugin.h"
 #include "plugin/host/RPluginHost.h"
 #include "support/RStringPrint.h"
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -88,11 +89,10 @@ class RKelvaneLibraryTest : public testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    home = std::filesystem::temp_directory_path() / ("kelvane-library-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    home = new TempFolder("kelvane-library");
+    setenv("HOME", home->GetPath().c_str(), 1);
+    setenv("XDG_DATA_HOME", home->Path("data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home->Path("config").c_str(), 1);
     library = dlopen(KELVANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   }
   static void TearDownTestSuite()
@@ -100,8 +100,8 @@ protected:
     if (library != nullptr)
       dlclose(library);
     library = nullptr;
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
+    delete home;
+    home = nullptr;
   }
   template <class F>
   static F Find(const char* name)
@@ -110,7 +110,7 @@ protected:
   }
 
   static inline void* library = nullptr;
-  static inline std::filesystem::path home;
+  static inline TempFolder* home = nullptr;
 };
 
 TEST_F(RKelvaneLibraryTest, ExportsOnlyTheHostEntries)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plugin/model/RAudioPlugin.h"
+#include "support/RStringPrint.h"
 
 namespace
 {
@@ -15,14 +16,6 @@ public:
   RString GetParameterID(int32_t) override { return RString(); }
   RString text;
 };
-
-std::string Narrow(const RString& text)
-{
-  std::string out;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    out += char(text.GetChar(i));
-  return out;
-}
 
 void AddAll(RAudioPlugin& plugin, const std::vector<const char*>& names)
 {

@@ -7,18 +7,11 @@
 #include "io/RXmlItem.h"
 #include "plugin/effect/RParameterDescription.h"
 #include "plugin/effect/RPlugin.h"
+#include "support/RStringPrint.h"
 
 namespace
 {
 const char* const kItems[] = {"Low", "Mid", "High", "Air"};
-
-std::string Narrow(const RString& text)
-{
-  std::string out;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    out += char(text.GetChar(i));
-  return out;
-}
 
 void SetUpEnumeration(RParameterDescription& d, const char* id, int32_t count, int32_t defaultValue)
 {
