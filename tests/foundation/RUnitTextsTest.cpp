@@ -4,26 +4,10 @@
 #include <limits>
 
 #include "foundation/RUnitTexts.h"
+#include "support/RStringPrint.h"
 
 namespace
 {
-std::string Utf8(const RString& text)
-{
-  std::string result;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-  {
-    const char16_t c = text.At(i);
-    if (c < 0x80)
-      result.push_back(static_cast<char>(c));
-    else
-    {
-      result.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      result.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return result;
-}
-
 struct TextCase
 {
   RString (*function)(double);

@@ -13,12 +13,6 @@
 #include "io/RFile.h"
 #include "support/RStringPrint.h"
 
-inline std::string Utf8(const RString& text)
-{
-  const RSharedBuffer bytes = text.ToUTF8(false);
-  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
-}
-
 inline RString Text(const std::string& text)
 {
   return RFile::FromSystemPath(text.c_str());

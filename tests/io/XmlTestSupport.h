@@ -11,13 +11,6 @@
 #include "io/RXmlItem.h"
 #include "support/RStringPrint.h"
 
-// UTF-8 of a text, for readable comparisons.
-inline std::string Utf8(const RString& text)
-{
-  const RSharedBuffer bytes = text.ToUTF8(false);
-  return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
-}
-
 inline RString FromUtf8(const std::string& text)
 {
   RSharedBuffer bytes;

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "foundation/RSharedBuffer.h"
 #include "foundation/RString.h"
 
 // The code units of a text, for comparisons in tests.
@@ -21,6 +22,13 @@ inline std::string Narrow(const RString& text)
   for (int32_t i = 0; i < text.GetLength(); ++i)
     result.push_back(static_cast<char>(text.At(i)));
   return result;
+}
+
+// UTF-8 of a text, for readable comparisons.
+inline std::string Utf8(const RString& text)
+{
+  const RSharedBuffer bytes = text.ToUTF8(false);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
 }
 
 // Shows a text in test failures: ASCII as it is, other units as \uXXXX.
