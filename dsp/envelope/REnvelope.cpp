@@ -6,7 +6,7 @@
 
 #include "dsp/envelope/REnvelopeComputer.h"
 #include "foundation/REnumerations.h"
-#include "foundation/values/RStoreContext.h"
+#include "values/RStoreContext.h"
 #include "io/RXmlItem.h"
 #include "io/RXmlItemIterator.h"
 

@@ -3,7 +3,7 @@
 
 #include "dsp/generator/RSignalGenerator.h"
 #include "foundation/REnumerations.h"
-#include "foundation/values/RStoreContext.h"
+#include "values/RStoreContext.h"
 #include "io/RXmlItem.h"
 
 namespace {

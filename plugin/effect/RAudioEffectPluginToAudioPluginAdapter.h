@@ -4,7 +4,7 @@
 
 #include "foundation/REvent.h"
 #include "foundation/REventTarget.h"
-#include "foundation/values/RStoreContext.h"
+#include "values/RStoreContext.h"
 #include "plugin/effect/RParameterClasses.h"
 #include "plugin/effect/RParameterDescription.h"
 #include "plugin/effect/RPlugin.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "foundation/values/RStoreContext.h"
+#include "values/RStoreContext.h"
 #include "io/RXmlItem.h"
 
 // Stores or loads an integer attribute of item: the key is removed when the value equals

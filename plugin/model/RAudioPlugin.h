@@ -13,7 +13,7 @@
 #include "foundation/RList.h"
 #include "foundation/RString.h"
 #include "foundation/RThread.h"
-#include "foundation/values/RStoreContext.h"
+#include "values/RStoreContext.h"
 #include "plugin/RAudioPluginAdapter.h"
 #include "plugin/RMIDIProcessor.h"
 

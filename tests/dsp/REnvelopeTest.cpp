@@ -4,7 +4,7 @@
 
 #include "dsp/envelope/RADSR.h"
 #include "dsp/envelope/REnvelope.h"
-#include "foundation/values/RStoreContext.h"
+#include "values/RStoreContext.h"
 #include "io/RXmlItem.h"
 
 namespace {

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "values/RValueScaleSqr.h"
+#include "values/RValueStepDouble.h"
+#include "values/RValueUnits.h"
+#include "io/RXmlItem.h"
+#include "support/RStringPrint.h"
+
+namespace
+{
+TEST(ValueUnitsTest, PercentVolumePanPitchTime)
+{
+  RValuePercents percent(RBinding<double>(0.5), 0.0, 1.0);
+  EXPECT_EQ(Narrow(percent.GetDisplayText()), "50.0%");
+  EXPECT_TRUE(percent.SetValueText(RString("25")));
+  EXPECT_EQ(percent.GetValue(), 0.25);
+  EXPECT_TRUE(percent.SetValueText(RString("250")));
+  EXPECT_EQ(percent.GetValue(), 1.0);
+  EXPECT_EQ(Narrow(percent.GetDisplayContentAt(0.1).GetText()), "10.0%");
+
+  RValueVolume volume(RBinding<double>(1.0), 0.0, 1.0);
+  EXPECT_EQ(volume.smallStep, double(0.0004f));
+  EXPECT_EQ(volume.largeStep, double(0.1f));
+  EXPECT_EQ(Narrow(volume.GetDisplayText()), "0.00 dB");
+  EXPECT_TRUE(volume.SetValueText(RString("-6")));
+  EXPECT_NEAR(volume.GetValue(), 0.501, 0.001);
+  volume.Set01(0.0);
+  EXPECT_EQ(Narrow(volume.GetDisplayText()), "silence");
+  EXPECT_TRUE(volume.SetValueText(RString("loud")));  // no number: 0 dB
+  EXPECT_EQ(volume.GetValue(), 1.0);
+
+  RValuePan pan(RBinding<double>(-0.5), -1.0, 1.0);
+  EXPECT_EQ(pan.smallStep, double(0.01f));
+  EXPECT_EQ(Narrow(pan.GetDisplayText()), "50% left");
+  EXPECT_TRUE(pan.SetValueText(RString("-25")));
+  EXPECT_EQ(pan.GetValue(), -0.25);
+  EXPECT_TRUE(pan.SetValueText(RString("30% left")));  // the sign comes from the number only
+  EXPECT_EQ(pan.GetValue(), 0.3);
+  EXPECT_EQ(Narrow(pan.GetDisplayContentAt(0.5).GetText()), "center");
+
+  RValuePitch pitch(RBinding<double>(1.0), 0.25, 4.0);
+  EXPECT_EQ(Narrow(pitch.GetDisplayText()), "+1.00");
+  EXPECT_DOUBLE_EQ(pitch.smallStep, 0.0375);  // a hundredth of the short range
+  EXPECT_DOUBLE_EQ(pitch.largeStep, 0.375);
+  RValuePitch wide(RBinding<double>(1.0), 0.0, 100.0);
+  EXPECT_EQ(wide.smallStep, double(0.1f));
+  EXPECT_EQ(wide.largeStep, 1.0);
+
+  RValueTimeMS time(RBinding<double>(1.0), 0.0, 1.0);
+  EXPECT_TRUE(time.SetValueText(RString("20")));
+  EXPECT_DOUBLE_EQ(time.GetValue(), 0.02);
+  EXPECT_EQ(Narrow(time.GetDisplayText()), "20 ms");
+
+  RValueDegreesFrom01 degrees(RBinding<double>(0.0), 0.0, 1.0);
+  EXPECT_TRUE(degrees.SetValueText(RString("90")));
+  EXPECT_EQ(degrees.GetValue(), 0.25);
+}
+
+TEST(ValueUnitsTest, BadTypedTextNeverEscapesTheRange)
+{
+  const char* texts[] = {"", "abc", "1e999", "-1e999", "nan", "inf", "-inf", "1e308", "--5", "0x1p9999"};
+  for (const char* text : texts)
+  {
+    RValuePercents percent(RBinding<double>(0.5), 0.0, 1.0);
+    RValueVolume volume(RBinding<double>(0.5), 0.0, 1.0);
+    RValuePan pan(RBinding<double>(0.0), -1.0, 1.0);
+    RValueTimeMS time(RBinding<double>(0.5), 0.0, 1.0);
+    RValueFrequency frequency(RBinding<double>(1000.0), 20.0, 20000.0);
+    RValueFrequencyLog logFrequency(RBinding<double>(2.0), std::log10(20.0), std::log10(20000.0));
+    RValueNumber<double, double, 0, 0>* values[] = {&percent, &volume, &pan, &time, &logFrequency};
+    for (auto* value : values)
+    {
+      value->SetValueText(RString(text));
+      EXPECT_GE(value->GetValue(), value->minimum) << text;
+      EXPECT_LE(value->GetValue(), value->maximum) << text;
+      EXPECT_FALSE(value->GetDisplayText().IsEmpty()) << text;
+    }
+    frequency.SetValueText(RString(text));
+    EXPECT_GE(frequency.GetValue(), 20.0) << text;
+    EXPECT_LE(frequency.GetValue(), 20000.0) << text;
+  }
+}
+
+TEST(ValueUnitsTest, Frequencies)
+{
+  RValueFrequency f(RBinding<double>(1000.0), 20.0, 20000.0);
+  EXPECT_EQ(f.smallStep, 1.0);
+  EXPECT_EQ(f.largeStep, 100.0);
+  f.Set01(0.5);
+  EXPECT_NEAR(f.GetValue(), 632.455532, 1e-6);
+  EXPECT_NEAR(f.Get01(), 0.5, 1e-12);
+  EXPECT_EQ(Narrow(f.GetDisplayText()), "632 Hz");
+  EXPECT_EQ(Narrow(f.GetDisplayContentAt(1.0).GetText()), "20.0 kHz");
+  EXPECT_TRUE(f.AddSmallSteps(1000));  // a thousandth of the travel per notch, up to the end
+  EXPECT_NEAR(f.GetValue(), 20000.0, 1e-6);
+  EXPECT_TRUE(f.SetValueText(RString("12.0 kHz")));  // always hertz
+  EXPECT_EQ(f.GetValue(), 20.0);
+  RValueFrequency fixed(RBinding<double>(100.0), 100.0, 100.0);
+  EXPECT_EQ(fixed.Get01(), 1.0);
+
+  RXmlItem definition;
+  definition.SetAttribute(RString("min"), RString("10"));
+  definition.SetAttribute(RString("max"), RString("1000"));
+  definition.SetAttribute(RString("value"), RString("100"));
+  f.LoadDefinition(definition);
+  EXPECT_NEAR(f.Get01(), 0.5, 1e-12);
+
+  RValueFrequencyLog logF(RBinding<double>(2.0), std::log10(20.0), std::log10(20000.0));
+  EXPECT_EQ(Narrow(logF.GetDisplayText()), "100 Hz");
+  EXPECT_FALSE(logF.SetValueText(RString("0")));
+  EXPECT_FALSE(logF.SetValueText(RString("-5")));
+  EXPECT_EQ(logF.GetValue(), 2.0);
+  EXPECT_TRUE(logF.SetValueText(RString("1000")));
+  EXPECT_DOUBLE_EQ(logF.GetValue(), 3.0);
+
+  RValueFrequencyLinear linear(RBinding<double>(1000.0), 20.0, 20000.0);
+  EXPECT_EQ(Narrow(linear.GetDisplayText()), "1000 Hz");
+}
+
+TEST(ValueUnitsTest, ShapeAndNote)
+{
+  RValueSignalGeneratorShape shape(RBinding<double>(5.0), 0.0, 100.0);
+  EXPECT_EQ(Narrow(shape.GetDisplayText()), "Sine");
+  EXPECT_EQ(Narrow(shape.GetDisplayContentAt(0.4).GetText()), "Harmonics");
+
+  RValueMIDINote note(RBinding<int>(60), 0, 127);
+  EXPECT_EQ(Narrow(note.GetDisplayText()), "C5");
+  EXPECT_EQ(note.GetStepCount(), 128);
+  EXPECT_EQ(Narrow(note.GetStepContent(61).GetText()), "C#5");
+  EXPECT_TRUE(note.GetStepContent(200).GetText().IsEmpty());
+  EXPECT_TRUE(note.GetStepContent(-1).GetText().IsEmpty());
+}
+
+TEST(ValueStepDoubleTest, ClampSnapsToTheGrid)
+{
+  const struct
+  {
+    double in;
+    double out;
+  } cases[] = {{0.123, 0.12}, {0.125, 0.13}, {1.004, 1.0}, {-0.3, 0.0}};
+  for (const auto& c : cases)
+  {
+    double variable = c.in;
+    RValueStepDouble v(RBinding<double>::Bind(&variable), 0.01, 0.0, 1.0);
+    variable = c.in;
+    v.Clamp();
+    EXPECT_NEAR(v.GetValue(), c.out, 1e-12) << c.in;
+  }
+  RValueStepDouble coarse(RBinding<double>(0.5), 0.25, 0.0, 1.0);
+  EXPECT_NEAR(coarse.smallStep, 0.01, 1e-15);
+  EXPECT_NEAR(coarse.largeStep, 0.1, 1e-15);
+  EXPECT_FALSE(coarse.AddSmallSteps(1));
+  EXPECT_EQ(coarse.GetValue(), 0.5);
+
+  RValueStepDouble loaded;
+  EXPECT_EQ(loaded.smallStep, 0.1);
+  RXmlItem definition;
+  definition.SetAttribute(RString("step"), RString("0.5"));
+  loaded.LoadDefinition(definition);
+  loaded.Set01(0.013);  // 1.3 snaps to 1.5
+  EXPECT_EQ(loaded.GetValue(), 1.5);
+
+  RValueStepPercents steps(RBinding<double>(0.5), 0.1, 0.0, 1.0);
+  EXPECT_EQ(Narrow(steps.GetDisplayText()), "50.0%");
+  EXPECT_TRUE(steps.SetValueText(RString("33")));
+  EXPECT_NEAR(steps.GetValue(), 0.3, 1e-12);
+}
+
+TEST(ValueScaleTest, SquareAndFourthPowerTravel)
+{
+  RValueScaleSqr square(new RValueDouble(RBinding<double>(0.25), 0.0, 1.0), true);
+  EXPECT_DOUBLE_EQ(square.Get01(), 0.5);
+  EXPECT_EQ(Narrow(square.GetDisplayContentAt(0.5).GetText()), "0.2500");
+  EXPECT_FALSE(square.Set01(0.5));  // sets 0.25, where it stands
+  EXPECT_TRUE(square.Set01(0.6));
+  EXPECT_DOUBLE_EQ(static_cast<RValueDouble*>(square.GetInner())->GetValue(), 0.36);
+  square.Set01(0.995);
+  EXPECT_TRUE(square.AddSmallSteps(10));
+  EXPECT_DOUBLE_EQ(square.Get01(), 1.0);
+  EXPECT_TRUE(square.SetValueText(RString("0.04")));
+  EXPECT_DOUBLE_EQ(square.Get01(), 0.2);
+  RXmlItem item;
+  square.Store(item);
+  EXPECT_EQ(Narrow(item.GetAttribute(RString("value"), RString())), "0.04");
+
+  RValueScalePower<4> fourth(new RValueDouble(RBinding<double>(0.0625), 0.0, 1.0), true);
+  EXPECT_DOUBLE_EQ(fourth.Get01(), 0.5);
+  fourth.Set01(-0.5);  // the power makes it positive
+  EXPECT_DOUBLE_EQ(fourth.Get01(), 0.5);
+}
+}  // namespace

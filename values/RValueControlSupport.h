@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "values/RValue.h"
+
+class RXmlItem;
+
+// The parts of a value control's work that need no window: its text, its value bar, its
+// state and the cycling of a discrete value. The control calls them under its
+// control-tree lock. [GUI thread]
+
+// Text style of a value control's content.
+constexpr int32_t ValueControlTextStyle = 25;
+
+// Rebuilds the control's content from its values: none gives the empty text (style 24);
+// a value and a maximum value (swapped first when the maximum sits below) give
+// "low .. high"; a value alone gives its display content. With a value the style is 25.
+void UpdateValueControlContent(RSharedContentData& content, RValue* value, RValue* maximum);
+
+// Right end of the value bar over the client span left..right.
+int32_t ValueBarEnd(const RValue& value, int32_t left, int32_t right);
+// Alpha of the bar colour from the style colour's alpha and the control's bar alpha.
+uint8_t ValueBarAlpha(uint8_t colourAlpha, uint8_t barAlpha);
+
+// The value into the state item; with a maximum value the main value also into the child
+// "MaxValue". True when anything was stored.
+bool StoreValueState(RValue* value, RValue* maximum, RXmlItem& item);
+// Reads back what StoreValueState wrote; a missing "MaxValue" resets the main value.
+void LoadValueState(RValue* value, RValue* maximum, RXmlItem& item);
+
+// Moves a discrete value (a value without maximum, with steps) by delta steps, wrapping
+// around in both directions. False, with nothing done, for any other value.
+bool CycleValueStep(RValue* value, RValue* maximum, int32_t delta);
