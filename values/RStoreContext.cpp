@@ -18,12 +18,13 @@ void RStoreContext::ExchangeByteArray(uint8_t* bytes, int32_t count, const RStri
     const RString name = ElementName(prefix, first, k);
     if (storing)
     {
-      if ((bytes[k] != 0) == (defaultByte != 0))
+      if (bytes[k] == defaultByte)
         item->RemoveAttribute(name);
       else
-        item->SetAttributeInt(name, static_cast<int8_t>(bytes[k]));
+        item->SetAttributeInt(name, bytes[k]);
       continue;
     }
+    // The low byte of the number: older files hold bytes above 127 as negative numbers.
     if (item->HasSubItem(name))
       bytes[k] = static_cast<uint8_t>(RString::ToInteger(item->GetCachedSubItem()->GetRequiredAttribute(RString("value"))));
     else if (item->HasAttribute(name))

@@ -15,7 +15,7 @@ struct RStoreContext
   bool storing;
   RXmlItem* item;
 
-  // Bytes as flags: elements equal in truth to the default take no attribute.
+  // Bytes as unsigned decimals; elements equal to the default take no attribute.
   void ExchangeByteArray(uint8_t* bytes, int32_t count, const RString& prefix, int32_t first,
                          uint8_t defaultByte) const;
   // Floats with six decimals; a missing element loads as 0.

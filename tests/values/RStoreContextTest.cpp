@@ -7,7 +7,7 @@
 
 namespace
 {
-TEST(StoreContextTest, BytesTakeNoRoomWhenEqualInTruthToTheDefault)
+TEST(StoreContextTest, BytesTakeNoRoomWhenEqualToTheDefault)
 {
   RXmlItem item;
   item.SetAttribute(RString("P0"), RString("9"));
@@ -16,7 +16,7 @@ TEST(StoreContextTest, BytesTakeNoRoomWhenEqualInTruthToTheDefault)
   EXPECT_FALSE(item.HasAttribute(RString("P0")));
   EXPECT_EQ(Narrow(item.GetAttribute(RString("P1"), RString())), "1");
   EXPECT_FALSE(item.HasAttribute(RString("P2")));
-  EXPECT_EQ(Narrow(item.GetAttribute(RString("P3"), RString())), "-1");
+  EXPECT_EQ(Narrow(item.GetAttribute(RString("P3"), RString())), "255");
 
   RXmlItem source;
   source.SetAttribute(RString("P1"), RString("5"));
@@ -35,6 +35,36 @@ TEST(StoreContextTest, BytesTakeNoRoomWhenEqualInTruthToTheDefault)
   uint8_t untouched = 7;
   RStoreContext{false, &source}.ExchangeByteArray(&untouched, 0, RString("P"), 0, 0);
   EXPECT_EQ(untouched, 7);
+}
+
+TEST(StoreContextTest, EveryByteRoundTripsUnderEveryDefault)
+{
+  uint8_t bytes[256];
+  for (int k = 0; k < 256; ++k)
+    bytes[k] = static_cast<uint8_t>(k);
+  for (const int defaultByte : {0, 1, 2, 127, 128, 255})
+  {
+    RXmlItem item;
+    RStoreContext{true, &item}.ExchangeByteArray(bytes, 256, RString("B"), 0, static_cast<uint8_t>(defaultByte));
+    EXPECT_FALSE(item.HasAttribute(RString("B") + RString::FromInteger(defaultByte)));
+    uint8_t loaded[256] = {};
+    RStoreContext{false, &item}.ExchangeByteArray(loaded, 256, RString("B"), 0, static_cast<uint8_t>(defaultByte));
+    for (int k = 0; k < 256; ++k)
+      ASSERT_EQ(loaded[k], k) << "default " << defaultByte;
+  }
+}
+
+TEST(StoreContextTest, OlderNegativeBytesStillLoad)
+{
+  RXmlItem item;
+  item.SetAttribute(RString("P0"), RString("-1"));
+  item.SetAttribute(RString("P1"), RString("-128"));
+  item.GetOrAddSubItem(RString("P2"))->SetAttribute(RString("value"), RString("-2"));
+  uint8_t loaded[3] = {};
+  RStoreContext{false, &item}.ExchangeByteArray(loaded, 3, RString("P"), 0, 0);
+  EXPECT_EQ(loaded[0], 255);
+  EXPECT_EQ(loaded[1], 128);
+  EXPECT_EQ(loaded[2], 254);
 }
 
 TEST(StoreContextTest, FloatsRoundTripAndMissingOnesLoadAsZero)
