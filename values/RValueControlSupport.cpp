@@ -49,7 +49,7 @@ bool StoreValueState(RValue* value, RValue* maximum, RXmlItem& item)
     return false;
   bool stored = value->Store(item);
   if (maximum)
-    stored = value->Store(*item.GetOrAddSubItem(RString("MaxValue"))) || stored;
+    stored = maximum->Store(*item.GetOrAddSubItem(RString("MaxValue"))) || stored;
   return stored;
 }
 
@@ -58,8 +58,16 @@ void LoadValueState(RValue* value, RValue* maximum, RXmlItem& item)
   if (!value)
     return;
   value->Load(item);
-  if (maximum)
-    value->Load(*item.GetOrAddSubItem(RString("MaxValue")));
+  if (!maximum)
+    return;
+  if (RXmlItem* stored = item.FindSubItem(RString("MaxValue")))
+  {
+    maximum->Load(*stored);
+    return;
+  }
+  // Without "MaxValue" the maximum loads as from an empty item; the input stays as it is.
+  RXmlItem empty;
+  maximum->Load(empty);
 }
 
 bool CycleValueStep(RValue* value, RValue* maximum, int32_t delta)

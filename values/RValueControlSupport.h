@@ -23,10 +23,11 @@ int32_t ValueBarEnd(const RValue& value, int32_t left, int32_t right);
 // Alpha of the bar colour from the style colour's alpha and the control's bar alpha.
 uint8_t ValueBarAlpha(uint8_t colourAlpha, uint8_t barAlpha);
 
-// The value into the state item; with a maximum value the main value also into the child
-// "MaxValue". True when anything was stored.
+// The value into the state item and the maximum value into its child "MaxValue". True when
+// anything was stored.
 bool StoreValueState(RValue* value, RValue* maximum, RXmlItem& item);
-// Reads back what StoreValueState wrote; a missing "MaxValue" resets the main value.
+// Reads back what StoreValueState wrote and adds nothing to the item; without "MaxValue"
+// the maximum value loads as from an empty item (most kinds take their default).
 void LoadValueState(RValue* value, RValue* maximum, RXmlItem& item);
 
 // Moves a discrete value (a value without maximum, with steps) by delta steps, wrapping

@@ -61,23 +61,45 @@ TEST(ValueControlSupportTest, CyclingWrapsBothWays)
   EXPECT_FALSE(CycleValueStep(&caption, &maximum, 1));
 }
 
-TEST(ValueControlSupportTest, StateKeepsTheMainValueTwice)
+TEST(ValueControlSupportTest, StateKeepsBothEndsOfARange)
 {
-  RValueInt value(RBinding<int>(30), 0, 100);
-  RValueInt maximum(RBinding<int>(70), 0, 100);
+  RValueDouble value(RBinding<double>(0.3), 0.0, 1.0);
+  RValueDouble maximum(RBinding<double>(0.9), 0.0, 1.0);
   RXmlItem state;
   EXPECT_TRUE(StoreValueState(&value, &maximum, state));
   ASSERT_NE(state.FindSubItem(RString("MaxValue")), nullptr);
-  EXPECT_EQ(Narrow(state.FindSubItem(RString("MaxValue"))->GetAttribute(RString("value"), RString())), "30");
 
-  RValueInt restored(RBinding<int>(5), 0, 100);
-  LoadValueState(&restored, &maximum, state);
-  EXPECT_EQ(restored.GetValue(), 30);
+  RValueDouble low(RBinding<double>(0.5), 0.0, 1.0);
+  RValueDouble high(RBinding<double>(0.5), 0.0, 1.0);
+  LoadValueState(&low, &high, state);
+  EXPECT_EQ(low.GetValue(), 0.3);
+  EXPECT_EQ(high.GetValue(), 0.9);
+  RSharedContentData content;
+  UpdateValueControlContent(content, &low, &high);
+  EXPECT_EQ(Narrow(content.GetText()), "0.3000 .. 0.9000");
+  EXPECT_FALSE(StoreValueState(nullptr, nullptr, state));
+}
+
+TEST(ValueControlSupportTest, LoadingLeavesTheStateItemAsItIs)
+{
   RXmlItem withoutMax;
   withoutMax.SetAttribute(RString("value"), RString("40"));
-  LoadValueState(&restored, &maximum, withoutMax);
-  EXPECT_EQ(restored.GetValue(), 5);  // the empty "MaxValue" restores the default
-  EXPECT_FALSE(StoreValueState(nullptr, nullptr, state));
+  RValueInt value(RBinding<int>(5), 0, 100);
+  RValueInt maximum(RBinding<int>(70), 0, 100);
+  maximum.SetText(RString("90"));
+  LoadValueState(&value, &maximum, withoutMax);
+  EXPECT_EQ(value.GetValue(), 40);
+  EXPECT_EQ(maximum.GetValue(), 70);  // no "MaxValue": the maximum takes its default
+  EXPECT_EQ(withoutMax.GetSubItemCount(), 0);
+  EXPECT_EQ(withoutMax.FindSubItem(RString("MaxValue")), nullptr);
+
+  // A value without a maximum ignores "MaxValue".
+  RXmlItem state;
+  state.SetAttribute(RString("value"), RString("10"));
+  state.GetOrAddSubItem(RString("MaxValue"))->SetAttribute(RString("value"), RString("20"));
+  LoadValueState(&value, nullptr, state);
+  EXPECT_EQ(value.GetValue(), 10);
+  EXPECT_EQ(state.GetSubItemCount(), 1);
 }
 
 TEST(ValueCreatorTest, TypesAndTheirInitialSettings)
