@@ -8,8 +8,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "foundation/RException.h"
+#include "foundation/REventSystemLock.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "foundation/RTranslate.h"
@@ -119,6 +121,37 @@ void MarkDeletesObject(RSystemThread* own)
 }
 
 } // namespace
+
+void RThreadEndNotification::Dispatch()
+{
+  try
+  {
+    REvent::Dispatch();
+  }
+  catch (...)
+  {
+    DeleteOwnerWhenDone();
+    throw;
+  }
+  DeleteOwnerWhenDone();
+}
+
+void RThreadEndNotification::CancelPending()
+{
+  REvent::CancelPending();
+  DeleteOwnerWhenDone();
+}
+
+void RThreadEndNotification::DeleteOwnerWhenDone()
+{
+  RThread* owner = nullptr;
+  {
+    REventSystemLock lock;
+    if (posted.IsEmpty())
+      std::swap(owner, ownerToDelete);
+  }
+  delete owner;
+}
 
 RThread::RThread()
     : autoDelete(false), eventProcessor(nullptr), stopFlag(false), wakeSemaphore(0, 2147483647, 1),
@@ -325,16 +358,27 @@ int32_t RThreadProc(RThread* thread)
     if (returned)
       thread->exitCode = result;
     thread->OnEnd();
+    const bool autoDelete = thread->autoDelete;
+    if (autoDelete)
+      MarkDeletesObject(own);
+    // Once the notification is posted, an auto-deleting object belongs to it and may be
+    // gone at any moment: nothing below reads it.
+    bool handedOver = false;
     if (REventProcessor* const processor = thread->eventProcessor)
     {
-      thread->endNotification.Post(processor, ROnThreadNotifyParams{nullptr, thread});
+      {
+        REventSystemLock lock;
+        RThreadEndNotification& notification = thread->endNotification;
+        if (notification.Post(processor, ROnThreadNotifyParams{nullptr, thread}) && autoDelete)
+        {
+          notification.ownerToDelete = thread;
+          handedOver = true;
+        }
+      }
       processor->Notify();
     }
-    if (thread->autoDelete)
-    {
-      MarkDeletesObject(own);
+    if (autoDelete && !handedOver)
       delete thread;
-    }
     return result;
   });
 }

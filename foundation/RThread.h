@@ -24,6 +24,26 @@ struct ROnThreadNotifyParams
   RThread* thread;
 };
 
+// A thread's end notification. An auto-deleting thread hands itself to it: the thread is
+// deleted once the handlers of its last record have run (or the records were dropped), so
+// the sender a handler sees is always alive.
+class RThreadEndNotification : public REvent<ROnThreadNotifyParams, RHandlerNoAdditionals>
+{
+public:
+  // [GUI thread]
+  void Dispatch() override;
+  // [any thread]
+  void CancelPending() override;
+
+private:
+  friend int32_t RThreadProc(RThread* thread);
+
+  // Deletes the handed-over thread when no record is left; this object goes with it.
+  void DeleteOwnerWhenDone();
+
+  RThread* ownerToDelete = nullptr;  // guarded by the event-system lock
+};
+
 // The framework's worker thread: owns at most one system thread at a time and runs its
 // virtual body there. Lock order: the start/stop mutex before the inner lock.
 class RThread : public RObject
@@ -84,7 +104,7 @@ public:
   bool autoDelete;
   REventProcessor* eventProcessor;
   // Posted to the event processor when the body has ended.
-  REvent<ROnThreadNotifyParams, RHandlerNoAdditionals> endNotification;
+  RThreadEndNotification endNotification;
 
 protected:
   // Reads the stop flag under the inner lock. [any thread]

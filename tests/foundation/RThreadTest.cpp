@@ -419,6 +419,66 @@ TEST_F(RThreadTest, StartStopMutexComesBeforeTheInnerLock)
   EXPECT_TRUE(thread.WaitForEnd(5000));
 }
 
+// Reads the sender while its handler runs: it must still be alive then.
+struct SenderReader : REventTarget
+{
+  void OnThreadEnd(ROnThreadNotifyParams* p)
+  {
+    destroyedAtCall.push_back(seen->destroyed.load());
+    exitCodes.push_back(p->thread->GetExitCode());
+  }
+  Probe* seen = nullptr;
+  std::vector<int> destroyedAtCall;
+  std::vector<int32_t> exitCodes;
+};
+
+TEST_F(RThreadTest, AutoDeletingThreadLivesUntilItsNotificationIsHandled)
+{
+  CountingProcessor processor;
+  SenderReader reader;
+  reader.seen = &probe;
+  auto* thread = new TestThread(probe, Body::Return, 6);
+  thread->autoDelete = true;
+  thread->eventProcessor = &processor;
+  thread->endNotification.AddHandler(&reader, &SenderReader::OnThreadEnd);
+  thread->Start();
+  ASSERT_TRUE(WaitUntil([&] { return processor.notifies.load() == 1; }));
+  EXPECT_EQ(probe.destroyed.load(), 0) << "the queued notification keeps its sender";
+  processor.DispatchEvents();
+  ASSERT_EQ(reader.exitCodes.size(), 1u);
+  EXPECT_EQ(reader.destroyedAtCall[0], 0);
+  EXPECT_EQ(reader.exitCodes[0], 6);
+  EXPECT_EQ(probe.destroyed.load(), 1) << "deleted once its handlers have run";
+}
+
+TEST_F(RThreadTest, AutoDeletingThreadWithADroppedNotificationIsDeletedOnce)
+{
+  for (const bool terminateFirst : {false, true})
+  {
+    SCOPED_TRACE(terminateFirst ? "terminated, then dropped" : "dropped");
+    Probe seen;
+    CountingProcessor processor;
+    SenderReader reader;
+    reader.seen = &seen;
+    auto* thread = new TestThread(seen, Body::Return);
+    thread->autoDelete = true;
+    thread->eventProcessor = &processor;
+    thread->endNotification.AddHandler(&reader, &SenderReader::OnThreadEnd);
+    thread->Start();
+    ASSERT_TRUE(WaitUntil([&] { return processor.notifies.load() == 1; }));
+    if (terminateFirst)
+    {
+      thread->Terminate();  // the notification owns the object: Terminate leaves it
+      EXPECT_EQ(seen.destroyed.load(), 0);
+    }
+    thread->endNotification.CancelPending();
+    EXPECT_EQ(seen.destroyed.load(), 1);
+    processor.DispatchEvents();
+    EXPECT_TRUE(reader.exitCodes.empty());
+    EXPECT_EQ(seen.destroyed.load(), 1);
+  }
+}
+
 TEST_F(RThreadTest, AutoDeletingThreadDeletesItselfAfterItsBody)
 {
   auto* thread = new TestThread(probe, Body::Return, 4);
