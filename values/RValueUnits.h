@@ -3,8 +3,9 @@
 #include "values/RValueNumber.h"
 #include "values/RValueStepDouble.h"
 
-// Numbers shown and typed in a unit. Typed reals read the number at the start of the text
-// (a unit or word after it is ignored; no number reads as 0). Not thread-safe (see RValue).
+// Numbers shown and typed in a unit. Typed text reads what the display text shows: the
+// number at its start (no number reads as 0) and the unit word after it where the display
+// has one ("kHz", "left", "silence", shape and note names). Not thread-safe (see RValue).
 
 // A fraction shown as a percentage; typed percent.
 class RValuePercents : public RValueNumber<double, double, 0, 0>
@@ -36,7 +37,8 @@ public:
   bool ParseText(const RString& text) override;
 };
 
-// A frequency in hertz on a logarithmic travel; minimum and maximum must be positive.
+// A frequency in hertz on a logarithmic travel, typed in hertz or kilohertz; minimum and
+// maximum must be positive.
 class RValueFrequency : public RValueNumber<double, double, 0, 1>
 {
 public:
@@ -54,7 +56,7 @@ private:
   double logMaximum;
 };
 
-// The logarithm of a frequency as the value, on a linear travel; typed hertz.
+// The logarithm of a frequency as the value, on a linear travel; typed hertz or kilohertz.
 class RValueFrequencyLog : public RValueNumber<double, double, 0, 0>
 {
 public:
@@ -64,12 +66,13 @@ public:
   bool ParseText(const RString& text) override;
 };
 
-// A frequency on a linear travel.
+// A frequency on a linear travel; typed hertz or kilohertz.
 class RValueFrequencyLinear : public RValueNumber<double, double, 0, 0>
 {
 public:
   using RValueNumber::RValueNumber;
   RString GetValueText() const override;
+  bool ParseText(const RString& text) override;
 };
 
 // A linear gain shown in decibels; typed decibels.
@@ -82,7 +85,7 @@ public:
   bool ParseText(const RString& text) override;
 };
 
-// A pan position in -1..1; typed percent, negative to the left.
+// A pan position in -1..1; typed percent, negative or followed by "left" to the left.
 class RValuePan : public RValueNumber<double, double, 0, 0>
 {
 public:
@@ -109,20 +112,22 @@ public:
   bool ParseText(const RString& text) override;
 };
 
-// A signal-generator shape position (0..15) shown as its shape names.
+// A signal-generator shape position (0..15) shown and typed as its shape names.
 class RValueSignalGeneratorShape : public RValueNumber<double, double, 0, 0>
 {
 public:
   using RValueNumber::RValueNumber;
   RString GetValueText() const override;
   RSharedContentData GetDisplayContentAt(double x) const override;
+  bool ParseText(const RString& text) override;
 };
 
-// A MIDI note number shown as its note name.
+// A MIDI note number shown and typed as its note name ("C5" is 60).
 class RValueMIDINote : public RValueNumber<int, int, 1, 0>
 {
 public:
   using RValueNumber::RValueNumber;
   RString GetValueText() const override;
+  bool ParseText(const RString& text) override;
   RSharedContentData GetStepContent(int32_t index) const override;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "values/RValueScaleSqr.h"
 #include "values/RValueStepDouble.h"
@@ -36,7 +39,9 @@ TEST(ValueUnitsTest, PercentVolumePanPitchTime)
   EXPECT_EQ(Narrow(pan.GetDisplayText()), "50% left");
   EXPECT_TRUE(pan.SetValueText(RString("-25")));
   EXPECT_EQ(pan.GetValue(), -0.25);
-  EXPECT_TRUE(pan.SetValueText(RString("30% left")));  // the sign comes from the number only
+  EXPECT_TRUE(pan.SetValueText(RString("30% left")));
+  EXPECT_EQ(pan.GetValue(), -0.3);
+  EXPECT_TRUE(pan.SetValueText(RString("-30% right")));  // the word wins over the sign
   EXPECT_EQ(pan.GetValue(), 0.3);
   EXPECT_EQ(Narrow(pan.GetDisplayContentAt(0.5).GetText()), "center");
 
@@ -60,7 +65,8 @@ TEST(ValueUnitsTest, PercentVolumePanPitchTime)
 
 TEST(ValueUnitsTest, BadTypedTextNeverEscapesTheRange)
 {
-  const char* texts[] = {"", "abc", "1e999", "-1e999", "nan", "inf", "-inf", "1e308", "--5", "0x1p9999"};
+  const char* texts[] = {"", "abc", "1e999", "-1e999", "nan", "inf", "-inf", "1e308", "--5", "0x1p9999",
+                         "1e999 kHz", "-1e999 k", "inf left", "nan right", "-inf% right", "silence dB", ", %"};
   for (const char* text : texts)
   {
     RValuePercents percent(RBinding<double>(0.5), 0.0, 1.0);
@@ -95,8 +101,12 @@ TEST(ValueUnitsTest, Frequencies)
   EXPECT_EQ(Narrow(f.GetDisplayContentAt(1.0).GetText()), "20.0 kHz");
   EXPECT_TRUE(f.AddSmallSteps(1000));  // a thousandth of the travel per notch, up to the end
   EXPECT_NEAR(f.GetValue(), 20000.0, 1e-6);
-  EXPECT_TRUE(f.SetValueText(RString("12.0 kHz")));  // always hertz
-  EXPECT_EQ(f.GetValue(), 20.0);
+  EXPECT_TRUE(f.SetValueText(RString("12.0 kHz")));
+  EXPECT_EQ(f.GetValue(), 12000.0);
+  EXPECT_TRUE(f.SetValueText(RString("1.5k")));
+  EXPECT_EQ(f.GetValue(), 1500.0);
+  EXPECT_TRUE(f.SetValueText(RString("440 hz")));
+  EXPECT_EQ(f.GetValue(), 440.0);
   RValueFrequency fixed(RBinding<double>(100.0), 100.0, 100.0);
   EXPECT_EQ(fixed.Get01(), 1.0);
 
@@ -117,6 +127,98 @@ TEST(ValueUnitsTest, Frequencies)
 
   RValueFrequencyLinear linear(RBinding<double>(1000.0), 20.0, 20000.0);
   EXPECT_EQ(Narrow(linear.GetDisplayText()), "1000 Hz");
+}
+
+// The number a unit value holds, whatever its instance.
+double NumberOf(const RValue& value)
+{
+  if (const auto* real = dynamic_cast<const RValueNumber<double, double, 0, 0>*>(&value))
+    return real->GetValue();
+  if (const auto* stepped = dynamic_cast<const RValueNumber<double, double, 0, 1>*>(&value))
+    return stepped->GetValue();
+  return dynamic_cast<const RValueNumber<int, int, 1, 0>&>(value).GetValue();
+}
+
+// Half a unit of the last digit a frequency text shows.
+double HertzPrecision(double hertz)
+{
+  const double a = std::fabs(hertz);
+  return a < 1 ? 0.00005 : a < 10 ? 0.005 : a < 100 ? 0.05 : a < 10000 ? 0.5 : 50.0;
+}
+
+TEST(ValueUnitsTest, DisplayTextsReadBackTheirValue)
+{
+  using Make = std::function<std::unique_ptr<RValue>(double)>;
+  struct Kind
+  {
+    const char* name;
+    Make make;
+    double start;                       // where the typed value starts, away from every case
+    std::vector<double> values;
+    std::function<double(double)> precision;  // of the display text at a value
+  };
+  const auto hertz = [](std::vector<double> f) { return f; };
+  const auto logs = [](std::vector<double> f) {
+    for (double& x : f)
+      x = std::log10(x);
+    return f;
+  };
+  const double frequencies[] = {20, 55.55, 440.4, 1000, 9999, 10000, 12000, 12345, 20000};
+  const std::vector<double> audible(std::begin(frequencies), std::end(frequencies));
+  const auto decibelPrecision = [](double g) {
+    if (g == 0)
+      return 0.0;
+    const double d = std::fabs(20 * std::log10(g));
+    return g * (std::pow(10.0, (d < 10 ? 0.005 : 0.05) / 20) - 1) * 1.0001;
+  };
+  const Kind kinds[] = {
+      {"percents", [](double v) { return std::make_unique<RValuePercents>(RBinding<double>(v), 0.0, 1.0); }, 0.77,
+       {0, 0.005, 0.0099, 0.25, 0.5, 0.999, 1},
+       [](double v) { return std::fabs(v) < 0.01 ? 0.00005 : 0.0005; }},
+      {"step percents",
+       [](double v) { return std::make_unique<RValueStepPercents>(RBinding<double>(v), 0.01, 0.0, 1.0); }, 0.77,
+       {0, 0.07, 0.25, 0.5, 1}, [](double) { return 0.0005; }},
+      {"degrees", [](double v) { return std::make_unique<RValueDegreesFrom01>(RBinding<double>(v), 0.0, 1.0); },
+       0.77, {0, 0.25, 0.6, 0.999}, [](double) { return 0.5 / 360 + 1e-12; }},
+      {"frequency",
+       [](double v) { return std::make_unique<RValueFrequency>(RBinding<double>(v), 20.0, 20000.0); }, 777,
+       hertz(audible), HertzPrecision},
+      {"frequency log",
+       [](double v) {
+         return std::make_unique<RValueFrequencyLog>(RBinding<double>(v), std::log10(20.0), std::log10(20000.0));
+       },
+       std::log10(777.0), logs(audible),
+       [](double l) {
+         const double f = std::pow(10.0, l);
+         return std::log10(f / (f - HertzPrecision(f))) + 1e-12;
+       }},
+      {"frequency linear",
+       [](double v) { return std::make_unique<RValueFrequencyLinear>(RBinding<double>(v), 0.0, 20000.0); }, 777,
+       {0.5, 5.5, 440, 12000, 20000}, HertzPrecision},
+      {"volume", [](double v) { return std::make_unique<RValueVolume>(RBinding<double>(v), 0.0, 2.0); }, 0.77,
+       {0, 1e-4, 0.001, 0.5, 0.9, 1, 2}, decibelPrecision},
+      {"pan", [](double v) { return std::make_unique<RValuePan>(RBinding<double>(v), -1.0, 1.0); }, 0.77,
+       {-1, -0.5, -0.3, -0.257, 0, 0.257, 0.3, 0.999, 1}, [](double) { return 0.01; }},
+      {"pitch", [](double v) { return std::make_unique<RValuePitch>(RBinding<double>(v), 0.25, 4.0); }, 2.22,
+       {0.25, 1, 1.5, 3.999}, [](double) { return 0.005 + 1e-12; }},
+      {"time", [](double v) { return std::make_unique<RValueTimeMS>(RBinding<double>(v), 0.0, 2.0); }, 0.777,
+       {0, 0.00005, 0.0005, 0.005, 0.0125, 0.02, 1.5},
+       [](double t) { return (t < 0.0001 ? 5e-7 : t < 0.001 ? 5e-6 : t < 0.01 ? 5e-5 : 5e-4) + 1e-15; }},
+      {"signal generator shape",
+       [](double v) { return std::make_unique<RValueSignalGeneratorShape>(RBinding<double>(v), 0.0, 15.0); }, 7.7,
+       {0, 5, 5.4, 6, 14.5, 15}, [](double) { return 0.005; }},
+      {"MIDI note",
+       [](double v) { return std::make_unique<RValueMIDINote>(RBinding<int>(static_cast<int>(v)), 0, 127); }, 77,
+       {0, 11, 60, 61, 127}, [](double) { return 0.0; }},
+  };
+  for (const Kind& kind : kinds)
+    for (const double v : kind.values)
+    {
+      const RString text = kind.make(v)->GetDisplayText();
+      const std::unique_ptr<RValue> typed = kind.make(kind.start);
+      typed->SetValueText(text);
+      EXPECT_NEAR(NumberOf(*typed), v, kind.precision(v)) << kind.name << ": " << Narrow(text);
+    }
 }
 
 TEST(ValueUnitsTest, ShapeAndNote)
