@@ -311,6 +311,8 @@ bool RValueSignalGeneratorShape::ParseText(const RString& text)
   double shape = 0.0;
   if (TypedShape(text, shape))
     return Take(*this, Value(), shape);
+  if (text.Find(u',') >= 0)
+    return false;  // a mix whose names are not two neighbours
   return RValueNumber::ParseText(text);
 }
 

@@ -233,6 +233,25 @@ TEST(ValueUnitsTest, ShapeAndNote)
   EXPECT_EQ(Narrow(note.GetStepContent(61).GetText()), "C#5");
   EXPECT_TRUE(note.GetStepContent(200).GetText().IsEmpty());
   EXPECT_TRUE(note.GetStepContent(-1).GetText().IsEmpty());
+
+  // Typed names: any case; other texts fall back to the number.
+  EXPECT_TRUE(shape.SetValueText(RString("saw")));
+  EXPECT_EQ(shape.GetValue(), 12.0);
+  EXPECT_TRUE(shape.SetValueText(RString("25% Rectangle, 75% Saw")));
+  EXPECT_EQ(shape.GetValue(), 11.75);
+  EXPECT_TRUE(shape.SetValueText(RString("7.5")));
+  EXPECT_EQ(shape.GetValue(), 7.5);
+  EXPECT_FALSE(shape.SetValueText(RString("50% Sine, 50% Noise")));  // not neighbours
+  EXPECT_EQ(shape.GetValue(), 7.5);
+  EXPECT_TRUE(note.SetValueText(RString("a#4")));
+  EXPECT_EQ(note.GetValue(), 58);
+  EXPECT_TRUE(note.SetValueText(RString("72")));
+  EXPECT_EQ(note.GetValue(), 72);
+  EXPECT_FALSE(note.SetValueText(RString("H5")));
+  EXPECT_FALSE(note.SetValueText(RString("C")));
+  EXPECT_EQ(note.GetValue(), 72);
+  EXPECT_TRUE(note.SetValueText(RString("G99")));  // clamped to the range
+  EXPECT_EQ(note.GetValue(), 127);
 }
 
 TEST(ValueStepDoubleTest, ClampSnapsToTheGrid)
