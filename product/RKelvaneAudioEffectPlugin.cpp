@@ -1,39 +1,16 @@
 #include "product/RKelvaneAudioEffectPlugin.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "foundation/RException.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
-#include "foundation/RUnitTexts.h"
 #include "io/RXmlItem.h"
+#include "plugin/effect/RParameterTextFunctions.h"
 
 namespace {
 
 const char* const kGroupNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
                                    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
 const char* const kAlgorithmNames[] = {"Standard", "Standard with phase"};
-
-// Shown as milliseconds; typed text is read as milliseconds.
-RString MaxDelayText(RParameterDescription& description, const RString& input)
-{
-  RParameterDescription::RealData& real = description.data.real;
-  if (input.IsEmpty())
-    return TimeMSText(real.current);
-  real.current = std::clamp(RString::ToReal(input) * 0.001, real.minimum, real.maximum);
-  return RString();
-}
-
-// Shown as the level of the value squared; typed text is a level in dB.
-RString NoiseFloorText(RParameterDescription& description, const RString& input)
-{
-  RParameterDescription::RealData& real = description.data.real;
-  if (input.IsEmpty())
-    return VolumeText(real.current * real.current);
-  real.current = std::clamp(std::sqrt(std::pow(10.0, RString::ToReal(input) * 0.05)), real.minimum, real.maximum);
-  return RString();
-}
 
 void SetUpList(RParameterDescription& description, const char* displayName, const char* id, const char* help,
                const char* const* items, int32_t count, int32_t defaultValue)
@@ -93,7 +70,7 @@ void RKelvaneAudioEffectPlugin::SetUpParameters()
   maxDelay.SetupFloat("Maximum delay", "MaxDelay", "<name>Maximum delay</name> limits the searched offset. "
                       "Microphones are usually within <value>10 ms</value>; larger values can lock onto repetitions "
                       "in the music. It matters only in the instance whose <reference>Analyse</reference> button is "
-                      "pressed.", 0.0001, 1.0, 0.01, RString(), MaxDelayText);
+                      "pressed.", 0.0001, 1.0, 0.01, RString(), ParameterTimeMSText);
   maxDelay.curve = 1;
   maxDelay.columnCounts[2] = 3;
   maxDelay.positionShifts[0] = 3;
@@ -107,7 +84,7 @@ void RKelvaneAudioEffectPlugin::SetUpParameters()
   RParameterDescription& noiseFloor = parameters[NoiseFloorParameter];
   noiseFloor.SetupFloat("Noise floor", "NoiseFloor", "<name>Noise floor</name> separates signal from noise during "
                         "the analysis. It has no effect on the audio or the <reference>meters</reference>.",
-                        0.0, 1.0, 0.01, RString(), NoiseFloorText);
+                        0.0, 1.0, 0.01, RString(), ParameterRootVolumeText);
   noiseFloor.curve = 2;
   noiseFloor.flags0 &= uint8_t(~(host | others));
 }

@@ -4,6 +4,7 @@
 #include "foundation/RExceptionReporter.h"
 #include "io/RXmlItem.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
+#include "plugin/effect/RParameterTextFunctions.h"
 #include "plugin/effect/RSettingsExchange.h"
 
 using Adapter = RAudioEffectPluginToAudioPluginAdapter;
@@ -13,9 +14,10 @@ namespace
 // The pitch of key 60: three semitones above 440 Hz.
 const double kReferenceFrequency = 440.0 * std::pow(2.0, 0.25);
 
-void SetUpReal(RParameterDescription& description, const char* name, double defaultValue)
+void SetUpReal(RParameterDescription& description, const char* name, double defaultValue,
+               RParameterTextCallback text = nullptr)
 {
-  description.SetupFloat(RString(name), RString(), RString(), 0.0, 1.0, defaultValue, RString(), nullptr);
+  description.SetupFloat(RString(name), RString(), RString(), 0.0, 1.0, defaultValue, RString(), text);
 }
 
 void SetUpBool(RParameterDescription& description, const char* name)
@@ -89,7 +91,7 @@ void ExchangeName(RStoreContext& context, RString& parameterName, int32_t& param
 Adapter::RController::RController()
 {
   SetUpBool(enabled, "Enabled");
-  SetUpReal(value, "Value", 0.0);
+  SetUpReal(value, "Value", 0.0, ParameterPercentText);
   SetUpReal(maxValue, "MaxValue", 1.0);
   SetUpReal(range, "Range", 1.0);
   SetUpBool(invert, "Invert");
@@ -141,7 +143,7 @@ void Adapter::RController::Store(RStoreContext& context)
 Adapter::RNoteController::RNoteController()
 {
   SetUpBool(enabled, "Enabled");
-  SetUpReal(value, "Value", 0.0);
+  SetUpReal(value, "Value", 0.0, ParameterPercentText);
   SetUpReal(maxValue, "MaxValue", 1.0);
 }
 

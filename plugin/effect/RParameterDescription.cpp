@@ -264,7 +264,11 @@ RString RParameterDescription::GetValueText()
     case Integer:
     case Enumeration:
       if (callback != nullptr)
-        return callback(*this, RString());
+      {
+        RString text;
+        callback(text, *this, RString());
+        return text;
+      }
       return FormatValue(*this, CurrentValue(*this));
     case OnOff:
     case Group:
@@ -289,7 +293,9 @@ RString RParameterDescription::GetValueTextFrom01(double x) const
       RParameterDescription copy(*this);
       copy.flags0 &= ~Interpolating;
       copy.SetValue(value);
-      return callback(copy, RString());
+      RString text;
+      callback(text, copy, RString());
+      return text;
     }
     case OnOff:
     case Group:
@@ -308,9 +314,12 @@ double RParameterDescription::ParseValueText(const RString& text) const
     case Enumeration:
       if (callback != nullptr)
       {
-        // Parsing never changes the live value: the callback parses into a copy.
+        // Parsing never changes the live value: the callback parses into a copy, and what
+        // it typed is kept in range.
         RParameterDescription copy(*this);
-        callback(copy, text);
+        RString ignored;
+        callback(ignored, copy, text);
+        copy.ClampValue();
         return copy.GetNormalized();
       }
       if (kind == Real)

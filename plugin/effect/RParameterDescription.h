@@ -7,9 +7,10 @@
 
 struct RParameterDescription;
 
-// Value-text callback: with an empty input the text of the description's current value;
-// with an input, parses it into the current value (the returned text is then ignored).
-using RParameterTextCallback = RString (*)(RParameterDescription& description, const RString& input);
+// Value-text function: with an empty text, result becomes the text of the description's
+// current value; with a typed text, it is parsed into the current value (result is then
+// emptied and ignored).
+using RParameterTextCallback = void (*)(RString& result, RParameterDescription& description, const RString& text);
 
 // One parameter as a product declares it.
 struct RParameterDescription

@@ -46,12 +46,15 @@ RParameterDescription Enumeration(const char* const* items, int32_t count, int32
 }
 
 // Time callback in the product's style: seconds shown as milliseconds, input in ms.
-RString MillisecondsText(RParameterDescription& d, const RString& input)
+void MillisecondsText(RString& result, RParameterDescription& d, const RString& input)
 {
   if (input.IsEmpty())
-    return RString::FromReal(d.data.real.current * 1000.0, 1) + " ms";
+  {
+    result = RString::FromReal(d.data.real.current * 1000.0, 1) + " ms";
+    return;
+  }
   d.data.real.current = RString::ToReal(input) * 0.001;
-  return RString();
+  result = RString();
 }
 
 // Builds one object of the matching class over ParameterBase.

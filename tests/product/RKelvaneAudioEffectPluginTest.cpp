@@ -179,9 +179,10 @@ TEST(KelvanePluginTest, Parameters)
   EXPECT_DOUBLE_EQ(p.parameters[4].data.real.current, 0.01);
   EXPECT_EQ(p.parameters[4].curve, 2);
   // Typed texts: milliseconds for the maximum delay, decibels of the squared noise floor.
-  p.parameters[2].callback(p.parameters[2], "25");
+  RString ignored;
+  p.parameters[2].callback(ignored, p.parameters[2], "25");
   EXPECT_NEAR(p.parameters[2].data.real.current, 0.025, 1e-12);
-  p.parameters[4].callback(p.parameters[4], "-60");
+  p.parameters[4].callback(ignored, p.parameters[4], "-60");
   EXPECT_NEAR(p.parameters[4].data.real.current, std::sqrt(0.001), 1e-9);
   EXPECT_EQ(p.GetGroup(), 0);
   p.parameters[0].data.enumeration.current = 3;
