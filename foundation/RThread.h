@@ -90,7 +90,8 @@ public:
   void ResetAfterEnd();
   // Ends the system thread without killing it: asks it to stop, waits a bounded time and,
   // when it has not ended, detaches it and stops waiting; then forgets it. An auto-deleting
-  // object deletes itself afterwards. [owner thread]
+  // object deletes itself afterwards, unless its routine or its posted end notification
+  // already has it. [owner thread]
   void Terminate();
   // Suspends the calling thread. [any thread]
   static void Sleep(int32_t milliseconds);
@@ -100,7 +101,8 @@ public:
   // The body's result after it returned; -2 when there is none.
   int32_t GetExitCode() const { return exitCode; }
 
-  // Set by the owner before Start.
+  // Set by the owner before Start. An auto-deleting thread deletes itself after its body,
+  // or after the handlers of its end notification when that is posted.
   bool autoDelete;
   REventProcessor* eventProcessor;
   // Posted to the event processor when the body has ended.
