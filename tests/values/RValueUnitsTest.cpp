@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "values/RValueScaleSqr.h"
@@ -219,6 +220,53 @@ TEST(ValueUnitsTest, DisplayTextsReadBackTheirValue)
       typed->SetValueText(text);
       EXPECT_NEAR(NumberOf(*typed), v, kind.precision(v)) << kind.name << ": " << Narrow(text);
     }
+}
+
+// Seeded random typed texts made of the pieces display texts use: every kind stays in its
+// range and keeps a display text.
+TEST(ValueUnitsTest, RandomTypedTextsStayInRange)
+{
+  static const char16_t* const pieces[] = {
+      u"12", u"0", u".", u"-", u"+", u"e", u"E9", u"k", u"Hz", u"kHz", u"%", u" ", u"left", u"right", u",",
+      u"Sine", u"Mess", u"Saw", u"#", u"C", u"G", u"5", u"10", u"silence", u"dB", u"ms", u"\u00B0", u"(",
+      u"\u00E9", u"\uFFFF", u"nan", u"inf", u"999999999999"};
+  uint32_t state = 20261227u;
+  const auto next = [&](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  RValuePercents percent(RBinding<double>(0.5), 0.0, 1.0);
+  RValueDegreesFrom01 degrees(RBinding<double>(0.5), 0.0, 1.0);
+  RValueFrequencyLinear linear(RBinding<double>(100.0), 20.0, 20000.0);
+  RValueVolume volume(RBinding<double>(0.5), 0.0, 2.0);
+  RValuePan pan(RBinding<double>(0.0), -1.0, 1.0);
+  RValueTimeMS time(RBinding<double>(0.5), 0.0, 1.0);
+  RValueSignalGeneratorShape shape(RBinding<double>(5.0), 0.0, 15.0);
+  RValueFrequencyLog logFrequency(RBinding<double>(2.0), std::log10(20.0), std::log10(20000.0));
+  RValueNumber<double, double, 0, 0>* reals[] = {&percent, &degrees, &linear, &volume,
+                                                 &pan,     &time,    &shape,  &logFrequency};
+  RValueFrequency frequency(RBinding<double>(1000.0), 20.0, 20000.0);
+  RValueMIDINote note(RBinding<int>(60), 0, 127);
+  for (int round = 0; round < 3000; ++round)
+  {
+    std::u16string typed;
+    for (uint32_t k = 1 + next(6); k > 0; --k)
+      typed += pieces[next(sizeof(pieces) / sizeof(pieces[0]))];
+    const RString text(typed.c_str());
+    for (auto* value : reals)
+    {
+      value->SetValueText(text);
+      ASSERT_GE(value->GetValue(), value->minimum) << Narrow(text);
+      ASSERT_LE(value->GetValue(), value->maximum) << Narrow(text);
+      ASSERT_FALSE(value->GetDisplayText().IsEmpty()) << Narrow(text);
+    }
+    frequency.SetValueText(text);
+    ASSERT_GE(frequency.GetValue(), 20.0) << Narrow(text);
+    ASSERT_LE(frequency.GetValue(), 20000.0) << Narrow(text);
+    note.SetValueText(text);
+    ASSERT_GE(note.GetValue(), 0) << Narrow(text);
+    ASSERT_LE(note.GetValue(), 127) << Narrow(text);
+  }
 }
 
 TEST(ValueUnitsTest, ShapeAndNote)
