@@ -1,5 +1,6 @@
 #include "graphics/font/RAlphaMask.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/RException.h"
@@ -71,6 +72,29 @@ void RAlphaMask::SetValue(int32_t x, int32_t y, uint8_t v)
     std::memset(s.data, uint8_t(s.value), 256);
   }
   s.data[at] = v;
+}
+
+void RAlphaMask::SetValues(int32_t x, int32_t y, const uint8_t* values, int32_t count)
+{
+  while (count > 0)
+  {
+    Sector& s = sectors[(y >> 4) * across + (x >> 4)];
+    const int32_t n = std::min(count, 16 - (x & 15));
+    uint8_t* target = nullptr;
+    if (s.data)
+      target = s.data + ((y & 15) << 4) + (x & 15);
+    else if (std::any_of(values, values + n, [&](uint8_t v) { return v != uint8_t(s.value); }))
+    {
+      s.data = new uint8_t[256];
+      std::memset(s.data, uint8_t(s.value), 256);
+      target = s.data + ((y & 15) << 4) + (x & 15);
+    }
+    if (target)
+      std::memcpy(target, values, size_t(n));
+    x += n;
+    values += n;
+    count -= n;
+  }
 }
 
 void RAlphaMask::BuildRuns()
