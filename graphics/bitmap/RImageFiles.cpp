@@ -2,14 +2,15 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "foundation/RException.h"
 #include "foundation/RTranslate.h"
 #include "graphics/RFileContents.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "io/RResourceContainer.h"
+#include "io/RMemoryStream.h"
 #include "io/RStdFileStream.h"
 #include "io/RStream.h"
 
@@ -21,6 +22,32 @@ constexpr uint32_t MaxPNGSide = 32767;
 constexpr png_alloc_size_t MaxPNGChunkBytes = png_alloc_size_t(1) << 22;
 // Deflate never expands its input by more than this factor.
 constexpr uint64_t MaxInflateRatio = 1032;
+
+// A PNG from a stream that cannot tell its size, copied as it arrives: the signature, then
+// whole chunks up to the end chunk or the end of the data. A stream error ends the copy, so
+// that it shows as a short file.
+void CopyPNGChunks(RStream& stream, RMemoryStream& copy)
+{
+  try
+  {
+    if (!RCopyBytes(stream, copy, 8))
+      return;
+    for (;;)
+    {
+      const int64_t at = copy.GetSize();
+      if (!RCopyBytes(stream, copy, 8))
+        return;
+      const uint8_t* header = copy.GetData() + at;
+      const uint32_t length = uint32_t(header[0]) << 24 | uint32_t(header[1]) << 16 | uint32_t(header[2]) << 8 | header[3];
+      const bool last = std::memcmp(header + 4, "IEND", 4) == 0;
+      if (length > 0x7fffffff || !RCopyBytes(stream, copy, int64_t(length) + 4) || last)
+        return;
+    }
+  }
+  catch (...)
+  {
+  }
+}
 
 // libpng's errors end in the loader's own message and its warnings are dropped: nothing
 // is printed.
@@ -343,11 +370,44 @@ void ReadTGAData(RStream& stream, const Sink& sink, int32_t count, int32_t bytes
     done += n;
   }
 }
+// The colour map and pixel data of a TGA image copied as they arrive, packet by packet when
+// run-length encoded, up to the image's pixel count or the end of the data.
+void CopyTGAData(RStream& stream, RMemoryStream& copy, int64_t mapBytes, int32_t count, int32_t bytes, bool packed)
+{
+  if (!RCopyBytes(stream, copy, mapBytes))
+    return;
+  if (!packed)
+  {
+    RCopyBytes(stream, copy, int64_t(count) * bytes);
+    return;
+  }
+  for (int32_t done = 0; done < count;)
+  {
+    uint8_t header = 0;
+    if (stream.Read(&header, 1) < 1)
+      return;
+    copy.Write(&header, 1);
+    const int32_t n = (header & 127) + 1;
+    if (!RCopyBytes(stream, copy, int64_t(header & 128 ? 1 : n) * bytes))
+      return;
+    done += n;
+  }
+}
 }  // namespace
 
 void RImageFiles::LoadPNG(RBitmap& bitmap, RStream& stream)
 {
   bitmap.FreePixels();
+  // The storage is bounded by the data that follows, so a stream that cannot tell its size
+  // is read into memory first.
+  RMemoryStream copy;
+  RStream* source = &stream;
+  if (RRemainingBytes(stream) < 0)
+  {
+    CopyPNGChunks(stream, copy);
+    copy.Seek(0, RStream::kFromStart);
+    source = &copy;
+  }
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGErrorHandler, PNGWarningHandler);
   if (!png)
     throw RException(RString("Could not initialize libpng."));
@@ -360,7 +420,7 @@ void RImageFiles::LoadPNG(RBitmap& bitmap, RStream& stream)
   PNGOutcome outcome;
   try
   {
-    outcome = ReadPNGBody(png, info, bitmap, stream);
+    outcome = ReadPNGBody(png, info, bitmap, *source);
   }
   catch (...)
   {
@@ -448,8 +508,18 @@ void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
 
   const int32_t entryBytes = mapped && (entrySize == 24 || entrySize == 32) ? entrySize / 8 : 0;
   const int32_t pixelBytes = mapped ? 1 : depth / 8;
+  // A stream that cannot tell its size (a zlib resource) is read into memory first, so that
+  // the check below bounds the storage by the data that is really there.
+  RMemoryStream copy;
+  RStream* source = &stream;
+  if (RRemainingBytes(stream) < 0)
+  {
+    CopyTGAData(stream, copy, int64_t(entryBytes) * mapLength, count, pixelBytes, packed);
+    copy.Seek(0, RStream::kFromStart);
+    source = &copy;
+  }
   // A stream that cannot hold the data fails before the storage is made.
-  const int64_t remaining = RRemainingBytes(stream);
+  const int64_t remaining = RRemainingBytes(*source);
   if (remaining >= 0)
   {
     const int64_t needed = int64_t(entryBytes) * mapLength +
@@ -464,17 +534,17 @@ void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
     if (entryBytes > 0)
     {
       uint8_t entries[256 * 4];
-      RReadExact(stream, entries, mapLength * entryBytes);
+      RReadExact(*source, entries, mapLength * entryBytes);
       for (int32_t k = 0; k < mapLength; ++k)
         palette[k] = DecodeTGAPixel(entries + k * entryBytes, entryBytes);
     }
     bitmap.CreateIndexed(width, height, palette);
-    ReadTGAData(stream, IndexSink{bitmap.GetIndices()}, count, 1, packed);
+    ReadTGAData(*source, IndexSink{bitmap.GetIndices()}, count, 1, packed);
   }
   else
   {
     bitmap.Create(width, height, system);
-    ReadTGAData(stream, ColorSink{bitmap.GetPixels(), pixelBytes}, count, pixelBytes, packed);
+    ReadTGAData(*source, ColorSink{bitmap.GetPixels(), pixelBytes}, count, pixelBytes, packed);
   }
   if (!topDown)
     bitmap.FlipVertically();

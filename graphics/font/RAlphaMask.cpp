@@ -120,8 +120,46 @@ void RAlphaMask::BuildRuns()
   }
 }
 
+namespace
+{
+// A mask file from a stream that cannot tell its size, copied as it arrives: the header, the
+// sectors as far as their states are known, then the terminator.
+void CopyMaskFile(RStream& stream, RMemoryStream& copy)
+{
+  const int64_t start = copy.GetSize();
+  if (!RCopyBytes(stream, copy, 20))
+    return;
+  const uint8_t* header = copy.GetData() + start;
+  auto side = [&](int32_t at) {
+    return int64_t(int32_t(uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
+                           uint32_t(header[at + 3]) << 24));
+  };
+  const int64_t width = side(0), height = side(4);
+  const int64_t count = width > 0 && height > 0 ? ((width + 15) >> 4) * ((height + 15) >> 4) : 0;
+  for (int64_t i = 0; i < count; ++i)
+  {
+    const int64_t at = copy.GetSize();
+    if (!RCopyBytes(stream, copy, 4))
+      return;
+    const uint8_t state = copy.GetData()[at];
+    const bool known = copy.GetData()[at + 1] == 0 && copy.GetData()[at + 2] == 0 && copy.GetData()[at + 3] == 0;
+    if (!known || state > 1 || !RCopyBytes(stream, copy, state == 0 ? 4 : 256))
+      return;
+  }
+  RCopyBytes(stream, copy, 4);
+}
+}  // namespace
+
 void RAlphaMask::Load(RStream& stream)
 {
+  if (RRemainingBytes(stream) < 0)
+  {
+    RMemoryStream copy;
+    CopyMaskFile(stream, copy);
+    copy.Seek(0, RStream::kFromStart);
+    Load(copy);
+    return;
+  }
   const int32_t newWidth = ReadInt32(stream);
   const int32_t newHeight = ReadInt32(stream);
   uint8_t skipped[12];

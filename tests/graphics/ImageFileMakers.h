@@ -7,12 +7,17 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "graphics/bitmap/RBitmap.h"
 #include "graphics/bitmap/RImageFiles.h"
 #include "io/RMemoryStream.h"
+#include "io/RZLibStream.h"
 #include "support/GraphicsTestSupport.h"
 
 struct PNGOptions
@@ -60,6 +65,87 @@ inline std::vector<uint8_t> MakePNG(uint32_t width, uint32_t height, int depth, 
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+// One PNG form: colour type and depth, interlaced or not, with a transparency chunk or not.
+struct PNGKind
+{
+  int colorType;
+  int depth;
+  bool interlaced;
+  bool transparency;
+};
+
+inline std::vector<PNGKind> EveryPNGKind()
+{
+  const std::vector<std::pair<int, std::vector<int>>> depths = {
+    {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}}, {PNG_COLOR_TYPE_RGB, {8, 16}},      {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}},
+    {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}},    {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}}};
+  std::vector<PNGKind> kinds;
+  for (const auto& [type, list] : depths)
+    for (const int depth : list)
+      for (const bool interlaced : {false, true})
+        for (const bool transparency : {false, true})
+          if (!transparency || (type & PNG_COLOR_MASK_ALPHA) == 0)
+            kinds.push_back({type, depth, interlaced, transparency});
+  return kinds;
+}
+
+// A random image of the kind; a transparent colour is one that its first pixel uses.
+inline std::vector<uint8_t> MakeRandomPNG(const PNGKind& kind, uint32_t width, uint32_t height, uint32_t seed)
+{
+  std::mt19937 random(seed);
+  const int channels = kind.colorType == PNG_COLOR_TYPE_RGB         ? 3
+                       : kind.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                       : kind.colorType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                                                                     : 1;
+  const size_t rowBytes = (size_t(width) * channels * kind.depth + 7) / 8;
+  PNGOptions options;
+  options.interlace = kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE;
+  const int entries = 1 << std::min(kind.depth, 8);
+  std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(rowBytes));
+  for (auto& row : rows)
+    for (uint8_t& b : row)
+      b = uint8_t(random() & 0xFF);
+  // Few sample values, so that the transparent one recurs.
+  if (kind.depth >= 8 && kind.colorType != PNG_COLOR_TYPE_PALETTE)
+    for (auto& row : rows)
+      for (size_t i = 0; i < row.size(); ++i)
+        row[i] = uint8_t((row[i] & 3) * 85);
+  if (kind.colorType == PNG_COLOR_TYPE_PALETTE)
+  {
+    for (int i = 0; i < entries; ++i)
+      options.palette.push_back({uint8_t(random()), uint8_t(random()), uint8_t(random())});
+    if (kind.transparency)
+      for (int i = 0; i < entries / 2 + 1 && i < entries; ++i)
+        options.alphas.push_back(uint8_t(random()));
+  }
+  else if (kind.transparency)
+  {
+    options.transparentColor = true;
+    auto sample = [&](size_t at) -> uint16_t {
+      if (kind.depth == 16)
+        return uint16_t(rows[0][2 * at] << 8 | rows[0][2 * at + 1]);
+      if (kind.depth == 8)
+        return rows[0][at];
+      return uint16_t(rows[0][0] >> (8 - kind.depth));
+    };
+    if (kind.colorType == PNG_COLOR_TYPE_GRAY)
+      options.transparent.gray = sample(0);
+    else
+    {
+      options.transparent.red = sample(0);
+      options.transparent.green = sample(1);
+      options.transparent.blue = sample(2);
+    }
+  }
+  return MakePNG(width, height, kind.depth, kind.colorType, rows, options);
+}
+
+inline std::string KindName(const PNGKind& kind)
+{
+  return "type " + std::to_string(kind.colorType) + " depth " + std::to_string(kind.depth) +
+         (kind.interlaced ? " interlaced" : "") + (kind.transparency ? " tRNS" : "");
 }
 
 // Recomputes every chunk's check value, so that edited chunk data reaches the decoder.
@@ -155,6 +241,24 @@ inline void LoadPNGBytes(RBitmap& bitmap, const std::vector<uint8_t>& bytes)
   RImageFiles::LoadPNG(bitmap, stream);
 }
 
+inline std::vector<uint8_t> Compressed(const std::vector<uint8_t>& bytes)
+{
+  uLongf size = compressBound(uLong(bytes.size()));
+  std::vector<uint8_t> out(size);
+  EXPECT_EQ(compress2(out.data(), &size, bytes.data(), uLong(bytes.size()), 9), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+// Loads through a zlib stream, which cannot tell its size.
+inline void LoadPNGBytesUnsized(RBitmap& bitmap, const std::vector<uint8_t>& bytes)
+{
+  RMemoryStream stored;
+  FillStream(stored, Compressed(bytes));
+  RZLibStream stream(&stored, RZLibStream::kDecompress, 100);
+  RImageFiles::LoadPNG(bitmap, stream);
+}
+
 struct TGAHeader
 {
   uint8_t idLength = 0;
@@ -192,5 +296,13 @@ inline void LoadTGABytes(RBitmap& bitmap, const std::vector<uint8_t>& bytes)
 {
   RMemoryStream stream;
   FillStream(stream, bytes);
+  RImageFiles::LoadTGA(bitmap, stream, false);
+}
+
+inline void LoadTGABytesUnsized(RBitmap& bitmap, const std::vector<uint8_t>& bytes)
+{
+  RMemoryStream stored;
+  FillStream(stored, Compressed(bytes));
+  RZLibStream stream(&stored, RZLibStream::kDecompress, 100);
   RImageFiles::LoadTGA(bitmap, stream, false);
 }

@@ -387,87 +387,6 @@ TEST(RImageFilesTest, HostileTGANeverCrashes)
 
 namespace
 {
-// One PNG form: colour type and depth, interlaced or not, with a transparency chunk or not.
-struct PNGKind
-{
-  int colorType;
-  int depth;
-  bool interlaced;
-  bool transparency;
-};
-
-std::vector<PNGKind> EveryPNGKind()
-{
-  const std::vector<std::pair<int, std::vector<int>>> depths = {
-    {PNG_COLOR_TYPE_GRAY, {1, 2, 4, 8, 16}}, {PNG_COLOR_TYPE_RGB, {8, 16}},      {PNG_COLOR_TYPE_PALETTE, {1, 2, 4, 8}},
-    {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}},    {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}}};
-  std::vector<PNGKind> kinds;
-  for (const auto& [type, list] : depths)
-    for (const int depth : list)
-      for (const bool interlaced : {false, true})
-        for (const bool transparency : {false, true})
-          if (!transparency || (type & PNG_COLOR_MASK_ALPHA) == 0)
-            kinds.push_back({type, depth, interlaced, transparency});
-  return kinds;
-}
-
-// A random image of the kind; a transparent colour is one that its first pixel uses.
-std::vector<uint8_t> MakeRandomPNG(const PNGKind& kind, uint32_t width, uint32_t height, uint32_t seed)
-{
-  std::mt19937 random(seed);
-  const int channels = kind.colorType == PNG_COLOR_TYPE_RGB         ? 3
-                       : kind.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
-                       : kind.colorType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
-                                                                     : 1;
-  const size_t rowBytes = (size_t(width) * channels * kind.depth + 7) / 8;
-  PNGOptions options;
-  options.interlace = kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE;
-  const int entries = 1 << std::min(kind.depth, 8);
-  std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(rowBytes));
-  for (auto& row : rows)
-    for (uint8_t& b : row)
-      b = uint8_t(random() & 0xFF);
-  // Few sample values, so that the transparent one recurs.
-  if (kind.depth >= 8 && kind.colorType != PNG_COLOR_TYPE_PALETTE)
-    for (auto& row : rows)
-      for (size_t i = 0; i < row.size(); ++i)
-        row[i] = uint8_t((row[i] & 3) * 85);
-  if (kind.colorType == PNG_COLOR_TYPE_PALETTE)
-  {
-    for (int i = 0; i < entries; ++i)
-      options.palette.push_back({uint8_t(random()), uint8_t(random()), uint8_t(random())});
-    if (kind.transparency)
-      for (int i = 0; i < entries / 2 + 1 && i < entries; ++i)
-        options.alphas.push_back(uint8_t(random()));
-  }
-  else if (kind.transparency)
-  {
-    options.transparentColor = true;
-    auto sample = [&](size_t at) -> uint16_t {
-      if (kind.depth == 16)
-        return uint16_t(rows[0][2 * at] << 8 | rows[0][2 * at + 1]);
-      if (kind.depth == 8)
-        return rows[0][at];
-      return uint16_t(rows[0][0] >> (8 - kind.depth));
-    };
-    if (kind.colorType == PNG_COLOR_TYPE_GRAY)
-      options.transparent.gray = sample(0);
-    else
-    {
-      options.transparent.red = sample(0);
-      options.transparent.green = sample(1);
-      options.transparent.blue = sample(2);
-    }
-  }
-  return MakePNG(width, height, kind.depth, kind.colorType, rows, options);
-}
-
-std::string KindName(const PNGKind& kind)
-{
-  return "type " + std::to_string(kind.colorType) + " depth " + std::to_string(kind.depth) +
-         (kind.interlaced ? " interlaced" : "") + (kind.transparency ? " tRNS" : "");
-}
-
 TEST(RImageFilesTest, EveryPNGKindMatchesLibpngDecoding)
 {
   int32_t transparentPixels = 0;
@@ -559,23 +478,38 @@ TEST(RImageFilesTest, TGADepthsWithoutAPixelFormatAreRefused)
     }
 }
 
-TEST(RImageFilesTest, TGAOverThePixelLimitThrowsTheSystemsError)
+TEST(RImageFilesTest, StreamsThatCannotTellTheirSizeAreBoundedByTheirData)
 {
-  // A zlib resource cannot tell its size, so only the pixel limit stands before the storage.
+  // Headers alone, claiming the largest images; through zlib the loaders cannot ask the size.
   const std::vector<uint8_t> tga = MakeTGA({.imageType = 10, .width = 32767, .height = 32767, .depth = 32}, {});
-  uLongf size = compressBound(uLong(tga.size()));
-  std::vector<uint8_t> stored(size);
-  ASSERT_EQ(compress2(stored.data(), &size, tga.data(), uLong(tga.size()), 9), Z_OK);
-  stored.resize(size);
-  for (const bool system : {false, true})
+  const std::vector<uint8_t> png = WithPNGSize(MakePNG(1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, {{1, 2, 3, 4}}), 16384, 16384);
+  RBitmap bitmap;
+  EXPECT_EQ(Outcome([&] { LoadTGABytesUnsized(bitmap, tga); }), ReadError);
+  EXPECT_FALSE(bitmap.HasPixels());
+  EXPECT_EQ(Outcome([&] { LoadPNGBytesUnsized(bitmap, png); }), "Error loading a PNG file.");
+  EXPECT_FALSE(bitmap.HasPixels());
+  // Whole images load as they do from memory, truncated ones fail the same way.
+  for (const TGAHeader& h : {TGAHeader{.imageType = 10, .width = 3, .height = 2, .depth = 24},
+                             TGAHeader{.mapType = 1, .imageType = 1, .mapLength = 2, .entrySize = 24, .width = 2,
+                                       .height = 2, .depth = 8}})
   {
-    RResource resource;
-    resource.stream.Write(stored.data(), int32_t(stored.size()));
-    resource.compressed = true;
-    RBitmap bitmap;
-    const std::string message = Outcome([&] { RImageFiles::LoadTGAResource(bitmap, resource, system); });
-    EXPECT_EQ(message, system ? "Could not create system bitmap with direct access." : "Out of memory.");
-    EXPECT_FALSE(bitmap.HasPixels());
+    const std::vector<uint8_t> whole = MakeTGA(h, h.mapType ? std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 0, 1, 1, 0}
+                                                            : std::vector<uint8_t>{0x81, 1, 2, 3, 0x03, 4, 5, 6, 7, 8, 9,
+                                                                                   10, 11, 12, 13, 14, 15});
+    RBitmap sized, unsized;
+    LoadTGABytes(sized, whole);
+    LoadTGABytesUnsized(unsized, whole);
+    EXPECT_EQ(BitmapContents(unsized), BitmapContents(sized));
+    EXPECT_EQ(unsized.IsIndexed(), sized.IsIndexed());
+    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 2);
+    EXPECT_EQ(Outcome([&] { LoadTGABytesUnsized(unsized, cut); }), ReadError);
   }
+  const std::vector<uint8_t> image = MakeRandomPNG({PNG_COLOR_TYPE_RGB, 8, true, true}, 9, 7, 3);
+  RBitmap sized, unsized;
+  LoadPNGBytes(sized, image);
+  LoadPNGBytesUnsized(unsized, image);
+  EXPECT_EQ(BitmapContents(unsized), BitmapContents(sized));
+  EXPECT_EQ(Outcome([&] { LoadPNGBytesUnsized(unsized, {image.begin(), image.end() - 20}); }),
+            "Error loading a PNG file.");
 }
 }  // namespace
