@@ -38,7 +38,8 @@ void CopyPNGChunks(RStream& stream, RMemoryStream& copy)
       if (!RCopyBytes(stream, copy, 8))
         return;
       const uint8_t* header = copy.GetData() + at;
-      const uint32_t length = uint32_t(header[0]) << 24 | uint32_t(header[1]) << 16 | uint32_t(header[2]) << 8 | header[3];
+      const uint32_t length =
+        uint32_t(header[0]) << 24 | uint32_t(header[1]) << 16 | uint32_t(header[2]) << 8 | header[3];
       const bool last = std::memcmp(header + 4, "IEND", 4) == 0;
       if (length > 0x7fffffff || !RCopyBytes(stream, copy, int64_t(length) + 4) || last)
         return;

@@ -13,7 +13,10 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's allocation interface.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* block);
 #endif
 
 namespace allocation_peak
@@ -61,7 +64,7 @@ inline void OnAllocate(const volatile void*, size_t size)
 inline void OnFree(const volatile void* block)
 {
   if (block)
-    Remove(int64_t(__sanitizer_get_allocated_size(const_cast<const void*>(block))));
+    Remove(int64_t(__sanitizer_get_allocated_size(block)));
 }
 
 inline const int installed = __sanitizer_install_malloc_and_free_hooks(OnAllocate, OnFree);

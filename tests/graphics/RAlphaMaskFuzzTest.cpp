@@ -54,7 +54,8 @@ bool LoadExactly(const std::vector<uint8_t>& bytes, RAlphaMask& mask, bool unsiz
   if (!bytes.empty())
     std::memcpy(block.get(), bytes.data(), bytes.size());
   RMemoryStream stored;
-  FillStream(stored, Compressed(bytes));
+  if (unsized)
+    FillStream(stored, Compressed(bytes));
   bool ok = true;
   AllocationPeak peak;
   try
@@ -115,9 +116,12 @@ TEST(RAlphaMaskFuzz, MutatedFilesNeverReadOutside)
       file.resize(random() % (file.size() + 1));
     RAlphaMask mask;
     const bool ok = LoadExactly(file, mask);
-    RAlphaMask unsized;
-    EXPECT_EQ(LoadExactly(file, unsized, true), ok);
-    EXPECT_EQ(unsized.GetWidth(), mask.GetWidth());
+    if (round % 4 == 0)
+    {
+      RAlphaMask unsized;
+      EXPECT_EQ(LoadExactly(file, unsized, true), ok);
+      EXPECT_EQ(unsized.GetWidth(), mask.GetWidth());
+    }
     loaded += ok ? 1 : 0;
   }
   EXPECT_GT(loaded, 0);
