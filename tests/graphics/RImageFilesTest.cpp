@@ -391,7 +391,7 @@ TEST(RImageFilesTest, EveryPNGKindMatchesLibpngDecoding)
 {
   int32_t transparentPixels = 0;
   for (const PNGKind& kind : EveryPNGKind())
-    for (const auto& [w, h] : std::vector<std::pair<uint32_t, uint32_t>>{{1, 1}, {3, 2}, {13, 11}, {33, 17}})
+    for (const auto& [w, h] : std::vector<std::pair<uint32_t, uint32_t>>{{1, 1}, {3, 2}, {8, 8}, {1, 40}, {40, 1}, {13, 11}, {33, 17}})
     {
       const std::vector<uint8_t> bytes = MakeRandomPNG(kind, w, h, w * 100 + h);
       RBitmap bitmap;
