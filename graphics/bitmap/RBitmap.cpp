@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <new>
 
 #include "foundation/RException.h"
@@ -148,6 +147,12 @@ void RBitmap::Create(int32_t newWidth, int32_t newHeight, bool system)
   FreePixels();
   if (newWidth <= 0 || newHeight <= 0)
     return;
+  if (int64_t(newWidth) * newHeight > MaxPixels)
+  {
+    if (system)
+      ThrowDirectAccess();
+    throw RException(Translate("Out of memory."), RException::General);
+  }
   if (system)
   {
     void* bits = nullptr;
@@ -159,11 +164,7 @@ void RBitmap::Create(int32_t newWidth, int32_t newHeight, bool system)
   }
   else
   {
-    const int64_t count = int64_t(newWidth) * newHeight;
-    if (count >= (int64_t(1) << 30))
-      pixels = ::operator new[](std::numeric_limits<size_t>::max() / 2);  // fails as an allocation failure
-    else
-      pixels = new uint8_t[size_t(count) * 4];
+    pixels = new uint8_t[size_t(newWidth) * size_t(newHeight) * 4];
     pixelsOwned = true;
   }
   width = newWidth;
@@ -178,6 +179,8 @@ void RBitmap::CreateIndexed(int32_t newWidth, int32_t newHeight, const RColor* p
   FreePixels();
   if (newWidth <= 0 || newHeight <= 0)
     return;
+  if (int64_t(newWidth) * newHeight > MaxPixels)
+    ThrowDirectAccess();
   void* bits = nullptr;
   HBITMAP handle = CreateIndexedDIBSection(newWidth, newHeight, palette, &bits);
   if (!handle)

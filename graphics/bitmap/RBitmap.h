@@ -23,6 +23,8 @@ class RBitmap : public RBaseBitmap
 public:
   // Bytes of the indexed form's palette block: 256 colours and the index pointer.
   static constexpr int32_t PaletteBlockSize = 256 * 4 + int32_t(sizeof(void*));
+  // Largest pixel count a bitmap is made with (1 GiB of 32-bit pixels); larger sizes throw.
+  static constexpr int64_t MaxPixels = int64_t(1) << 28;
 
   RBitmap() = default;
   RBitmap(const RBitmap& other);
@@ -40,6 +42,7 @@ public:
   virtual void ReleaseAlphaSysBitmap();
 
   // 32-bit form of a size; the same size keeps everything (the system flag is not compared).
+  // Above MaxPixels it throws RException and leaves the bitmap empty.
   void Create(int32_t width, int32_t height, bool system = false);
   void CreateIndexed(int32_t width, int32_t height, const RColor* palette);
   void StretchFrom(const RBitmap& source, int32_t width, int32_t height);

@@ -2,22 +2,62 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "foundation/RException.h"
 #include "foundation/RTranslate.h"
 #include "graphics/RFileContents.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "io/RResourceContainer.h"
+#include "io/RMemoryStream.h"
 #include "io/RStdFileStream.h"
 #include "io/RStream.h"
 
 namespace
 {
-// Largest PNG side and pixel count accepted; larger headers are treated as damaged files.
+// Largest PNG side accepted; larger headers are treated as damaged files.
 constexpr uint32_t MaxPNGSide = 32767;
-constexpr uint64_t MaxPNGPixels = uint64_t(1) << 28;
+// Largest ancillary chunk libpng keeps (colour profiles, compressed texts).
+constexpr png_alloc_size_t MaxPNGChunkBytes = png_alloc_size_t(1) << 22;
+// Deflate never expands its input by more than this factor.
+constexpr uint64_t MaxInflateRatio = 1032;
+
+// A PNG from a stream that cannot tell its size, copied as it arrives: the signature, then
+// whole chunks up to the end chunk or the end of the data. A stream error ends the copy, so
+// that it shows as a short file.
+void CopyPNGChunks(RStream& stream, RMemoryStream& copy)
+{
+  try
+  {
+    if (!RCopyBytes(stream, copy, 8))
+      return;
+    for (;;)
+    {
+      const int64_t at = copy.GetSize();
+      if (!RCopyBytes(stream, copy, 8))
+        return;
+      const uint8_t* header = copy.GetData() + at;
+      const uint32_t length =
+        uint32_t(header[0]) << 24 | uint32_t(header[1]) << 16 | uint32_t(header[2]) << 8 | header[3];
+      const bool last = std::memcmp(header + 4, "IEND", 4) == 0;
+      if (length > 0x7fffffff || !RCopyBytes(stream, copy, int64_t(length) + 4) || last)
+        return;
+    }
+  }
+  catch (...)
+  {
+  }
+}
+
+// libpng's errors end in the loader's own message and its warnings are dropped: nothing
+// is printed.
+void PNGErrorHandler(png_structp png, png_const_charp)
+{
+  png_longjmp(png, 1);
+}
+
+void PNGWarningHandler(png_structp, png_const_charp) {}
 
 // Stream callbacks: a stream failure becomes a libpng error, never a C++ exception
 // crossing libpng's C frames.
@@ -76,6 +116,23 @@ void PNGFlushCallback(png_structp png)
   throw RException(Translate("Error loading a PNG file."));
 }
 
+// Bytes of the filtered image data before compression: each row of each pass with its
+// filter byte.
+uint64_t PNGFilteredBytes(png_uint_32 width, png_uint_32 height, int pixelBits, bool interlaced)
+{
+  auto rows = [&](uint64_t columns, uint64_t count) { return count * (1 + (columns * uint64_t(pixelBits) + 7) / 8); };
+  if (!interlaced)
+    return rows(width, height);
+  uint64_t total = 0;
+  for (int pass = 0; pass < 7; ++pass)
+  {
+    const uint64_t columns = PNG_PASS_COLS(uint64_t(width), pass);
+    if (columns > 0)
+      total += rows(columns, PNG_PASS_ROWS(uint64_t(height), pass));
+  }
+  return total;
+}
+
 enum class PNGOutcome
 {
   Done,
@@ -84,45 +141,75 @@ enum class PNGOutcome
 };
 
 // The part of the load that libpng may leave by long jump: no local with a destructor
-// lives here. The row buffer is owned by the caller.
-PNGOutcome ReadPNGBody(png_structp png, png_infop info, RBitmap& bitmap, RStream& stream, uint8_t*& row)
+// lives here.
+PNGOutcome ReadPNGBody(png_structp png, png_infop info, RBitmap& bitmap, RStream& stream)
 {
   if (setjmp(png_jmpbuf(png)))
     return PNGOutcome::LibraryError;
   png_set_read_fn(png, &stream, PNGReadCallback);
   png_set_user_limits(png, MaxPNGSide, MaxPNGSide);
+  png_set_chunk_malloc_max(png, MaxPNGChunkBytes);
   png_read_info(png, info);
 
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
-  if (uint64_t(width) * height > MaxPNGPixels || interlace != PNG_INTERLACE_NONE)
-    png_error(png, "unsupported image");
+  const bool interlaced = interlace != PNG_INTERLACE_NONE;
+  if (uint64_t(width) * height > uint64_t(RBitmap::MaxPixels))
+    png_error(png, "image too large");
+  // The storage is made only when the rest of the stream can fill it.
+  const int64_t remaining = RRemainingBytes(stream);
+  if (remaining >= 0 && PNGFilteredBytes(width, height, png_get_channels(png, info) * depth, interlaced) >
+                          (uint64_t(remaining) + 1) * MaxInflateRatio)
+    png_error(png, "image data missing");
 
+  const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  // Grey images stay indexed, except 16-bit ones with a transparent grey value: reduced to
+  // 8 bits that value would no longer stand for one sample value.
+  const bool greyToColor = colorType == PNG_COLOR_TYPE_GRAY && depth == 16 && hasTransparency;
+  const bool indexedForm = (colorType == PNG_COLOR_TYPE_GRAY && !greyToColor) || colorType == PNG_COLOR_TYPE_PALETTE;
   if (depth == 16)
     png_set_strip_16(png);
   if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8)
     png_set_expand_gray_1_2_4_to_8(png);
   if (colorType == PNG_COLOR_TYPE_PALETTE && depth < 8)
     png_set_packing(png);
-  if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+  if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA || greyToColor)
     png_set_gray_to_rgb(png);
-  if (colorType == PNG_COLOR_TYPE_RGB)
-    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+  if (colorType == PNG_COLOR_TYPE_RGB || greyToColor)
+  {
+    if (hasTransparency)
+      png_set_tRNS_to_alpha(png);
+    else
+      png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+  }
+  if (!indexedForm)
+    png_set_bgr(png);  // rows arrive as the bitmap's blue, green, red, alpha
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
 
-  const bool indexedForm = colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_PALETTE;
   const size_t rowBytes = png_get_rowbytes(png, info);
   if (rowBytes != size_t(width) * (indexedForm ? 1 : 4))
     png_error(png, "unexpected row format");
 
+  uint8_t* rows = nullptr;
+  size_t stride = 0;
   if (indexedForm)
   {
     RColor palette[256];
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    png_color_16p transparent = nullptr;
+    if (hasTransparency)
+      png_get_tRNS(png, info, &alphas, &alphaCount, &transparent);
     if (colorType == PNG_COLOR_TYPE_GRAY)
     {
       for (int32_t i = 0; i < 256; ++i)
         palette[i] = RColor(uint8_t(i), uint8_t(i), uint8_t(i), 255);
+      // The transparent grey value, expanded to 8 bits as the samples are.
+      const int32_t top = (1 << depth) - 1;
+      if (transparent && transparent->gray <= top)
+        palette[transparent->gray * (255 / top)].alpha = 0;
     }
     else
     {
@@ -133,34 +220,29 @@ PNGOutcome ReadPNGBody(png_structp png, png_infop info, RBitmap& bitmap, RStream
         return PNGOutcome::PaletteError;
       for (int32_t i = 0; i < count; ++i)
         palette[i] = RColor(entries[i].red, entries[i].green, entries[i].blue, 255);
-      png_bytep alphas = nullptr;
-      int alphaCount = 0;
-      if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) != 0 && alphas)
+      if (alphas)
       {
         for (int32_t i = 0; i < alphaCount && i < 256; ++i)
           palette[i].alpha = alphas[i];
       }
     }
     bitmap.CreateIndexed(int32_t(width), int32_t(height), palette);
-    uint8_t* indices = bitmap.GetIndices();
+    rows = bitmap.GetIndices();
+    stride = width;
+  }
+  else
+  {
+    bitmap.Create(int32_t(width), int32_t(height), true);
+    rows = reinterpret_cast<uint8_t*>(bitmap.GetPixels());
+    stride = size_t(width) * 4;
+  }
+  // Each pass of an interlaced image adds its pixels to the rows read so far.
+  for (int pass = 0; pass < passes; ++pass)
     for (png_uint_32 y = 0; y < height; ++y)
     {
-      png_bytep target = indices + size_t(y) * width;
+      png_bytep target = rows + stride * y;
       png_read_rows(png, &target, nullptr, 1);
     }
-    return PNGOutcome::Done;
-  }
-
-  bitmap.Create(int32_t(width), int32_t(height), true);
-  row = new uint8_t[size_t(width) * 4];
-  for (png_uint_32 y = 0; y < height; ++y)
-  {
-    png_bytep target = row;
-    png_read_rows(png, &target, nullptr, 1);
-    RColor* pixels = &bitmap.PixelAt(0, int32_t(y));
-    for (png_uint_32 x = 0; x < width; ++x)
-      pixels[x] = RColor(row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]);
-  }
   return PNGOutcome::Done;
 }
 
@@ -289,12 +371,45 @@ void ReadTGAData(RStream& stream, const Sink& sink, int32_t count, int32_t bytes
     done += n;
   }
 }
+// The colour map and pixel data of a TGA image copied as they arrive, packet by packet when
+// run-length encoded, up to the image's pixel count or the end of the data.
+void CopyTGAData(RStream& stream, RMemoryStream& copy, int64_t mapBytes, int32_t count, int32_t bytes, bool packed)
+{
+  if (!RCopyBytes(stream, copy, mapBytes))
+    return;
+  if (!packed)
+  {
+    RCopyBytes(stream, copy, int64_t(count) * bytes);
+    return;
+  }
+  for (int32_t done = 0; done < count;)
+  {
+    uint8_t header = 0;
+    if (stream.Read(&header, 1) < 1)
+      return;
+    copy.Write(&header, 1);
+    const int32_t n = (header & 127) + 1;
+    if (!RCopyBytes(stream, copy, int64_t(header & 128 ? 1 : n) * bytes))
+      return;
+    done += n;
+  }
+}
 }  // namespace
 
 void RImageFiles::LoadPNG(RBitmap& bitmap, RStream& stream)
 {
   bitmap.FreePixels();
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // The storage is bounded by the data that follows, so a stream that cannot tell its size
+  // is read into memory first.
+  RMemoryStream copy;
+  RStream* source = &stream;
+  if (RRemainingBytes(stream) < 0)
+  {
+    CopyPNGChunks(stream, copy);
+    copy.Seek(0, RStream::kFromStart);
+    source = &copy;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGErrorHandler, PNGWarningHandler);
   if (!png)
     throw RException(RString("Could not initialize libpng."));
   png_infop info = png_create_info_struct(png);
@@ -303,19 +418,16 @@ void RImageFiles::LoadPNG(RBitmap& bitmap, RStream& stream)
     png_destroy_read_struct(&png, nullptr, nullptr);
     throw RException(RString("Could not initialize libpng info structure."));
   }
-  uint8_t* row = nullptr;
   PNGOutcome outcome;
   try
   {
-    outcome = ReadPNGBody(png, info, bitmap, stream, row);
+    outcome = ReadPNGBody(png, info, bitmap, *source);
   }
   catch (...)
   {
-    delete[] row;
     png_destroy_read_struct(&png, &info, nullptr);
     throw;
   }
-  delete[] row;
   png_destroy_read_struct(&png, &info, nullptr);
   if (outcome == PNGOutcome::PaletteError)
     throw RException(RString("Error loading PNG palette."));
@@ -327,7 +439,7 @@ void RImageFiles::SavePNG(const RBitmap& bitmap, RStream& stream)
 {
   if (bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1 || !bitmap.HasPixels())
     throw RException(RString("Empty image cannot be saved to PNG."));
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGErrorHandler, PNGWarningHandler);
   if (!png)
     throw RException(RString("Could not initialize libpng."));
   png_infop info = png_create_info_struct(png);
@@ -390,17 +502,29 @@ void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
     RThrowInvalidContents("Invalid TGA header.");
   if (width <= 0 || height <= 0)
     return;
+  // A true-colour depth without a pixel format is refused before the storage is made.
+  if (!mapped && depth != 8 && depth != 16 && depth != 24 && depth != 32)
+    RThrowInvalidContents("Invalid TGA header.");
   const int32_t count = width * height;
 
   const int32_t entryBytes = mapped && (entrySize == 24 || entrySize == 32) ? entrySize / 8 : 0;
-  const int32_t pixelBytes = mapped ? 1 : (depth == 8 || depth == 16 || depth == 24 || depth == 32 ? depth / 8 : 0);
+  const int32_t pixelBytes = mapped ? 1 : depth / 8;
+  // A stream that cannot tell its size (a zlib resource) is read into memory first, so that
+  // the check below bounds the storage by the data that is really there.
+  RMemoryStream copy;
+  RStream* source = &stream;
+  if (RRemainingBytes(stream) < 0)
+  {
+    CopyTGAData(stream, copy, int64_t(entryBytes) * mapLength, count, pixelBytes, packed);
+    copy.Seek(0, RStream::kFromStart);
+    source = &copy;
+  }
   // A stream that cannot hold the data fails before the storage is made.
-  const int64_t remaining = RRemainingBytes(stream);
+  const int64_t remaining = RRemainingBytes(*source);
   if (remaining >= 0)
   {
-    int64_t needed = int64_t(entryBytes) * mapLength;
-    if (pixelBytes > 0)
-      needed += packed ? (int64_t(count) + 127) / 128 * (1 + pixelBytes) : int64_t(count) * pixelBytes;
+    const int64_t needed = int64_t(entryBytes) * mapLength +
+                           (packed ? (int64_t(count) + 127) / 128 * (1 + pixelBytes) : int64_t(count) * pixelBytes);
     if (needed > remaining)
       RStream::ThrowReadError();
   }
@@ -411,20 +535,17 @@ void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
     if (entryBytes > 0)
     {
       uint8_t entries[256 * 4];
-      RReadExact(stream, entries, mapLength * entryBytes);
+      RReadExact(*source, entries, mapLength * entryBytes);
       for (int32_t k = 0; k < mapLength; ++k)
         palette[k] = DecodeTGAPixel(entries + k * entryBytes, entryBytes);
     }
     bitmap.CreateIndexed(width, height, palette);
-    ReadTGAData(stream, IndexSink{bitmap.GetIndices()}, count, 1, packed);
+    ReadTGAData(*source, IndexSink{bitmap.GetIndices()}, count, 1, packed);
   }
   else
   {
     bitmap.Create(width, height, system);
-    if (pixelBytes > 0)
-      ReadTGAData(stream, ColorSink{bitmap.GetPixels(), pixelBytes}, count, pixelBytes, packed);
-    else
-      bitmap.Fill(RColor());
+    ReadTGAData(*source, ColorSink{bitmap.GetPixels(), pixelBytes}, count, pixelBytes, packed);
   }
   if (!topDown)
     bitmap.FlipVertically();

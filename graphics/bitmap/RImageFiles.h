@@ -9,11 +9,14 @@ class RResource;
 class RStream;
 
 // PNG and TGA images read into (and PNG written from) an RBitmap: palette images as
-// indexed bitmaps, the others as 32-bit BGRA. Errors are RException. [GUI thread]
+// indexed bitmaps, the others as 32-bit BGRA. Errors are RException; libpng prints nothing.
+// Storage is made only for as many pixels as the data that follows can fill. [GUI thread]
 class RImageFiles
 {
 public:
-  // Replaces the bitmap by the PNG image at the stream's position.
+  // Replaces the bitmap by the PNG image at the stream's position. Interlaced images and
+  // transparent colours load too: grey images stay indexed (the transparent grey has alpha 0 in
+  // the palette), except 16-bit ones with a transparent grey, which become 32-bit.
   static void LoadPNG(RBitmap& bitmap, RStream& stream);
   // 8-bit palette PNG for an indexed bitmap, RGBA otherwise.
   static void SavePNG(const RBitmap& bitmap, RStream& stream);

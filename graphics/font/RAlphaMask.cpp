@@ -1,5 +1,6 @@
 #include "graphics/font/RAlphaMask.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/RException.h"
@@ -73,6 +74,29 @@ void RAlphaMask::SetValue(int32_t x, int32_t y, uint8_t v)
   s.data[at] = v;
 }
 
+void RAlphaMask::SetValues(int32_t x, int32_t y, const uint8_t* values, int32_t count)
+{
+  while (count > 0)
+  {
+    Sector& s = sectors[(y >> 4) * across + (x >> 4)];
+    const int32_t n = std::min(count, 16 - (x & 15));
+    uint8_t* target = nullptr;
+    if (s.data)
+      target = s.data + ((y & 15) << 4) + (x & 15);
+    else if (std::any_of(values, values + n, [&](uint8_t v) { return v != uint8_t(s.value); }))
+    {
+      s.data = new uint8_t[256];
+      std::memset(s.data, uint8_t(s.value), 256);
+      target = s.data + ((y & 15) << 4) + (x & 15);
+    }
+    if (target)
+      std::memcpy(target, values, size_t(n));
+    x += n;
+    values += n;
+    count -= n;
+  }
+}
+
 void RAlphaMask::BuildRuns()
 {
   delete runs;
@@ -96,8 +120,46 @@ void RAlphaMask::BuildRuns()
   }
 }
 
+namespace
+{
+// A mask file from a stream that cannot tell its size, copied as it arrives: the header, the
+// sectors as far as their states are known, then the terminator.
+void CopyMaskFile(RStream& stream, RMemoryStream& copy)
+{
+  const int64_t start = copy.GetSize();
+  if (!RCopyBytes(stream, copy, 20))
+    return;
+  const uint8_t* header = copy.GetData() + start;
+  auto side = [&](int32_t at) {
+    return int64_t(int32_t(uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
+                           uint32_t(header[at + 3]) << 24));
+  };
+  const int64_t width = side(0), height = side(4);
+  const int64_t count = width > 0 && height > 0 ? ((width + 15) >> 4) * ((height + 15) >> 4) : 0;
+  for (int64_t i = 0; i < count; ++i)
+  {
+    const int64_t at = copy.GetSize();
+    if (!RCopyBytes(stream, copy, 4))
+      return;
+    const uint8_t state = copy.GetData()[at];
+    const bool known = copy.GetData()[at + 1] == 0 && copy.GetData()[at + 2] == 0 && copy.GetData()[at + 3] == 0;
+    if (!known || state > 1 || !RCopyBytes(stream, copy, state == 0 ? 4 : 256))
+      return;
+  }
+  RCopyBytes(stream, copy, 4);
+}
+}  // namespace
+
 void RAlphaMask::Load(RStream& stream)
 {
+  if (RRemainingBytes(stream) < 0)
+  {
+    RMemoryStream copy;
+    CopyMaskFile(stream, copy);
+    copy.Seek(0, RStream::kFromStart);
+    Load(copy);
+    return;
+  }
   const int32_t newWidth = ReadInt32(stream);
   const int32_t newHeight = ReadInt32(stream);
   uint8_t skipped[12];

@@ -44,6 +44,8 @@ public:
     return s.data ? s.data[((y & 15) << 4) + (x & 15)] : uint8_t(s.value);
   }
   void SetValue(int32_t x, int32_t y, uint8_t v);
+  // Stores count values from (x, y) rightward within row y, as SetValue would one by one.
+  void SetValues(int32_t x, int32_t y, const uint8_t* values, int32_t count);
   void BuildRuns();
 
   // Reads the alpha-mask file format; throws RException (code 256) for bad contents.

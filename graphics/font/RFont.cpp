@@ -1,5 +1,8 @@
 #include "graphics/font/RFont.h"
 
+#include FT_OUTLINE_H
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -38,7 +41,38 @@ RFontList& FontList()
   return list;
 }
 
-constexpr int64_t MaxGlyphPixels = int64_t(1) << 24;
+// A glyph image may span this many times the pixel size, plus a margin for the smallest
+// sizes, on each side. Larger ones come only from damaged faces and count as failed glyphs.
+constexpr int64_t MaxGlyphEms = 8;
+constexpr int64_t GlyphMarginPixels = 64;
+
+int64_t MaxGlyphSide(FT_Face face)
+{
+  const FT_Size_Metrics& m = face->size->metrics;
+  return MaxGlyphEms * std::max(m.x_ppem, m.y_ppem) + GlyphMarginPixels;
+}
+
+// The glyph of a code rendered into the slot as FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT gives
+// it, except that an outline too large for the bound is refused before it is rendered.
+bool LoadGlyphImage(FT_Face face, uint16_t code)
+{
+  if (FT_Load_Char(face, code, FT_LOAD_FORCE_AUTOHINT) != 0)
+    return false;
+  const FT_GlyphSlot slot = face->glyph;
+  const int64_t limit = MaxGlyphSide(face);
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+  {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const int64_t columns = ((int64_t(box.xMax) + 63) >> 6) - (int64_t(box.xMin) >> 6);
+    const int64_t rows = ((int64_t(box.yMax) + 63) >> 6) - (int64_t(box.yMin) >> 6);
+    if (columns > limit || rows > limit)
+      return false;
+  }
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+    return false;
+  return int64_t(slot->bitmap.width) <= limit && int64_t(slot->bitmap.rows) <= limit;
+}
 
 std::mutex libraryLock;
 FT_Library library = nullptr;
@@ -269,7 +303,7 @@ void RFont::RenderGlyph(uint16_t code, Glyph& glyph)
   delete glyph.mask;
   glyph.mask = nullptr;
   glyph.advanceX = glyph.advanceY = glyph.left = glyph.top = 0;
-  if (face && FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) == 0)
+  if (face && LoadGlyphImage(face, code))
   {
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -277,36 +311,37 @@ void RFont::RenderGlyph(uint16_t code, Glyph& glyph)
     const int32_t r = int32_t(bitmap.rows);
     const bool grey = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
     const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-    // An image beyond any interface size comes only from a damaged face: it counts as a failed glyph.
-    if (int64_t(w) * r > MaxGlyphPixels)
-    {
-      glyph.rendered = 1;
-      return;
-    }
     if (w > 0 && r > 0 && bitmap.buffer && (grey || mono))
     {
       RAlphaMask* mask = new RAlphaMask;
+      uint8_t* expanded = nullptr;
       try
       {
         mask->Create(w, r);
+        if (mono)
+          expanded = new uint8_t[size_t(w)];
         // Rows run downward from the top row whatever the sign of the pitch.
         const uint8_t* top = bitmap.pitch < 0 ? bitmap.buffer - int64_t(r - 1) * bitmap.pitch : bitmap.buffer;
-        for (int32_t x = 0; x < w; ++x)
+        for (int32_t y = 0; y < r; ++y)
         {
-          for (int32_t y = 0; y < r; ++y)
+          const uint8_t* line = top + int64_t(y) * bitmap.pitch;
+          if (mono)
           {
-            const uint8_t* line = top + int64_t(y) * bitmap.pitch;
-            const uint8_t v = grey ? line[x] : ((line[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0);
-            mask->SetValue(x, y, v);
+            for (int32_t x = 0; x < w; ++x)
+              expanded[x] = (line[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+            line = expanded;
           }
+          mask->SetValues(0, y, line, w);
         }
         mask->BuildRuns();
       }
       catch (...)
       {
+        delete[] expanded;
         delete mask;
         throw;
       }
+      delete[] expanded;
       glyph.mask = mask;
     }
     glyph.advanceX = int32_t(slot->advance.x / 64);

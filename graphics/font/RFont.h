@@ -76,6 +76,8 @@ public:
   virtual void SetStyle(bool bold, bool italic);
   // Sizes >= 0 are points; negative ones are pixel sizes given negated.
   virtual void SetSize(double height, double width);
+  // A glyph that FreeType cannot load, or whose image would span more than 8 em of the pixel
+  // size (a damaged face), comes back empty with no advance.
   virtual void RenderGlyph(uint16_t code, Glyph& glyph);
   // The cached glyph of the code, rendered on first use; never null.
   virtual Glyph* GetGlyph(uint16_t code);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "foundation/RException.h"
+#include "graphics/AllocationPeak.h"
+#include "graphics/ImageFileMakers.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "graphics/font/RAlphaMask.h"
 
@@ -40,23 +42,38 @@ std::vector<uint8_t> ValidFile(std::mt19937& random, int32_t width, int32_t heig
   return bytes;
 }
 
+// What one load of these small files may allocate: far below what a header can claim.
+constexpr int64_t Budget = int64_t(4) << 20;
+
 // Loads from a heap block of exactly the file's size, so any read past it is caught by the
-// address sanitizer; afterwards every pixel of the resulting mask is read.
-bool LoadExactly(const std::vector<uint8_t>& bytes, RAlphaMask& mask)
+// address sanitizer, or through a zlib stream that cannot tell its size; afterwards every
+// pixel of the resulting mask is read. The load stays within the budget.
+bool LoadExactly(const std::vector<uint8_t>& bytes, RAlphaMask& mask, bool unsized = false)
 {
   std::unique_ptr<uint8_t[]> block(new uint8_t[bytes.size() + 1]);
   if (!bytes.empty())
     std::memcpy(block.get(), bytes.data(), bytes.size());
+  RMemoryStream stored;
+  if (unsized)
+    FillStream(stored, Compressed(bytes));
   bool ok = true;
+  AllocationPeak peak;
   try
   {
-    mask.LoadFromMemory(block.get(), int32_t(bytes.size()));
+    if (unsized)
+    {
+      RZLibStream stream(&stored, RZLibStream::kDecompress, 100);
+      mask.Load(stream);
+    }
+    else
+      mask.LoadFromMemory(block.get(), int32_t(bytes.size()));
   }
   catch (const RException& e)
   {
     EXPECT_TRUE(e.GetCode() == 256 || e.GetCode() == 0);
     ok = false;
   }
+  EXPECT_LT(peak.Bytes(), Budget);
   uint32_t sum = 0;
   for (int32_t y = 0; y < mask.GetHeight(); ++y)
     for (int32_t x = 0; x < mask.GetWidth(); ++x)
@@ -98,7 +115,14 @@ TEST(RAlphaMaskFuzz, MutatedFilesNeverReadOutside)
     if (random() % 4 == 0)
       file.resize(random() % (file.size() + 1));
     RAlphaMask mask;
-    loaded += LoadExactly(file, mask) ? 1 : 0;
+    const bool ok = LoadExactly(file, mask);
+    if (round % 4 == 0)
+    {
+      RAlphaMask unsized;
+      EXPECT_EQ(LoadExactly(file, unsized, true), ok);
+      EXPECT_EQ(unsized.GetWidth(), mask.GetWidth());
+    }
+    loaded += ok ? 1 : 0;
   }
   EXPECT_GT(loaded, 0);
 }
@@ -116,6 +140,8 @@ TEST(RAlphaMaskFuzz, HostileHeaderSizes)
       file.insert(file.end(), {0, 0, 0, 0, 7, 0, 0, 0, 'M', 'A', 'S', 'K'});
       RAlphaMask mask;
       LoadExactly(file, mask);
+      RAlphaMask unsized;
+      LoadExactly(file, unsized, true);
       EXPECT_LE(int64_t(mask.GetWidth()) * mask.GetHeight(), int64_t(RAlphaMask::MaxSide) * RAlphaMask::MaxSide);
     }
 }

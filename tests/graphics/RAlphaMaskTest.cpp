@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "foundation/RException.h"
@@ -204,5 +205,40 @@ TEST(RAlphaMask, CopyAlphaFromBitmapAndPalette)
   indexed.CopyAlphaToMask(mask);
   EXPECT_EQ(mask.GetValue(1, 0), 254);
   EXPECT_EQ(mask.GetValue(3, 0), 0);
+}
+TEST(RAlphaMask, SetValuesAgreesWithSetValueOneByOne)
+{
+  std::mt19937 random(17);
+  for (int32_t round = 0; round < 200; ++round)
+  {
+    const int32_t w = 1 + int32_t(random() % 70), h = 1 + int32_t(random() % 40);
+    RAlphaMask byRows, byPixels;
+    byRows.Create(w, h);
+    byPixels.Create(w, h);
+    for (int32_t i = 0; i < 12; ++i)
+    {
+      const int32_t y = int32_t(random() % uint32_t(h));
+      const int32_t x = int32_t(random() % uint32_t(w));
+      const int32_t count = int32_t(random() % uint32_t(w - x + 1));
+      std::vector<uint8_t> values(size_t(count) + 1);
+      // Mostly zero, so that some sectors stay uniform.
+      for (uint8_t& v : values)
+        v = random() % 3 == 0 ? uint8_t(random()) : 0;
+      byRows.SetValues(x, y, values.data(), count);
+      for (int32_t k = 0; k < count; ++k)
+        byPixels.SetValue(x + k, y, values[size_t(k)]);
+    }
+    const int32_t sectors = byRows.GetSectorsAcross() * byRows.GetSectorsDown();
+    for (int32_t i = 0; i < sectors; ++i)
+    {
+      const RAlphaMask::Sector& a = byRows.GetSectors()[i];
+      const RAlphaMask::Sector& b = byPixels.GetSectors()[i];
+      ASSERT_EQ(a.data == nullptr, b.data == nullptr) << round << " sector " << i;
+      if (a.data)
+        EXPECT_EQ(std::memcmp(a.data, b.data, 256), 0);
+      else
+        EXPECT_EQ(a.value, b.value);
+    }
+  }
 }
 }  // namespace

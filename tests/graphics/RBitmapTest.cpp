@@ -252,4 +252,38 @@ TEST(RBitmap, WholeBitmapEditsAndSoftening)
   EXPECT_EQ(line.PixelAt(2, 0).red, red);
   EXPECT_EQ(line.PixelAt(3, 0).alpha, 200);
 }
+TEST(RBitmap, PixelLimitThrowsTheSystemsError)
+{
+  struct Case
+  {
+    int32_t width, height;
+    bool system;
+    const char* message;
+  };
+  const Case cases[] = {
+    {32767, 32767, false, "Out of memory."},
+    {16385, 16384, false, "Out of memory."},
+    {0x7FFFFFFF, 0x7FFFFFFF, false, "Out of memory."},
+    {32767, 32767, true, "Could not create system bitmap with direct access."},
+  };
+  for (const Case& c : cases)
+  {
+    RBitmap b(3, 2);
+    try
+    {
+      b.Create(c.width, c.height, c.system);
+      ADD_FAILURE() << c.width << "x" << c.height << " made";
+    }
+    catch (const RException& e)
+    {
+      EXPECT_EQ(e.GetMessage(), RString(c.message));
+      EXPECT_EQ(e.GetCode(), 0);
+    }
+    ExpectEmpty(b);
+  }
+  RColor palette[256] = {};
+  RBitmap indexed;
+  EXPECT_THROW(indexed.CreateIndexed(16385, 16384, palette), RException);
+  ExpectEmpty(indexed);
+}
 }  // namespace

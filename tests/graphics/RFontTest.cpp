@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <random>
 
+#include "graphics/TestFontFile.h"
 #include "graphics/font/RAlphaMask.h"
 #include "graphics/font/RFont.h"
 #include "support/GraphicsTestSupport.h"
@@ -262,5 +263,56 @@ TEST(RFontTest, HostileFontDataNeverCrashes)
     attempt(bytes);
   }
   EXPECT_EQ(attempt({}), "Invalid file contents. Invalid font file format.");
+}
+TEST(RFontTest, GlyphsFarBeyondThePixelSizeAreRefused)
+{
+  // 16 units per em: the first square spans 250 em, the second three quarters of one.
+  const std::vector<uint8_t> data = MakeTestFont(16, {4000, 12}, 12, -4);
+  ASSERT_LT(data.size(), 700u);
+  RFont font;
+  font.LoadFromMemory(data.data(), int32_t(data.size()));
+  EXPECT_EQ(Narrow(font.GetName()), "Tiny");
+  for (const double pixels : {-2.0, -16.0, -40.0})
+  {
+    font.SetSize(pixels, pixels);
+    const RFont::Glyph* huge = font.GetGlyph('A');
+    EXPECT_EQ(huge->rendered, 1);
+    EXPECT_EQ(huge->mask, nullptr) << pixels;
+    EXPECT_EQ(huge->advanceX, 0);
+    const RFont::Glyph* square = font.GetGlyph('B');
+    ASSERT_NE(square->mask, nullptr) << pixels;
+    EXPECT_NEAR(square->mask->GetWidth(), -pixels * 0.75, 2.0);
+    EXPECT_NEAR(square->advanceX, -pixels * 0.75, 1.0);
+  }
+}
+
+TEST(RFontTest, RenderedGlyphsAreFreeTypesImages)
+{
+  RFont font;
+  font.LoadFromFile(FontFile("DejaVuSans.ttf"));
+  for (const bool styled : {false, true})
+  {
+    if (styled)
+      font.SetStyle(true, true);
+    for (const double pixels : {-7.0, -13.0, -48.0})
+    {
+      font.SetSize(pixels, pixels);
+      for (uint16_t code = 32; code < 0x2A0; code += 3)
+      {
+        const RFont::Glyph* glyph = font.GetGlyph(code);
+        FT_Face face = font.GetFace();
+        ASSERT_EQ(FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT), 0);
+        const FT_Bitmap& b = face->glyph->bitmap;
+        std::vector<uint8_t> expected;
+        for (uint32_t y = 0; y < b.rows; ++y)
+          for (uint32_t x = 0; x < b.width; ++x)
+            expected.push_back(b.buffer[int64_t(y) * b.pitch + x]);
+        EXPECT_EQ(MaskBytes(glyph->mask), expected) << code;
+        EXPECT_EQ(glyph->advanceX, int32_t(face->glyph->advance.x / 64)) << code;
+        EXPECT_EQ(glyph->left, face->glyph->bitmap_left);
+        EXPECT_EQ(glyph->top, font.GetAscent() - face->glyph->bitmap_top);
+      }
+    }
+  }
 }
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "graphics/ImageFileMakers.h"
 #include "graphics/bitmap/RImageFiles.h"
 #include "io/RResourceContainer.h"
 #include "support/GraphicsTestSupport.h"
@@ -12,48 +13,6 @@
 namespace
 {
 const char* const ReadError = "Could not read required data from stream.";
-
-// An image written by libpng itself, rows given as packed bytes.
-std::vector<uint8_t> MakePNG(uint32_t width, uint32_t height, int depth, int colorType,
-                             const std::vector<std::vector<uint8_t>>& rows,
-                             const std::vector<png_color>& palette = {}, const std::vector<uint8_t>& alphas = {})
-{
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png)))
-  {
-    png_destroy_write_struct(&png, &info);
-    ADD_FAILURE() << "fixture not written";
-    return {};
-  }
-  png_set_write_fn(
-    png, &out,
-    [](png_structp p, png_bytep data, png_size_t n) {
-      auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-      v->insert(v->end(), data, data + n);
-    },
-    nullptr);
-  png_set_IHDR(png, info, width, height, depth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (!palette.empty())
-    png_set_PLTE(png, info, palette.data(), int(palette.size()));
-  if (!alphas.empty())
-    png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
-  png_write_info(png, info);
-  for (const auto& row : rows)
-    png_write_row(png, row.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
-void LoadPNGBytes(RBitmap& bitmap, const std::vector<uint8_t>& bytes)
-{
-  RMemoryStream stream;
-  FillStream(stream, bytes);
-  RImageFiles::LoadPNG(bitmap, stream);
-}
 
 std::vector<uint8_t> SavePNGBytes(const RBitmap& bitmap)
 {
@@ -139,7 +98,7 @@ TEST(RImageFilesTest, ForeignPNGKinds)
 
   // Palette 4-bit with transparency for its first entries.
   LoadPNGBytes(bitmap, MakePNG(3, 1, 4, PNG_COLOR_TYPE_PALETTE, {{0x12, 0x00}},
-                               {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}, {0, 128}));
+                               {.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}, .alphas = {0, 128}}));
   ASSERT_TRUE(bitmap.IsIndexed());
   EXPECT_EQ(bitmap.GetIndices()[0], 1);
   EXPECT_EQ(bitmap.GetIndices()[1], 2);
@@ -210,46 +169,6 @@ TEST(RImageFilesTest, HostilePNGNeverCrashes)
 }
 
 // TGA -------------------------------------------------------------------------------------
-
-struct TGAHeader
-{
-  uint8_t idLength = 0;
-  uint8_t mapType = 0;
-  uint8_t imageType = 2;
-  uint16_t mapLength = 0;
-  uint8_t entrySize = 0;
-  int16_t width = 0;
-  int16_t height = 0;
-  uint8_t depth = 32;
-  uint8_t descriptor = 0x20;
-};
-
-std::vector<uint8_t> MakeTGA(const TGAHeader& h, const std::vector<uint8_t>& body)
-{
-  std::vector<uint8_t> out(18, 0);
-  out[0] = h.idLength;
-  out[1] = h.mapType;
-  out[2] = h.imageType;
-  out[5] = uint8_t(h.mapLength);
-  out[6] = uint8_t(h.mapLength >> 8);
-  out[7] = h.entrySize;
-  out[12] = uint8_t(h.width);
-  out[13] = uint8_t(uint16_t(h.width) >> 8);
-  out[14] = uint8_t(h.height);
-  out[15] = uint8_t(uint16_t(h.height) >> 8);
-  out[16] = h.depth;
-  out[17] = h.descriptor;
-  for (const uint8_t b : body)
-    out.push_back(b);
-  return out;
-}
-
-void LoadTGABytes(RBitmap& bitmap, const std::vector<uint8_t>& bytes)
-{
-  RMemoryStream stream;
-  FillStream(stream, bytes);
-  RImageFiles::LoadTGA(bitmap, stream, false);
-}
 
 struct TGACase
 {
@@ -463,5 +382,134 @@ TEST(RImageFilesTest, HostileTGANeverCrashes)
   EXPECT_EQ(Outcome([&] { LoadTGABytes(bitmap, MakeTGA({.imageType = 10, .width = 32767, .height = 32767}, {})); }),
             ReadError);
   EXPECT_FALSE(bitmap.HasPixels());
+}
+}  // namespace
+
+namespace
+{
+TEST(RImageFilesTest, EveryPNGKindMatchesLibpngDecoding)
+{
+  int32_t transparentPixels = 0;
+  for (const PNGKind& kind : EveryPNGKind())
+    for (const auto& [w, h] : std::vector<std::pair<uint32_t, uint32_t>>{{1, 1}, {3, 2}, {8, 8}, {1, 40}, {40, 1}, {13, 11}, {33, 17}})
+    {
+      const std::vector<uint8_t> bytes = MakeRandomPNG(kind, w, h, w * 100 + h);
+      RBitmap bitmap;
+      ASSERT_EQ(Outcome([&] { LoadPNGBytes(bitmap, bytes); }), "") << KindName(kind);
+      const std::vector<uint32_t> expected = LibpngColors(bytes);
+      EXPECT_EQ(BitmapColors(bitmap), expected) << KindName(kind) << " " << w << "x" << h;
+      const bool indexed = kind.colorType == PNG_COLOR_TYPE_PALETTE ||
+                           (kind.colorType == PNG_COLOR_TYPE_GRAY && !(kind.depth == 16 && kind.transparency));
+      EXPECT_EQ(bitmap.IsIndexed(), indexed) << KindName(kind);
+      if (kind.transparency)
+        for (const uint32_t c : expected)
+          transparentPixels += (c >> 24) == 0 ? 1 : 0;
+    }
+  EXPECT_GT(transparentPixels, 100);
+}
+
+TEST(RImageFilesTest, LibpngMessagesAreNotPrinted)
+{
+  const std::vector<uint8_t> good = SavePNGBytes(MakeRandomBitmap(6, 5, 9));
+  // An ancillary chunk with a wrong check value is only warned about.
+  std::vector<uint8_t> warned = good;
+  const uint8_t text[] = {0, 0, 0, 4, 't', 'E', 'X', 't', 'a', 0, 'b', 'c', 1, 2, 3, 4};
+  warned.insert(warned.begin() + 33, text, text + sizeof(text));
+  const std::vector<uint8_t> truncated(good.begin(), good.begin() + 60);
+
+  testing::internal::CaptureStderr();
+  RBitmap bitmap;
+  const std::string warnedOutcome = Outcome([&] { LoadPNGBytes(bitmap, warned); });
+  const std::string truncatedOutcome = Outcome([&] { LoadPNGBytes(bitmap, truncated); });
+  RBitmap tooLarge = MakeRandomBitmap(1, 1, 3);
+  const std::string savedOutcome = Outcome([&] {
+    RMemoryStream stream;
+    RImageFiles::SavePNG(tooLarge, stream);
+  });
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(warnedOutcome, "");
+  EXPECT_EQ(truncatedOutcome, "Error loading a PNG file.");
+  EXPECT_EQ(savedOutcome, "");
+  EXPECT_EQ(printed, "");
+}
+
+TEST(RImageFilesTest, PNGStorageIsMadeOnlyForDataThatCanFillIt)
+{
+  // Tiny files whose headers claim 16384 x 16384 pixels, in each storage form.
+  const std::vector<std::vector<uint8_t>> claims = {
+    WithPNGSize(MakePNG(1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, {{1, 2, 3, 4}}), 16384, 16384),
+    WithPNGSize(MakePNG(1, 1, 1, PNG_COLOR_TYPE_GRAY, {{0x80}}), 16384, 16384),
+    WithPNGSize(MakePNG(1, 1, 8, PNG_COLOR_TYPE_RGB, {{1, 2, 3}}, {.interlace = PNG_INTERLACE_ADAM7}), 16384, 16384),
+    WithPNGSize(MakePNG(1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, {{1, 2, 3, 4}}), 32767, 32767),
+  };
+  for (const auto& bytes : claims)
+  {
+    ASSERT_LT(bytes.size(), 80u);
+    RBitmap bitmap;
+    EXPECT_EQ(Outcome([&] { LoadPNGBytes(bitmap, bytes); }), "Error loading a PNG file.");
+    EXPECT_FALSE(bitmap.HasPixels());
+  }
+  // A large image that compresses well still loads.
+  std::vector<std::vector<uint8_t>> rows(2000, std::vector<uint8_t>(2000 * 4, 0));
+  RBitmap bitmap;
+  LoadPNGBytes(bitmap, MakePNG(2000, 2000, 8, PNG_COLOR_TYPE_RGB_ALPHA, rows));
+  EXPECT_EQ(bitmap.GetWidth(), 2000);
+  EXPECT_EQ(bitmap.GetHeight(), 2000);
+}
+
+TEST(RImageFilesTest, TGADepthsWithoutAPixelFormatAreRefused)
+{
+  for (const uint8_t depth : {0, 1, 7, 15, 31, 33, 64, 255})
+    for (const int16_t side : {int16_t(2), int16_t(32767)})
+    {
+      RBitmap bitmap = MakeRandomBitmap(2, 2, 1);
+      const std::vector<uint8_t> bytes = MakeTGA({.width = side, .height = side, .depth = depth}, std::vector<uint8_t>(16, 7));
+      try
+      {
+        LoadTGABytes(bitmap, bytes);
+        ADD_FAILURE() << int(depth) << " loaded";
+      }
+      catch (const RException& e)
+      {
+        EXPECT_EQ(Narrow(e.GetMessage()), "Invalid file contents. Invalid TGA header.") << int(depth);
+        EXPECT_EQ(e.GetCode(), 256);
+      }
+      EXPECT_FALSE(bitmap.HasPixels());
+    }
+}
+
+TEST(RImageFilesTest, StreamsThatCannotTellTheirSizeAreBoundedByTheirData)
+{
+  // Headers alone, claiming the largest images; through zlib the loaders cannot ask the size.
+  const std::vector<uint8_t> tga = MakeTGA({.imageType = 10, .width = 32767, .height = 32767, .depth = 32}, {});
+  const std::vector<uint8_t> png = WithPNGSize(MakePNG(1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, {{1, 2, 3, 4}}), 16384, 16384);
+  RBitmap bitmap;
+  EXPECT_EQ(Outcome([&] { LoadTGABytesUnsized(bitmap, tga); }), ReadError);
+  EXPECT_FALSE(bitmap.HasPixels());
+  EXPECT_EQ(Outcome([&] { LoadPNGBytesUnsized(bitmap, png); }), "Error loading a PNG file.");
+  EXPECT_FALSE(bitmap.HasPixels());
+  // Whole images load as they do from memory, truncated ones fail the same way.
+  for (const TGAHeader& h : {TGAHeader{.imageType = 10, .width = 3, .height = 2, .depth = 24},
+                             TGAHeader{.mapType = 1, .imageType = 1, .mapLength = 2, .entrySize = 24, .width = 2,
+                                       .height = 2, .depth = 8}})
+  {
+    const std::vector<uint8_t> whole = MakeTGA(h, h.mapType ? std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 0, 1, 1, 0}
+                                                            : std::vector<uint8_t>{0x81, 1, 2, 3, 0x03, 4, 5, 6, 7, 8, 9,
+                                                                                   10, 11, 12, 13, 14, 15});
+    RBitmap sized, unsized;
+    LoadTGABytes(sized, whole);
+    LoadTGABytesUnsized(unsized, whole);
+    EXPECT_EQ(BitmapContents(unsized), BitmapContents(sized));
+    EXPECT_EQ(unsized.IsIndexed(), sized.IsIndexed());
+    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 2);
+    EXPECT_EQ(Outcome([&] { LoadTGABytesUnsized(unsized, cut); }), ReadError);
+  }
+  const std::vector<uint8_t> image = MakeRandomPNG({PNG_COLOR_TYPE_RGB, 8, true, true}, 9, 7, 3);
+  RBitmap sized, unsized;
+  LoadPNGBytes(sized, image);
+  LoadPNGBytesUnsized(unsized, image);
+  EXPECT_EQ(BitmapContents(unsized), BitmapContents(sized));
+  EXPECT_EQ(Outcome([&] { LoadPNGBytesUnsized(unsized, {image.begin(), image.end() - 20}); }),
+            "Error loading a PNG file.");
 }
 }  // namespace
