@@ -2,7 +2,7 @@
 
 // Member kernels of RBitmap over a per-pixel operator (RPixelOps.h). Each clips to the
 // target's clip rectangle; a source counts from (0, 0) to its size, whatever its clip.
-// 32-bit bitmaps only: an indexed or empty bitmap on either side draws nothing.
+// The target is a 32-bit bitmap; an indexed source is drawn through its palette.
 
 #include <emmintrin.h>
 #include <immintrin.h>
@@ -213,6 +213,20 @@ inline void BlendColorRowSSE(uint32_t* d, int32_t n, RColor color, int32_t a)
     RPixelRule<ColorOpAlphablend>::Combine(reinterpret_cast<RColor*>(d)[i], color, a);
 }
 
+// For an indexed source, runs draw with its palette expansion (when it has pixels) and
+// answers true; a 32-bit source is left to the caller.
+template <class Draw>
+bool WithColorForm(const RBitmap& source, Draw&& draw)
+{
+  if (!source.IsIndexed())
+    return false;
+  RBitmap scratch;
+  const RBitmap& colors = source.ColorForm(scratch);
+  if (&colors != &source)
+    draw(colors);
+  return true;
+}
+
 // Float to int32 truncation toward zero, saturated.
 inline int64_t Trunc(double v)
 {
@@ -292,6 +306,8 @@ void StretchRows(RBitmap& target, const RBitmap& source, int64_t x1, int64_t x2,
 template <class Op>
 void RBitmap::BlitArea(RRectangle r, const RBitmap& source, int32_t sx, int32_t sy, const Op& op)
 {
+  if (RKernel::WithColorForm(source, [&](const RBitmap& colors) { BlitArea(r, colors, sx, sy, op); }))
+    return;
   if (!IsDrawable() || !source.IsDrawable() || ClipBlit(r, source, sx, sy))
     return;
   const int32_t n = r.x2 - r.x1 + 1;
@@ -316,6 +332,9 @@ template <class Op>
 void RBitmap::TileArea(const RRectangle& r, const RBitmap& source, const RRectangle& sourceRect, const Op& op,
                        int32_t originX, int32_t originY)
 {
+  if (RKernel::WithColorForm(source,
+                             [&](const RBitmap& colors) { TileArea(r, colors, sourceRect, op, originX, originY); }))
+    return;
   if (!IsDrawable() || !source.IsDrawable())
     return;
   // A source rectangle reaching outside the source is cut to it.
@@ -367,6 +386,9 @@ template <class Op>
 void RBitmap::StretchArea(const RRectangle& r, const RBitmap& source, float sx1, float sy1, float sx2, float sy2,
                           const Op& op)
 {
+  if (RKernel::WithColorForm(source,
+                             [&](const RBitmap& colors) { StretchArea(r, colors, sx1, sy1, sx2, sy2, op); }))
+    return;
   if (!IsDrawable() || !source.IsDrawable())
     return;
   if (r.x1 > r.x2 || r.y1 > r.y2 || sx2 < sx1 || sy2 < sy1)
@@ -422,6 +444,9 @@ template <class Op>
 void RBitmap::StretchAreaH(const RRectangle& r, const RBitmap& source, float sx1, int32_t sy1, float sx2,
                            int32_t sy2, const Op& op)
 {
+  if (RKernel::WithColorForm(source,
+                             [&](const RBitmap& colors) { StretchAreaH(r, colors, sx1, sy1, sx2, sy2, op); }))
+    return;
   if (!IsDrawable() || !source.IsDrawable())
     return;
   if (r.x1 > r.x2 || r.y1 > r.y2 || sx2 < sx1 || sy1 > sy2)
@@ -468,6 +493,9 @@ template <class Op>
 void RBitmap::StretchAreaV(const RRectangle& r, const RBitmap& source, int32_t sx1, float sy1, int32_t sx2,
                            float sy2, const Op& op)
 {
+  if (RKernel::WithColorForm(source,
+                             [&](const RBitmap& colors) { StretchAreaV(r, colors, sx1, sy1, sx2, sy2, op); }))
+    return;
   if (!IsDrawable() || !source.IsDrawable())
     return;
   if (r.x1 > r.x2 || r.y1 > r.y2 || sx1 > sx2 || sy2 < sy1)
