@@ -199,7 +199,10 @@ TEST(RDrawerToRBitmap, IndexedSourcesDrawThroughTheirPalette)
     void (*draw)(RDrawerToRBitmap&, const RBitmap&);
   };
   const Path paths[] = {
-    {"BitBlt Copy", false, [](RDrawerToRBitmap& d, const RBitmap& s) { d.BitBlt({1, 1, 8, 6}, s, 0, 0, 9, ColorOpCopy); }},
+    {"BitBlt Copy", false,
+     [](RDrawerToRBitmap& d, const RBitmap& s) {
+       d.BitBlt({1, 1, 8, 6}, s, 0, 0, 9, ColorOpCopy);
+     }},
     {"BitBlt Alphablend", false,
      [](RDrawerToRBitmap& d, const RBitmap& s) { d.BitBlt({-1, 2, 9, 9}, s, 1, 0, 200, ColorOpAlphablend); }},
     {"BitBlt Modulate", false,
@@ -217,9 +220,13 @@ TEST(RDrawerToRBitmap, IndexedSourcesDrawThroughTheirPalette)
     {"StretchBlt Overlay", false,
      [](RDrawerToRBitmap& d, const RBitmap& s) { d.StretchBlt({1, 0, 10, 9}, s, {1, 1, 6, 4}, 140, ColorOpOverlay); }},
     {"StretchBltH Alphablend", false,
-     [](RDrawerToRBitmap& d, const RBitmap& s) { d.StretchBltH({0, 0, 11, 9}, s, {0, 1, 7, 3}, 255, ColorOpAlphablend); }},
+     [](RDrawerToRBitmap& d, const RBitmap& s) {
+       d.StretchBltH({0, 0, 11, 9}, s, {0, 1, 7, 3}, 255, ColorOpAlphablend);
+     }},
     {"StretchBltV Difference", false,
-     [](RDrawerToRBitmap& d, const RBitmap& s) { d.StretchBltV({0, 0, 11, 9}, s, {2, 0, 4, 5}, 255, ColorOpDifference); }},
+     [](RDrawerToRBitmap& d, const RBitmap& s) {
+       d.StretchBltV({0, 0, 11, 9}, s, {2, 0, 4, 5}, 255, ColorOpDifference);
+     }},
   };
   for (const Path& path : paths)
   {

@@ -94,14 +94,14 @@ public:
   }
 
   // A rounded rectangle whose corner arcs of radius arc stand around the pixel centres
-  // (a, c), (b, c), (b, d), (a, d), grown by grow on every side.
-  void RoundedPath(int32_t a, int32_t c, int32_t b, int32_t d, double arc, double grow)
+  // (a, c), (b, c), (b, d), (a, d); with no arc, the rectangle through those centres.
+  void RoundedPath(int32_t a, int32_t c, int32_t b, int32_t d, double arc)
   {
     const double l = a + 0.5, t = c + 0.5, r = b + 0.5, bt = d + 0.5;
     cairo_new_sub_path(cr);
     if (arc <= 0)
     {
-      cairo_rectangle(cr, l - grow, t - grow, r - l + 2 * grow, bt - t + 2 * grow);
+      cairo_rectangle(cr, l, t, r - l, bt - t);
       return;
     }
     cairo_arc(cr, r, t, arc, -M_PI / 2, 0);
@@ -176,15 +176,17 @@ Coverage CairoRoundRectangles()
     if (c.r.x2 < c.r.x1 || c.r.y2 < c.r.y1)
       continue;
     const int32_t r = LimitRadius(c.r, c.radius);
-    if (Filled)
+    if (Filled && r == 0)
+      t.Pixels(c.r.x1, c.r.y1, c.r.x2, c.r.y2);
+    else if (Filled)
     {
-      t.RoundedPath(c.r.x1 + r, c.r.y1 + r, c.r.x2 - r, c.r.y2 - r, r + 0.5, 0.5);
+      t.RoundedPath(c.r.x1 + r, c.r.y1 + r, c.r.x2 - r, c.r.y2 - r, r + 0.5);
       cairo_fill(t.cr);
     }
     else
     {
       cairo_set_line_width(t.cr, 1.0);
-      t.RoundedPath(c.r.x1 + r, c.r.y1 + r, c.r.x2 - r, c.r.y2 - r, r, 0.0);
+      t.RoundedPath(c.r.x1 + r, c.r.y1 + r, c.r.x2 - r, c.r.y2 - r, r);
       cairo_stroke(t.cr);
     }
   }
