@@ -61,6 +61,10 @@ void Ours_AlphaBlendCopy(benchmark::State& state)
 }
 BENCHMARK(Ours_AlphaBlendCopy);
 
+// A 256 x 256 opaque image stretched to 512 x 512 with "Copy" at full opacity (bilinear).
+// Ours maps corner to corner (the first and last source pixels land on the first and last
+// target pixels), cairo scales by exactly 2 about the pixel centres; both sample four source
+// pixels for every target pixel.
 void Ours_BilinearStretch(benchmark::State& state)
 {
   RBitmap source(Side / 2, Side / 2), target(Side, Side);

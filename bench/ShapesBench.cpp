@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,12 +12,32 @@
 #define KELVANE_HAVE_CAIRO 1
 #endif
 
-// Anti-aliased circle and disc of radius 100, a 1000-segment polyline and a filled
-// 100-point polygon, ours beside cairo's image surface.
+// Ours beside cairo's image surface, both blending the same colour onto a cleared 256 x 256
+// target, cairo drawing the same geometry as nearly as our drawing rules allow (a pixel's
+// centre is cairo's (x + 0.5, y + 0.5)):
+// - circle of radius 100: a ring around the centre pixel. Ours puts one pixel's worth of
+//   coverage on each step along the major axis of each octant; cairo's ring has exact
+//   areas, 2 sqrt(2) / pi (the mean of those steps' widths) wide, so that both cover as much.
+// - disc of radius 100: ours runs to radius 100.5 with a one-pixel ramp; cairo's disc has
+//   radius 100.5 with exact areas.
+// - 1000-segment polyline: ours draws each segment as a stepped line of its own, both end
+//   pixels whole, without joins; cairo strokes the segments as separate sub-paths (no
+//   joins) with square caps, one width for all: the mean of the segments' one-pixel
+//   cross-sections along their major axes. Where segments overlap ours blends twice, cairo
+//   covers the union once.
+// - 100-point polygon, aliased on both sides (not an anti-aliasing benchmark): ours fills
+//   each row from the left edge's pixel to the right edge's, both included; cairo fills the
+//   pixels whose centres lie inside.
 namespace
 {
 constexpr int32_t Size = 256;
 const RColor Ink(230, 120, 40, 200);
+
+// A cleared target, as cairo's image surfaces start.
+struct Target : RBitmap
+{
+  Target() : RBitmap(Size, Size) { Fill(RColor(0, 0, 0, 0)); }
+};
 
 std::vector<RPoint> Zigzag()
 {
@@ -47,7 +68,7 @@ RPointList ToList(const std::vector<RPoint>& v)
 
 void OursCircle(benchmark::State& state)
 {
-  RBitmap b(Size, Size);
+  Target b;
   for (auto _ : state)
   {
     RBitmapShapes::Circle(&b, false, 128, 128, 100, Ink, ColorOpAlphablend);
@@ -58,7 +79,7 @@ BENCHMARK(OursCircle);
 
 void OursFillCircle(benchmark::State& state)
 {
-  RBitmap b(Size, Size);
+  Target b;
   for (auto _ : state)
   {
     RBitmapShapes::FillCircle(&b, false, 128, 128, 100, Ink, ColorOpAlphablend);
@@ -69,7 +90,7 @@ BENCHMARK(OursFillCircle);
 
 void OursPolyLine(benchmark::State& state)
 {
-  RBitmap b(Size, Size);
+  Target b;
   const RPointList points = ToList(Zigzag());
   for (auto _ : state)
   {
@@ -79,9 +100,9 @@ void OursPolyLine(benchmark::State& state)
 }
 BENCHMARK(OursPolyLine);
 
-void OursFillPolygon(benchmark::State& state)
+void OursFillPolygonAliased(benchmark::State& state)
 {
-  RBitmap b(Size, Size);
+  Target b;
   const RPointList points = ToList(Star());
   for (auto _ : state)
   {
@@ -89,7 +110,7 @@ void OursFillPolygon(benchmark::State& state)
     benchmark::DoNotOptimize(b.GetPixels());
   }
 }
-BENCHMARK(OursFillPolygon);
+BENCHMARK(OursFillPolygonAliased);
 
 #ifdef KELVANE_HAVE_CAIRO
 struct CairoTarget
@@ -112,7 +133,7 @@ struct CairoTarget
 void CairoCircle(benchmark::State& state)
 {
   CairoTarget t;
-  cairo_set_line_width(t.cr, 1.0);
+  cairo_set_line_width(t.cr, 2 * std::sqrt(2.0) / M_PI);
   for (auto _ : state)
   {
     cairo_arc(t.cr, 128.5, 128.5, 100, 0, 2 * M_PI);
@@ -137,20 +158,29 @@ BENCHMARK(CairoFillCircle);
 void CairoPolyLine(benchmark::State& state)
 {
   CairoTarget t;
-  cairo_set_line_width(t.cr, 1.0);
   const std::vector<RPoint> points = Zigzag();
+  double width = 0;
+  for (size_t i = 1; i < points.size(); ++i)
+  {
+    const double dx = points[i].x - points[i - 1].x, dy = points[i].y - points[i - 1].y;
+    width += std::max(std::fabs(dx), std::fabs(dy)) / std::hypot(dx, dy);
+  }
+  cairo_set_line_width(t.cr, width / double(points.size() - 1));
+  cairo_set_line_cap(t.cr, CAIRO_LINE_CAP_SQUARE);
   for (auto _ : state)
   {
-    cairo_move_to(t.cr, points[0].x + 0.5, points[0].y + 0.5);
     for (size_t i = 1; i < points.size(); ++i)
+    {
+      cairo_move_to(t.cr, points[i - 1].x + 0.5, points[i - 1].y + 0.5);
       cairo_line_to(t.cr, points[i].x + 0.5, points[i].y + 0.5);
+    }
     cairo_stroke(t.cr);
     t.Sync();
   }
 }
 BENCHMARK(CairoPolyLine);
 
-void CairoFillPolygon(benchmark::State& state)
+void CairoFillPolygonAliased(benchmark::State& state)
 {
   CairoTarget t;
   cairo_set_antialias(t.cr, CAIRO_ANTIALIAS_NONE);
@@ -165,6 +195,6 @@ void CairoFillPolygon(benchmark::State& state)
     t.Sync();
   }
 }
-BENCHMARK(CairoFillPolygon);
+BENCHMARK(CairoFillPolygonAliased);
 #endif
 }  // namespace

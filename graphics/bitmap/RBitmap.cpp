@@ -26,20 +26,6 @@ uint8_t*& IndexPointer(void* paletteBlock)
   return *reinterpret_cast<uint8_t**>(static_cast<uint8_t*>(paletteBlock) + 1024);
 }
 
-// The 32-bit pixels of any bitmap form: the bitmap's own, or a palette expansion in scratch.
-const RColor* ColorPixels(const RBitmap& bitmap, RBitmap& scratch)
-{
-  if (!bitmap.IsIndexed())
-    return bitmap.GetPixels();
-  scratch.Create(bitmap.GetWidth(), bitmap.GetHeight());
-  const RColor* palette = bitmap.GetPalette();
-  const uint8_t* indices = bitmap.GetIndices();
-  RColor* out = scratch.GetPixels();
-  const int64_t n = int64_t(bitmap.GetWidth()) * bitmap.GetHeight();
-  for (int64_t i = 0; i < n; ++i)
-    out[i] = palette[indices[i]];
-  return out;
-}
 }  // namespace
 
 void CopyPalette(RColor* destination, const RColor* source)
@@ -65,6 +51,20 @@ RBitmap::~RBitmap()
 uint8_t* RBitmap::GetIndices() const
 {
   return indexed && pixels ? IndexPointer(pixels) : nullptr;
+}
+
+const RBitmap& RBitmap::ColorForm(RBitmap& scratch) const
+{
+  if (!indexed || !pixels || width <= 0 || height <= 0)
+    return *this;
+  scratch.Create(width, height);
+  const RColor* palette = GetPalette();
+  const uint8_t* indices = GetIndices();
+  RColor* out = scratch.GetPixels();
+  const int64_t n = int64_t(width) * height;
+  for (int64_t i = 0; i < n; ++i)
+    out[i] = palette[indices[i]];
+  return scratch;
 }
 
 RColor RBitmap::GetColorAt(int32_t x, int32_t y) const
@@ -216,7 +216,7 @@ RSysBitmap* RBitmap::CreateAlphaSysBitmap()
   if (pixels && width > 0 && height > 0)
   {
     RBitmap scratch;
-    const RColor* source = ColorPixels(*this, scratch);
+    const RColor* source = ColorForm(scratch).GetPixels();
     const size_t count = size_t(width) * size_t(height);
     RColor* buffer = new RColor[count];
     for (size_t i = 0; i < count; ++i)
@@ -264,14 +264,7 @@ void RBitmap::StretchFrom(const RBitmap& source, int32_t newWidth, int32_t newHe
     return;
   }
   Create(newWidth, newHeight, true);
-  RBitmap scratch;
-  const RBitmap* from = &source;
-  if (source.indexed)
-  {
-    ColorPixels(source, scratch);
-    from = &scratch;
-  }
-  StretchArea(RRectangle{0, 0, width - 1, height - 1}, *from, 0.0f, 0.0f, float(source.width - 1),
+  StretchArea(RRectangle{0, 0, width - 1, height - 1}, source, 0.0f, 0.0f, float(source.width - 1),
               float(source.height - 1), RSourcePixelOp<ColorOpCopy>{255});
 }
 
@@ -424,6 +417,8 @@ bool RBitmap::ClipBlit(RRectangle& r, const RBitmap& source, int32_t& sx, int32_
 
 void RBitmap::CopyPixels(const RRectangle& rectangle, const RBitmap& source, int32_t sx, int32_t sy)
 {
+  if (RKernel::WithColorForm(source, [&](const RBitmap& colors) { CopyPixels(rectangle, colors, sx, sy); }))
+    return;
   RRectangle r = rectangle;
   if (!IsDrawable() || !source.IsDrawable() || ClipBlit(r, source, sx, sy))
     return;

@@ -103,6 +103,9 @@ public:
   RColor& PixelAt(int32_t x, int32_t y) const { return static_cast<RColor*>(pixels)[x + int64_t(y) * width]; }
   // Pixel or palette colour; no bounds test.
   RColor GetColorAt(int32_t x, int32_t y) const;
+  // The 32-bit form of the colours: this bitmap itself, or the palette expansion of an
+  // indexed one made in scratch. The copy and stretch kernels draw from it.
+  const RBitmap& ColorForm(RBitmap& scratch) const;
   RSysBitmap* GetSysBitmap() const { return sysBitmap; }
   RSysBitmap* GetAlphaSysBitmap() const { return alphaSysBitmap; }
   // True for a 32-bit bitmap with pixels, the only form the kernels draw.

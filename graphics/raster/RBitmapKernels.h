@@ -2,7 +2,7 @@
 
 // Member kernels of RBitmap over a per-pixel operator (RPixelOps.h). Each clips to the
 // target's clip rectangle; a source counts from (0, 0) to its size, whatever its clip.
-// 32-bit bitmaps only: an indexed or empty bitmap on either side draws nothing.
+// The target is a 32-bit bitmap; an indexed source is drawn through its palette.
 
 #include <emmintrin.h>
 #include <immintrin.h>
@@ -213,6 +213,20 @@ inline void BlendColorRowSSE(uint32_t* d, int32_t n, RColor color, int32_t a)
     RPixelRule<ColorOpAlphablend>::Combine(reinterpret_cast<RColor*>(d)[i], color, a);
 }
 
+// For an indexed source, runs draw with its palette expansion (when it has pixels) and
+// answers true; a 32-bit source is left to the caller.
+template <class Draw>
+bool WithColorForm(const RBitmap& source, Draw&& draw)
+{
+  if (!source.IsIndexed())
+    return false;
+  RBitmap scratch;
+  const RBitmap& colors = source.ColorForm(scratch);
+  if (&colors != &source)
+    draw(colors);
+  return true;
+}
+
 // Float to int32 truncation toward zero, saturated.
 inline int64_t Trunc(double v)
 {
@@ -251,39 +265,97 @@ inline void RMixRun(RColor* d, int32_t n, const Op& op)
 
 namespace RKernel
 {
+constexpr int64_t StretchBlock = 256;
+
 // Rows y1 .. y1 + rows - 1 of a stretch whose columns x1 .. x2 sample at sx1 + i x dx; the
-// columns are resolved once per block, the row position comes from rowAxis(j).
+// row position comes from rowAxis(j). Pixel by pixel: the reference for StretchRows.
+template <class Op, class RowAxis>
+void StretchRowsPlain(RBitmap& target, const RBitmap& source, int64_t x1, int64_t x2, float sx1, float dx,
+                      int64_t y1, int64_t rows, const Op& op, RowAxis&& rowAxis)
+{
+  const int32_t W = source.GetWidth();
+  for (int64_t j = 0; j < rows; ++j)
+  {
+    const RSampleAxis row = rowAxis(j);
+    RColor* d = &target.PixelAt(0, int32_t(y1 + j));
+    for (int64_t x = x1; x <= x2; ++x)
+      op.Mix(d[x], RSampleBilinearAt(source, RSampleAxis::At(float(double(sx1) + double(x - x1) * double(dx)), W),
+                                     row));
+  }
+}
+
+// Hands a row of samples to the operator; "Alphablend" blends them vectorised.
+template <class Op>
+inline void MixSampleRow(RColor* d, const uint32_t* samples, int64_t n, const Op& op)
+{
+  if constexpr (IsSourceAlphablend<Op>)
+    BlendRowSSE(reinterpret_cast<uint32_t*>(d), samples, int32_t(n), op.opacity);
+  else
+    for (int64_t i = 0; i < n; ++i)
+      op.Mix(d[i], RColor::FromValue(samples[i]));
+}
+
+// StretchRowsPlain with the same results, by rows: each block of columns is resolved
+// once, each source row it needs is blended horizontally once and kept while the target
+// rows use it, and each target row is the vertical blend of two such rows, eight pixels a
+// register. A source smaller than 2 x 2, or one that is the target, goes pixel by pixel.
 template <class Op, class RowAxis>
 void StretchRows(RBitmap& target, const RBitmap& source, int64_t x1, int64_t x2, float sx1, float dx, int64_t y1,
                  int64_t rows, const Op& op, RowAxis&& rowAxis)
 {
   const int32_t W = source.GetWidth(), H = source.GetHeight();
-  const bool wide = W > 1 && H > 1;
-  constexpr int64_t Block = 256;
-  RSampleAxis columns[Block];
-  __m128i weights[Block];
-  for (int64_t b = 0; x1 + b <= x2; b += Block)
+  if (W < 2 || H < 2 || &source == &target)
   {
-    const int64_t n = std::min<int64_t>(Block, x2 - x1 - b + 1);
+    StretchRowsPlain(target, source, x1, x2, sx1, dx, y1, rows, op, rowAxis);
+    return;
+  }
+  const bool avx2 = HasAVX2();
+  alignas(32) int32_t index[StretchBlock];
+  alignas(32) uint32_t weight[StretchBlock];
+  alignas(32) uint32_t blended[2][StretchBlock];
+  alignas(32) uint32_t samples[StretchBlock];
+  for (int64_t b = 0; x1 + b <= x2; b += StretchBlock)
+  {
+    const int64_t n = std::min<int64_t>(StretchBlock, x2 - x1 - b + 1);
     for (int64_t i = 0; i < n; ++i)
     {
-      columns[i] = RSampleAxis::At(float(double(sx1) + double(b + i) * double(dx)), W);
-      weights[i] = RSampleWeights(columns[i].weight);
+      const RSampleAxis column = RSampleAxis::At(float(double(sx1) + double(b + i) * double(dx)), W);
+      index[i] = column.index;
+      weight[i] = column.weight;
     }
+    // Which source row each buffer holds blended; -1 for none.
+    int32_t held[2] = {-1, -1};
+    auto blendedRow = [&](int32_t sourceRow, int32_t keep) -> const uint32_t* {
+      for (int32_t k = 0; k < 2; ++k)
+        if (held[k] == sourceRow)
+          return blended[k];
+      const int32_t k = held[0] == keep ? 1 : 0;
+      const uint32_t* line = reinterpret_cast<const uint32_t*>(&source.PixelAt(0, sourceRow));
+      if (avx2)
+        RSampling::BlendColumnsAVX2(blended[k], line, index, weight, n);
+      else
+        RSampling::BlendColumnsScalar(blended[k], line, index, weight, 0, n);
+      held[k] = sourceRow;
+      return blended[k];
+    };
     for (int64_t j = 0; j < rows; ++j)
     {
       const RSampleAxis row = rowAxis(j);
+      const uint32_t* upper = blendedRow(row.index, row.index + 1);
+      const uint32_t* lower = blendedRow(row.index + 1, row.index);
       RColor* d = &target.PixelAt(0, int32_t(y1 + j)) + x1 + b;
-      if (wide)
-      {
-        const uint32_t* line = reinterpret_cast<const uint32_t*>(&source.PixelAt(0, row.index));
-        const __m128i wy = RSampleWeights(row.weight);
-        for (int64_t i = 0; i < n; ++i)
-          op.Mix(d[i], RColor::FromValue(RSampleBilinear2x2(line + columns[i].index, W, weights[i], wy)));
-      }
+      // "Copy" at full opacity sets alpha to (255 x (S_a + 1)) >> 8 = S_a: the sample
+      // itself, written straight into the target.
+      uint32_t* out = samples;
+      if constexpr (std::is_same_v<Op, RSourcePixelOp<ColorOpCopy>>)
+        if (op.opacity == 255)
+          out = reinterpret_cast<uint32_t*>(d);
+      if (avx2)
+        RSampling::BlendRowsAVX2(out, upper, lower, row.weight, n);
       else
-        for (int64_t i = 0; i < n; ++i)
-          op.Mix(d[i], RSampleBilinearAt(source, columns[i], row));
+        RSampling::BlendRowsSSE2(out, upper, lower, row.weight, n);
+      if (out == samples)
+        MixSampleRow(d, samples, n, op);
     }
   }
 }
@@ -292,6 +364,8 @@ void StretchRows(RBitmap& target, const RBitmap& source, int64_t x1, int64_t x2,
 template <class Op>
 void RBitmap::BlitArea(RRectangle r, const RBitmap& source, int32_t sx, int32_t sy, const Op& op)
 {
+  if (RKernel::WithColorForm(source, [&](const RBitmap& colors) { BlitArea(r, colors, sx, sy, op); }))
+    return;
   if (!IsDrawable() || !source.IsDrawable() || ClipBlit(r, source, sx, sy))
     return;
   const int32_t n = r.x2 - r.x1 + 1;
@@ -316,6 +390,9 @@ template <class Op>
 void RBitmap::TileArea(const RRectangle& r, const RBitmap& source, const RRectangle& sourceRect, const Op& op,
                        int32_t originX, int32_t originY)
 {
+  if (RKernel::WithColorForm(source,
+                             [&](const RBitmap& colors) { TileArea(r, colors, sourceRect, op, originX, originY); }))
+    return;
   if (!IsDrawable() || !source.IsDrawable())
     return;
   // A source rectangle reaching outside the source is cut to it.
@@ -367,6 +444,9 @@ template <class Op>
 void RBitmap::StretchArea(const RRectangle& r, const RBitmap& source, float sx1, float sy1, float sx2, float sy2,
                           const Op& op)
 {
+  if (RKernel::WithColorForm(source,
+                             [&](const RBitmap& colors) { StretchArea(r, colors, sx1, sy1, sx2, sy2, op); }))
+    return;
   if (!IsDrawable() || !source.IsDrawable())
     return;
   if (r.x1 > r.x2 || r.y1 > r.y2 || sx2 < sx1 || sy2 < sy1)
@@ -422,6 +502,9 @@ template <class Op>
 void RBitmap::StretchAreaH(const RRectangle& r, const RBitmap& source, float sx1, int32_t sy1, float sx2,
                            int32_t sy2, const Op& op)
 {
+  if (RKernel::WithColorForm(source,
+                             [&](const RBitmap& colors) { StretchAreaH(r, colors, sx1, sy1, sx2, sy2, op); }))
+    return;
   if (!IsDrawable() || !source.IsDrawable())
     return;
   if (r.x1 > r.x2 || r.y1 > r.y2 || sx2 < sx1 || sy1 > sy2)
@@ -468,6 +551,9 @@ template <class Op>
 void RBitmap::StretchAreaV(const RRectangle& r, const RBitmap& source, int32_t sx1, float sy1, int32_t sx2,
                            float sy2, const Op& op)
 {
+  if (RKernel::WithColorForm(source,
+                             [&](const RBitmap& colors) { StretchAreaV(r, colors, sx1, sy1, sx2, sy2, op); }))
+    return;
   if (!IsDrawable() || !source.IsDrawable())
     return;
   if (r.x1 > r.x2 || r.y1 > r.y2 || sx1 > sx2 || sy2 < sy1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstdint>
 
@@ -99,24 +100,86 @@ inline RColor RSampleBilinearAt(const RBitmap& bitmap, RSampleAxis x, RSampleAxi
   return RColor::FromValue(RSampling::Lerp(top, bottom, y.weight));
 }
 
-// The weight pair of one axis in 16-bit lanes: 255 - w for the near pixel (lanes 0-3),
-// w for the far one (lanes 4-7).
-inline __m128i RSampleWeights(uint32_t w)
+// Row passes of the bilinear sample, for sources of at least 2 x 2 pixels. The sample is
+// the vertical blend of two horizontal blends, each rounded down to bytes, so a
+// horizontally blended source row serves every target row that samples it.
+namespace RSampling
 {
-  return _mm_set_epi16(int16_t(w), int16_t(w), int16_t(w), int16_t(w), int16_t(255 - w), int16_t(255 - w),
-                       int16_t(255 - w), int16_t(255 - w));
+// out[i] = Lerp(line[index[i]], line[index[i] + 1], weight[i]).
+inline void BlendColumnsScalar(uint32_t* out, const uint32_t* line, const int32_t* index, const uint32_t* weight,
+                               int64_t begin, int64_t n)
+{
+  for (int64_t i = begin; i < n; ++i)
+    out[i] = Lerp(line[index[i]], line[index[i] + 1], weight[i]);
 }
 
-// RSampleBilinearAt for a bitmap of at least 2 x 2 pixels, all four bytes in one register.
-inline uint32_t RSampleBilinear2x2(const uint32_t* row, int32_t stride, __m128i wx, __m128i wy)
+// Per-channel (far x w + near x (255 - w)) >> 8 of eight pixels; w repeated in each
+// pixel's four bytes.
+__attribute__((target("avx2"))) inline __m256i Lerp8(__m256i near, __m256i far, __m256i w)
+{
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c255 = _mm256_set1_epi16(255);
+  const __m256i wlo = _mm256_unpacklo_epi8(w, zero);
+  const __m256i whi = _mm256_unpackhi_epi8(w, zero);
+  const __m256i lo =
+    _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(far, zero), wlo),
+                     _mm256_mullo_epi16(_mm256_unpacklo_epi8(near, zero), _mm256_sub_epi16(c255, wlo)));
+  const __m256i hi =
+    _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(far, zero), whi),
+                     _mm256_mullo_epi16(_mm256_unpackhi_epi8(near, zero), _mm256_sub_epi16(c255, whi)));
+  return _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+}
+
+__attribute__((target("avx2"))) inline void BlendColumnsAVX2(uint32_t* out, const uint32_t* line,
+                                                             const int32_t* index, const uint32_t* weight, int64_t n)
+{
+  const int* base = reinterpret_cast<const int*>(line);
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i spread = _mm256_set1_epi32(0x01010101);
+  int64_t i = 0;
+  for (; i + 8 <= n; i += 8)
+  {
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
+    const __m256i near = _mm256_i32gather_epi32(base, at, 4);
+    const __m256i far = _mm256_i32gather_epi32(base, _mm256_add_epi32(at, one), 4);
+    const __m256i w = _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + i)), spread);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Lerp8(near, far, w));
+  }
+  BlendColumnsScalar(out, line, index, weight, i, n);
+}
+
+// out[i] = Lerp(upper[i], lower[i], w) over a row.
+__attribute__((target("avx2"))) inline void BlendRowsAVX2(uint32_t* out, const uint32_t* upper, const uint32_t* lower,
+                                                          uint32_t w, int64_t n)
+{
+  const __m256i weight = _mm256_set1_epi32(int32_t(w * 0x01010101u));
+  int64_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        Lerp8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + i)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + i)), weight));
+  for (; i < n; ++i)
+    out[i] = Lerp(upper[i], lower[i], w);
+}
+
+inline void BlendRowsSSE2(uint32_t* out, const uint32_t* upper, const uint32_t* lower, uint32_t w, int64_t n)
 {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i t = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row)), zero), wx);
-  const __m128i b =
-    _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + stride)), zero), wx);
-  const __m128i top = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_si128(t, 8)), 8);
-  const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), 8);
-  const __m128i v = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), wy);
-  const __m128i r = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), 8);
-  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(r, zero)));
+  const __m128i far = _mm_set1_epi16(int16_t(w));
+  const __m128i near = _mm_set1_epi16(int16_t(255 - w));
+  int64_t i = 0;
+  for (; i + 4 <= n; i += 4)
+  {
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+    const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(l, zero), far),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(u, zero), near));
+    const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(l, zero), far),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(u, zero), near));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+  }
+  for (; i < n; ++i)
+    out[i] = Lerp(upper[i], lower[i], w);
 }
+}  // namespace RSampling

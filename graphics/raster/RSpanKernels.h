@@ -43,13 +43,17 @@ void VLineKernel(RBitmap& target, int32_t x, int32_t ya, int32_t yb, const Op& o
 
 // Outline: rows y1 and y2, then columns x1 and x2 over the rows strictly between
 // (none when the rectangle is under three rows tall, so nothing leaves the rectangle).
+// A rectangle one row tall or one column wide has that row or column once, so every
+// pixel goes through the operation once.
 template <class Op>
 void RectangleKernel(RBitmap& target, const RRectangle& r, const Op& op)
 {
   HLineKernel(target, r.x1, r.y1, r.x2, op);
-  HLineKernel(target, r.x1, r.y2, r.x2, op);
+  if (r.y2 != r.y1)
+    HLineKernel(target, r.x1, r.y2, r.x2, op);
   if (r.y2 - r.y1 < 2)
     return;
   VLineKernel(target, r.x1, r.y1 + 1, r.y2 - 1, op);
-  VLineKernel(target, r.x2, r.y1 + 1, r.y2 - 1, op);
+  if (r.x2 != r.x1)
+    VLineKernel(target, r.x2, r.y1 + 1, r.y2 - 1, op);
 }

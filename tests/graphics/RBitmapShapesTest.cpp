@@ -50,6 +50,27 @@ TEST(RBitmapShapesTest, FillRectangleFastPathWritesTheBytesUnchanged)
   }
 }
 
+// A rectangle one pixel tall or wide is its own outline: under blending operations the
+// outline leaves exactly what a fill of the same rectangle leaves.
+TEST(RBitmapShapesTest, ThinRectangleOutlinesBlendEachPixelOnce)
+{
+  const RRectangle thin[] = {{2, 3, 6, 3}, {4, 1, 4, 7}, {5, 5, 5, 5}, {-3, 2, 4, 2}, {6, -2, 6, 9}};
+  for (RColorOp op : {ColorOpAlphablend, ColorOpAdd, ColorOpInvert, ColorOpAddAndOverflow})
+    for (const RRectangle& r : thin)
+    {
+      RBitmap outlined(8, 8), filled(8, 8);
+      outlined.Fill(Grey);
+      filled.Fill(Grey);
+      RBitmapShapes::Rectangle(&outlined, r, RColor(200, 30, 90, 120), op);
+      RBitmapShapes::FillRectangle(&filled, r, RColor(200, 30, 90, 120), op);
+      for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+          ASSERT_EQ(outlined.PixelAt(x, y).GetValue(), filled.PixelAt(x, y).GetValue())
+            << "op " << int(op) << " rectangle " << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2 << " at " << x
+            << "," << y;
+    }
+}
+
 TEST(RBitmapShapesTest, GradientWeights)
 {
   RBitmap b(5, 3);

@@ -316,3 +316,88 @@ TEST(StretchArea, MatchesTheSamplerEverywhere)
   }
 }
 }  // namespace
+
+namespace
+{
+// The row-wise stretch gives exactly what sampling pixel by pixel gives: random sources,
+// sizes (past one column block), steps up and down, both row walks, every operation.
+TEST(StretchRows, MatchesThePlainKernel)
+{
+  std::mt19937 random(11);
+  auto below = [&](uint32_t n) { return int32_t(random() % n); };
+  for (int round = 0; round < 400; ++round)
+  {
+    const int32_t sw = 1 + below(round % 4 == 0 ? 3 : 40), sh = 1 + below(round % 5 == 0 ? 3 : 30);
+    RBitmap source(sw, sh);
+    for (int32_t y = 0; y < sh; ++y)
+      for (int32_t x = 0; x < sw; ++x)
+        source.PixelAt(x, y) = RColor::FromValue(uint32_t(random()));
+    const int32_t tw = 1 + below(round % 7 == 0 ? 600 : 70), th = 1 + below(20);
+    RBitmap fast(tw, th), plain(tw, th);
+    for (int32_t y = 0; y < th; ++y)
+      for (int32_t x = 0; x < tw; ++x)
+        fast.PixelAt(x, y) = plain.PixelAt(x, y) = RColor::FromValue(uint32_t(random()));
+    const int64_t x1 = below(uint32_t(tw)), x2 = x1 + below(uint32_t(tw - x1));
+    const float sx1 = float(below(uint32_t(sw) * 10)) / 10.0f;
+    const float dx = float(x2 > x1 ? (float(sw - 1) - sx1) / float(x2 - x1) : 0.0f) * float(below(100)) / 99.0f;
+    const float sy1 = float(below(uint32_t(sh) * 10)) / 10.0f, dy = float(below(300)) / 100.0f;
+    const int32_t repeat = 1 + below(uint32_t(sh));
+    const bool wrapping = round % 3 == 0;
+    auto rowAxis = [&](int64_t j) {
+      if (wrapping)
+        return RSampleAxis::At(float(j % repeat), sh);
+      return RSampleAxis::At(std::min(float(double(sy1) + double(j) * double(dy)), float(sh - 1)), sh);
+    };
+    const RColorOp op = RColorOp(1 + round % 16);
+    const uint8_t opacity = round % 2 ? 255 : uint8_t(random());
+    RDispatchColorOp(op, [&]<RColorOp Op>() {
+      RKernel::StretchRows(fast, source, x1, x2, sx1, dx, 0, th, RSourcePixelOp<Op>{opacity}, rowAxis);
+      RKernel::StretchRowsPlain(plain, source, x1, x2, sx1, dx, 0, th, RSourcePixelOp<Op>{opacity}, rowAxis);
+    });
+    for (int32_t y = 0; y < th; ++y)
+      for (int32_t x = 0; x < tw; ++x)
+        ASSERT_EQ(fast.PixelAt(x, y).GetValue(), plain.PixelAt(x, y).GetValue())
+          << "round " << round << " op " << int(op) << " at " << x << "," << y;
+  }
+}
+}  // namespace
+
+namespace
+{
+// Each form of the two row passes (AVX2, SSE2, scalar) gives the same bytes, so a
+// processor without AVX2 draws what this one draws.
+TEST(StretchRows, RowPassesAgreeAcrossInstructionSets)
+{
+  std::mt19937 random(3);
+  for (int round = 0; round < 50; ++round)
+  {
+    const int64_t n = 1 + int64_t(random() % 300);
+    const size_t count = static_cast<size_t>(n);
+    std::vector<uint32_t> line(count + 1), upper(count), lower(count);
+    std::vector<int32_t> index(count);
+    std::vector<uint32_t> weight(count);
+    for (int64_t i = 0; i < n; ++i)
+    {
+      line[size_t(i)] = uint32_t(random());
+      upper[size_t(i)] = uint32_t(random());
+      lower[size_t(i)] = uint32_t(random());
+      index[size_t(i)] = int32_t(random() % uint32_t(n));
+      weight[size_t(i)] = random() % 256;
+    }
+    const uint32_t w = random() % 256;
+    std::vector<uint32_t> scalar(count), sse2(count), avx2(count);
+    for (int64_t i = 0; i < n; ++i)
+      scalar[size_t(i)] = RSampling::Lerp(upper[size_t(i)], lower[size_t(i)], w);
+    RSampling::BlendRowsSSE2(sse2.data(), upper.data(), lower.data(), w, n);
+    EXPECT_EQ(sse2, scalar) << round;
+    if (RKernel::HasAVX2())
+    {
+      RSampling::BlendRowsAVX2(avx2.data(), upper.data(), lower.data(), w, n);
+      EXPECT_EQ(avx2, scalar) << round;
+      RSampling::BlendColumnsScalar(scalar.data(), line.data(), index.data(), weight.data(), 0, n);
+      RSampling::BlendColumnsAVX2(avx2.data(), line.data(), index.data(), weight.data(), n);
+      EXPECT_EQ(avx2, scalar) << round;
+    }
+  }
+}
+}  // namespace

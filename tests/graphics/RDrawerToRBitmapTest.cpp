@@ -175,6 +175,86 @@ TEST(RDrawerToRBitmap, StretchBltHRepeatsBands)
   }
 }
 
+// Every copy and stretch path draws an indexed source as its palette colours: the same
+// pixels as from a 32-bit copy of it.
+TEST(RDrawerToRBitmap, IndexedSourcesDrawThroughTheirPalette)
+{
+  RColor palette[256];
+  for (int32_t i = 0; i < 256; ++i)
+    palette[i] = RColor(uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 13 + 5), uint8_t(i % 5 ? 255 : 90 + i % 7));
+  RBitmap indexed;
+  indexed.CreateIndexed(8, 6, palette);
+  RBitmap expanded(8, 6);
+  for (int32_t y = 0; y < 6; ++y)
+    for (int32_t x = 0; x < 8; ++x)
+    {
+      const uint8_t index = uint8_t(x * 29 + y * 61);
+      indexed.GetIndices()[x + y * 8] = index;
+      expanded.PixelAt(x, y) = palette[index];
+    }
+  struct Path
+  {
+    const char* name;
+    bool systemTarget;
+    void (*draw)(RDrawerToRBitmap&, const RBitmap&);
+  };
+  const Path paths[] = {
+    {"BitBlt Copy", false,
+     [](RDrawerToRBitmap& d, const RBitmap& s) {
+       d.BitBlt({1, 1, 8, 6}, s, 0, 0, 9, ColorOpCopy);
+     }},
+    {"BitBlt Alphablend", false,
+     [](RDrawerToRBitmap& d, const RBitmap& s) { d.BitBlt({-1, 2, 9, 9}, s, 1, 0, 200, ColorOpAlphablend); }},
+    {"BitBlt Modulate", false,
+     [](RDrawerToRBitmap& d, const RBitmap& s) { d.BitBlt({0, 0, 7, 5}, s, 0, 0, 255, ColorOpModulate); }},
+    {"BitBlt through GDI", true,
+     [](RDrawerToRBitmap& d, const RBitmap& s) { d.BitBlt({2, 2, 9, 7}, s, 0, 0, 180, ColorOpAlphablend); }},
+    {"PatBlt Add", false,
+     [](RDrawerToRBitmap& d, const RBitmap& s) { d.PatBlt({0, 0, 11, 9}, s, {1, 1, 5, 4}, 255, ColorOpAdd); }},
+    {"PatBlt through GDI", true,
+     [](RDrawerToRBitmap& d, const RBitmap& s) { d.PatBlt({0, 0, 11, 9}, s, {1, 1, 5, 4}, 255, ColorOpAlphablend); }},
+    {"StretchBlt Copy", false,
+     [](RDrawerToRBitmap& d, const RBitmap& s) { d.StretchBlt({0, 0, 11, 9}, s, {0, 0, 7, 5}, 255, ColorOpCopy); }},
+    {"StretchBlt Copy onto a system target", true,
+     [](RDrawerToRBitmap& d, const RBitmap& s) { d.StretchBlt({0, 0, 11, 9}, s, {0, 0, 7, 5}, 255, ColorOpCopy); }},
+    {"StretchBlt Overlay", false,
+     [](RDrawerToRBitmap& d, const RBitmap& s) { d.StretchBlt({1, 0, 10, 9}, s, {1, 1, 6, 4}, 140, ColorOpOverlay); }},
+    {"StretchBltH Alphablend", false,
+     [](RDrawerToRBitmap& d, const RBitmap& s) {
+       d.StretchBltH({0, 0, 11, 9}, s, {0, 1, 7, 3}, 255, ColorOpAlphablend);
+     }},
+    {"StretchBltV Difference", false,
+     [](RDrawerToRBitmap& d, const RBitmap& s) {
+       d.StretchBltV({0, 0, 11, 9}, s, {2, 0, 4, 5}, 255, ColorOpDifference);
+     }},
+  };
+  for (const Path& path : paths)
+  {
+    RBitmap fromIndexed(12, 10, path.systemTarget), fromExpanded(12, 10, path.systemTarget);
+    fromIndexed.Fill(Sentinel);
+    fromExpanded.Fill(Sentinel);
+    RDrawerToRBitmap a(&fromIndexed), b(&fromExpanded);
+    path.draw(a, indexed);
+    path.draw(b, expanded);
+    int32_t drawn = 0;
+    for (int32_t y = 0; y < 10; ++y)
+      for (int32_t x = 0; x < 12; ++x)
+      {
+        ASSERT_EQ(fromIndexed.PixelAt(x, y).GetValue(), fromExpanded.PixelAt(x, y).GetValue())
+          << path.name << " at " << x << "," << y;
+        drawn += fromExpanded.PixelAt(x, y) != Sentinel;
+      }
+    EXPECT_GT(drawn, 20) << path.name;
+  }
+  // Rescaling an indexed bitmap goes through the same expansion.
+  RBitmap stretchedIndexed, stretchedExpanded;
+  stretchedIndexed.StretchFrom(indexed, 13, 4);
+  stretchedExpanded.StretchFrom(expanded, 13, 4);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 13; ++x)
+      ASSERT_EQ(stretchedIndexed.PixelAt(x, y).GetValue(), stretchedExpanded.PixelAt(x, y).GetValue());
+}
+
 // A view that records the BitBlt and StretchBlt calls the base operations make.
 class RecordingDrawer : public RDrawer
 {

@@ -252,19 +252,28 @@ TEST(RSpanKernelTest, AddAndOverflowWraps)
   EXPECT_EQ(bitmap.PixelAt(2, 0), RColor(0x10, 0x10, 0x10, 0x33));
 }
 
-TEST_F(KernelTest, RectangleOutlineTouchesEachPixelOnceUnlessFlat)
+TEST_F(KernelTest, RectangleOutlineTouchesEachPixelOnce)
 {
-  RectangleKernel(bitmap, {10, 10, 20, 15}, Rec());
-  EXPECT_EQ(touches.size(), 11u * 2 + 4u * 2);
-  for (const Touch& t : touches)
-    EXPECT_EQ(CountAt(std::get<0>(t), std::get<1>(t)), 1);
-  touches.clear();
-  RectangleKernel(bitmap, {2, 3, 6, 4}, Rec());
-  EXPECT_EQ(touches.size(), 10u);
+  struct
+  {
+    RRectangle r;
+    size_t pixels;
+  } cases[] = {{{10, 10, 20, 15}, 11u * 2 + 4u * 2}, {{2, 3, 6, 4}, 10u}, {{2, 3, 6, 3}, 5u},
+               {{4, 1, 4, 7}, 7u},  {{5, 5, 5, 5}, 1u},  {{7, 2, 8, 9}, 16u}};
+  for (const auto& c : cases)
+  {
+    touches.clear();
+    RectangleKernel(bitmap, c.r, Rec());
+    EXPECT_EQ(touches.size(), c.pixels) << c.r.x1 << "," << c.r.y1;
+    for (const Touch& t : touches)
+    {
+      EXPECT_EQ(CountAt(std::get<0>(t), std::get<1>(t)), 1) << c.r.x1 << "," << c.r.y1;
+      EXPECT_TRUE(RContains(c.r, std::get<0>(t), std::get<1>(t)));
+    }
+  }
   touches.clear();
   RectangleKernel(bitmap, {2, 3, 6, 3}, Rec());
-  EXPECT_EQ(touches.size(), 10u);
-  EXPECT_EQ(CountAt(4, 3), 2);
+  EXPECT_EQ(Row(3), Range(2, 6));
   EXPECT_TRUE(Row(2).empty());
   EXPECT_TRUE(Row(4).empty());
 }
