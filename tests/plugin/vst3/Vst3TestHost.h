@@ -104,13 +104,22 @@ public:
 class Handler : public RVst3Object<IComponentHandler>
 {
 public:
-  tresult beginEdit(ParamID) override { return kResultOk; }
+  tresult beginEdit(ParamID id) override
+  {
+    calls.emplace_back('b', id);
+    return kResultOk;
+  }
   tresult performEdit(ParamID id, ParamValue value) override
   {
+    calls.emplace_back('p', id);
     edits.emplace_back(id, value);
     return kResultOk;
   }
-  tresult endEdit(ParamID) override { return kResultOk; }
+  tresult endEdit(ParamID id) override
+  {
+    calls.emplace_back('e', id);
+    return kResultOk;
+  }
   tresult restartComponent(int32 flags) override
   {
     restarts.push_back(flags);
@@ -118,6 +127,7 @@ public:
   }
 
   std::vector<std::pair<ParamID, ParamValue>> edits;
+  std::vector<std::pair<char, ParamID>> calls;  // 'b'egin, 'p'erform and 'e'nd, in order
   std::vector<int32> restarts;
 };
 
