@@ -206,6 +206,11 @@ void RAudioPluginVSTAdapter::getParameterLabel(VstInt32 index, char* label)
   CopyParameterText("RAudioPluginVSTAdapter::getParameterLabel", index, label, &RAudioPlugin::GetParameterUnitsName);
 }
 
+bool RAudioPluginVSTAdapter::canParameterBeAutomated(VstInt32 index)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::canParameterBeAutomated", false, [&] { return IsParameter(index); });
+}
+
 VstInt32 RAudioPluginVSTAdapter::getChunk(void** data, bool)
 {
   return GuardedCall("RAudioPluginVSTAdapter::getChunk", static_cast<VstInt32>(0), [&]() -> VstInt32 {

@@ -38,6 +38,7 @@ public:
   void getParameterName(VstInt32 index, char* text) override;
   void getParameterDisplay(VstInt32 index, char* text) override;
   void getParameterLabel(VstInt32 index, char* label) override;
+  bool canParameterBeAutomated(VstInt32 index) override;
   VstInt32 getChunk(void** data, bool isPreset) override;
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
   // Queues the MIDI events for the next block. [the thread on which the host delivers events]

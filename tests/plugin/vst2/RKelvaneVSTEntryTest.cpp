@@ -239,3 +239,28 @@ TEST_F(KelvaneEntryTest, StoredDelayOf100SamplesDelaysTheInput)
   }
 }
 }  // namespace
+
+namespace
+{
+TEST_F(KelvaneEntryTest, IndexesOutsideTheParametersNameReadAndChangeNothing)
+{
+  AEffect* effect = Create();
+  ASSERT_NE(effect, nullptr);
+  const std::vector<uint8_t> before = Chunk(effect);
+  for (VstInt32 index : {-7, -1, effect->numParams, 100000})
+  {
+    for (VstInt32 opcode : {effGetParamName, effGetParamDisplay, effGetParamLabel})
+    {
+      char text[256];
+      std::memset(text, 'x', sizeof(text));
+      Dispatch(effect, opcode, index, 0, text);
+      EXPECT_STREQ(text, "") << opcode << " " << index;
+    }
+    EXPECT_EQ(effect->getParameter(effect, index), 0.0f) << index;
+    for (float value : {0.0f, 0.7f, 1.0f})
+      effect->setParameter(effect, index, value);
+    EXPECT_EQ(Dispatch(effect, effCanBeAutomated, index), 0) << index;
+  }
+  EXPECT_EQ(Chunk(effect), before);
+}
+}  // namespace
