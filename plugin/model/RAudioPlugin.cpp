@@ -493,18 +493,23 @@ void RAudioPlugin::StartAutomationUpdateThread()
 
 void RAudioPlugin::SetHostChannelCounts(int32_t inputs, int32_t outputs)
 {
-  hostInputChannels = inputs;
-  hostOutputChannels = outputs;
   const int32_t larger = inputs > outputs ? inputs : outputs;
-  if (larger != hostChannelMaximum)
+  bool changed = false;
   {
+    // The block reads the counts; InitProcessing takes the locks in their order itself.
+    RSynchronizerGuard guard(processingLock);
+    hostInputChannels = inputs;
+    hostOutputChannels = outputs;
+    changed = larger != hostChannelMaximum;
     hostChannelMaximum = larger;
-    InitProcessing();
   }
+  if (changed)
+    InitProcessing();
 }
 
 void RAudioPlugin::SetSampleRate(double rate)
 {
+  RSynchronizerGuard guard(processingLock);
   hostSampleRate = rate;
   sampleRate = rate * oversampling;
 }

@@ -29,14 +29,6 @@ public:
   {
     return index >= 0 && index < parameters.GetCount() ? &parameters[index] : nullptr;
   }
-  // Null for an unknown id.
-  RVst3Parameter* Find(Steinberg::Vst::ParamID id)
-  {
-    for (int32_t i = 0; i < parameters.GetCount(); ++i)
-      if (parameters[i].info.id == id)
-        return &parameters[i];
-    return nullptr;
-  }
 
 private:
   RList<RVst3Parameter> parameters;
