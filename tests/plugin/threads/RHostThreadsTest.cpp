@@ -35,6 +35,27 @@ float Signal(int32_t c, int32_t n)
   return static_cast<float>((x >> 8) % 2001) / 1000.0f - 1.0f;
 }
 
+// The test signal of one instance's block into in; out cleared.
+void FillBlock(std::vector<float> (&in)[2], std::vector<float> (&out)[2], int32_t instance, int32_t block)
+{
+  for (int32_t c = 0; c < 2; ++c)
+  {
+    in[c].resize(BlockSize);
+    out[c].assign(BlockSize, 0.0f);
+    for (int32_t n = 0; n < BlockSize; ++n)
+      in[c][static_cast<size_t>(n)] = Signal(c + 2 * instance, block * BlockSize + n);
+  }
+}
+
+bool AllFinite(const std::vector<float> (&out)[2])
+{
+  for (const std::vector<float>& channel : out)
+    for (float y : channel)
+      if (!std::isfinite(y))
+        return false;
+  return true;
+}
+
 // The playing transport of one instance, advanced by its own audio thread.
 struct Transport
 {
@@ -97,6 +118,27 @@ public:
   std::atomic<int32_t> edits{0};
 };
 
+// The threads of one run and what the audio threads saw.
+struct HostRun
+{
+  // Lets the threads run for the run time, stops and joins them.
+  void Finish()
+  {
+    std::this_thread::sleep_for(RunTime);
+    stop = true;
+    for (std::thread& thread : threads)
+      thread.join();
+    EXPECT_TRUE(finite);
+    for (const std::atomic<int32_t>& count : blocks)
+      EXPECT_GT(count.load(), 0);
+  }
+
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> blocks[Instances] = {};
+  std::atomic<bool> finite{true};
+  std::vector<std::thread> threads;
+};
+
 // What the MIDI and automation threads hand to a VST 3 audio thread: the host's own queue,
 // drained into the next block's event and parameter lists.
 struct HostQueue
@@ -135,15 +177,6 @@ protected:
     return own;
   }
 
-  // Starts the threads, lets them run for the run time and stops them.
-  static void RunThreads(std::vector<std::thread>& threads, std::atomic<bool>& stop)
-  {
-    std::this_thread::sleep_for(RunTime);
-    stop = true;
-    for (std::thread& thread : threads)
-      thread.join();
-  }
-
   void* library = nullptr;
 };
 
@@ -165,35 +198,26 @@ TEST_F(HostThreadsTest, Vst2InstancesOnTheirOwnThreads)
   const std::vector<int32_t> own = OwnParameters(vst2Effects[0]);
   ASSERT_FALSE(own.empty());
 
-  std::atomic<bool> stop{false};
-  std::atomic<int32_t> blocks[Instances] = {};
-  std::atomic<bool> finite{true};
-  std::vector<std::thread> threads;
+  HostRun run;
+  std::atomic<bool>& stop = run.stop;
+  std::vector<std::thread>& threads = run.threads;
   for (int32_t i = 0; i < Instances; ++i)
     threads.emplace_back([&, i] {  // audio
       AEffect* effect = vst2Effects[i];
       std::vector<float> in[2], out[2];
       for (int32_t block = 0; !stop; ++block)
       {
-        for (int32_t c = 0; c < 2; ++c)
-        {
-          in[c].resize(BlockSize);
-          out[c].assign(BlockSize, 0.0f);
-          for (int32_t n = 0; n < BlockSize; ++n)
-            in[c][static_cast<size_t>(n)] = Signal(c + 2 * i, block * BlockSize + n);
-        }
+        FillBlock(in, out, i, block);
         float* inputs[2] = {in[0].data(), in[1].data()};
         float* outputs[2] = {out[0].data(), out[1].data()};
         if (block % 7 == 3)
           effect->process(effect, inputs, outputs, BlockSize);
         else
           effect->processReplacing(effect, inputs, outputs, BlockSize);
-        for (int32_t c = 0; c < 2; ++c)
-          for (float y : out[c])
-            if (!std::isfinite(y))
-              finite = false;
+        if (!AllFinite(out))
+          run.finite = false;
         vst2Transport[i].Advance(BlockSize);
-        blocks[i].fetch_add(1);
+        run.blocks[i].fetch_add(1);
       }
     });
   threads.emplace_back([&] {  // MIDI: notes, controllers and pitch bend to both
@@ -254,11 +278,7 @@ TEST_F(HostThreadsTest, Vst2InstancesOnTheirOwnThreads)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
-  RunThreads(threads, stop);
-
-  EXPECT_TRUE(finite);
-  for (int32_t i = 0; i < Instances; ++i)
-    EXPECT_GT(blocks[i].load(), 0);
+  run.Finish();
   // Quiet again, one instance's state restores into the other exactly.
   void* data = nullptr;
   const VstIntPtr size = vst2Effects[0]->dispatcher(vst2Effects[0], effGetChunk, 0, 0, &data, 0.0f);
@@ -319,10 +339,9 @@ TEST_F(HostThreadsTest, Vst3InstancesOnTheirOwnThreads)
   ASSERT_FALSE(own.empty());
 
   HostQueue queues[Instances];
-  std::atomic<bool> stop{false};
-  std::atomic<int32_t> blocks[Instances] = {};
-  std::atomic<bool> finite{true};
-  std::vector<std::thread> threads;
+  HostRun run;
+  std::atomic<bool>& stop = run.stop;
+  std::vector<std::thread>& threads = run.threads;
   for (int32_t i = 0; i < Instances; ++i)
     threads.emplace_back([&, i] {  // audio
       std::vector<float> in[2], out[2];
@@ -344,40 +363,28 @@ TEST_F(HostThreadsTest, Vst3InstancesOnTheirOwnThreads)
             changes.Add(change.first, {change.second});
           queues[i].changes.clear();
         }
-        for (int32_t c = 0; c < 2; ++c)
-        {
-          in[c].resize(BlockSize);
-          out[c].assign(BlockSize, 0.0f);
-          for (int32_t n = 0; n < BlockSize; ++n)
-            in[c][static_cast<size_t>(n)] = Signal(c + 2 * i, block * BlockSize + n);
-        }
-        float* inputs[2] = {in[0].data(), in[1].data()};
-        float* outputs[2] = {out[0].data(), out[1].data()};
-        AudioBusBuffers inBus{};
-        inBus.numChannels = 2;
-        inBus.channelBuffers32 = inputs;
-        AudioBusBuffers outBus{};
-        outBus.numChannels = 2;
-        outBus.channelBuffers32 = outputs;
+        FillBlock(in, out, i, block);
+        StereoBlock buses(in[0].data(), in[1].data(), out[0].data(), out[1].data());
         context.projectTimeMusic = block * BlockSize * context.tempo / (60.0 * Rate);
         context.barPositionMusic = std::floor(context.projectTimeMusic / 4.0) * 4.0;
-        ProcessData data{};
-        data.processMode = kRealtime;
-        data.symbolicSampleSize = kSample32;
-        data.numSamples = block % 11 == 5 ? 0 : BlockSize;  // now and then a flush
-        data.numInputs = data.numSamples > 0 ? 1 : 0;
-        data.numOutputs = data.numSamples > 0 ? 1 : 0;
-        data.inputs = data.numSamples > 0 ? &inBus : nullptr;
-        data.outputs = data.numSamples > 0 ? &outBus : nullptr;
+        ProcessData& data = buses.data;
+        data.numSamples = BlockSize;
+        if (block % 11 == 5)
+        {
+          // Now and then a flush: no samples, no buffers.
+          data.numSamples = 0;
+          data.numInputs = 0;
+          data.numOutputs = 0;
+          data.inputs = nullptr;
+          data.outputs = nullptr;
+        }
         data.inputParameterChanges = &changes;
         data.inputEvents = &events;
         data.processContext = &context;
         processors[i]->process(data);
-        for (int32_t c = 0; c < 2; ++c)
-          for (float y : out[c])
-            if (!std::isfinite(y))
-              finite = false;
-        blocks[i].fetch_add(1);
+        if (!AllFinite(out))
+          run.finite = false;
+        run.blocks[i].fetch_add(1);
       }
     });
   threads.emplace_back([&] {  // MIDI, through the host's queues
@@ -423,11 +430,7 @@ TEST_F(HostThreadsTest, Vst3InstancesOnTheirOwnThreads)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
-  RunThreads(threads, stop);
-
-  EXPECT_TRUE(finite);
-  for (int32_t i = 0; i < Instances; ++i)
-    EXPECT_GT(blocks[i].load(), 0);
+  run.Finish();
   Stream saved;
   components[0]->getState(&saved);
   Stream load(saved.data);

@@ -117,20 +117,9 @@ struct Plugin
                ProcessContext* context = nullptr, int32 samples = 16)
   {
     std::vector<float> l(16, 0.5f), r(16, 0.25f), ol(16), orr(16);
-    float* inputs[2] = {l.data(), r.data()};
-    float* outputs[2] = {ol.data(), orr.data()};
-    AudioBusBuffers inBus{};
-    inBus.numChannels = 2;
-    inBus.channelBuffers32 = inputs;
-    AudioBusBuffers outBus{};
-    outBus.numChannels = 2;
-    outBus.channelBuffers32 = outputs;
-    ProcessData data{};
+    StereoBlock buses(l.data(), r.data(), ol.data(), orr.data());
+    ProcessData& data = buses.data;
     data.numSamples = samples;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
     data.inputParameterChanges = changes;
     data.inputEvents = in;
     data.outputEvents = out;

@@ -236,14 +236,7 @@ protected:
     for (int32_t block = 0; block < BlockCount; ++block)
     {
       FillBlock(in, out, block);
-      float* inputs[2] = {in[0].data(), in[1].data()};
-      float* outputs[2] = {out[0].data(), out[1].data()};
-      AudioBusBuffers inBus{};
-      inBus.numChannels = 2;
-      inBus.channelBuffers32 = inputs;
-      AudioBusBuffers outBus{};
-      outBus.numChannels = 2;
-      outBus.channelBuffers32 = outputs;
+      StereoBlock buses(in[0].data(), in[1].data(), out[0].data(), out[1].data());
       Changes changes;
       if (block == 0)
         for (const Setting& s : settings)
@@ -252,14 +245,8 @@ protected:
       if (block == 1)
         events.events.push_back(Events::NoteOn(7, 0, 60, 100.0f / 127.0f));
       Events output;
-      ProcessData data{};
-      data.processMode = kRealtime;
-      data.symbolicSampleSize = kSample32;
+      ProcessData& data = buses.data;
       data.numSamples = BlockSize;
-      data.numInputs = 1;
-      data.numOutputs = 1;
-      data.inputs = &inBus;
-      data.outputs = &outBus;
       data.inputParameterChanges = &changes;
       data.inputEvents = &events;
       data.outputEvents = &output;
@@ -286,24 +273,10 @@ protected:
   {
     std::vector<float> in[2], out[2];
     FillBlock(in, out, block);
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {out[0].data(), out[1].data()};
-    AudioBusBuffers inBus{};
-    inBus.numChannels = 2;
-    inBus.channelBuffers32 = inputs;
-    AudioBusBuffers outBus{};
-    outBus.numChannels = 2;
-    outBus.channelBuffers32 = outputs;
-    ProcessData data{};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = BlockSize;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = changes;
-    EXPECT_EQ(processor->process(data), kResultOk);
+    StereoBlock buses(in[0].data(), in[1].data(), out[0].data(), out[1].data());
+    buses.data.numSamples = BlockSize;
+    buses.data.inputParameterChanges = changes;
+    EXPECT_EQ(processor->process(buses.data), kResultOk);
     return out[0];
   }
   // A flush: no samples and no buffers, parameter changes only.

@@ -147,6 +147,34 @@ public:
   }
 };
 
+// One stereo input bus and one stereo output bus over the host's buffers, and the process
+// data of a 32-bit block through them.
+struct StereoBlock
+{
+  StereoBlock(float* inLeft, float* inRight, float* outLeft, float* outRight)
+      : inputs{inLeft, inRight}, outputs{outLeft, outRight}
+  {
+    in.numChannels = 2;
+    in.channelBuffers32 = inputs;
+    out.numChannels = 2;
+    out.channelBuffers32 = outputs;
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &in;
+    data.outputs = &out;
+  }
+  StereoBlock(const StereoBlock&) = delete;
+  StereoBlock& operator=(const StereoBlock&) = delete;
+
+  float* inputs[2];
+  float* outputs[2];
+  AudioBusBuffers in{};
+  AudioBusBuffers out{};
+  ProcessData data{};
+};
+
 // The UTF-16 text as plain ASCII.
 inline std::string Narrow(const char16_t* text)
 {
