@@ -220,33 +220,28 @@ TEST_F(HostThreadsTest, Vst2InstancesOnTheirOwnThreads)
         run.blocks[i].fetch_add(1);
       }
     });
-  threads.emplace_back([&] {  // MIDI: notes, controllers and pitch bend to both
+  threads.emplace_back([&] {  // MIDI: notes, controllers, pitch bend and seeded random messages to both
+    uint32_t seed = 7;
     for (int32_t n = 0; !stop; ++n)
     {
-      VstMidiEvent midi[3] = {};
-      const char messages[3][3] = {{static_cast<char>(0x90), static_cast<char>(48 + n % 24), 100},
-                                   {static_cast<char>(0xB0), static_cast<char>(1 + n % 8), static_cast<char>(n % 128)},
-                                   {static_cast<char>(0xE0), 0, static_cast<char>(n % 128)}};
-      VstEvents events{};
-      events.numEvents = 2;
-      VstEvents* block = &events;
-      for (int32_t k = 0; k < 3; ++k)
+      seed = seed * 1664525u + 1013904223u;
+      const uint8_t messages[4][3] = {{0x90, static_cast<uint8_t>(48 + n % 24), 100},
+                                      {0xB0, static_cast<uint8_t>(1 + n % 8), static_cast<uint8_t>(n % 128)},
+                                      {0xE0, 0, static_cast<uint8_t>(n % 128)},
+                                      {static_cast<uint8_t>(0x80 | (seed >> 24)), static_cast<uint8_t>(seed >> 8),
+                                       static_cast<uint8_t>(seed >> 16)}};
+      for (int32_t k = 0; k < 4; ++k)
       {
-        midi[k].type = kVstMidiType;
-        midi[k].byteSize = sizeof(VstMidiEvent);
-        midi[k].deltaFrames = k * 17;
-        std::memcpy(midi[k].midiData, messages[k], 3);
-      }
-      // VstEvents holds two pointers; send the third in a block of its own.
-      events.events[0] = reinterpret_cast<VstEvent*>(&midi[0]);
-      events.events[1] = reinterpret_cast<VstEvent*>(&midi[1]);
-      VstEvents bend{};
-      bend.numEvents = 1;
-      bend.events[0] = reinterpret_cast<VstEvent*>(&midi[2]);
-      for (AEffect* effect : vst2Effects)
-      {
-        effect->dispatcher(effect, effProcessEvents, 0, 0, block, 0.0f);
-        effect->dispatcher(effect, effProcessEvents, 0, 0, &bend, 0.0f);
+        VstMidiEvent midi{};
+        midi.type = kVstMidiType;
+        midi.byteSize = sizeof(VstMidiEvent);
+        midi.deltaFrames = static_cast<VstInt32>((seed >> (k * 8)) % BlockSize);
+        std::memcpy(midi.midiData, messages[k], 3);
+        VstEvents events{};
+        events.numEvents = 1;
+        events.events[0] = reinterpret_cast<VstEvent*>(&midi);
+        for (AEffect* effect : vst2Effects)
+          effect->dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
       }
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -247,7 +248,16 @@ TEST_F(KelvaneEntryTest, IndexesOutsideTheParametersNameReadAndChangeNothing)
   AEffect* effect = Create();
   ASSERT_NE(effect, nullptr);
   const std::vector<uint8_t> before = Chunk(effect);
-  for (VstInt32 index : {-7, -1, effect->numParams, 100000})
+  std::vector<VstInt32> indexes{-7, -1, effect->numParams, 100000, INT32_MIN, INT32_MAX};
+  uint32_t seed = 5;
+  while (indexes.size() < 64)  // seeded random indexes outside the range
+  {
+    seed = seed * 1664525u + 1013904223u;
+    const auto index = static_cast<VstInt32>(seed);
+    if (index < 0 || index >= effect->numParams)
+      indexes.push_back(index);
+  }
+  for (VstInt32 index : indexes)
   {
     for (VstInt32 opcode : {effGetParamName, effGetParamDisplay, effGetParamLabel})
     {

@@ -561,7 +561,16 @@ TEST_F(KelvaneVST3Test, IdsThatNameNothingReadAndChangeNothing)
   const std::vector<uint8_t> before = State(component);
   const auto modelCount = static_cast<ParamID>(controller->getParameterCount() - 131);
   Changes changes;
-  for (ParamID id : {modelCount, modelCount + 1, 4999u, 0xFFFFFFF9u, 0xFFFFFFFFu, 10130u, 100000u})
+  std::vector<ParamID> ids{modelCount, modelCount + 1, 4999u, 0xFFFFFFF9u, 0xFFFFFFFFu, 10130u, 100000u};
+  uint32_t seed = 11;
+  while (ids.size() < 64)  // seeded random ids that name nothing
+  {
+    seed = seed * 1664525u + 1013904223u;
+    const ParamID id = seed >> (seed % 24);
+    if (id >= modelCount && id != 0x7fff && (id < 10000 || id >= 10130))
+      ids.push_back(id);
+  }
+  for (ParamID id : ids)
   {
     String128 text{'x'};
     EXPECT_EQ(controller->getParamStringByValue(id, 0.5, text), kResultFalse) << id;
