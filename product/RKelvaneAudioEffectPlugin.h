@@ -87,7 +87,7 @@ public:
   // Called by the effect template's PrepareProcessing.
   static void ResetGroupBlockTime(int32_t group);
 
-  int32_t GetGroup() const { return *groupIndexInUse; }
+  int32_t GetGroup() const { return RParameterDescription::ReadShared(*groupIndexInUse); }
   // The Delay parameter's value in samples.
   int32_t GetDelayParameter() const;
   // Current value of a real parameter, or its interpolation value while interpolating.

@@ -54,6 +54,12 @@ void ExchangeAssignments(bool storing, RXmlItem* list, Assignment (&assignments)
 
 void Adapter::Store(RStoreContext& context)
 {
+  // The whole exchange holds the locks, so that no block runs on a half-loaded state and a
+  // save reads no value that a block or a host thread is changing.
+  const bool loading = !context.storing;
+  RSynchronizerGuard pluginGuard(pluginLock);
+  RSynchronizerGuard editorGuard(loading ? &editorLock : nullptr);
+  RSynchronizerGuard processingGuard(processingLock);
   GuardedStep("RAudioEffectPluginToAudioPluginAdapter::Store", [&] {
     RXmlItem* item = context.item;
     int32_t version = channelState.version;
@@ -114,7 +120,7 @@ void Adapter::StoreSettings(RStoreContext* context)
     {
       RSynchronizerGuard pluginGuard(pluginLock);
       RSynchronizerGuard editorGuard(loading ? &editorLock : nullptr);
-      RSynchronizerGuard processingGuard(loading ? &processingLock : nullptr);
+      RSynchronizerGuard processingGuard(processingLock);
       if (product != nullptr)
       {
         if (loading)

@@ -61,10 +61,12 @@ void RParameterDescription::ClampValue()
                                                                            : data.integer.current;
       break;
     case Enumeration:
-      if (data.enumeration.current > data.enumeration.count - 1)
-        data.enumeration.current = data.enumeration.count - 1;
-      if (data.enumeration.current < 0)
-        data.enumeration.current = 0;
+    {
+      const int32_t current = data.enumeration.current;
+      const int32_t clamped = current > data.enumeration.count - 1 ? data.enumeration.count - 1 : current;
+      if (clamped != current || clamped < 0)
+        SetEnumerationCurrent(clamped < 0 ? 0 : clamped);
+    }
       break;
     default:
       break;
@@ -174,7 +176,7 @@ void RParameterDescription::SetValue(double value)
       data.integer.current = static_cast<int32_t>(value);
       break;
     case Enumeration:
-      data.enumeration.current = static_cast<int32_t>(value);
+      SetEnumerationCurrent(static_cast<int32_t>(value));
       break;
     case OnOff:
       data.onOff.current = value >= 0.5 ? 1 : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/RList.h"
@@ -86,6 +87,14 @@ struct RParameterDescription
   // Stores x; writes the interpolation value while interpolating.
   void SetNormalized(double x);
   void SetInterpolating(bool on);
+  // An enumeration's current value is read by other instances' audio threads too (a group
+  // index): it is written whole and atomically, and read there with ReadShared. The owner's
+  // own threads read it plainly under its processing lock.
+  void SetEnumerationCurrent(int32_t value)
+  {
+    std::atomic_ref<int32_t>(data.enumeration.current).store(value, std::memory_order_relaxed);
+  }
+  static int32_t ReadShared(int32_t& value) { return std::atomic_ref<int32_t>(value).load(std::memory_order_relaxed); }
 
   // Texts: of the current value, of x, and the parse of a text into 0..1.
   RString GetValueText();

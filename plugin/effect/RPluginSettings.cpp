@@ -148,19 +148,16 @@ void LoadParameter(RXmlItem* item, RParameterDescription& description, bool grou
       const RString enumName = name + RString("Enum");
       if (item->HasAttribute(enumName))
       {
-        data.current = data.defaultValue;
         data.loadedByName = 1;
         const int32_t found = data.FindItem(item->GetAttribute(enumName, RString()));
-        if (found >= 0)
-          data.current = found;
+        description.SetEnumerationCurrent(found >= 0 ? found : data.defaultValue);
       }
       else
       {
         data.loadedByName = 0;
         const int32_t value = ReadInteger(item, name, data.defaultValue);
-        data.current = value > data.count - 1 ? data.count - 1 : value;
-        if (data.current < 0)
-          data.current = 0;
+        const int32_t highest = value > data.count - 1 ? data.count - 1 : value;
+        description.SetEnumerationCurrent(highest < 0 ? 0 : highest);
       }
       break;
     }
@@ -219,9 +216,9 @@ void RandomizeParameter(RParameterDescription& description, bool force, double a
       auto& data = description.data.enumeration;
       const double r = DrawUnit();
       if (full)
-        data.current = int32_t(r * data.count);
+        description.SetEnumerationCurrent(int32_t(r * data.count));
       else
-        data.current = int32_t(RoundHalfUp(data.current + amount * data.count * (2.0 * r - 1.0)));
+        description.SetEnumerationCurrent(int32_t(RoundHalfUp(data.current + amount * data.count * (2.0 * r - 1.0))));
       break;
     }
     case RParameterDescription::OnOff:

@@ -151,36 +151,46 @@ void RAudioPlugin::OnParametersChanged()
 {
 }
 
+namespace
+{
+// The adapter owning the global index and the local index in it; null when no adapter owns
+// it, so that an index outside every adapter names, reads and changes nothing.
+RAudioPlugin::AutomationAdapter* OwnerOf(const RAudioPlugin& plugin, int32_t index, int32_t& local)
+{
+  const int32_t found = plugin.FindAdapter(index);
+  if (found < 0)
+    return nullptr;
+  RAudioPlugin::AutomationAdapter* adapter = plugin.adapters[found];
+  local = index - adapter->firstIndex;
+  return local >= 0 && local < adapter->parameterCount ? adapter : nullptr;
+}
+}  // namespace
+
 // Runs body(adapter, local) for the adapter owning the index; fallback without one.
 #define R_WITH_ADAPTER(traceName, fallback, body)                                      \
   return GuardedCall(traceName, fallback, [&]() -> decltype(fallback) {                \
-    const int32_t found = FindAdapter(index);                                          \
-    if (found < 0)                                                                     \
+    int32_t local = 0;                                                                 \
+    AutomationAdapter* adapter = OwnerOf(*this, index, local);                         \
+    if (adapter == nullptr)                                                            \
       return fallback;                                                                 \
-    AutomationAdapter* adapter = adapters[found];                                      \
-    const int32_t local = index - adapter->firstIndex;                                 \
-    (void)local;                                                                       \
     body                                                                               \
   })
 
 void RAudioPlugin::SetParameter(int32_t index, double value, int32_t silent)
 {
   GuardedStep("RAudioPlugin::SetParameter", [&] {
-    const int32_t found = FindAdapter(index);
-    if (found >= 0)
-      adapters[found]->SetParameter(index - adapters[found]->firstIndex, value, silent != 0);
+    int32_t local = 0;
+    if (AutomationAdapter* adapter = OwnerOf(*this, index, local))
+      adapter->SetParameter(local, value, silent != 0);
   });
 }
 
 void RAudioPlugin::SetParameterIfChanged(int32_t index, double value, int32_t silent)
 {
   GuardedStep("RAudioPlugin::SetParameterIfChanged", [&] {
-    const int32_t found = FindAdapter(index);
-    if (found < 0)
-      return;
-    AutomationAdapter* adapter = adapters[found];
-    const int32_t local = index - adapter->firstIndex;
-    if (std::fabs(adapter->GetParameter(local) - value) > 1e-7)
+    int32_t local = 0;
+    AutomationAdapter* adapter = OwnerOf(*this, index, local);
+    if (adapter != nullptr && std::fabs(adapter->GetParameter(local) - value) > 1e-7)
       adapter->SetParameter(local, value, silent != 0);
   });
 }
@@ -483,18 +493,23 @@ void RAudioPlugin::StartAutomationUpdateThread()
 
 void RAudioPlugin::SetHostChannelCounts(int32_t inputs, int32_t outputs)
 {
-  hostInputChannels = inputs;
-  hostOutputChannels = outputs;
   const int32_t larger = inputs > outputs ? inputs : outputs;
-  if (larger != hostChannelMaximum)
+  bool changed = false;
   {
+    // The block reads the counts; InitProcessing takes the locks in their order itself.
+    RSynchronizerGuard guard(processingLock);
+    hostInputChannels = inputs;
+    hostOutputChannels = outputs;
+    changed = larger != hostChannelMaximum;
     hostChannelMaximum = larger;
-    InitProcessing();
   }
+  if (changed)
+    InitProcessing();
 }
 
 void RAudioPlugin::SetSampleRate(double rate)
 {
+  RSynchronizerGuard guard(processingLock);
   hostSampleRate = rate;
   sampleRate = rate * oversampling;
 }

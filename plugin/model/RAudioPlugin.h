@@ -16,6 +16,7 @@
 #include "values/RStoreContext.h"
 #include "plugin/RAudioPluginAdapter.h"
 #include "plugin/RMIDIProcessor.h"
+#include "plugin/model/RMIDIInputQueue.h"
 
 class RControl;
 class REventProcessor;
@@ -314,6 +315,9 @@ public:
   int32_t processedOutputChannels = 2;
   int32_t carriedInputChannels = 2;
   int32_t carriedOutputChannels = 2;
+  // The carried output channels for the block that finds the plug-in lock busy and so reads
+  // nothing guarded; written by InitProcessing. [any thread]
+  std::atomic<int32_t> busyOutputChannels{2};
 
   // Processing flags and values
   bool receivesMIDI = false;
@@ -332,6 +336,9 @@ public:
   int32_t smoothingInterval = 256;
   int32_t reportedLatency = 0;
   int32_t bypassDelay = 0;
+
+  // MIDI from the host, delivered at the start of the next block under the locks.
+  RMIDIInputQueue midiInput;
 
   // Host and editor
   RAudioPluginAdapter* hostAdapter = nullptr;

@@ -212,6 +212,7 @@ void RAudioPlugin::InitProcessing()
     carriedOutputChannels = GetOutputChannelCountLimit2();
     processedInputChannels = GetInputChannelCount();
     processedOutputChannels = GetOutputChannelCount();
+    busyOutputChannels.store(carriedOutputChannels, std::memory_order_relaxed);
     const int32_t w = std::min(std::max(carriedInputChannels, carriedOutputChannels), groupStride);
 
     const int32_t width = groupWidth > 0 ? groupWidth : 1;
@@ -343,13 +344,17 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
 {
   if (outputs == nullptr || count <= 0)
     return;
-  // A busy plug-in lock gives a silent block; no exception is built for it.
+  // A busy plug-in lock gives a silent block; no exception is built for it. An accumulating
+  // block adds nothing, so the host's mix stays as it is.
   if (pluginLock.Acquire(0) != 0)
   {
-    if (outputs[0] != nullptr)
-      for (int32_t c = 0; c < carriedOutputChannels && c < groupStride; ++c)
+    if (replacing && outputs[0] != nullptr)
+    {
+      const int32_t channels = busyOutputChannels.load(std::memory_order_relaxed);
+      for (int32_t c = 0; c < channels && c < groupStride; ++c)
         if (outputs[c] != nullptr)
           Zero(outputs[c], count);
+    }
     return;
   }
   bool processingHeld = false;
@@ -357,6 +362,7 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
   {
     processingLock.Acquire(-1);
     processingHeld = true;
+    midiInput.Deliver(*this);
     int32_t inputGroups = inputs != nullptr ? std::min(GetInputGroupCount(), MaxPositions / groupStride) : 0;
     const int32_t outputGroups = std::min(GetOutputGroupCount(), MaxPositions / groupStride);
     if (outputs[0] != nullptr)

@@ -15,6 +15,10 @@ namespace
 {
 std::atomic<int32_t> liveAdapters{0};
 
+// The adapter whose SendAutomation runs on this thread: the SDK's and the host's echo of that
+// value comes back on the same thread and is ignored, while other threads' changes go through.
+thread_local const RAudioPluginVSTAdapter* echoing = nullptr;
+
 // Copies the text as 8-bit characters, cut to fit the buffer with its zero byte.
 void CopyText(const RString& text, char* target, int32_t capacity)
 {
@@ -83,12 +87,9 @@ RAudioPluginVSTAdapter::RAudioPluginVSTAdapter(audioMasterCallback host, RAudioP
   outgoing.reserve(1024);
   outgoingTaken.reserve(1024);
   outgoingPointers.reserve(1024);
-  incoming.reserve(256);
-  incomingTaken.reserve(256);
   model->hostInterfaceName = RString("VST");
   liveAdapters.fetch_add(1);
   model->hostAdapter = this;
-  echoGuard = false;
 
   if (host != nullptr)
   {
@@ -153,39 +154,61 @@ void RAudioPluginVSTAdapter::setSampleRate(float rate)
   });
 }
 
+bool RAudioPluginVSTAdapter::IsParameter(VstInt32 index)
+{
+  return index >= 0 && index < plugin->GetParameterCount();
+}
+
 void RAudioPluginVSTAdapter::setParameter(VstInt32 index, float value)
 {
   GuardedStep("RAudioPluginVSTAdapter::setParameter", [&] {
-    if (!echoGuard)
-      plugin->SetParameter(index, static_cast<double>(value), false);
+    if (echoing == this || !IsParameter(index))
+      return;
+    RSynchronizerGuard guard(plugin->processingLock);
+    plugin->SetParameter(index, static_cast<double>(value), false);
   });
 }
 
 float RAudioPluginVSTAdapter::getParameter(VstInt32 index)
 {
-  return GuardedCall("RAudioPluginVSTAdapter::getParameter", 0.0f,
-                     [&] { return static_cast<float>(plugin->GetParameter(index)); });
+  return GuardedCall("RAudioPluginVSTAdapter::getParameter", 0.0f, [&] {
+    if (!IsParameter(index))
+      return 0.0f;
+    RSynchronizerGuard guard(plugin->processingLock);
+    return static_cast<float>(plugin->GetParameter(index));
+  });
+}
+
+void RAudioPluginVSTAdapter::CopyParameterText(const char* traceName, VstInt32 index, char* text,
+                                               RString (RAudioPlugin::*query)(int32_t))
+{
+  CopyText(RString(), text, 1);
+  GuardedStep(traceName, [&] {
+    if (!IsParameter(index))
+      return;
+    RSynchronizerGuard guard(plugin->processingLock);
+    CopyText((plugin->*query)(index), text, ParameterTextCapacity);
+  });
 }
 
 void RAudioPluginVSTAdapter::getParameterName(VstInt32 index, char* text)
 {
-  CopyText(RString(), text, 1);
-  GuardedStep("RAudioPluginVSTAdapter::getParameterName",
-              [&] { CopyText(plugin->GetParameterID(index), text, ParameterTextCapacity); });
+  CopyParameterText("RAudioPluginVSTAdapter::getParameterName", index, text, &RAudioPlugin::GetParameterID);
 }
 
 void RAudioPluginVSTAdapter::getParameterDisplay(VstInt32 index, char* text)
 {
-  CopyText(RString(), text, 1);
-  GuardedStep("RAudioPluginVSTAdapter::getParameterDisplay",
-              [&] { CopyText(plugin->GetParameterValueName(index), text, ParameterTextCapacity); });
+  CopyParameterText("RAudioPluginVSTAdapter::getParameterDisplay", index, text, &RAudioPlugin::GetParameterValueName);
 }
 
 void RAudioPluginVSTAdapter::getParameterLabel(VstInt32 index, char* label)
 {
-  CopyText(RString(), label, 1);
-  GuardedStep("RAudioPluginVSTAdapter::getParameterLabel",
-              [&] { CopyText(plugin->GetParameterUnitsName(index), label, ParameterTextCapacity); });
+  CopyParameterText("RAudioPluginVSTAdapter::getParameterLabel", index, label, &RAudioPlugin::GetParameterUnitsName);
+}
+
+bool RAudioPluginVSTAdapter::canParameterBeAutomated(VstInt32 index)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::canParameterBeAutomated", false, [&] { return IsParameter(index); });
 }
 
 VstInt32 RAudioPluginVSTAdapter::getChunk(void** data, bool)
@@ -262,14 +285,6 @@ void RAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
     return;
   PrepareProcessing();
 
-  {
-    RSynchronizerGuard guard(incomingLock);
-    incomingTaken.swap(incoming);
-  }
-  for (VstMidiEvent& event : incomingTaken)
-    plugin->ProcessMIDIEvent(event.deltaFrames, reinterpret_cast<const uint8_t*>(event.midiData));
-  incomingTaken.clear();
-
   const int32_t width = std::max<int32_t>(plugin->groupWidth, 1);
   const int32_t inputGroups = plugin->inputPins.GetCount() / width;
   const int32_t outputGroups = plugin->outputPins.GetCount() / width;
@@ -323,15 +338,15 @@ VstInt32 RAudioPluginVSTAdapter::processEvents(VstEvents* events)
   GuardedStep("RAudioPluginVSTAdapter::processEvents", [&] {
     if (events == nullptr || events->numEvents <= 0)
       return;
-    if (const VstTimeInfo* info = getTimeInfo(EventTimeRequest))
-      CopyPositionAndBar(*info);
+    // The events wait for the next block, which applies them under the model's locks with
+    // its own transport values.
     for (VstInt32 i = 0; i < events->numEvents; ++i)
     {
       const VstEvent* event = events->events[i];
       if (event == nullptr || event->type != kVstMidiType)
         continue;
       const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-      plugin->ProcessMIDIEvent(midi->deltaFrames, reinterpret_cast<const uint8_t*>(midi->midiData));
+      plugin->midiInput.PushMessage(midi->deltaFrames, reinterpret_cast<const uint8_t*>(midi->midiData));
     }
     RPluginWindowSystem::ForceExecuteEvents();
   });
@@ -438,12 +453,13 @@ VstInt32 RAudioPluginVSTAdapter::canDo(char* text)
 
 void RAudioPluginVSTAdapter::SendAutomation(int32_t index, double value)
 {
-  if (index < 0 || index >= plugin->GetParameterCount())
+  if (!IsParameter(index))
     return;
-  echoGuard = true;
+  const RAudioPluginVSTAdapter* outer = echoing;
+  echoing = this;
   GuardedStep("RAudioPluginVSTAdapter::SendAutomation",
               [&] { setParameterAutomated(index, static_cast<float>(value)); });
-  echoGuard = false;
+  echoing = outer;
 }
 
 void RAudioPluginVSTAdapter::SendBypassAutomation(bool) {}

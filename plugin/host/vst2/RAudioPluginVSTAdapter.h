@@ -6,6 +6,7 @@
 
 #include "foundation/RLock.h"
 #include "foundation/RSharedBuffer.h"
+#include "foundation/RString.h"
 #include "platform/vst2/AudioEffect.h"
 #include "plugin/RAudioPluginAdapter.h"
 
@@ -17,9 +18,8 @@ class RAudioPluginVSTAdapter : public AudioEffectX, public RAudioPluginAdapter
 {
 public:
   static constexpr VstInt32 UniqueID = VstFourCharacters('R', 'K', 'l', 'v');
-  // Time information asked before every block, and on incoming events.
+  // Time information asked before every block.
   static constexpr VstInt32 BlockTimeRequest = 0x3EC7;
-  static constexpr VstInt32 EventTimeRequest = 0x2E00;
 
   // [host thread]
   RAudioPluginVSTAdapter(audioMasterCallback host, RAudioPlugin* model);
@@ -31,15 +31,17 @@ public:
   // [host thread]
   void resume() override;
   void setSampleRate(float rate) override;
-  // [any thread]
+  // Indexes outside the model's parameters name, read and change nothing; the values are
+  // read and written under the processing lock. [any thread]
   void setParameter(VstInt32 index, float value) override;
   float getParameter(VstInt32 index) override;
   void getParameterName(VstInt32 index, char* text) override;
   void getParameterDisplay(VstInt32 index, char* text) override;
   void getParameterLabel(VstInt32 index, char* label) override;
+  bool canParameterBeAutomated(VstInt32 index) override;
   VstInt32 getChunk(void** data, bool isPreset) override;
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
-  // [the thread on which the host delivers events]
+  // Queues the MIDI events for the next block. [the thread on which the host delivers events]
   VstInt32 processEvents(VstEvents* events) override;
   bool getInputProperties(VstInt32 index, VstPinProperties* properties) override;
   bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
@@ -69,8 +71,10 @@ public:
   bool ChangeEditorSize(const RAudioPluginEditorSize* size) override; // [GUI thread]
 
 private:
-  // Position, tempo, time signature and bar start from the host's answer.
+  // Position, tempo, time signature and bar start from the host's answer. [audio thread]
   void CopyPositionAndBar(const VstTimeInfo& info);
+  bool IsParameter(VstInt32 index);
+  void CopyParameterText(const char* traceName, VstInt32 index, char* text, RString (RAudioPlugin::*query)(int32_t));
 
   RSharedBuffer chunk;        // the bytes last handed out by getChunk
   double lastPosition = 0.0;  // [audio thread]
@@ -78,8 +82,4 @@ private:
   std::vector<VstMidiEvent> outgoing;  // guarded by outgoingLock
   std::vector<VstMidiEvent> outgoingTaken;  // [audio thread] the drained batch
   std::vector<VstEvent*> outgoingPointers;  // [audio thread]
-  RLock incomingLock;
-  std::vector<VstMidiEvent> incoming;  // guarded by incomingLock
-  std::vector<VstMidiEvent> incomingTaken;  // [audio thread]
-  bool echoGuard = false;  // set and read on the GUI thread
 };

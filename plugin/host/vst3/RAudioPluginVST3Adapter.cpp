@@ -67,6 +67,8 @@ RAudioPluginVST3Adapter::~RAudioPluginVST3Adapter()
   });
   if (hostContext != nullptr)
     hostContext->release();
+  if (componentHandler != nullptr)
+    componentHandler->release();
   const int32_t remaining = counted ? liveAdapters.fetch_sub(1) - 1 : liveAdapters.load();
   if (remaining <= 0)
     RDestroyModuleInstance();
@@ -93,7 +95,7 @@ tresult RAudioPluginVST3Adapter::initialize(FUnknown* context)
       liveAdapters.fetch_add(1);
     }
     lastPosition = 0.0;
-    ownEdit = false;
+    ownEdit.store(false);
     resizing = false;
     activating = false;
     plugin->hostAdapter = this;
@@ -137,6 +139,7 @@ tresult RAudioPluginVST3Adapter::terminate()
   eventOutputs.Clear();
   parameters.Clear();
   peer = nullptr;
+  setComponentHandler(nullptr);
   if (hostContext != nullptr)
   {
     FUnknown* context = hostContext;
@@ -194,6 +197,7 @@ void RAudioPluginVST3Adapter::BuildParameters()
   parameters.Clear();
   ParameterInfo info{};
   const int32_t count = plugin->GetParameterCount();
+  modelParameterCount = count;
   for (int32_t i = 0; i < count; ++i)
   {
     std::memset(&info, 0, sizeof(info));
@@ -220,6 +224,28 @@ void RAudioPluginVST3Adapter::BuildParameters()
     RVst3CopyString(title, info.title, 128);
     parameters.Add(info);
   }
+  slots.Resize(parameters.GetCount());
+}
+
+int32_t RAudioPluginVST3Adapter::SlotOf(ParamID id) const
+{
+  int32_t slot = -1;
+  if (id < static_cast<ParamID>(modelParameterCount))
+    slot = static_cast<int32_t>(id);
+  else if (id == BypassId)
+    slot = modelParameterCount;
+  else if (id >= ControllerIdBase && id < ControllerIdBase + ControllerCount)
+    slot = modelParameterCount + 1 + static_cast<int32_t>(id - ControllerIdBase);
+  return slot < slots.GetCount() ? slot : -1;
+}
+
+RAudioPluginVST3Adapter::ParamID RAudioPluginVST3Adapter::IdOf(int32_t slot) const
+{
+  if (slot < modelParameterCount)
+    return static_cast<ParamID>(slot);
+  if (slot == modelParameterCount)
+    return BypassId;
+  return ControllerIdBase + static_cast<ParamID>(slot - modelParameterCount - 1);
 }
 
 // Component ------------------------------------------------------------------------------------
@@ -294,6 +320,7 @@ void RAudioPluginVST3Adapter::LoadState(IBStream* state)
     return;
   stream.Seek(0, 0);
   RPluginSettingsChunk::Load(*plugin, stream, "RAudioPluginVST3Adapter::setState");
+  slots.FollowAll();
 }
 
 tresult RAudioPluginVST3Adapter::setState(IBStream* state)
@@ -407,22 +434,10 @@ uint32 RAudioPluginVST3Adapter::getTailSamples()
 tresult RAudioPluginVST3Adapter::process(ProcessData& data)
 {
   GuardedStep("RAudioPluginVST3Adapter::process", [&] {
+    // A flush (no samples) carries parameter changes only.
+    ProcessParameterChanges(data.inputParameterChanges);
     if (data.numSamples <= 0)
       return;
-    if (IParameterChanges* changes = data.inputParameterChanges)
-    {
-      const int32 queues = changes->getParameterCount();
-      for (int32 q = 0; q < queues; ++q)
-      {
-        IParamValueQueue* queue = changes->getParameterData(q);
-        if (queue == nullptr)
-          continue;
-        int32 offset = 0;
-        ParamValue value = 0.0;
-        if (queue->getPoint(queue->getPointCount() - 1, offset, value) == kResultOk)
-          ChangeParameter(queue->getParameterId(), value);
-      }
-    }
     if (data.processContext != nullptr)
       ProcessTransport(*data.processContext);
     if (data.inputEvents != nullptr)
@@ -487,30 +502,25 @@ void RAudioPluginVST3Adapter::ProcessEvents(IEventList& events)
     const double time = plugin->usesHostTime && plugin->hostSampleRate > 0.0
                             ? plugin->position + event.sampleOffset * plugin->tempo / (60.0 * plugin->hostSampleRate)
                             : 0.0;
+    // The events wait in the model's queue for the block, which applies them under its locks.
     switch (event.type)
     {
     case Event::kNoteOnEvent:
-    {
-      RMIDINoteEvent note = NoteRecord(event.sampleOffset, time, event.noteOn.channel, event.noteOn.pitch,
-                                       event.noteOn.velocity, true);
-      plugin->ProcessNotePerform(&note);
+      plugin->midiInput.PushNote(NoteRecord(event.sampleOffset, time, event.noteOn.channel, event.noteOn.pitch,
+                                            event.noteOn.velocity, true));
       break;
-    }
     case Event::kNoteOffEvent:
-    {
-      RMIDINoteEvent note = NoteRecord(event.sampleOffset, time, event.noteOff.channel, event.noteOff.pitch,
-                                       event.noteOff.velocity, false);
-      plugin->ProcessNotePerform(&note);
+      plugin->midiInput.PushNote(NoteRecord(event.sampleOffset, time, event.noteOff.channel, event.noteOff.pitch,
+                                            event.noteOff.velocity, false));
       break;
-    }
     case Event::kDataEvent:
     {
       // The model reads a three-byte message; shorter data is padded with zeros.
       if (event.data.bytes == nullptr || event.data.size == 0)
         break;
-      uint8_t message[4] = {};
+      uint8_t message[3] = {};
       std::memcpy(message, event.data.bytes, std::min<uint32>(event.data.size, 3));
-      plugin->ProcessMIDIEvent(event.sampleOffset, event.data.size >= 3 ? event.data.bytes : message);
+      plugin->midiInput.PushMessage(event.sampleOffset, message);
       break;
     }
     default:
@@ -537,30 +547,90 @@ void RAudioPluginVST3Adapter::ProcessAudio(ProcessData& data)
   outputEvents.clear();  // without a list to take them they are dropped, not kept
 }
 
+namespace
+{
+// Holds the plug-in lock, taken by trying, and then the processing lock; releases both in
+// reverse order.
+class BlockLocks
+{
+public:
+  explicit BlockLocks(RAudioPlugin& model) : model(model)
+  {
+    held = model.pluginLock.Acquire(0) == 0;
+    if (held)
+      model.processingLock.Acquire(-1);
+  }
+  ~BlockLocks()
+  {
+    if (!held)
+      return;
+    model.processingLock.Release();
+    model.pluginLock.Release();
+  }
+  BlockLocks(const BlockLocks&) = delete;
+  BlockLocks& operator=(const BlockLocks&) = delete;
+
+  bool held;
+
+private:
+  RAudioPlugin& model;
+};
+}  // namespace
+
+void RAudioPluginVST3Adapter::ProcessParameterChanges(IParameterChanges* changes)
+{
+  const int32 queues = changes != nullptr ? changes->getParameterCount() : 0;
+  if (queues <= 0 && !slots.HasKept())
+    return;
+  BlockLocks locks(*plugin);
+  if (locks.held)
+    slots.TakeKept([&](int32_t slot, double value) { ApplyChange(IdOf(slot), value); });
+  for (int32 q = 0; q < queues; ++q)
+  {
+    IParamValueQueue* queue = changes->getParameterData(q);
+    if (queue == nullptr)
+      continue;
+    int32 offset = 0;
+    ParamValue value = 0.0;
+    if (queue->getPoint(queue->getPointCount() - 1, offset, value) != kResultOk)
+      continue;
+    const ParamID id = queue->getParameterId();
+    const int32_t slot = SlotOf(id);
+    if (slot < 0)
+      continue;  // names nothing
+    if (locks.held)
+      ApplyChange(id, value);
+    else
+      slots.Keep(slot, value);
+  }
+}
+
 void RAudioPluginVST3Adapter::ChangeParameter(ParamID id, ParamValue value)
 {
-  if (plugin->pluginLock.Acquire(0) != 0)
-    return;  // busy: the change is dropped
-  plugin->processingLock.Acquire(-1);
-  try
+  const int32_t slot = SlotOf(id);
+  if (slot < 0)
+    return;
+  BlockLocks locks(*plugin);
+  if (!locks.held)
   {
-    if (id == BypassId)
-      plugin->bypass = value > 0.5;
-    else if (id == PitchBendId)
-      plugin->ProcessPitchBend(0, plugin->position, 0, value * 2.0 - 1.0);
-    else if (id >= ControllerIdBase)
-      plugin->ProcessMIDIController(0, plugin->position, 0, static_cast<int32_t>(id - ControllerIdBase), value);
-    else if (!ownEdit)
-      plugin->SetParameterIfChanged(static_cast<int32_t>(id), value, 0);
+    slots.Keep(slot, value);  // busy: applied by the next block that gets the lock
+    return;
   }
-  catch (...)
-  {
-    plugin->processingLock.Release();
-    plugin->pluginLock.Release();
-    throw;
-  }
-  plugin->processingLock.Release();
-  plugin->pluginLock.Release();
+  slots.TakeKept([&](int32_t kept, double keptValue) { ApplyChange(IdOf(kept), keptValue); });
+  ApplyChange(id, value);
+}
+
+void RAudioPluginVST3Adapter::ApplyChange(ParamID id, ParamValue value)
+{
+  if (id == BypassId)
+    plugin->bypass = value > 0.5;
+  else if (id == PitchBendId)
+    plugin->ProcessPitchBend(0, plugin->position, 0, value * 2.0 - 1.0);
+  else if (id >= ControllerIdBase)
+    plugin->ProcessMIDIController(0, plugin->position, 0, static_cast<int32_t>(id - ControllerIdBase), value);
+  else if (!ownEdit.load(std::memory_order_relaxed))
+    plugin->SetParameterIfChanged(static_cast<int32_t>(id), value, 0);
+  slots.Follow(SlotOf(id));
 }
 
 // Connection point -----------------------------------------------------------------------------
@@ -592,6 +662,8 @@ tresult RAudioPluginVST3Adapter::notify(IMessage*)
 
 tresult RAudioPluginVST3Adapter::setComponentState(IBStream*)
 {
+  // The component is this object: its state is the model's already.
+  slots.FollowAll();
   return kResultOk;
 }
 
@@ -614,6 +686,8 @@ tresult RAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
   if (string == nullptr)
     return kInvalidArgument;
   string[0] = 0;
+  if (SlotOf(id) < 0)
+    return kResultFalse;
   GuardedStep("RAudioPluginVST3Adapter::getParamStringByValue", [&] {
     RString text;
     if (id == BypassId)
@@ -621,7 +695,10 @@ tresult RAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
     else if (id >= ControllerIdBase)
       text = RString::FromInteger(static_cast<int32_t>(std::floor(std::clamp(valueNormalized, 0.0, 1.0) * 127.0 + 0.5)));
     else
+    {
+      RSynchronizerGuard guard(plugin->processingLock);
       text = plugin->GetParameterValueNameFrom01(static_cast<int32_t>(id), valueNormalized);
+    }
     RVst3CopyString(text, string, 128);
   });
   return kResultOk;
@@ -631,6 +708,8 @@ tresult RAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
 {
   if (string == nullptr)
     return kInvalidArgument;
+  if (SlotOf(id) < 0)
+    return kResultFalse;
   GuardedStep("RAudioPluginVST3Adapter::getParamValueByString", [&] {
     const RString text(string);
     if (id == BypassId)
@@ -643,7 +722,10 @@ tresult RAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
       valueNormalized = std::clamp(std::atof(digits) / 127.0, 0.0, 1.0);
     }
     else
+    {
+      RSynchronizerGuard guard(plugin->processingLock);
       valueNormalized = plugin->ParseParameterValueName(static_cast<int32_t>(id), text);
+    }
   });
   return kResultOk;
 }
@@ -661,26 +743,40 @@ ParamValue RAudioPluginVST3Adapter::plainParamToNormalized(ParamID, ParamValue p
 ParamValue RAudioPluginVST3Adapter::getParamNormalized(ParamID id)
 {
   return GuardedCall("RAudioPluginVST3Adapter::getParamNormalized", 0.0, [&] {
+    const int32_t slot = SlotOf(id);
+    if (slot < 0)
+      return 0.0;
+    double value = 0.0;
+    if (slots.GetControllerValue(slot, value))
+      return value;
+    if (id >= ControllerIdBase && id != BypassId)
+      return 0.0;
+    RSynchronizerGuard guard(plugin->processingLock);
     if (id == BypassId)
       return plugin->bypass ? 1.0 : 0.0;
-    if (id >= ControllerIdBase)
-      return 0.0;
     return plugin->GetParameter(static_cast<int32_t>(id));
   });
 }
 
 tresult RAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value)
 {
-  RVst3Parameter* parameter = parameters.Find(id);
-  if (parameter == nullptr)
+  const int32_t slot = SlotOf(id);
+  if (slot < 0)
     return kResultFalse;
-  parameter->value = std::clamp(value, 0.0, 1.0);
+  slots.SetControllerValue(slot, std::clamp(value, 0.0, 1.0));
   return kResultTrue;
 }
 
 tresult RAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler)
 {
+  if (handler == componentHandler)
+    return kResultTrue;
+  if (handler != nullptr)
+    handler->addRef();
+  IComponentHandler* previous = componentHandler;
   componentHandler = handler;
+  if (previous != nullptr)
+    previous->release();
   return kResultOk;
 }
 
@@ -703,9 +799,7 @@ void RAudioPluginVST3Adapter::SendAutomation(int32_t index, double value)
   GuardedStep("RAudioPluginVST3Adapter::SendAutomation", [&] {
     if (index < 0 || index >= plugin->GetParameterCount() || componentHandler == nullptr)
       return;
-    ownEdit = true;
-    componentHandler->performEdit(static_cast<ParamID>(index), value);
-    ownEdit = false;
+    Edit(static_cast<ParamID>(index), value);
   });
 }
 
@@ -714,10 +808,21 @@ void RAudioPluginVST3Adapter::SendBypassAutomation(bool on)
   GuardedStep("RAudioPluginVST3Adapter::SendBypassAutomation", [&] {
     if (componentHandler == nullptr)
       return;
-    ownEdit = true;
-    componentHandler->performEdit(BypassId, on ? 1.0 : 0.0);
-    ownEdit = false;
+    Edit(BypassId, on ? 1.0 : 0.0);
   });
+}
+
+void RAudioPluginVST3Adapter::Edit(ParamID id, ParamValue value)
+{
+  // The plug-in changed the value itself: the controller follows it again.
+  const int32_t slot = SlotOf(id);
+  if (slot >= 0)
+    slots.Follow(slot);
+  ownEdit.store(true, std::memory_order_relaxed);
+  componentHandler->beginEdit(id);
+  componentHandler->performEdit(id, value);
+  componentHandler->endEdit(id);
+  ownEdit.store(false, std::memory_order_relaxed);
 }
 
 void RAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t delta, const uint8_t* bytes)

@@ -106,24 +106,35 @@ public:
   // bus does not fill stay null. [audio thread]
   static void FillGroups(float** target, const Steinberg::Vst::AudioBusBuffers* buses, int32_t busCount,
                          int32_t groups);
-  // One host parameter change, under the model's locks. [audio thread]
+  // One host parameter change under the model's locks; when the plug-in lock is busy the
+  // change is kept (the last per parameter) for the next call that gets it. Ids that name
+  // nothing are ignored. [audio thread]
   void ChangeParameter(ParamID id, ParamValue value);
 
   Steinberg::Vst::SpeakerArrangement inputArrangement = Steinberg::Vst::SpeakerArr::kStereo;
   Steinberg::Vst::SpeakerArrangement outputArrangement = Steinberg::Vst::SpeakerArr::kStereo;
   double lastPosition = 0.0;  // [audio thread]
-  bool ownEdit = false;       // set and read on the editing thread
+  std::atomic<bool> ownEdit{false};  // set on the editing thread, read by the audio thread
   int32_t latency = 0;
   int32_t tail = 0;
   bool resizing = false;
   Steinberg::IPlugFrame* plugFrame = nullptr;
-  Steinberg::Vst::IComponentHandler* componentHandler = nullptr;  // no reference held
+  Steinberg::Vst::IComponentHandler* componentHandler = nullptr;  // one reference held
   RLock outputEventLock;
   std::vector<Steinberg::Vst::Event> outputEvents;  // guarded by outputEventLock
   bool activating = false;
   Steinberg::IPlugView* currentView = nullptr;
 
 private:
+  // Kept changes, then the last point of every queue. [audio thread]
+  void ProcessParameterChanges(Steinberg::Vst::IParameterChanges* changes);
+  // [audio thread, under the plug-in and processing locks]
+  void ApplyChange(ParamID id, ParamValue value);
+  // performEdit between beginEdit and endEdit. [GUI thread]
+  void Edit(ParamID id, ParamValue value);
+  // The position of an id in the parameter list, -1 for an id that names nothing.
+  int32_t SlotOf(ParamID id) const;
+  ParamID IdOf(int32_t slot) const;
   void ProcessTransport(const Steinberg::Vst::ProcessContext& context);
   void ProcessEvents(Steinberg::Vst::IEventList& events);
   void ProcessAudio(Steinberg::Vst::ProcessData& data);
@@ -141,5 +152,7 @@ private:
   RVst3BusList eventInputs;
   RVst3BusList eventOutputs;
   RVst3ParameterList parameters;
+  int32_t modelParameterCount = 0;
+  RVst3ParameterSlots slots;
   Steinberg::Vst::ProcessSetup processSetup{};
 };

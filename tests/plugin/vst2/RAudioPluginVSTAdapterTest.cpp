@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/RMemoryStream.h"
@@ -26,6 +28,8 @@ struct HostRecord
   std::vector<VstMidiEvent> midiOut;
   bool echoSetParameter = true;
   int32_t ioChanged = 0;
+  // Runs on the host's side of an automation call, before the echo.
+  void (*duringAutomation)(AEffect* effect) = nullptr;
 };
 HostRecord host;
 
@@ -41,6 +45,8 @@ VstIntPtr Host(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value
     return host.answerTime ? reinterpret_cast<VstIntPtr>(&host.time) : 0;
   case audioMasterAutomate:
     host.automation.emplace_back(index, opt);
+    if (host.duringAutomation != nullptr)
+      host.duringAutomation(effect);
     if (host.echoSetParameter && effect != nullptr)
       effect->setParameter(effect, index, opt);  // a host's immediate echo
     return 0;
@@ -378,10 +384,10 @@ TEST_F(VSTAdapterTest, MIDIInAndOut)
   block.numEvents = 2;
   block.events[0] = &other;
   block.events[1] = reinterpret_cast<VstEvent*>(&note);
+  const int32_t requests = host.timeRequests;
   EXPECT_EQ(e.Dispatch(effProcessEvents, 0, 0, &block), 1);
-  ASSERT_EQ(e.model->midiIn.size(), 1u);
-  EXPECT_EQ(e.model->midiIn[0], (std::vector<int32_t>{17, 0x90, 60, 100}));
-  EXPECT_EQ(host.lastTimeFilter, 0x2E00);
+  EXPECT_TRUE(e.model->midiIn.empty());  // waits for the block
+  EXPECT_EQ(host.timeRequests, requests);  // and takes the block's transport
 
   const uint8_t off[3] = {0x80, 61, 0};
   e.adapter->GenerateMIDIEvent(5, off);
@@ -390,6 +396,8 @@ TEST_F(VSTAdapterTest, MIDIInAndOut)
   float* inputs[2] = {in, in};
   float* outputs[2] = {out, out};
   e.effect->processReplacing(e.effect, inputs, outputs, 4);
+  ASSERT_EQ(e.model->midiIn.size(), 1u);
+  EXPECT_EQ(e.model->midiIn[0], (std::vector<int32_t>{17, 0x90, 60, 100}));
   ASSERT_EQ(host.midiOut.size(), 1u);
   EXPECT_EQ(host.midiOut[0].type, kVstMidiType);
   EXPECT_EQ(host.midiOut[0].byteSize, 32);
@@ -398,6 +406,132 @@ TEST_F(VSTAdapterTest, MIDIInAndOut)
   EXPECT_EQ(host.midiOut[0].midiData[1], 61);
   e.effect->processReplacing(e.effect, inputs, outputs, 4);
   EXPECT_EQ(host.midiOut.size(), 1u);
+}
+
+// Holds a lock on a thread of its own, as a host's other thread would, until released.
+class LockHolder
+{
+public:
+  explicit LockHolder(RLock& lock)
+      : thread([this, &lock] {
+          lock.Acquire(-1);
+          held = true;
+          while (!release)
+            std::this_thread::yield();
+          lock.Release();
+        })
+  {
+    while (!held)
+      std::this_thread::yield();
+  }
+  ~LockHolder()
+  {
+    release = true;
+    thread.join();
+  }
+
+private:
+  std::atomic<bool> held{false}, release{false};
+  std::thread thread;
+};
+
+VstEvents* NoteOnEvents(VstMidiEvent& note, VstEvents& block, int32_t delta)
+{
+  note = VstMidiEvent{};
+  note.type = kVstMidiType;
+  note.byteSize = sizeof(VstMidiEvent);
+  note.deltaFrames = delta;
+  note.midiData[0] = static_cast<char>(0x90);
+  note.midiData[1] = 60;
+  note.midiData[2] = 100;
+  block = VstEvents{};
+  block.numEvents = 1;
+  block.events[0] = reinterpret_cast<VstEvent*>(&note);
+  return &block;
+}
+
+TEST_F(VSTAdapterTest, MIDIWaitsForABlockThatGetsTheLock)
+{
+  Effect e;
+  VstMidiEvent note;
+  VstEvents block;
+  float in[4] = {1, 1, 1, 1}, out[4] = {};
+  float* inputs[2] = {in, in};
+  float* outputs[2] = {out, out};
+  {
+    LockHolder busy(e.model->pluginLock);
+    EXPECT_EQ(e.Dispatch(effProcessEvents, 0, 0, NoteOnEvents(note, block, 3)), 1);
+    e.effect->processReplacing(e.effect, inputs, outputs, 4);
+    EXPECT_TRUE(e.model->midiIn.empty());
+  }
+  e.effect->processReplacing(e.effect, inputs, outputs, 4);
+  ASSERT_EQ(e.model->midiIn.size(), 1u);
+  EXPECT_EQ(e.model->midiIn[0][0], 3);
+
+  // A full queue drops what does not fit and allocates nothing.
+  for (int32_t n = 0; n < RMIDIInputQueue::Capacity + 100; ++n)
+    e.Dispatch(effProcessEvents, 0, 0, NoteOnEvents(note, block, n));
+  e.effect->processReplacing(e.effect, inputs, outputs, 4);
+  ASSERT_EQ(e.model->midiIn.size(), 1u + RMIDIInputQueue::Capacity);
+  EXPECT_EQ(e.model->midiIn.back()[0], RMIDIInputQueue::Capacity - 1);
+}
+
+TEST_F(VSTAdapterTest, BusyLockLeavesAnAccumulatingMixAlone)
+{
+  Effect e;
+  float in[4] = {1, 1, 1, 1};
+  float left[4] = {0.25f, 0.25f, 0.25f, 0.25f}, right[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  float* inputs[2] = {in, in};
+  float* outputs[2] = {left, right};
+  {
+    LockHolder busy(e.model->pluginLock);
+    e.effect->process(e.effect, inputs, outputs, 4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+      EXPECT_EQ(left[i], 0.25f);
+      EXPECT_EQ(right[i], 0.5f);
+    }
+    e.effect->processReplacing(e.effect, inputs, outputs, 4);  // a replacing block is silent
+    for (int32_t i = 0; i < 4; ++i)
+    {
+      EXPECT_EQ(left[i], 0.0f);
+      EXPECT_EQ(right[i], 0.0f);
+    }
+  }
+  EXPECT_EQ(e.model->processCalls, 0);
+  e.effect->process(e.effect, inputs, outputs, 4);  // with the lock free it adds
+  EXPECT_NEAR(left[0], 2.0f, 1e-6f);
+}
+
+TEST_F(VSTAdapterTest, IndexesOutsideTheParametersNameReadAndChangeNothing)
+{
+  Effect e;
+  for (VstInt32 index : {-7, -1, 3, 100000})
+  {
+    char text[256];
+    for (VstInt32 opcode : {effGetParamName, effGetParamDisplay, effGetParamLabel})
+    {
+      std::memset(text, 'x', sizeof(text));
+      e.Dispatch(opcode, index, 0, text);
+      EXPECT_STREQ(text, "") << opcode << " " << index;
+    }
+    e.effect->setParameter(e.effect, index, 0.9f);
+    EXPECT_EQ(e.effect->getParameter(e.effect, index), 0.0f) << index;
+  }
+  EXPECT_EQ(e.model->setCalls, 0);
+}
+
+TEST_F(VSTAdapterTest, EchoGuardKeepsOtherThreadsChanges)
+{
+  // While the GUI thread sends automation, the host's automation thread sets another
+  // parameter: that change is not an echo and reaches the model.
+  Effect e;
+  host.duringAutomation = [](AEffect* effect) {
+    std::thread([effect] { effect->setParameter(effect, 0, 0.125f); }).join();
+  };
+  e.adapter->SendAutomation(2, 0.9);
+  EXPECT_DOUBLE_EQ(e.model->values[0], 0.125);
+  EXPECT_EQ(e.model->setCalls, 1);  // the echo of parameter 2 still stays out
 }
 
 TEST_F(VSTAdapterTest, PinPropertiesByGroupWidth)

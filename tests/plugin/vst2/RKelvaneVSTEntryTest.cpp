@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -237,5 +238,39 @@ TEST_F(KelvaneEntryTest, StoredDelayOf100SamplesDelaysTheInput)
     ASSERT_NEAR(left[i], expected, 1e-5) << i;
     ASSERT_NEAR(right[i], expected, 1e-5) << i;
   }
+}
+}  // namespace
+
+namespace
+{
+TEST_F(KelvaneEntryTest, IndexesOutsideTheParametersNameReadAndChangeNothing)
+{
+  AEffect* effect = Create();
+  ASSERT_NE(effect, nullptr);
+  const std::vector<uint8_t> before = Chunk(effect);
+  std::vector<VstInt32> indexes{-7, -1, effect->numParams, 100000, INT32_MIN, INT32_MAX};
+  uint32_t seed = 5;
+  while (indexes.size() < 64)  // seeded random indexes outside the range
+  {
+    seed = seed * 1664525u + 1013904223u;
+    const auto index = static_cast<VstInt32>(seed);
+    if (index < 0 || index >= effect->numParams)
+      indexes.push_back(index);
+  }
+  for (VstInt32 index : indexes)
+  {
+    for (VstInt32 opcode : {effGetParamName, effGetParamDisplay, effGetParamLabel})
+    {
+      char text[256];
+      std::memset(text, 'x', sizeof(text));
+      Dispatch(effect, opcode, index, 0, text);
+      EXPECT_STREQ(text, "") << opcode << " " << index;
+    }
+    EXPECT_EQ(effect->getParameter(effect, index), 0.0f) << index;
+    for (float value : {0.0f, 0.7f, 1.0f})
+      effect->setParameter(effect, index, value);
+    EXPECT_EQ(Dispatch(effect, effCanBeAutomated, index), 0) << index;
+  }
+  EXPECT_EQ(Chunk(effect), before);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <algorithm>
 #include <iterator>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -116,20 +117,9 @@ struct Plugin
                ProcessContext* context = nullptr, int32 samples = 16)
   {
     std::vector<float> l(16, 0.5f), r(16, 0.25f), ol(16), orr(16);
-    float* inputs[2] = {l.data(), r.data()};
-    float* outputs[2] = {ol.data(), orr.data()};
-    AudioBusBuffers inBus{};
-    inBus.numChannels = 2;
-    inBus.channelBuffers32 = inputs;
-    AudioBusBuffers outBus{};
-    outBus.numChannels = 2;
-    outBus.channelBuffers32 = outputs;
-    ProcessData data{};
+    StereoBlock buses(l.data(), r.data(), ol.data(), orr.data());
+    ProcessData& data = buses.data;
     data.numSamples = samples;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
     data.inputParameterChanges = changes;
     data.inputEvents = in;
     data.outputEvents = out;
@@ -303,9 +293,6 @@ TEST(VST3AdapterTest, ParameterQueuesApplyTheirLastPoint)
   changes.Add(0x7fff, {0.5});
   changes.Add(10129, {0.75});
   changes.Add(10007, {0.6});
-  plugin.Process(&changes, nullptr, nullptr, nullptr, 0);
-  EXPECT_EQ(changes.countCalls, 0);  // an empty block reads nothing
-  EXPECT_EQ(plugin.model->values[0], 0.25);
   plugin.Process(&changes);
   EXPECT_EQ(plugin.model->values[0], 0.9);
   EXPECT_FALSE(plugin.model->bypass);  // exactly 0.5 is off
@@ -318,14 +305,91 @@ TEST(VST3AdapterTest, ParameterQueuesApplyTheirLastPoint)
   plugin.Process(&bypass);
   EXPECT_TRUE(plugin.model->bypass);
   EXPECT_EQ(plugin.adapter->getParamNormalized(0x7fff), 1.0);
+}
 
-  // A busy plug-in lock drops the change.
-  Changes dropped;
-  dropped.Add(1, {0.75});
-  plugin.model->pluginLock.Acquire(-1);
-  std::thread([&] { plugin.adapter->ChangeParameter(1, 0.75); }).join();
-  plugin.model->pluginLock.Release();
+// A flush: no samples and no buffers, only parameter changes.
+void Flush(Plugin& plugin, Changes& changes)
+{
+  ProcessData data{};
+  data.inputParameterChanges = &changes;
+  EXPECT_EQ(plugin.adapter->process(data), kResultOk);
+}
+
+TEST(VST3AdapterTest, FlushCallAppliesItsChanges)
+{
+  Plugin plugin;
+  Changes changes;
+  changes.Add(0, {0.1, 0.9});
+  changes.Add(0x7fff, {1.0});
+  changes.Add(10129, {0.75});
+  Events notes;
+  notes.events.push_back(Events::NoteOn(0, 0, 60, 1.0f));
+  ProcessData data{};
+  data.inputParameterChanges = &changes;
+  data.inputEvents = &notes;
+  EXPECT_EQ(plugin.adapter->process(data), kResultOk);
+  EXPECT_EQ(plugin.model->values[0], 0.9);
+  EXPECT_TRUE(plugin.model->bypass);
+  EXPECT_DOUBLE_EQ(plugin.model->pitchBend, 0.5);
+  EXPECT_EQ(plugin.model->midiInput.GetCount(), 0);  // events belong to blocks with samples
+}
+
+TEST(VST3AdapterTest, BusyPluginLockKeepsTheLastChangeForTheNextBlock)
+{
+  Plugin plugin;
+  std::atomic<bool> held{false}, release{false};
+  std::thread holder([&] {
+    plugin.model->pluginLock.Acquire(-1);
+    held = true;
+    while (!release)
+      std::this_thread::yield();
+    plugin.model->pluginLock.Release();
+  });
+  while (!held)
+    std::this_thread::yield();
+  Changes first;
+  first.Add(1, {0.6});
+  first.Add(0x7fff, {1.0});
+  plugin.Process(&first);
+  Changes second;
+  second.Add(1, {0.2, 0.75});
+  Flush(plugin, second);
+  plugin.adapter->ChangeParameter(10007, 0.3);
   EXPECT_EQ(plugin.model->values[1], 0.5);
+  EXPECT_FALSE(plugin.model->bypass);
+  release = true;
+  holder.join();
+  plugin.Process();  // the first block that gets the lock applies the last of each
+  EXPECT_EQ(plugin.model->values[1], 0.75);
+  EXPECT_TRUE(plugin.model->bypass);
+  EXPECT_DOUBLE_EQ(plugin.model->volume, 0.3);
+  plugin.model->values[1] = 0.5;
+  plugin.Process();  // and only once
+  EXPECT_EQ(plugin.model->values[1], 0.5);
+}
+
+TEST(VST3AdapterTest, IdsThatNameNothingReadAndChangeNothing)
+{
+  Plugin plugin;
+  Changes changes;
+  for (ParamID id : {3u, 4999u, 0xFFFFFFF9u, 0xFFFFFFFFu, 10130u, 100000u})
+  {
+    changes.Add(id, {0.9});
+    String128 text{'x'};
+    EXPECT_EQ(plugin.adapter->getParamStringByValue(id, 0.5, text), kResultFalse) << id;
+    EXPECT_EQ(text[0], 0);
+    char16_t input[] = u"0.5";
+    ParamValue value = 0.0;
+    EXPECT_EQ(plugin.adapter->getParamValueByString(id, input, value), kResultFalse) << id;
+    EXPECT_EQ(plugin.adapter->setParamNormalized(id, 0.9), kResultFalse) << id;
+    EXPECT_EQ(plugin.adapter->getParamNormalized(id), 0.0) << id;
+  }
+  plugin.Process(&changes);
+  EXPECT_EQ(plugin.model->values[0], 0.25);
+  EXPECT_EQ(plugin.model->values[1], 0.5);
+  EXPECT_EQ(plugin.model->values[2], 0.0);
+  EXPECT_EQ(plugin.model->volume, 0.5);
+  EXPECT_FALSE(plugin.model->bypass);
 }
 
 TEST(VST3AdapterTest, HostBusesFillGroupsOfEightAndLeaveTheRestNull)
@@ -372,10 +436,25 @@ TEST(VST3AdapterTest, HostBusesFillGroupsOfEightAndLeaveTheRestNull)
 TEST(VST3AdapterTest, ControllerValuesAndMapping)
 {
   Plugin plugin;
-  EXPECT_EQ(plugin.adapter->setParamNormalized(10005, 0.7), kResultTrue);
-  EXPECT_EQ(plugin.adapter->setParamNormalized(20000, 0.7), kResultFalse);
   EXPECT_EQ(plugin.adapter->getParamNormalized(10005), 0.0);
   EXPECT_EQ(plugin.adapter->getParamNormalized(1), 0.5);
+  EXPECT_EQ(plugin.adapter->getParamNormalized(0x7fff), 0.0);
+  // The host syncs the controller: the values stand while no block runs.
+  EXPECT_EQ(plugin.adapter->setParamNormalized(10005, 0.7), kResultTrue);
+  EXPECT_EQ(plugin.adapter->setParamNormalized(20000, 0.7), kResultFalse);
+  EXPECT_EQ(plugin.adapter->setParamNormalized(1, 0.9), kResultTrue);
+  EXPECT_EQ(plugin.adapter->setParamNormalized(0x7fff, 1.0), kResultTrue);
+  EXPECT_EQ(plugin.adapter->getParamNormalized(10005), 0.7);
+  EXPECT_EQ(plugin.adapter->getParamNormalized(1), 0.9);
+  EXPECT_EQ(plugin.adapter->getParamNormalized(0x7fff), 1.0);
+  EXPECT_EQ(plugin.model->values[1], 0.5);  // the processor hears of it through process
+  // A change the processor applies, and a loaded state, are what the controller answers next.
+  Changes changes;
+  changes.Add(1, {0.3});
+  plugin.Process(&changes);
+  EXPECT_EQ(plugin.adapter->getParamNormalized(1), 0.3);
+  EXPECT_EQ(plugin.adapter->getParamNormalized(0x7fff), 1.0);
+  EXPECT_EQ(plugin.adapter->setComponentState(nullptr), kResultOk);
   EXPECT_EQ(plugin.adapter->getParamNormalized(0x7fff), 0.0);
   for (int32 bus : {0, 3})
     for (int16 channel : {0, 15})
@@ -507,10 +586,35 @@ TEST(VST3AdapterTest, AutomationGoesToTheComponentHandler)
   plugin.adapter->setupProcessing(setup);  // but from set-up outside it
   const std::vector<std::pair<ParamID, ParamValue>> edits{{1, 0.4}, {0x7fff, 1.0}};
   EXPECT_EQ(handler.edits, edits);
+  const std::vector<std::pair<char, ParamID>> calls{{'b', 1},      {'p', 1},      {'e', 1},
+                                                    {'b', 0x7fff}, {'p', 0x7fff}, {'e', 0x7fff}};
+  EXPECT_EQ(handler.calls, calls);
   EXPECT_EQ(handler.restarts, (std::vector<int32>{kLatencyChanged, kLatencyChanged}));
   EXPECT_FALSE(plugin.adapter->ownEdit);
   plugin.adapter->setComponentHandler(nullptr);
   EXPECT_EQ(handler.ReferenceCount(), 1u);
+}
+
+TEST(VST3AdapterTest, ComponentHandlerIsCounted)
+{
+  Handler first, second;
+  {
+    Plugin plugin;
+    EXPECT_EQ(plugin.adapter->setComponentHandler(&first), kResultOk);
+    EXPECT_EQ(first.ReferenceCount(), 2u);
+    EXPECT_EQ(plugin.adapter->setComponentHandler(&first), kResultTrue);
+    EXPECT_EQ(first.ReferenceCount(), 2u);
+    EXPECT_EQ(plugin.adapter->setComponentHandler(&second), kResultOk);
+    EXPECT_EQ(first.ReferenceCount(), 1u);
+    EXPECT_EQ(second.ReferenceCount(), 2u);
+  }  // terminate gives it back
+  EXPECT_EQ(second.ReferenceCount(), 1u);
+  {
+    auto* adapter = new RAudioPluginVST3Adapter(new TestModel(2, 2, 2));
+    adapter->setComponentHandler(&first);
+    EXPECT_EQ(adapter->release(), 0u);  // so does the destruction without terminate
+  }
+  EXPECT_EQ(first.ReferenceCount(), 1u);
 }
 
 TEST(VST3AdapterTest, StateRoundTripAndBadStreamsKeepTheState)

@@ -236,14 +236,7 @@ protected:
     for (int32_t block = 0; block < BlockCount; ++block)
     {
       FillBlock(in, out, block);
-      float* inputs[2] = {in[0].data(), in[1].data()};
-      float* outputs[2] = {out[0].data(), out[1].data()};
-      AudioBusBuffers inBus{};
-      inBus.numChannels = 2;
-      inBus.channelBuffers32 = inputs;
-      AudioBusBuffers outBus{};
-      outBus.numChannels = 2;
-      outBus.channelBuffers32 = outputs;
+      StereoBlock buses(in[0].data(), in[1].data(), out[0].data(), out[1].data());
       Changes changes;
       if (block == 0)
         for (const Setting& s : settings)
@@ -252,14 +245,8 @@ protected:
       if (block == 1)
         events.events.push_back(Events::NoteOn(7, 0, 60, 100.0f / 127.0f));
       Events output;
-      ProcessData data{};
-      data.processMode = kRealtime;
-      data.symbolicSampleSize = kSample32;
+      ProcessData& data = buses.data;
       data.numSamples = BlockSize;
-      data.numInputs = 1;
-      data.numOutputs = 1;
-      data.inputs = &inBus;
-      data.outputs = &outBus;
       data.inputParameterChanges = &changes;
       data.inputEvents = &events;
       data.outputEvents = &output;
@@ -279,6 +266,39 @@ protected:
     processor->release();
     Destroy(component);
     return result;
+  }
+
+  // One block of the test signal through the processor with the changes; the left output.
+  static std::vector<float> Block(IAudioProcessor* processor, Changes* changes, int32_t block)
+  {
+    std::vector<float> in[2], out[2];
+    FillBlock(in, out, block);
+    StereoBlock buses(in[0].data(), in[1].data(), out[0].data(), out[1].data());
+    buses.data.numSamples = BlockSize;
+    buses.data.inputParameterChanges = changes;
+    EXPECT_EQ(processor->process(buses.data), kResultOk);
+    return out[0];
+  }
+  // A flush: no samples and no buffers, parameter changes only.
+  static void Flush(IAudioProcessor* processor, Changes* changes)
+  {
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.inputParameterChanges = changes;
+    EXPECT_EQ(processor->process(data), kResultOk);
+  }
+  // The host's preset load: component state, then the controller's sync and its own state.
+  static void LoadPreset(IComponent* component, const std::vector<uint8_t>& state)
+  {
+    Stream forComponent(state);
+    EXPECT_EQ(component->setState(&forComponent), kResultOk);
+    IEditController* controller = Query<IEditController>(component);
+    Stream forSync(state);
+    EXPECT_EQ(controller->setComponentState(&forSync), kResultOk);
+    Stream forController(state);
+    EXPECT_EQ(controller->setState(&forController), kResultOk);
+    controller->release();
   }
 
   std::vector<double> values;  // the parameters at the end of RunVst3
@@ -452,6 +472,117 @@ TEST_F(KelvaneVST3Test, BadStatesNeverCrashAndKeepTheState)
     EXPECT_EQ(controller->setState(&again), kResultOk);
     ASSERT_EQ(State(component), good) << bytes.size();
   }
+  controller->release();
+  Destroy(component);
+}
+
+TEST_F(KelvaneVST3Test, ControllerFlushAndProcessAgreeThroughSaveAndRestore)
+{
+  // Bypass and every parameter set through the controller, through a flush and through
+  // process, then saved and restored: the controller and the processor agree each time.
+  std::vector<Setting> settings = Settings();
+  ASSERT_FALSE(settings.empty());
+  const Setting bypassOn{static_cast<int32_t>(0x7fff), 1.0f};
+  settings.push_back(bypassOn);
+  IComponent* component = Create();
+  IEditController* controller = Query<IEditController>(component);
+  IAudioProcessor* processor = Query<IAudioProcessor>(component);
+
+  Changes first;
+  for (const Setting& s : settings)
+  {
+    const auto id = static_cast<ParamID>(s.index);
+    EXPECT_EQ(controller->setParamNormalized(id, s.value), kResultOk) << s.index;
+    EXPECT_EQ(controller->getParamNormalized(id), static_cast<double>(s.value)) << s.index;
+    first.Add(id, {static_cast<double>(s.value)});
+  }
+  Flush(processor, &first);
+  std::vector<double> saved;
+  for (const Setting& s : settings)
+  {
+    saved.push_back(controller->getParamNormalized(static_cast<ParamID>(s.index)));
+    EXPECT_NEAR(saved.back(), s.value, 0.01) << s.index;
+  }
+  EXPECT_EQ(saved.back(), 1.0);
+  const std::vector<uint8_t> state = State(component);
+  Stream controllerState;
+  EXPECT_EQ(controller->getState(&controllerState), kResultOk);
+  EXPECT_EQ(controllerState.data, state);
+
+  // Other values, and bypass off, through the controller and then a processed block.
+  Changes second;
+  for (const Setting& s : settings)
+  {
+    const double other = s.index == bypassOn.index ? 0.0 : 1.0 - s.value;
+    const auto id = static_cast<ParamID>(s.index);
+    controller->setParamNormalized(id, other);
+    second.Add(id, {other});
+  }
+  Block(processor, &second, 0);
+  EXPECT_EQ(controller->getParamNormalized(bypassOn.index), 0.0);
+  EXPECT_NE(State(component), state);
+
+  // Restored: both sides answer the saved values, and a second instance agrees.
+  LoadPreset(component, state);
+  IComponent* other = Create();
+  LoadPreset(other, state);
+  IEditController* otherController = Query<IEditController>(other);
+  IAudioProcessor* otherProcessor = Query<IAudioProcessor>(other);
+  for (size_t i = 0; i < settings.size(); ++i)
+  {
+    const auto id = static_cast<ParamID>(settings[i].index);
+    EXPECT_EQ(controller->getParamNormalized(id), saved[i]) << settings[i].index;
+    EXPECT_EQ(otherController->getParamNormalized(id), saved[i]) << settings[i].index;
+  }
+  EXPECT_EQ(State(component), state);
+  EXPECT_EQ(State(other), state);
+  // Bypass on: the processor passes the input through on both.
+  std::vector<float> in[2], out[2];
+  FillBlock(in, out, 1);
+  for (IAudioProcessor* p : {processor, otherProcessor})
+  {
+    const std::vector<float> left = Block(p, nullptr, 1);
+    for (int32_t n = 0; n < BlockSize; ++n)
+      ASSERT_NEAR(left[static_cast<size_t>(n)], in[0][static_cast<size_t>(n)], 1e-6) << n;
+  }
+  otherProcessor->release();
+  otherController->release();
+  Destroy(other);
+  processor->release();
+  controller->release();
+  Destroy(component);
+}
+
+TEST_F(KelvaneVST3Test, IdsThatNameNothingReadAndChangeNothing)
+{
+  IComponent* component = Create();
+  IEditController* controller = Query<IEditController>(component);
+  IAudioProcessor* processor = Query<IAudioProcessor>(component);
+  const std::vector<uint8_t> before = State(component);
+  const auto modelCount = static_cast<ParamID>(controller->getParameterCount() - 131);
+  Changes changes;
+  std::vector<ParamID> ids{modelCount, modelCount + 1, 4999u, 0xFFFFFFF9u, 0xFFFFFFFFu, 10130u, 100000u};
+  uint32_t seed = 11;
+  while (ids.size() < 64)  // seeded random ids that name nothing
+  {
+    seed = seed * 1664525u + 1013904223u;
+    const ParamID id = seed >> (seed % 24);
+    if (id >= modelCount && id != 0x7fff && (id < 10000 || id >= 10130))
+      ids.push_back(id);
+  }
+  for (ParamID id : ids)
+  {
+    String128 text{'x'};
+    EXPECT_EQ(controller->getParamStringByValue(id, 0.5, text), kResultFalse) << id;
+    EXPECT_EQ(text[0], 0);
+    EXPECT_EQ(controller->setParamNormalized(id, 0.7), kResultFalse) << id;
+    EXPECT_EQ(controller->getParamNormalized(id), 0.0) << id;
+    changes.Add(id, {0.7});
+  }
+  Flush(processor, &changes);
+  Block(processor, &changes, 0);
+  EXPECT_EQ(State(component), before);
+  processor->release();
   controller->release();
   Destroy(component);
 }

@@ -104,13 +104,22 @@ public:
 class Handler : public RVst3Object<IComponentHandler>
 {
 public:
-  tresult beginEdit(ParamID) override { return kResultOk; }
+  tresult beginEdit(ParamID id) override
+  {
+    calls.emplace_back('b', id);
+    return kResultOk;
+  }
   tresult performEdit(ParamID id, ParamValue value) override
   {
+    calls.emplace_back('p', id);
     edits.emplace_back(id, value);
     return kResultOk;
   }
-  tresult endEdit(ParamID) override { return kResultOk; }
+  tresult endEdit(ParamID id) override
+  {
+    calls.emplace_back('e', id);
+    return kResultOk;
+  }
   tresult restartComponent(int32 flags) override
   {
     restarts.push_back(flags);
@@ -118,6 +127,7 @@ public:
   }
 
   std::vector<std::pair<ParamID, ParamValue>> edits;
+  std::vector<std::pair<char, ParamID>> calls;  // 'b'egin, 'p'erform and 'e'nd, in order
   std::vector<int32> restarts;
 };
 
@@ -135,6 +145,34 @@ public:
     *obj = nullptr;
     return kResultFalse;
   }
+};
+
+// One stereo input bus and one stereo output bus over the host's buffers, and the process
+// data of a 32-bit block through them.
+struct StereoBlock
+{
+  StereoBlock(float* inLeft, float* inRight, float* outLeft, float* outRight)
+      : inputs{inLeft, inRight}, outputs{outLeft, outRight}
+  {
+    in.numChannels = 2;
+    in.channelBuffers32 = inputs;
+    out.numChannels = 2;
+    out.channelBuffers32 = outputs;
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &in;
+    data.outputs = &out;
+  }
+  StereoBlock(const StereoBlock&) = delete;
+  StereoBlock& operator=(const StereoBlock&) = delete;
+
+  float* inputs[2];
+  float* outputs[2];
+  AudioBusBuffers in{};
+  AudioBusBuffers out{};
+  ProcessData data{};
 };
 
 // The UTF-16 text as plain ASCII.
