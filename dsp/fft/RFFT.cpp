@@ -16,7 +16,8 @@ size_t StagingOffset(int32_t n)
   return (size_t(n) + 2 + 7) / 8 * 8;
 }
 
-const bool kHasAVX = __builtin_cpu_supports("avx");
+// Static initialisers may run before the processor model is known: initialise it first.
+const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 // destination[i] = source[i] * factor, eight values a step.
 __attribute__((target("avx"))) void ScaleAVX(float* destination, const float* source, int32_t count,

@@ -96,7 +96,8 @@ __attribute__((target("avx"))) int32_t GuardInputAVX(float* samples, int32_t n)
   return i;
 }
 
-const bool kHasAVX = __builtin_cpu_supports("avx");
+// Static initialisers may run before the processor model is known: initialise it first.
+const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 // The guard of one sample: non-finite values become 0, then 1e-15 is added.
 inline float GuardSample(float x)
