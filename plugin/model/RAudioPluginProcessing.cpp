@@ -62,8 +62,8 @@ void ResetQueue(RArrayQueue<float>& queue, int32_t n)
   queue.WriteRepeated(0.0f, n);
 }
 
-// The guard works in chunks: a chunk it would leave unchanged (finite samples far above
-// 1e-15, the usual case) is only read, so the host's buffer is written only where needed.
+// With AVX the guard works in chunks: a chunk it would leave unchanged (finite samples far
+// above 1e-15, the usual case) is only read, so the host's buffer is written only where needed.
 constexpr int32_t kGuardChunk = 64;
 
 __attribute__((target("avx"))) inline void GuardEight(float* at, __m256 guard)
@@ -99,43 +99,23 @@ __attribute__((target("avx"))) int32_t GuardInputAVX(float* samples, int32_t n)
 // Static initialisers may run before the processor model is known: initialise it first.
 const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
-// The guard of one sample: non-finite values become 0, then 1e-15 is added.
-inline float GuardSample(float x)
-{
-  const float d = x - x;
-  return (d == 0.0f ? x : 0.0f) + kDenormalGuard;
-}
-
 // Replaces non-finite samples by 0 and adds the guard to every sample.
 void GuardInput(float* samples, int32_t n)
 {
   const __m128 guard = _mm_set1_ps(kDenormalGuard);
-  auto guardFour = [&](float* at) {
-    const __m128 x = _mm_loadu_ps(at);
-    const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps());  // false for NaN and infinities
-    _mm_storeu_ps(at, _mm_add_ps(_mm_and_ps(finite, x), guard));
-  };
-  int32_t i = 0;
-  if (kHasAVX)
-    i = GuardInputAVX(samples, n);
-  else
-    for (; i + kGuardChunk <= n; i += kGuardChunk)
-    {
-      __m128 change = _mm_setzero_ps();
-      for (int32_t k = 0; k < kGuardChunk; k += 4)
-      {
-        const __m128 x = _mm_loadu_ps(samples + i + k);
-        change = _mm_or_ps(change, _mm_sub_ps(_mm_add_ps(x, guard), x));
-      }
-      const __m128i bits = _mm_castps_si128(change);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(bits, _mm_setzero_si128())) != 0xFFFF)
-        for (int32_t k = 0; k < kGuardChunk; k += 4)
-          guardFour(samples + i + k);
-    }
+  int32_t i = kHasAVX ? GuardInputAVX(samples, n) : 0;
   for (; i + 4 <= n; i += 4)
-    guardFour(samples + i);
+  {
+    const __m128 x = _mm_loadu_ps(samples + i);
+    const __m128 finite = _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps());  // false for NaN and infinities
+    _mm_storeu_ps(samples + i, _mm_add_ps(_mm_and_ps(finite, x), guard));
+  }
   for (; i < n; ++i)
-    samples[i] = GuardSample(samples[i]);
+  {
+    const float x = samples[i];
+    const float d = x - x;
+    samples[i] = (d == 0.0f ? x : 0.0f) + kDenormalGuard;
+  }
 }
 
 void EncodeMidSide(float* left, float* right, int32_t n)
