@@ -298,6 +298,8 @@ void RAudioSample::LoadFlac(RStream& stream)
   sampleRate = double(context.sampleRate);
   if (context.frames == 0)
   {
+    // Channels of no frames, still with their guard values.
+    reallocate = true;
     SetFormat(context.channels, sampleRate, 0, false);
     return;
   }

@@ -630,6 +630,25 @@ TEST(AudioFileFuzzTest, FlacStreamsWithoutAnnouncedLengthLoad)
     EXPECT_EQ(std::memcmp(announced.data[c], unannounced.data[c], sizeof(float) * size_t(announced.frames)), 0);
 }
 
+// A stream without frames: empty channels when it announces a length, refused when it does not.
+TEST(AudioFileFuzzTest, FlacStreamsWithoutFrames)
+{
+  RAudioSample sample;
+  ASSERT_EQ(Load(SilentFlac(2, 0, 1000), &RAudioSample::LoadFlac, sample), kNoException);
+  EXPECT_EQ(sample.frames, 0);
+  EXPECT_EQ(sample.channels, 2);
+  for (int32_t c = 0; c < 2; ++c)
+  {
+    ASSERT_NE(sample.data[c], nullptr);
+    EXPECT_EQ(sample.data[c][-1], 0.0f);
+    EXPECT_EQ(sample.data[c][0], 0.0f);
+  }
+  EXPECT_EQ(Load(SilentFlac(2, 0, 0), &RAudioSample::LoadFlac), "Could not load flac file.");
+  TempFolder folder;
+  const std::string path = folder.WriteFile("empty.flac", SilentFlac(2, 0, 1000));
+  EXPECT_EQ(MessageOf([&] { sample.LoadFile(RString::FromText(path.c_str())); }), "Empty audio file.");
+}
+
 TEST(AudioFileFuzzTest, MpegHostileInput)
 {
   const Bytes silence(3000, 0);
