@@ -1,6 +1,7 @@
 #include "dsp/RAudioSample.h"
 #include "foundation/RString.h"
 
+#include <FLAC/stream_decoder.h>
 #include <FLAC/stream_encoder.h>
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,8 +126,78 @@ void BM_AudioFile_RAudioSample_Flac24(benchmark::State& state)
 }
 BENCHMARK(BM_AudioFile_RAudioSample_Flac24)->Unit(benchmark::kMillisecond);
 
+// The peer: libFLAC's own file decoder with MD5 checking on, delivering the same float
+// channels (allocated from the announced length) and checking the signature at the end.
+struct FlacPeer
+{
+  std::unique_ptr<float[]> channels[2];
+  uint64_t capacity = 0;
+  uint64_t frames = 0;
+  uint32_t shift = 0;
+};
+
+FLAC__StreamDecoderWriteStatus FlacPeerWrite(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                             const FLAC__int32* const buffer[], void* client)
+{
+  FlacPeer& peer = *static_cast<FlacPeer*>(client);
+  const uint32_t count = frame->header.blocksize;
+  if (peer.frames + count > peer.capacity)
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  for (uint32_t c = 0; c < 2; ++c)
+  {
+    float* out = peer.channels[c].get() + peer.frames;
+    for (uint32_t i = 0; i < count; ++i)
+      out[i] = float(int32_t(uint32_t(buffer[c][i]) << peer.shift)) * 4.6566134e-10f;
+  }
+  peer.frames += count;
+  return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void FlacPeerMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* client)
+{
+  FlacPeer& peer = *static_cast<FlacPeer*>(client);
+  if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO)
+    return;
+  peer.capacity = metadata->data.stream_info.total_samples;
+  for (std::unique_ptr<float[]>& channel : peer.channels)
+    channel.reset(new float[size_t(peer.capacity)]);
+  peer.shift = 32 - metadata->data.stream_info.bits_per_sample;
+}
+
+void FlacPeerError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*)
+{
+}
+
+void BM_AudioFile_LibFlac_Flac24(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    FlacPeer peer;
+    FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
+    FLAC__stream_decoder_set_md5_checking(decoder, true);
+    if (FLAC__stream_decoder_init_file(decoder, Files().flac.c_str(), FlacPeerWrite, FlacPeerMetadata,
+                                       FlacPeerError, &peer) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+    {
+      FLAC__stream_decoder_delete(decoder);
+      state.SkipWithError("libFLAC could not open the file");
+      return;
+    }
+    const bool decoded = FLAC__stream_decoder_process_until_end_of_stream(decoder) != 0;
+    const bool matches = FLAC__stream_decoder_finish(decoder) != 0;
+    FLAC__stream_decoder_delete(decoder);
+    if (!decoded || !matches || peer.frames != uint64_t(kFrames))
+    {
+      state.SkipWithError("libFLAC did not decode the file");
+      return;
+    }
+    benchmark::DoNotOptimize(peer.channels[1][peer.frames - 1]);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+}
+BENCHMARK(BM_AudioFile_LibFlac_Flac24)->Unit(benchmark::kMillisecond);
+
 #ifdef KELVANE_HAVE_SNDFILE
-// The peer: libsndfile reads interleaved floats, split into two channel arrays as ours are.
+// The WAV peer: libsndfile reads interleaved floats, split into two channel arrays as ours are.
 void LoadWithSndFile(benchmark::State& state, const std::string& path)
 {
   for (auto _ : state)
@@ -158,6 +230,7 @@ void BM_AudioFile_SndFile_Wav24(benchmark::State& state)
 }
 BENCHMARK(BM_AudioFile_SndFile_Wav24)->Unit(benchmark::kMillisecond);
 
+// An extra line: libsndfile reads FLAC without checking the MD5 signature.
 void BM_AudioFile_SndFile_Flac24(benchmark::State& state)
 {
   LoadWithSndFile(state, Files().flac);

@@ -44,7 +44,8 @@ inline bool IsAligned(const void* p, size_t alignment)
 
 RAudioSample::RAudioSample()
   : frames(0), sampleRate(44100.0), channels(1), sourceScale(0.0f), allocatedFrames(0),
-    bitsPerSample(16), floatData(true), reallocate(false), externalData(false)
+    bitsPerSample(16), floatData(true), reallocate(false), externalData(false),
+    loadLimit(DefaultLoadLimit)
 {
   for (int32_t c = 0; c < MaxChannels; ++c)
   {

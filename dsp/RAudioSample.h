@@ -14,6 +14,9 @@ class RAudioSample
 {
 public:
   static constexpr int32_t MaxChannels = 8;
+  // Bytes of decoded samples (frames x channels x 4) a load may make unless the caller sets
+  // another limit.
+  static constexpr int64_t DefaultLoadLimit = int64_t(256) << 20;
 
   RAudioSample();
   ~RAudioSample();
@@ -35,7 +38,9 @@ public:
 
   // Reads an audio file, choosing the reader by the extension (every reader when unknown);
   // a result without frames throws "Empty audio file.". The loaders below clear or reformat
-  // the sample and throw RException on bad data. [GUI thread or a worker; nothing shared]
+  // the sample and throw RException on bad data, and on a file whose samples would need more
+  // than loadLimit bytes (before decoding them where the file announces its length).
+  // [GUI thread or a worker; nothing shared]
   void LoadFile(const RString& path);
   void LoadWavFile(const RString& path);
   void LoadAiffFile(const RString& path);
@@ -62,6 +67,8 @@ public:
   // The channel arrays belong to somebody else: Clear does not free them.
   bool externalData;
   RTagTable<8> tags;
+  // Bytes of samples the loaders may decode; kept by Clear and CopyFrom.
+  int64_t loadLimit;
 };
 
 void SwapBytes16(void* values, int32_t count);

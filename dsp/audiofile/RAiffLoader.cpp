@@ -73,6 +73,7 @@ void RAudioSample::LoadAiff(RStream& stream)
       RSkipForward(stream, offset);
       if (count < 0 || count > RRemainingBytes(stream) || count > INT32_MAX)
         ThrowLoadError();
+      RCheckLoadLimit(*this, count / (int64_t(channelCount) * (bits / 8)), channelCount);
       std::vector<uint8_t> data(size_t(count) + 1);
       const int32_t byteCount = int32_t(count);
       if (stream.Read(data.data(), byteCount) < byteCount)

@@ -1,4 +1,5 @@
 #include "dsp/RAudioSample.h"
+#include "dsp/audiofile/RAudioFileSupport.h"
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
@@ -79,6 +80,11 @@ void RAudioSample::LoadFile(const RString& path)
         (this->*loader)(path);
         loaded = true;
         break;
+      }
+      catch (const RAudioLoadLimitError&)
+      {
+        // The reader knew the format: its refusal is the answer.
+        throw;
       }
       catch (const RException&)
       {

@@ -3,9 +3,22 @@
 #include <cstdint>
 
 #include "foundation/RByteOrder.h"
+#include "foundation/RException.h"
 #include "foundation/RString.h"
 
+class RAudioSample;
 class RStream;
+
+// A file whose samples need more memory than the sample's load limit; the dispatch passes it
+// on instead of trying the next reader.
+class RAudioLoadLimitError : public RException
+{
+public:
+  explicit RAudioLoadLimitError(int64_t limit);
+};
+
+// Throws RAudioLoadLimitError when frames x channels float samples exceed the sample's limit.
+void RCheckLoadLimit(const RAudioSample& sample, int64_t frames, int32_t channels);
 
 // "Invalid file contents. " followed by the reason, both translated; code 256.
 [[noreturn]] void RThrowInvalidFileContents(const char* reason);

@@ -1,30 +1,74 @@
 #include <FLAC/stream_decoder.h>
 
+#include <algorithm>
 #include <climits>
-#include <vector>
+#include <cstring>
+#include <new>
 
 #include "dsp/RAudioSample.h"
-#include "dsp/vector/RArrayOperations.h"
+#include "dsp/audiofile/RAudioFileSupport.h"
 #include "foundation/RException.h"
-#include "io/RMemoryStream.h"
+#include "io/RStream.h"
 
 namespace {
 
 // Single-precision 2^-31 * (1 + 2^-23).
 const float kScale = 4.6566134e-10f;
 
+// Frames a sample can hold (its channel blocks keep two guard values).
+const int64_t kMaxFrames = INT32_MAX - 2;
+// First room for a stream that does not announce its length; it doubles from there.
+const int64_t kFirstCapacity = 65536;
+
+// Decoded channels in blocks laid out as RAudioSample keeps them: a zero guard value, the
+// frames, room to grow and a zero guard value. Freed unless handed to the sample.
+struct DecodedChannels
+{
+  float* blocks[RAudioSample::MaxChannels] = {};
+  int32_t count = 0;
+  int64_t capacity = 0;
+
+  DecodedChannels() = default;
+  DecodedChannels(const DecodedChannels&) = delete;
+  DecodedChannels& operator=(const DecodedChannels&) = delete;
+  ~DecodedChannels()
+  {
+    for (float* block : blocks)
+      delete[] block;
+  }
+
+  // Room for frames; the first used frames are kept.
+  void Reserve(int64_t frames, int64_t used)
+  {
+    for (int32_t c = 0; c < count; ++c)
+    {
+      float* block = new float[size_t(frames) + 2];
+      block[0] = 0.0f;
+      if (blocks[c])
+        std::memcpy(block + 1, blocks[c] + 1, sizeof(float) * size_t(used));
+      delete[] blocks[c];
+      blocks[c] = block;
+    }
+    capacity = frames;
+  }
+};
+
 // One decoding run; handed to every callback. [the loading thread]
 struct FlacContext
 {
   RStream* source = nullptr;
-  int64_t sourceSize = 0;
-  RMemoryStream channelStreams[RAudioSample::MaxChannels];
-  int32_t totalSamples = 0;
+  int64_t loadLimit = 0;
+  bool haveInfo = false;
+  uint64_t totalSamples = 0;
   int32_t sampleRate = 0;
   int32_t channels = 0;
   int32_t bitsPerSample = 0;
-  uint32_t multiplier = 1;
-  std::vector<int32_t> scratch;
+  // Every width below 32 bits is moved to the top of the 32-bit word.
+  int32_t shift = 0;
+  DecodedChannels decoded;
+  int64_t frames = 0;
+  bool overLimit = false;
+  bool tooLong = false;
 };
 
 FlacContext& ContextOf(void* client)
@@ -105,34 +149,63 @@ FLAC__bool EofCallback(const FLAC__StreamDecoder*, void* client)
   }
 }
 
+// The sample value of a decoded integer, at the top of 32 bits: int32 x 2^-31 (1 + 2^-23).
+void ConvertToFloat(float* out, const FLAC__int32* in, uint32_t count, int32_t shift)
+{
+  for (uint32_t i = 0; i < count; ++i)
+    out[i] = float(int32_t(uint32_t(in[i]) << shift)) * kScale;
+}
+
+// Grows the channels for frames more, within the load limit; false when it would exceed it.
+bool MakeRoom(FlacContext& context, int64_t more)
+{
+  const int64_t needed = context.frames + more;
+  if (needed <= context.decoded.capacity)
+    return true;
+  if (needed > kMaxFrames)
+  {
+    context.tooLong = true;
+    return false;
+  }
+  const int64_t bytesPerFrame = int64_t(context.channels) * int64_t(sizeof(float));
+  const int64_t limitFrames = context.loadLimit / bytesPerFrame;
+  if (needed > limitFrames)
+  {
+    context.overLimit = true;
+    return false;
+  }
+  int64_t capacity = std::max(needed, std::max(context.decoded.capacity * 2, kFirstCapacity));
+  capacity = std::min(capacity, std::min(limitFrames, kMaxFrames));
+  context.decoded.Reserve(capacity, context.frames);
+  return true;
+}
+
 FLAC__StreamDecoderWriteStatus WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                              const FLAC__int32* const buffer[], void* client)
 {
   FlacContext& context = ContextOf(client);
+  if (!context.haveInfo)
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   const uint32_t blockSize = frame->header.blocksize;
-  uint32_t channelCount = frame->header.channels;
-  if (channelCount > uint32_t(RAudioSample::MaxChannels))
-    channelCount = RAudioSample::MaxChannels;
   try
   {
-    for (uint32_t c = 0; c < channelCount; ++c)
-    {
-      const int32_t size = int32_t(blockSize * 4);
-      if (context.multiplier == 1)
-        context.channelStreams[c].Write(buffer[c], size);
-      else
-      {
-        context.scratch.resize(blockSize);
-        for (uint32_t i = 0; i < blockSize; ++i)
-          context.scratch[i] = int32_t(uint32_t(buffer[c][i]) * context.multiplier);
-        context.channelStreams[c].Write(context.scratch.data(), size);
-      }
-    }
+    if (!MakeRoom(context, blockSize))
+      return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
   catch (...)
   {
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
+  // A channel that the frame lacks is silent there.
+  for (int32_t c = 0; c < context.channels; ++c)
+  {
+    float* out = context.decoded.blocks[c] + 1 + context.frames;
+    if (uint32_t(c) < frame->header.channels)
+      ConvertToFloat(out, buffer[c], blockSize, context.shift);
+    else
+      std::memset(out, 0, sizeof(float) * blockSize);
+  }
+  context.frames += blockSize;
   return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
@@ -142,27 +215,12 @@ void MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* me
     return;
   FlacContext& context = ContextOf(client);
   const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
-  context.totalSamples = int32_t(uint32_t(info.total_samples));
+  context.haveInfo = true;
+  context.totalSamples = info.total_samples;
   context.sampleRate = int32_t(info.sample_rate);
   context.channels = int32_t(info.channels);
   context.bitsPerSample = int32_t(info.bits_per_sample);
-  // Every width below 32 bits is moved to the top of the 32-bit word.
-  context.multiplier =
-      context.bitsPerSample >= 8 && context.bitsPerSample < 32 ? 1u << (32 - context.bitsPerSample) : 1u;
-  // Room for the announced length saves regrowing; a length far beyond what the file could
-  // hold is not trusted.
-  const int64_t bytes = int64_t(info.total_samples) * 4;
-  if (info.channels <= uint32_t(RAudioSample::MaxChannels) && bytes <= INT32_MAX &&
-      bytes * int64_t(info.channels) <= context.sourceSize * 32)
-    try
-    {
-      for (uint32_t c = 0; c < info.channels; ++c)
-        context.channelStreams[c].SetCapacity(int32_t(bytes));
-    }
-    catch (...)
-    {
-      // Without the room the streams grow as they are written.
-    }
+  context.shift = context.bitsPerSample >= 8 && context.bitsPerSample < 32 ? 32 - context.bitsPerSample : 0;
 }
 
 void ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*)
@@ -196,33 +254,65 @@ void RAudioSample::LoadFlac(RStream& stream)
 
   FlacContext context;
   context.source = &stream;
-  context.sourceSize = stream.GetSize();
+  context.loadLimit = loadLimit;
   if (FLAC__stream_decoder_init_stream(holder.decoder, ReadCallback, SeekCallback, TellCallback,
                                        LengthCallback, EofCallback, WriteCallback, MetadataCallback,
                                        ErrorCallback, &context) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
     ThrowFlac("Error initializing flac decoder.");
-  const bool processed = FLAC__stream_decoder_process_until_end_of_stream(holder.decoder);
-  FLAC__stream_decoder_delete(holder.decoder);
-  holder.decoder = nullptr;
 
-  if (!processed || context.bitsPerSample < 8 || context.bitsPerSample > 64 ||
-      context.totalSamples <= 0 || context.sampleRate < 11000 || context.sampleRate > 9999999 ||
-      context.channels < 1 || context.channels > MaxChannels)
+  // The format and the announced length are checked before any audio is decoded.
+  auto acceptable = [&] {
+    return context.bitsPerSample >= 8 && context.bitsPerSample <= 64 && context.sampleRate >= 11000 &&
+           context.sampleRate <= 9999999 && context.channels >= 1 && context.channels <= MaxChannels;
+  };
+  if (!FLAC__stream_decoder_process_until_end_of_metadata(holder.decoder) || !context.haveInfo ||
+      !acceptable())
+    ThrowFlac("Could not load flac file.");
+  context.decoded.count = context.channels;
+  // A length of 0 is not announced; the channels then grow as frames arrive.
+  if (context.totalSamples > 0)
+  {
+    RCheckLoadLimit(*this, int64_t(std::min<uint64_t>(context.totalSamples, INT64_MAX)), context.channels);
+    if (context.totalSamples > uint64_t(kMaxFrames))
+      ThrowFlac("Could not load flac file.");
+    try
+    {
+      context.decoded.Reserve(int64_t(context.totalSamples), 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+      ThrowFlac("Could not load flac file.");
+    }
+  }
+
+  // Finishing reports a stream whose samples do not match its MD5 signature.
+  bool processed = FLAC__stream_decoder_process_until_end_of_stream(holder.decoder) != 0;
+  processed = FLAC__stream_decoder_finish(holder.decoder) != 0 && processed;
+  if (context.overLimit)
+    throw RAudioLoadLimitError(loadLimit);
+  if (!processed || context.tooLong || (context.totalSamples == 0 && context.frames == 0))
     ThrowFlac("Could not load flac file.");
 
   bitsPerSample = context.bitsPerSample;
-  const int32_t frameCount = int32_t(context.channelStreams[0].GetSize() / 4);
-  SetFormat(context.channels, double(context.sampleRate), frameCount, false);
-  for (int32_t c = 0; c < context.channels; ++c)
+  Clear();
+  sampleRate = double(context.sampleRate);
+  if (context.frames == 0)
   {
-    // A channel that some frames lacked is padded with silence.
-    int32_t available = int32_t(context.channelStreams[c].GetSize() / 4);
-    if (available > frameCount)
-      available = frameCount;
-    if (available > 0)
-      Int32ToFloatScaled(data[c], reinterpret_cast<const int32_t*>(context.channelStreams[c].GetData()),
-                         available, kScale);
-    for (int32_t i = available; i < frameCount; ++i)
-      data[c][i] = 0.0f;
+    // Channels of no frames, still with their guard values.
+    reallocate = true;
+    SetFormat(context.channels, sampleRate, 0, false);
+    return;
   }
+  // The decoded blocks become the channels, with the guard value after the last frame.
+  channels = context.channels;
+  for (int32_t c = 0; c < channels; ++c)
+  {
+    float* block = context.decoded.blocks[c];
+    context.decoded.blocks[c] = nullptr;
+    block[context.frames + 1] = 0.0f;
+    blocks[c] = block;
+    data[c] = block + 1;
+  }
+  frames = int32_t(context.frames);
+  allocatedFrames = int32_t(context.decoded.capacity);
 }

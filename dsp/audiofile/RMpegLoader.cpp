@@ -1,5 +1,6 @@
 #include <mpg123.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -327,7 +328,9 @@ void RAudioSample::LoadMpeg(RStream& stream)
   std::vector<uint8_t> pcm;
   const int64_t seconds = stream.GetSize() * 8 / header.bitRate + 1;
   const int64_t expected = seconds * 2 * channelCount * rate;
-  pcm.reserve(size_t(expected < kMaxReservation ? expected : kMaxReservation));
+  // 16-bit samples become floats of twice the size.
+  const int64_t pcmLimit = loadLimit / 2 > 0 ? loadLimit / 2 : 0;
+  pcm.reserve(size_t(std::min(expected, std::min(kMaxReservation, pcmLimit))));
   std::vector<uint8_t> input(2048);
   uint8_t output[16384];
   RStream& in = *source.stream;
@@ -347,6 +350,8 @@ void RAudioSample::LoadMpeg(RStream& stream)
       const int result = mpg123_read(decoder.handle, output, sizeof output, &done);
       if (done > 0)
       {
+        if (int64_t(pcm.size() + done) > pcmLimit)
+          throw RAudioLoadLimitError(loadLimit);
         if (pcm.size() + done > size_t(INT32_MAX))
         {
           finished = true;

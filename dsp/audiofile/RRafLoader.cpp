@@ -28,6 +28,7 @@ void RAudioSample::LoadRaf(RStream& stream)
   // Samples the stream does not hold would end in a short read: refuse before allocating.
   if (int64_t(4) * channelCount * frameCount > RRemainingBytes(stream))
     RThrowInvalidFileContents("Could not load samples.");
+  RCheckLoadLimit(*this, frameCount, channelCount);
 
   sampleRate = rate;
   bitsPerSample = 32;

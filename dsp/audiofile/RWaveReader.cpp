@@ -143,6 +143,7 @@ void RAudioSample::LoadWav(RStream& stream)
   // Data the stream does not hold would end in a short read: refuse before allocating.
   if (int64_t(frameCount) * frameBytes > RRemainingBytes(stream))
     ThrowLoadError();
+  RCheckLoadLimit(*this, frameCount, reader.channels);
   SetFormat(reader.channels, double(reader.sampleRate), frameCount, false);
   reader.ReadSamples(*this);
   bitsPerSample = bits;

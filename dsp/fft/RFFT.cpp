@@ -6,12 +6,48 @@
 
 #include <cmath>
 
+#include <immintrin.h>
+
 namespace {
 
 // The staging area follows the complex spectrum at a 32-byte boundary.
 size_t StagingOffset(int32_t n)
 {
   return (size_t(n) + 2 + 7) / 8 * 8;
+}
+
+// Static initialisers may run before the processor model is known: initialise it first.
+const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+
+// destination[i] = source[i] * factor, eight values a step.
+__attribute__((target("avx"))) void ScaleAVX(float* destination, const float* source, int32_t count,
+                                             float factor)
+{
+  const __m256 f = _mm256_set1_ps(factor);
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16)
+  {
+    _mm256_storeu_ps(destination + i, _mm256_mul_ps(_mm256_loadu_ps(source + i), f));
+    _mm256_storeu_ps(destination + i + 8, _mm256_mul_ps(_mm256_loadu_ps(source + i + 8), f));
+  }
+  for (; i < count; ++i)
+    destination[i] = source[i] * factor;
+}
+
+// The packed layout as the half spectrum FFTW's inverse reads, each value times factor, in
+// one pass: Re X(N/2) moves to the end and both imaginary parts of 0 are written.
+void UnpackScaled(const float* packed, float* spectrum, int32_t n, float factor)
+{
+  spectrum[0] = packed[0] * factor;
+  spectrum[1] = 0.0f;
+  spectrum[n] = packed[1] * factor;
+  spectrum[n + 1] = 0.0f;
+  if (factor == 1.0f)
+    RVectorLibrary::Copy(packed + 2, spectrum + 2, n - 2);
+  else if (kHasAVX)
+    ScaleAVX(spectrum + 2, packed + 2, n - 2, factor);
+  else
+    MultiplyByConstant(spectrum + 2, packed + 2, n - 2, factor);
 }
 
 } // namespace
@@ -92,20 +128,13 @@ void RFFT::Inverse(float* data)
   if (n <= 0)
     return;
   float* spectrum = work;
-  const float s = normalise ? 1.0f / float(n) : 1.0f;
   if (n >= 2)
-  {
-    spectrum[0] = data[0] * s;
-    spectrum[n] = data[1] * s;
-    if (s == 1.0f)
-      RVectorLibrary::Copy(data + 2, spectrum + 2, n - 2);
-    else
-      MultiplyByConstant(spectrum + 2, data + 2, n - 2, s);
-  }
+    UnpackScaled(data, spectrum, n, normalise ? 1.0f / float(n) : 1.0f);
   else
+  {
     spectrum[0] = data[0];
-  spectrum[1] = 0.0f;
-  spectrum[n + 1] = 0.0f;
+    spectrum[1] = 0.0f;
+  }
   if (RFFTWPlanCache::IsAligned(data))
     RFFTWPlanCache::ExecuteInverse(plan, spectrum, data);
   else

@@ -62,21 +62,42 @@ void ResetQueue(RArrayQueue<float>& queue, int32_t n)
   queue.WriteRepeated(0.0f, n);
 }
 
+// With AVX the guard works in chunks: a chunk it would leave unchanged (finite samples far
+// above 1e-15, the usual case) is only read, so the host's buffer is written only where needed.
+constexpr int32_t kGuardChunk = 64;
+
+__attribute__((target("avx"))) inline void GuardEight(float* at, __m256 guard)
+{
+  const __m256 x = _mm256_loadu_ps(at);
+  const __m256 finite = _mm256_cmp_ps(_mm256_sub_ps(x, x), _mm256_setzero_ps(), _CMP_EQ_OQ);
+  _mm256_storeu_ps(at, _mm256_add_ps(_mm256_and_ps(finite, x), guard));
+}
+
 // Eight samples a step where the processor has AVX.
 __attribute__((target("avx"))) int32_t GuardInputAVX(float* samples, int32_t n)
 {
   const __m256 guard = _mm256_set1_ps(kDenormalGuard);
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8)
+  for (; i + kGuardChunk <= n; i += kGuardChunk)
   {
-    const __m256 x = _mm256_loadu_ps(samples + i);
-    const __m256 finite = _mm256_cmp_ps(_mm256_sub_ps(x, x), _mm256_setzero_ps(), _CMP_EQ_OQ);
-    _mm256_storeu_ps(samples + i, _mm256_add_ps(_mm256_and_ps(finite, x), guard));
+    // (x + guard) - x is +0 exactly where the guard changes nothing; NaN and infinities give NaN.
+    __m256 change = _mm256_setzero_ps();
+    for (int32_t k = 0; k < kGuardChunk; k += 8)
+    {
+      const __m256 x = _mm256_loadu_ps(samples + i + k);
+      change = _mm256_or_ps(change, _mm256_sub_ps(_mm256_add_ps(x, guard), x));
+    }
+    if (!_mm256_testz_si256(_mm256_castps_si256(change), _mm256_castps_si256(change)))
+      for (int32_t k = 0; k < kGuardChunk; k += 8)
+        GuardEight(samples + i + k, guard);
   }
+  for (; i + 8 <= n; i += 8)
+    GuardEight(samples + i, guard);
   return i;
 }
 
-const bool kHasAVX = __builtin_cpu_supports("avx");
+// Static initialisers may run before the processor model is known: initialise it first.
+const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 // Replaces non-finite samples by 0 and adds the guard to every sample.
 void GuardInput(float* samples, int32_t n)

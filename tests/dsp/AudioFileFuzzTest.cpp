@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,9 +16,68 @@
 #include "io/RMemoryStream.h"
 #include "support/AudioFileTestSupport.h"
 
+// Every operator new of this program is counted, so that a load's peak heap use can be bounded.
+namespace {
+
+std::atomic<int64_t> gLiveBytes{0};
+std::atomic<int64_t> gPeakBytes{0};
+
+void* CountedAllocate(size_t size, bool nothrow)
+{
+  void* block = std::malloc(size ? size : 1);
+  if (!block)
+  {
+    if (nothrow)
+      return nullptr;
+    throw std::bad_alloc();
+  }
+  const int64_t live = gLiveBytes.fetch_add(int64_t(malloc_usable_size(block))) + int64_t(malloc_usable_size(block));
+  int64_t peak = gPeakBytes.load();
+  while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live))
+  {
+  }
+  return block;
+}
+
+void CountedFree(void* block) noexcept
+{
+  if (!block)
+    return;
+  gLiveBytes.fetch_sub(int64_t(malloc_usable_size(block)));
+  std::free(block);
+}
+
+} // namespace
+
+void* operator new(size_t size) { return CountedAllocate(size, false); }
+void* operator new[](size_t size) { return CountedAllocate(size, false); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size, true); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CountedAllocate(size, true); }
+void operator delete(void* block) noexcept { CountedFree(block); }
+void operator delete[](void* block) noexcept { CountedFree(block); }
+void operator delete(void* block, size_t) noexcept { CountedFree(block); }
+void operator delete[](void* block, size_t) noexcept { CountedFree(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { CountedFree(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { CountedFree(block); }
+
 namespace {
 
 const char* const kNoException = "(no exception)";
+
+// Every fuzzed load runs with this load limit and must stay below the heap ceiling (the
+// decoders' own buffers come on top, from malloc).
+const int64_t kFuzzLoadLimit = int64_t(4) << 20;
+const int64_t kFuzzHeapCeiling = int64_t(16) << 20;
+
+// Heap bytes the action held at most beyond what was held before it.
+template <class Action>
+int64_t PeakHeapDuring(Action action)
+{
+  const int64_t before = gLiveBytes.load();
+  gPeakBytes.store(before);
+  action();
+  return gPeakBytes.load() - before;
+}
 
 // Loads from a block of exactly the file's size, so that any read past it is a fault the
 // sanitizer sees. Returns the message of the RException, or kNoException. Other exceptions
@@ -25,7 +89,12 @@ std::string Load(const Bytes& bytes, StreamLoader loader, RAudioSample& sample)
     std::memcpy(exact.get(), bytes.data(), bytes.size());
   RMemoryStream stream;
   stream.Attach(exact.get(), int32_t(bytes.size()));
-  return MessageOf([&] { (sample.*loader)(stream); });
+  sample.loadLimit = kFuzzLoadLimit;
+  std::string message;
+  const int64_t peak = PeakHeapDuring([&] { message = MessageOf([&] { (sample.*loader)(stream); }); });
+  EXPECT_LE(peak, kFuzzHeapCeiling) << message;
+  EXPECT_LE(int64_t(sample.frames) * sample.channels * 4, kFuzzLoadLimit);
+  return message;
 }
 
 std::string Load(const Bytes& bytes, StreamLoader loader)
@@ -78,6 +147,137 @@ Bytes SmallRaf()
 Bytes SmallFlac()
 {
   return FlacFile(TestSignal(1500, 2, 16), 2, 16, 44100);
+}
+
+// Bits written most significant first.
+struct BitWriter
+{
+  Bytes bytes;
+  int32_t used = 8;
+
+  void Put(uint64_t value, int32_t count)
+  {
+    for (int32_t i = count - 1; i >= 0; --i)
+    {
+      if (used == 8)
+      {
+        bytes.push_back(0);
+        used = 0;
+      }
+      bytes.back() = uint8_t(bytes.back() | (((value >> i) & 1) << (7 - used)));
+      ++used;
+    }
+  }
+};
+
+uint8_t Crc8(const uint8_t* bytes, size_t count)
+{
+  uint32_t crc = 0;
+  for (size_t i = 0; i < count; ++i)
+  {
+    crc ^= bytes[i];
+    for (int32_t bit = 0; bit < 8; ++bit)
+      crc = (crc & 0x80) ? ((crc << 1) ^ 0x07) & 0xFF : (crc << 1) & 0xFF;
+  }
+  return uint8_t(crc);
+}
+
+uint16_t Crc16(const uint8_t* bytes, size_t count)
+{
+  uint32_t crc = 0;
+  for (size_t i = 0; i < count; ++i)
+  {
+    crc ^= uint32_t(bytes[i]) << 8;
+    for (int32_t bit = 0; bit < 8; ++bit)
+      crc = (crc & 0x8000) ? ((crc << 1) ^ 0x8005) & 0xFFFF : (crc << 1) & 0xFFFF;
+  }
+  return uint16_t(crc);
+}
+
+// A 16-bit 44.1 kHz FLAC stream of silence written frame by frame (each channel one constant
+// subframe), so that minutes of audio take a few kilobytes. The STREAMINFO announces
+// announcedFrames (0: the length is not announced) and carries no MD5 signature.
+Bytes SilentFlac(int32_t channels, int64_t frames, uint64_t announcedFrames, int32_t blockSize = 65535)
+{
+  BitWriter out;
+  for (char c : std::string("fLaC"))
+    out.Put(uint8_t(c), 8);
+  out.Put(1, 1);
+  out.Put(0, 7);
+  out.Put(34, 24);
+  out.Put(uint32_t(blockSize), 16);
+  out.Put(uint32_t(blockSize), 16);
+  out.Put(0, 24);
+  out.Put(0, 24);
+  out.Put(44100, 20);
+  out.Put(uint32_t(channels - 1), 3);
+  out.Put(15, 5);
+  out.Put(announcedFrames, 36);
+  out.Put(0, 64);
+  out.Put(0, 64);
+  for (int64_t done = 0, number = 0; done < frames; ++number)
+  {
+    const int64_t size = std::min<int64_t>(blockSize, frames - done);
+    const size_t start = out.bytes.size();
+    out.Put(0xFFF8, 16);
+    out.Put(7, 4);  // block size - 1 in 16 bits after the header
+    out.Put(9, 4);  // 44.1 kHz
+    out.Put(uint32_t(channels - 1), 4);
+    out.Put(4, 3);  // 16 bits
+    out.Put(0, 1);
+    // The frame number, UTF-8 coded (below 2^11 here).
+    if (number < 128)
+      out.Put(uint64_t(number), 8);
+    else
+    {
+      out.Put(0xC0 | uint64_t(number >> 6), 8);
+      out.Put(0x80 | uint64_t(number & 0x3F), 8);
+    }
+    out.Put(uint64_t(size - 1), 16);
+    out.Put(Crc8(out.bytes.data() + start, out.bytes.size() - start), 8);
+    for (int32_t c = 0; c < channels; ++c)
+      out.Put(0, 24);  // constant subframe of the value 0
+    out.Put(Crc16(out.bytes.data() + start, out.bytes.size() - start), 16);
+    done += size;
+  }
+  return out.bytes;
+}
+
+// Silent MPEG audio frames built by hand (all side information and allocations zero), so
+// that the MPEG loader has seeds without an encoder.
+Bytes SilentMpeg(uint8_t second, uint8_t third, uint8_t fourth, int32_t frameLength, int32_t count)
+{
+  Bytes bytes;
+  for (int32_t i = 0; i < count; ++i)
+  {
+    const size_t start = bytes.size();
+    bytes.resize(start + size_t(frameLength), 0);
+    bytes[start] = 0xFF;
+    bytes[start + 1] = second;
+    bytes[start + 2] = third;
+    bytes[start + 3] = fourth;
+  }
+  return bytes;
+}
+
+// MPEG-1 layers I to III at 44.1 kHz (mono and stereo) and MPEG-2 layer III at 22.05 kHz.
+std::vector<Bytes> SilentMpegSeeds()
+{
+  return {SilentMpeg(0xFF, 0x90, 0xC0, 312, 12), SilentMpeg(0xFD, 0x80, 0x00, 417, 12),
+          SilentMpeg(0xFB, 0x90, 0xC0, 417, 12), SilentMpeg(0xFB, 0x90, 0x00, 417, 12),
+          SilentMpeg(0xF3, 0x90, 0x00, 261, 12)};
+}
+
+Bytes WithoutAnnouncedLength(Bytes flac)
+{
+  flac[21] &= 0xF0;
+  std::fill(flac.begin() + 22, flac.begin() + 26, 0);
+  return flac;
+}
+
+std::string LimitMessage(const char* limit)
+{
+  return std::string("The audio file needs more memory than the load limit of ") + limit + ".";
 }
 
 // Bytes written over a seed file at an offset, and the message the load must give.
@@ -282,10 +482,7 @@ TEST(AudioFileFuzzTest, HostileFlacStreamInfo)
     bytes[20] = uint8_t((bytes[20] & 0x0F) | ((rate & 0x0F) << 4));
     return bytes;
   };
-  Bytes noTotal = seed;
-  noTotal[21] &= 0xF0;
-  std::fill(noTotal.begin() + 22, noTotal.begin() + 26, 0);
-  for (const Bytes& bytes : {withRate(8000), withRate(0), withRate(10999), noTotal})
+  for (const Bytes& bytes : {withRate(8000), withRate(0), withRate(10999)})
     EXPECT_EQ(Load(bytes, &RAudioSample::LoadFlac), "Could not load flac file.");
 
   Bytes eightChannels = seed;
@@ -299,9 +496,157 @@ TEST(AudioFileFuzzTest, HostileFlacStreamInfo)
 TEST(AudioFileFuzzTest, RandomDamageGivesLoadsOrExceptions)
 {
   FuzzRandomly(SmallWav(), &RAudioSample::LoadWav, 400);
+  FuzzRandomly(WavFile(1, 3, 48000, 24, PcmBytes(TestSignal(40, 3, 24), 24)), &RAudioSample::LoadWav, 200);
+  FuzzRandomly(WavFile(3, 2, 44100, 32, PcmBytes(TestSignal(40, 2, 32), 32)), &RAudioSample::LoadWav, 200);
   FuzzRandomly(SmallAiff(), &RAudioSample::LoadAiff, 400);
+  Bytes signed8;
+  for (int32_t s : TestSignal(60, 1, 8))
+    signed8.push_back(uint8_t(s));
+  FuzzRandomly(AiffFile(1, 22050.0, 8, signed8, 4), &RAudioSample::LoadAiff, 200);
   FuzzRandomly(SmallRaf(), &RAudioSample::LoadRaf, 400);
   FuzzRandomly(SmallFlac(), &RAudioSample::LoadFlac, 400);
+  FuzzRandomly(FlacFile(TestSignal(600, 8, 24), 8, 24, 96000), &RAudioSample::LoadFlac, 200);
+  FuzzRandomly(WithoutAnnouncedLength(SmallFlac()), &RAudioSample::LoadFlac, 200);
+  FuzzRandomly(SilentFlac(8, 200000, 200000, 4096), &RAudioSample::LoadFlac, 200);
+  for (const Bytes& seed : SilentMpegSeeds())
+    FuzzRandomly(seed, &RAudioSample::LoadMpeg, 100);
+}
+
+TEST(AudioFileFuzzTest, SilentMpegSeedsDecode)
+{
+  const double rates[] = {44100, 44100, 44100, 44100, 22050};
+  const int32_t channels[] = {1, 2, 1, 2, 2};
+  const std::vector<Bytes> seeds = SilentMpegSeeds();
+  for (size_t i = 0; i < seeds.size(); ++i)
+  {
+    RAudioSample sample;
+    ASSERT_EQ(Load(seeds[i], &RAudioSample::LoadMpeg, sample), kNoException) << i;
+    EXPECT_EQ(sample.sampleRate, rates[i]) << i;
+    EXPECT_EQ(sample.channels, channels[i]) << i;
+    EXPECT_GT(sample.frames, 0) << i;
+    for (int32_t c = 0; c < sample.channels; ++c)
+      EXPECT_EQ(*std::max_element(sample.data[c], sample.data[c] + sample.frames), 0.0f) << i;
+  }
+}
+
+// The 7 KB file of 8 channels of 300 s of silence asks for 423 MB of samples.
+TEST(AudioFileFuzzTest, FiveMinutesOfSilenceInEightChannelsStayWithinTheLimit)
+{
+  const int64_t frames = 300 * 44100;
+  const Bytes announced = SilentFlac(8, frames, uint64_t(frames));
+  ASSERT_LT(announced.size(), 8000u);
+  struct Case
+  {
+    const char* label;
+    Bytes bytes;
+    int64_t limit;
+    std::string message;
+  };
+  const Case cases[] = {
+      // Refused from the announced length, before decoding.
+      {"announced, default limit", announced, RAudioSample::DefaultLoadLimit, LimitMessage("256 MB")},
+      {"announced, 4 MB", announced, kFuzzLoadLimit, LimitMessage("4 MB")},
+      // Refused while decoding.
+      {"not announced", SilentFlac(8, frames, 0), kFuzzLoadLimit, LimitMessage("4 MB")},
+      {"announced too short", SilentFlac(8, frames, 1000), kFuzzLoadLimit, LimitMessage("4 MB")},
+      {"limit of 1000 bytes", SilentFlac(1, 1000, 0), 1000, LimitMessage("1000 bytes")}};
+  for (const Case& test : cases)
+  {
+    RAudioSample sample;
+    sample.loadLimit = test.limit;
+    std::string message;
+    RMemoryStream stream;
+    stream.Attach(const_cast<uint8_t*>(test.bytes.data()), int32_t(test.bytes.size()));
+    const int64_t peak = PeakHeapDuring([&] { message = MessageOf([&] { sample.LoadFlac(stream); }); });
+    EXPECT_EQ(message, test.message) << test.label;
+    EXPECT_LE(peak, std::min(test.limit, kFuzzLoadLimit) * 2) << test.label;
+  }
+}
+
+// Each reader loads a file whose samples need exactly the limit and refuses one byte less,
+// through its stream form and through the dispatch of an unknown extension.
+TEST(AudioFileFuzzTest, LoadLimitBoundsEveryReader)
+{
+  struct Case
+  {
+    const char* label;
+    Bytes bytes;
+    StreamLoader loader;
+  };
+  const Case cases[] = {{"WAV", SmallWav(), &RAudioSample::LoadWav},
+                        {"AIFF", SmallAiff(), &RAudioSample::LoadAiff},
+                        {"RAF", SmallRaf(), &RAudioSample::LoadRaf},
+                        {"FLAC", SmallFlac(), &RAudioSample::LoadFlac},
+                        {"FLAC without length", WithoutAnnouncedLength(SmallFlac()), &RAudioSample::LoadFlac},
+                        {"MPEG", SilentMpegSeeds()[3], &RAudioSample::LoadMpeg}};
+  TempFolder folder;
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.label);
+    RAudioSample reference;
+    ASSERT_EQ(Load(test.bytes, test.loader, reference), kNoException);
+    const int64_t needed = int64_t(reference.frames) * reference.channels * 4;
+    ASSERT_GT(needed, 0);
+    const std::string path = folder.WriteFile("sample.bin", test.bytes);
+    for (const int64_t limit : {needed, needed - 1})
+    {
+      RAudioSample sample, viaFile;
+      sample.loadLimit = limit;
+      viaFile.loadLimit = limit;
+      RMemoryStream stream;
+      stream.Attach(const_cast<uint8_t*>(test.bytes.data()), int32_t(test.bytes.size()));
+      const std::string message = MessageOf([&] { (sample.*test.loader)(stream); });
+      const std::string fileMessage = MessageOf([&] { viaFile.LoadFile(RString::FromText(path.c_str())); });
+      const std::string expected =
+          limit == needed ? std::string(kNoException) : LimitMessage((std::to_string(limit) + " bytes").c_str());
+      EXPECT_EQ(message, expected) << limit;
+      EXPECT_EQ(fileMessage, expected) << limit;
+      if (limit == needed)
+      {
+        EXPECT_EQ(sample.frames, reference.frames);
+      }
+    }
+  }
+}
+
+TEST(AudioFileFuzzTest, FlacStreamsWithoutAnnouncedLengthLoad)
+{
+  // Lengths around the first room the loader makes, and a frame that crosses it.
+  for (const int64_t frames : {int64_t(1), int64_t(65535), int64_t(65536), int64_t(200001)})
+  {
+    RAudioSample sample;
+    ASSERT_EQ(Load(SilentFlac(3, frames, 0, 4000), &RAudioSample::LoadFlac, sample), kNoException) << frames;
+    ASSERT_EQ(sample.frames, frames);
+    ASSERT_EQ(sample.channels, 3);
+    EXPECT_EQ(sample.sampleRate, 44100.0);
+    ExpectSane(sample);
+  }
+  // The same audio as with the announced length.
+  RAudioSample announced, unannounced;
+  ASSERT_EQ(Load(SmallFlac(), &RAudioSample::LoadFlac, announced), kNoException);
+  ASSERT_EQ(Load(WithoutAnnouncedLength(SmallFlac()), &RAudioSample::LoadFlac, unannounced), kNoException);
+  ASSERT_EQ(unannounced.frames, announced.frames);
+  for (int32_t c = 0; c < 2; ++c)
+    EXPECT_EQ(std::memcmp(announced.data[c], unannounced.data[c], sizeof(float) * size_t(announced.frames)), 0);
+}
+
+// A stream without frames: empty channels when it announces a length, refused when it does not.
+TEST(AudioFileFuzzTest, FlacStreamsWithoutFrames)
+{
+  RAudioSample sample;
+  ASSERT_EQ(Load(SilentFlac(2, 0, 1000), &RAudioSample::LoadFlac, sample), kNoException);
+  EXPECT_EQ(sample.frames, 0);
+  EXPECT_EQ(sample.channels, 2);
+  for (int32_t c = 0; c < 2; ++c)
+  {
+    ASSERT_NE(sample.data[c], nullptr);
+    EXPECT_EQ(sample.data[c][-1], 0.0f);
+    EXPECT_EQ(sample.data[c][0], 0.0f);
+  }
+  EXPECT_EQ(Load(SilentFlac(2, 0, 0), &RAudioSample::LoadFlac), "Could not load flac file.");
+  TempFolder folder;
+  const std::string path = folder.WriteFile("empty.flac", SilentFlac(2, 0, 1000));
+  EXPECT_EQ(MessageOf([&] { sample.LoadFile(RString::FromText(path.c_str())); }), "Empty audio file.");
 }
 
 TEST(AudioFileFuzzTest, MpegHostileInput)

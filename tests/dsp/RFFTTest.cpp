@@ -1,10 +1,12 @@
 #include "dsp/fft/RFFT.h"
 #include "dsp/vector/RCpuFeatures.h"
+#include "platform/fft/RFFTWPlanCache.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -193,6 +195,95 @@ TEST(RFFT, KernelSpectrumIsTheBiasedTransformOfThePaddedKernel)
     reference.Forward(padded.data());
     for (int32_t i = 0; i < c.n; ++i)
       ASSERT_EQ(spectrum[size_t(i)], padded[size_t(i)] + 1e-15f) << i;
+  }
+}
+
+// What the wrapper must give: the shared plan run on aligned copies, with the layout and the
+// scaling done by plain loops.
+struct PlainTransform
+{
+  explicit PlainTransform(int32_t n)
+    : n(n), plan(RFFTWPlanCache::Get(int32_t(std::log2(n)))), real(RFFTWPlanCache::Allocate(size_t(n))),
+      spectrum(RFFTWPlanCache::Allocate(size_t(n) + 2))
+  {
+  }
+  ~PlainTransform()
+  {
+    RFFTWPlanCache::Free(real);
+    RFFTWPlanCache::Free(spectrum);
+  }
+  std::vector<float> Forward(const float* x)
+  {
+    std::memcpy(real, x, sizeof(float) * size_t(n));
+    RFFTWPlanCache::ExecuteForward(plan, real, spectrum);
+    std::vector<float> packed(static_cast<size_t>(n));
+    packed[0] = spectrum[0];
+    if (n >= 2)
+      packed[1] = spectrum[n];
+    for (int32_t i = 2; i < n; ++i)
+      packed[size_t(i)] = spectrum[i];
+    return packed;
+  }
+  std::vector<float> Inverse(const float* packed, bool normalise, float scale)
+  {
+    const float s = normalise ? 1.0f / float(n) : 1.0f;
+    spectrum[0] = packed[0] * s;
+    spectrum[1] = 0.0f;
+    if (n >= 2)
+    {
+      spectrum[n] = packed[1] * s;
+      spectrum[n + 1] = 0.0f;
+    }
+    for (int32_t i = 2; i < n; ++i)
+      spectrum[i] = packed[i] * s;
+    RFFTWPlanCache::ExecuteInverse(plan, spectrum, real);
+    std::vector<float> x(real, real + n);
+    if (scale != 1.0f)
+      for (float& v : x)
+        v *= scale;
+    return x;
+  }
+  int32_t n;
+  const RFFTWPlan* plan;
+  float* real;
+  float* spectrum;
+};
+
+// The wrapper's passes change no bit of what the plan computes: every size up to 2^16 and
+// 2^18, arrays aligned for the plans and not, every scaling.
+TEST(RFFT, GivesThePlanResultsBitForBit)
+{
+  DetectCpuFeatures();
+  std::vector<int32_t> sizes;
+  for (int32_t n = 2; n <= 65536; n *= 2)
+    sizes.push_back(n);
+  sizes.push_back(262144);
+  for (const int32_t n : sizes)
+  {
+    PlainTransform plain(n);
+    const std::vector<float> x = Noise(n, uint32_t(n));
+    float* aligned = RFFTWPlanCache::Allocate(size_t(n) + 1);
+    for (const int32_t offset : {0, 1})
+    {
+      float* data = aligned + offset;
+      for (const bool normalise : {true, false})
+        for (const float scale : {1.0f, 0.75f})
+        {
+          SCOPED_TRACE(testing::Message() << "n " << n << " offset " << offset << " normalise "
+                                          << normalise << " scale " << scale);
+          RFFT fft(normalise);
+          fft.scale = scale;
+          fft.SetSize(n);
+          std::memcpy(data, x.data(), sizeof(float) * size_t(n));
+          fft.Forward(data);
+          const std::vector<float> spectrum = plain.Forward(x.data());
+          ASSERT_EQ(std::memcmp(data, spectrum.data(), sizeof(float) * size_t(n)), 0);
+          fft.Inverse(data);
+          const std::vector<float> back = plain.Inverse(spectrum.data(), normalise, scale);
+          ASSERT_EQ(std::memcmp(data, back.data(), sizeof(float) * size_t(n)), 0);
+        }
+    }
+    RFFTWPlanCache::Free(aligned);
   }
 }
 

@@ -1,5 +1,7 @@
+#include <FLAC/stream_encoder.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -141,6 +143,50 @@ TEST(RFlacLoaderTest, RefusesLowRatesAndOtherData)
       EXPECT_EQ(e.GetCode(), 0);
     }
   }
+}
+
+namespace {
+
+// A FLAC file written by libFLAC to disk, which stores the MD5 signature of the samples.
+Bytes SignedFlacFile(const TempFolder& folder, const std::vector<int32_t>& samples, int32_t channels)
+{
+  const std::string path = folder.Path("signed.flac");
+  FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
+  FLAC__stream_encoder_set_channels(encoder, uint32_t(channels));
+  FLAC__stream_encoder_set_bits_per_sample(encoder, 16);
+  FLAC__stream_encoder_set_sample_rate(encoder, 44100);
+  EXPECT_EQ(FLAC__stream_encoder_init_file(encoder, path.c_str(), nullptr, nullptr),
+            FLAC__STREAM_ENCODER_INIT_STATUS_OK);
+  FLAC__stream_encoder_process_interleaved(encoder, samples.data(), uint32_t(samples.size() / size_t(channels)));
+  FLAC__stream_encoder_finish(encoder);
+  FLAC__stream_encoder_delete(encoder);
+  return ReadFileBytes(path);
+}
+
+} // namespace
+
+TEST(RFlacLoaderTest, SamplesThatDoNotMatchTheSignatureAreRefused)
+{
+  TempFolder folder;
+  const std::vector<int32_t> source = TestSignal(20000, 2, 16);
+  const Bytes signed16 = SignedFlacFile(folder, source, 2);
+  // The MD5 signature follows the 18 bytes of STREAMINFO fields from byte 8.
+  ASSERT_NE(std::count(signed16.begin() + 26, signed16.begin() + 42, 0), 16);
+  Bytes wrongSignature = signed16;
+  wrongSignature[30] ^= 0x01;
+  // A damaged byte in the middle of the audio fails a frame's CRC: the frame is lost.
+  Bytes damagedFrame = signed16;
+  damagedFrame[damagedFrame.size() / 2] ^= 0x10;
+  Bytes unsignedDamaged = damagedFrame;
+  std::fill(unsignedDamaged.begin() + 26, unsignedDamaged.begin() + 42, 0);
+
+  RAudioSample sample;
+  LoadBytes(sample, signed16, &RAudioSample::LoadFlac);
+  EXPECT_EQ(sample.frames, 20000);
+  for (const Bytes* bytes : {&wrongSignature, &damagedFrame})
+    EXPECT_EQ(MessageOf([&] { LoadBytes(sample, *bytes, &RAudioSample::LoadFlac); }), "Could not load flac file.");
+  // Without a signature there is nothing to check against.
+  EXPECT_EQ(MessageOf([&] { LoadBytes(sample, unsignedDamaged, &RAudioSample::LoadFlac); }), "(no exception)");
 }
 
 TEST(RFlacLoaderTest, LoadFileReadsFlacByExtensionAndByTrying)

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cfloat>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <thread>
 #include <vector>
@@ -440,5 +442,56 @@ TEST(BlockRoutine, SteadyBlocksAllocateNothing)
       gCounting = false;
     }
     EXPECT_EQ(gAllocations.load(), 0) << "mode " << c.mode << " width " << c.width;
+  }
+}
+
+// The vectorised input guard gives, bit for bit, what the plain guard of each sample gives:
+// random blocks of ordinary audio with special values (zeros, tiny values, denormals, NaN and
+// infinities) at random places, random lengths and buffers not aligned to a vector.
+TEST(BlockRoutine, InputGuardMatchesThePlainGuardBitForBit)
+{
+  const float specials[] = {0.0f, -0.0f, 1e-40f, -1e-42f, 1e-15f, -1e-15f, 2e-15f, -5e-16f, 1.7e-8f,
+                            -1.7e-8f, 3e-9f, -3e-8f, NAN, -NAN, INFINITY, -INFINITY, FLT_MIN, -FLT_MIN};
+  const size_t specialCount = sizeof(specials) / sizeof(specials[0]);
+  auto plainGuard = [](float x) { return std::isfinite(x) ? x + 1e-15f : 1e-15f; };
+  uint32_t state = 2024;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  DelayModel plugin(2, 2, 0);
+  SetMode(plugin, RChannelModes::LeftRight);
+  std::vector<float> storage[2], output[2];
+  for (int32_t c = 0; c < 2; ++c)
+  {
+    storage[c].resize(1100);
+    output[c].resize(1100);
+  }
+  for (int32_t round = 0; round < 300; ++round)
+  {
+    const int32_t count = 1 + int32_t(next() % 1000);
+    const int32_t offset = int32_t(next() % 8);
+    // Some blocks are clean audio; the others have up to 40 special values.
+    const uint32_t specialsInBlock = next() % 3 == 0 ? 0 : 1 + next() % 40;
+    float* inputs[16] = {};
+    float* outputs[16] = {};
+    std::vector<float> expected[2];
+    for (int32_t c = 0; c < 2; ++c)
+    {
+      float* in = storage[c].data() + offset;
+      for (int32_t i = 0; i < count; ++i)
+        in[i] = float(int32_t(next() % 2000001) - 1000000) * 1e-6f;
+      for (uint32_t k = 0; k < specialsInBlock; ++k)
+        in[next() % uint32_t(count)] = specials[next() % specialCount];
+      expected[c].resize(size_t(count));
+      for (int32_t i = 0; i < count; ++i)
+        expected[c][size_t(i)] = plainGuard(in[i]);
+      inputs[c] = in;
+      outputs[c] = output[c].data() + offset;
+    }
+    plugin.ProcessBlock(inputs, outputs, count, true);
+    for (int32_t c = 0; c < 2; ++c)
+      ASSERT_EQ(std::memcmp(outputs[c], expected[c].data(), sizeof(float) * size_t(count)), 0)
+          << "round " << round << " channel " << c << " count " << count << " offset " << offset;
   }
 }
