@@ -49,7 +49,8 @@ public:
       case 4:  // a construct of its own
       {
         static const char* constructs[] = {"<!--", "-->", "<![CDATA[", "]]>", "<?xml encoding=\"koi8-r\"?>",
-                                       "&amp", "&#10;", "</", "/>", "<a b=", "\"", "<!DOCTYPE"};
+                                       "&amp", "&#10;", "</", "/>", "<a b=", "\"", "<!DOCTYPE",
+                                       " k=\"1\" K=\"2\" k=\"3\"", "&#9;", "&#x0D;", "&#31;"};
         text.insert(at, constructs[Below(sizeof constructs / sizeof constructs[0])]);
         break;
       }
@@ -109,10 +110,13 @@ void Feed(const std::string& input, Tally& tally, const std::string* whole = nul
     {
       ASSERT_EQ(Dump(item), *whole);
     }
-    const std::string saved = SaveText(item, true);
-    RXmlItem again;
-    ASSERT_TRUE(LoadText(again, saved)) << saved;
-    ASSERT_EQ(Dump(again), Dump(item)) << saved;
+    for (bool compact : {true, false})
+    {
+      const std::string saved = SaveText(item, compact);
+      RXmlItem again;
+      ASSERT_TRUE(LoadText(again, saved)) << saved;
+      ASSERT_EQ(Dump(again), Dump(item)) << saved;
+    }
   }
 }
 
@@ -124,6 +128,7 @@ std::vector<std::string> Seeds()
     "\t<empty/>\n</settings>\n",
     "<!DOCTYPE a [ <!ENTITY x \"y\"> ]><a b=bare c=\"multi\nline\">\xC3\xA9t\xC3\xA9</a>",
     "<?xml encoding=\"windows-1252\"?>\n<a>\xE9\x80</a>",
+    "<a k=\"1\" z=0 K=\"2\" k=\"3\">&#9;x&#13;y&#1;<b b=\"&#13;\" B=\"\t\" b=\"2\"/>&#10;</a>",
   };
   for (uint32_t seed = 1; seed <= 6; ++seed)
   {
