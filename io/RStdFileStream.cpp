@@ -1,5 +1,6 @@
 #include "io/RStdFileStream.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 #include "foundation/RException.h"
@@ -19,6 +20,11 @@ void RStdFileStream::ThrowWriteError() const
 {
   throw RException(RString(), StreamMessage("Error writing to file \"{0}\". Probably disk full.", m_path),
                    RException::DataError);
+}
+
+void RStdFileStream::ThrowSeekError()
+{
+  throw RException(RString(), StreamMessage("Could not perform file seek."), RException::DataError);
 }
 
 RStdFileStream::RStdFileStream(const RString& path, int32_t flags)
@@ -67,15 +73,15 @@ void RStdFileStream::Open(const RString& path, int32_t flags)
   {
     const RSharedBuffer name = SystemPath(m_path);
     const char* systemName = reinterpret_cast<const char*>(name.GetData());
-    if (flags & kReadWrite && flags & kCreate)
-      std::remove(systemName);  // failure is ignored; the open reports what matters
-    FILE* file = std::fopen(systemName, mode);
+    // A file made anew replaces the old one: one that cannot be removed (or a folder in
+    // its place) is not overwritten behind the caller's back.
+    const bool removed = !(flags & kReadWrite && flags & kCreate) || ::unlink(systemName) == 0 || errno == ENOENT;
+    FILE* file = removed ? std::fopen(systemName, mode) : nullptr;
     if (file)
     {
       m_readHandle = file;
       m_writeHandle = file;
       m_lastAccess = kNoAccess;
-      m_sizeAtOpening = GetSize();
       return;
     }
   }
@@ -93,8 +99,9 @@ void RStdFileStream::CheckOpen() const
 
 void RStdFileStream::SwitchTo(int32_t access)
 {
-  if (m_readHandle == m_writeHandle && m_lastAccess != access && m_lastAccess != kNoAccess)
-    fseeko(m_readHandle, 0, SEEK_CUR);
+  if (m_readHandle == m_writeHandle && m_lastAccess != access && m_lastAccess != kNoAccess &&
+      fseeko(m_readHandle, 0, SEEK_CUR) != 0)
+    ThrowSeekError();
   m_lastAccess = access;
 }
 
@@ -139,13 +146,16 @@ void RStdFileStream::Seek(int64_t offset, int32_t origin)
   default: ThrowInvalidOrigin();
   }
   if (fseeko(m_readHandle, static_cast<off_t>(offset), whence) != 0)
-    throw RException(RString(), StreamMessage("Could not perform file seek."), RException::DataError);
+    ThrowSeekError();
 }
 
 int64_t RStdFileStream::GetPosition()
 {
   CheckOpen();
-  return ftello(m_readHandle);
+  const off_t position = ftello(m_readHandle);
+  if (position < 0)
+    ThrowSeekError();
+  return position;
 }
 
 void RStdFileStream::Flush()
@@ -155,26 +165,29 @@ void RStdFileStream::Flush()
     ThrowWriteError();
 }
 
+// The file's current size: bytes written since opening count.
 bool RStdFileStream::IsEnd()
 {
-  return GetPosition() >= m_sizeAtOpening;
+  return GetPosition() >= GetSize();
 }
 
 void RStdFileStream::Truncate()
 {
   CheckOpen();
   const int64_t position = GetPosition();
-  std::fflush(m_writeHandle);
-  [[maybe_unused]] const int result = ftruncate(fileno(m_writeHandle), static_cast<off_t>(position));
+  if (std::fflush(m_writeHandle) != 0 || ftruncate(fileno(m_writeHandle), static_cast<off_t>(position)) != 0)
+    ThrowWriteError();
 }
 
 int64_t RStdFileStream::GetSize()
 {
   CheckOpen();
   const off_t position = ftello(m_readHandle);
-  fseeko(m_readHandle, 0, SEEK_END);
+  if (position < 0 || fseeko(m_readHandle, 0, SEEK_END) != 0)
+    ThrowSeekError();
   const off_t size = ftello(m_readHandle);
-  fseeko(m_readHandle, position, SEEK_SET);
+  if (fseeko(m_readHandle, position, SEEK_SET) != 0 || size < 0)
+    ThrowSeekError();
   return size;
 }
 
