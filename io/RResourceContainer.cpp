@@ -190,7 +190,13 @@ void RResourceContainer::BuildIndex()
     try
     {
       record->id = child->GetRequiredAttribute(RString("id"));
-      record->compressed = uint8_t(ReadNumber(child->GetAttribute(RString("compressed"), RString("0")))) != 0;
+      // A flag: any other value would hand out packed bytes as if they were the resource.
+      const RString compressed = child->GetAttribute(RString("compressed"), RString("0"));
+      const int64_t flag = ReadNumber(compressed);
+      if (flag != 0 && flag != 1)
+        throw RException(StreamMessage("Invalid number in resource index ({0}).", compressed),
+                         RException::DataError);
+      record->compressed = flag == 1;
       record->element = child;
       const int64_t size = ReadNumber(child->GetRequiredAttribute(RString("size")));
       const int64_t offset = ReadNumber(child->GetRequiredAttribute(RString("offset")));

@@ -196,6 +196,10 @@ TEST(RResourceContainer, HostileIndexEntries)
     {"<resource id=\"a\" offset=\"9223372036854775807\" size=\"2\"/>", "Resource (a) lies outside the data area."},
     {"<resource id=\"a\" offset=\"x\" size=\"1\"/>", "Invalid number in resource index (x)."},
     {"<resource id=\"a\" offset=\"0\" size=\"1\" compressed=\"yes\"/>", "Invalid number in resource index (yes)."},
+    // The flag is 0 or 1 only: these are not read by their low bits.
+    {"<resource id=\"a\" offset=\"0\" size=\"1\" compressed=\"256\"/>", "Invalid number in resource index (256)."},
+    {"<resource id=\"a\" offset=\"0\" size=\"1\" compressed=\"2\"/>", "Invalid number in resource index (2)."},
+    {"<resource id=\"a\" offset=\"0\" size=\"1\" compressed=\"-1\"/>", "Invalid number in resource index (-1)."},
   };
   for (const Row& r : rows)
     for (bool fromMemory : {true, false})
