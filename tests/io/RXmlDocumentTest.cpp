@@ -157,26 +157,6 @@ TEST(RXmlDocumentTest, ControlCharactersRoundTripAsReferences)
   EXPECT_EQ(Dump(edges), "a {\nx\n \t} (b;)");
 }
 
-TEST(RXmlDocumentTest, FilesWithoutControlReferencesLoadAsBefore)
-{
-  struct Case
-  {
-    const char* input;
-    const char* tree;
-  };
-  const Case cases[] = {
-    {"<a v=\"x\ty\">\n\t one\ttwo \n</a>", "a v=[x\ty] {one two}"},
-    {"&#10; <a>x &#100;</a>", "a {x \n;}"},
-    {"<a>&amp;#9; &#32; &#0;</a>", "a {&#9; &#32; &#0;}"},
-  };
-  for (const Case& c : cases)
-  {
-    RXmlItem item;
-    ASSERT_TRUE(LoadText(item, c.input)) << c.input;
-    EXPECT_EQ(Dump(item), c.tree) << c.input;
-  }
-}
-
 TEST(RXmlDocumentTest, RepeatedAttributesKeepTheirOrderThroughSaveAndLoad)
 {
   RXmlItem item;
@@ -235,6 +215,10 @@ TEST(RXmlDocumentTest, LoadingReplacesContentAndBuildsTheTree)
     {"<A><b></B></a>", "A (b;)"},
     {"<a t=\"2\" s=\"1\" t=\"3\"/>", "a s=[1] t=[2] t=[3]"},
     {"<!-- c --><?xml version=\"1.0\"?>\n<a>\n  <![CDATA[ <raw> ]]>\n</a>", "a {<raw>}"},
+    // Without references to control codes, files read as they always did.
+    {"<a v=\"x\ty\">\n\t one\ttwo \n</a>", "a v=[x\ty] {one two}"},
+    {"&#10; <a>x &#100;</a>", "a {x \n;}"},
+    {"<a>&amp;#9; &#32; &#0;</a>", "a {&#9; &#32; &#0;}"},
   };
   for (const Case& c : cases)
   {
