@@ -1,6 +1,7 @@
 #include "io/RStdFileStream.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/RException.h"
@@ -165,10 +166,18 @@ void RStdFileStream::Flush()
     ThrowWriteError();
 }
 
-// The file's current size: bytes written since opening count.
+// Against the file's current size: bytes written since opening count. The size comes from
+// the file itself, so the read buffer survives.
 bool RStdFileStream::IsEnd()
 {
-  return GetPosition() >= GetSize();
+  const int64_t position = GetPosition();
+  // Buffered writes count; a read buffer is not flushed (that would drop it).
+  if (m_writeHandle && (m_writeHandle != m_readHandle || m_lastAccess == kWriting) && std::fflush(m_writeHandle) != 0)
+    ThrowWriteError();
+  struct stat status;
+  if (::fstat(fileno(m_readHandle), &status) != 0 || !S_ISREG(status.st_mode))
+    return position >= GetSize();
+  return position >= status.st_size;
 }
 
 void RStdFileStream::Truncate()
