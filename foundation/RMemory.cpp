@@ -1,8 +1,10 @@
 #include "foundation/RMemory.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/RException.h"
 #include "foundation/RString.h"
@@ -12,7 +14,28 @@ namespace
 {
 void DoNothing() {}
 
-RAllocatorTable allocatorTable = {AllocateMemory, FreeMemory, ReallocateMemory, DoNothing, DoNothing};
+// Every table ever in use, each kept unchanged for the process's life (blocks remember
+// theirs); equal tables share one record, so alternating replacements stay bounded.
+struct TableRecord
+{
+  RAllocatorTable table;
+  TableRecord* next;
+};
+
+TableRecord defaultRecord = {{AllocateMemory, FreeMemory, ReallocateMemory, DoNothing, DoNothing}, nullptr};
+std::atomic<const TableRecord*> currentRecord{&defaultRecord};
+
+bool SameEntries(const RAllocatorTable& a, const RAllocatorTable& b)
+{
+  return a.Allocate == b.Allocate && a.Free == b.Free && a.Reallocate == b.Reallocate &&
+         a.Reserved1 == b.Reserved1 && a.Reserved2 == b.Reserved2;
+}
+
+std::mutex& RecordLock()
+{
+  static std::mutex lock;
+  return lock;
+}
 
 [[noreturn]] void ThrowOutOfMemory()
 {
@@ -22,12 +45,22 @@ RAllocatorTable allocatorTable = {AllocateMemory, FreeMemory, ReallocateMemory, 
 
 const RAllocatorTable& GetAllocatorTable()
 {
-  return allocatorTable;
+  return currentRecord.load(std::memory_order_acquire)->table;
 }
 
 void ReplaceAllocatorTable(const RAllocatorTable& table)
 {
-  allocatorTable = table;
+  const std::lock_guard<std::mutex> guard(RecordLock());
+  TableRecord* record = &defaultRecord;
+  while (!SameEntries(record->table, table) && record->next != nullptr)
+    record = record->next;
+  if (!SameEntries(record->table, table))
+  {
+    // Reachable from the default record for ever: never freed, never changed.
+    record->next = new TableRecord{table, nullptr};
+    record = record->next;
+  }
+  currentRecord.store(record, std::memory_order_release);
 }
 
 void* AllocateMemory(size_t size)
@@ -50,11 +83,11 @@ void* ReallocateMemory(void* pointer, size_t size)
   if (size == 0)
   {
     if (pointer != nullptr)
-      allocatorTable.Free(pointer);
+      FreeMemory(pointer);
     return nullptr;
   }
   if (pointer == nullptr)
-    return allocatorTable.Allocate(size);
+    return AllocateMemory(size);
   void* block = std::realloc(pointer, size);
   if (block == nullptr)
     ThrowOutOfMemory();

@@ -15,15 +15,19 @@ struct RAllocatorTable
   void (*Reserved2)();  // carried, never called
 };
 
-// The table in use. [any thread, read-only after start-up]
+// The table in use. The reference stays valid and unchanged for the life of the process,
+// also after a replacement: a block's maker can be remembered by its address. [any thread]
 const RAllocatorTable& GetAllocatorTable();
-// Copies all five entries over the table in use.
+// Makes a copy of all five entries the table in use for blocks made from now on; blocks
+// made before keep going back to the table that made them. [any thread]
 void ReplaceAllocatorTable(const RAllocatorTable& table);
 
 // Defaults over the process heap. [any thread]
 void* AllocateMemory(size_t size);                  // throws "Out of memory."
 void FreeMemory(void* pointer);                     // throws "NULL cannot be released."
-void* ReallocateMemory(void* pointer, size_t size); // size 0 frees, null allocates
+// Size 0 frees, null allocates; all with the process heap, never through the table, so a
+// block of this allocator is only ever handled by it.
+void* ReallocateMemory(void* pointer, size_t size);
 
 // Text of the calling thread's last system error (errno). [any thread]
 RString GetLastErrorText();

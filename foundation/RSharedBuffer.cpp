@@ -9,22 +9,25 @@
 RBuffer::~RBuffer()
 {
   if (data != nullptr && !IsBorrowed())
-    GetAllocatorTable().Free(data);
+    maker->Free(data);
 }
 
 void RBuffer::SetData(void* newData, int32_t newSize, bool borrowed)
 {
   if (data != nullptr && !IsBorrowed())
-    GetAllocatorTable().Free(data);
+    maker->Free(data);
   data = static_cast<uint8_t*>(newData);
   size = newSize;
   flags = borrowed ? static_cast<uint8_t>(flags | BorrowedFlag) : static_cast<uint8_t>(flags & ~BorrowedFlag);
+  maker = borrowed ? nullptr : &GetAllocatorTable();
 }
 
 void RBuffer::Allocate(int32_t newSize)
 {
-  uint8_t* bytes = newSize > 0 ? static_cast<uint8_t*>(GetAllocatorTable().Allocate(static_cast<size_t>(newSize))) : nullptr;
+  const RAllocatorTable& table = GetAllocatorTable();
+  uint8_t* bytes = newSize > 0 ? static_cast<uint8_t*>(table.Allocate(static_cast<size_t>(newSize))) : nullptr;
   SetData(bytes, newSize > 0 ? newSize : 0, false);
+  maker = &table;
 }
 
 void RBuffer::Resize(int32_t newSize)
@@ -36,19 +39,23 @@ void RBuffer::Resize(int32_t newSize)
   }
   if (data != nullptr && !IsBorrowed())
   {
-    data = static_cast<uint8_t*>(GetAllocatorTable().Reallocate(data, static_cast<size_t>(newSize)));
+    // Grown or shrunk by the table that made it, which stays its maker.
+    data = static_cast<uint8_t*>(maker->Reallocate(data, static_cast<size_t>(newSize)));
     size = newSize;
     return;
   }
-  uint8_t* bytes = static_cast<uint8_t*>(GetAllocatorTable().Allocate(static_cast<size_t>(newSize)));
+  const RAllocatorTable& table = GetAllocatorTable();
+  uint8_t* bytes = static_cast<uint8_t*>(table.Allocate(static_cast<size_t>(newSize)));
   if (data != nullptr)
     std::memcpy(bytes, data, static_cast<size_t>(size < newSize ? size : newSize));
   SetData(bytes, newSize, false);
+  maker = &table;
 }
 
 RSharedBuffer::RSharedBuffer()
 {
-  block = new (GetAllocatorTable().Allocate(sizeof(Block))) Block{1, {}};
+  const RAllocatorTable& table = GetAllocatorTable();
+  block = new (table.Allocate(sizeof(Block))) Block{1, {}, &table};
 }
 
 RSharedBuffer::RSharedBuffer(std::nullptr_t) : block(nullptr) {}
@@ -118,8 +125,9 @@ void RSharedBuffer::Drop()
     return;
   if (std::atomic_ref<int32_t>(block->references).fetch_sub(1) - 1 <= 0)
   {
+    const RAllocatorTable* maker = block->maker;
     block->~Block();
-    GetAllocatorTable().Free(block);
+    maker->Free(block);
   }
   block = nullptr;
 }

@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+struct RAllocatorTable;
+
 // A byte block {data, size, flags}; bit 0 of flags marks borrowed data that is never freed.
-// Owned data comes from the allocator table (RMemory.h).
+// Owned data comes from the allocator table (RMemory.h) and goes back to the table that
+// made it, even when the table in use has been replaced since.
 struct RBuffer
 {
   static constexpr uint8_t BorrowedFlag = 1;
@@ -12,6 +15,7 @@ struct RBuffer
   uint8_t* data = nullptr;
   int32_t size = 0;
   uint8_t flags = 0;
+  const RAllocatorTable* maker = nullptr;  // the table owned data came from
 
   RBuffer() = default;
   RBuffer(const RBuffer&) = delete;
@@ -19,7 +23,8 @@ struct RBuffer
   ~RBuffer();
 
   bool IsBorrowed() const { return (flags & BorrowedFlag) != 0; }
-  // Frees owned old data (borrowed data is only forgotten), then takes the new data.
+  // Frees owned old data (borrowed data is only forgotten), then takes the new data; owned
+  // new data must come from the table in use.
   void SetData(void* newData, int32_t newSize, bool borrowed);
   // Replaces the data by a new owned block of newSize uninitialised bytes.
   void Allocate(int32_t newSize);
@@ -56,6 +61,7 @@ private:
   {
     int32_t references;
     RBuffer buffer;
+    const RAllocatorTable* maker;  // the table the block itself came from
   };
   void Drop();
   Block* block;

@@ -22,12 +22,6 @@ int32_t WriteCodePoint(uint32_t cp, uint8_t* out)
     out[2] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
     return 3;
   }
-  // The pairs DBFF DE01..DEFF carry one raw byte each.
-  if (cp >= 0x10FE01 && cp <= 0x10FEFF)
-  {
-    out[0] = static_cast<uint8_t>(cp & 0xFF);
-    return 1;
-  }
   out[0] = static_cast<uint8_t>(0xF0 | (cp >> 18));
   out[1] = static_cast<uint8_t>(0x80 | ((cp >> 12) & 0x3F));
   out[2] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
@@ -64,14 +58,27 @@ int32_t RUtf8Encoder::Put(char16_t unit, uint8_t* out)
 
 int32_t RUtf8Decoder::Put(uint8_t byte, char16_t* out)
 {
+  const int32_t written = Decode(byte, out);
+  if (written > 0 || ended)
+    atStart = false;
+  return written;
+}
+
+int32_t RUtf8Decoder::Decode(uint8_t byte, char16_t* out)
+{
   int32_t written = 0;
   if (expected > 0)
   {
     if ((byte & 0xC0) == 0x80)
     {
       value = value * 64 + (byte & 0x3Fu);
-      if (--expected > 0 || value == 0xFEFF)
+      if (--expected > 0)
         return 0;
+      if (value == 0xFEFF && atStart)
+      {
+        atStart = false;
+        return 0;
+      }
       if (value > 0xFFFF)
       {
         const uint32_t offset = value - 0x10000;

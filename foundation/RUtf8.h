@@ -5,7 +5,7 @@
 // UTF-8 conversion of 16-bit text, unit by unit, with the framework's rules:
 // unpaired surrogates are dropped when encoding; a broken or unfinished sequence decodes to
 // U+0001 and the byte that broke it is decoded afresh, so no data byte is lost; the
-// byte-order character U+FEFF is dropped when decoding. [any thread]
+// byte-order character U+FEFF is dropped when it opens the decoded text. [any thread]
 
 // Encoder state: at most one pending high surrogate.
 struct RUtf8Encoder
@@ -27,6 +27,7 @@ struct RUtf8Decoder
   int32_t expected = 0;
   uint32_t value = 0;
   bool ended = false;
+  bool atStart = true;  // nothing decoded yet: a U+FEFF here is a byte-order mark
 
   // Takes one byte; writes the completed code units to out (room for MaxUnitsPerByte) and
   // returns their count. A 0 byte outside a sequence sets ended and writes nothing more.
@@ -34,6 +35,9 @@ struct RUtf8Decoder
 
   // At the end of the data: U+0001 for a sequence still open; returns the count (0 or 1).
   int32_t Finish(char16_t* out);
+
+private:
+  int32_t Decode(uint8_t byte, char16_t* out);
 };
 
 // Worst-case output of Utf8Encode: 3 bytes per unit.

@@ -41,7 +41,21 @@ void RBufferingStream::CBCBlockModification::Init(int32_t plainSize, int32_t tra
     m_chainLength = 0;
   m_previousPlain.reset(new uint8_t[m_chainLength]());
   m_previousTransformed.reset(new uint8_t[m_chainLength]());
+  m_padInput.reset(new uint8_t[plainSize > 0 ? plainSize : 0]());
+  m_pad.reset(new uint8_t[transformedSize > 0 ? transformedSize : 0]());
   m_lastCount = 0;
+}
+
+void RBufferingStream::CBCBlockModification::ApplyPad(uint8_t* block, int32_t count)
+{
+  if (!m_stream)
+    throw RException(RString(), StreamMessage("Buffering stream has not been initialized."),
+                     RException::NotInitialized);
+  std::memcpy(m_padInput.get(), m_previousTransformed.get(), static_cast<size_t>(m_chainLength));
+  m_stream->EncryptBlock(m_padInput.get(), m_pad.get());
+  const int32_t n = count < m_chainLength ? count : m_chainLength;
+  for (int32_t i = 0; i < n; ++i)
+    block[i] ^= m_pad[i];
 }
 
 bool RBufferingStream::CBCBlockModification::BeforeEncode(uint8_t* plain, int32_t& count)
@@ -54,9 +68,7 @@ bool RBufferingStream::CBCBlockModification::BeforeEncode(uint8_t* plain, int32_
       plain[i] ^= m_previousTransformed[i];
     return true;
   }
-  const int32_t n = count < m_chainLength ? count : m_chainLength;
-  for (int32_t i = 0; i < n; ++i)
-    plain[i] ^= m_previousPlain[i];
+  ApplyPad(plain, count);
   return false;
 }
 
@@ -74,9 +86,7 @@ bool RBufferingStream::CBCBlockModification::BeforeDecode(uint8_t* transformed, 
     std::memcpy(m_previousPlain.get(), transformed, static_cast<size_t>(m_chainLength));
     return true;
   }
-  const int32_t n = count < m_chainLength ? count : m_chainLength;
-  for (int32_t i = 0; i < n; ++i)
-    transformed[i] ^= m_previousPlain[i];
+  ApplyPad(transformed, count);
   return false;
 }
 
@@ -102,6 +112,7 @@ RBufferingStream::~RBufferingStream() = default;
 void RBufferingStream::SetProcessor(BlockModificationProcessor* processor)
 {
   m_processor.reset(processor ? processor : new BlockModificationProcessor);
+  m_processor->m_stream = this;
   if (m_plainSize > 0 && m_transformedSize > 0)
     m_processor->Init(m_plainSize, m_transformedSize);
 }
@@ -117,8 +128,21 @@ void RBufferingStream::SetBlockSizes(int32_t plainSize, int32_t transformedSize)
   m_plainAvailable = 0;
   m_transformedAvailable = 0;
   if (!m_processor)
+  {
     m_processor.reset(new BlockModificationProcessor);
+    m_processor->m_stream = this;
+  }
   m_processor->Init(m_plainSize, m_transformedSize);
+}
+
+void RBufferingStream::Restart()
+{
+  m_plainCount = 0;
+  m_transformedCount = 0;
+  m_plainAvailable = 0;
+  m_transformedAvailable = 0;
+  if (m_processor)
+    m_processor->Init(m_plainSize, m_transformedSize);
 }
 
 void RBufferingStream::CheckSizes() const

@@ -23,12 +23,15 @@ public:
     virtual int32_t AfterDecode(uint8_t* plain);
 
   protected:
+    friend class RBufferingStream;
     int32_t m_plainSize = 0;
     int32_t m_transformedSize = 0;
+    RBufferingStream* m_stream = nullptr;  // the stream the step is installed in
   };
 
   // Cipher-block chaining with an all-zero initial vector; a short last block is
-  // XORed with the plain text of the block before it and written unpadded.
+  // XORed with the encryption of the cipher block before it (of the vector when it is
+  // the first) and written unpadded, so no byte goes out in the clear.
   class CBCBlockModification : public BlockModificationProcessor
   {
   public:
@@ -39,9 +42,13 @@ public:
     int32_t AfterDecode(uint8_t* plain) override;
 
   private:
+    void ApplyPad(uint8_t* block, int32_t count);
+
     int32_t m_chainLength = 0;
     std::unique_ptr<uint8_t[]> m_previousPlain;
     std::unique_ptr<uint8_t[]> m_previousTransformed;
+    std::unique_ptr<uint8_t[]> m_padInput;
+    std::unique_ptr<uint8_t[]> m_pad;
     int32_t m_lastCount = 0;
   };
 
@@ -58,6 +65,9 @@ public:
   // Takes ownership; null installs the base processor.
   void SetProcessor(BlockModificationProcessor* processor);
   void SetBlockSizes(int32_t plainSize, int32_t transformedSize);
+  // Starts a new message: bytes gathered or decoded so far are dropped and the block
+  // step starts its chain again.
+  void Restart();
 
   RStream* GetTarget() const { return m_target; }
 

@@ -11,10 +11,11 @@
 
 namespace
 {
-// Byte widened to a code unit with its sign, as 8-bit literals give their characters.
-inline char16_t WidenSigned(uint8_t byte)
+// Byte made a code unit of the same value (bytes 128-255 are U+0080-U+00FF), as 8-bit
+// literals give their characters.
+inline char16_t Widen(uint8_t byte)
 {
-  return static_cast<char16_t>(static_cast<int16_t>(static_cast<int8_t>(byte)));
+  return static_cast<char16_t>(byte);
 }
 
 // A new owned buffer of size bytes.
@@ -61,11 +62,15 @@ void REncoding::ByteSource::Ensure(int32_t n)
   std::memmove(data, data + position, static_cast<size_t>(remaining));
   filled = remaining;
   position = 0;
+  exhausted = false;
   while (filled < n)
   {
     const int32_t got = stream ? stream->Read(data + filled, capacity - filled) : 0;
     if (got < 1)
+    {
+      exhausted = true;
       ThrowNoMoreData();
+    }
     filled += got;
   }
 }
@@ -116,7 +121,7 @@ class REncoding::ASCIICodec final : public REncoding::Codec
 public:
   RString GetName() const override { return RString("ascii"); }
 
-  RString Decode(const RSharedBuffer& bytes) const override { return DecodeBytesToZero(bytes, WidenSigned); }
+  RString Decode(const RSharedBuffer& bytes) const override { return DecodeBytesToZero(bytes, Widen); }
 
   RSharedBuffer Encode(const RString& text, bool withZero) const override
   {
@@ -133,7 +138,7 @@ public:
   bool ReadLine(ByteSource& source, RString& line) const override
   {
     return GatherLine(source, line, [](ByteSource& s, char16_t* units) {
-      units[0] = WidenSigned(s.Take());
+      units[0] = Widen(s.Take());
       return 1;
     });
   }
@@ -183,7 +188,10 @@ public:
 
   bool ReadLine(ByteSource& source, RString& line) const override
   {
+    // Only the first line of a source may open with a byte-order mark.
     RUtf8Decoder decoder;
+    decoder.atStart = source.atStart;
+    source.atStart = false;
     return GatherLine(
       source, line,
       [&decoder](ByteSource& s, char16_t* units) {

@@ -36,6 +36,10 @@ public:
     int32_t capacity;
     int32_t filled = 0;
     int32_t position = 0;
+    // Set when the last refill found the stream at its end (not failing).
+    bool exhausted = false;
+    // No line has been read from the source yet: a byte-order mark may stand here.
+    bool atStart = true;
   };
 
   // Output side of text writing: a byte block handed to a stream when full.

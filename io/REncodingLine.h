@@ -59,7 +59,9 @@ bool GatherLine(REncoding::ByteSource& source, RString& line, Produce produce, F
   }
   catch (const RException&)
   {
-    // The source ran dry (or its stream failed): deliver what was gathered.
+    // The end of the data ends the line; a failing stream is an error, not an end.
+    if (!source.exhausted)
+      throw;
     char16_t units[3];
     const int32_t rest = finish(units);
     for (int32_t i = 0; i < rest; ++i)

@@ -184,7 +184,16 @@ Stat LinkStat(const RString& path)
 }
 
 // PATH search as execvp does it; empty when nothing executable is found.
-std::string FindProgram(const std::string& file)
+// A relative name as the child sees it from its working folder (empty: this process's).
+std::string FromFolder(const std::string& folder, const std::string& name)
+{
+  if (folder.empty() || name.empty() || name[0] == '/')
+    return name;
+  return folder + "/" + name;
+}
+
+// The program file for a name, as found from the child's working folder.
+std::string FindProgram(const std::string& file, const std::string& folder = std::string())
 {
   if (file.empty())
     return std::string();
@@ -193,7 +202,10 @@ std::string FindProgram(const std::string& file)
     return ::stat(candidate.c_str(), &s) == 0 && S_ISREG(s.st_mode) && ::access(candidate.c_str(), X_OK) == 0;
   };
   if (file.find('/') != std::string::npos)
-    return executable(file) ? file : std::string();
+  {
+    const std::string candidate = FromFolder(folder, file);
+    return executable(candidate) ? candidate : std::string();
+  }
   const char* path = std::getenv("PATH");
   std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
   size_t start = 0;
@@ -202,7 +214,7 @@ std::string FindProgram(const std::string& file)
     size_t end = folders.find(':', start);
     if (end == std::string::npos)
       end = folders.size();
-    std::string candidate(end > start ? folders.substr(start, end - start) : std::string(1, '.'));
+    std::string candidate = FromFolder(folder, end > start ? folders.substr(start, end - start) : std::string(1, '.'));
     candidate.append("/").append(file);
     if (executable(candidate))
       return candidate;
@@ -246,7 +258,9 @@ int WaitExit(pid_t pid)
 // Starts program with argv directly (no shell). With wait, the exit code; without, the
 // process id of a child that is not ours to reap (started through an intermediate that
 // ends at once). -1 when the program could not be started; errno tells why.
-int64_t Spawn(const std::string& program, std::vector<std::string>& arguments, bool wait)
+// Starts the program in the folder (empty: this process's); only the child changes folder,
+// so the other threads' relative paths keep their meaning.
+int64_t Spawn(const std::string& program, std::vector<std::string>& arguments, const std::string& folder, bool wait)
 {
   std::vector<char*> argv;
   for (std::string& a : arguments)
@@ -284,7 +298,8 @@ int64_t Spawn(const std::string& program, std::vector<std::string>& arguments, b
         ::_exit(0);
       }
     }
-    ::execv(program.c_str(), argv.data());
+    if (folder.empty() || ::chdir(folder.c_str()) == 0)
+      ::execv(program.c_str(), argv.data());
     const int error = errno;
     (void)!::write(failure[1], &error, sizeof error);
     ::_exit(127);
@@ -315,16 +330,16 @@ int64_t Spawn(const std::string& program, std::vector<std::string>& arguments, b
 }
 
 // The desktop's opener with one argument; -1 when it cannot be started.
-int64_t OpenWithDesktop(const std::string& target, bool wait)
+int64_t OpenWithDesktop(const std::string& target, const std::string& folder, bool wait)
 {
-  const std::string opener = FindProgram("xdg-open");
+  const std::string opener = FindProgram("xdg-open", folder);
   if (opener.empty())
   {
     errno = ENOENT;
     return -1;
   }
   std::vector<std::string> arguments{opener, target};
-  const int64_t result = Spawn(opener, arguments, wait);
+  const int64_t result = Spawn(opener, arguments, folder, wait);
   if (result < 0)
     return -1;
   return wait ? result : 0;
@@ -592,10 +607,11 @@ RString RFile::GetSystemPath(int32_t kind)
 
 // ---- existence ----
 
+// The empty path names nothing: never the current folder.
 bool FileExists(const RString& path)
 {
   if (path.IsEmpty())
-    return true;
+    return false;
   struct stat s;
   return ::stat(SystemName(path).c_str(), &s) == 0;
 }
@@ -603,7 +619,7 @@ bool FileExists(const RString& path)
 bool RFile::DirectoryExists(const RString& path)
 {
   if (path.IsEmpty())
-    return true;
+    return false;
   if (path.GetLength() == 2 && path.At(1) == u':')
     return true;
   struct stat s;
@@ -613,7 +629,7 @@ bool RFile::DirectoryExists(const RString& path)
 bool RFile::DirectoryAccessible(const RString& path)
 {
   if (path.IsEmpty())
-    return true;
+    return false;
   // No volumes to ask: a folder that exists can be reached.
   struct stat s;
   return ::stat(SystemName(path).c_str(), &s) == 0 && S_ISDIR(s.st_mode);
@@ -726,7 +742,8 @@ void RFile::GetFileList(bool folders, bool files, const RString& relativeTo, con
 {
   const RString absolute = GetAbsolutePath(path);
   const RString prefix = relativeTo.IsEmpty() ? absolute : GetRelativePath(absolute, GetAbsolutePath(relativeTo));
-  if (DirectoryExists(absolute))
+  // The empty path lists the drives, never the current folder.
+  if (absolute.IsEmpty() || DirectoryExists(absolute))
   {
     WalkFolder(folders, files, absolute, prefix, recursive, list, filter, progress);
     if (!recursive)
@@ -863,22 +880,27 @@ void RFile::DeleteDirectoryTree(const RString& path, bool keepRoot)
 
 int32_t RFile::Execute(const RString& file, const RStringList* arguments, const RString& workingFolder, bool wait)
 {
-  if (!workingFolder.IsEmpty())
-    (void)!::chdir(SystemName(workingFolder).c_str());
+  // Absolute, so that names found from it stay right once the child stands in it.
+  const std::string folder = workingFolder.IsEmpty() ? std::string() : SystemName(GetAbsolutePath(workingFolder));
+  if (!folder.empty() && !DirectoryExists(workingFolder))
+  {
+    errno = ENOENT;
+    ThrowFileError("Could not execute file \"{0}\".", file);
+  }
   const std::string name = SystemName(file);
-  const std::string program = FindProgram(name);
+  const std::string program = FindProgram(name, folder);
   if (!program.empty())
   {
     std::vector<std::string> argv{name};
     if (arguments)
       for (const RString& a : *arguments)
         argv.push_back(SystemName(a));
-    const int64_t result = Spawn(program, argv, wait);
+    const int64_t result = Spawn(program, argv, folder, wait);
     if (result >= 0)
       return int32_t(result);
   }
   // Documents and addresses go to the desktop's opener, which takes the one target.
-  const int64_t opened = OpenWithDesktop(name, wait);
+  const int64_t opened = OpenWithDesktop(name, folder, wait);
   if (opened < 0)
     ThrowFileError("Could not execute file \"{0}\".", file);
   return int32_t(opened);
@@ -894,7 +916,7 @@ void RFile::ExecuteWWW(const RString& address)
       target = RString("http://") + target;
     if (!HasScheme(target, "http://") && !HasScheme(target, "https://") && !HasScheme(target, "mailto:"))
       return;
-    OpenWithDesktop(SystemName(target), false);
+    OpenWithDesktop(SystemName(target), std::string(), false);
   });
 }
 
@@ -904,6 +926,6 @@ void RFile::ExecuteMail(const RString& address, const RString& subject)
     RString text = RString("mailto:") + address;
     if (!subject.IsEmpty())
       text = text + RString("?subject=") + EncodeQueryText(subject);
-    OpenWithDesktop(SystemName(text), false);
+    OpenWithDesktop(SystemName(text), std::string(), false);
   });
 }

@@ -1,8 +1,23 @@
 #include "io/RHexaStream.h"
 
+#include <cstring>
+
 #include "foundation/RChar.h"
 #include "foundation/RException.h"
 #include "io/RStreamMessage.h"
+
+namespace
+{
+bool IsHexDigit(char c)
+{
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+int32_t DigitValue(char c)
+{
+  return RChar(static_cast<char16_t>(static_cast<uint8_t>(c))).HexDigitValue();
+}
+}
 
 RStream& RHexaStream::Target()
 {
@@ -39,13 +54,33 @@ int32_t RHexaStream::Read(void* buffer, int32_t size)
   while (total < size)
   {
     const int32_t count = size - total < 128 ? size - total : 128;
-    const int32_t got = Target().Read(text, 2 * count);
-    const int32_t pairs = got > 0 ? got / 2 : 0;
+    int32_t got = m_pendingCount < 2 * count ? m_pendingCount : 2 * count;
+    std::memcpy(text, m_pending, static_cast<size_t>(got));
+    std::memmove(m_pending, m_pending + got, static_cast<size_t>(m_pendingCount - got));
+    m_pendingCount -= got;
+    if (got < 2 * count)
+    {
+      const int32_t read = Target().Read(text + got, 2 * count - got);
+      if (read > 0)
+        got += read;
+    }
+    const int32_t pairs = got / 2;
     for (int32_t i = 0; i < pairs; ++i)
     {
-      const int32_t high = RChar(static_cast<char16_t>(static_cast<uint8_t>(text[2 * i]))).HexDigitValue();
-      const int32_t low = RChar(static_cast<char16_t>(static_cast<uint8_t>(text[2 * i + 1]))).HexDigitValue();
-      bytes[total++] = static_cast<uint8_t>(high * 16 + low);
+      const char high = text[2 * i];
+      const char low = text[2 * i + 1];
+      if (!IsHexDigit(high) || !IsHexDigit(low))
+      {
+        // Kept in front of what is still pending, in order.
+        const int32_t rest = got - 2 * i;
+        std::memmove(m_pending + rest, m_pending, static_cast<size_t>(m_pendingCount));
+        std::memcpy(m_pending, text + 2 * i, static_cast<size_t>(rest));
+        m_pendingCount += rest;
+        if (total > 0)
+          return total;
+        DigitValue(IsHexDigit(high) ? low : high);  // throws the digit's message
+      }
+      bytes[total++] = static_cast<uint8_t>(DigitValue(high) * 16 + DigitValue(low));
     }
     if (pairs < count)
       break;
@@ -55,13 +90,16 @@ int32_t RHexaStream::Read(void* buffer, int32_t size)
 
 void RHexaStream::Seek(int64_t offset, int32_t origin)
 {
-  // Offsets count bytes, like positions and sizes.
-  Target().Seek(offset * 2, origin);
+  // Offsets count bytes, like positions and sizes; from the current place they count from
+  // the first character not decoded.
+  RStream& target = Target();
+  target.Seek(origin == kFromCurrent ? offset * 2 - m_pendingCount : offset * 2, origin);
+  m_pendingCount = 0;
 }
 
 int64_t RHexaStream::GetPosition()
 {
-  return Target().GetPosition() / 2;
+  return (Target().GetPosition() - m_pendingCount) / 2;
 }
 
 void RHexaStream::Flush()
@@ -71,7 +109,7 @@ void RHexaStream::Flush()
 
 bool RHexaStream::IsEnd()
 {
-  return Target().IsEnd();
+  return m_pendingCount == 0 && Target().IsEnd();
 }
 
 int64_t RHexaStream::GetSize()

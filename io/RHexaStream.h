@@ -20,4 +20,9 @@ public:
 
 private:
   RStream& Target();
+
+  // Characters read from the target but not decoded: a Read that meets a bad digit hands
+  // out the bytes before it and keeps the rest, so the next Read reports the digit.
+  char m_pending[256];
+  int32_t m_pendingCount = 0;
 };

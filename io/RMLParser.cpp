@@ -18,6 +18,48 @@ inline char16_t FoldAscii(char16_t c)
 {
   RThrowMarkupError("No ending delimiter found.");
 }
+
+// The length of a decimal or hexadecimal reference to a control code at the ampersand
+// at index i ("&#9;", "&#x1F;"), and its code; 0 when there is none.
+int32_t ControlReference(const RString& text, int32_t i, char16_t& code)
+{
+  const int32_t length = text.GetLength();
+  int32_t k = i + 1;
+  if (k >= length || text.At(k) != u'#')
+    return 0;
+  ++k;
+  const bool hexadecimal = k < length && FoldAscii(text.At(k)) == u'x';
+  if (hexadecimal)
+    ++k;
+  const int32_t digitsStart = k;
+  uint32_t value = 0;
+  while (k < length && k - digitsStart < 8)
+  {
+    const char16_t c = FoldAscii(text.At(k));
+    uint32_t digit;
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (hexadecimal && c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else
+      break;
+    value = value * (hexadecimal ? 16 : 10) + digit;
+    ++k;
+  }
+  if (k == digitsStart || k >= length || text.At(k) != u';' || value > 0xFFFF ||
+      !RXmlEntities::IsReferencedControl(static_cast<char16_t>(value)))
+    return 0;
+  code = static_cast<char16_t>(value);
+  return k + 1 - i;
+}
+
+RString ControlReferenceText(char16_t c)
+{
+  RString text("&#");
+  text.Append(RString::FromInteger(static_cast<int32_t>(c)));
+  text.AppendChars(u";", 1);
+  return text;
+}
 }
 
 void RThrowMarkupError(const char* message)
@@ -336,11 +378,17 @@ RString RXmlEntities::Decode(const RString& text)
       matched = true;
       break;
     }
-    if (!matched)
+    if (matched)
+      continue;
+    char16_t code = 0;
+    if (const int32_t size = ControlReference(text, i, code))
     {
-      out[n++] = c;
-      ++i;
+      out[n++] = code;
+      i += size;
+      continue;
     }
+    out[n++] = c;
+    ++i;
   }
   result.SetLength(n);
   return result;
@@ -356,6 +404,9 @@ RString RXmlEntities::Encode(const RString& text)
     replacement.AppendChars(u";", 1);
     result.ReplaceChar(entity.character, replacement);
   }
+  for (char16_t c = 1; c < 32; ++c)
+    if (IsReferencedControl(c))
+      result.ReplaceChar(c, ControlReferenceText(c));
   return result;
 }
 
@@ -370,6 +421,12 @@ RXmlEntityLookup::RXmlEntityLookup()
     text.AppendChars(u";", 1);
     m_texts[entity.character] = text;
   }
+  for (char16_t c = 1; c < 32; ++c)
+    if (RXmlEntities::IsReferencedControl(c))
+    {
+      m_flags[c] = true;
+      m_texts[c] = ControlReferenceText(c);
+    }
 }
 
 RString RXmlEntityLookup::Encode(const RString& text) const
@@ -420,6 +477,12 @@ bool RMLParser<Attribute, AttributeList>::OnText(const RString&)
 }
 
 template <class Attribute, class AttributeList>
+bool RMLParser<Attribute, AttributeList>::OnMarkupText(const RString& text)
+{
+  return OnText(RXmlEntities::Decode(text));
+}
+
+template <class Attribute, class AttributeList>
 bool RMLParser<Attribute, AttributeList>::Parse(RMLTokenizer& tokenizer)
 {
   tokenizer.SetCharacterClasses(nullptr, "<>\"/!=");
@@ -428,8 +491,8 @@ bool RMLParser<Attribute, AttributeList>::Parse(RMLTokenizer& tokenizer)
   int32_t markup = 0;
   for (;;)
   {
-    const RString text = RXmlEntities::Decode(tokenizer.ReadText(u'<'));
-    if (!text.IsEmpty() && OnText(text))
+    const RString text = tokenizer.ReadText(u'<');
+    if (!text.IsEmpty() && OnMarkupText(text))
       return markup > 0;
     if (tokenizer.IsEnd())
       return markup > 0;
@@ -501,7 +564,8 @@ bool RMLParser<Attribute, AttributeList>::Parse(RMLTokenizer& tokenizer)
         Attribute* record = new Attribute{static_cast<RString&&>(attributeName), static_cast<RString&&>(attributeValue)};
         int32_t index = 0;
         const int32_t count = attributes.GetCount();
-        while (index < count && RString::CompareNoCase(attributes.GetData()[index]->name, record->name) < 0)
+        // A repeated name goes behind the earlier one, so the order survives a save and load.
+        while (index < count && RString::CompareNoCase(attributes.GetData()[index]->name, record->name) <= 0)
           ++index;
         try
         {

@@ -62,7 +62,7 @@ private:
   RString m_recent[64];      // recent short words by hash: repeated names share one text
 };
 
-// The six character entities of markup text.
+// The six character entities of markup text, and references to the control codes 1-31.
 class RXmlEntities
 {
 public:
@@ -74,8 +74,12 @@ public:
   static constexpr int32_t Count = 6;
   static const Entity List[Count];
 
+  // A control code 1-31 other than the line feed is written as a decimal reference.
+  static bool IsReferencedControl(char16_t c) { return c >= 1 && c < 32 && c != u'\n'; }
+
   static RString Decode(const RString& text);
-  // Replaces each entity character throughout the text, ampersand first.
+  // Replaces each entity character throughout the text, ampersand first, then the
+  // control codes by their references.
   static RString Encode(const RString& text);
 };
 
@@ -102,6 +106,9 @@ public:
   // True asks the parser to stop.
   virtual bool OnElement(const RString& name, AttributeList& attributes, bool closing) = 0;
   virtual bool OnText(const RString& text);
+  // The text between tags as read: whitespace runs made single spaces, entities not
+  // yet decoded. By default decoded and passed to OnText.
+  virtual bool OnMarkupText(const RString& text);
 
   bool Parse(RMLTokenizer& tokenizer);
 };

@@ -141,21 +141,21 @@ int32_t RMemoryStream::ReadLine(char* buffer, int32_t capacity)
 
 void RMemoryStream::Seek(int64_t offset, int32_t origin)
 {
-  // Only the low 32 bits of the offset count.
-  const int64_t low = static_cast<int32_t>(static_cast<uint32_t>(offset));
-  int64_t position;
+  int64_t base;
   switch (origin)
   {
-  case kFromStart: position = low; break;
-  case kFromCurrent: position = m_position + low; break;
-  case kFromEnd: position = m_size + low; break;
+  case kFromStart: base = 0; break;
+  case kFromCurrent: base = m_position; break;
+  case kFromEnd: base = m_size; break;
   default: ThrowInvalidOrigin();
   }
-  if (position < 0)
-    position = 0;
-  if (position > m_size)
-    position = m_size;
-  m_position = static_cast<int32_t>(position);
+  // The whole 64-bit offset counts; the result is kept within the data, without overflow.
+  if (offset >= m_size - base)
+    m_position = m_size;
+  else if (offset <= -base)
+    m_position = 0;
+  else
+    m_position = static_cast<int32_t>(base + offset);
 }
 
 int64_t RMemoryStream::GetPosition()

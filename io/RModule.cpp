@@ -41,10 +41,12 @@ RString LibraryFile(const void* address)
   return RFile::FromSystemPath(buffer.data());
 }
 
+// The folder made with every missing folder above it; empty when it cannot be made, so
+// no caller goes on with a path that is not there.
 RString CreatedFolder(const RString& folder, const char* traceName)
 {
   GuardedStep(traceName, [&] { RFile::CreatePath(folder); });
-  return folder;
+  return RFile::DirectoryExists(folder) ? folder : RString();
 }
 }
 

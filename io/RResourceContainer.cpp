@@ -6,6 +6,7 @@
 #include "foundation/RByteOrder.h"
 #include "foundation/RException.h"
 #include "foundation/RMemory.h"
+#include "foundation/RTranslate.h"
 #include "io/RStdFileStream.h"
 #include "io/RStreamMessage.h"
 #include "io/RXmlItemIterator.h"
@@ -47,19 +48,40 @@ int64_t ReadNumber(const RString& text)
   return value;
 }
 
-// Reads exactly size bytes into a block that grows as data really arrives, so a header
-// that claims more than the stream holds costs no more than what is there.
-uint8_t* ReadBlock(RStream& source, int32_t size)
+[[noreturn]] void ThrowOutOfMemory()
 {
-  uint8_t* block = nullptr;
+  throw RException(RString(), Translate(RString("Out of memory.")), 0);
+}
+
+// Reads exactly size bytes into a block that grows as data really arrives, so a header
+// that claims more than the stream holds costs no more than what is there. The block is
+// made, grown and freed by one allocator only (the table in use when reading began), even
+// when the process's table is replaced while the block lives.
+RResourceBlock ReadBlock(RStream& source, int32_t size)
+{
+  const RAllocatorTable allocator = GetAllocatorTable();
+  RResourceBlock block{nullptr, allocator.Free};
+  int32_t capacity = 0;
   int32_t done = 0;
   try
   {
     while (done < size)
     {
-      const int32_t step = std::min(kChunk, size - done);
-      block = static_cast<uint8_t*>(ReallocateMemory(block, size_t(done) + size_t(step)));
-      const int32_t got = source.Read(block + done, step);
+      if (done == capacity)
+      {
+        // Doubling, from one chunk up to the size: growing costs copies of linear total length.
+        const int32_t wanted = capacity >= size / 2 ? size : std::max(std::min(kChunk, size), 2 * capacity);
+        auto* grown = static_cast<uint8_t*>(allocator.Allocate(size_t(wanted)));
+        if (!grown)
+          ThrowOutOfMemory();
+        if (done > 0)
+          std::memcpy(grown, block.data, size_t(done));
+        if (block.data)
+          allocator.Free(block.data);
+        block.data = grown;
+        capacity = wanted;
+      }
+      const int32_t got = source.Read(block.data + done, std::min(kChunk, capacity - done));
       if (got <= 0)
         RStream::ThrowReadError();
       done += got;
@@ -67,12 +89,18 @@ uint8_t* ReadBlock(RStream& source, int32_t size)
   }
   catch (...)
   {
-    if (block)
-      FreeMemory(block);
+    block.Release();
     throw;
   }
   return block;
 }
+}
+
+void RResourceBlock::Release()
+{
+  if (data && release)
+    release(data);
+  data = nullptr;
 }
 
 RResource::RResource() : zlib(nullptr, RZLibStream::kDecompress, 100) {}
@@ -111,8 +139,9 @@ void RResourceContainer::Clear()
 {
   m_resources.Clear();
   m_index.ClearContent();
-  if (m_data && !m_borrowed)
-    FreeMemory(m_data);
+  if (!m_borrowed)
+    m_block.Release();
+  m_block = RResourceBlock{};
   m_data = nullptr;
   m_length = 0;
   m_borrowed = false;
@@ -149,24 +178,23 @@ void RResourceContainer::LoadFromStream(RStream& source)
   const int32_t indexLength = Length(ReadWord(source));
   const int32_t dataLength = Length(ReadWord(source));
   {
-    uint8_t* bytes = ReadBlock(source, indexLength);
+    RResourceBlock bytes = ReadBlock(source, indexLength);
     try
     {
       RMemoryStream index;
-      index.Attach(bytes, indexLength);
+      index.Attach(bytes.data, indexLength);
       m_index.LoadFromZlibOrPlainStream(index);
       index.Attach(nullptr, 0);
     }
     catch (...)
     {
-      if (bytes)
-        FreeMemory(bytes);
+      bytes.Release();
       throw;
     }
-    if (bytes)
-      FreeMemory(bytes);
+    bytes.Release();
   }
-  m_data = ReadBlock(source, dataLength);
+  m_block = ReadBlock(source, dataLength);
+  m_data = m_block.data;
   m_length = dataLength;
   m_borrowed = false;
   BuildIndex();
@@ -190,7 +218,13 @@ void RResourceContainer::BuildIndex()
     try
     {
       record->id = child->GetRequiredAttribute(RString("id"));
-      record->compressed = uint8_t(ReadNumber(child->GetAttribute(RString("compressed"), RString("0")))) != 0;
+      // A flag: any other value would hand out packed bytes as if they were the resource.
+      const RString compressed = child->GetAttribute(RString("compressed"), RString("0"));
+      const int64_t flag = ReadNumber(compressed);
+      if (flag != 0 && flag != 1)
+        throw RException(StreamMessage("Invalid number in resource index ({0}).", compressed),
+                         RException::DataError);
+      record->compressed = flag == 1;
       record->element = child;
       const int64_t size = ReadNumber(child->GetRequiredAttribute(RString("size")));
       const int64_t offset = ReadNumber(child->GetRequiredAttribute(RString("offset")));

@@ -38,6 +38,17 @@ public:
   int32_t size = 0;
 };
 
+// Bytes and the release function of the allocator that made them: they go back to that
+// allocator even when the process's allocator table has been replaced meanwhile.
+struct RResourceBlock
+{
+  uint8_t* data = nullptr;
+  void (*release)(void*) = nullptr;
+
+  // Frees through the maker; empty afterwards.
+  void Release();
+};
+
 // Named binary resources with an XML index. Format (little-endian 32-bit words):
 // {0, index length, data length}, the index document (zlib data or plain XML), the data
 // area. Every offset and size is checked against the data that is really there.
@@ -74,6 +85,7 @@ private:
 
   RXmlItem m_index;
   RList<RResource, 2> m_resources;
+  RResourceBlock m_block;  // the data read from a stream, owned
   uint8_t* m_data = nullptr;
   int32_t m_length = 0;
   bool m_borrowed = false;

@@ -1,5 +1,7 @@
 #include "io/RStdFileStream.h"
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/RException.h"
@@ -19,6 +21,11 @@ void RStdFileStream::ThrowWriteError() const
 {
   throw RException(RString(), StreamMessage("Error writing to file \"{0}\". Probably disk full.", m_path),
                    RException::DataError);
+}
+
+void RStdFileStream::ThrowSeekError()
+{
+  throw RException(RString(), StreamMessage("Could not perform file seek."), RException::DataError);
 }
 
 RStdFileStream::RStdFileStream(const RString& path, int32_t flags)
@@ -67,15 +74,15 @@ void RStdFileStream::Open(const RString& path, int32_t flags)
   {
     const RSharedBuffer name = SystemPath(m_path);
     const char* systemName = reinterpret_cast<const char*>(name.GetData());
-    if (flags & kReadWrite && flags & kCreate)
-      std::remove(systemName);  // failure is ignored; the open reports what matters
-    FILE* file = std::fopen(systemName, mode);
+    // A file made anew replaces the old one: one that cannot be removed (or a folder in
+    // its place) is not overwritten behind the caller's back.
+    const bool removed = !(flags & kReadWrite && flags & kCreate) || ::unlink(systemName) == 0 || errno == ENOENT;
+    FILE* file = removed ? std::fopen(systemName, mode) : nullptr;
     if (file)
     {
       m_readHandle = file;
       m_writeHandle = file;
       m_lastAccess = kNoAccess;
-      m_sizeAtOpening = GetSize();
       return;
     }
   }
@@ -93,8 +100,9 @@ void RStdFileStream::CheckOpen() const
 
 void RStdFileStream::SwitchTo(int32_t access)
 {
-  if (m_readHandle == m_writeHandle && m_lastAccess != access && m_lastAccess != kNoAccess)
-    fseeko(m_readHandle, 0, SEEK_CUR);
+  if (m_readHandle == m_writeHandle && m_lastAccess != access && m_lastAccess != kNoAccess &&
+      fseeko(m_readHandle, 0, SEEK_CUR) != 0)
+    ThrowSeekError();
   m_lastAccess = access;
 }
 
@@ -139,13 +147,16 @@ void RStdFileStream::Seek(int64_t offset, int32_t origin)
   default: ThrowInvalidOrigin();
   }
   if (fseeko(m_readHandle, static_cast<off_t>(offset), whence) != 0)
-    throw RException(RString(), StreamMessage("Could not perform file seek."), RException::DataError);
+    ThrowSeekError();
 }
 
 int64_t RStdFileStream::GetPosition()
 {
   CheckOpen();
-  return ftello(m_readHandle);
+  const off_t position = ftello(m_readHandle);
+  if (position < 0)
+    ThrowSeekError();
+  return position;
 }
 
 void RStdFileStream::Flush()
@@ -155,26 +166,37 @@ void RStdFileStream::Flush()
     ThrowWriteError();
 }
 
+// Against the file's current size: bytes written since opening count. The size comes from
+// the file itself, so the read buffer survives.
 bool RStdFileStream::IsEnd()
 {
-  return GetPosition() >= m_sizeAtOpening;
+  const int64_t position = GetPosition();
+  // Buffered writes count; a read buffer is not flushed (that would drop it).
+  if (m_writeHandle && (m_writeHandle != m_readHandle || m_lastAccess == kWriting) && std::fflush(m_writeHandle) != 0)
+    ThrowWriteError();
+  struct stat status;
+  if (::fstat(fileno(m_readHandle), &status) != 0 || !S_ISREG(status.st_mode))
+    return position >= GetSize();
+  return position >= status.st_size;
 }
 
 void RStdFileStream::Truncate()
 {
   CheckOpen();
   const int64_t position = GetPosition();
-  std::fflush(m_writeHandle);
-  [[maybe_unused]] const int result = ftruncate(fileno(m_writeHandle), static_cast<off_t>(position));
+  if (std::fflush(m_writeHandle) != 0 || ftruncate(fileno(m_writeHandle), static_cast<off_t>(position)) != 0)
+    ThrowWriteError();
 }
 
 int64_t RStdFileStream::GetSize()
 {
   CheckOpen();
   const off_t position = ftello(m_readHandle);
-  fseeko(m_readHandle, 0, SEEK_END);
+  if (position < 0 || fseeko(m_readHandle, 0, SEEK_END) != 0)
+    ThrowSeekError();
   const off_t size = ftello(m_readHandle);
-  fseeko(m_readHandle, position, SEEK_SET);
+  if (fseeko(m_readHandle, position, SEEK_SET) != 0 || size < 0)
+    ThrowSeekError();
   return size;
 }
 

@@ -35,11 +35,11 @@ protected:
   RStdFileStream();
   void CheckOpen() const;
   [[noreturn]] void ThrowWriteError() const;
+  [[noreturn]] static void ThrowSeekError();
 
   RString m_path;
   FILE* m_readHandle = nullptr;
   FILE* m_writeHandle = nullptr;
-  int64_t m_sizeAtOpening = 0;
 
 private:
   // A shared handle needs a flush or seek between reading and writing.

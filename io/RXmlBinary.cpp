@@ -86,13 +86,14 @@ void RXmlItem::GetBinaryValueIntoBuffer(void* bytes, int32_t length, bool compre
       throw RException(RString("Value doesn't have correct format."));
     return;
   }
+  // A value shorter than the buffer is refused, as the compressed form is: no byte of the
+  // buffer is left as it was while the call reports success.
+  if (value.GetLength() / 2 < length)
+    throw RException(RString("Value doesn't have correct format."));
   // Attached memory is written in place and never freed.
   RMemoryStream block;
   block.Attach(bytes, length);
-  if (length < value.GetLength() / 2)
-    block.WriteHexText(value.Mid(0, 2 * length));
-  else
-    block.WriteHexText(value);
+  block.WriteHexText(length < value.GetLength() / 2 ? value.Mid(0, 2 * length) : value);
 }
 
 void RXmlItem::SetBinaryValueFromItem(const RXmlItem& other, bool compressed)

@@ -57,6 +57,27 @@ public:
     return false;
   }
 
+  // Text between tags: the whitespace around it is trimmed before its references are
+  // decoded, so referenced control codes at its ends are kept.
+  bool OnMarkupText(const RString& text) override
+  {
+    int32_t first = 0;
+    int32_t last = text.GetLength() - 1;
+    while (first <= last && text.At(first) == u' ')
+      ++first;
+    while (last >= first && text.At(last) == u' ')
+      --last;
+    if (first > last)
+      return false;
+    const RString decoded =
+      RXmlEntities::Decode(first == 0 && last == text.GetLength() - 1 ? text : text.Mid(first, last - first + 1));
+    // Before the root, blank text (references to line ends too) is ignored as always.
+    if (!current)
+      return OnText(decoded);
+    AppendText(decoded);
+    return false;
+  }
+
   bool OnText(const RString& text) override
   {
     int32_t first = 0;
@@ -67,17 +88,21 @@ public:
       return false;
     while (text.At(last) <= 32)
       --last;
-    const RString trimmed = first == 0 && last == text.GetLength() - 1 ? text : text.Mid(first, last - first + 1);
+    AppendText(first == 0 && last == text.GetLength() - 1 ? text : text.Mid(first, last - first + 1));
+    return false;
+  }
+
+  void AppendText(const RString& text)
+  {
     if (!current)
       throw RException(Translate(RString("Text outside of any element.")));
     if (current->value.IsEmpty())
-      current->value = trimmed;
+      current->value = text;
     else
     {
       current->value.AppendChars(u" ", 1);
-      current->value.Append(trimmed);
+      current->value.Append(text);
     }
-    return false;
   }
 
   RXmlItem* root;

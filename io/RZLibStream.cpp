@@ -164,6 +164,7 @@ int32_t RZLibStream::Read(void* buffer, int32_t size)
       const int32_t count = size - static_cast<int32_t>(m_state->avail_out);
       m_ended = true;
       m_total += count;
+      GiveBackUnusedInput();
       return count;
     }
     case Z_NEED_DICT:
@@ -177,6 +178,15 @@ int32_t RZLibStream::Read(void* buffer, int32_t size)
   } while (m_state->avail_out > 0);
   m_total += size;
   return size;
+}
+
+void RZLibStream::GiveBackUnusedInput()
+{
+  // What follows the compressed data belongs to the source's next reader.
+  const int64_t unused = m_state->avail_in;
+  m_state->avail_in = 0;
+  if (unused > 0)
+    m_target->Seek(-unused, kFromCurrent);
 }
 
 int64_t RZLibStream::GetPosition()

@@ -7,7 +7,9 @@
 struct z_stream_s;
 
 // Compresses what is written into a target stream (direction 1), or decompresses
-// what is read from it (direction 0), in the zlib format.
+// what is read from it (direction 0), in the zlib format. Reading stops at the end of the
+// compressed data and leaves the source just behind it (the source must be able to seek
+// back over what was read ahead).
 class RZLibStream : public RStream
 {
 public:
@@ -36,6 +38,8 @@ private:
   enum { kHalf = 4096 };
 
   void Release();
+  // Moves the source back to just behind the end of the compressed data.
+  void GiveBackUnusedInput();
 
   int32_t m_direction = kDecompress;
   RStream* m_target = nullptr;

@@ -10,69 +10,9 @@ namespace
 #include "io/crypto/RBlowfishTables.inc"
 }  // namespace
 
-// CBC for whole blocks; a short last block is XORed with E(previous cipher block)
-// instead of being left readable.
-class RBlowfishStream::ChainingStep : public RBufferingStream::CBCBlockModification
-{
-public:
-  explicit ChainingStep(RBlowfishStream& owner) : m_owner(owner) {}
-
-  void Init(int32_t plainSize, int32_t transformedSize) override
-  {
-    CBCBlockModification::Init(plainSize, transformedSize);
-    std::memset(m_lastCipher, 0, sizeof m_lastCipher);
-    std::memset(m_received, 0, sizeof m_received);
-  }
-
-  bool BeforeEncode(uint8_t* plain, int32_t& count) override
-  {
-    if (count >= m_plainSize)
-      return CBCBlockModification::BeforeEncode(plain, count);
-    ApplyPad(plain, count);
-    return false;
-  }
-
-  int32_t AfterEncode(uint8_t* transformed) override
-  {
-    std::memcpy(m_lastCipher, transformed, sizeof m_lastCipher);
-    return CBCBlockModification::AfterEncode(transformed);
-  }
-
-  bool BeforeDecode(uint8_t* transformed, int32_t& count) override
-  {
-    if (count >= m_transformedSize)
-    {
-      std::memcpy(m_received, transformed, sizeof m_received);
-      return CBCBlockModification::BeforeDecode(transformed, count);
-    }
-    ApplyPad(transformed, count);
-    return false;
-  }
-
-  int32_t AfterDecode(uint8_t* plain) override
-  {
-    std::memcpy(m_lastCipher, m_received, sizeof m_lastCipher);
-    return CBCBlockModification::AfterDecode(plain);
-  }
-
-private:
-  void ApplyPad(uint8_t* block, int32_t count)
-  {
-    uint8_t pad[8];
-    m_owner.EncryptBlock(m_lastCipher, pad);
-    const int32_t n = count < 8 ? count : 8;
-    for (int32_t i = 0; i < n; ++i)
-      block[i] ^= pad[i];
-  }
-
-  RBlowfishStream& m_owner;
-  uint8_t m_lastCipher[8] = {};
-  uint8_t m_received[8] = {};
-};
-
 RBlowfishStream::RBlowfishStream(RStream* target) : RCryptoStream(target)
 {
-  SetProcessor(new ChainingStep(*this));
+  SetProcessor(new CBCBlockModification);
   SetBlockSizes(8, 8);
   SetUpKeySchedule();
 }
@@ -85,7 +25,7 @@ void RBlowfishStream::SetKeyLength(int32_t)
 void RBlowfishStream::GenerateKey(int32_t)
 {
   RFillSystemRandom(m_key, KeySize);
-  SetUpKeySchedule();
+  Rekey();
 }
 
 void RBlowfishStream::WriteKey(RStream& target, bool)
@@ -95,11 +35,18 @@ void RBlowfishStream::WriteKey(RStream& target, bool)
 
 void RBlowfishStream::ReadKey(RStream& source, bool)
 {
+  // A key is whole or not taken: a short source leaves the old key in place.
   uint8_t bytes[KeySize];
-  const int32_t got = source.Read(bytes, KeySize);
-  if (got > 0)
-    std::memcpy(m_key, bytes, size_t(got < KeySize ? got : KeySize));
-  SetUpKeySchedule();
+  int32_t got = 0;
+  while (got < KeySize)
+  {
+    const int32_t n = source.Read(bytes + got, KeySize - got);
+    if (n <= 0)
+      ThrowReadError();
+    got += n;
+  }
+  std::memcpy(m_key, bytes, KeySize);
+  Rekey();
 }
 
 void RBlowfishStream::SetKeyText(const RString& text)
@@ -108,7 +55,13 @@ void RBlowfishStream::SetKeyText(const RString& text)
   const int32_t n = text.GetLength() < KeySize ? text.GetLength() : KeySize;
   for (int32_t i = 0; i < n; ++i)
     m_key[i] = uint8_t(text.At(i));
+  Rekey();
+}
+
+void RBlowfishStream::Rekey()
+{
   SetUpKeySchedule();
+  Restart();
 }
 
 void RBlowfishStream::EncryptBlock(const uint8_t* plain, uint8_t* transformed)

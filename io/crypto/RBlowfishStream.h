@@ -7,7 +7,8 @@
 // Blowfish (16 rounds, 8-byte blocks) with a 56-byte key, chained in CBC mode with an
 // all-zero initial vector. Block halves are little-endian words: byte 0-3 left, 4-7 right.
 // A short last block is XORed with the encryption of the previous cipher block, so the
-// output is as long as the input and no byte goes out in the clear.
+// output is as long as the input and no byte goes out in the clear. A new key starts
+// a new message: the chain begins again from the zero vector.
 // The stream starts keyed with 56 zero bytes. [any thread; one thread at a time]
 class RBlowfishStream : public RCryptoStream
 {
@@ -21,7 +22,7 @@ public:
   // 56 bytes from the system's strong random generator; the option is ignored.
   void GenerateKey(int32_t option) override;
   void WriteKey(RStream& target, bool privateKey) override;
-  // One Read of 56 bytes; bytes the source does not deliver keep their values.
+  // 56 bytes; a source that ends before them throws and the key stays as it was.
   void ReadKey(RStream& source, bool privateKey) override;
   // Key byte i = low byte of character i (up to 56); the rest zero.
   void SetKeyText(const RString& text) override;
@@ -32,9 +33,9 @@ public:
   const uint8_t* GetKey() const { return m_key; }
 
 private:
-  class ChainingStep;
-
   void SetUpKeySchedule();
+  // A new schedule, and the chain restarted.
+  void Rekey();
   uint32_t Round(uint32_t x) const;
   void Encipher(uint32_t& left, uint32_t& right) const;
   void Decipher(uint32_t& left, uint32_t& right) const;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/RException.h"
+#include "foundation/RSharedBuffer.h"
 #include "foundation/RString.h"
 #include "support/RStringPrint.h"
 
@@ -78,23 +79,43 @@ TEST(RMemoryDefaults, TableHoldsTheDefaultFunctions)
   table.Reserved2();
 }
 
-TEST_F(RMemoryTest, ReallocateGoesThroughTheTableForItsEdgeCases)
+// The default reallocation is one allocator with its own edge cases: it never hands a
+// block to the table in use, whatever that is.
+TEST_F(RMemoryTest, ReallocateStaysWithTheProcessHeap)
 {
   void* block = ReallocateMemory(nullptr, 16);  // as Allocate of 16
   ASSERT_NE(block, nullptr);
-  EXPECT_EQ(allocations, 1);
-  EXPECT_EQ(lastSize, 16u);
-
   std::memset(block, 7, 16);
   block = ReallocateMemory(block, 4096);
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(static_cast<uint8_t*>(block)[15], 7);
-  EXPECT_EQ(allocations, 1);
-
   EXPECT_EQ(ReallocateMemory(block, 0), nullptr);  // frees it
-  EXPECT_EQ(releases, 1);
   EXPECT_EQ(ReallocateMemory(nullptr, 0), nullptr);  // frees nothing
-  EXPECT_EQ(releases, 1);
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(releases, 0);
+}
+
+// A replaced table serves new blocks; the blocks made before it still go back to theirs.
+TEST_F(RMemoryTest, BlocksGoBackToTheTableThatMadeThem)
+{
+  RSharedBuffer early;
+  early->Allocate(32);  // made by the tracking table
+  EXPECT_EQ(allocations, 2);  // the handle's block and its data
+  const RAllocatorTable& tracking = GetAllocatorTable();
+  ReplaceAllocatorTable(saved);
+  EXPECT_EQ(tracking.Allocate, &TrackingAllocate);
+  {
+    RSharedBuffer late;
+    late->Allocate(8);  // made by the default table
+    early->Resize(64);  // grown by its maker, not by the table in use
+    early->Resize(0);
+  }
+  EXPECT_EQ(allocations, 2);
+  EXPECT_EQ(releases, 1);  // the early data
+  early = RSharedBuffer(nullptr);
+  EXPECT_EQ(releases, 2);  // and its handle's block
+  ReplaceAllocatorTable({TrackingAllocate, TrackingFree, ReallocateMemory, Nothing, Nothing});
+  EXPECT_EQ(&GetAllocatorTable(), &tracking);  // an equal table is the same record
 }
 
 TEST_F(RMemoryTest, ReplacingCopiesAllFiveEntries)

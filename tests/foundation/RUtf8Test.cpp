@@ -37,8 +37,9 @@ TEST(RUtf8Test, EncodeUnitsAndPairs)
       {u"x\xD800", {'x'}},              // high surrogate at the end
       {u"\xD800" u"A", {0x41}},         // interrupted pair: only the surrogate is dropped
       {u"\xD800\xD801\xDC00", {0xF0, 0x90, 0x90, 0x80}},  // the second high surrogate starts a pair
-      {u"\xDBFF\xDE41", {0x41}},        // pairs DBFF DE01..DEFF carry one raw byte
-      {u"\xDBFF\xDEFF", {0xFF}},
+      {u"\xDBFF\xDE41", {0xF4, 0x8F, 0xB9, 0x81}},  // U+10FE41 like every other code point
+      {u"\xDBFF\xDE01", {0xF4, 0x8F, 0xB8, 0x81}},
+      {u"\xDBFF\xDEFF", {0xF4, 0x8F, 0xBB, 0xBF}},
       {u"\xDBFF\xDE00", {0xF4, 0x8F, 0xB8, 0x80}},
       {u"\xDBFF\xDFFF", {0xF4, 0x8F, 0xBF, 0xBF}},
       {std::u16string(1, u'\0'), {0x00}},
@@ -78,7 +79,8 @@ TEST(RUtf8Test, DecodeBytes)
   };
   const Case cases[] = {
       {{0xEF, 0xBB, 0xBF, 0x41}, u"A"},              // byte-order mark dropped
-      {{0x41, 0xEF, 0xBB, 0xBF}, u"A"},              // wherever it stands
+      {{0x41, 0xEF, 0xBB, 0xBF}, u"A\uFEFF"},        // elsewhere it is text
+      {{0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF}, u"\uFEFF"},
       {{0xC3, 0x41}, u"\u0001A"},                    // the breaking byte is decoded afresh
       {{0xE2, 0x82, 0x41, 0x42}, u"\u0001AB"},
       {{0x41, 0x00, 0x42}, u"A"},                    // 0 ends the text
@@ -102,7 +104,7 @@ TEST(RUtf8Test, RoundTripOfEveryBmpUnitAndSomePairs)
   for (uint32_t code = 1; code <= 0xFFFF; ++code)
     if ((code < 0xD800 || code > 0xDFFF) && code != 0xFEFF)
       all.push_back(static_cast<char16_t>(code));
-  all += u"\xD800\xDC00\xD83D\xDE00\xDBFF\xDDFF";
+  all += u"\xD800\xDC00\xD83D\xDE00\xDBFF\xDDFF\xDBFF\xDE01\xDBFF\xDEFF\uFEFF";
   EXPECT_EQ(Decode(Encode(all)), all);
 }
 

@@ -204,16 +204,72 @@ TEST(RBlowfishStreamTest, KeysTravelThroughStreams)
   second.EncryptBlock(block.data(), b);
   EXPECT_EQ(Bytes(a, a + 8), Bytes(b, b + 8));
 
-  // A short key source changes only the bytes it delivers.
+  // A short key source is an error and leaves the key as it was.
   RMemoryStream shortSource;
   shortSource.Write("\x01\x02\x03", 3);
   shortSource.Seek(0, RStream::kFromStart);
-  second.ReadKey(shortSource, false);
-  Bytes expected(first.GetKey(), first.GetKey() + 56);
-  expected[0] = 1;
-  expected[1] = 2;
-  expected[2] = 3;
-  EXPECT_EQ(Bytes(second.GetKey(), second.GetKey() + 56), expected);
+  ExpectRException([&] { second.ReadKey(shortSource, false); }, "Could not read required data from stream.",
+                   RException::DataError);
+  EXPECT_EQ(Bytes(second.GetKey(), second.GetKey() + 56), Bytes(first.GetKey(), first.GetKey() + 56));
+  second.EncryptBlock(block.data(), b);
+  EXPECT_EQ(Bytes(a, a + 8), Bytes(b, b + 8));
+}
+
+// Data written since short last blocks are encrypted keeps decrypting to the same bytes.
+TEST(RBlowfishStreamTest, StoredCipherTextsStillDecrypt)
+{
+  const struct
+  {
+    size_t size;
+    const char* cipher;
+  } stored[] = {
+      {3, "5F663A"},
+      {20, "BC5EE95AA29A7D07C7F9EB867D013E8D7444DD51"},
+  };
+  for (const auto& entry : stored)
+  {
+    Bytes plain(entry.size);
+    for (size_t i = 0; i < entry.size; ++i)
+      plain[i] = static_cast<uint8_t>(i * 37 + 11);
+    RMemoryStream cipher;
+    RBlowfishStream writer(&cipher);
+    writer.SetKeyText(RString("stored key"));
+    EXPECT_EQ(Encrypt(writer, cipher, plain), FromHex(entry.cipher));
+    cipher.Seek(0, RStream::kFromStart);
+    RBlowfishStream reader(&cipher);
+    reader.SetKeyText(RString("stored key"));
+    EXPECT_EQ(Decrypt(reader, entry.size), plain);
+  }
+}
+
+// Each key begins a new message: what follows a key change reads as if the stream were new.
+TEST(RBlowfishStreamTest, NewKeysRestartTheChain)
+{
+  const Bytes first = Sample(16);
+  const Bytes second = Sample(13);
+  RMemoryStream target;
+  RBlowfishStream stream(&target);
+  stream.SetKeyText(RString("one"));
+  Encrypt(stream, target, first);
+  stream.SetKeyText(RString("two"));
+  const Bytes both = Encrypt(stream, target, second);
+  ASSERT_EQ(both.size(), 29u);
+
+  RMemoryStream alone;
+  RBlowfishStream fresh(&alone);
+  fresh.SetKeyText(RString("two"));
+  EXPECT_EQ(Bytes(both.begin() + 16, both.end()), Encrypt(fresh, alone, second));
+
+  // Reading: a key change drops the decoded rest and starts the chain again.
+  RMemoryStream source;
+  Fill(source, Bytes(both.begin() + 16, both.end()));
+  RBlowfishStream reader(&source);
+  reader.SetKeyText(RString("one"));
+  uint8_t byte;
+  ASSERT_EQ(reader.Read(&byte, 1), 1);
+  source.Seek(0, RStream::kFromStart);
+  reader.SetKeyText(RString("two"));
+  EXPECT_EQ(Decrypt(reader, second.size()), second);
 }
 
 TEST(RBlowfishStreamTest, KeyLengthIsFixed)

@@ -144,9 +144,9 @@ TEST(RBufferingStreamTest, ChainingIsStandardCbcWithAZeroVector)
       previous[i] = static_cast<uint8_t>((data[8 * block + i] ^ previous[i]) ^ XorStream::Key(i));
       expected.push_back(previous[i]);
     }
-  // The short last block: XOR the plain text of the block before it.
-  expected.push_back(0x11 ^ 0x41);
-  expected.push_back(0x22 ^ 0x41);
+  // The short last block: XOR the encryption of the cipher block before it.
+  expected.push_back(static_cast<uint8_t>(0x11 ^ previous[0] ^ XorStream::Key(0)));
+  expected.push_back(static_cast<uint8_t>(0x22 ^ previous[1] ^ XorStream::Key(1)));
   EXPECT_EQ(target.output, expected);
   EXPECT_NE(Bytes(expected.begin(), expected.begin() + 8), Bytes(expected.begin() + 8, expected.begin() + 16));
 
@@ -154,7 +154,25 @@ TEST(RBufferingStreamTest, ChainingIsStandardCbcWithAZeroVector)
   XorStream shortStream(&shortTarget, 8, 8, true);
   shortStream.Write("abc", 3);
   shortStream.WriteLastBlock();
-  EXPECT_EQ(shortTarget.output, ToBytes("abc"));
+  // A message shorter than a block is not written in the clear: it gets the encrypted vector.
+  const Bytes shortExpected = {static_cast<uint8_t>('a' ^ XorStream::Key(0)), static_cast<uint8_t>('b' ^ XorStream::Key(1)),
+                               static_cast<uint8_t>('c' ^ XorStream::Key(2))};
+  EXPECT_EQ(shortTarget.output, shortExpected);
+  ScriptStream shortSource(shortTarget.output);
+  XorStream shortReader(&shortSource, 8, 8, true);
+  EXPECT_EQ(ReadAll(shortReader, 64), ToBytes("abc"));
+
+  // Restarting begins a new chain from the zero vector, on both sides.
+  ScriptStream twice;
+  XorStream restarted(&twice, 8, 8, true);
+  for (int round = 0; round < 2; ++round)
+  {
+    restarted.Write("abcdefghij", 10);
+    restarted.WriteLastBlock();
+    restarted.Restart();
+  }
+  ASSERT_EQ(twice.output.size(), 20u);
+  EXPECT_EQ(Bytes(twice.output.begin(), twice.output.begin() + 10), Bytes(twice.output.begin() + 10, twice.output.end()));
 }
 
 TEST(RBufferingStreamTest, RefusalsAndMissingBlockSizes)

@@ -91,7 +91,7 @@ TEST(REncodingTest, Utf8EncodingDropsUnpairedSurrogates)
     {u"a\xDC00", {'a'}},
     {u"a\xD800", {'a'}},
     {u"\xD800\u0041b", {'A', 'b'}},
-    {u"\xDBFF\xDE41", {0x41}},
+    {u"\xDBFF\xDE41", {0xF4, 0x8F, 0xB9, 0x81}},
     {u"\xDBFF\xDFFF", {0xF4, 0x8F, 0xBF, 0xBF}},
     {u"", {}},
   };
@@ -119,7 +119,7 @@ TEST(REncodingTest, Utf8DecodingMarksBrokenSequencesAndKeepsTheBytesAfterThem)
   };
   const Case cases[] = {
     {{0xEF, 0xBB, 0xBF, 0x41}, u"A"},
-    {{0x41, 0xEF, 0xBB, 0xBF, 0x42}, u"AB"},
+    {{0x41, 0xEF, 0xBB, 0xBF, 0x42}, u"A\uFEFFB"},
     {{0xC3, 0x41}, u"\u0001A"},
     {{0xE2, 0x82, 0x41, 0x42}, u"\u0001AB"},
     {{0xC3, 0xC3, 0xA9}, u"\u0001\u00E9"},
@@ -142,12 +142,11 @@ TEST(REncodingTest, Utf8RoundTripsItsRepertoire)
 {
   std::u16string all;
   for (char32_t c = 1; c <= 0xFFFF; ++c)
-    if ((c < 0xD800 || c > 0xDFFF) && c != 0xFEFF)
+    if (c < 0xD800 || c > 0xDFFF)
       all.push_back(static_cast<char16_t>(c));
-  for (char32_t c = 0x10000; c <= 0x10FFFF; c += 0x3F1)
+  // Every code point above the 16-bit range: U+10FE01-U+10FEFF among them.
+  for (char32_t c = 0x10000; c <= 0x10FFFF; c += (c >= 0x10FE00 && c <= 0x10FF00) ? 1 : 0x3F1)
   {
-    if (c >= 0x10FE01 && c <= 0x10FEFF)
-      continue;  // these pairs stand for single raw bytes
     all.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
     all.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
   }
@@ -157,10 +156,11 @@ TEST(REncodingTest, Utf8RoundTripsItsRepertoire)
   EXPECT_EQ(ToBytes(bytes), Written(Utf8(), text));
 }
 
-TEST(REncodingTest, AsciiWidensWithSignAndFoldsAccentsOnlyWhenEncoding)
+TEST(REncodingTest, AsciiKeepsByteValuesAndFoldsAccentsOnlyWhenEncoding)
 {
   const REncoding::Codec* ascii = REncoding::GetASCIICodec();
-  EXPECT_EQ(Units(ascii->Decode(BufferOf({0x41, 0xE9, 0x00, 0x42}))), u"A\uFFE9");
+  EXPECT_EQ(Units(ascii->Decode(BufferOf({0x41, 0xE9, 0x00, 0x42}))), u"A\u00E9");
+  EXPECT_EQ(Lines(ascii, Bytes{0x80, 0xFF, '\n'}), (std::vector<std::u16string>{u"\u0080\u00FF"}));
   EXPECT_EQ(ToBytes(ascii->Encode(RString(u"\u00E9t\u00C9"), false)), ToBytes("etE"));
   EXPECT_EQ(ToBytes(ascii->Encode(RString("ab"), true)), (Bytes{'a', 'b', 0}));
   EXPECT_EQ(Written(ascii, RString(u"\uFFE9\u00E9\u0141")), (Bytes{0xE9, 0xE9, 0x41}));
@@ -241,10 +241,22 @@ TEST(REncodingTest, EveryKindReadsLinesAlike)
   }
   const std::vector<std::u16string> utf8Lines{u"\u00E9A", u"\u0001B", u"C\u0001"};
   EXPECT_EQ(Lines(Utf8(), Bytes{0xEF, 0xBB, 0xBF, 0xC3, 0xA9, 'A', '\n', 0xC3, 'B', '\n', 'C', 0xE2}), utf8Lines);
+  // A byte-order mark opens only the first line; elsewhere it is a character of the text.
+  const Bytes mark = {0xEF, 0xBB, 0xBF};
+  Bytes marked = mark;
+  for (const char* piece : {"a", "\n", "", "b", "\n"})
+  {
+    marked.insert(marked.end(), mark.begin(), mark.end());
+    const Bytes text = ToBytes(piece);
+    marked.insert(marked.end(), text.begin(), text.end());
+  }
+  const std::vector<std::u16string> markedLines{u"\uFEFFa\uFEFF", u"\uFEFF\uFEFFb\uFEFF"};
+  EXPECT_EQ(Lines(Utf8(), marked), markedLines);
+  EXPECT_EQ(Lines(Utf8(), marked, 1, 2), markedLines);
   EXPECT_EQ(Lines(Utf8(), Bytes{'a', 0xC3, 0x00, 'b'}), (std::vector<std::u16string>{u"a\u0001", u"b"}));
 }
 
-TEST(REncodingTest, AFailingSourceStreamEndsTheLine)
+TEST(REncodingTest, AFailingSourceStreamIsAnErrorNotTheEnd)
 {
   // Compressed data cut short: the zlib stream throws inside the source.
   RMemoryStream packed;
@@ -258,11 +270,14 @@ TEST(REncodingTest, AFailingSourceStreamEndsTheLine)
   cut.resize(cut.size() - 6);
   RMemoryStream source;
   Fill(source, cut);
-  RZLibStream reader(&source, RZLibStream::kDecompress, 100);
-  REncoding::ByteSource bytes(&reader, 1024);
-  RString line;
-  EXPECT_FALSE(Utf8()->ReadLine(bytes, line));
-  EXPECT_TRUE(line.IsEmpty());
+  for (const char* name : {"", "utf-8", "utf-16", "windows-1252"})
+  {
+    source.Seek(0, RStream::kFromStart);
+    RZLibStream reader(&source, RZLibStream::kDecompress, 100);
+    REncoding::ByteSource bytes(&reader, 1024);
+    RString line;
+    EXPECT_THROW(REncoding::GetCodec(RString(name))->ReadLine(bytes, line), RException) << name;
+  }
 
   REncoding::ByteSource empty(nullptr, 16);
   ExpectRException([&] { empty.Refill(); }, "No more data in source stream.", RException::DataError);

@@ -173,7 +173,7 @@ TEST_F(RFileTest, ExistenceTests)
     bool accessible;
   };
   const Row rows[] = {
-    {RString(), true, true, true},
+    {RString(), false, false, false},  // never the current folder
     {RString("Q:"), false, true, false},
     {PathText("folder"), true, true, true},
     {PathText("file.txt"), true, false, false},
@@ -185,6 +185,14 @@ TEST_F(RFileTest, ExistenceTests)
     EXPECT_EQ(RFile::DirectoryExists(r.path), r.directory) << Utf8(r.path);
     EXPECT_EQ(RFile::DirectoryAccessible(r.path), r.accessible) << Utf8(r.path);
   }
+  // Changes to the empty path touch nothing, least of all the current folder.
+  fs::current_path(Path("folder"));
+  WriteTextFile(Path("folder/keep.txt"), "x");
+  EXPECT_THROW(RFile::Delete(RString()), RException);
+  EXPECT_THROW(RFile::RemoveDirectory(RString()), RException);
+  EXPECT_THROW(RFile::DeleteDirectoryTree(RString(), true), RException);
+  EXPECT_THROW(RFile::CreatePath(RString()), RException);
+  EXPECT_TRUE(fs::exists(Path("folder/keep.txt")));
 }
 
 class RFileListTest : public RFileTest
@@ -414,9 +422,23 @@ TEST_F(RFileExecuteTest, ProgramsGetAnArgumentVector)
   arguments.Add(RString("-c"));
   arguments.Add(RString("printf '%s' \"$0\" > out.txt; exit 3"));
   arguments.Add(RString("two words; $(not run)"));
+  const RString before = GetCurrentDirectoryPath();
   EXPECT_EQ(RFile::Execute(RString("sh"), &arguments, Home(), true), 3);
   EXPECT_EQ(ReadTextFile(Path("out.txt")), "two words; $(not run)");
-  EXPECT_EQ(GetCurrentDirectoryPath(), Home());  // the working folder stays
+  // Only the child stands in the working folder; this process's stays.
+  EXPECT_EQ(GetCurrentDirectoryPath(), before);
+  EXPECT_NE(before, Home());
+
+  // Relative names are found from the working folder, as the child sees them.
+  fs::create_directories(Path("tools"));
+  WriteTextFile(Path("tools/run.sh"), "#!/bin/sh\npwd > here.txt\nexit 5\n");
+  ::chmod(Path("tools/run.sh").c_str(), 0755);
+  EXPECT_EQ(RFile::Execute(RString("./run.sh"), nullptr, PathText("tools"), true), 5);
+  EXPECT_EQ(ReadTextFile(Path("tools/here.txt")), Path("tools").string() + "\n");
+  EXPECT_EQ(GetCurrentDirectoryPath(), before);
+  // A working folder that is not there starts nothing.
+  ExpectRException([&] { RFile::Execute(RString("sh"), &arguments, PathText("missing"), true); },
+                   RString("Could not execute file \"sh\"."), true);
 
   const int32_t pid = RFile::Execute(RString("/bin/true"), nullptr, RString(), false);
   EXPECT_GT(pid, 0);

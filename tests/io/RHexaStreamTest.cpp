@@ -47,19 +47,41 @@ TEST(RHexaStreamTest, ReadsDigitsOfEitherCase)
 
 TEST(RHexaStreamTest, NonDigitsThrowWhenReached)
 {
-  const char* texts[] = {"0G", "00 1", "0011\n0", "zz", "1\xC3"};
-  for (const char* text : texts)
+  struct Case
+  {
+    const char* text;
+    Bytes before;  // the bytes handed out ahead of the error
+  };
+  const Case cases[] = {
+    {"0G", {}}, {"00 1", {0x00}}, {"0011\n0", {0x00, 0x11}}, {"zz", {}}, {"1\xC3", {}}, {"AB0g00", {0xAB}},
+  };
+  for (const Case& c : cases)
   {
     RMemoryStream target;
-    Fill(target, text);
+    Fill(target, c.text);
     RHexaStream hex(&target);
     uint8_t out[8] = {0xEE, 0xEE};
-    ExpectRException([&] { hex.Read(out, 8); }, "Invalid character to be converted to a number.", RException::General);
-    if (std::strncmp(text, "0011", 4) == 0)
+    if (!c.before.empty())
     {
-      EXPECT_EQ(Bytes(out, out + 2), (Bytes{0x00, 0x11}));
+      ASSERT_EQ(hex.Read(out, 8), static_cast<int32_t>(c.before.size())) << c.text;
+      EXPECT_EQ(Bytes(out, out + c.before.size()), c.before);
+      EXPECT_EQ(hex.GetPosition(), static_cast<int64_t>(c.before.size()));
+      EXPECT_FALSE(hex.IsEnd());
     }
+    // The bad digit stays where it is: every further read reports it.
+    for (int attempt = 0; attempt < 2; ++attempt)
+      ExpectRException([&] { hex.Read(out, 8); }, "Invalid character to be converted to a number.",
+                       RException::General);
   }
+  // Seeking moves past what was kept.
+  RMemoryStream target;
+  Fill(target, "0102xx0304");
+  RHexaStream hex(&target);
+  uint8_t out[8];
+  ASSERT_EQ(hex.Read(out, 8), 2);
+  hex.Seek(1, RStream::kFromCurrent);
+  ASSERT_EQ(hex.Read(out, 8), 2);
+  EXPECT_EQ(Bytes(out, out + 2), (Bytes{0x03, 0x04}));
 }
 
 TEST(RHexaStreamTest, PositionsSizesAndSeeksCountBytes)

@@ -103,7 +103,12 @@ TEST(RMemoryStreamTest, SeekClampsToTheData)
   const Case cases[] = {
     {0, 5, RStream::kFromStart, 3},  {0, -1, RStream::kFromCurrent, 0}, {1, 1, RStream::kFromCurrent, 2},
     {0, 2, RStream::kFromEnd, 3},    {0, -2, RStream::kFromEnd, 1},     {2, -10, RStream::kFromStart, 0},
-    {0, (int64_t{1} << 32) + 1, RStream::kFromStart, 1},
+    // The whole 64-bit offset counts, never only its low half.
+    {0, (int64_t{1} << 32) + 1, RStream::kFromStart, 3},
+    {2, -(int64_t{1} << 32) + 1, RStream::kFromCurrent, 0},
+    {1, int64_t{1} << 32, RStream::kFromEnd, 3},
+    {1, INT64_MAX, RStream::kFromCurrent, 3},
+    {1, INT64_MIN, RStream::kFromEnd, 0},
   };
   for (const Case& c : cases)
   {

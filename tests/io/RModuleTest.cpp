@@ -173,9 +173,11 @@ TEST_F(RModuleTest, DataFoldersAndDocumentation)
   WriteTextFile(Path(".local/share/Ostrevo/Data/DocEffects/Delay.txt"), "Line one\nLine two");
   EXPECT_EQ(module->LoadDocumentation(RString("Delay")), RString("Line one\nLine two"));
 
-  // A folder that cannot be made still gives its path; the later file operation reports.
+  // A folder that cannot be made gives no path, as when there is no per-user folder.
   WriteTextFile(Path(".local/share/Ostrevo/Blocked"), "x");
-  EXPECT_EQ(RModule::GetDataPath(RString("Blocked/Inner")), PathText(".local/share/Ostrevo/Blocked/Inner"));
+  EXPECT_EQ(RModule::GetDataPath(RString("Blocked/Inner")), RString());
+  EXPECT_EQ(RModule::GetDataPath(RString("Blocked")), RString());
+  EXPECT_EQ(RModule::GetDataPath(RString("Open/Inner")), PathText(".local/share/Ostrevo/Open/Inner"));
   // Without any per-user folder the paths are empty.
   ::unsetenv("HOME");
   EXPECT_EQ(RModule::GetDataPath(RString("x")), RString());

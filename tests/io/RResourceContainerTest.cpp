@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "io/FileTestSupport.h"
+#include "foundation/RMemory.h"
 #include "io/RMemoryStream.h"
 #include "io/RResourceContainer.h"
 #include "io/RStdFileStream.h"
@@ -196,6 +199,10 @@ TEST(RResourceContainer, HostileIndexEntries)
     {"<resource id=\"a\" offset=\"9223372036854775807\" size=\"2\"/>", "Resource (a) lies outside the data area."},
     {"<resource id=\"a\" offset=\"x\" size=\"1\"/>", "Invalid number in resource index (x)."},
     {"<resource id=\"a\" offset=\"0\" size=\"1\" compressed=\"yes\"/>", "Invalid number in resource index (yes)."},
+    // The flag is 0 or 1 only: these are not read by their low bits.
+    {"<resource id=\"a\" offset=\"0\" size=\"1\" compressed=\"256\"/>", "Invalid number in resource index (256)."},
+    {"<resource id=\"a\" offset=\"0\" size=\"1\" compressed=\"2\"/>", "Invalid number in resource index (2)."},
+    {"<resource id=\"a\" offset=\"0\" size=\"1\" compressed=\"-1\"/>", "Invalid number in resource index (-1)."},
   };
   for (const Row& r : rows)
     for (bool fromMemory : {true, false})
@@ -269,3 +276,63 @@ TEST_F(RResourceContainerFileTest, SaveAndLoadFile)
   EXPECT_EQ(loaded.GetResourceCount(), 0);
 }
 }  // namespace
+
+namespace
+{
+// Two malloc-based allocators that remember which blocks they made and were given back.
+struct AllocatorLog
+{
+  std::set<void*> made;
+  std::set<void*> freed;
+};
+AllocatorLog logs[2];
+
+template <int Which>
+void* LoggedAllocate(size_t size)
+{
+  void* block = std::malloc(size == 0 ? 1 : size);
+  logs[Which].made.insert(block);
+  return block;
+}
+template <int Which>
+void LoggedFree(void* block)
+{
+  logs[Which].freed.insert(block);
+  std::free(block);
+}
+void* PlainReallocate(void* block, size_t size)
+{
+  return std::realloc(block, size);
+}
+void NoOperation() {}
+
+const RAllocatorTable kLoggedTables[2] = {
+  {LoggedAllocate<0>, LoggedFree<0>, PlainReallocate, NoOperation, NoOperation},
+  {LoggedAllocate<1>, LoggedFree<1>, PlainReallocate, NoOperation, NoOperation},
+};
+}  // namespace
+
+// The data area read from a stream goes back to the allocator that made it, even when the
+// table is replaced while it lives; growing it never hands that block to another allocator.
+TEST(RResourceContainer, DataIsFreedByTheAllocatorThatMadeIt)
+{
+  const ContainerBytes data(3 * (1 << 20) + 5, 7);  // grows past several chunks
+  ContainerBytes bytes = MakeContainer("<x><resources><resource id=\"a\" offset=\"0\" size=\"3\"/></resources></x>", data, true);
+  const RAllocatorTable saved = GetAllocatorTable();
+  const uint8_t* area = nullptr;
+  {
+    logs[0] = logs[1] = AllocatorLog{};
+    ReplaceAllocatorTable(kLoggedTables[0]);
+    RResourceContainer container;
+    LoadBytes(container, bytes, false);
+    area = container.GetData();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(container.GetResourceCount(), 1);
+    EXPECT_TRUE(logs[0].made.count(const_cast<uint8_t*>(area)));
+    ReplaceAllocatorTable(kLoggedTables[1]);
+  }
+  ReplaceAllocatorTable(saved);
+  void* block = const_cast<uint8_t*>(area);
+  EXPECT_TRUE(logs[0].freed.count(block));
+  EXPECT_FALSE(logs[1].freed.count(block));
+}

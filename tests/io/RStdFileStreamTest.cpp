@@ -1,5 +1,6 @@
 #include "io/RStdFileStream.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -111,18 +112,58 @@ TEST_F(RStdFileStreamTest, CreateEmptiesAnExistingFile)
   EXPECT_TRUE(stream.IsEnd());
 }
 
-TEST_F(RStdFileStreamTest, EndTestUsesTheSizeAtOpening)
+TEST_F(RStdFileStreamTest, EndTestUsesTheCurrentSize)
 {
   Put("grow.txt", ToBytes("0123456789"));
   RStdFileStream stream(Path("grow.txt"), RStdFileStream::kReadWrite);
   stream.Seek(0, RStream::kFromEnd);
   EXPECT_TRUE(stream.IsEnd());
   stream.Write("more", 4);
-  stream.Seek(10, RStream::kFromStart);
   EXPECT_TRUE(stream.IsEnd());
-  EXPECT_EQ(stream.GetSize(), 14);
-  stream.Seek(9, RStream::kFromStart);
+  stream.Seek(10, RStream::kFromStart);
   EXPECT_FALSE(stream.IsEnd());
+  EXPECT_EQ(stream.GetSize(), 14);
+  char rest[8];
+  EXPECT_EQ(stream.Read(rest, 8), 4);
+  EXPECT_TRUE(stream.IsEnd());
+  // Shorter again: the end moves back.
+  stream.Seek(5, RStream::kFromStart);
+  stream.Truncate();
+  EXPECT_TRUE(stream.IsEnd());
+}
+
+// Failures of the system calls behind truncating, seeking and replacing are told, not
+// dropped.
+TEST_F(RStdFileStreamTest, SystemFailuresAreReported)
+{
+  Put("read-only.txt", ToBytes("0123456789"));
+  {
+    RStdFileStream stream(Path("read-only.txt"), RStdFileStream::kRead);
+    stream.Seek(5, RStream::kFromStart);
+    ExpectRException([&] { stream.Truncate(); },
+                     "Error writing to file \"" + PathOf("read-only.txt") + "\". Probably disk full.",
+                     RException::DataError);
+  }
+  EXPECT_EQ(Get("read-only.txt").size(), 10u);
+
+  // A pipe has no size and no position.
+  const std::string pipe = PathOf("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  {
+    RStdFileStream stream(Path("pipe"), RStdFileStream::kReadWrite);
+    ExpectRException([&] { stream.GetSize(); }, "Could not perform file seek.", RException::DataError);
+    ExpectRException([&] { stream.IsEnd(); }, "Could not perform file seek.", RException::DataError);
+    ExpectRException([&] { stream.GetPosition(); }, "Could not perform file seek.", RException::DataError);
+  }
+
+  // A folder that stands where the new file should go is neither removed nor replaced.
+  const std::string folderPath = PathOf("folder");
+  ASSERT_EQ(::mkdir(folderPath.c_str(), 0700), 0);
+  ExpectRException([&] { RStdFileStream(Path("folder"), RStdFileStream::kReadWrite | RStdFileStream::kCreate); },
+                   "File \"" + folderPath +
+                     "\" could not be created. Make sure there is no write-protected file already existing.",
+                   RException::OpenError);
+  EXPECT_TRUE(std::filesystem::is_directory(folderPath));
 }
 
 TEST_F(RStdFileStreamTest, TruncateAndSizeKeepThePosition)

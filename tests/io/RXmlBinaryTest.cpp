@@ -43,7 +43,6 @@ TEST(RXmlBinaryTest, PlainValuesAreUpperCaseHexadecimal)
   const Case cases[] = {
     {2, {0x00, 0xAB, 0x77, 0x77}},
     {3, {0x00, 0xAB, 0xFF, 0x77}},
-    {4, {0x00, 0xAB, 0xFF, 0x77}},  // fewer bytes than asked: no error
   };
   for (const Case& c : cases)
   {
@@ -51,6 +50,11 @@ TEST(RXmlBinaryTest, PlainValuesAreUpperCaseHexadecimal)
     item.GetBinaryValueIntoBuffer(block.data(), c.n, false);
     EXPECT_EQ(block, c.block) << c.n;
   }
+  // Fewer bytes than asked is an error, as for compressed values, and the buffer is untouched.
+  std::vector<uint8_t> block(4, 0x77);
+  EXPECT_EQ(ThrownMessage([&] { item.GetBinaryValueIntoBuffer(block.data(), 4, false); }),
+            "Value doesn't have correct format.");
+  EXPECT_EQ(block, std::vector<uint8_t>(4, 0x77));
 
   RXmlItem lower;
   lower.value = "0a1b2";  // lower-case digits read too; an odd digit is ignored

@@ -128,11 +128,50 @@ TEST(RXmlDocumentTest, EntitiesAndWhitespaceRoundTrip)
   item.SetAttribute("q", "say \"hi\" & go\tnow\n");
   const std::string text = SaveText(item, true);
   EXPECT_NE(text.find("one&#10;two  three &amp; &lt;four&gt; &quot;five&quot; &apos;six&apos;"), std::string::npos);
-  EXPECT_NE(text.find("q=\"say &quot;hi&quot; &amp; go\tnow&#10;\""), std::string::npos);
+  EXPECT_NE(text.find("q=\"say &quot;hi&quot; &amp; go&#9;now&#10;\""), std::string::npos);
   RXmlItem back;
   ASSERT_TRUE(LoadText(back, text));
   EXPECT_EQ(Utf8(back.value), "one\ntwo three & <four> \"five\" 'six'");
   EXPECT_EQ(Utf8(back.GetAttribute("q", "")), "say \"hi\" & go\tnow\n");
+}
+
+TEST(RXmlDocumentTest, ControlCharactersRoundTripAsReferences)
+{
+  RXmlItem item;
+  item.name = "a";
+  // Wider than one line of the indented layout, with control codes at both ends.
+  item.value = u"\tone\rtwo\x01three\x1f four five six seven eight nine ten eleven twelve thirteen\t\r";
+  item.SetAttribute("q", u"cr\r tab\t \x02\r");
+  for (bool compact : {false, true})
+  {
+    const std::string text = SaveText(item, compact);
+    EXPECT_NE(text.find("q=\"cr&#13; tab&#9; &#2;&#13;\""), std::string::npos) << text;
+    EXPECT_NE(text.find("&#9;one&#13;two&#1;three&#31; four"), std::string::npos) << text;
+    RXmlItem back;
+    ASSERT_TRUE(LoadText(back, text));
+    EXPECT_EQ(Dump(back), Dump(item)) << text;
+  }
+  // References at the ends of a text are the text's own, not whitespace around it.
+  RXmlItem edges;
+  ASSERT_TRUE(LoadText(edges, "<a> &#10;x&#10; <b/> &#9;</a>"));
+  EXPECT_EQ(Dump(edges), "a {\nx\n \t} (b;)");
+}
+
+TEST(RXmlDocumentTest, RepeatedAttributesKeepTheirOrderThroughSaveAndLoad)
+{
+  RXmlItem item;
+  ASSERT_TRUE(LoadText(item, "<a k=\"1\" z=\"0\" K=\"2\" k=\"3\"/>"));
+  const std::string first = Dump(item);
+  EXPECT_EQ(first, "a k=[1] K=[2] k=[3] z=[0]");
+  const RString answer = item.GetAttribute("k", "");
+  for (int32_t cycle = 0; cycle < 3; ++cycle)
+  {
+    RXmlItem back;
+    ASSERT_TRUE(LoadText(back, SaveText(item, cycle % 2 == 0)));
+    EXPECT_EQ(Dump(back), first);
+    EXPECT_EQ(Utf8(back.GetAttribute("k", "")), Utf8(answer));
+    item = back;
+  }
 }
 
 TEST(RXmlDocumentTest, RandomTreesRoundTripInEveryForm)
@@ -174,8 +213,12 @@ TEST(RXmlDocumentTest, LoadingReplacesContentAndBuildsTheTree)
     {"<a></a>trailing garbage <<<", "a"},
     {"\xEF\xBB\xBF<a/>", "a"},
     {"<A><b></B></a>", "A (b;)"},
-    {"<a t=\"2\" s=\"1\" t=\"3\"/>", "a s=[1] t=[3] t=[2]"},
+    {"<a t=\"2\" s=\"1\" t=\"3\"/>", "a s=[1] t=[2] t=[3]"},
     {"<!-- c --><?xml version=\"1.0\"?>\n<a>\n  <![CDATA[ <raw> ]]>\n</a>", "a {<raw>}"},
+    // Without references to control codes, files read as they always did.
+    {"<a v=\"x\ty\">\n\t one\ttwo \n</a>", "a v=[x\ty] {one two}"},
+    {"&#10; <a>x &#100;</a>", "a {x \n;}"},
+    {"<a>&amp;#9; &#32; &#0;</a>", "a {&#9; &#32; &#0;}"},
   };
   for (const Case& c : cases)
   {

@@ -49,7 +49,8 @@ public:
       case 4:  // a construct of its own
       {
         static const char* constructs[] = {"<!--", "-->", "<![CDATA[", "]]>", "<?xml encoding=\"koi8-r\"?>",
-                                       "&amp", "&#10;", "</", "/>", "<a b=", "\"", "<!DOCTYPE"};
+                                       "&amp", "&#10;", "</", "/>", "<a b=", "\"", "<!DOCTYPE",
+                                       " k=\"1\" K=\"2\" k=\"3\"", "&#9;", "&#x0D;", "&#31;"};
         text.insert(at, constructs[Below(sizeof constructs / sizeof constructs[0])]);
         break;
       }
@@ -109,10 +110,13 @@ void Feed(const std::string& input, Tally& tally, const std::string* whole = nul
     {
       ASSERT_EQ(Dump(item), *whole);
     }
-    const std::string saved = SaveText(item, true);
-    RXmlItem again;
-    ASSERT_TRUE(LoadText(again, saved)) << saved;
-    ASSERT_EQ(Dump(again), Dump(item)) << saved;
+    for (bool compact : {true, false})
+    {
+      const std::string saved = SaveText(item, compact);
+      RXmlItem again;
+      ASSERT_TRUE(LoadText(again, saved)) << saved;
+      ASSERT_EQ(Dump(again), Dump(item)) << saved;
+    }
   }
 }
 
@@ -124,6 +128,7 @@ std::vector<std::string> Seeds()
     "\t<empty/>\n</settings>\n",
     "<!DOCTYPE a [ <!ENTITY x \"y\"> ]><a b=bare c=\"multi\nline\">\xC3\xA9t\xC3\xA9</a>",
     "<?xml encoding=\"windows-1252\"?>\n<a>\xE9\x80</a>",
+    "<a k=\"1\" z=0 K=\"2\" k=\"3\">&#9;x&#13;y&#1;<b b=\"&#13;\" B=\"\t\" b=\"2\"/>&#10;</a>",
   };
   for (uint32_t seed = 1; seed <= 6; ++seed)
   {
@@ -152,6 +157,50 @@ TEST(RXmlFuzzTest, MutatedDocumentsFailOnlyWithRExceptions)
   EXPECT_GT(tally.loaded, 100);
   EXPECT_GT(tally.failed, 100);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+// Documents made of character references (control codes among them, in every spelling)
+// and attributes of repeated names: each that loads is a fixed point of save and load.
+TEST(RXmlFuzzTest, ReferencesAndRepeatedAttributesSurviveSaveAndLoad)
+{
+  Mutator random(4242);
+  static const char* names[] = {"k", "K", "z", "a"};
+  static const std::string escapes = "&amp;&lt;&#10;\t \r\n";
+  static const std::string word = "word\xC3\xA9";
+  auto piece = [&random]() {
+    std::string text;
+    const size_t count = 1 + random.Below(6);
+    for (size_t i = 0; i < count; ++i)
+      switch (random.Below(5))
+      {
+      case 0: text += "&#" + std::to_string(random.Below(40)) + ";"; break;
+      case 1: text += "&#x" + std::string(1, "0123456789abcdefABCDEF"[random.Below(22)]) + ";"; break;
+      case 2: text.append(escapes, random.Below(14), 1 + random.Below(4)); break;
+      case 3: text.append("&#10").push_back("0;x "[random.Below(4)]); break;
+      default: text.append(word, 0, 1 + random.Below(6)); break;
+      }
+    return text;
+  };
+  Tally tally;
+  for (int32_t round = 0; round < 400; ++round)
+  {
+    std::string document = "<r";
+    const size_t attributes = random.Below(6);
+    for (size_t i = 0; i < attributes; ++i)
+      document.append(" ").append(names[random.Below(4)]).append("=\"").append(piece()).append("\"");
+    document.append(">").append(piece());
+    const size_t children = random.Below(3);
+    for (size_t i = 0; i < children; ++i)
+    {
+      document.append("<c ").append(names[random.Below(4)]).append("=\"").append(piece());
+      document.append("\" k=\"").append(piece()).append("\">").append(piece()).append("</c>").append(piece());
+    }
+    document.append("</r>");
+    Feed(document, tally);
+    if (HasFatalFailure())
+      return;
+  }
+  EXPECT_GT(tally.loaded, 700);
 }
 
 TEST(RXmlFuzzTest, EveryTruncationOfPlainAndZlibDataFailsCleanly)

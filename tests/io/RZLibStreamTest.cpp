@@ -158,6 +158,31 @@ TEST(RZLibStreamTest, ReadsAfterTheEndReturnNothing)
   }
 }
 
+// The source is left just behind the compressed data: what follows is the next reader's.
+TEST(RZLibStreamTest, BytesAfterTheCompressedDataStayInTheSource)
+{
+  for (size_t size : {size_t{10}, size_t{20000}, size_t{200000}})
+  {
+    const Bytes data = Sample(size, size == 20000);
+    const Bytes packed = Compress(data);
+    Bytes input = packed;
+    const Bytes tail = Sample(9000, false);
+    input.insert(input.end(), tail.begin(), tail.end());
+    Reader reader(input);
+    Bytes out(size);
+    EXPECT_EQ(reader.stream.Read(out.data(), static_cast<int32_t>(size)), static_cast<int32_t>(size));
+    // The end may come with the last byte asked for or with the next read.
+    uint8_t more[4];
+    EXPECT_EQ(reader.stream.Read(more, 4), 0);
+    EXPECT_EQ(out, data);
+    EXPECT_EQ(reader.source.GetPosition(), static_cast<int64_t>(packed.size())) << size;
+    Bytes rest(tail.size() + 1);
+    EXPECT_EQ(reader.source.Read(rest.data(), static_cast<int32_t>(rest.size())), static_cast<int32_t>(tail.size()));
+    rest.resize(tail.size());
+    EXPECT_EQ(rest, tail);
+  }
+}
+
 TEST(RZLibStreamTest, WriterMustBeFinishedBeforeClosing)
 {
   RMemoryStream target;

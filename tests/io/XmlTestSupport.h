@@ -108,8 +108,8 @@ std::string ThrownMessage(Action action, int32_t* code = nullptr)
 }
 
 // Deterministic pseudo-random trees whose every part survives writing and reading:
-// names are words, texts single-spaced words, attribute values any characters but
-// carriage return and zero.
+// names are words, texts single-spaced words of any characters but zero (control codes
+// too), attribute values any characters but zero.
 class TreeMaker
 {
 public:
@@ -153,7 +153,7 @@ private:
 
   RString Text()
   {
-    static const char16_t characters[] = u"ab&<>\"'\n\u00e9\u20ac;#";
+    static const char16_t characters[] = u"ab&<>\"'\n\u00e9\u20ac;#\t\r\x01\x1f";
     RString text;
     const int32_t words = 1 + Below(30);
     for (int32_t w = 0; w < words; ++w)
@@ -163,10 +163,7 @@ private:
       const int32_t length = 1 + Below(8);
       for (int32_t i = 0; i < length; ++i)
       {
-        // A line feed may stand only inside a word.
-        char16_t c = characters[Below(12)];
-        if (c == u'\n' && (i == 0 || i == length - 1))
-          c = u'z';
+        const char16_t c = characters[Below(16)];
         text.AppendChars(&c, 1);
       }
     }
@@ -175,11 +172,11 @@ private:
 
   RString AttributeValue()
   {
-    static const char16_t characters[] = u" \t\x01\x1f\n&<>\"'=/!?a\u00e9\u20ac";
+    static const char16_t characters[] = u" \t\x01\x1f\n\r&<>\"'=/!?a\u00e9\u20ac";
     RString text;
     const int32_t length = Below(12);
     for (int32_t i = 0; i < length; ++i)
-      text.AppendChars(&characters[Below(17)], 1);
+      text.AppendChars(&characters[Below(18)], 1);
     return text;
   }
 
