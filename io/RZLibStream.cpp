@@ -182,11 +182,19 @@ int32_t RZLibStream::Read(void* buffer, int32_t size)
 
 void RZLibStream::GiveBackUnusedInput()
 {
-  // What follows the compressed data belongs to the source's next reader.
+  // What follows the compressed data belongs to the source's next reader. A source that
+  // cannot seek back keeps those bytes consumed.
   const int64_t unused = m_state->avail_in;
   m_state->avail_in = 0;
-  if (unused > 0)
+  if (unused <= 0)
+    return;
+  try
+  {
     m_target->Seek(-unused, kFromCurrent);
+  }
+  catch (const RException&)
+  {
+  }
 }
 
 int64_t RZLibStream::GetPosition()

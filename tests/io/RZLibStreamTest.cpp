@@ -183,6 +183,22 @@ TEST(RZLibStreamTest, BytesAfterTheCompressedDataStayInTheSource)
   }
 }
 
+TEST(RZLibStreamTest, ForwardOnlySourcesStillEndCleanly)
+{
+  // A source that cannot seek back keeps the trailing bytes consumed; the data still reads.
+  const Bytes data = Sample(5000, true);
+  Bytes input = Compress(data);
+  const Bytes tail = Sample(300, false);
+  input.insert(input.end(), tail.begin(), tail.end());
+  ScriptStream source(input);
+  RZLibStream stream(&source, RZLibStream::kDecompress, 100);
+  Bytes out(data.size());
+  EXPECT_EQ(stream.Read(out.data(), static_cast<int32_t>(out.size())), static_cast<int32_t>(out.size()));
+  uint8_t more[4];
+  EXPECT_EQ(stream.Read(more, 4), 0);
+  EXPECT_EQ(out, data);
+}
+
 TEST(RZLibStreamTest, WriterMustBeFinishedBeforeClosing)
 {
   RMemoryStream target;
