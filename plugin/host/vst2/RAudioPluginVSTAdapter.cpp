@@ -153,6 +153,14 @@ void RAudioPluginVSTAdapter::setSampleRate(float rate)
   });
 }
 
+void RAudioPluginVSTAdapter::setBlockSize(VstInt32 size)
+{
+  GuardedStep("RAudioPluginVSTAdapter::setBlockSize", [&] {
+    AudioEffectX::setBlockSize(size);
+    plugin->SetHostBlockSize(size);
+  });
+}
+
 void RAudioPluginVSTAdapter::setParameter(VstInt32 index, float value)
 {
   GuardedStep("RAudioPluginVSTAdapter::setParameter", [&] {

@@ -31,6 +31,7 @@ public:
   // [host thread]
   void resume() override;
   void setSampleRate(float rate) override;
+  void setBlockSize(VstInt32 size) override;
   // [any thread]
   void setParameter(VstInt32 index, float value) override;
   float getParameter(VstInt32 index) override;
