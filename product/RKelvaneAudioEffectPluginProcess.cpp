@@ -71,6 +71,8 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
   const int32_t step = StepGroup(context);
   const int32_t group = GetGroup();
 
+  // Idle or done (most blocks): no capture, and no need of the lock to see it.
+  if (step > captureState.load(std::memory_order_relaxed))
   {
     RSynchronizerGuard instances(sInstancesLock);
     if (step > captureState.load(std::memory_order_relaxed))
@@ -109,7 +111,22 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
   }
 
   const bool bypass = sGroupBypass[group].load(std::memory_order_relaxed);
+  const bool invert = !bypass && invertPhase.load(std::memory_order_relaxed);
   const int32_t d = GetAppliedDelay();
+  if (d > 0 && !bypass && !invert)
+  {
+    // The most common block: the delay lines write the output and its copy in one pass, under
+    // the lock that guards the copies.
+    RSynchronizerGuard instances(sInstancesLock);
+    for (int32_t c = 0; c < channels; ++c)
+    {
+      EnsureCount(outputCopies[c], count);
+      delayLines[c].SetDelay(d);
+      delayLines[c].Process(inputs[c], outputs[c], outputCopies[c].GetData(), count);
+    }
+    outputCopyLength = count;
+    return;
+  }
   if (d <= 0)
     PassThrough(inputs, outputs, count);
   else if (bypass)
@@ -135,7 +152,7 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
       delayLines[c].Process(inputs[c], outputs[c], count);
     }
 
-  if (!bypass && invertPhase.load(std::memory_order_relaxed))
+  if (invert)
     for (int32_t c = 0; c < channels; ++c)
       MultiplyByConstantInPlace(outputs[c], count, -1.0f);
 

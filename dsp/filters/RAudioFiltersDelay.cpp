@@ -42,6 +42,18 @@ namespace {
 
 constexpr int32_t kReleaseLength = 1250000;
 
+// Both targets get the source; one read of it.
+__attribute__((target_clones("avx", "default"))) void CopyTwice(const float* source, float* first, float* second,
+                                                                int32_t count)
+{
+  for (int32_t i = 0; i < count; ++i)
+  {
+    const float x = source[i];
+    first[i] = x;
+    second[i] = x;
+  }
+}
+
 } // namespace
 
 Delay<float>::Delay() : length(0), position(0)
@@ -95,10 +107,16 @@ bool Delay<float>::SetDelay(int32_t n)
   return true;
 }
 
-void Delay<float>::ReadRing(float* output, int32_t count) const
+void Delay<float>::ReadRing(float* output, int32_t count, float* copy) const
 {
   const float* v = buffer.GetData();
   const int32_t first = std::min(count, length - position);
+  if (copy != nullptr)
+  {
+    CopyTwice(v + position, output, copy, first);
+    CopyTwice(v, output + first, copy + first, count - first);
+    return;
+  }
   RVectorLibrary::Copy(v + position, output, first);
   RVectorLibrary::Copy(v, output + first, count - first);
 }
@@ -145,15 +163,12 @@ void Delay<float>::Process(const float* input, float* output, int32_t count)
   }
   if (length > 15)
   {
-    while (count > 0)
-    {
-      const int32_t c = std::min(count, length);
-      ReadRing(output, c);
-      Write(input, c);
-      input += c;
-      output += c;
-      count -= c;
-    }
+    // The held samples, then the block's start; the block's last length samples are held,
+    // the oldest at the position the sample-by-sample delay would have reached.
+    ReadRing(output, length);
+    RVectorLibrary::Copy(input, output + length, count - length);
+    position = int32_t((int64_t(position) + count) % length);
+    Write(input + count - length, length);
     return;
   }
   float* v = buffer.GetData();
@@ -165,6 +180,29 @@ void Delay<float>::Process(const float* input, float* output, int32_t count)
       position = 0;
     output[i] = held;
   }
+}
+
+void Delay<float>::Process(const float* input, float* output, float* copy, int32_t count)
+{
+  if (count <= 0)
+    return;
+  if (length <= 15 || input == output)
+  {
+    Process(input, output, count);
+    RVectorLibrary::Copy(output, copy, count);
+    return;
+  }
+  if (length >= count)
+  {
+    ReadRing(output, count, copy);
+    Write(input, count);
+    return;
+  }
+  // As Process: the held samples, then the block's start; the block's end is held.
+  ReadRing(output, length, copy);
+  CopyTwice(input, output + length, copy + length, count - length);
+  position = int32_t((int64_t(position) + count) % length);
+  Write(input + count - length, length);
 }
 
 void Delay<float>::ProcessInPlace(float* values, int32_t count)
