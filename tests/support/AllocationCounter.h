@@ -54,7 +54,9 @@ inline void OnFree(const volatile void*) {}
 [[maybe_unused]] inline const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
 }  // namespace AllocationCounter::Detail
 #else
-// The C library's own allocator under the public names, so that every caller passes here.
+// The C library's own allocator under the public names, so that every caller passes here:
+// visible to the libraries the test loads even where the build hides its symbols.
+#define ALLOCATION_COUNTER_EXPORT __attribute__((visibility("default")))
 extern "C"
 {
 void* __libc_malloc(size_t size) noexcept;
@@ -63,32 +65,32 @@ void* __libc_realloc(void* block, size_t size) noexcept;
 void* __libc_memalign(size_t alignment, size_t size) noexcept;
 void __libc_free(void* block) noexcept;
 
-void* malloc(size_t size) noexcept
+ALLOCATION_COUNTER_EXPORT void* malloc(size_t size) noexcept
 {
   AllocationCounter::Detail::Count();
   return __libc_malloc(size);
 }
-void* calloc(size_t count, size_t size) noexcept
+ALLOCATION_COUNTER_EXPORT void* calloc(size_t count, size_t size) noexcept
 {
   AllocationCounter::Detail::Count();
   return __libc_calloc(count, size);
 }
-void* realloc(void* block, size_t size) noexcept
+ALLOCATION_COUNTER_EXPORT void* realloc(void* block, size_t size) noexcept
 {
   AllocationCounter::Detail::Count();
   return __libc_realloc(block, size);
 }
-void* memalign(size_t alignment, size_t size) noexcept
+ALLOCATION_COUNTER_EXPORT void* memalign(size_t alignment, size_t size) noexcept
 {
   AllocationCounter::Detail::Count();
   return __libc_memalign(alignment, size);
 }
-void* aligned_alloc(size_t alignment, size_t size) noexcept
+ALLOCATION_COUNTER_EXPORT void* aligned_alloc(size_t alignment, size_t size) noexcept
 {
   AllocationCounter::Detail::Count();
   return __libc_memalign(alignment, size);
 }
-int posix_memalign(void** block, size_t alignment, size_t size) noexcept
+ALLOCATION_COUNTER_EXPORT int posix_memalign(void** block, size_t alignment, size_t size) noexcept
 {
   AllocationCounter::Detail::Count();
   void* p = __libc_memalign(alignment, size);
@@ -97,9 +99,10 @@ int posix_memalign(void** block, size_t alignment, size_t size) noexcept
   *block = p;
   return 0;
 }
-void free(void* block) noexcept
+ALLOCATION_COUNTER_EXPORT void free(void* block) noexcept
 {
   __libc_free(block);
 }
 }
+#undef ALLOCATION_COUNTER_EXPORT
 #endif
