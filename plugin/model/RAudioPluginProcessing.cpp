@@ -12,23 +12,18 @@
 namespace
 {
 constexpr float kDenormalGuard = 1e-15f;
-
-int32_t RoundedSize(int32_t n)
-{
-  if (n <= 2)
-    return n;
-  int32_t size = 4;
-  while (size < n)
-    size <<= 1;
-  return size;
-}
+// The largest announced block the buffers are reserved for; longer announced blocks run in
+// pieces of this length.
+constexpr int32_t kMaxReservedBlock = 1 << 16;
 
 // Grows a buffer to hold n floats; true when it grew. [audio thread: allocates only to grow]
 bool GrowBuffer(RList<float>& buffer, int32_t n)
 {
   if (buffer.GetCount() >= n)
     return false;
-  buffer.AppendFilled(RoundedSize(n) - buffer.GetCount(), 0.0f);
+  if (n > RListMaxCount)
+    RThrowOutOfMemory();
+  buffer.AppendFilled(RListRoundedSize(n) - buffer.GetCount(), 0.0f);
   return true;
 }
 
@@ -342,7 +337,7 @@ void RAudioPlugin::GrowScratchBuffers(int32_t count)
 void RAudioPlugin::SetHostBlockSize(int32_t size)
 {
   RSynchronizerGuard guard(processingLock);
-  size = size > 0 ? size : 0;
+  size = std::clamp(size, 0, kMaxReservedBlock);
   hostBlockSize.store(size, std::memory_order_relaxed);
   if (size == 0)
     return;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -120,6 +121,19 @@ TEST(BlockPieces, BlocksUpToTheAnnouncedSizeRunWhole)
   RunBlocks(plugin, 512, 512, 2, {true, false});
   RunBlocks(plugin, 512, 300, 1, {true, false});
   EXPECT_EQ(plugin.lengths, (std::vector<int32_t>{512, 512, 300}));
+}
+
+// An announced size past what is reserved for (a host's mistake or a hostile one) is held to it.
+TEST(BlockPieces, HugeAnnouncedSizesAreHeldToTheReservedLength)
+{
+  PieceModel plugin;
+  plugin.SetHostBlockSize(INT_MAX);
+  EXPECT_EQ(plugin.hostBlockSize.load(), 65536);
+  EXPECT_LE(plugin.silentInput.GetCapacity(), 65536);
+  RunBlocks(plugin, INT_MAX, 70000, 1, {true, false});
+  EXPECT_EQ(plugin.lengths, (std::vector<int32_t>{65536, 70000 - 65536}));
+  plugin.SetHostBlockSize(-5);
+  EXPECT_EQ(plugin.hostBlockSize.load(), 0);
 }
 
 // The buffers were reserved when the size was announced: even the first long block allocates nothing.
