@@ -12,16 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/vst2/Vst2Interface.h"
-#include "platform/vst3/Vst3Module.h"
-#include "plugin/vst3/Vst3TestHost.h"
 #include "support/AllocationCounter.h"
+#include "support/KelvaneLibraryHost.h"
 
-using namespace vst3test;
+using namespace kelvanehost;
 
 namespace
 {
-constexpr double Rate = 48000.0;
 constexpr int32_t Announced = 512;
 constexpr int32_t Instances = 4;
 constexpr int32_t WarmUpBlocks = 64;
@@ -59,23 +56,6 @@ float DelayValue(int32_t block)
   return values[block % 4];
 }
 
-VstTimeInfo hostTime{};
-
-VstIntPtr Vst2Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  switch (opcode)
-  {
-  case audioMasterVersion:
-    return 2400;
-  case audioMasterGetTime:
-    return reinterpret_cast<VstIntPtr>(&hostTime);
-  case audioMasterGetSampleRate:
-    return static_cast<VstIntPtr>(Rate);
-  default:
-    return 0;
-  }
-}
-
 // Per instance, stereo buffers of the largest block.
 struct Buffers
 {
@@ -95,24 +75,6 @@ struct Buffers
 
 class KelvaneAudioThreadTest : public ::testing::TestWithParam<BlockCase>
 {
-protected:
-  void SetUp() override
-  {
-    hostTime = VstTimeInfo{};
-    hostTime.sampleRate = Rate;
-    hostTime.tempo = 120.0;
-    hostTime.timeSigNumerator = 4;
-    hostTime.timeSigDenominator = 4;
-    library = dlopen(KELVANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-  }
-  void TearDown() override
-  {
-    if (library != nullptr)
-      dlclose(library);
-  }
-
-  void* library = nullptr;
 };
 
 // Drives the blocks of a case through process; the audio thread's allocations of the counted
@@ -132,19 +94,15 @@ int64_t CountAllocations(const BlockCase& c, Process&& process)
 TEST_P(KelvaneAudioThreadTest, Vst2BlocksAllocateNothingAfterWarmUp)
 {
   const BlockCase& c = GetParam();
-  auto entry = reinterpret_cast<VstPluginMainProc>(dlsym(library, "VSTPluginMain"));
-  ASSERT_NE(entry, nullptr);
+  Vst2Library vst2;
+  ASSERT_NE(vst2.library, nullptr) << dlerror();
   std::vector<AEffect*> effects;
   std::vector<std::unique_ptr<Buffers>> buffers;
   for (int32_t i = 0; i < Instances; ++i)
   {
-    AEffect* effect = entry(&Vst2Host);
+    AEffect* effect = OpenVst2(vst2.library, Announced);
     ASSERT_NE(effect, nullptr);
     effects.push_back(effect);
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(Rate));
-    effect->dispatcher(effect, effSetBlockSize, 0, Announced, nullptr, 0.0f);
-    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
     buffers.push_back(std::make_unique<Buffers>(c.blockSize));
   }
   VstInt32 delay = -1;
@@ -166,9 +124,7 @@ TEST_P(KelvaneAudioThreadTest, Vst2BlocksAllocateNothingAfterWarmUp)
 
   int64_t samples = 0;
   const int64_t allocations = CountAllocations(c, [&](int32_t block, int32_t size) {
-    hostTime.samplePos = static_cast<double>(samples);
-    hostTime.ppqPos = static_cast<double>(samples) / Rate * 2.0;
-    hostTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid;
+    PlayAt(samples);
     for (int32_t i = 0; i < Instances; ++i)
     {
       AEffect* effect = effects[static_cast<size_t>(i)];
@@ -191,36 +147,17 @@ TEST_P(KelvaneAudioThreadTest, Vst2BlocksAllocateNothingAfterWarmUp)
 TEST_P(KelvaneAudioThreadTest, Vst3BlocksAllocateNothingAfterWarmUp)
 {
   const BlockCase& c = GetParam();
-  std::string path = KELVANE_LIBRARY;
-  path = path.substr(0, path.find_last_of('/')) + "/RKelvane.vst3/Contents/x86_64-linux/RKelvane.so";
-  void* bundle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(bundle, nullptr) << dlerror();
-  auto moduleEntry = reinterpret_cast<ModuleEntryProc>(dlsym(bundle, "ModuleEntry"));
-  auto moduleExit = reinterpret_cast<ModuleExitProc>(dlsym(bundle, "ModuleExit"));
-  auto getFactory = reinterpret_cast<GetFactoryProc>(dlsym(bundle, "GetPluginFactory"));
-  ASSERT_TRUE(moduleEntry && moduleExit && getFactory);
-  ASSERT_TRUE(moduleEntry(bundle));
-  IPluginFactory* factory = getFactory();
-  ASSERT_NE(factory, nullptr);
-  HostApplication host;
-
+  Vst3Bundle bundle;
+  ASSERT_NE(bundle.factory, nullptr);
   std::vector<IComponent*> components;
   std::vector<IAudioProcessor*> processors;
   std::vector<std::unique_ptr<Buffers>> buffers;
   for (int32_t i = 0; i < Instances; ++i)
   {
-    void* object = nullptr;
-    ASSERT_EQ(factory->createInstance("rtsOnevoRKlvRKlv", IComponent::iid, &object), kResultOk);
-    auto* component = static_cast<IComponent*>(object);
-    ASSERT_EQ(component->initialize(&host), kResultOk);
-    IAudioProcessor* processor = Query<IAudioProcessor>(component);
-    SpeakerArrangement stereo[] = {SpeakerArr::kStereo};
-    EXPECT_EQ(processor->setBusArrangements(stereo, 1, stereo, 1), kResultOk);
-    ProcessSetup setup{kRealtime, kSample32, Announced, Rate};
-    EXPECT_EQ(processor->setupProcessing(setup), kResultOk);
-    EXPECT_EQ(component->setActive(1), kResultOk);
+    IComponent* component = bundle.Create(Announced);
+    ASSERT_NE(component, nullptr);
     components.push_back(component);
-    processors.push_back(processor);
+    processors.push_back(Query<IAudioProcessor>(component));
     buffers.push_back(std::make_unique<Buffers>(c.blockSize));
   }
   // The Delay parameter has the same number as in VST 2: its index among the parameters.
@@ -245,18 +182,9 @@ TEST_P(KelvaneAudioThreadTest, Vst3BlocksAllocateNothingAfterWarmUp)
   Changes changes;
   changes.Add(delay, {0.9});
   Changes none;
-  ProcessContext context{};
-  context.tempo = 120.0;
-  context.timeSigNumerator = 4;
-  context.timeSigDenominator = 4;
-  context.sampleRate = Rate;
 
   int64_t samples = 0;
   const int64_t allocations = CountAllocations(c, [&](int32_t block, int32_t size) {
-    context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid |
-                    ProcessContext::kProjectTimeMusicValid;
-    context.projectTimeSamples = samples;
-    context.projectTimeMusic = static_cast<double>(samples) / Rate * 2.0;
     for (int32_t i = 0; i < Instances; ++i)
     {
       Buffers& b = *buffers[static_cast<size_t>(i)];
@@ -265,24 +193,9 @@ TEST_P(KelvaneAudioThreadTest, Vst3BlocksAllocateNothingAfterWarmUp)
       b.inputs[1] = b.in[1].data();
       b.outputs[0] = b.out[0].data();
       b.outputs[1] = b.out[1].data();
-      AudioBusBuffers inBus{};
-      inBus.numChannels = 2;
-      inBus.channelBuffers32 = b.inputs;
-      AudioBusBuffers outBus{};
-      outBus.numChannels = 2;
-      outBus.channelBuffers32 = b.outputs;
       changes.queues[0]->values[0] = c.changeParameter ? DelayValue(block + i) : 0.9;
-      ProcessData data{};
-      data.processMode = kRealtime;
-      data.symbolicSampleSize = kSample32;
-      data.numSamples = size;
-      data.numInputs = 1;
-      data.numOutputs = 1;
-      data.inputs = &inBus;
-      data.outputs = &outBus;
-      data.inputParameterChanges = c.changeParameter || block == 0 ? &changes : &none;
-      data.processContext = &context;
-      processors[static_cast<size_t>(i)]->process(data);
+      ProcessVst3(processors[static_cast<size_t>(i)], b.inputs, b.outputs, size, samples,
+                  c.changeParameter || block == 0 ? &changes : &none);
     }
     samples += size;
   });
@@ -290,17 +203,9 @@ TEST_P(KelvaneAudioThreadTest, Vst3BlocksAllocateNothingAfterWarmUp)
 
   for (size_t i = 0; i < components.size(); ++i)
   {
-    components[i]->setActive(0);
     processors[i]->release();
-    IEditController* controller = Query<IEditController>(components[i]);
-    controller->terminate();
-    controller->release();
-    components[i]->terminate();
-    components[i]->release();
+    EXPECT_EQ(Vst3Bundle::Destroy(components[i]), 0u);
   }
-  factory->release();
-  moduleExit();
-  dlclose(bundle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, KelvaneAudioThreadTest, ::testing::ValuesIn(kCases),

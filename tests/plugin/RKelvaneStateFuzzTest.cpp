@@ -12,15 +12,12 @@
 
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
-#include "platform/vst2/Vst2Interface.h"
-#include "platform/vst3/Vst3Module.h"
-#include "plugin/vst3/Vst3TestHost.h"
+#include "support/KelvaneLibraryHost.h"
 
-using namespace vst3test;
+using namespace kelvanehost;
 
 namespace
 {
-constexpr double Rate = 48000.0;
 constexpr int32_t Block = 512;
 // Twice the largest maximum delay (1 s) at the rate.
 constexpr int64_t MaxRequestedDelay = 96000;
@@ -33,23 +30,6 @@ const char* const kValues[] = {"1073741825", "1073741824", "100000000", "2147483
                                "-1",         "-100000000", "9223372036854775807", "nan", "NaN", "inf", "-inf",
                                "1e308",      "-1e308",     "4.9e-324", "26", "99", "2", "7", "", "Z", "zz",
                                "Standard with phase", "0x7fffffff", "1e9", " 12 ", "300"};
-
-VstTimeInfo hostTime{};
-
-VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  switch (opcode)
-  {
-  case audioMasterVersion:
-    return 2400;
-  case audioMasterGetTime:
-    return reinterpret_cast<VstIntPtr>(&hostTime);
-  case audioMasterGetSampleRate:
-    return static_cast<VstIntPtr>(Rate);
-  default:
-    return 0;
-  }
-}
 
 class Random
 {
@@ -65,17 +45,6 @@ public:
 private:
   uint32_t state;
 };
-
-// The first item at or below the root with the attribute.
-RXmlItem* FindWithAttribute(RXmlItem* item, const RString& attribute)
-{
-  if (item->HasAttribute(attribute))
-    return item;
-  for (int32_t i = 0; i < item->GetSubItemCount(); ++i)
-    if (RXmlItem* found = FindWithAttribute(item->GetSubItem(i), attribute))
-      return found;
-  return nullptr;
-}
 
 // The state with each of the pairs set on the product's item, compressed as hosts store it.
 std::vector<uint8_t> Edited(const std::vector<uint8_t>& good, const std::vector<std::pair<const char*, const char*>>& edits)
@@ -128,41 +97,15 @@ std::vector<std::vector<uint8_t>> HostileStates(const std::vector<uint8_t>& good
   return states;
 }
 
-class KelvaneStateFuzzTest : public ::testing::Test
+TEST(KelvaneStateFuzzTest, Vst2ChunksLoadProcessAndSaveWithinBounds)
 {
-protected:
-  void SetUp() override
-  {
-    hostTime = VstTimeInfo{};
-    hostTime.sampleRate = Rate;
-    hostTime.tempo = 120.0;
-    hostTime.timeSigNumerator = 4;
-    hostTime.timeSigDenominator = 4;
-    library = dlopen(KELVANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-  }
-  void TearDown() override
-  {
-    if (library != nullptr)
-      dlclose(library);
-  }
-
-  void* library = nullptr;
-};
-
-TEST_F(KelvaneStateFuzzTest, Vst2ChunksLoadProcessAndSaveWithinBounds)
-{
-  auto entry = reinterpret_cast<VstPluginMainProc>(dlsym(library, "VSTPluginMain"));
-  ASSERT_NE(entry, nullptr);
-  AEffect* effect = entry(&Host);
+  Vst2Library vst2;
+  ASSERT_NE(vst2.library, nullptr) << dlerror();
+  AEffect* effect = OpenVst2(vst2.library, Block);
   ASSERT_NE(effect, nullptr);
   auto dispatch = [effect](VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr) {
     return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
   };
-  dispatch(effOpen, 0, 0, nullptr);
-  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(Rate));
-  dispatch(effSetBlockSize, 0, Block, nullptr);
-  dispatch(effMainsChanged, 0, 1, nullptr);
   auto chunk = [&] {
     void* data = nullptr;
     const VstIntPtr size = dispatch(effGetChunk, 0, 0, &data);
@@ -196,9 +139,7 @@ TEST_F(KelvaneStateFuzzTest, Vst2ChunksLoadProcessAndSaveWithinBounds)
     dispatch(effSetChunk, 0, static_cast<VstIntPtr>(state.size()), state.empty() ? nullptr : state.data());
     for (int32_t n = 0; n < Block; ++n)
       left[static_cast<size_t>(n)] = right[static_cast<size_t>(n)] = std::sin(0.01f * static_cast<float>(samples + n));
-    hostTime.samplePos = static_cast<double>(samples);
-    hostTime.ppqPos = static_cast<double>(samples) / Rate * 2.0;
-    hostTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid;
+    PlayAt(samples);
     float* channels[2] = {left.data(), right.data()};
     effect->processReplacing(effect, channels, channels, Block);
     samples += Block;
@@ -218,29 +159,12 @@ TEST_F(KelvaneStateFuzzTest, Vst2ChunksLoadProcessAndSaveWithinBounds)
   dispatch(effClose, 0, 0, nullptr);
 }
 
-TEST_F(KelvaneStateFuzzTest, Vst3StatesLoadProcessAndSaveWithinBounds)
+TEST(KelvaneStateFuzzTest, Vst3StatesLoadProcessAndSaveWithinBounds)
 {
-  std::string path = KELVANE_LIBRARY;
-  path = path.substr(0, path.find_last_of('/')) + "/RKelvane.vst3/Contents/x86_64-linux/RKelvane.so";
-  void* bundle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(bundle, nullptr) << dlerror();
-  auto moduleEntry = reinterpret_cast<ModuleEntryProc>(dlsym(bundle, "ModuleEntry"));
-  auto moduleExit = reinterpret_cast<ModuleExitProc>(dlsym(bundle, "ModuleExit"));
-  auto getFactory = reinterpret_cast<GetFactoryProc>(dlsym(bundle, "GetPluginFactory"));
-  ASSERT_TRUE(moduleEntry && moduleExit && getFactory);
-  ASSERT_TRUE(moduleEntry(bundle));
-  IPluginFactory* factory = getFactory();
-  HostApplication host;
-  void* object = nullptr;
-  ASSERT_EQ(factory->createInstance("rtsOnevoRKlvRKlv", IComponent::iid, &object), kResultOk);
-  auto* component = static_cast<IComponent*>(object);
-  ASSERT_EQ(component->initialize(&host), kResultOk);
+  Vst3Bundle bundle;
+  IComponent* component = bundle.Create(Block);
+  ASSERT_NE(component, nullptr);
   IAudioProcessor* processor = Query<IAudioProcessor>(component);
-  SpeakerArrangement stereo[] = {SpeakerArr::kStereo};
-  EXPECT_EQ(processor->setBusArrangements(stereo, 1, stereo, 1), kResultOk);
-  ProcessSetup setup{kRealtime, kSample32, Block, Rate};
-  EXPECT_EQ(processor->setupProcessing(setup), kResultOk);
-  EXPECT_EQ(component->setActive(1), kResultOk);
   auto state = [component] {
     Stream stream;
     component->getState(&stream);
@@ -250,9 +174,6 @@ TEST_F(KelvaneStateFuzzTest, Vst3StatesLoadProcessAndSaveWithinBounds)
   ASSERT_FALSE(Edited(good, {}).empty());
 
   std::vector<float> left(Block), right(Block);
-  ProcessContext context{};
-  context.tempo = 120.0;
-  context.sampleRate = Rate;
   int64_t samples = 0;
   for (const std::vector<uint8_t>& hostile : HostileStates(good, 40))
   {
@@ -261,21 +182,7 @@ TEST_F(KelvaneStateFuzzTest, Vst3StatesLoadProcessAndSaveWithinBounds)
     float* channels[2] = {left.data(), right.data()};
     for (int32_t n = 0; n < Block; ++n)
       left[static_cast<size_t>(n)] = right[static_cast<size_t>(n)] = std::sin(0.01f * static_cast<float>(samples + n));
-    AudioBusBuffers bus{};
-    bus.numChannels = 2;
-    bus.channelBuffers32 = channels;
-    context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kProjectTimeMusicValid;
-    context.projectTimeMusic = static_cast<double>(samples) / Rate * 2.0;
-    ProcessData data{};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = Block;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &bus;
-    data.outputs = &bus;
-    data.processContext = &context;
-    EXPECT_EQ(processor->process(data), kResultOk);
+    EXPECT_EQ(ProcessVst3(processor, channels, channels, Block, samples), kResultOk);
     samples += Block;
     for (int32_t n = 0; n < Block; ++n)
       ASSERT_TRUE(std::isfinite(left[static_cast<size_t>(n)]));
@@ -285,16 +192,8 @@ TEST_F(KelvaneStateFuzzTest, Vst3StatesLoadProcessAndSaveWithinBounds)
     ASSERT_LE(delay, MaxRequestedDelay);
     ASSERT_LE(processor->getTailSamples(), static_cast<uint32>(MaxRequestedDelay + 32));
   }
-  component->setActive(0);
   processor->release();
-  IEditController* controller = Query<IEditController>(component);
-  controller->terminate();
-  controller->release();
-  component->terminate();
-  EXPECT_EQ(component->release(), 0u);
-  factory->release();
-  moduleExit();
-  dlclose(bundle);
+  EXPECT_EQ(Vst3Bundle::Destroy(component), 0u);
 }
 
 }  // namespace
