@@ -43,8 +43,8 @@ namespace {
 constexpr int32_t kReleaseLength = 1250000;
 
 // Both targets get the source; one read of it.
-__attribute__((target_clones("avx", "default"))) void CopyTwice(const float* source, float* first, float* second,
-                                                                int32_t count)
+__attribute__((always_inline)) inline void CopyTwiceLoop(const float* source, float* first, float* second,
+                                                         int32_t count)
 {
   for (int32_t i = 0; i < count; ++i)
   {
@@ -52,6 +52,22 @@ __attribute__((target_clones("avx", "default"))) void CopyTwice(const float* sou
     first[i] = x;
     second[i] = x;
   }
+}
+
+// The same loop eight samples a step where the processor has AVX.
+__attribute__((target("avx"))) void CopyTwiceAVX(const float* source, float* first, float* second, int32_t count)
+{
+  CopyTwiceLoop(source, first, second, count);
+}
+
+const bool kHasAVX = __builtin_cpu_supports("avx");
+
+void CopyTwice(const float* source, float* first, float* second, int32_t count)
+{
+  if (kHasAVX)
+    CopyTwiceAVX(source, first, second, count);
+  else
+    CopyTwiceLoop(source, first, second, count);
 }
 
 } // namespace
