@@ -113,20 +113,6 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
   const bool bypass = sGroupBypass[group].load(std::memory_order_relaxed);
   const bool invert = !bypass && invertPhase.load(std::memory_order_relaxed);
   const int32_t d = GetAppliedDelay();
-  if (d > 0 && !bypass && !invert)
-  {
-    // The most common block: the delay lines write the output and its copy in one pass, under
-    // the lock that guards the copies.
-    RSynchronizerGuard instances(sInstancesLock);
-    for (int32_t c = 0; c < channels; ++c)
-    {
-      EnsureCount(outputCopies[c], count);
-      delayLines[c].SetDelay(d);
-      delayLines[c].Process(inputs[c], outputs[c], outputCopies[c].GetData(), count);
-    }
-    outputCopyLength = count;
-    return;
-  }
   if (d <= 0)
     PassThrough(inputs, outputs, count);
   else if (bypass)

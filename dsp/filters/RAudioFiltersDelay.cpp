@@ -42,34 +42,6 @@ namespace {
 
 constexpr int32_t kReleaseLength = 1250000;
 
-// Both targets get the source; one read of it.
-__attribute__((always_inline)) inline void CopyTwiceLoop(const float* source, float* first, float* second,
-                                                         int32_t count)
-{
-  for (int32_t i = 0; i < count; ++i)
-  {
-    const float x = source[i];
-    first[i] = x;
-    second[i] = x;
-  }
-}
-
-// The same loop eight samples a step where the processor has AVX.
-__attribute__((target("avx"))) void CopyTwiceAVX(const float* source, float* first, float* second, int32_t count)
-{
-  CopyTwiceLoop(source, first, second, count);
-}
-
-const bool kHasAVX = __builtin_cpu_supports("avx");
-
-void CopyTwice(const float* source, float* first, float* second, int32_t count)
-{
-  if (kHasAVX)
-    CopyTwiceAVX(source, first, second, count);
-  else
-    CopyTwiceLoop(source, first, second, count);
-}
-
 } // namespace
 
 Delay<float>::Delay() : length(0), position(0)
@@ -123,16 +95,10 @@ bool Delay<float>::SetDelay(int32_t n)
   return true;
 }
 
-void Delay<float>::ReadRing(float* output, int32_t count, float* copy) const
+void Delay<float>::ReadRing(float* output, int32_t count) const
 {
   const float* v = buffer.GetData();
   const int32_t first = std::min(count, length - position);
-  if (copy != nullptr)
-  {
-    CopyTwice(v + position, output, copy, first);
-    CopyTwice(v, output + first, copy + first, count - first);
-    return;
-  }
   RVectorLibrary::Copy(v + position, output, first);
   RVectorLibrary::Copy(v, output + first, count - first);
 }
@@ -196,29 +162,6 @@ void Delay<float>::Process(const float* input, float* output, int32_t count)
       position = 0;
     output[i] = held;
   }
-}
-
-void Delay<float>::Process(const float* input, float* output, float* copy, int32_t count)
-{
-  if (count <= 0)
-    return;
-  if (length <= 15 || input == output)
-  {
-    Process(input, output, count);
-    RVectorLibrary::Copy(output, copy, count);
-    return;
-  }
-  if (length >= count)
-  {
-    ReadRing(output, count, copy);
-    Write(input, count);
-    return;
-  }
-  // As Process: the held samples, then the block's start; the block's end is held.
-  ReadRing(output, length, copy);
-  CopyTwice(input, output + length, copy + length, count - length);
-  position = int32_t((int64_t(position) + count) % length);
-  Write(input + count - length, length);
 }
 
 void Delay<float>::ProcessInPlace(float* values, int32_t count)

@@ -29,9 +29,6 @@ public:
   // [audio thread] output = input delayed by length samples; the buffers may be the same.
   // Before the first SetDelay the output is silence.
   void Process(const float* input, float* output, int32_t count);
-  // [audio thread] Process that also leaves the output in copy, in the same pass; copy is a
-  // buffer of its own.
-  void Process(const float* input, float* output, float* copy, int32_t count);
   // [audio thread] In-place form of Process.
   void ProcessInPlace(float* values, int32_t count);
   // [audio thread] Copies the count oldest samples; count is limited to the length.
@@ -47,9 +44,8 @@ public:
   const RList<float>& GetBuffer() const { return buffer; }
 
 private:
-  // Copies count samples from the ring at position (wrapping) without advancing; into copy
-  // as well when it is given.
-  void ReadRing(float* output, int32_t count, float* copy = nullptr) const;
+  // Copies count samples from the ring at position (wrapping) without advancing.
+  void ReadRing(float* output, int32_t count) const;
 
   RList<float> buffer;
   int32_t length;

@@ -1,5 +1,5 @@
 // The block forms of the delay line against a sample-by-sample ring over random data: the same
-// output, the same copy of it, the same ring position.
+// output and the same ring position.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct PlainRing
   int32_t position = 0;
 };
 
-TEST(RAudioFiltersDelayCopy, BlockFormsMatchTheSampleRing)
+TEST(RAudioFiltersDelayRing, BlockFormsMatchTheSampleRing)
 {
   std::mt19937 random(11);
   std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
@@ -38,13 +38,13 @@ TEST(RAudioFiltersDelayCopy, BlockFormsMatchTheSampleRing)
   const int32_t blocks[] = {1, 15, 16, 100, 300, 512, 1000, 2048};
   for (int32_t length : lengths)
     for (int32_t block : blocks)
-      for (bool withCopy : {false, true})
+      for (bool inPlace : {false, true})
       {
         Delay<float> line;
         line.SetDelay(length);
         PlainRing plain(length);
         const size_t size = static_cast<size_t>(block);
-        std::vector<float> in(size), out(size), copy(size), expected(size);
+        std::vector<float> in(size), out(size), expected(size);
         for (int32_t round = 0; round < 7; ++round)
         {
           for (float& x : in)
@@ -52,36 +52,22 @@ TEST(RAudioFiltersDelayCopy, BlockFormsMatchTheSampleRing)
           const int32_t n = block - (round % 3);  // uneven blocks too
           if (n <= 0)
             continue;
-          if (withCopy)
-            line.Process(in.data(), out.data(), copy.data(), n);
+          plain.Process(in.data(), expected.data(), n);
+          if (inPlace)
+          {
+            out = in;
+            line.Process(out.data(), out.data(), n);
+          }
           else
             line.Process(in.data(), out.data(), n);
-          plain.Process(in.data(), expected.data(), n);
           for (int32_t i = 0; i < n; ++i)
           {
-            ASSERT_EQ(out[size_t(i)], expected[size_t(i)]) << "length " << length << " block " << n << " at " << i;
-            if (withCopy)
-            {
-              ASSERT_EQ(copy[size_t(i)], expected[size_t(i)]) << "length " << length << " block " << n << " at " << i;
-            }
+            ASSERT_EQ(out[size_t(i)], expected[size_t(i)])
+                << "length " << length << " block " << n << " in place " << inPlace << " at " << i;
           }
           ASSERT_EQ(line.GetPosition(), plain.position) << "length " << length << " block " << n;
         }
       }
 }
 
-// In place the copy form falls back to the plain one and still fills the copy.
-TEST(RAudioFiltersDelayCopy, InPlaceBlocksStillFillTheCopy)
-{
-  Delay<float> line;
-  line.SetDelay(40);
-  PlainRing plain(40);
-  std::vector<float> values(200), expected(200), copy(200);
-  for (int32_t i = 0; i < 200; ++i)
-    values[size_t(i)] = float(i + 1);
-  plain.Process(values.data(), expected.data(), 200);
-  line.Process(values.data(), values.data(), copy.data(), 200);
-  EXPECT_EQ(values, expected);
-  EXPECT_EQ(copy, expected);
-}
 }  // namespace
