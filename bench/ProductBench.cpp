@@ -128,6 +128,39 @@ void BM_KelvaneProcessStereoBlock(benchmark::State& state)
 }
 BENCHMARK(BM_KelvaneProcessStereoBlock);
 
+// The same block kind as above, but only the blocks that complete no analysis frame (7 of 8 in
+// a host's run): the frame's fill position is set back before each block.
+void BM_KelvaneProcessBlockWithoutFrame(benchmark::State& state)
+{
+  Plugin plugin;
+  plugin.parameters[Plugin::GroupParameter].data.enumeration.current = 23;
+  plugin.PrepareProcessing(2, 48000.0);
+  plugin.requestedDelay = 300;
+  std::vector<float> left(512), right(512);
+  for (int32_t i = 0; i < 512; ++i)
+  {
+    left[size_t(i)] = float(std::sin(0.01 * i));
+    right[size_t(i)] = float(std::cos(0.01 * i));
+  }
+  std::vector<float> outLeft(512), outRight(512);
+  float* inputs[8] = {left.data(), right.data()};
+  float* outputs[8] = {outLeft.data(), outRight.data()};
+  RProcessingContext context{120.0, 0.0, 0.0, 4, 4};
+  for (int32_t i = 0; i < 16; ++i)  // lines and copies at their size
+  {
+    plugin.Process(&context, inputs, outputs, 512);
+    context.position += 0.25;
+  }
+  for (auto _ : state)
+  {
+    plugin.analysisFramePosition = 0;
+    plugin.Process(&context, inputs, outputs, 512);
+    context.position += 0.25;
+    benchmark::DoNotOptimize(outLeft[0]);
+  }
+}
+BENCHMARK(BM_KelvaneProcessBlockWithoutFrame);
+
 // Peer: copying the same two channels.
 void BM_KelvaneProcessMemcpyPeer(benchmark::State& state)
 {

@@ -11,7 +11,11 @@
 [[noreturn]] void RThrowIndexOutOfRange();
 [[noreturn]] void RThrowOutOfMemory();
 
-// Storage size for a count: the count itself up to 2, else the next power of two.
+// The largest count a list can hold: the largest power of two an int32 holds.
+constexpr int32_t RListMaxCount = int32_t(1) << 30;
+
+// Storage size for a count: the count itself up to 2, else the next power of two. Defined for
+// counts up to RListMaxCount; a list never asks for more.
 constexpr int32_t RListRoundedSize(int32_t n)
 {
   if (n <= 2)
@@ -24,6 +28,19 @@ constexpr int32_t RListRoundedSize(int32_t n)
   v |= v >> 16;
   return int32_t(v + 1);
 }
+
+// Element types that survive being moved byte for byte: trivially copyable ones, and classes
+// that say so with a public member type `RRelocatable` (a handle such as RString, a record of
+// such handles). A type with a pointer into itself must not declare it.
+template <class T>
+struct RIsRelocatable : std::bool_constant<std::is_trivially_copyable_v<T>>
+{
+};
+template <class T>
+  requires requires { typename T::RRelocatable; }
+struct RIsRelocatable<T> : std::true_type
+{
+};
 
 // The growable array. Mode 2 holds owned pointers to T (deleted on removal unless kept);
 // any other mode holds T in place. Elements are relocated byte for byte, never copy-constructed.
@@ -62,7 +79,12 @@ public:
     }
     return *this;
   }
-  ~RList() { Clear(); }
+  ~RList()
+  {
+    static_assert(RIsRelocatable<Element>::value,
+                  "RList moves its elements byte for byte; this element type cannot be moved so");
+    Clear();
+  }
 
   int32_t GetCount() const { return count; }
   int32_t GetCapacity() const { return capacity; }
@@ -120,12 +142,14 @@ public:
   {
     if (n <= 0)
       return count;
+    CheckGrowth(int64_t(count) + n);
     const Element copy(value);
-    const int32_t old = count;
-    count += n;
-    Grow();
-    for (int32_t i = old; i < count; ++i)
+    GrowFor(count + n);
+    for (int32_t i = count, end = count + n; i < end; ++i)
+    {
       ::new (static_cast<void*>(elements + i)) Element(copy);
+      count = i + 1;
+    }
     return count;
   }
 
@@ -136,6 +160,7 @@ public:
       index = 0;
     if (index > count)
       index = count;
+    CheckGrowth(int64_t(count) + 1);
     alignas(Element) unsigned char copy[sizeof(Element)];
     ::new (static_cast<void*>(copy)) Element(element);
     ++count;
@@ -194,12 +219,7 @@ public:
   }
 
   // Raises the capacity to the rounded count; never shrinks.
-  void Grow()
-  {
-    const int32_t rounded = RListRoundedSize(count);
-    if (capacity < rounded)
-      Reallocate(rounded);
-  }
+  void Grow() { GrowFor(count); }
 
   // Sets the capacity to the rounded count, shrinking or growing.
   void AdjustCapacity()
@@ -214,11 +234,13 @@ public:
     requires Owned
   {
     const int32_t n = other.count;
-    const int32_t old = count;
-    count += n;
-    Grow();
+    CheckGrowth(int64_t(count) + n);
+    GrowFor(count + n);
     for (int32_t i = 0; i < n; ++i)
-      elements[old + i] = other.elements[i] ? new T(*other.elements[i]) : nullptr;
+    {
+      elements[count] = other.elements[i] ? new T(*other.elements[i]) : nullptr;
+      ++count;
+    }
   }
 
   // Moves every element to the end of another list; this list is left empty without a block.
@@ -235,11 +257,11 @@ public:
     }
     else
     {
-      const int32_t old = other.count;
-      other.count += count;
-      other.Grow();
-      std::memcpy(static_cast<void*>(other.elements + old), static_cast<void*>(elements),
+      CheckGrowth(int64_t(other.count) + count);
+      other.GrowFor(other.count + count);
+      std::memcpy(static_cast<void*>(other.elements + other.count), static_cast<void*>(elements),
                   size_t(count) * sizeof(Element));
+      other.count += count;
       std::free(elements);
     }
     elements = nullptr;
@@ -348,6 +370,21 @@ protected:
 private:
   [[noreturn]] static int32_t RangeError() { RThrowIndexOutOfRange(); }
 
+  // Raises the capacity to the rounded size of a count; never shrinks.
+  void GrowFor(int32_t n)
+  {
+    const int32_t rounded = RListRoundedSize(n);
+    if (capacity < rounded)
+      Reallocate(rounded);
+  }
+
+  // Growth past the largest count throws "Out of memory." before anything changes.
+  static void CheckGrowth(int64_t newCount)
+  {
+    if (newCount > RListMaxCount)
+      RThrowOutOfMemory();
+  }
+
   void Reallocate(int32_t size)
   {
     if (size == 0)
@@ -368,6 +405,7 @@ private:
   // Slow path of Add: the element may live in the block that moves.
   __attribute__((noinline)) void AddGrowing(const Element& element)
   {
+    CheckGrowth(int64_t(count) + 1);
     alignas(Element) unsigned char copy[sizeof(Element)];
     ::new (static_cast<void*>(copy)) Element(element);
     const int32_t rounded = RListRoundedSize(count + 1);

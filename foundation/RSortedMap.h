@@ -8,12 +8,14 @@
 // Entry kinds of the sorted maps, keyed by their first string.
 struct RStringIntEntry
 {
+  using RRelocatable = void;
   RString key;
   int32_t value = 0;
 };
 
 struct RStringPairEntry
 {
+  using RRelocatable = void;
   RString key;
   RString value;
 };

@@ -16,6 +16,8 @@ class RString
 {
 public:
   static constexpr int32_t WholeText = 2147483647;
+  // A handle to a shared block: lists may move it byte for byte.
+  using RRelocatable = void;
 
   // Construction, assignment and release
   RString();

@@ -1,5 +1,7 @@
 #include "product/RKelvaneAudioEffectPlugin.h"
 
+#include <cmath>
+
 #include "foundation/RException.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
@@ -105,10 +107,27 @@ void RKelvaneAudioEffectPlugin::OnParametersChanged()
     logDirty = true;
 }
 
+double RKelvaneAudioEffectPlugin::GetBoundedSampleRate() const
+{
+  const double rate = sampleRate;
+  return rate > 0.0 && rate < MaxSampleRate ? rate : MaxSampleRate;
+}
+
+int32_t RKelvaneAudioEffectPlugin::GetMaxRequestedDelay() const
+{
+  return 2 * int32_t(GetBoundedSampleRate() * parameters[MaxDelayParameter].data.real.maximum);
+}
+
+int32_t RKelvaneAudioEffectPlugin::GetAppliedDelay() const
+{
+  const int64_t limit = int64_t(GetMaxRequestedDelay()) + parameters[DelayParameter].data.integer.maximum;
+  const int64_t d = int64_t(requestedDelay.load(std::memory_order_relaxed)) + GetDelayParameter();
+  return int32_t(d < 0 ? 0 : (d > limit ? limit : d));
+}
+
 int32_t RKelvaneAudioEffectPlugin::GetTail()
 {
-  const int32_t d = requestedDelay.load(std::memory_order_relaxed) + GetDelayParameter();
-  return d < 0 ? 0 : d;
+  return GetAppliedDelay();
 }
 
 bool RKelvaneAudioEffectPlugin::Store(RXmlItem* item)
@@ -126,12 +145,20 @@ bool RKelvaneAudioEffectPlugin::Load(RXmlItem* item)
   RSynchronizerGuard guard(*lockInUse);
   const bool result = RPlugin::Load(item);
   auto read = [item](const char* key) { return RString::ToInteger(item->GetAttribute(key, "0"), 10); };
-  requestedDelay.store(int32_t(read("RequestedDelay")), std::memory_order_relaxed);
+  // Stored state is outside data: every value is brought into its range.
+  for (RParameterDescription& description : parameters)
+  {
+    RParameterDescription::RealData& real = description.data.real;
+    if (description.kind == RParameterDescription::Real && !std::isfinite(real.current))
+      real.current = real.defaultValue;
+    description.ClampValue();
+  }
+  const int64_t delay = read("RequestedDelay");
+  const int32_t maxDelay = GetMaxRequestedDelay();
+  requestedDelay.store(delay < 0 ? 0 : (delay > maxDelay ? maxDelay : int32_t(delay)), std::memory_order_relaxed);
   mainTrack.store(uint8_t(read("MainTrack")) != 0, std::memory_order_relaxed);
   invertPhase.store(uint8_t(read("InvertPhase")) != 0, std::memory_order_relaxed);
-  const int32_t group = GetGroup();
-  if (group >= 0 && group < GroupCount)
-    sGroupBypass[group].store(read("GroupBypass") != 0, std::memory_order_relaxed);
+  sGroupBypass[GetGroup()].store(read("GroupBypass") != 0, std::memory_order_relaxed);
   UpdateLog();
   return result;
 }

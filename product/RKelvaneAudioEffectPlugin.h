@@ -23,6 +23,8 @@ public:
   static constexpr int32_t MaxChannels = 8;
   static constexpr int32_t FrameSize = 4096;
   static constexpr int32_t Idle = INT_MAX;
+  // The highest sample rate the delay bounds allow for; also the bound before a rate is known.
+  static constexpr double MaxSampleRate = 768000.0;
 
   enum ParameterIndex : int32_t
   {
@@ -57,6 +59,14 @@ public:
   void ProcessUpdate() override;
   // [any thread] The applied delay in samples, never negative.
   int32_t GetTail() override;
+  // [any thread] The sample rate the bounds use: the processing rate, limited to MaxSampleRate;
+  // MaxSampleRate before one is known.
+  double GetBoundedSampleRate() const;
+  // [any thread] The largest delay an analysis can request: twice the largest maximum delay.
+  int32_t GetMaxRequestedDelay() const;
+  // [any thread] requestedDelay plus the Delay parameter, within 0 ... GetMaxRequestedDelay()
+  // plus the Delay parameter's maximum.
+  int32_t GetAppliedDelay() const;
   // [audio thread] Cancellation analyser, then the delay detection once the capture is complete.
   void AnalyseGroup(RList<RAudioEffectPlugin*>& instances) override;
 
@@ -87,7 +97,12 @@ public:
   // Called by the effect template's PrepareProcessing.
   static void ResetGroupBlockTime(int32_t group);
 
-  int32_t GetGroup() const { return RParameterDescription::ReadShared(*groupIndexInUse); }
+  // The Group parameter's value, within the group records.
+  int32_t GetGroup() const
+  {
+    const int32_t group = RParameterDescription::ReadShared(*groupIndexInUse);
+    return group < 0 ? 0 : (group >= GroupCount ? GroupCount - 1 : group);
+  }
   // The Delay parameter's value in samples.
   int32_t GetDelayParameter() const;
   // Current value of a real parameter, or its interpolation value while interpolating.
@@ -125,9 +140,14 @@ public:
   static std::atomic<double> sGroupTime[GroupCount];
   static int32_t sGroupStep[GroupCount];
   static std::atomic<bool> sGroupBypass[GroupCount];
+  // Per group, the member list of the group step; kept between steps so that a steady group
+  // allocates nothing. Guarded by sInstancesLock.
+  static RList<RAudioEffectPlugin*> sStepMembers[GroupCount];
 
 private:
   void SetUpParameters();
+  // Sizes the group's step list for its current members. [under sInstancesLock]
+  static void SizeStepMembers(int32_t group);
   void RunCancellationAnalyser(RList<RAudioEffectPlugin*>& instances);
   void RunDetection(RList<RAudioEffectPlugin*>& instances);
 };

@@ -12,6 +12,7 @@ RList<RKelvaneAudioEffectPlugin*> RKelvaneAudioEffectPlugin::sInstances;
 std::atomic<bool> RKelvaneAudioEffectPlugin::sGroupBypass[GroupCount];
 int32_t RKelvaneAudioEffectPlugin::sGroupStep[GroupCount];
 std::atomic<double> RKelvaneAudioEffectPlugin::sGroupTime[GroupCount];
+RList<RAudioEffectPlugin*> RKelvaneAudioEffectPlugin::sStepMembers[GroupCount];
 
 void (*RKelvaneAudioEffectPlugin::sAnalysisSleep)(int32_t milliseconds) = RThread::Sleep;
 
@@ -21,8 +22,22 @@ void RKelvaneAudioEffectPlugin::Register()
   RSynchronizerGuard instances(sInstancesLock);
   const int32_t before = sInstances.GetCount();
   sInstances.Add(this);
+  SizeStepMembers(GetGroup());
   for (int32_t i = 0; i < before; ++i)
     sInstances[i]->OnInstanceAdded(this);
+}
+
+void RKelvaneAudioEffectPlugin::SizeStepMembers(int32_t group)
+{
+  int32_t n = 0;
+  for (RKelvaneAudioEffectPlugin* instance : sInstances)
+    if (instance->GetGroup() == group)
+      ++n;
+  RList<RAudioEffectPlugin*>& members = sStepMembers[group];
+  if (members.GetCount() > n)
+    members.SetCount(n);
+  else if (members.GetCount() < n)
+    members.AppendFilled(n - members.GetCount(), nullptr);
 }
 
 void RKelvaneAudioEffectPlugin::Unregister()
@@ -64,11 +79,22 @@ int32_t RKelvaneAudioEffectPlugin::StepGroup(RProcessingContext* context)
     sGroupTime[group].store(now, std::memory_order_relaxed);
   else if (delivered != 0 && std::fabs(last - now) > 0.00001)
   {
-    RList<RAudioEffectPlugin*> members;
+    // The list keeps its storage from step to step; it changes size only when the number of
+    // members that delivered does.
+    RList<RAudioEffectPlugin*>& members = sStepMembers[group];
+    int32_t n = 0;
+    for (RKelvaneAudioEffectPlugin* instance : sInstances)
+      if (instance->delivered != 0 && instance->GetGroup() == group)
+        ++n;
+    if (members.GetCount() > n)
+      members.SetCount(n);
+    else if (members.GetCount() < n)
+      members.AppendFilled(n - members.GetCount(), nullptr);
+    RAudioEffectPlugin** slot = members.GetData();
     for (RKelvaneAudioEffectPlugin* instance : sInstances)
       if (instance->delivered != 0 && instance->GetGroup() == group)
       {
-        members.Add(instance);
+        *slot++ = instance;
         instance->delivered = 0;
       }
     if (!members.IsEmpty())

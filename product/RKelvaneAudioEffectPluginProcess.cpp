@@ -1,5 +1,6 @@
 // The audio path: processing set-up, capture, meters, delay, inversion and the output copy.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -27,6 +28,7 @@ int32_t RKelvaneAudioEffectPlugin::PrepareProcessing(int32_t channels, double ra
     RSynchronizerGuard instances(sInstancesLock);
     RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::PrepareProcessing(channels, rate);
     analysisFramePosition = 0;
+    SizeStepMembers(GetGroup());
   }
   RKelvaneGroupData& data = sGroupData[GetGroup()];
   {
@@ -45,7 +47,8 @@ int32_t RKelvaneAudioEffectPlugin::PrepareProcessing(int32_t channels, double ra
 
 void RKelvaneAudioEffectPlugin::AllocateCapture()
 {
-  const int32_t n = int32_t(sampleRate * 4.0);
+  const double rate = sampleRate > 0.0 ? std::min(sampleRate, MaxSampleRate) : 0.0;
+  const int32_t n = int32_t(rate * 4.0);
   const int32_t length = RListRoundedSize(n);
   const int32_t channels = ClampChannels(channelCount);
   for (int32_t c = 0; c < channels; ++c)
@@ -68,6 +71,8 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
   const int32_t step = StepGroup(context);
   const int32_t group = GetGroup();
 
+  // Idle or done (most blocks): no capture, and no need of the lock to see it.
+  if (step > captureState.load(std::memory_order_relaxed))
   {
     RSynchronizerGuard instances(sInstancesLock);
     if (step > captureState.load(std::memory_order_relaxed))
@@ -106,7 +111,8 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
   }
 
   const bool bypass = sGroupBypass[group].load(std::memory_order_relaxed);
-  const int32_t d = requestedDelay.load(std::memory_order_relaxed) + GetDelayParameter();
+  const bool invert = !bypass && invertPhase.load(std::memory_order_relaxed);
+  const int32_t d = GetAppliedDelay();
   if (d <= 0)
     PassThrough(inputs, outputs, count);
   else if (bypass)
@@ -132,7 +138,7 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
       delayLines[c].Process(inputs[c], outputs[c], count);
     }
 
-  if (!bypass && invertPhase.load(std::memory_order_relaxed))
+  if (invert)
     for (int32_t c = 0; c < channels; ++c)
       MultiplyByConstantInPlace(outputs[c], count, -1.0f);
 

@@ -145,15 +145,12 @@ void Delay<float>::Process(const float* input, float* output, int32_t count)
   }
   if (length > 15)
   {
-    while (count > 0)
-    {
-      const int32_t c = std::min(count, length);
-      ReadRing(output, c);
-      Write(input, c);
-      input += c;
-      output += c;
-      count -= c;
-    }
+    // The held samples, then the block's start; the block's last length samples are held,
+    // the oldest at the position the sample-by-sample delay would have reached.
+    ReadRing(output, length);
+    RVectorLibrary::Copy(input, output + length, count - length);
+    position = int32_t((int64_t(position) + count) % length);
+    Write(input + count - length, length);
     return;
   }
   float* v = buffer.GetData();

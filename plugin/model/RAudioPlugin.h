@@ -227,6 +227,9 @@ public:
 
   // The block routine of both host adapters; never throws RException. [audio thread]
   void ProcessBlock(float** inputs, float** outputs, int32_t count, bool replacing);
+  // The largest block the host announced: reserves the block routine's buffers for it, and
+  // longer blocks then run in pieces of that length. 0 or less: nothing announced. [set-up]
+  void SetHostBlockSize(int32_t size);
   // Latency in host samples as the host should hear it. [any thread, no lock]
   int32_t GetHostLatency();
   // Creates the oversampler of a channel position; configures it when asked. [set-up]
@@ -333,6 +336,7 @@ public:
   bool playingChanged = false;
   double hostSampleRate = 44100.0;
   int32_t maximalSubBlock = 2147483647;
+  std::atomic<int32_t> hostBlockSize{0};  // announced by the host; 0 when unknown [any thread]
   int32_t smoothingInterval = 256;
   int32_t reportedLatency = 0;
   int32_t bypassDelay = 0;
@@ -380,6 +384,7 @@ public:
 private:
   struct NameEntry
   {
+    using RRelocatable = void;
     RString key;
     int32_t index;
   };
@@ -395,6 +400,8 @@ private:
   void RunProcessing(float** inputs, float** outputs, int32_t count);
   void AdaptChannelPointers(float** pointers, int32_t hostChannels, int32_t groups, bool isInput, int32_t count);
   void GrowScratchBuffers(int32_t count);
+  // A block longer than the announced size, in pieces of that size at the block's position.
+  void ProcessInPieces(float** inputs, float** outputs, int32_t count, bool replacing);
   // Host-rate delay of the oversampling filters (slot 0).
   int32_t GetOversamplingDelay();
   void LoadBuiltInPresets();

@@ -12,23 +12,18 @@
 namespace
 {
 constexpr float kDenormalGuard = 1e-15f;
-
-int32_t RoundedSize(int32_t n)
-{
-  if (n <= 2)
-    return n;
-  int32_t size = 4;
-  while (size < n)
-    size <<= 1;
-  return size;
-}
+// The largest announced block the buffers are reserved for; longer announced blocks run in
+// pieces of this length.
+constexpr int32_t kMaxReservedBlock = 1 << 16;
 
 // Grows a buffer to hold n floats; true when it grew. [audio thread: allocates only to grow]
 bool GrowBuffer(RList<float>& buffer, int32_t n)
 {
   if (buffer.GetCount() >= n)
     return false;
-  buffer.AppendFilled(RoundedSize(n) - buffer.GetCount(), 0.0f);
+  if (n > RListMaxCount)
+    RThrowOutOfMemory();
+  buffer.AppendFilled(RListRoundedSize(n) - buffer.GetCount(), 0.0f);
   return true;
 }
 
@@ -361,10 +356,64 @@ void RAudioPlugin::GrowScratchBuffers(int32_t count)
     }
 }
 
+void RAudioPlugin::SetHostBlockSize(int32_t size)
+{
+  RSynchronizerGuard guard(processingLock);
+  size = std::clamp(size, 0, kMaxReservedBlock);
+  hostBlockSize.store(size, std::memory_order_relaxed);
+  if (size == 0)
+    return;
+  GrowBuffer(silentInput, size);  // grows with zeros
+  GrowBuffer(discardOutput, size);
+  GrowBuffer(monoInput, size);
+  const int32_t groups = std::min(std::max(inputPins.GetCount(), outputPins.GetCount()) / std::max(groupWidth, 1),
+                                  MaxPositions / groupStride);
+  for (int32_t g = 0; g < groups; ++g)
+    for (int32_t c = 0; c < groupWidth && c < groupStride; ++c)
+    {
+      const int32_t position = g * groupStride + c;
+      GrowBuffer(scratchBuffers[position], size);
+      scratchPointers[position] = scratchBuffers[position].GetData();
+    }
+}
+
+void RAudioPlugin::ProcessInPieces(float** inputs, float** outputs, int32_t count, bool replacing)
+{
+  // The pieces keep the block's transport position: to the product they are one host block.
+  const int32_t piece = hostBlockSize.load(std::memory_order_relaxed);
+  const int32_t inputGroups = inputs != nullptr ? std::min(GetInputGroupCount(), MaxPositions / groupStride) : 0;
+  const int32_t outputGroups = std::min(GetOutputGroupCount(), MaxPositions / groupStride);
+  const int32_t width = std::min(groupWidth, groupStride);
+  float* pieceInputs[MaxPositions] = {};
+  float* pieceOutputs[MaxPositions] = {};
+  for (int32_t done = 0; done < count; done += piece)
+  {
+    for (int32_t g = 0; g < inputGroups; ++g)
+      for (int32_t c = 0; c < width; ++c)
+      {
+        const int32_t p = g * groupStride + c;
+        pieceInputs[p] = inputs[p] != nullptr ? inputs[p] + done : nullptr;
+      }
+    for (int32_t g = 0; g < outputGroups; ++g)
+      for (int32_t c = 0; c < width; ++c)
+      {
+        const int32_t p = g * groupStride + c;
+        pieceOutputs[p] = outputs[p] != nullptr ? outputs[p] + done : nullptr;
+      }
+    ProcessBlock(inputs != nullptr ? pieceInputs : nullptr, pieceOutputs, std::min(piece, count - done), replacing);
+  }
+}
+
 void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, bool replacing)
 {
   if (outputs == nullptr || count <= 0)
     return;
+  const int32_t announced = hostBlockSize.load(std::memory_order_relaxed);
+  if (announced > 0 && count > announced)
+  {
+    ProcessInPieces(inputs, outputs, count, replacing);
+    return;
+  }
   // A busy plug-in lock gives a silent block; no exception is built for it. An accumulating
   // block adds nothing, so the host's mix stays as it is.
   if (pluginLock.Acquire(0) != 0)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -331,6 +333,64 @@ TEST(RList, AppendFilledRaisesTheCountByTheRule)
   list.AppendFilled(0, 1.0f);
   list.AppendFilled(-2, 1.0f);
   EXPECT_EQ(list.GetCount(), 5);
+}
+
+// Growth past the largest count: "Out of memory." before anything changes, never a wrapped size.
+TEST(RList, GrowthPastTheLargestCountThrowsAndChangesNothing)
+{
+  EXPECT_EQ(RListRoundedSize(RListMaxCount), RListMaxCount);
+  EXPECT_EQ(RListRoundedSize(RListMaxCount - 1), RListMaxCount);
+  RList<float> list;
+  list.AppendFilled(3, 0.25f);
+  RList<float> other;
+  other.AppendFilled(2, 1.0f);
+  const float* block = list.GetData();
+  const int32_t sizes[] = {RListMaxCount - 2, RListMaxCount, INT_MAX - 2, INT_MAX};
+  for (int32_t n : sizes)
+  {
+    try
+    {
+      list.AppendFilled(n, 1.0f);
+      ADD_FAILURE() << "no exception for " << n;
+    }
+    catch (const RException& e)
+    {
+      EXPECT_EQ(e.GetMessage(), "Out of memory.") << n;
+    }
+    EXPECT_EQ(list.GetCount(), 3) << n;
+    EXPECT_EQ(list.GetCapacity(), 4) << n;
+    EXPECT_EQ(list.GetData(), block) << n;
+  }
+  EXPECT_EQ(list[2], 0.25f);
+  list.TransferTo(other);
+  EXPECT_EQ(other.GetCount(), 5);
+}
+
+// A type holding a pointer into itself breaks when moved byte for byte.
+struct SelfPointing
+{
+  SelfPointing() : self(this) {}
+  SelfPointing(const SelfPointing&) : self(this) {}
+  SelfPointing* self;
+};
+
+struct NamedValue
+{
+  using RRelocatable = void;
+  RString name;
+  int value = 0;
+};
+
+TEST(RList, OnlyElementsThatSurviveAByteMoveAreAccepted)
+{
+  EXPECT_TRUE(RIsRelocatable<int>::value);
+  EXPECT_TRUE(RIsRelocatable<Tracked*>::value);
+  EXPECT_TRUE(RIsRelocatable<RString>::value);
+  EXPECT_TRUE(RIsRelocatable<NamedValue>::value);
+  EXPECT_FALSE(RIsRelocatable<SelfPointing>::value);
+  EXPECT_FALSE(RIsRelocatable<std::string>::value);  // short texts point into the object
+  // A list of owned objects moves only pointers.
+  EXPECT_TRUE((RIsRelocatable<RList<SelfPointing, 2>::Element>::value));
 }
 
 } // namespace

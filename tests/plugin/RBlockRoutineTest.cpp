@@ -5,39 +5,12 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <thread>
 #include <vector>
 
 #include "plugin/model/RAudioPlugin.h"
 #include "plugin/model/RChannelModes.h"
-
-// The replaced operators pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Counts allocations while armed, to show that a steady block allocates nothing.
-namespace
-{
-std::atomic<bool> gCounting{false};
-std::atomic<int64_t> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-  if (gCounting.load(std::memory_order_relaxed))
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-  std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 namespace
 {
@@ -422,6 +395,7 @@ TEST(BlockRoutine, SteadyBlocksAllocateNothing)
     host.Fill(0);
     float* inputs[16] = {};
     float* outputs[16] = {};
+    int64_t allocations = 0;
     for (int32_t k = 0; k < 3; ++k)
     {
       for (int32_t ch = 0; ch < c.channels; ++ch)
@@ -434,14 +408,12 @@ TEST(BlockRoutine, SteadyBlocksAllocateNothing)
       plugin.lengths.clear();
       plugin.positions.clear();
       if (k == 2)
-      {
-        gAllocations = 0;
-        gCounting = true;
-      }
+        AllocationCounter::Start();
       plugin.ProcessBlock(inputs, outputs, 512, c.replacing);
-      gCounting = false;
+      if (k == 2)
+        allocations = AllocationCounter::Stop();
     }
-    EXPECT_EQ(gAllocations.load(), 0) << "mode " << c.mode << " width " << c.width;
+    EXPECT_EQ(allocations, 0) << "mode " << c.mode << " width " << c.width;
   }
 }
 

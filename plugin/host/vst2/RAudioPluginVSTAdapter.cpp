@@ -154,6 +154,14 @@ void RAudioPluginVSTAdapter::setSampleRate(float rate)
   });
 }
 
+void RAudioPluginVSTAdapter::setBlockSize(VstInt32 size)
+{
+  GuardedStep("RAudioPluginVSTAdapter::setBlockSize", [&] {
+    AudioEffectX::setBlockSize(size);
+    plugin->SetHostBlockSize(size);
+  });
+}
+
 bool RAudioPluginVSTAdapter::IsParameter(VstInt32 index)
 {
   return index >= 0 && index < plugin->GetParameterCount();

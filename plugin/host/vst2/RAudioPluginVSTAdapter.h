@@ -31,6 +31,7 @@ public:
   // [host thread]
   void resume() override;
   void setSampleRate(float rate) override;
+  void setBlockSize(VstInt32 size) override;
   // Indexes outside the model's parameters name, read and change nothing; the values are
   // read and written under the processing lock. [any thread]
   void setParameter(VstInt32 index, float value) override;

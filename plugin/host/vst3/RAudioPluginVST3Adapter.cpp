@@ -408,6 +408,7 @@ uint32 RAudioPluginVST3Adapter::getLatencySamples()
 tresult RAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup)
 {
   GuardedStep("RAudioPluginVST3Adapter::setupProcessing", [&] {
+    plugin->SetHostBlockSize(setup.maxSamplesPerBlock);
     if (setup.sampleRate > 100.0)
     {
       plugin->SetSampleRate(std::floor(setup.sampleRate + 0.5));

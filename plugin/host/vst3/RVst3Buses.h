@@ -20,6 +20,7 @@ inline void RVst3CopyString(const RString& text, Steinberg::char16* target, int3
 // One audio or event bus of a component.
 struct RVst3Bus
 {
+  using RRelocatable = void;
   RString name;
   Steinberg::Vst::BusType busType = Steinberg::Vst::kMain;
   Steinberg::uint32 flags = 0;
