@@ -1,8 +1,9 @@
 // The group analysis step: the cancellation analyser and the delay and polarity detection.
 
+#include <emmintrin.h>
+
 #include <cmath>
 
-#include "dsp/fft/RFFT.h"
 #include "dsp/vector/RArrayOperations.h"
 #include "dsp/vector/RVectorLibrary.h"
 #include "foundation/RRandom.h"
@@ -13,7 +14,11 @@
 namespace {
 
 constexpr int32_t kFrame = RKelvaneAudioEffectPlugin::FrameSize;
+constexpr int32_t kFrameOrder = 12;
 constexpr int32_t kBins = RKelvaneGroupData::BinCount;
+constexpr float kBias = 1e-15f;
+constexpr float kFloor = 1e-10f;
+static_assert(1 << kFrameOrder == kFrame && kBins % 4 == 0);
 
 RKelvaneAudioEffectPlugin* Member(RList<RAudioEffectPlugin*>& list, int32_t i)
 {
@@ -26,41 +31,162 @@ int32_t Channels(const RKelvaneAudioEffectPlugin* member)
   return n < 1 ? 1 : (n > RKelvaneAudioEffectPlugin::MaxChannels ? RKelvaneAudioEffectPlugin::MaxChannels : n);
 }
 
-// Every element whose magnitude is strictly below level becomes value.
-void ReplaceBelowMagnitude(float* values, int32_t count, float level, float value)
+// log2 of a power of two up to the plan cache's largest order; -1 for any other length.
+int32_t OrderOf(int32_t length)
 {
-  for (int32_t i = 0; i < count; ++i)
-    if (std::fabs(values[i]) < level)
-      values[i] = value;
+  for (int32_t order = 0; order <= RFFTWPlanCache::MaxOrder; ++order)
+    if ((int32_t(1) << order) == length)
+      return order;
+  return -1;
 }
 
-// 1 - mean over the octave bands of (1 - the band's smallest value).
-double BandMinimumMean(const float* curve)
+// The analyser's working arrays, shared by every instance: group steps use them under
+// sInstancesLock, so static storage serves and nothing is allocated.
+struct RAnalyserScratch
+{
+  alignas(64) float staging[kFrame];
+  alignas(64) float spectrum[kFrame + 2];
+  alignas(64) float magnitudes[kBins];
+  alignas(64) float ratio[kBins];
+} gAnalyser;
+
+// Window, forward transform into the packed layout, and 1e-15 added to each of its values.
+void TransformFrame(float* frame, const float* window, const RFFTWPlan* plan)
+{
+  MultiplyElementwise(gAnalyser.staging, frame, window, kFrame);
+  RFFTWPlanCache::ExecuteForward(plan, gAnalyser.staging, gAnalyser.spectrum);
+  frame[0] = gAnalyser.spectrum[0] + kBias;
+  frame[1] = gAnalyser.spectrum[kFrame] + kBias;
+  AddConstantCopy(frame + 2, gAnalyser.spectrum + 2, kFrame - 2, kBias);
+}
+
+// 1 - mean over the octave bands of (1 - the band's smallest value); also the smallest value.
+double BandMinimumMean(const float* curve, double* smallest)
 {
   double loss = 0.0;
   int32_t bands = 0;
+  float least = curve[0];
   for (int32_t s = 0; s < kBins; ++bands)
   {
     const int32_t b = s + 1 < kBins - s ? s + 1 : kBins - s;
-    loss += 1.0 - RVectorLibrary::Min(curve + s, b);
+    const float minimum = MinimumValue(curve + s, b);
+    least = minimum < least ? minimum : least;
+    loss += 1.0 - minimum;
     s += b;
   }
+  *smallest = least;
   return 1.0 - loss / bands;
 }
 
-// The working arrays of the detections on one thread, kept for the next detection so that a
-// detection does not fault in fresh pages.
+inline __m128 MagnitudeOf(__m128 re, __m128 im)
+{
+  return _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im)));
+}
+
+// Compares the group's summed spectrum with the sum of the members' magnitudes and smooths the
+// ratio into the group's curves and meter values. Two passes over the bins: the sums, floors,
+// ratio and ratio curve, then (with the loudest bin known) the weighted curve.
+void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, const double* smoothing)
+{
+  const int32_t members = list.GetCount();
+  const float f0 = float(smoothing[0]), f1 = float(smoothing[1]);
+  const __m128 floor = _mm_set1_ps(kFloor), keep0 = _mm_set1_ps(f0), take0 = _mm_set1_ps(1.0f - f0);
+  const __m128 keep1 = _mm_set1_ps(f1), take1 = _mm_set1_ps(1.0f - f1), one = _mm_set1_ps(1.0f);
+  float* magnitudes = gAnalyser.magnitudes;
+  float* ratio = gAnalyser.ratio;
+  double g1, g2, mr, mw;
+  {
+    RSynchronizerGuard guard(data.lock);
+    __m128 peaks = _mm_set1_ps(-INFINITY);
+    for (int32_t k = 0; k < kBins; k += 4)
+    {
+      __m128 re = _mm_setzero_ps(), im = re, sum = re;
+      for (int32_t i = 0; i < members; ++i)
+      {
+        const float* bins = Member(list, i)->analysisFrame.GetData() + 2 * k;
+        const __m128 x0 = _mm_loadu_ps(bins), x1 = _mm_loadu_ps(bins + 4);
+        const __m128 xr = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 xi = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+        re = _mm_add_ps(re, xr);
+        im = _mm_add_ps(im, xi);
+        sum = _mm_add_ps(sum, MagnitudeOf(xr, xi));
+      }
+      peaks = _mm_max_ps(peaks, sum);
+      // max(floor, x) is x < floor ? floor : x.
+      const __m128 a = _mm_max_ps(floor, sum);
+      const __m128 r = _mm_div_ps(_mm_max_ps(floor, MagnitudeOf(re, im)), a);
+      const __m128 curve = _mm_loadu_ps(data.ratioCurve + k);
+      _mm_storeu_ps(data.ratioCurve + k, _mm_add_ps(_mm_mul_ps(curve, keep0), _mm_mul_ps(r, take0)));
+      _mm_store_ps(magnitudes + k, a);
+      _mm_store_ps(ratio + k, r);
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, peaks);
+    float peak = std::fmax(std::fmax(lanes[0], lanes[1]), std::fmax(lanes[2], lanes[3]));
+    if (peak < kFloor)
+      peak = kFloor;
+
+    // W = 1 - An * (1 - R), An the level relative to the loudest bin.
+    const __m128 scale = _mm_set1_ps(1.0f / peak);
+    for (int32_t k = 0; k < kBins; k += 4)
+    {
+      const __m128 an = _mm_mul_ps(_mm_load_ps(magnitudes + k), scale);
+      const __m128 w = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_load_ps(ratio + k), an), an), one);
+      const __m128 curve = _mm_loadu_ps(data.weightedCurve + k);
+      _mm_storeu_ps(data.weightedCurve + k, _mm_add_ps(_mm_mul_ps(curve, keep1), _mm_mul_ps(w, take1)));
+    }
+    mr = BandMinimumMean(data.ratioCurve, &g1);
+    mw = BandMinimumMean(data.weightedCurve, &g2);
+  }
+  const double f = smoothing[0];
+  auto fall = [f](std::atomic<double>& value, double floorValue) {
+    const double recovered = f * value.load(std::memory_order_relaxed) + 1.0 - f;
+    value.store(recovered < floorValue ? recovered : floorValue, std::memory_order_relaxed);
+  };
+  fall(data.averageRatio, mr);
+  fall(data.deepestRatio, g1);
+  fall(data.averageWeighted, mw);
+  fall(data.deepestWeighted, g2);
+}
+
+// The detection's three transform arrays of length + 16 floats each (reference spectrum,
+// spectrum, signal), shared by every instance: detections run under sInstancesLock, and
+// set-up reserves them for the sample rate.
 struct RDetectionStorage
 {
   ~RDetectionStorage() { RFFTWPlanCache::Free(values); }
 
-  // Three aligned arrays of length + 16 floats each.
+  static size_t Floats(int32_t length) { return 3 * (size_t(length) + 16); }
+
+  // [processing set-up] Grows the arrays to length; the swap happens under sInstancesLock.
+  void Reserve(int32_t length)
+  {
+    {
+      RSynchronizerGuard guard(RKelvaneAudioEffectPlugin::sInstancesLock);
+      if (capacity >= length)
+        return;
+    }
+    float* fresh = RFFTWPlanCache::Allocate(Floats(length));
+    {
+      RSynchronizerGuard guard(RKelvaneAudioEffectPlugin::sInstancesLock);
+      if (capacity < length)
+      {
+        std::swap(fresh, values);
+        capacity = length;
+      }
+    }
+    RFFTWPlanCache::Free(fresh);
+  }
+
+  // [audio thread, under sInstancesLock] The arrays; allocated here only when set-up was skipped.
   float* Get(int32_t length)
   {
     if (length > capacity)
     {
       RFFTWPlanCache::Free(values);
-      values = RFFTWPlanCache::Allocate(3 * (size_t(length) + 16));
+      values = nullptr;
+      capacity = 0;
+      values = RFFTWPlanCache::Allocate(Floats(length));
       capacity = length;
     }
     return values;
@@ -68,24 +194,56 @@ struct RDetectionStorage
 
   float* values = nullptr;
   int32_t capacity = 0;
-};
+} gDetection;
 
-// The transforms of one detection over the shared plans, working on the plans' own complex layout
-// (size/2 + 1 pairs) so that no array is repacked: a real FFT of L points whose inverse divides
-// by L.
+// The noise gate's level for a member: the square of its noise floor.
+float GateLevel(const RKelvaneAudioEffectPlugin* member)
+{
+  const double v = member->GetRealParameter(RKelvaneAudioEffectPlugin::NoiseFloorParameter);
+  return float(v * v);
+}
+
+// True when a further channel of the member takes part in its summed signal.
+bool IsSummed(const RKelvaneAudioEffectPlugin* member, int32_t channel, int32_t half)
+{
+  return channel < Channels(member) && member->captureBuffers[channel].GetCount() >= half;
+}
+
+// True when the member's gated signal (its channels summed, gated at its noise floor) is not
+// silent; stops at the first sample that passes the gate.
+bool HasSignal(const RKelvaneAudioEffectPlugin* member, int32_t half)
+{
+  const float level = GateLevel(member);
+  const float* x = member->captureBuffers[0].GetData();
+  bool summed = false;
+  for (int32_t c = 1; c < RKelvaneAudioEffectPlugin::MaxChannels; ++c)
+    summed = summed || IsSummed(member, c, half);
+  if (!summed)
+    return AnyAtOrAbove(x, half, level);
+  constexpr int32_t kChunk = 1024;
+  alignas(16) float chunk[kChunk];
+  for (int32_t start = 0; start < half; start += kChunk)
+  {
+    const int32_t n = half - start < kChunk ? half - start : kChunk;
+    CopyFloats(chunk, x + start, n);
+    for (int32_t c = 1; c < RKelvaneAudioEffectPlugin::MaxChannels; ++c)
+      if (IsSummed(member, c, half))
+        RVectorLibrary::AddInPlace(member->captureBuffers[c].GetData() + start, chunk, n);
+    if (AnyAtOrAbove(chunk, n, level))
+      return true;
+  }
+  return false;
+}
+
+// The transforms of one detection, working on the plans' own complex layout (size/2 + 1 pairs)
+// so that no array is repacked: a real FFT of L points whose inverse divides by L.
 class RCorrelator
 {
 public:
-  explicit RCorrelator(int32_t length) : length(length)
+  RCorrelator(const RFFTWPlan* plan, float* storage, int32_t length)
+      : length(length), plan(plan), reference(storage), spectrum(storage + length + 16),
+        signal(spectrum + length + 16)
   {
-    static thread_local RDetectionStorage storage;
-    int32_t order = 0;
-    while ((1 << order) < length)
-      ++order;
-    plan = RFFTWPlanCache::Get(order);
-    reference = storage.Get(length);
-    spectrum = reference + length + 16;
-    signal = spectrum + length + 16;
   }
   RCorrelator(const RCorrelator&) = delete;
   RCorrelator& operator=(const RCorrelator&) = delete;
@@ -95,12 +253,11 @@ public:
   void Prepare(const RKelvaneAudioEffectPlugin* member, bool reverse)
   {
     const int32_t half = length / 2;
-    const double v = member->GetRealParameter(RKelvaneAudioEffectPlugin::NoiseFloorParameter);
-    const float level = float(v * v);
+    const float level = GateLevel(member);
     const float* x = member->captureBuffers[0].GetData();
     bool summed = false;
-    for (int32_t c = 1; c < Channels(member); ++c)
-      if (member->captureBuffers[c].GetCount() >= half)
+    for (int32_t c = 1; c < RKelvaneAudioEffectPlugin::MaxChannels; ++c)
+      if (IsSummed(member, c, half))
       {
         if (!summed)
           CopyFloats(signal, x, half);
@@ -109,16 +266,12 @@ public:
       }
     if (summed)
     {
-      ReplaceBelowMagnitude(signal, half, level, 0.0f);
+      GateCopy(signal, signal, half, level, false);
       if (reverse)
         RVectorLibrary::Reverse(signal, half);
     }
-    else if (reverse)
-      for (int32_t i = 0; i < half; ++i)
-        signal[half - 1 - i] = std::fabs(x[i]) < level ? 0.0f : x[i];
     else
-      for (int32_t i = 0; i < half; ++i)
-        signal[i] = std::fabs(x[i]) < level ? 0.0f : x[i];
+      GateCopy(signal, x, half, level, reverse);
     RVectorLibrary::Zero(signal + half, length - half);
   }
 
@@ -130,16 +283,10 @@ public:
   const float* Correlate()
   {
     RFFTWPlanCache::ExecuteForward(plan, signal, spectrum);
-    constexpr float e = 1e-15f;
     const float scale = 1.0f / float(length);
-    const float first = (reference[0] + e) * (spectrum[0] + e) * scale;
-    const float last = (reference[length] + e) * (spectrum[length] + e) * scale;
-    for (int32_t k = 2; k < length; k += 2)
-    {
-      const float a = reference[k] + e, b = reference[k + 1] + e, c = spectrum[k] + e, d = spectrum[k + 1] + e;
-      spectrum[k] = (a * c - b * d) * scale;
-      spectrum[k + 1] = (a * d + b * c) * scale;
-    }
+    const float first = (reference[0] + kBias) * (spectrum[0] + kBias) * scale;
+    const float last = (reference[length] + kBias) * (spectrum[length] + kBias) * scale;
+    BiasedComplexMultiply(spectrum + 2, reference + 2, spectrum + 2, length / 2 - 1, kBias, scale);
     spectrum[0] = first;
     spectrum[1] = 0.0f;
     spectrum[length] = last;
@@ -156,65 +303,25 @@ private:
   float* signal;
 };
 
-// Compares the group's summed spectrum with the sum of the members' magnitudes and smooths the
-// ratio into the group's curves and meter values.
-void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, const double* smoothing)
-{
-  alignas(16) float sum[kFrame];
-  alignas(16) float magnitudes[kBins];
-  RVectorLibrary::Zero(sum, kFrame);
-  RVectorLibrary::Zero(magnitudes, kBins);
-  for (int32_t i = 0; i < list.GetCount(); ++i)
-  {
-    float* frame = Member(list, i)->analysisFrame.GetData();
-    RVectorLibrary::AddInPlace(frame, sum, kFrame);
-    RVectorLibrary::Magnitude(frame, frame, kBins);
-    RVectorLibrary::AddInPlace(frame, magnitudes, kBins);
-  }
-  RVectorLibrary::Magnitude(sum, sum, kBins);
-  float peak = RVectorLibrary::Max(magnitudes, kBins);
-  if (peak < 1e-10f)
-    peak = 1e-10f;
-  RVectorLibrary::ReplaceBelow(sum, kBins, 1e-10f, 1e-10f);
-  RVectorLibrary::ReplaceBelow(magnitudes, kBins, 1e-10f, 1e-10f);
-  float* ratio = sum;
-  RVectorLibrary::Divide(sum, magnitudes, ratio, kBins);
-
-  const float f0 = float(smoothing[0]), f1 = float(smoothing[1]);
-  {
-    RSynchronizerGuard guard(data.lock);
-    MultiplyByConstant(data.ratioCurve, data.ratioCurve, kBins, f0);
-    AddProductOfConstant(data.ratioCurve, ratio, kBins, 1.0f - f0);
-  }
-  // W = 1 - An * (1 - R), An the level relative to the loudest bin.
-  float* weighted = sum + kBins;
-  MultiplyByConstantInPlace(magnitudes, kBins, 1.0f / peak);
-  MultiplyElementwise(weighted, ratio, magnitudes, kBins);
-  RVectorLibrary::SubtractInPlace(magnitudes, weighted, kBins);
-  RVectorLibrary::AddConstantInPlace(1.0f, weighted, kBins);
-
-  double g1, g2, mr, mw;
-  {
-    RSynchronizerGuard guard(data.lock);
-    MultiplyByConstant(data.weightedCurve, data.weightedCurve, kBins, f1);
-    AddProductOfConstant(data.weightedCurve, weighted, kBins, 1.0f - f1);
-    g1 = RVectorLibrary::Min(data.ratioCurve, kBins);
-    g2 = RVectorLibrary::Min(data.weightedCurve, kBins);
-    mr = BandMinimumMean(data.ratioCurve);
-    mw = BandMinimumMean(data.weightedCurve);
-  }
-  const double f = smoothing[0];
-  auto fall = [f](std::atomic<double>& value, double floor) {
-    const double recovered = f * value.load(std::memory_order_relaxed) + 1.0 - f;
-    value.store(recovered < floor ? recovered : floor, std::memory_order_relaxed);
-  };
-  fall(data.averageRatio, mr);
-  fall(data.deepestRatio, g1);
-  fall(data.averageWeighted, mw);
-  fall(data.deepestWeighted, g2);
-}
-
 } // namespace
+
+void RKelvaneAudioEffectPlugin::PrepareAnalysis()
+{
+  RFFTWPlanCache::Get(kFrameOrder);
+  // The capture keeps a longer buffer from an earlier, higher rate.
+  int32_t length = captureBuffers[0].GetCount();
+  const double samples = sampleRate * 4.0;
+  if (samples >= 1.0 && samples <= double(int32_t(1) << RFFTWPlanCache::MaxOrder))
+  {
+    const int32_t atRate = RListRoundedSize(int32_t(samples));
+    length = atRate > length ? atRate : length;
+  }
+  const int32_t order = OrderOf(length);
+  if (length < 4 || order < 0)
+    return;
+  RFFTWPlanCache::Get(order);
+  gDetection.Reserve(length);
+}
 
 void RKelvaneAudioEffectPlugin::AnalyseGroup(RList<RAudioEffectPlugin*>& instances)
 {
@@ -226,27 +333,35 @@ void RKelvaneAudioEffectPlugin::AnalyseGroup(RList<RAudioEffectPlugin*>& instanc
 
 void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin*>& list)
 {
-  // Set up at the first completed frame of the step.
-  RFFT fft(true);
-  fft.scale = 1.0f;
+  const RFFTWPlan* plan = RFFTWPlanCache::Get(kFrameOrder);  // planned at set-up
   const float* window = analysisWindow.GetValues();
+  const int32_t count = list.GetCount();
   int32_t m = 0;
   for (;;)
   {
     const int32_t p = Member(list, 0)->analysisFramePosition;
+    if (p >= kFrame)
+    {
+      // The first member's frame was completed in an earlier step (the members' blocks differed
+      // in length). Only transformed frames can be compared; frames out of step start again.
+      bool transformed = true;
+      for (int32_t i = 0; i < count; ++i)
+        transformed = transformed && Member(list, i)->analysisFramePosition == kFrame;
+      if (transformed)
+        SpectralStep(list, sGroupData[GetGroup()], smoothingFactor);
+      for (int32_t i = 0; i < count; ++i)
+        Member(list, i)->analysisFramePosition = 0;
+      continue;
+    }
     bool incomplete = false;
-    bool exhausted = false;
     int32_t n = 0;
-    for (int32_t i = 0; i < list.GetCount(); ++i)
+    for (int32_t i = 0; i < count; ++i)
     {
       RKelvaneAudioEffectPlugin* member = Member(list, i);
       member->analysisFramePosition = p;
       n = kFrame - p < member->outputCopyLength - m ? kFrame - p : member->outputCopyLength - m;
       if (n <= 0)
-      {
-        exhausted = true;
-        break;
-      }
+        return;
       float* frame = member->analysisFrame.GetData();
       CopyFloats(frame + p, member->outputCopies[0].GetData() + m, n);
       for (int32_t c = 1; c < Channels(member); ++c)
@@ -254,19 +369,14 @@ void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin
           RVectorLibrary::AddInPlace(member->outputCopies[c].GetData() + m, frame + p, n);
       member->analysisFramePosition += n;
       if (member->analysisFramePosition == kFrame)
-      {
-        MultiplyElementwise(frame, frame, window, kFrame);
-        fft.SetSize(kFrame);
-        fft.Forward(frame);
-        RVectorLibrary::AddConstantInPlace(1e-15f, frame, kFrame);
-      }
+        TransformFrame(frame, window, plan);
       else
         incomplete = true;
     }
-    if (exhausted ? p < kFrame : incomplete)
+    if (incomplete)
       return;
     SpectralStep(list, sGroupData[GetGroup()], smoothingFactor);
-    for (int32_t i = 0; i < list.GetCount(); ++i)
+    for (int32_t i = 0; i < count; ++i)
       Member(list, i)->analysisFramePosition = 0;
     m += n;
   }
@@ -279,17 +389,20 @@ void RKelvaneAudioEffectPlugin::RunDetection(RList<RAudioEffectPlugin*>& list)
   if (length < 4 || captured != half)
     return;
   const bool phase = algorithm == 1;
+  const RFFTWPlan* plan = RFFTWPlanCache::Get(OrderOf(length));  // planned at set-up
 
-  RCorrelator correlator(length);
-
+  // Members whose capture does not match, or whose gated capture is silent, keep their delay
+  // and polarity and return to idle.
   int32_t mainIndex = -1;
   for (int32_t i = 0; i < list.GetCount();)
   {
     RKelvaneAudioEffectPlugin* member = Member(list, i);
-    const bool kept = member->captureBuffers[0].GetCount() == length && member->captured == half;
+    const bool kept = plan != nullptr && member->captureBuffers[0].GetCount() == length &&
+                      member->captured == half && HasSignal(member, half);
     member->captured = 0;
     if (!kept)
     {
+      member->captureState.store(Idle, std::memory_order_relaxed);
       list.RemoveAt(i);
       continue;
     }
@@ -312,20 +425,23 @@ void RKelvaneAudioEffectPlugin::RunDetection(RList<RAudioEffectPlugin*>& list)
   RKelvaneAudioEffectPlugin* reference = Member(list, mainIndex);
   list.RemoveAt(mainIndex);
 
+  RCorrelator correlator(plan, gDetection.Get(length), length);
   correlator.Prepare(reference, true);
   correlator.SetReference();
 
-  const int32_t window = maxDelaySamples;
-  const int32_t lo = half - window > 0 ? half - window : 0;
-  const int64_t span = 2 * int64_t(window) + 1;
-  const int32_t len = int32_t(span < length - lo ? span : length - lo);
+  // Element k holds the lag k - (L/2 - 1): the window covers the lags -M ... M.
+  const int64_t window = maxDelaySamples > 0 ? maxDelaySamples : 0;
+  const int64_t first = int64_t(half) - 1 - window;
+  const int64_t last = int64_t(half) - 1 + window;
+  const int32_t lo = int32_t(first > 0 ? first : 0);
+  const int32_t len = int32_t((last < length - 1 ? last : length - 1) - lo + 1);
   int32_t best = INT_MAX;
   for (int32_t i = 0; i < list.GetCount(); ++i)
   {
     RKelvaneAudioEffectPlugin* member = Member(list, i);
     correlator.Prepare(member, false);
     const float* product = correlator.Correlate();
-    const int32_t k = lo + IndexOfMaxMagnitude(product + lo, len);
+    const int32_t k = lo + IndexOfMaxMagnitudeOnePass(product + lo, len);
     member->computedDelay = half - k - 1;
     best = member->computedDelay < best ? member->computedDelay : best;
     member->invertPhase.store(phase && product[k] < 0.0f, std::memory_order_relaxed);
