@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "dsp/vector/RArrayOperations.h"
@@ -392,38 +393,39 @@ void RKelvaneAudioEffectPlugin::RunDetection(RList<RAudioEffectPlugin*>& list)
   const RFFTWPlan* plan = RFFTWPlanCache::Get(OrderOf(length));  // planned at set-up
 
   // Members whose capture does not match, or whose gated capture is silent, keep their delay
-  // and polarity and return to idle.
+  // and polarity and return to idle. The kept ones move to the front of the list, in order
+  // (the list is permuted, not shortened, so that nothing is reallocated).
+  int32_t kept = 0;
   int32_t mainIndex = -1;
-  for (int32_t i = 0; i < list.GetCount();)
+  for (int32_t i = 0; i < list.GetCount(); ++i)
   {
     RKelvaneAudioEffectPlugin* member = Member(list, i);
-    const bool kept = plan != nullptr && member->captureBuffers[0].GetCount() == length &&
+    const bool keep = plan != nullptr && member->captureBuffers[0].GetCount() == length &&
                       member->captured == half && HasSignal(member, half);
     member->captured = 0;
-    if (!kept)
+    if (!keep)
     {
       member->captureState.store(Idle, std::memory_order_relaxed);
-      list.RemoveAt(i);
       continue;
     }
+    std::rotate(list.begin() + kept, list.begin() + i, list.begin() + i + 1);
     if (member->mainTrack.load(std::memory_order_relaxed))
-      mainIndex = i;
-    ++i;
+      mainIndex = kept;
+    ++kept;
   }
 
-  if (list.GetCount() < 2)
+  if (kept < 2)
   {
-    if (list.GetCount() == 1)
+    if (kept == 1)
       Member(list, 0)->captureState.store(Idle, std::memory_order_relaxed);
     return;
   }
   if (mainIndex < 0)
   {
     RRandom::Next();
-    mainIndex = int32_t((RRandom::GetState() >> 16) % uint32_t(list.GetCount()));
+    mainIndex = int32_t((RRandom::GetState() >> 16) % uint32_t(kept));
   }
   RKelvaneAudioEffectPlugin* reference = Member(list, mainIndex);
-  list.RemoveAt(mainIndex);
 
   RCorrelator correlator(plan, gDetection.Get(length), length);
   correlator.Prepare(reference, true);
@@ -436,8 +438,10 @@ void RKelvaneAudioEffectPlugin::RunDetection(RList<RAudioEffectPlugin*>& list)
   const int32_t lo = int32_t(first > 0 ? first : 0);
   const int32_t len = int32_t((last < length - 1 ? last : length - 1) - lo + 1);
   int32_t best = INT_MAX;
-  for (int32_t i = 0; i < list.GetCount(); ++i)
+  for (int32_t i = 0; i < kept; ++i)
   {
+    if (i == mainIndex)
+      continue;
     RKelvaneAudioEffectPlugin* member = Member(list, i);
     correlator.Prepare(member, false);
     const float* product = correlator.Correlate();
@@ -457,8 +461,10 @@ void RKelvaneAudioEffectPlugin::RunDetection(RList<RAudioEffectPlugin*>& list)
   else
     reference->requestedDelay.store(0, std::memory_order_relaxed);
   reference->captureState.store(Idle, std::memory_order_relaxed);
-  for (int32_t i = 0; i < list.GetCount(); ++i)
+  for (int32_t i = 0; i < kept; ++i)
   {
+    if (i == mainIndex)
+      continue;
     RKelvaneAudioEffectPlugin* member = Member(list, i);
     member->requestedDelay.store(member->computedDelay - shift, std::memory_order_relaxed);
     member->captureState.store(Idle, std::memory_order_relaxed);
