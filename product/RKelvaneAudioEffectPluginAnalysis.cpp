@@ -112,10 +112,12 @@ void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, con
         im = _mm_add_ps(im, xi);
         sum = _mm_add_ps(sum, MagnitudeOf(xr, xi));
       }
+      // A lone member's summed spectrum is its own spectrum: the same magnitudes.
+      const __m128 combined = members == 1 ? sum : MagnitudeOf(re, im);
       peaks = _mm_max_ps(peaks, sum);
       // max(floor, x) is x < floor ? floor : x.
       const __m128 a = _mm_max_ps(floor, sum);
-      const __m128 r = _mm_div_ps(_mm_max_ps(floor, MagnitudeOf(re, im)), a);
+      const __m128 r = _mm_div_ps(_mm_max_ps(floor, combined), a);
       const __m128 curve = _mm_loadu_ps(data.ratioCurve + k);
       _mm_storeu_ps(data.ratioCurve + k, _mm_add_ps(_mm_mul_ps(curve, keep0), _mm_mul_ps(r, take0)));
       _mm_store_ps(magnitudes + k, a);
@@ -229,7 +231,7 @@ bool HasSignal(const RKelvaneAudioEffectPlugin* member, int32_t half)
     CopyFloats(chunk, x + start, n);
     for (int32_t c = 1; c < RKelvaneAudioEffectPlugin::MaxChannels; ++c)
       if (IsSummed(member, c, half))
-        RVectorLibrary::AddInPlace(member->captureBuffers[c].GetData() + start, chunk, n);
+        AddFloats(chunk, member->captureBuffers[c].GetData() + start, n);
     if (AnyAtOrAbove(chunk, n, level))
       return true;
   }
@@ -262,7 +264,7 @@ public:
       {
         if (!summed)
           CopyFloats(signal, x, half);
-        RVectorLibrary::AddInPlace(member->captureBuffers[c].GetData(), signal, half);
+        AddFloats(signal, member->captureBuffers[c].GetData(), half);
         summed = true;
       }
     if (summed)
@@ -367,7 +369,7 @@ void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin
       CopyFloats(frame + p, member->outputCopies[0].GetData() + m, n);
       for (int32_t c = 1; c < Channels(member); ++c)
         if (member->outputCopies[c].GetCount() >= m + n)  // a channel added since the last block has none
-          RVectorLibrary::AddInPlace(member->outputCopies[c].GetData() + m, frame + p, n);
+          AddFloats(frame + p, member->outputCopies[c].GetData() + m, n);
       member->analysisFramePosition += n;
       if (member->analysisFramePosition == kFrame)
         TransformFrame(frame, window, plan);

@@ -369,6 +369,15 @@ void BiasedComplexMultiply(float* destination, const float* a, const float* b, i
   }
 }
 
+void AddFloats(float* destination, const float* source, int32_t count)
+{
+  if (count < 1)
+    return;
+  if (CpuFeatures.hasSSE)
+    return VectorAdd(destination, source, count);
+  ForEach4(count, [=](int32_t i) { destination[i] += source[i]; });
+}
+
 void AddConstantCopy(float* destination, const float* source, int32_t count, float value)
 {
   if (count < 1)

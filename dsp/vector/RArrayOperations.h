@@ -63,5 +63,7 @@ bool AnyAtOrAbove(const float* values, int32_t count, float level);
 // part, then times scale; count in pairs; destination may be a or b.
 void BiasedComplexMultiply(float* destination, const float* a, const float* b, int32_t count,
                            float bias, float scale);
+// destination[i] += source[i], as RVectorLibrary::AddInPlace.
+void AddFloats(float* destination, const float* source, int32_t count);
 // destination[i] = source[i] + value; destination may be source.
 void AddConstantCopy(float* destination, const float* source, int32_t count, float value);

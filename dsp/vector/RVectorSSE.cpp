@@ -449,6 +449,13 @@ void VectorBiasedComplexMultiply(float* destination, const float* a, const float
   }
 }
 
+void VectorAdd(float* destination, const float* source, int32_t count)
+{
+  Elementwise(
+      destination, source, source, count, [](float d, float x, float) { return d + x; },
+      [](__m128 d, __m128 x, __m128) { return _mm_add_ps(d, x); });
+}
+
 void VectorAddConstant(float* destination, const float* source, int32_t count, float value)
 {
   const __m128 v = _mm_set1_ps(value);

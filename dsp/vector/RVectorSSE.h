@@ -50,6 +50,8 @@ bool VectorAnyAtOrAbove(const float* values, int32_t count, float level);
 // parts), then multiplied by scale; count in pairs; destination may be a or b.
 void VectorBiasedComplexMultiply(float* destination, const float* a, const float* b, int32_t count,
                                  float bias, float scale);
+// destination[i] += source[i].
+void VectorAdd(float* destination, const float* source, int32_t count);
 // destination[i] = source[i] + value; destination may be source.
 void VectorAddConstant(float* destination, const float* source, int32_t count, float value);
 

@@ -171,6 +171,12 @@ TEST_P(OnePassTest, BiasedComplexMultiplyAndAddConstantMatchPlainLoops)
     for (int32_t i = 1; i <= 2 * count; ++i)
       ASSERT_TRUE(SameBits(expected[size_t(i)], inPlace[size_t(i)])) << count << " " << i;
 
+    std::vector<float> added = b, plainAdded = b;
+    AddFloats(added.data() + 1, a.data() + 1, 2 * count);
+    RVectorLibrary::AddInPlace(a.data() + 1, plainAdded.data() + 1, 2 * count);
+    for (size_t i = 0; i < added.size(); ++i)
+      ASSERT_TRUE(SameBits(added[i], plainAdded[i])) << count << " " << i;
+
     std::vector<float> sums(size_t(2 * count + 2));
     AddConstantCopy(sums.data() + 1, a.data() + 1, 2 * count, 1e-15f);
     for (int32_t i = 1; i <= 2 * count; ++i)

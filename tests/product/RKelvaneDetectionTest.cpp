@@ -8,6 +8,7 @@
 
 #include "dsp/fft/RFFT.h"
 #include "dsp/vector/RArrayOperations.h"
+#include "dsp/vector/RCpuFeatures.h"
 #include "dsp/vector/RVectorLibrary.h"
 #include "foundation/RRandom.h"
 #include "tests/support/KelvaneTestSupport.h"
@@ -311,14 +312,20 @@ struct PlainAnalyser
   int32_t position = 0;
 };
 
-TEST(CancellationFrameTest, FusedPassesGiveThePlainOperationsResultsBitForBit)
+class FusedAnalyserTest : public ::testing::TestWithParam<int32_t>
 {
-  constexpr int32_t kMembers = 3;
+};
+
+TEST_P(FusedAnalyserTest, GivesThePlainOperationsResultsBitForBit)
+{
+  DetectCpuFeatures();  // as the module start does
+  const int32_t kMembers = GetParam();
+  const int32_t group = 17 + kMembers;
   std::vector<std::unique_ptr<Plugin>> members;
   for (int32_t i = 0; i < kMembers; ++i)
   {
     members.push_back(std::make_unique<Plugin>());
-    members.back()->parameters[Plugin::GroupParameter].data.enumeration.current = 18;
+    members.back()->parameters[Plugin::GroupParameter].data.enumeration.current = group;
     members.back()->PrepareProcessing(1, 44100.0);
   }
   RList<RAudioEffectPlugin*> list;
@@ -328,7 +335,7 @@ TEST(CancellationFrameTest, FusedPassesGiveThePlainOperationsResultsBitForBit)
   for (int32_t step = 0; step < 40; ++step)
   {
     const int32_t count = step % 3 == 0 ? 3000 : 700;
-    std::vector<std::vector<float>> blocks(kMembers, std::vector<float>(static_cast<size_t>(count)));
+    std::vector<std::vector<float>> blocks(size_t(kMembers), std::vector<float>(static_cast<size_t>(count)));
     for (int32_t t = 0; t < count; ++t)
     {
       const float shared = gauss(random);
@@ -348,7 +355,7 @@ TEST(CancellationFrameTest, FusedPassesGiveThePlainOperationsResultsBitForBit)
     members[0]->AnalyseGroup(list);
     plain.Blocks(blocks, members[0]->analysisWindow.GetValues(), members[0]->smoothingFactor[0]);
   }
-  const RKelvaneGroupData& data = Plugin::sGroupData[18];
+  const RKelvaneGroupData& data = Plugin::sGroupData[group];
   for (int32_t k = 0; k < RKelvaneGroupData::BinCount; ++k)
   {
     ASSERT_EQ(data.ratioCurve[k], plain.ratio[size_t(k)]) << k;
@@ -358,8 +365,13 @@ TEST(CancellationFrameTest, FusedPassesGiveThePlainOperationsResultsBitForBit)
   EXPECT_EQ(data.deepestRatio.load(), plain.meters[1]);
   EXPECT_EQ(data.averageWeighted.load(), plain.meters[2]);
   EXPECT_EQ(data.deepestWeighted.load(), plain.meters[3]);
-  EXPECT_LT(data.deepestRatio.load(), 0.5);  // the negated member cancels
+  if (kMembers > 2)
+  {
+    EXPECT_LT(data.deepestRatio.load(), 0.5);  // the negated member cancels
+  }
   EXPECT_EQ(members[0]->analysisFramePosition, plain.position);
 }
+
+INSTANTIATE_TEST_SUITE_P(Members, FusedAnalyserTest, ::testing::Values(1, 2, 3, 5));
 
 } // namespace

@@ -24,7 +24,8 @@ inline void CountAllocation(bool always = false)
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
 namespace {
 void OnMalloc(const volatile void*, size_t)
 {
