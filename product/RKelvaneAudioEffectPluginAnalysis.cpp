@@ -49,13 +49,16 @@ struct RAnalyserScratch
   alignas(64) float spectrum[kFrame + 2];
   alignas(64) float magnitudes[kBins];
   alignas(64) float ratio[kBins];
+  alignas(64) float real[kBins];
+  alignas(64) float imaginary[kBins];
 } gAnalyser;
 
 // Window, forward transform into the packed layout, and 1e-15 added to each of its values.
 void TransformFrame(float* frame, const float* window, const RFFTWPlan* plan)
 {
-  MultiplyElementwise(gAnalyser.staging, frame, window, kFrame);
-  RFFTWPlanCache::ExecuteForward(plan, gAnalyser.staging, gAnalyser.spectrum);
+  float* input = RFFTWPlanCache::IsAligned(frame) ? frame : gAnalyser.staging;
+  MultiplyElementwise(input, frame, window, kFrame);
+  RFFTWPlanCache::ExecuteForward(plan, input, gAnalyser.spectrum);
   frame[0] = gAnalyser.spectrum[0] + kBias;
   frame[1] = gAnalyser.spectrum[kFrame] + kBias;
   AddConstantCopy(frame + 2, gAnalyser.spectrum + 2, kFrame - 2, kBias);
@@ -99,21 +102,9 @@ void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, con
   {
     RSynchronizerGuard guard(data.lock);
     __m128 peaks = _mm_set1_ps(-INFINITY);
-    for (int32_t k = 0; k < kBins; k += 4)
-    {
-      __m128 re = _mm_setzero_ps(), im = re, sum = re;
-      for (int32_t i = 0; i < members; ++i)
-      {
-        const float* bins = Member(list, i)->analysisFrame.GetData() + 2 * k;
-        const __m128 x0 = _mm_loadu_ps(bins), x1 = _mm_loadu_ps(bins + 4);
-        const __m128 xr = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 xi = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
-        re = _mm_add_ps(re, xr);
-        im = _mm_add_ps(im, xi);
-        sum = _mm_add_ps(sum, MagnitudeOf(xr, xi));
-      }
-      // A lone member's summed spectrum is its own spectrum: the same magnitudes.
-      const __m128 combined = members == 1 ? sum : MagnitudeOf(re, im);
+    // Per four bins: the floors, the ratio and the ratio curve; sum is the sum of the members'
+    // magnitudes, combined the magnitude of the sum of their spectra.
+    auto ratioStep = [&](int32_t k, __m128 sum, __m128 combined) {
       peaks = _mm_max_ps(peaks, sum);
       // max(floor, x) is x < floor ? floor : x.
       const __m128 a = _mm_max_ps(floor, sum);
@@ -122,6 +113,50 @@ void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, con
       _mm_storeu_ps(data.ratioCurve + k, _mm_add_ps(_mm_mul_ps(curve, keep0), _mm_mul_ps(r, take0)));
       _mm_store_ps(magnitudes + k, a);
       _mm_store_ps(ratio + k, r);
+    };
+    auto load = [](const float* bins, __m128& re, __m128& im) {
+      const __m128 x0 = _mm_loadu_ps(bins), x1 = _mm_loadu_ps(bins + 4);
+      re = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
+      im = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+    };
+    if (members == 1)
+    {
+      // A lone member's summed spectrum is its own spectrum: the same magnitudes.
+      const float* bins = Member(list, 0)->analysisFrame.GetData();
+      for (int32_t k = 0; k < kBins; k += 4)
+      {
+        __m128 re, im;
+        load(bins + 2 * k, re, im);
+        const __m128 sum = MagnitudeOf(re, im);
+        ratioStep(k, sum, sum);
+      }
+    }
+    else
+    {
+      // The members' sums, deinterleaved, one member after the other.
+      float* real = gAnalyser.real;
+      float* imaginary = gAnalyser.imaginary;
+      for (int32_t i = 0; i < members; ++i)
+      {
+        const float* bins = Member(list, i)->analysisFrame.GetData();
+        for (int32_t k = 0; k < kBins; k += 4)
+        {
+          __m128 re, im;
+          load(bins + 2 * k, re, im);
+          __m128 sum = MagnitudeOf(re, im);
+          if (i > 0)
+          {
+            re = _mm_add_ps(_mm_load_ps(real + k), re);
+            im = _mm_add_ps(_mm_load_ps(imaginary + k), im);
+            sum = _mm_add_ps(_mm_load_ps(magnitudes + k), sum);
+          }
+          _mm_store_ps(real + k, re);
+          _mm_store_ps(imaginary + k, im);
+          _mm_store_ps(magnitudes + k, sum);
+        }
+      }
+      for (int32_t k = 0; k < kBins; k += 4)
+        ratioStep(k, _mm_load_ps(magnitudes + k), MagnitudeOf(_mm_load_ps(real + k), _mm_load_ps(imaginary + k)));
     }
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, peaks);
@@ -311,8 +346,13 @@ private:
 void RKelvaneAudioEffectPlugin::PrepareAnalysis()
 {
   RFFTWPlanCache::Get(kFrameOrder);
-  // The capture keeps a longer buffer from an earlier, higher rate.
-  int32_t length = captureBuffers[0].GetCount();
+  // The capture keeps a longer buffer from an earlier, higher rate; the Analyse command sizes it
+  // under sInstancesLock.
+  int32_t length = 0;
+  {
+    RSynchronizerGuard guard(sInstancesLock);
+    length = captureBuffers[0].GetCount();
+  }
   const double samples = sampleRate * 4.0;
   if (samples >= 1.0 && samples <= double(int32_t(1) << RFFTWPlanCache::MaxOrder))
   {
