@@ -48,7 +48,6 @@ struct RAnalyserScratch
   alignas(64) float staging[kFrame];
   alignas(64) float spectrum[kFrame + 2];
   alignas(64) float magnitudes[kBins];
-  alignas(64) float ratio[kBins];
   alignas(64) float real[kBins];
   alignas(64) float imaginary[kBins];
 } gAnalyser;
@@ -88,8 +87,7 @@ inline __m128 MagnitudeOf(__m128 re, __m128 im)
 }
 
 // Compares the group's summed spectrum with the sum of the members' magnitudes and smooths the
-// ratio into the group's curves and meter values. Two passes over the bins: the sums, floors,
-// ratio and ratio curve, then (with the loudest bin known) the weighted curve.
+// ratio into the group's curves and meter values, in two passes over the bins.
 void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, const double* smoothing)
 {
   const int32_t members = list.GetCount();
@@ -97,81 +95,60 @@ void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, con
   const __m128 floor = _mm_set1_ps(kFloor), keep0 = _mm_set1_ps(f0), take0 = _mm_set1_ps(1.0f - f0);
   const __m128 keep1 = _mm_set1_ps(f1), take1 = _mm_set1_ps(1.0f - f1), one = _mm_set1_ps(1.0f);
   float* magnitudes = gAnalyser.magnitudes;
-  float* ratio = gAnalyser.ratio;
   double g1, g2, mr, mw;
   {
     RSynchronizerGuard guard(data.lock);
+    // First the members' magnitudes summed (and, for several members, their spectra summed,
+    // deinterleaved) and the loudest bin; then per four bins the floors, the ratio R and both
+    // curves, with W = 1 - An * (1 - R), An the level relative to the loudest bin.
+    float* real = gAnalyser.real;
+    float* imaginary = gAnalyser.imaginary;
     __m128 peaks = _mm_set1_ps(-INFINITY);
-    // Per four bins: the floors, the ratio and the ratio curve; sum is the sum of the members'
-    // magnitudes, combined the magnitude of the sum of their spectra.
-    auto ratioStep = [&](int32_t k, __m128 sum, __m128 combined) {
-      peaks = _mm_max_ps(peaks, sum);
-      // max(floor, x) is x < floor ? floor : x.
-      const __m128 a = _mm_max_ps(floor, sum);
-      const __m128 r = _mm_div_ps(_mm_max_ps(floor, combined), a);
-      const __m128 curve = _mm_loadu_ps(data.ratioCurve + k);
-      _mm_storeu_ps(data.ratioCurve + k, _mm_add_ps(_mm_mul_ps(curve, keep0), _mm_mul_ps(r, take0)));
-      _mm_store_ps(magnitudes + k, a);
-      _mm_store_ps(ratio + k, r);
-    };
-    auto load = [](const float* bins, __m128& re, __m128& im) {
-      const __m128 x0 = _mm_loadu_ps(bins), x1 = _mm_loadu_ps(bins + 4);
-      re = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
-      im = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
-    };
-    if (members == 1)
+    for (int32_t i = 0; i < members; ++i)
     {
-      // A lone member's summed spectrum is its own spectrum: the same magnitudes.
-      const float* bins = Member(list, 0)->analysisFrame.GetData();
+      const float* bins = Member(list, i)->analysisFrame.GetData();
       for (int32_t k = 0; k < kBins; k += 4)
       {
-        __m128 re, im;
-        load(bins + 2 * k, re, im);
-        const __m128 sum = MagnitudeOf(re, im);
-        ratioStep(k, sum, sum);
-      }
-    }
-    else
-    {
-      // The members' sums, deinterleaved, one member after the other.
-      float* real = gAnalyser.real;
-      float* imaginary = gAnalyser.imaginary;
-      for (int32_t i = 0; i < members; ++i)
-      {
-        const float* bins = Member(list, i)->analysisFrame.GetData();
-        for (int32_t k = 0; k < kBins; k += 4)
+        const __m128 x0 = _mm_loadu_ps(bins + 2 * k), x1 = _mm_loadu_ps(bins + 2 * k + 4);
+        __m128 re = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
+        __m128 im = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+        __m128 sum = MagnitudeOf(re, im);
+        if (i > 0)
         {
-          __m128 re, im;
-          load(bins + 2 * k, re, im);
-          __m128 sum = MagnitudeOf(re, im);
-          if (i > 0)
-          {
-            re = _mm_add_ps(_mm_load_ps(real + k), re);
-            im = _mm_add_ps(_mm_load_ps(imaginary + k), im);
-            sum = _mm_add_ps(_mm_load_ps(magnitudes + k), sum);
-          }
+          re = _mm_add_ps(_mm_load_ps(real + k), re);
+          im = _mm_add_ps(_mm_load_ps(imaginary + k), im);
+          sum = _mm_add_ps(_mm_load_ps(magnitudes + k), sum);
+        }
+        if (members > 1)
+        {
           _mm_store_ps(real + k, re);
           _mm_store_ps(imaginary + k, im);
-          _mm_store_ps(magnitudes + k, sum);
         }
+        _mm_store_ps(magnitudes + k, sum);
+        if (i == members - 1)
+          peaks = _mm_max_ps(peaks, sum);
       }
-      for (int32_t k = 0; k < kBins; k += 4)
-        ratioStep(k, _mm_load_ps(magnitudes + k), MagnitudeOf(_mm_load_ps(real + k), _mm_load_ps(imaginary + k)));
     }
     alignas(16) float lanes[4];
     _mm_store_ps(lanes, peaks);
     float peak = std::fmax(std::fmax(lanes[0], lanes[1]), std::fmax(lanes[2], lanes[3]));
     if (peak < kFloor)
       peak = kFloor;
-
-    // W = 1 - An * (1 - R), An the level relative to the loudest bin.
     const __m128 scale = _mm_set1_ps(1.0f / peak);
     for (int32_t k = 0; k < kBins; k += 4)
     {
-      const __m128 an = _mm_mul_ps(_mm_load_ps(magnitudes + k), scale);
-      const __m128 w = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_load_ps(ratio + k), an), an), one);
-      const __m128 curve = _mm_loadu_ps(data.weightedCurve + k);
-      _mm_storeu_ps(data.weightedCurve + k, _mm_add_ps(_mm_mul_ps(curve, keep1), _mm_mul_ps(w, take1)));
+      const __m128 sum = _mm_load_ps(magnitudes + k);
+      // A lone member's summed spectrum is its own spectrum: the same magnitudes.
+      const __m128 combined = members == 1 ? sum : MagnitudeOf(_mm_load_ps(real + k), _mm_load_ps(imaginary + k));
+      // max(floor, x) is x < floor ? floor : x.
+      const __m128 a = _mm_max_ps(floor, sum);
+      const __m128 r = _mm_div_ps(_mm_max_ps(floor, combined), a);
+      const __m128 ratioCurve = _mm_loadu_ps(data.ratioCurve + k);
+      _mm_storeu_ps(data.ratioCurve + k, _mm_add_ps(_mm_mul_ps(ratioCurve, keep0), _mm_mul_ps(r, take0)));
+      const __m128 an = _mm_mul_ps(a, scale);
+      const __m128 w = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(r, an), an), one);
+      const __m128 weightedCurve = _mm_loadu_ps(data.weightedCurve + k);
+      _mm_storeu_ps(data.weightedCurve + k, _mm_add_ps(_mm_mul_ps(weightedCurve, keep1), _mm_mul_ps(w, take1)));
     }
     mr = BandMinimumMean(data.ratioCurve, &g1);
     mw = BandMinimumMean(data.weightedCurve, &g2);
