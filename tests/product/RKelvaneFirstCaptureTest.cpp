@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <vector>
 
 #include "tests/support/KelvaneTestSupport.h"
@@ -13,7 +14,8 @@
 // plans through malloc, so operator new alone would miss planning). FFTW's aligned allocations
 // bind to the C library directly; without the sanitizers they show as heap growth instead.
 namespace {
-thread_local bool tCounting = false;
+// Volatile: the compiler takes malloc for a call that reads no program state.
+thread_local volatile bool tCounting = false;
 std::atomic<int64_t> gAllocations{0};
 
 inline void CountAllocation(bool always = false)
@@ -147,6 +149,14 @@ TEST(FirstCaptureTest, GroupStepsNeitherPlanNorAllocate)
     block(second, b, 24);
   }
   first.ArmAnalysis();  // the Analyse command sizes the captures on the GUI thread
+  {
+    // The counter sees an allocation made while counting.
+    tCounting = true;
+    void* volatile probe = std::malloc(64);
+    tCounting = false;
+    std::free(probe);
+    ASSERT_GT(gAllocations.load(), 0);
+  }
   gAllocations = 0;
   int32_t b = 4;
   for (; b < 300 && first.captureState.load() != INT_MAX; ++b, context.position += 0.25)
