@@ -298,15 +298,6 @@ void ReplaceBelowLevel(float* values, int32_t count, float level, float value)
   ForEach4(count, [=](int32_t i) { values[i] = values[i] < level ? value : values[i]; });
 }
 
-float MaximumValue(const float* values, int32_t count)
-{
-  if (count < 4 || !CpuFeatures.hasSSE)
-    return RVectorLibrary::Max(values, count);
-  float maximum = 0.0f;
-  VectorMax(values, count, &maximum);
-  return maximum;
-}
-
 float MinimumValue(const float* values, int32_t count)
 {
   if (count < 4 || !CpuFeatures.hasSSE)

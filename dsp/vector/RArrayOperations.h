@@ -47,8 +47,7 @@ void ZeroStuff(const float* source, int32_t count, float* destination, int32_t f
 void MagnitudesOfPairs(float* destination, const float* pairs, int32_t count);
 // values[i] = value wherever values[i] < level, as RVectorLibrary::ReplaceBelow.
 void ReplaceBelowLevel(float* values, int32_t count, float level, float value);
-// Extremes without their index, the values of RVectorLibrary::Max and Min; 0 when count < 1.
-float MaximumValue(const float* values, int32_t count);
+// The smallest value without its index, the value of RVectorLibrary::Min; 0 when count < 1.
 float MinimumValue(const float* values, int32_t count);
 // The index IndexOfMaxMagnitude gives, found in one pass; for values without NaN.
 int32_t IndexOfMaxMagnitudeOnePass(const float* values, int32_t count);
