@@ -52,11 +52,16 @@ struct RAnalyserScratch
   alignas(64) float imaginary[kBins];
 } gAnalyser;
 
-// Window, forward transform into the packed layout, and 1e-15 added to each of its values.
-void TransformFrame(float* frame, const float* window, const RFFTWPlan* plan)
+// Forward transform of a windowed frame into the packed layout, and 1e-15 added to each of its
+// values.
+void TransformFrame(float* frame, const RFFTWPlan* plan)
 {
-  float* input = RFFTWPlanCache::IsAligned(frame) ? frame : gAnalyser.staging;
-  MultiplyElementwise(input, frame, window, kFrame);
+  float* input = frame;
+  if (!RFFTWPlanCache::IsAligned(frame))
+  {
+    CopyFloats(gAnalyser.staging, frame, kFrame);
+    input = gAnalyser.staging;
+  }
   RFFTWPlanCache::ExecuteForward(plan, input, gAnalyser.spectrum);
   frame[0] = gAnalyser.spectrum[0] + kBias;
   frame[1] = gAnalyser.spectrum[kFrame] + kBias;
@@ -387,9 +392,12 @@ void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin
       for (int32_t c = 1; c < Channels(member); ++c)
         if (member->outputCopies[c].GetCount() >= m + n)  // a channel added since the last block has none
           AddFloats(frame + p, member->outputCopies[c].GetData() + m, n);
+      // Windowed as it fills (all members' windows are the same), so that the block completing
+      // the frame does not carry that pass too.
+      MultiplyElementwise(frame + p, frame + p, window + p, n);
       member->analysisFramePosition += n;
       if (member->analysisFramePosition == kFrame)
-        TransformFrame(frame, window, plan);
+        TransformFrame(frame, plan);
       else
         incomplete = true;
     }
