@@ -68,23 +68,66 @@ void TransformFrame(float* frame, const RFFTWPlan* plan)
   AddConstantCopy(frame + 2, gAnalyser.spectrum + 2, kFrame - 2, kBias);
 }
 
-// 1 - mean over the octave bands of (1 - the band's smallest value); also the smallest value.
-double BandMinimumMean(const float* curve, double* smallest)
+// The smallest values of a curve over its octave bands, gathered chunk by chunk of four bins as
+// the curve is written. Band j >= 2 covers bins 2^j - 1 ... 2^(j+1) - 2, so it starts at the last
+// bin of chunk 2^(j-2) - 1 and ends in the first three bins of chunk 2^(j-1) - 1; bins 0 and 1-2
+// are the first two bands and bin 2047 the last.
+class RBandMinima
 {
-  double loss = 0.0;
-  int32_t bands = 0;
-  float least = curve[0];
-  for (int32_t s = 0; s < kBins; ++bands)
+public:
+  static constexpr int32_t Bands = 12;
+
+  // The curve's new values of chunk c (bins 4c ... 4c + 3), in order of c.
+  void Add(int32_t c, __m128 values)
   {
-    const int32_t b = s + 1 < kBins - s ? s + 1 : kBins - s;
-    const float minimum = MinimumValue(curve + s, b);
-    least = minimum < least ? minimum : least;
-    loss += 1.0 - minimum;
-    s += b;
+    if (c > 0 && ((c + 1) & c) != 0)
+    {
+      run = _mm_min_ps(run, values);
+      return;
+    }
+    alignas(16) float v[4];
+    _mm_store_ps(v, values);
+    if (c == 0)
+    {
+      minima[0] = v[0];
+      minima[1] = v[1] < v[2] ? v[1] : v[2];
+      band = 2;
+    }
+    else
+      minima[band++] = Smallest(_mm_min_ps(run, _mm_setr_ps(v[0], v[1], v[2], v[2])));
+    run = _mm_set1_ps(v[3]);
   }
-  *smallest = least;
-  return 1.0 - loss / bands;
-}
+
+  // 1 - mean over the bands of (1 - the band's smallest value); smallest gets the smallest value.
+  double Mean(double* smallest)
+  {
+    minima[band] = Smallest(run);
+    double loss = 0.0;
+    float least = minima[0];
+    for (int32_t j = 0; j < Bands; ++j)
+    {
+      least = minima[j] < least ? minima[j] : least;
+      loss += 1.0 - minima[j];
+    }
+    *smallest = least;
+    return 1.0 - loss / Bands;
+  }
+
+private:
+  static float Smallest(__m128 v)
+  {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    const float a = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
+    const float b = lanes[2] < lanes[3] ? lanes[2] : lanes[3];
+    return a < b ? a : b;
+  }
+
+  float minima[Bands] = {};
+  int32_t band = 0;
+  __m128 run = _mm_setzero_ps();
+};
+static_assert(kBins == 2048, "twelve octave bands of 2048 bins");
 
 inline __m128 MagnitudeOf(__m128 re, __m128 im)
 {
@@ -140,6 +183,7 @@ void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, con
     if (peak < kFloor)
       peak = kFloor;
     const __m128 scale = _mm_set1_ps(1.0f / peak);
+    RBandMinima ratioBands, weightedBands;
     for (int32_t k = 0; k < kBins; k += 4)
     {
       const __m128 sum = _mm_load_ps(magnitudes + k);
@@ -148,15 +192,17 @@ void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, con
       // max(floor, x) is x < floor ? floor : x.
       const __m128 a = _mm_max_ps(floor, sum);
       const __m128 r = _mm_div_ps(_mm_max_ps(floor, combined), a);
-      const __m128 ratioCurve = _mm_loadu_ps(data.ratioCurve + k);
-      _mm_storeu_ps(data.ratioCurve + k, _mm_add_ps(_mm_mul_ps(ratioCurve, keep0), _mm_mul_ps(r, take0)));
+      const __m128 ratioCurve = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(data.ratioCurve + k), keep0), _mm_mul_ps(r, take0));
+      _mm_storeu_ps(data.ratioCurve + k, ratioCurve);
+      ratioBands.Add(k / 4, ratioCurve);
       const __m128 an = _mm_mul_ps(a, scale);
       const __m128 w = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(r, an), an), one);
-      const __m128 weightedCurve = _mm_loadu_ps(data.weightedCurve + k);
-      _mm_storeu_ps(data.weightedCurve + k, _mm_add_ps(_mm_mul_ps(weightedCurve, keep1), _mm_mul_ps(w, take1)));
+      const __m128 weightedCurve = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(data.weightedCurve + k), keep1), _mm_mul_ps(w, take1));
+      _mm_storeu_ps(data.weightedCurve + k, weightedCurve);
+      weightedBands.Add(k / 4, weightedCurve);
     }
-    mr = BandMinimumMean(data.ratioCurve, &g1);
-    mw = BandMinimumMean(data.weightedCurve, &g2);
+    mr = ratioBands.Mean(&g1);
+    mw = weightedBands.Mean(&g2);
   }
   const double f = smoothing[0];
   auto fall = [f](std::atomic<double>& value, double floorValue) {

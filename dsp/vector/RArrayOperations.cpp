@@ -276,37 +276,6 @@ void ZeroStuff(const float* source, int32_t count, float* destination, int32_t f
   }
 }
 
-void MagnitudesOfPairs(float* destination, const float* pairs, int32_t count)
-{
-  if (count < 1)
-    return;
-  if (CpuFeatures.hasSSE)
-    return VectorMagnitude(destination, pairs, count);
-  for (int32_t k = 0; k < count; ++k)
-  {
-    const float re = pairs[2 * k], im = pairs[2 * k + 1];
-    destination[k] = std::sqrt(re * re + im * im);
-  }
-}
-
-void ReplaceBelowLevel(float* values, int32_t count, float level, float value)
-{
-  if (count < 1)
-    return;
-  if (CpuFeatures.hasSSE)
-    return VectorReplaceBelow(values, count, level, value);
-  ForEach4(count, [=](int32_t i) { values[i] = values[i] < level ? value : values[i]; });
-}
-
-float MinimumValue(const float* values, int32_t count)
-{
-  if (count < 4 || !CpuFeatures.hasSSE)
-    return RVectorLibrary::Min(values, count);
-  float minimum = 0.0f;
-  VectorMin(values, count, &minimum);
-  return minimum;
-}
-
 int32_t IndexOfMaxMagnitudeOnePass(const float* values, int32_t count)
 {
   if (count < 1)

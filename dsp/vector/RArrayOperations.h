@@ -42,13 +42,6 @@ void SumAndDifference(float* sum, float* difference, const float* a, const float
 // Each source value s becomes (s + 1e-15) * factor followed by factor - 1 values of 1e-15.
 void ZeroStuff(const float* source, int32_t count, float* destination, int32_t factor);
 
-// Interleaved (re, im) pairs: destination[k] = sqrt(re * re + im * im), the same values as
-// RVectorLibrary::Magnitude; count in pairs; destination may be the pairs' array.
-void MagnitudesOfPairs(float* destination, const float* pairs, int32_t count);
-// values[i] = value wherever values[i] < level, as RVectorLibrary::ReplaceBelow.
-void ReplaceBelowLevel(float* values, int32_t count, float level, float value);
-// The smallest value without its index, the value of RVectorLibrary::Min; 0 when count < 1.
-float MinimumValue(const float* values, int32_t count);
 // The index IndexOfMaxMagnitude gives, found in one pass; for values without NaN.
 int32_t IndexOfMaxMagnitudeOnePass(const float* values, int32_t count);
 // Noise gate: destination[i] = source[i], or 0 where |source[i]| < level; with reversed set the

@@ -286,34 +286,6 @@ void ComplexMultiply(float* destination, const float* a, const float* b, int32_t
   }
 }
 
-void VectorMagnitude(float* destination, const float* pairs, int32_t count)
-{
-  int32_t k = 0;
-  for (; k + 4 <= count; k += 4)
-  {
-    const __m128 x0 = _mm_loadu_ps(pairs + 2 * k), x1 = _mm_loadu_ps(pairs + 2 * k + 4);
-    const __m128 re = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 im = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
-    _mm_storeu_ps(destination + k, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))));
-  }
-  for (; k < count; ++k)
-  {
-    const float re = pairs[2 * k], im = pairs[2 * k + 1];
-    destination[k] = std::sqrt(re * re + im * im);
-  }
-}
-
-void VectorReplaceBelow(float* values, int32_t count, float level, float value)
-{
-  const __m128 l = _mm_set1_ps(level), v = _mm_set1_ps(value);
-  InPlace(
-      values, count, [=](float x) { return x < level ? value : x; },
-      [=](__m128 x) {
-        const __m128 below = _mm_cmplt_ps(x, l);
-        return _mm_or_ps(_mm_and_ps(below, v), _mm_andnot_ps(below, x));
-      });
-}
-
 int32_t VectorIndexOfMaxMagnitude(const float* values, int32_t count)
 {
   float maximum = values[0], minimum = values[0];

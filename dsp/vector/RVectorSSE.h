@@ -33,11 +33,6 @@ void VectorMinMax(const float* values, int32_t count, float* minimum, float* max
 // Interleaved (re, im) pairs: destination = a x b; count in complex values; destination may be a.
 void ComplexMultiply(float* destination, const float* a, const float* b, int32_t count);
 
-// Interleaved (re, im) pairs: destination[k] = sqrt(re * re + im * im); count in pairs; destination
-// may be the pairs' array.
-void VectorMagnitude(float* destination, const float* pairs, int32_t count);
-// values[i] = value wherever values[i] < level (a select, NaN stays).
-void VectorReplaceBelow(float* values, int32_t count, float level, float value);
 // As IndexOfMaxMagnitude in one pass, for values without NaN; count >= 1.
 int32_t VectorIndexOfMaxMagnitude(const float* values, int32_t count);
 // Noise gate: destination[i] = source[i], or 0 where |source[i]| < level; with reversed set the

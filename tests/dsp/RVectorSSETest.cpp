@@ -380,44 +380,6 @@ class OnePassTest : public ::testing::TestWithParam<bool>
 
 const int32_t kCounts[] = {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 255, 1000, 4097};
 
-TEST_P(OnePassTest, MagnitudesMatchTheLibrary)
-{
-  ScopedSSE sse(GetParam());
-  std::mt19937 random(1);
-  for (int32_t count : kCounts)
-    for (int32_t offset : {0, 1, 3})
-    {
-      std::vector<float> pairs = RandomValues(random, size_t(2 * count + 4), false);
-      std::vector<float> expected(size_t(count + 4)), actual(size_t(count + 4));
-      RVectorLibrary::Magnitude(pairs.data() + offset, expected.data() + offset, count);
-      MagnitudesOfPairs(actual.data() + offset, pairs.data() + offset, count);
-      for (int32_t k = 0; k < count; ++k)
-        ASSERT_TRUE(SameBits(expected[size_t(k + offset)], actual[size_t(k + offset)])) << count << " " << k;
-      // In place, as the analyser's frames are used.
-      std::vector<float> inPlace = pairs;
-      MagnitudesOfPairs(inPlace.data() + offset, inPlace.data() + offset, count);
-      for (int32_t k = 0; k < count; ++k)
-        ASSERT_TRUE(SameBits(expected[size_t(k + offset)], inPlace[size_t(k + offset)])) << count << " " << k;
-    }
-}
-
-TEST_P(OnePassTest, ReplaceBelowAndMinimumMatchTheLibrary)
-{
-  ScopedSSE sse(GetParam());
-  std::mt19937 random(2);
-  for (int32_t count : kCounts)
-    for (int32_t offset : {0, 2})
-    {
-      std::vector<float> values = RandomValues(random, size_t(count + 4), count % 2 == 1);
-      std::vector<float> expected = values, actual = values;
-      RVectorLibrary::ReplaceBelow(expected.data() + offset, count, 0.25f, -7.0f);
-      ReplaceBelowLevel(actual.data() + offset, count, 0.25f, -7.0f);
-      for (size_t i = 0; i < values.size(); ++i)
-        ASSERT_TRUE(SameBits(expected[i], actual[i])) << count << " " << i;
-      EXPECT_TRUE(SameBits(MinimumValue(values.data() + offset, count), RVectorLibrary::Min(values.data() + offset, count)));
-    }
-}
-
 TEST_P(OnePassTest, PeakIndexMatchesTheTwoPassSearch)
 {
   ScopedSSE sse(GetParam());
