@@ -381,14 +381,17 @@ void RKelvaneAudioEffectPlugin::PrepareAnalysis()
     RSynchronizerGuard guard(sInstancesLock);
     length = captureBuffers[0].GetCount();
   }
+  // Rates up to 768 kHz are prepared; a detection at a rate beyond (not one a host uses) would
+  // plan and allocate on first use.
+  constexpr int32_t kLargestPreparedOrder = 22;
   const double samples = sampleRate * 4.0;
-  if (samples >= 1.0 && samples <= double(int32_t(1) << RFFTWPlanCache::MaxOrder))
+  if (samples >= 1.0 && samples <= double(int32_t(1) << kLargestPreparedOrder))
   {
     const int32_t atRate = RListRoundedSize(int32_t(samples));
     length = atRate > length ? atRate : length;
   }
   const int32_t order = OrderOf(length);
-  if (length < 4 || order < 0)
+  if (length < 4 || order < 0 || order > kLargestPreparedOrder)
     return;
   RFFTWPlanCache::Get(order);
   gDetection.Reserve(length);
