@@ -1,11 +1,12 @@
 // The group analysis step: the cancellation analyser and the delay and polarity detection.
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "dsp/vector/RArrayOperations.h"
+#include "dsp/vector/RCpuFeatures.h"
 #include "dsp/vector/RVectorLibrary.h"
 #include "foundation/RRandom.h"
 #include "foundation/RSynchronizerGuard.h"
@@ -48,8 +49,7 @@ struct RAnalyserScratch
   alignas(64) float staging[kFrame];
   alignas(64) float spectrum[kFrame + 2];
   alignas(64) float magnitudes[kBins];
-  alignas(64) float real[kBins];
-  alignas(64) float imaginary[kBins];
+  alignas(64) float sums[kFrame];
 } gAnalyser;
 
 // Forward transform of a windowed frame into the packed layout, and 1e-15 added to each of its
@@ -129,90 +129,176 @@ private:
 };
 static_assert(kBins == 2048, "twelve octave bands of 2048 bins");
 
-inline __m128 MagnitudeOf(__m128 re, __m128 im)
+// Four bins a step with SSE. Loads and stores of the group's curves are unaligned.
+struct RSse
 {
-  return _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im)));
+  using V = __m128;
+  static constexpr int32_t Width = 4;
+  static V Load(const float* p) { return _mm_loadu_ps(p); }
+  static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
+  static V Set(float x) { return _mm_set1_ps(x); }
+  static V Add(V a, V b) { return _mm_add_ps(a, b); }
+  static V Sub(V a, V b) { return _mm_sub_ps(a, b); }
+  static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+  static V Div(V a, V b) { return _mm_div_ps(a, b); }
+  static V Max(V a, V b) { return _mm_max_ps(a, b); }
+  // sqrt(re * re + im * im) of Width interleaved (re, im) pairs, in bin order.
+  static V Magnitudes(const float* pairs)
+  {
+    const __m128 x0 = _mm_loadu_ps(pairs), x1 = _mm_loadu_ps(pairs + 4);
+    const __m128 re = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 im = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+    return _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im)));
+  }
+  static float Largest(V v)
+  {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return std::fmax(std::fmax(lanes[0], lanes[1]), std::fmax(lanes[2], lanes[3]));
+  }
+  static void AddBands(RBandMinima& bands, int32_t k, V v) { bands.Add(k / 4, v); }
+};
+
+// Eight bins a step with AVX2, for processors that have it (the same arithmetic, so the same
+// results).
+struct RAvx2
+{
+  using V = __m256;
+  static constexpr int32_t Width = 8;
+  __attribute__((target("avx2"))) static V Load(const float* p) { return _mm256_loadu_ps(p); }
+  __attribute__((target("avx2"))) static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+  __attribute__((target("avx2"))) static V Set(float x) { return _mm256_set1_ps(x); }
+  __attribute__((target("avx2"))) static V Add(V a, V b) { return _mm256_add_ps(a, b); }
+  __attribute__((target("avx2"))) static V Sub(V a, V b) { return _mm256_sub_ps(a, b); }
+  __attribute__((target("avx2"))) static V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+  __attribute__((target("avx2"))) static V Div(V a, V b) { return _mm256_div_ps(a, b); }
+  __attribute__((target("avx2"))) static V Max(V a, V b) { return _mm256_max_ps(a, b); }
+  // re * re + im * im of each pair added within its lane, then the 64-bit groups put in bin order.
+  __attribute__((target("avx2"))) static V Magnitudes(const float* pairs)
+  {
+    const __m256 x0 = _mm256_loadu_ps(pairs), x1 = _mm256_loadu_ps(pairs + 8);
+    const __m256 squares = _mm256_hadd_ps(_mm256_mul_ps(x0, x0), _mm256_mul_ps(x1, x1));
+    return _mm256_sqrt_ps(_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(squares), 0xD8)));
+  }
+  __attribute__((target("avx2"))) static float Largest(V v)
+  {
+    return RSse::Largest(_mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1)));
+  }
+  __attribute__((target("avx2"))) static void AddBands(RBandMinima& bands, int32_t k, V v)
+  {
+    bands.Add(k / 4, _mm256_castps256_ps128(v));
+    bands.Add(k / 4 + 1, _mm256_extractf128_ps(v, 1));
+  }
+};
+
+// Static initialisers may run before the processor model is known: initialise it first.
+const bool kHasAVX2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+struct RSpectralResult
+{
+  double g1, g2, mr, mw;
+};
+
+// The spectral step's two passes over the bins: first the members' magnitudes summed (and, for
+// several members, their spectra summed) and the loudest bin; then per step of bins the floors,
+// the ratio R and both curves, with W = 1 - An * (1 - R), An the level relative to the loudest
+// bin. The caller holds the group's lock.
+// Compiled for each step width; the AVX2 instance runs only inlined into its AVX2 caller, so the
+// note on passing AVX vectors between functions compiled without AVX does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class T>
+RSpectralResult SpectralPasses(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, float f0, float f1)
+{
+  using V = typename T::V;
+  constexpr int32_t w = T::Width;
+  const int32_t members = list.GetCount();
+  const V floor = T::Set(kFloor), keep0 = T::Set(f0), take0 = T::Set(1.0f - f0);
+  const V keep1 = T::Set(f1), take1 = T::Set(1.0f - f1), one = T::Set(1.0f);
+  float* magnitudes = gAnalyser.magnitudes;
+  float* sums = gAnalyser.sums;
+  V peaks = T::Set(-INFINITY);
+  for (int32_t i = 0; i < members; ++i)
+  {
+    const float* bins = Member(list, i)->analysisFrame.GetData();
+    for (int32_t k = 0; k < kBins; k += w)
+    {
+      V sum = T::Magnitudes(bins + 2 * k);
+      if (members > 1)
+      {
+        V low = T::Load(bins + 2 * k), high = T::Load(bins + 2 * k + w);
+        if (i > 0)
+        {
+          low = T::Add(T::Load(sums + 2 * k), low);
+          high = T::Add(T::Load(sums + 2 * k + w), high);
+        }
+        T::Store(sums + 2 * k, low);
+        T::Store(sums + 2 * k + w, high);
+      }
+      if (i > 0)
+        sum = T::Add(T::Load(magnitudes + k), sum);
+      T::Store(magnitudes + k, sum);
+      if (i == members - 1)
+        peaks = T::Max(peaks, sum);
+    }
+  }
+  float peak = T::Largest(peaks);
+  if (peak < kFloor)
+    peak = kFloor;
+  const V scale = T::Set(1.0f / peak);
+  RBandMinima ratioBands, weightedBands;
+  for (int32_t k = 0; k < kBins; k += w)
+  {
+    const V sum = T::Load(magnitudes + k);
+    // A lone member's summed spectrum is its own spectrum: the same magnitudes.
+    const V combined = members == 1 ? sum : T::Magnitudes(sums + 2 * k);
+    // max(floor, x) is x < floor ? floor : x.
+    const V a = T::Max(floor, sum);
+    const V r = T::Div(T::Max(floor, combined), a);
+    const V ratioCurve = T::Add(T::Mul(T::Load(data.ratioCurve + k), keep0), T::Mul(r, take0));
+    T::Store(data.ratioCurve + k, ratioCurve);
+    T::AddBands(ratioBands, k, ratioCurve);
+    const V an = T::Mul(a, scale);
+    const V weighted = T::Add(T::Sub(T::Mul(r, an), an), one);
+    const V weightedCurve = T::Add(T::Mul(T::Load(data.weightedCurve + k), keep1), T::Mul(weighted, take1));
+    T::Store(data.weightedCurve + k, weightedCurve);
+    T::AddBands(weightedBands, k, weightedCurve);
+  }
+  RSpectralResult result;
+  result.mr = ratioBands.Mean(&result.g1);
+  result.mw = weightedBands.Mean(&result.g2);
+  return result;
+}
+#pragma GCC diagnostic pop
+
+__attribute__((target("avx2"), flatten)) RSpectralResult SpectralPassesAvx2(RList<RAudioEffectPlugin*>& list,
+                                                                           RKelvaneGroupData& data, float f0, float f1)
+{
+  return SpectralPasses<RAvx2>(list, data, f0, f1);
 }
 
 // Compares the group's summed spectrum with the sum of the members' magnitudes and smooths the
-// ratio into the group's curves and meter values, in two passes over the bins.
+// ratio into the group's curves and meter values.
 void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, const double* smoothing)
 {
-  const int32_t members = list.GetCount();
   const float f0 = float(smoothing[0]), f1 = float(smoothing[1]);
-  const __m128 floor = _mm_set1_ps(kFloor), keep0 = _mm_set1_ps(f0), take0 = _mm_set1_ps(1.0f - f0);
-  const __m128 keep1 = _mm_set1_ps(f1), take1 = _mm_set1_ps(1.0f - f1), one = _mm_set1_ps(1.0f);
-  float* magnitudes = gAnalyser.magnitudes;
-  double g1, g2, mr, mw;
+  RSpectralResult result;
   {
     RSynchronizerGuard guard(data.lock);
-    // First the members' magnitudes summed (and, for several members, their spectra summed,
-    // deinterleaved) and the loudest bin; then per four bins the floors, the ratio R and both
-    // curves, with W = 1 - An * (1 - R), An the level relative to the loudest bin.
-    float* real = gAnalyser.real;
-    float* imaginary = gAnalyser.imaginary;
-    __m128 peaks = _mm_set1_ps(-INFINITY);
-    for (int32_t i = 0; i < members; ++i)
-    {
-      const float* bins = Member(list, i)->analysisFrame.GetData();
-      for (int32_t k = 0; k < kBins; k += 4)
-      {
-        const __m128 x0 = _mm_loadu_ps(bins + 2 * k), x1 = _mm_loadu_ps(bins + 2 * k + 4);
-        __m128 re = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
-        __m128 im = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
-        __m128 sum = MagnitudeOf(re, im);
-        if (i > 0)
-        {
-          re = _mm_add_ps(_mm_load_ps(real + k), re);
-          im = _mm_add_ps(_mm_load_ps(imaginary + k), im);
-          sum = _mm_add_ps(_mm_load_ps(magnitudes + k), sum);
-        }
-        if (members > 1)
-        {
-          _mm_store_ps(real + k, re);
-          _mm_store_ps(imaginary + k, im);
-        }
-        _mm_store_ps(magnitudes + k, sum);
-        if (i == members - 1)
-          peaks = _mm_max_ps(peaks, sum);
-      }
-    }
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, peaks);
-    float peak = std::fmax(std::fmax(lanes[0], lanes[1]), std::fmax(lanes[2], lanes[3]));
-    if (peak < kFloor)
-      peak = kFloor;
-    const __m128 scale = _mm_set1_ps(1.0f / peak);
-    RBandMinima ratioBands, weightedBands;
-    for (int32_t k = 0; k < kBins; k += 4)
-    {
-      const __m128 sum = _mm_load_ps(magnitudes + k);
-      // A lone member's summed spectrum is its own spectrum: the same magnitudes.
-      const __m128 combined = members == 1 ? sum : MagnitudeOf(_mm_load_ps(real + k), _mm_load_ps(imaginary + k));
-      // max(floor, x) is x < floor ? floor : x.
-      const __m128 a = _mm_max_ps(floor, sum);
-      const __m128 r = _mm_div_ps(_mm_max_ps(floor, combined), a);
-      const __m128 ratioCurve = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(data.ratioCurve + k), keep0), _mm_mul_ps(r, take0));
-      _mm_storeu_ps(data.ratioCurve + k, ratioCurve);
-      ratioBands.Add(k / 4, ratioCurve);
-      const __m128 an = _mm_mul_ps(a, scale);
-      const __m128 w = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(r, an), an), one);
-      const __m128 weightedCurve = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(data.weightedCurve + k), keep1), _mm_mul_ps(w, take1));
-      _mm_storeu_ps(data.weightedCurve + k, weightedCurve);
-      weightedBands.Add(k / 4, weightedCurve);
-    }
-    mr = ratioBands.Mean(&g1);
-    mw = weightedBands.Mean(&g2);
+    // The vector paths (CpuFeatures.hasSSE, which tests may clear) take eight bins a step where
+    // the processor allows.
+    const bool wide = kHasAVX2 && CpuFeatures.hasSSE;
+    result = wide ? SpectralPassesAvx2(list, data, f0, f1) : SpectralPasses<RSse>(list, data, f0, f1);
   }
   const double f = smoothing[0];
   auto fall = [f](std::atomic<double>& value, double floorValue) {
     const double recovered = f * value.load(std::memory_order_relaxed) + 1.0 - f;
     value.store(recovered < floorValue ? recovered : floorValue, std::memory_order_relaxed);
   };
-  fall(data.averageRatio, mr);
-  fall(data.deepestRatio, g1);
-  fall(data.averageWeighted, mw);
-  fall(data.deepestWeighted, g2);
+  fall(data.averageRatio, result.mr);
+  fall(data.deepestRatio, result.g1);
+  fall(data.averageWeighted, result.mw);
+  fall(data.deepestWeighted, result.g2);
 }
 
 // The detection's three transform arrays of length + 16 floats each (reference spectrum,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "dsp/fft/RFFT.h"
@@ -312,15 +313,19 @@ struct PlainAnalyser
   int32_t position = 0;
 };
 
-class FusedAnalyserTest : public ::testing::TestWithParam<int32_t>
+// Members, and whether the vector paths are on (eight bins a step where the processor allows).
+class FusedAnalyserTest : public ::testing::TestWithParam<std::tuple<int32_t, bool>>
 {
 };
 
 TEST_P(FusedAnalyserTest, GivesThePlainOperationsResultsBitForBit)
 {
   DetectCpuFeatures();  // as the module start does
-  const int32_t kMembers = GetParam();
-  const int32_t group = 17 + kMembers;
+  const RCpuFeatureFlags saved = CpuFeatures;
+  CpuFeatures.hasSSE = std::get<1>(GetParam()) ? saved.hasSSE : 0;
+  const int32_t kMembers = std::get<0>(GetParam());
+  const int32_t slot = kMembers == 5 ? 3 : kMembers - 1;  // groups 18 ... 25, one per case
+  const int32_t group = 18 + 2 * slot + (std::get<1>(GetParam()) ? 1 : 0);
   std::vector<std::unique_ptr<Plugin>> members;
   for (int32_t i = 0; i < kMembers; ++i)
   {
@@ -370,8 +375,10 @@ TEST_P(FusedAnalyserTest, GivesThePlainOperationsResultsBitForBit)
     EXPECT_LT(data.deepestRatio.load(), 0.5);  // the negated member cancels
   }
   EXPECT_EQ(members[0]->analysisFramePosition, plain.position);
+  CpuFeatures = saved;
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, FusedAnalyserTest, ::testing::Values(1, 2, 3, 5));
+INSTANTIATE_TEST_SUITE_P(MembersAndPaths, FusedAnalyserTest,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 5), ::testing::Bool()));
 
 } // namespace
