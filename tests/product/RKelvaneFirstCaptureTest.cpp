@@ -118,18 +118,25 @@ public:
   int32_t steps = 0;
 };
 
+class FirstCaptureTest : public ::testing::TestWithParam<double>
+{
+};
+
 // The first capture of a fresh process (each test runs in its own process): after set-up, the
 // group steps of the callbacks, frames of the cancellation analyser and the detection included,
-// neither plan a transform nor allocate.
-TEST(FirstCaptureTest, GroupStepsNeitherPlanNorAllocate)
+// neither plan a transform nor allocate. At 96 kHz the capture and its transforms are twice as
+// long as at 48 kHz.
+TEST_P(FirstCaptureTest, GroupStepsNeitherPlanNorAllocate)
 {
   constexpr int32_t kBlock = 512, kChannels = 2;
-  const std::vector<float> source = MakeSource(300 * kBlock + 64, 48000.0, 3);
+  const double rate = GetParam();
+  const int32_t blocks = int32_t(rate * 2.8 / kBlock) + 40;
+  const std::vector<float> source = MakeSource(blocks * kBlock + 64, rate, 3);
   CountingPlugin first, second;
   for (CountingPlugin* plugin : {&first, &second})
   {
     plugin->parameters[Plugin::GroupParameter].data.enumeration.current = 19;
-    plugin->PrepareProcessing(kChannels, 48000.0);
+    plugin->PrepareProcessing(kChannels, rate);
   }
   first.mainTrack = true;
   std::vector<float> left(kBlock), right(kBlock);
@@ -159,7 +166,7 @@ TEST(FirstCaptureTest, GroupStepsNeitherPlanNorAllocate)
   }
   gAllocations = 0;
   int32_t b = 4;
-  for (; b < 300 && first.captureState.load() != INT_MAX; ++b, context.position += 0.25)
+  for (; b < blocks && first.captureState.load() != INT_MAX; ++b, context.position += 0.25)
   {
     block(first, b, 0);
     block(second, b, 24);
@@ -167,8 +174,10 @@ TEST(FirstCaptureTest, GroupStepsNeitherPlanNorAllocate)
   ASSERT_EQ(first.captureState.load(), INT_MAX) << "no detection after " << b << " blocks";
   EXPECT_EQ(second.requestedDelay.load(), 0);
   EXPECT_EQ(first.requestedDelay.load(), 24);
-  EXPECT_GT(first.steps + second.steps, 256);
+  EXPECT_GT(first.steps + second.steps, int32_t(rate * 2.7 / kBlock));
   EXPECT_EQ(gAllocations.load(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, FirstCaptureTest, ::testing::Values(48000.0, 96000.0));
 
 }  // namespace
