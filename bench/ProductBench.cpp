@@ -2,12 +2,14 @@
 
 #include <fftw3.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "dsp/vector/RCpuFeatures.h"
 #include "platform/fft/RFFTWPlanCache.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
 
@@ -16,6 +18,9 @@ namespace {
 using Plugin = RKelvaneAudioEffectPlugin;
 
 constexpr int32_t kLength = 262144;
+
+// The plug-in's module start detects the processor's features before any instance exists.
+const bool gFeaturesDetected = (DetectCpuFeatures(), true);
 
 // Members of one group at 48 kHz with complete captures of offset noise.
 struct DetectionGroup
@@ -75,7 +80,7 @@ void BM_KelvaneDetection(benchmark::State& state)
   }
   benchmark::DoNotOptimize(group.members.back()->requestedDelay.load());
 }
-BENCHMARK(BM_KelvaneDetection)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KelvaneDetection)->Arg(2)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // The bound for a detection of range(0) members: as many plain FFTW transforms of 262,144 points
 // (one forward per member, one inverse per member but the reference).
@@ -100,7 +105,7 @@ void BM_KelvaneDetectionFFTWPeer(benchmark::State& state)
   fftwf_free(spectrum);
   fftwf_free(real);
 }
-BENCHMARK(BM_KelvaneDetectionFFTWPeer)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KelvaneDetectionFFTWPeer)->Arg(2)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // A 512-frame stereo block of a lone member delaying by 300 samples, group step included.
 void BM_KelvaneProcessStereoBlock(benchmark::State& state)
@@ -173,5 +178,63 @@ void BM_KelvaneProcessMemcpyPeer(benchmark::State& state)
   }
 }
 BENCHMARK(BM_KelvaneProcessMemcpyPeer);
+
+// The one block in eight whose group step completes a 4096-sample analysis frame (window,
+// transform, spectral step): a lone member's 512-frame stereo block delaying by 300 samples.
+void BM_KelvaneFrameCompletingBlock(benchmark::State& state)
+{
+  Plugin plugin;
+  plugin.parameters[Plugin::GroupParameter].data.enumeration.current = 23;
+  plugin.PrepareProcessing(2, 48000.0);
+  plugin.requestedDelay = 300;
+  std::mt19937 random(5);
+  std::normal_distribution<float> gauss(0.0f, 0.3f);
+  std::vector<float> left(512), right(512), outLeft(512), outRight(512);
+  for (int32_t i = 0; i < 512; ++i)
+  {
+    left[size_t(i)] = gauss(random);
+    right[size_t(i)] = gauss(random);
+  }
+  float* inputs[8] = {left.data(), right.data()};
+  float* outputs[8] = {outLeft.data(), outRight.data()};
+  RProcessingContext context{120.0, 0.0, 0.0, 4, 4};
+  for (auto _ : state)
+  {
+    while (plugin.analysisFramePosition != Plugin::FrameSize - 512)
+    {
+      plugin.Process(&context, inputs, outputs, 512);
+      context.position += 0.25;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    plugin.Process(&context, inputs, outputs, 512);
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    context.position += 0.25;
+    benchmark::DoNotOptimize(outLeft[0]);
+  }
+}
+// Timed by hand: only the completing block counts.
+BENCHMARK(BM_KelvaneFrameCompletingBlock)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Peer: one raw FFTW 4096-point real forward transform, planned as the plug-in's plans are.
+void BM_KelvaneFrameFFTW4096Peer(benchmark::State& state)
+{
+  float* real = fftwf_alloc_real(4096);
+  fftwf_complex* spectrum = fftwf_alloc_complex(2049);
+  const fftwf_plan forward = fftwf_plan_dft_r2c_1d(4096, real, spectrum, FFTW_MEASURE | FFTW_DESTROY_INPUT);
+  std::mt19937 random(5);
+  std::normal_distribution<float> gauss(0.0f, 0.3f);
+  for (int32_t i = 0; i < 4096; ++i)
+    real[i] = gauss(random);
+  for (auto _ : state)
+  {
+    fftwf_execute(forward);
+    benchmark::DoNotOptimize(spectrum[0][0]);
+  }
+  fftwf_destroy_plan(forward);
+  fftwf_free(spectrum);
+  fftwf_free(real);
+}
+BENCHMARK(BM_KelvaneFrameFFTW4096Peer)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -150,4 +150,8 @@ private:
   static void SizeStepMembers(int32_t group);
   void RunCancellationAnalyser(RList<RAudioEffectPlugin*>& instances);
   void RunDetection(RList<RAudioEffectPlugin*>& instances);
+
+  // [processing set-up] Makes the transform plans and reserves the working storage that the
+  // group analysis needs at the current sample rate, so that no group step plans or allocates.
+  void PrepareAnalysis();
 };

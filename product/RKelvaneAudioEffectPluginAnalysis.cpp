@@ -1,9 +1,12 @@
 // The group analysis step: the cancellation analyser and the delay and polarity detection.
 
+#include <immintrin.h>
+
+#include <algorithm>
 #include <cmath>
 
-#include "dsp/fft/RFFT.h"
 #include "dsp/vector/RArrayOperations.h"
+#include "dsp/vector/RCpuFeatures.h"
 #include "dsp/vector/RVectorLibrary.h"
 #include "foundation/RRandom.h"
 #include "foundation/RSynchronizerGuard.h"
@@ -13,7 +16,11 @@
 namespace {
 
 constexpr int32_t kFrame = RKelvaneAudioEffectPlugin::FrameSize;
+constexpr int32_t kFrameOrder = 12;
 constexpr int32_t kBins = RKelvaneGroupData::BinCount;
+constexpr float kBias = 1e-15f;
+constexpr float kFloor = 1e-10f;
+static_assert(1 << kFrameOrder == kFrame && kBins % 4 == 0);
 
 RKelvaneAudioEffectPlugin* Member(RList<RAudioEffectPlugin*>& list, int32_t i)
 {
@@ -26,41 +33,312 @@ int32_t Channels(const RKelvaneAudioEffectPlugin* member)
   return n < 1 ? 1 : (n > RKelvaneAudioEffectPlugin::MaxChannels ? RKelvaneAudioEffectPlugin::MaxChannels : n);
 }
 
-// Every element whose magnitude is strictly below level becomes value.
-void ReplaceBelowMagnitude(float* values, int32_t count, float level, float value)
+// log2 of a power of two up to the plan cache's largest order; -1 for any other length.
+int32_t OrderOf(int32_t length)
 {
-  for (int32_t i = 0; i < count; ++i)
-    if (std::fabs(values[i]) < level)
-      values[i] = value;
+  for (int32_t order = 0; order <= RFFTWPlanCache::MaxOrder; ++order)
+    if ((int32_t(1) << order) == length)
+      return order;
+  return -1;
 }
 
-// 1 - mean over the octave bands of (1 - the band's smallest value).
-double BandMinimumMean(const float* curve)
+// The analyser's working arrays, shared by every instance: group steps use them under
+// sInstancesLock, so static storage serves and nothing is allocated.
+struct RAnalyserScratch
 {
-  double loss = 0.0;
-  int32_t bands = 0;
-  for (int32_t s = 0; s < kBins; ++bands)
+  alignas(64) float staging[kFrame];
+  alignas(64) float spectrum[kFrame + 2];
+  alignas(64) float magnitudes[kBins];
+  alignas(64) float sums[kFrame];
+} gAnalyser;
+
+// Forward transform of a windowed frame into the packed layout, and 1e-15 added to each of its
+// values.
+void TransformFrame(float* frame, const RFFTWPlan* plan)
+{
+  float* input = frame;
+  if (!RFFTWPlanCache::IsAligned(frame))
   {
-    const int32_t b = s + 1 < kBins - s ? s + 1 : kBins - s;
-    loss += 1.0 - RVectorLibrary::Min(curve + s, b);
-    s += b;
+    CopyFloats(gAnalyser.staging, frame, kFrame);
+    input = gAnalyser.staging;
   }
-  return 1.0 - loss / bands;
+  RFFTWPlanCache::ExecuteForward(plan, input, gAnalyser.spectrum);
+  frame[0] = gAnalyser.spectrum[0] + kBias;
+  frame[1] = gAnalyser.spectrum[kFrame] + kBias;
+  AddConstantCopy(frame + 2, gAnalyser.spectrum + 2, kFrame - 2, kBias);
 }
 
-// The working arrays of the detections on one thread, kept for the next detection so that a
-// detection does not fault in fresh pages.
+// The smallest values of a curve over its octave bands, gathered chunk by chunk of four bins as
+// the curve is written. Band j >= 2 covers bins 2^j - 1 ... 2^(j+1) - 2, so it starts at the last
+// bin of chunk 2^(j-2) - 1 and ends in the first three bins of chunk 2^(j-1) - 1; bins 0 and 1-2
+// are the first two bands and bin 2047 the last.
+class RBandMinima
+{
+public:
+  static constexpr int32_t Bands = 12;
+
+  // The curve's new values of chunk c (bins 4c ... 4c + 3), in order of c.
+  void Add(int32_t c, __m128 values)
+  {
+    if (c > 0 && ((c + 1) & c) != 0)
+    {
+      run = _mm_min_ps(run, values);
+      return;
+    }
+    alignas(16) float v[4];
+    _mm_store_ps(v, values);
+    if (c == 0)
+    {
+      minima[0] = v[0];
+      minima[1] = v[1] < v[2] ? v[1] : v[2];
+      band = 2;
+    }
+    else
+      minima[band++] = Smallest(_mm_min_ps(run, _mm_setr_ps(v[0], v[1], v[2], v[2])));
+    run = _mm_set1_ps(v[3]);
+  }
+
+  // 1 - mean over the bands of (1 - the band's smallest value); smallest gets the smallest value.
+  double Mean(double* smallest)
+  {
+    minima[band] = Smallest(run);
+    double loss = 0.0;
+    float least = minima[0];
+    for (int32_t j = 0; j < Bands; ++j)
+    {
+      least = minima[j] < least ? minima[j] : least;
+      loss += 1.0 - minima[j];
+    }
+    *smallest = least;
+    return 1.0 - loss / Bands;
+  }
+
+private:
+  static float Smallest(__m128 v)
+  {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    const float a = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
+    const float b = lanes[2] < lanes[3] ? lanes[2] : lanes[3];
+    return a < b ? a : b;
+  }
+
+  float minima[Bands] = {};
+  int32_t band = 0;
+  __m128 run = _mm_setzero_ps();
+};
+static_assert(kBins == 2048, "twelve octave bands of 2048 bins");
+
+// Four bins a step with SSE. Loads and stores of the group's curves are unaligned.
+struct RSse
+{
+  using V = __m128;
+  static constexpr int32_t Width = 4;
+  static V Load(const float* p) { return _mm_loadu_ps(p); }
+  static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
+  static V Set(float x) { return _mm_set1_ps(x); }
+  static V Add(V a, V b) { return _mm_add_ps(a, b); }
+  static V Sub(V a, V b) { return _mm_sub_ps(a, b); }
+  static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+  static V Div(V a, V b) { return _mm_div_ps(a, b); }
+  static V Max(V a, V b) { return _mm_max_ps(a, b); }
+  // sqrt(re * re + im * im) of Width interleaved (re, im) pairs, in bin order.
+  static V Magnitudes(const float* pairs)
+  {
+    const __m128 x0 = _mm_loadu_ps(pairs), x1 = _mm_loadu_ps(pairs + 4);
+    const __m128 re = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 im = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+    return _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im)));
+  }
+  static float Largest(V v)
+  {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return std::fmax(std::fmax(lanes[0], lanes[1]), std::fmax(lanes[2], lanes[3]));
+  }
+  static void AddBands(RBandMinima& bands, int32_t k, V v) { bands.Add(k / 4, v); }
+};
+
+// Eight bins a step with AVX2, for processors that have it (the same arithmetic, so the same
+// results).
+struct RAvx2
+{
+  using V = __m256;
+  static constexpr int32_t Width = 8;
+  __attribute__((target("avx2"))) static V Load(const float* p) { return _mm256_loadu_ps(p); }
+  __attribute__((target("avx2"))) static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+  __attribute__((target("avx2"))) static V Set(float x) { return _mm256_set1_ps(x); }
+  __attribute__((target("avx2"))) static V Add(V a, V b) { return _mm256_add_ps(a, b); }
+  __attribute__((target("avx2"))) static V Sub(V a, V b) { return _mm256_sub_ps(a, b); }
+  __attribute__((target("avx2"))) static V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+  __attribute__((target("avx2"))) static V Div(V a, V b) { return _mm256_div_ps(a, b); }
+  __attribute__((target("avx2"))) static V Max(V a, V b) { return _mm256_max_ps(a, b); }
+  // re * re + im * im of each pair added within its lane, then the 64-bit groups put in bin order.
+  __attribute__((target("avx2"))) static V Magnitudes(const float* pairs)
+  {
+    const __m256 x0 = _mm256_loadu_ps(pairs), x1 = _mm256_loadu_ps(pairs + 8);
+    const __m256 squares = _mm256_hadd_ps(_mm256_mul_ps(x0, x0), _mm256_mul_ps(x1, x1));
+    return _mm256_sqrt_ps(_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(squares), 0xD8)));
+  }
+  __attribute__((target("avx2"))) static float Largest(V v)
+  {
+    return RSse::Largest(_mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1)));
+  }
+  __attribute__((target("avx2"))) static void AddBands(RBandMinima& bands, int32_t k, V v)
+  {
+    bands.Add(k / 4, _mm256_castps256_ps128(v));
+    bands.Add(k / 4 + 1, _mm256_extractf128_ps(v, 1));
+  }
+};
+
+// Static initialisers may run before the processor model is known: initialise it first.
+const bool kHasAVX2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+struct RSpectralResult
+{
+  double g1, g2, mr, mw;
+};
+
+// The spectral step's two passes over the bins: first the members' magnitudes summed (and, for
+// several members, their spectra summed) and the loudest bin; then per step of bins the floors,
+// the ratio R and both curves, with W = 1 - An * (1 - R), An the level relative to the loudest
+// bin. The caller holds the group's lock.
+// Compiled for each step width; the AVX2 instance runs only inlined into its AVX2 caller, so the
+// note on passing AVX vectors between functions compiled without AVX does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class T>
+RSpectralResult SpectralPasses(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, float f0, float f1)
+{
+  using V = typename T::V;
+  constexpr int32_t w = T::Width;
+  const int32_t members = list.GetCount();
+  const V floor = T::Set(kFloor), keep0 = T::Set(f0), take0 = T::Set(1.0f - f0);
+  const V keep1 = T::Set(f1), take1 = T::Set(1.0f - f1), one = T::Set(1.0f);
+  float* magnitudes = gAnalyser.magnitudes;
+  float* sums = gAnalyser.sums;
+  V peaks = T::Set(-INFINITY);
+  for (int32_t i = 0; i < members; ++i)
+  {
+    const float* bins = Member(list, i)->analysisFrame.GetData();
+    for (int32_t k = 0; k < kBins; k += w)
+    {
+      V sum = T::Magnitudes(bins + 2 * k);
+      if (members > 1)
+      {
+        V low = T::Load(bins + 2 * k), high = T::Load(bins + 2 * k + w);
+        if (i > 0)
+        {
+          low = T::Add(T::Load(sums + 2 * k), low);
+          high = T::Add(T::Load(sums + 2 * k + w), high);
+        }
+        T::Store(sums + 2 * k, low);
+        T::Store(sums + 2 * k + w, high);
+      }
+      if (i > 0)
+        sum = T::Add(T::Load(magnitudes + k), sum);
+      T::Store(magnitudes + k, sum);
+      if (i == members - 1)
+        peaks = T::Max(peaks, sum);
+    }
+  }
+  float peak = T::Largest(peaks);
+  if (peak < kFloor)
+    peak = kFloor;
+  const V scale = T::Set(1.0f / peak);
+  RBandMinima ratioBands, weightedBands;
+  for (int32_t k = 0; k < kBins; k += w)
+  {
+    const V sum = T::Load(magnitudes + k);
+    // A lone member's summed spectrum is its own spectrum: the same magnitudes.
+    const V combined = members == 1 ? sum : T::Magnitudes(sums + 2 * k);
+    // max(floor, x) is x < floor ? floor : x.
+    const V a = T::Max(floor, sum);
+    const V r = T::Div(T::Max(floor, combined), a);
+    const V ratioCurve = T::Add(T::Mul(T::Load(data.ratioCurve + k), keep0), T::Mul(r, take0));
+    T::Store(data.ratioCurve + k, ratioCurve);
+    T::AddBands(ratioBands, k, ratioCurve);
+    const V an = T::Mul(a, scale);
+    const V weighted = T::Add(T::Sub(T::Mul(r, an), an), one);
+    const V weightedCurve = T::Add(T::Mul(T::Load(data.weightedCurve + k), keep1), T::Mul(weighted, take1));
+    T::Store(data.weightedCurve + k, weightedCurve);
+    T::AddBands(weightedBands, k, weightedCurve);
+  }
+  RSpectralResult result;
+  result.mr = ratioBands.Mean(&result.g1);
+  result.mw = weightedBands.Mean(&result.g2);
+  return result;
+}
+#pragma GCC diagnostic pop
+
+__attribute__((target("avx2"), flatten)) RSpectralResult SpectralPassesAvx2(RList<RAudioEffectPlugin*>& list,
+                                                                           RKelvaneGroupData& data, float f0, float f1)
+{
+  return SpectralPasses<RAvx2>(list, data, f0, f1);
+}
+
+// Compares the group's summed spectrum with the sum of the members' magnitudes and smooths the
+// ratio into the group's curves and meter values.
+void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, const double* smoothing)
+{
+  const float f0 = float(smoothing[0]), f1 = float(smoothing[1]);
+  RSpectralResult result;
+  {
+    RSynchronizerGuard guard(data.lock);
+    // The vector paths (CpuFeatures.hasSSE, which tests may clear) take eight bins a step where
+    // the processor allows.
+    const bool wide = kHasAVX2 && CpuFeatures.hasSSE;
+    result = wide ? SpectralPassesAvx2(list, data, f0, f1) : SpectralPasses<RSse>(list, data, f0, f1);
+  }
+  const double f = smoothing[0];
+  auto fall = [f](std::atomic<double>& value, double floorValue) {
+    const double recovered = f * value.load(std::memory_order_relaxed) + 1.0 - f;
+    value.store(recovered < floorValue ? recovered : floorValue, std::memory_order_relaxed);
+  };
+  fall(data.averageRatio, result.mr);
+  fall(data.deepestRatio, result.g1);
+  fall(data.averageWeighted, result.mw);
+  fall(data.deepestWeighted, result.g2);
+}
+
+// The detection's three transform arrays of length + 16 floats each (reference spectrum,
+// spectrum, signal), shared by every instance: detections run under sInstancesLock, and
+// set-up reserves them for the sample rate.
 struct RDetectionStorage
 {
   ~RDetectionStorage() { RFFTWPlanCache::Free(values); }
 
-  // Three aligned arrays of length + 16 floats each.
+  static size_t Floats(int32_t length) { return 3 * (size_t(length) + 16); }
+
+  // [processing set-up] Grows the arrays to length; the swap happens under sInstancesLock.
+  void Reserve(int32_t length)
+  {
+    {
+      RSynchronizerGuard guard(RKelvaneAudioEffectPlugin::sInstancesLock);
+      if (capacity >= length)
+        return;
+    }
+    float* fresh = RFFTWPlanCache::Allocate(Floats(length));
+    {
+      RSynchronizerGuard guard(RKelvaneAudioEffectPlugin::sInstancesLock);
+      if (capacity < length)
+      {
+        std::swap(fresh, values);
+        capacity = length;
+      }
+    }
+    RFFTWPlanCache::Free(fresh);
+  }
+
+  // [audio thread, under sInstancesLock] The arrays; allocated here only when set-up was skipped.
   float* Get(int32_t length)
   {
     if (length > capacity)
     {
       RFFTWPlanCache::Free(values);
-      values = RFFTWPlanCache::Allocate(3 * (size_t(length) + 16));
+      values = nullptr;
+      capacity = 0;
+      values = RFFTWPlanCache::Allocate(Floats(length));
       capacity = length;
     }
     return values;
@@ -68,24 +346,56 @@ struct RDetectionStorage
 
   float* values = nullptr;
   int32_t capacity = 0;
-};
+} gDetection;
 
-// The transforms of one detection over the shared plans, working on the plans' own complex layout
-// (size/2 + 1 pairs) so that no array is repacked: a real FFT of L points whose inverse divides
-// by L.
+// The noise gate's level for a member: the square of its noise floor.
+float GateLevel(const RKelvaneAudioEffectPlugin* member)
+{
+  const double v = member->GetRealParameter(RKelvaneAudioEffectPlugin::NoiseFloorParameter);
+  return float(v * v);
+}
+
+// True when a further channel of the member takes part in its summed signal.
+bool IsSummed(const RKelvaneAudioEffectPlugin* member, int32_t channel, int32_t half)
+{
+  return channel < Channels(member) && member->captureBuffers[channel].GetCount() >= half;
+}
+
+// True when the member's gated signal (its channels summed, gated at its noise floor) is not
+// silent; stops at the first sample that passes the gate.
+bool HasSignal(const RKelvaneAudioEffectPlugin* member, int32_t half)
+{
+  const float level = GateLevel(member);
+  const float* x = member->captureBuffers[0].GetData();
+  bool summed = false;
+  for (int32_t c = 1; c < RKelvaneAudioEffectPlugin::MaxChannels; ++c)
+    summed = summed || IsSummed(member, c, half);
+  if (!summed)
+    return AnyAtOrAbove(x, half, level);
+  constexpr int32_t kChunk = 1024;
+  alignas(16) float chunk[kChunk];
+  for (int32_t start = 0; start < half; start += kChunk)
+  {
+    const int32_t n = half - start < kChunk ? half - start : kChunk;
+    CopyFloats(chunk, x + start, n);
+    for (int32_t c = 1; c < RKelvaneAudioEffectPlugin::MaxChannels; ++c)
+      if (IsSummed(member, c, half))
+        AddFloats(chunk, member->captureBuffers[c].GetData() + start, n);
+    if (AnyAtOrAbove(chunk, n, level))
+      return true;
+  }
+  return false;
+}
+
+// The transforms of one detection, working on the plans' own complex layout (size/2 + 1 pairs)
+// so that no array is repacked: a real FFT of L points whose inverse divides by L.
 class RCorrelator
 {
 public:
-  explicit RCorrelator(int32_t length) : length(length)
+  RCorrelator(const RFFTWPlan* plan, float* storage, int32_t length)
+      : length(length), plan(plan), reference(storage), spectrum(storage + length + 16),
+        signal(spectrum + length + 16)
   {
-    static thread_local RDetectionStorage storage;
-    int32_t order = 0;
-    while ((1 << order) < length)
-      ++order;
-    plan = RFFTWPlanCache::Get(order);
-    reference = storage.Get(length);
-    spectrum = reference + length + 16;
-    signal = spectrum + length + 16;
   }
   RCorrelator(const RCorrelator&) = delete;
   RCorrelator& operator=(const RCorrelator&) = delete;
@@ -95,30 +405,25 @@ public:
   void Prepare(const RKelvaneAudioEffectPlugin* member, bool reverse)
   {
     const int32_t half = length / 2;
-    const double v = member->GetRealParameter(RKelvaneAudioEffectPlugin::NoiseFloorParameter);
-    const float level = float(v * v);
+    const float level = GateLevel(member);
     const float* x = member->captureBuffers[0].GetData();
     bool summed = false;
-    for (int32_t c = 1; c < Channels(member); ++c)
-      if (member->captureBuffers[c].GetCount() >= half)
+    for (int32_t c = 1; c < RKelvaneAudioEffectPlugin::MaxChannels; ++c)
+      if (IsSummed(member, c, half))
       {
         if (!summed)
           CopyFloats(signal, x, half);
-        RVectorLibrary::AddInPlace(member->captureBuffers[c].GetData(), signal, half);
+        AddFloats(signal, member->captureBuffers[c].GetData(), half);
         summed = true;
       }
     if (summed)
     {
-      ReplaceBelowMagnitude(signal, half, level, 0.0f);
+      GateCopy(signal, signal, half, level, false);
       if (reverse)
         RVectorLibrary::Reverse(signal, half);
     }
-    else if (reverse)
-      for (int32_t i = 0; i < half; ++i)
-        signal[half - 1 - i] = std::fabs(x[i]) < level ? 0.0f : x[i];
     else
-      for (int32_t i = 0; i < half; ++i)
-        signal[i] = std::fabs(x[i]) < level ? 0.0f : x[i];
+      GateCopy(signal, x, half, level, reverse);
     RVectorLibrary::Zero(signal + half, length - half);
   }
 
@@ -130,16 +435,10 @@ public:
   const float* Correlate()
   {
     RFFTWPlanCache::ExecuteForward(plan, signal, spectrum);
-    constexpr float e = 1e-15f;
     const float scale = 1.0f / float(length);
-    const float first = (reference[0] + e) * (spectrum[0] + e) * scale;
-    const float last = (reference[length] + e) * (spectrum[length] + e) * scale;
-    for (int32_t k = 2; k < length; k += 2)
-    {
-      const float a = reference[k] + e, b = reference[k + 1] + e, c = spectrum[k] + e, d = spectrum[k + 1] + e;
-      spectrum[k] = (a * c - b * d) * scale;
-      spectrum[k + 1] = (a * d + b * c) * scale;
-    }
+    const float first = (reference[0] + kBias) * (spectrum[0] + kBias) * scale;
+    const float last = (reference[length] + kBias) * (spectrum[length] + kBias) * scale;
+    BiasedComplexMultiply(spectrum + 2, reference + 2, spectrum + 2, length / 2 - 1, kBias, scale);
     spectrum[0] = first;
     spectrum[1] = 0.0f;
     spectrum[length] = last;
@@ -156,65 +455,33 @@ private:
   float* signal;
 };
 
-// Compares the group's summed spectrum with the sum of the members' magnitudes and smooths the
-// ratio into the group's curves and meter values.
-void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, const double* smoothing)
-{
-  alignas(16) float sum[kFrame];
-  alignas(16) float magnitudes[kBins];
-  RVectorLibrary::Zero(sum, kFrame);
-  RVectorLibrary::Zero(magnitudes, kBins);
-  for (int32_t i = 0; i < list.GetCount(); ++i)
-  {
-    float* frame = Member(list, i)->analysisFrame.GetData();
-    RVectorLibrary::AddInPlace(frame, sum, kFrame);
-    RVectorLibrary::Magnitude(frame, frame, kBins);
-    RVectorLibrary::AddInPlace(frame, magnitudes, kBins);
-  }
-  RVectorLibrary::Magnitude(sum, sum, kBins);
-  float peak = RVectorLibrary::Max(magnitudes, kBins);
-  if (peak < 1e-10f)
-    peak = 1e-10f;
-  RVectorLibrary::ReplaceBelow(sum, kBins, 1e-10f, 1e-10f);
-  RVectorLibrary::ReplaceBelow(magnitudes, kBins, 1e-10f, 1e-10f);
-  float* ratio = sum;
-  RVectorLibrary::Divide(sum, magnitudes, ratio, kBins);
-
-  const float f0 = float(smoothing[0]), f1 = float(smoothing[1]);
-  {
-    RSynchronizerGuard guard(data.lock);
-    MultiplyByConstant(data.ratioCurve, data.ratioCurve, kBins, f0);
-    AddProductOfConstant(data.ratioCurve, ratio, kBins, 1.0f - f0);
-  }
-  // W = 1 - An * (1 - R), An the level relative to the loudest bin.
-  float* weighted = sum + kBins;
-  MultiplyByConstantInPlace(magnitudes, kBins, 1.0f / peak);
-  MultiplyElementwise(weighted, ratio, magnitudes, kBins);
-  RVectorLibrary::SubtractInPlace(magnitudes, weighted, kBins);
-  RVectorLibrary::AddConstantInPlace(1.0f, weighted, kBins);
-
-  double g1, g2, mr, mw;
-  {
-    RSynchronizerGuard guard(data.lock);
-    MultiplyByConstant(data.weightedCurve, data.weightedCurve, kBins, f1);
-    AddProductOfConstant(data.weightedCurve, weighted, kBins, 1.0f - f1);
-    g1 = RVectorLibrary::Min(data.ratioCurve, kBins);
-    g2 = RVectorLibrary::Min(data.weightedCurve, kBins);
-    mr = BandMinimumMean(data.ratioCurve);
-    mw = BandMinimumMean(data.weightedCurve);
-  }
-  const double f = smoothing[0];
-  auto fall = [f](std::atomic<double>& value, double floor) {
-    const double recovered = f * value.load(std::memory_order_relaxed) + 1.0 - f;
-    value.store(recovered < floor ? recovered : floor, std::memory_order_relaxed);
-  };
-  fall(data.averageRatio, mr);
-  fall(data.deepestRatio, g1);
-  fall(data.averageWeighted, mw);
-  fall(data.deepestWeighted, g2);
-}
-
 } // namespace
+
+void RKelvaneAudioEffectPlugin::PrepareAnalysis()
+{
+  RFFTWPlanCache::Get(kFrameOrder);
+  // The capture keeps a longer buffer from an earlier, higher rate; the Analyse command sizes it
+  // under sInstancesLock.
+  int32_t length = 0;
+  {
+    RSynchronizerGuard guard(sInstancesLock);
+    length = captureBuffers[0].GetCount();
+  }
+  // Rates up to 768 kHz are prepared; a detection at a rate beyond (not one a host uses) would
+  // plan and allocate on first use.
+  constexpr int32_t kLargestPreparedOrder = 22;
+  const double samples = sampleRate * 4.0;
+  if (samples >= 1.0 && samples <= double(int32_t(1) << kLargestPreparedOrder))
+  {
+    const int32_t atRate = RListRoundedSize(int32_t(samples));
+    length = atRate > length ? atRate : length;
+  }
+  const int32_t order = OrderOf(length);
+  if (length < 4 || order < 0 || order > kLargestPreparedOrder)
+    return;
+  RFFTWPlanCache::Get(order);
+  gDetection.Reserve(length);
+}
 
 void RKelvaneAudioEffectPlugin::AnalyseGroup(RList<RAudioEffectPlugin*>& instances)
 {
@@ -226,47 +493,53 @@ void RKelvaneAudioEffectPlugin::AnalyseGroup(RList<RAudioEffectPlugin*>& instanc
 
 void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin*>& list)
 {
-  // Set up at the first completed frame of the step.
-  RFFT fft(true);
-  fft.scale = 1.0f;
+  const RFFTWPlan* plan = RFFTWPlanCache::Get(kFrameOrder);  // planned at set-up
   const float* window = analysisWindow.GetValues();
+  const int32_t count = list.GetCount();
   int32_t m = 0;
   for (;;)
   {
     const int32_t p = Member(list, 0)->analysisFramePosition;
+    if (p >= kFrame)
+    {
+      // The first member's frame was completed in an earlier step (the members' blocks differed
+      // in length). Only transformed frames can be compared; frames out of step start again.
+      bool transformed = true;
+      for (int32_t i = 0; i < count; ++i)
+        transformed = transformed && Member(list, i)->analysisFramePosition == kFrame;
+      if (transformed)
+        SpectralStep(list, sGroupData[GetGroup()], smoothingFactor);
+      for (int32_t i = 0; i < count; ++i)
+        Member(list, i)->analysisFramePosition = 0;
+      continue;
+    }
     bool incomplete = false;
-    bool exhausted = false;
     int32_t n = 0;
-    for (int32_t i = 0; i < list.GetCount(); ++i)
+    for (int32_t i = 0; i < count; ++i)
     {
       RKelvaneAudioEffectPlugin* member = Member(list, i);
       member->analysisFramePosition = p;
       n = kFrame - p < member->outputCopyLength - m ? kFrame - p : member->outputCopyLength - m;
       if (n <= 0)
-      {
-        exhausted = true;
-        break;
-      }
+        return;
       float* frame = member->analysisFrame.GetData();
       CopyFloats(frame + p, member->outputCopies[0].GetData() + m, n);
       for (int32_t c = 1; c < Channels(member); ++c)
         if (member->outputCopies[c].GetCount() >= m + n)  // a channel added since the last block has none
-          RVectorLibrary::AddInPlace(member->outputCopies[c].GetData() + m, frame + p, n);
+          AddFloats(frame + p, member->outputCopies[c].GetData() + m, n);
+      // Windowed as it fills (all members' windows are the same), so that the block completing
+      // the frame does not carry that pass too.
+      MultiplyElementwise(frame + p, frame + p, window + p, n);
       member->analysisFramePosition += n;
       if (member->analysisFramePosition == kFrame)
-      {
-        MultiplyElementwise(frame, frame, window, kFrame);
-        fft.SetSize(kFrame);
-        fft.Forward(frame);
-        RVectorLibrary::AddConstantInPlace(1e-15f, frame, kFrame);
-      }
+        TransformFrame(frame, plan);
       else
         incomplete = true;
     }
-    if (exhausted ? p < kFrame : incomplete)
+    if (incomplete)
       return;
     SpectralStep(list, sGroupData[GetGroup()], smoothingFactor);
-    for (int32_t i = 0; i < list.GetCount(); ++i)
+    for (int32_t i = 0; i < count; ++i)
       Member(list, i)->analysisFramePosition = 0;
     m += n;
   }
@@ -279,53 +552,62 @@ void RKelvaneAudioEffectPlugin::RunDetection(RList<RAudioEffectPlugin*>& list)
   if (length < 4 || captured != half)
     return;
   const bool phase = algorithm == 1;
+  const RFFTWPlan* plan = RFFTWPlanCache::Get(OrderOf(length));  // planned at set-up
 
-  RCorrelator correlator(length);
-
+  // Members whose capture does not match, or whose gated capture is silent, keep their delay
+  // and polarity and return to idle. The kept ones move to the front of the list, in order
+  // (the list is permuted, not shortened, so that nothing is reallocated).
+  int32_t kept = 0;
   int32_t mainIndex = -1;
-  for (int32_t i = 0; i < list.GetCount();)
+  for (int32_t i = 0; i < list.GetCount(); ++i)
   {
     RKelvaneAudioEffectPlugin* member = Member(list, i);
-    const bool kept = member->captureBuffers[0].GetCount() == length && member->captured == half;
+    const bool keep = plan != nullptr && member->captureBuffers[0].GetCount() == length &&
+                      member->captured == half && HasSignal(member, half);
     member->captured = 0;
-    if (!kept)
+    if (!keep)
     {
-      list.RemoveAt(i);
+      member->captureState.store(Idle, std::memory_order_relaxed);
       continue;
     }
+    std::rotate(list.begin() + kept, list.begin() + i, list.begin() + i + 1);
     if (member->mainTrack.load(std::memory_order_relaxed))
-      mainIndex = i;
-    ++i;
+      mainIndex = kept;
+    ++kept;
   }
 
-  if (list.GetCount() < 2)
+  if (kept < 2)
   {
-    if (list.GetCount() == 1)
+    if (kept == 1)
       Member(list, 0)->captureState.store(Idle, std::memory_order_relaxed);
     return;
   }
   if (mainIndex < 0)
   {
     RRandom::Next();
-    mainIndex = int32_t((RRandom::GetState() >> 16) % uint32_t(list.GetCount()));
+    mainIndex = int32_t((RRandom::GetState() >> 16) % uint32_t(kept));
   }
   RKelvaneAudioEffectPlugin* reference = Member(list, mainIndex);
-  list.RemoveAt(mainIndex);
 
+  RCorrelator correlator(plan, gDetection.Get(length), length);
   correlator.Prepare(reference, true);
   correlator.SetReference();
 
-  const int32_t window = maxDelaySamples;
-  const int32_t lo = half - window > 0 ? half - window : 0;
-  const int64_t span = 2 * int64_t(window) + 1;
-  const int32_t len = int32_t(span < length - lo ? span : length - lo);
+  // Element k holds the lag k - (L/2 - 1): the window covers the lags -M ... M.
+  const int64_t window = maxDelaySamples > 0 ? maxDelaySamples : 0;
+  const int64_t first = int64_t(half) - 1 - window;
+  const int64_t last = int64_t(half) - 1 + window;
+  const int32_t lo = int32_t(first > 0 ? first : 0);
+  const int32_t len = int32_t((last < length - 1 ? last : length - 1) - lo + 1);
   int32_t best = INT_MAX;
-  for (int32_t i = 0; i < list.GetCount(); ++i)
+  for (int32_t i = 0; i < kept; ++i)
   {
+    if (i == mainIndex)
+      continue;
     RKelvaneAudioEffectPlugin* member = Member(list, i);
     correlator.Prepare(member, false);
     const float* product = correlator.Correlate();
-    const int32_t k = lo + IndexOfMaxMagnitude(product + lo, len);
+    const int32_t k = lo + IndexOfMaxMagnitudeOnePass(product + lo, len);
     member->computedDelay = half - k - 1;
     best = member->computedDelay < best ? member->computedDelay : best;
     member->invertPhase.store(phase && product[k] < 0.0f, std::memory_order_relaxed);
@@ -341,8 +623,10 @@ void RKelvaneAudioEffectPlugin::RunDetection(RList<RAudioEffectPlugin*>& list)
   else
     reference->requestedDelay.store(0, std::memory_order_relaxed);
   reference->captureState.store(Idle, std::memory_order_relaxed);
-  for (int32_t i = 0; i < list.GetCount(); ++i)
+  for (int32_t i = 0; i < kept; ++i)
   {
+    if (i == mainIndex)
+      continue;
     RKelvaneAudioEffectPlugin* member = Member(list, i);
     member->requestedDelay.store(member->computedDelay - shift, std::memory_order_relaxed);
     member->captureState.store(Idle, std::memory_order_relaxed);

@@ -42,6 +42,7 @@ int32_t RKelvaneAudioEffectPlugin::PrepareProcessing(int32_t channels, double ra
   smoothingFactor[1] = factor;
   meters.SetSampleRate(rate, false);
   meters.ResetAll();
+  PrepareAnalysis();
   return 0;
 }
 

@@ -275,3 +275,74 @@ void ZeroStuff(const float* source, int32_t count, float* destination, int32_t f
     }
   }
 }
+
+int32_t IndexOfMaxMagnitudeOnePass(const float* values, int32_t count)
+{
+  if (count < 1)
+    return 0;
+  if (CpuFeatures.hasSSE)
+    return VectorIndexOfMaxMagnitude(values, count);
+  return IndexOfMaxMagnitude(values, count);
+}
+
+bool GateCopy(float* destination, const float* source, int32_t count, float level, bool reversed)
+{
+  if (count < 1)
+    return false;
+  if (CpuFeatures.hasSSE)
+    return VectorGateCopy(destination, source, count, level, reversed);
+  bool found = false;
+  for (int32_t i = 0; i < count; ++i)
+  {
+    const float kept = std::fabs(source[i]) < level ? 0.0f : source[i];
+    found = found || kept != 0.0f;
+    destination[reversed ? count - 1 - i : i] = kept;
+  }
+  return found;
+}
+
+bool AnyAtOrAbove(const float* values, int32_t count, float level)
+{
+  if (count < 1)
+    return false;
+  if (CpuFeatures.hasSSE)
+    return VectorAnyAtOrAbove(values, count, level);
+  for (int32_t i = 0; i < count; ++i)
+    if (values[i] != 0.0f && std::fabs(values[i]) >= level)
+      return true;
+  return false;
+}
+
+void BiasedComplexMultiply(float* destination, const float* a, const float* b, int32_t count,
+                           float bias, float scale)
+{
+  if (count < 1)
+    return;
+  if (CpuFeatures.hasSSE)
+    return VectorBiasedComplexMultiply(destination, a, b, count, bias, scale);
+  for (int32_t k = 0; k < count; ++k)
+  {
+    const float ar = a[2 * k] + bias, ai = a[2 * k + 1] + bias;
+    const float br = b[2 * k] + bias, bi = b[2 * k + 1] + bias;
+    destination[2 * k] = (ar * br - ai * bi) * scale;
+    destination[2 * k + 1] = (ar * bi + ai * br) * scale;
+  }
+}
+
+void AddFloats(float* destination, const float* source, int32_t count)
+{
+  if (count < 1)
+    return;
+  if (CpuFeatures.hasSSE)
+    return VectorAdd(destination, source, count);
+  ForEach4(count, [=](int32_t i) { destination[i] += source[i]; });
+}
+
+void AddConstantCopy(float* destination, const float* source, int32_t count, float value)
+{
+  if (count < 1)
+    return;
+  if (CpuFeatures.hasSSE)
+    return VectorAddConstant(destination, source, count, value);
+  ForEach4(count, [=](int32_t i) { destination[i] = source[i] + value; });
+}

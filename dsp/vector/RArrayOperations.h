@@ -41,3 +41,21 @@ void EncodeMidSide(float* mid, float* side, const float* a, const float* b, int3
 void SumAndDifference(float* sum, float* difference, const float* a, const float* b, int32_t count);
 // Each source value s becomes (s + 1e-15) * factor followed by factor - 1 values of 1e-15.
 void ZeroStuff(const float* source, int32_t count, float* destination, int32_t factor);
+
+// The index IndexOfMaxMagnitude gives, found in one pass; for values without NaN.
+int32_t IndexOfMaxMagnitudeOnePass(const float* values, int32_t count);
+// Noise gate: destination[i] = source[i], or 0 where |source[i]| < level; with reversed set the
+// values land at destination[count - 1 - i] and the arrays must not overlap, otherwise
+// destination may be source. True when a non-zero value was written.
+bool GateCopy(float* destination, const float* source, int32_t count, float level, bool reversed);
+// True when some values[i] is non-zero with |values[i]| >= level, that is when GateCopy would
+// keep a non-zero value; stops at the first.
+bool AnyAtOrAbove(const float* values, int32_t count, float level);
+// Interleaved pairs: destination = (a + bias) x (b + bias) as complex numbers, bias added to every
+// part, then times scale; count in pairs; destination may be a or b.
+void BiasedComplexMultiply(float* destination, const float* a, const float* b, int32_t count,
+                           float bias, float scale);
+// destination[i] += source[i], as RVectorLibrary::AddInPlace.
+void AddFloats(float* destination, const float* source, int32_t count);
+// destination[i] = source[i] + value; destination may be source.
+void AddConstantCopy(float* destination, const float* source, int32_t count, float value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 namespace {
@@ -283,6 +284,156 @@ void ComplexMultiply(float* destination, const float* a, const float* b, int32_t
       _mm_storeu_ps(destination + 2 * k + 4, hi);
     }
   }
+}
+
+int32_t VectorIndexOfMaxMagnitude(const float* values, int32_t count)
+{
+  float maximum = values[0], minimum = values[0];
+  int32_t maxIndex = 0, minIndex = 0;
+  int32_t i = 1;
+  if (count >= 8)
+  {
+    // Per lane the first index of its largest and of its smallest value.
+    __m128 high = _mm_loadu_ps(values), low = high;
+    __m128i highAt = _mm_setr_epi32(0, 1, 2, 3), lowAt = highAt;
+    __m128i at = highAt;
+    const __m128i four = _mm_set1_epi32(4);
+    for (i = 4; i + 4 <= count; i += 4)
+    {
+      at = _mm_add_epi32(at, four);
+      const __m128 x = _mm_loadu_ps(values + i);
+      const __m128 above = _mm_cmpgt_ps(x, high), below = _mm_cmplt_ps(x, low);
+      high = _mm_or_ps(_mm_and_ps(above, x), _mm_andnot_ps(above, high));
+      low = _mm_or_ps(_mm_and_ps(below, x), _mm_andnot_ps(below, low));
+      const __m128i a = _mm_castps_si128(above), b = _mm_castps_si128(below);
+      highAt = _mm_or_si128(_mm_and_si128(a, at), _mm_andnot_si128(a, highAt));
+      lowAt = _mm_or_si128(_mm_and_si128(b, at), _mm_andnot_si128(b, lowAt));
+    }
+    alignas(16) float h[4], l[4];
+    alignas(16) int32_t hi[4], li[4];
+    _mm_store_ps(h, high);
+    _mm_store_ps(l, low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(hi), highAt);
+    _mm_store_si128(reinterpret_cast<__m128i*>(li), lowAt);
+    maximum = h[0];
+    minimum = l[0];
+    maxIndex = hi[0];
+    minIndex = li[0];
+    for (int32_t lane = 1; lane < 4; ++lane)
+    {
+      if (h[lane] > maximum || (h[lane] == maximum && hi[lane] < maxIndex))
+      {
+        maximum = h[lane];
+        maxIndex = hi[lane];
+      }
+      if (l[lane] < minimum || (l[lane] == minimum && li[lane] < minIndex))
+      {
+        minimum = l[lane];
+        minIndex = li[lane];
+      }
+    }
+  }
+  for (; i < count; ++i)
+  {
+    if (values[i] > maximum)
+    {
+      maximum = values[i];
+      maxIndex = i;
+    }
+    if (values[i] < minimum)
+    {
+      minimum = values[i];
+      minIndex = i;
+    }
+  }
+  return std::fabs(minimum) > std::fabs(maximum) ? minIndex : maxIndex;
+}
+
+bool VectorGateCopy(float* destination, const float* source, int32_t count, float level, bool reversed)
+{
+  const __m128 mask = AbsMask(), l = _mm_set1_ps(level), zero = _mm_setzero_ps();
+  __m128 any = zero;
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4)
+  {
+    const __m128 x = _mm_loadu_ps(source + i);
+    const __m128 kept = _mm_andnot_ps(_mm_cmplt_ps(_mm_and_ps(x, mask), l), x);
+    any = _mm_or_ps(any, _mm_cmpneq_ps(kept, zero));
+    if (reversed)
+      _mm_storeu_ps(destination + count - 4 - i, _mm_shuffle_ps(kept, kept, _MM_SHUFFLE(0, 1, 2, 3)));
+    else
+      _mm_storeu_ps(destination + i, kept);
+  }
+  bool found = _mm_movemask_ps(any) != 0;
+  for (; i < count; ++i)
+  {
+    const float kept = std::fabs(source[i]) < level ? 0.0f : source[i];
+    found = found || kept != 0.0f;
+    destination[reversed ? count - 1 - i : i] = kept;
+  }
+  return found;
+}
+
+bool VectorAnyAtOrAbove(const float* values, int32_t count, float level)
+{
+  const __m128 mask = AbsMask(), l = _mm_set1_ps(level), zero = _mm_setzero_ps();
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16)
+  {
+    __m128 any = zero;
+    for (int32_t j = 0; j < 16; j += 4)
+    {
+      const __m128 x = _mm_loadu_ps(values + i + j);
+      any = _mm_or_ps(any, _mm_and_ps(_mm_cmpge_ps(_mm_and_ps(x, mask), l), _mm_cmpneq_ps(x, zero)));
+    }
+    if (_mm_movemask_ps(any) != 0)
+      return true;
+  }
+  for (; i < count; ++i)
+    if (values[i] != 0.0f && std::fabs(values[i]) >= level)
+      return true;
+  return false;
+}
+
+void VectorBiasedComplexMultiply(float* destination, const float* a, const float* b, int32_t count,
+                                 float bias, float scale)
+{
+  const __m128 e = _mm_set1_ps(bias), s = _mm_set1_ps(scale);
+  // Negates the real lanes of the second product: re = ar br - ai bi, im = ar bi + ai br.
+  const __m128 realSign = _mm_castsi128_ps(_mm_setr_epi32(int32_t(0x80000000u), 0, int32_t(0x80000000u), 0));
+  int32_t k = 0;
+  for (; k + 2 <= count; k += 2)
+  {
+    const __m128 x = _mm_add_ps(_mm_loadu_ps(a + 2 * k), e);
+    const __m128 y = _mm_add_ps(_mm_loadu_ps(b + 2 * k), e);
+    const __m128 re = _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m128 im = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 1, 1));
+    const __m128 swapped = _mm_shuffle_ps(y, y, _MM_SHUFFLE(2, 3, 0, 1));
+    const __m128 sum = _mm_add_ps(_mm_mul_ps(re, y), _mm_xor_ps(_mm_mul_ps(im, swapped), realSign));
+    _mm_storeu_ps(destination + 2 * k, _mm_mul_ps(sum, s));
+  }
+  for (; k < count; ++k)
+  {
+    const float ar = a[2 * k] + bias, ai = a[2 * k + 1] + bias;
+    const float br = b[2 * k] + bias, bi = b[2 * k + 1] + bias;
+    destination[2 * k] = (ar * br - ai * bi) * scale;
+    destination[2 * k + 1] = (ar * bi + ai * br) * scale;
+  }
+}
+
+void VectorAdd(float* destination, const float* source, int32_t count)
+{
+  Elementwise(
+      destination, source, source, count, [](float d, float x, float) { return d + x; },
+      [](__m128 d, __m128 x, __m128) { return _mm_add_ps(d, x); });
+}
+
+void VectorAddConstant(float* destination, const float* source, int32_t count, float value)
+{
+  const __m128 v = _mm_set1_ps(value);
+  Elementwise(
+      destination, source, source, count, [=](float, float x, float) { return x + value; },
+      [=](__m128, __m128 x, __m128) { return _mm_add_ps(x, v); });
 }
 
 namespace {

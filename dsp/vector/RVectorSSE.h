@@ -33,6 +33,23 @@ void VectorMinMax(const float* values, int32_t count, float* minimum, float* max
 // Interleaved (re, im) pairs: destination = a x b; count in complex values; destination may be a.
 void ComplexMultiply(float* destination, const float* a, const float* b, int32_t count);
 
+// As IndexOfMaxMagnitude in one pass, for values without NaN; count >= 1.
+int32_t VectorIndexOfMaxMagnitude(const float* values, int32_t count);
+// Noise gate: destination[i] = source[i], or 0 where |source[i]| < level; with reversed set the
+// values land at destination[count - 1 - i] (then the arrays must not overlap). True when a
+// non-zero value was written. Without reversed, destination may be source.
+bool VectorGateCopy(float* destination, const float* source, int32_t count, float level, bool reversed);
+// True when some values[i] is non-zero with |values[i]| >= level; stops at the first.
+bool VectorAnyAtOrAbove(const float* values, int32_t count, float level);
+// Interleaved pairs: destination = (a + bias) x (b + bias) as complex numbers (bias added to both
+// parts), then multiplied by scale; count in pairs; destination may be a or b.
+void VectorBiasedComplexMultiply(float* destination, const float* a, const float* b, int32_t count,
+                                 float bias, float scale);
+// destination[i] += source[i].
+void VectorAdd(float* destination, const float* source, int32_t count);
+// destination[i] = source[i] + value; destination may be source.
+void VectorAddConstant(float* destination, const float* source, int32_t count, float value);
+
 // Polynomial segment evaluators in double precision: x starts at *startX and advances by *step
 // after each of the count outputs.
 // y = ((c2 x + c3) + c0 x^3) + c1 x^2

@@ -99,7 +99,7 @@ TEST(DetectionEdgeTest, OffsetBeyondMaximumDelayIsNotFound)
     track.rate = 44100.0;
   RTestGroup group(tracks, 3, 4 + 256 + 8);
   ASSERT_TRUE(group.Run(true, true));
-  // The window allows computed delays of -442 ... 440 only.
+  // The window allows computed delays of -441 ... 441 only.
   for (auto& member : group.members)
   {
     EXPECT_NE(member->requestedDelay.load(), 1000);

@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "dsp/fft/RFFT.h"
+#include "dsp/vector/RArrayOperations.h"
+#include "dsp/vector/RCpuFeatures.h"
+#include "dsp/vector/RVectorLibrary.h"
+#include "foundation/RRandom.h"
+#include "tests/support/KelvaneTestSupport.h"
+
+// The group analysis driven directly through AnalyseGroup with filled captures and output copies.
+namespace {
+
+using Plugin = RKelvaneAudioEffectPlugin;
+
+enum class Material
+{
+  Signal,      // the shared source, arriving offset samples late
+  Silence,     // zeros
+  BelowFloor,  // noise whose every sample is below the default noise floor (-80 dB)
+};
+
+struct Member
+{
+  int32_t offset = 0;
+  Material material = Material::Signal;
+  bool mainTrack = false;
+  int32_t presetDelay = 0;
+  bool presetInverted = false;
+};
+
+// Members of one group at 48 kHz whose captures are complete; member 0 runs the analysis.
+class CapturedGroup
+{
+public:
+  CapturedGroup(const std::vector<Member>& list, int32_t group, int32_t maxDelay)
+  {
+    int32_t latest = 0;
+    for (const Member& m : list)
+      latest = std::max(latest, m.offset);
+    const std::vector<float> source = MakeSource(kHalf + latest, 48000.0, 11);
+    std::mt19937 random(5);
+    std::normal_distribution<float> gauss(0.0f, 0.003f);
+    std::uniform_real_distribution<float> quiet(-0.99e-4f, 0.99e-4f);
+    for (const Member& m : list)
+    {
+      auto plugin = std::make_unique<Plugin>();
+      plugin->parameters[Plugin::GroupParameter].data.enumeration.current = group;
+      plugin->PrepareProcessing(1, 48000.0);
+      plugin->AllocateCapture();
+      plugin->mainTrack = m.mainTrack;
+      plugin->requestedDelay = m.presetDelay;
+      plugin->invertPhase = m.presetInverted;
+      plugin->algorithm = 1;
+      plugin->maxDelaySamples = maxDelay;
+      plugin->captureState = 3;  // armed
+      float* capture = plugin->captureBuffers[0].GetData();
+      for (int32_t t = 0; t < kHalf; ++t)
+        capture[t] = m.material == Material::Signal    ? source[size_t(t + latest - m.offset)] + gauss(random)
+                     : m.material == Material::Silence ? 0.0f
+                                                       : quiet(random);
+      plugin->captured = kHalf;
+      members.push_back(std::move(plugin));
+    }
+  }
+
+  void Analyse()
+  {
+    RList<RAudioEffectPlugin*> list;
+    for (auto& member : members)
+      list.Add(member.get());
+    members[0]->AnalyseGroup(list);
+  }
+
+  static constexpr int32_t kHalf = 131072;
+  std::vector<std::unique_ptr<Plugin>> members;
+};
+
+struct Expected
+{
+  int32_t delay;
+  bool inverted;
+};
+
+void ExpectResults(const CapturedGroup& group, const std::vector<Expected>& expected)
+{
+  for (size_t i = 0; i < expected.size(); ++i)
+  {
+    EXPECT_EQ(group.members[i]->requestedDelay.load(), expected[i].delay) << "member " << i;
+    EXPECT_EQ(group.members[i]->invertPhase.load(), expected[i].inverted) << "member " << i;
+    EXPECT_EQ(group.members[i]->captureState.load(), INT_MAX) << "member " << i;
+    EXPECT_EQ(group.members[i]->captured, 0) << "member " << i;
+  }
+}
+
+struct SilentCase
+{
+  const char* name;
+  std::vector<Member> members;
+  std::vector<Expected> expected;
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class SilentMemberTest : public ::testing::TestWithParam<SilentCase>
+{
+};
+
+// A silent member keeps its delay and polarity; a silent main track is not the reference.
+TEST_P(SilentMemberTest, KeepsItsDelayAndPolarity)
+{
+  CapturedGroup group(GetParam().members, 11, 480);
+  group.Analyse();
+  ExpectResults(group, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captures, SilentMemberTest,
+    ::testing::Values(
+        SilentCase{"SilentMember",
+                   {{0, Material::Signal, true}, {20, Material::Signal}, {0, Material::Silence, false, 7, true}},
+                   {{20, false}, {0, false}, {7, true}}},
+        SilentCase{"MemberBelowTheNoiseFloor",
+                   {{0, Material::Signal, true}, {20, Material::Signal}, {0, Material::BelowFloor, false, 7, true}},
+                   {{20, false}, {0, false}, {7, true}}},
+        SilentCase{"SilentMainTrack",
+                   {{0, Material::Silence, true, 5, true}, {0, Material::Signal}, {20, Material::Signal}},
+                   {{5, true}, {20, false}, {0, false}}},
+        SilentCase{"MainTrackBelowTheNoiseFloor",
+                   {{0, Material::Signal}, {0, Material::BelowFloor, true, 5, false}, {35, Material::Signal}},
+                   {{35, false}, {5, false}, {0, false}}},
+        SilentCase{"OnlyOneMemberWithSignal",
+                   {{0, Material::Signal, false, 3}, {0, Material::Silence, true, 9, true}},
+                   {{3, false}, {9, true}}}),
+    [](const ::testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
+
+// Whatever member the random draw makes the reference, the silent ones never are.
+TEST(DetectionReferenceTest, RandomReferenceIsDrawnAmongMembersWithSignal)
+{
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u})
+  {
+    CapturedGroup group({{0, Material::Silence, false, 4}, {10, Material::Signal}, {0, Material::Signal}, {0, Material::Silence, false, 6}},
+                        12, 480);
+    RRandom::SetState(seed);
+    group.Analyse();
+    ExpectResults(group, {{4, false}, {0, false}, {10, false}, {6, false}});
+  }
+}
+
+// With a maximum delay of M, members M samples early and M samples late are both found.
+TEST(DetectionWindowTest, OffsetsOfExactlyTheMaximumDelayAreFoundBothWays)
+{
+  for (int32_t maxDelay : {480, 37})
+  {
+    CapturedGroup group({{maxDelay, Material::Signal, true}, {0, Material::Signal}, {2 * maxDelay, Material::Signal}}, 13, maxDelay);
+    group.Analyse();
+    // The reference waits for the late member, the early member for both.
+    ExpectResults(group, {{maxDelay, false}, {2 * maxDelay, false}, {0, false}});
+  }
+}
+
+TEST(DetectionWindowTest, OffsetsOneBeyondTheMaximumDelayAreNotFound)
+{
+  for (int32_t offset : {0, 2 * 481})
+  {
+    CapturedGroup group({{481, Material::Signal, true}, {offset, Material::Signal}}, 14, 480);
+    group.Analyse();
+    EXPECT_NE(group.members[1]->computedDelay, 481 - offset) << offset;
+    EXPECT_LE(std::abs(group.members[1]->computedDelay), 480) << offset;
+  }
+}
+
+// A member left out at screening (another capture length) keeps its delay and is idle again.
+TEST(DetectionScreeningTest, DroppedMemberReturnsToIdle)
+{
+  CapturedGroup group({{0, Material::Signal, true}, {30, Material::Signal}, {0, Material::Signal, false, 7, true}}, 15, 480);
+  Plugin& other = *group.members[2];
+  other.PrepareProcessing(1, 96000.0);
+  other.AllocateCapture();
+  other.captured = 262144;
+  group.Analyse();
+  ExpectResults(group, {{30, false}, {0, false}, {7, true}});
+
+  // Of two members the lone one left is idle too, and nothing changes.
+  CapturedGroup pair({{0, Material::Signal, true, 2}, {10, Material::Signal, false, 4}}, 16, 480);
+  pair.members[1]->captured = 100;
+  pair.Analyse();
+  ExpectResults(pair, {{2, false}, {4, false}});
+}
+
+// The cancellation analyser over members whose blocks differ in length: a frame that another
+// member's block completed early is not compared with one that is still being filled.
+TEST(CancellationFrameTest, SpectralStepRunsOnlyOnTransformedFrames)
+{
+  Plugin a, b;
+  for (Plugin* plugin : {&a, &b})
+  {
+    plugin->parameters[Plugin::GroupParameter].data.enumeration.current = 17;
+    plugin->PrepareProcessing(1, 48000.0);
+  }
+  std::vector<float> tone(4096);
+  for (size_t t = 0; t < tone.size(); ++t)
+    tone[t] = float(0.5 * std::sin(2.0 * M_PI * 100.0 * double(t) / 4096.0));
+  RProcessingContext context{120.0, 0.0, 0.0, 4, 4};
+  for (int32_t block = 0; block < 6; ++block)
+  {
+    std::vector<float> x = tone, y(tone.begin(), tone.begin() + 1000);
+    float* px[8] = {x.data()};
+    float* py[8] = {y.data()};
+    a.Process(&context, px, px, 4096);
+    b.Process(&context, py, py, 1000);
+    context.position += 1.0;
+  }
+  // Identical members: any comparison of transformed frames leaves the curves at 1.
+  const RKelvaneGroupData& data = Plugin::sGroupData[17];
+  for (int32_t k = 0; k < RKelvaneGroupData::BinCount; ++k)
+  {
+    ASSERT_NEAR(data.ratioCurve[k], 1.0f, 1e-3f) << k;
+    ASSERT_NEAR(data.weightedCurve[k], 1.0f, 1e-3f) << k;
+  }
+  EXPECT_NEAR(data.deepestRatio.load(), 1.0, 1e-3);
+}
+
+// The analyser as plain array operations, one pass each: the reference for the fused passes.
+struct PlainAnalyser
+{
+  explicit PlainAnalyser(int32_t members) : frames(size_t(members), std::vector<float>(4096)), ratio(2048, 1.0f), weighted(2048, 1.0f)
+  {
+    fft.scale = 1.0f;
+    fft.SetSize(4096);
+  }
+
+  static double BandMean(const float* curve)
+  {
+    double loss = 0.0;
+    int32_t bands = 0;
+    for (int32_t s = 0; s < 2048; ++bands)
+    {
+      const int32_t b = std::min(s + 1, 2048 - s);
+      loss += 1.0 - RVectorLibrary::Min(curve + s, b);
+      s += b;
+    }
+    return 1.0 - loss / bands;
+  }
+
+  void Spectral(double f)
+  {
+    std::vector<float> sum(4096, 0.0f), mags(2048, 0.0f), w(2048);
+    for (auto& frame : frames)
+    {
+      RVectorLibrary::AddInPlace(frame.data(), sum.data(), 4096);
+      RVectorLibrary::Magnitude(frame.data(), frame.data(), 2048);
+      RVectorLibrary::AddInPlace(frame.data(), mags.data(), 2048);
+    }
+    RVectorLibrary::Magnitude(sum.data(), sum.data(), 2048);
+    float peak = std::max(RVectorLibrary::Max(mags.data(), 2048), 1e-10f);
+    RVectorLibrary::ReplaceBelow(sum.data(), 2048, 1e-10f, 1e-10f);
+    RVectorLibrary::ReplaceBelow(mags.data(), 2048, 1e-10f, 1e-10f);
+    RVectorLibrary::Divide(sum.data(), mags.data(), sum.data(), 2048);
+    const float ff = float(f);
+    MultiplyByConstant(ratio.data(), ratio.data(), 2048, ff);
+    AddProductOfConstant(ratio.data(), sum.data(), 2048, 1.0f - ff);
+    MultiplyByConstantInPlace(mags.data(), 2048, 1.0f / peak);
+    MultiplyElementwise(w.data(), sum.data(), mags.data(), 2048);
+    RVectorLibrary::SubtractInPlace(mags.data(), w.data(), 2048);
+    RVectorLibrary::AddConstantInPlace(1.0f, w.data(), 2048);
+    MultiplyByConstant(weighted.data(), weighted.data(), 2048, ff);
+    AddProductOfConstant(weighted.data(), w.data(), 2048, 1.0f - ff);
+    auto fall = [f](double& value, double floor) { value = std::min(f * value + 1.0 - f, floor); };
+    fall(meters[0], BandMean(ratio.data()));
+    fall(meters[1], RVectorLibrary::Min(ratio.data(), 2048));
+    fall(meters[2], BandMean(weighted.data()));
+    fall(meters[3], RVectorLibrary::Min(weighted.data(), 2048));
+  }
+
+  // Blocks of equal length: members stay in step.
+  void Blocks(const std::vector<std::vector<float>>& blocks, const float* window, double f)
+  {
+    const int32_t count = int32_t(blocks[0].size());
+    for (int32_t m = 0; m < count;)
+    {
+      const int32_t n = std::min(4096 - position, count - m);
+      for (size_t i = 0; i < frames.size(); ++i)
+        std::copy(blocks[i].begin() + m, blocks[i].begin() + m + n, frames[i].begin() + position);
+      position += n;
+      m += n;
+      if (position < 4096)
+        return;
+      for (auto& frame : frames)
+      {
+        MultiplyElementwise(frame.data(), frame.data(), window, 4096);
+        fft.Forward(frame.data());
+        RVectorLibrary::AddConstantInPlace(1e-15f, frame.data(), 4096);
+      }
+      Spectral(f);
+      position = 0;
+    }
+  }
+
+  RFFT fft{true};
+  std::vector<std::vector<float>> frames;
+  std::vector<float> ratio, weighted;
+  double meters[4] = {1.0, 1.0, 1.0, 1.0};
+  int32_t position = 0;
+};
+
+// Members, and whether the vector paths are on (eight bins a step where the processor allows).
+class FusedAnalyserTest : public ::testing::TestWithParam<std::tuple<int32_t, bool>>
+{
+};
+
+TEST_P(FusedAnalyserTest, GivesThePlainOperationsResultsBitForBit)
+{
+  DetectCpuFeatures();  // as the module start does
+  const RCpuFeatureFlags saved = CpuFeatures;
+  CpuFeatures.hasSSE = std::get<1>(GetParam()) ? saved.hasSSE : 0;
+  const int32_t kMembers = std::get<0>(GetParam());
+  const int32_t slot = kMembers == 5 ? 3 : kMembers - 1;  // groups 18 ... 25, one per case
+  const int32_t group = 18 + 2 * slot + (std::get<1>(GetParam()) ? 1 : 0);
+  std::vector<std::unique_ptr<Plugin>> members;
+  for (int32_t i = 0; i < kMembers; ++i)
+  {
+    members.push_back(std::make_unique<Plugin>());
+    members.back()->parameters[Plugin::GroupParameter].data.enumeration.current = group;
+    members.back()->PrepareProcessing(1, 44100.0);
+  }
+  RList<RAudioEffectPlugin*> list;
+  PlainAnalyser plain(kMembers);
+  std::mt19937 random(9);
+  std::normal_distribution<float> gauss(0.0f, 0.3f);
+  for (int32_t step = 0; step < 40; ++step)
+  {
+    const int32_t count = step % 3 == 0 ? 3000 : 700;
+    std::vector<std::vector<float>> blocks(size_t(kMembers), std::vector<float>(static_cast<size_t>(count)));
+    for (int32_t t = 0; t < count; ++t)
+    {
+      const float shared = gauss(random);
+      for (int32_t i = 0; i < kMembers; ++i)
+        blocks[size_t(i)][size_t(t)] = (i == 2 ? -0.8f : 1.0f) * shared + 0.2f * gauss(random);
+    }
+    list.Clear();
+    for (int32_t i = 0; i < kMembers; ++i)
+    {
+      Plugin& member = *members[size_t(i)];
+      if (member.outputCopies[0].GetCount() < count)
+        member.outputCopies[0].AppendFilled(count - member.outputCopies[0].GetCount(), 0.0f);
+      std::copy(blocks[size_t(i)].begin(), blocks[size_t(i)].end(), member.outputCopies[0].GetData());
+      member.outputCopyLength = count;
+      list.Add(&member);
+    }
+    members[0]->AnalyseGroup(list);
+    plain.Blocks(blocks, members[0]->analysisWindow.GetValues(), members[0]->smoothingFactor[0]);
+  }
+  const RKelvaneGroupData& data = Plugin::sGroupData[group];
+  for (int32_t k = 0; k < RKelvaneGroupData::BinCount; ++k)
+  {
+    ASSERT_EQ(data.ratioCurve[k], plain.ratio[size_t(k)]) << k;
+    ASSERT_EQ(data.weightedCurve[k], plain.weighted[size_t(k)]) << k;
+  }
+  EXPECT_EQ(data.averageRatio.load(), plain.meters[0]);
+  EXPECT_EQ(data.deepestRatio.load(), plain.meters[1]);
+  EXPECT_EQ(data.averageWeighted.load(), plain.meters[2]);
+  EXPECT_EQ(data.deepestWeighted.load(), plain.meters[3]);
+  if (kMembers > 2)
+  {
+    EXPECT_LT(data.deepestRatio.load(), 0.5);  // the negated member cancels
+  }
+  EXPECT_EQ(members[0]->analysisFramePosition, plain.position);
+  CpuFeatures = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(MembersAndPaths, FusedAnalyserTest,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 5), ::testing::Bool()));
+
+} // namespace
