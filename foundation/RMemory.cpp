@@ -25,6 +25,12 @@ struct TableRecord
 TableRecord defaultRecord = {{AllocateMemory, FreeMemory, ReallocateMemory, DoNothing, DoNothing}, nullptr};
 std::atomic<const TableRecord*> currentRecord{&defaultRecord};
 
+// Records live in the module's own storage, so unloading it leaves nothing on the heap;
+// only a process that hands over more distinct tables than this takes heap records.
+constexpr int32_t kSpareRecordCount = 16;
+TableRecord spareRecords[kSpareRecordCount];
+int32_t spareRecordsUsed = 0;
+
 bool SameEntries(const RAllocatorTable& a, const RAllocatorTable& b)
 {
   return a.Allocate == b.Allocate && a.Free == b.Free && a.Reallocate == b.Reallocate &&
@@ -57,8 +63,10 @@ void ReplaceAllocatorTable(const RAllocatorTable& table)
   if (!SameEntries(record->table, table))
   {
     // Reachable from the default record for ever: never freed, never changed.
-    record->next = new TableRecord{table, nullptr};
-    record = record->next;
+    TableRecord* added = spareRecordsUsed < kSpareRecordCount ? &spareRecords[spareRecordsUsed++] : new TableRecord;
+    *added = TableRecord{table, nullptr};
+    record->next = added;
+    record = added;
   }
   currentRecord.store(record, std::memory_order_release);
 }
