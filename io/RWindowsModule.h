@@ -6,7 +6,7 @@ class RWindows;
 
 // The process's window-system object and how it is deleted (through its virtual
 // destructor); the window system installs the deleter. [GUI thread]
-extern RWindows* RWindowSystem;
+extern RWindows* RGlobalWindows;
 extern void (*RDeleteWindowSystem)(RWindows* windows);
 
 // The module of a library that shows windows: adds the window-system services and owns
