@@ -20,7 +20,7 @@ if [ "${KELVANE_SKIP_SANITIZE:-0}" != 1 ]; then
   # ThreadSanitizer over the suites whose threads share state: the foundation's threads and
   # locks, and the product's group members on their own audio threads.
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANE_TSAN=ON -DKELVANE_BENCH=OFF
-  mapfile -t tsan_targets < <(ninja -C build/tsan -t targets all | sed -n 's/^\(test_\(foundation\|product\)_[A-Za-z0-9_]*\): phony$/\1/p')
+  mapfile -t tsan_targets < <(ninja -C build/tsan -t targets all | sed -n 's/^\(test_\(foundation\|product\|windowing\)_[A-Za-z0-9_]*\): phony$/\1/p')
   cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
-  TSAN_OPTIONS=allocator_may_return_null=1:halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L '^(foundation|product)$'
+  TSAN_OPTIONS=allocator_may_return_null=1:halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L '^(foundation|product|windowing)$'
 fi
