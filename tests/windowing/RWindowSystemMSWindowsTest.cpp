@@ -116,6 +116,41 @@ TEST_F(RWindowSystemWin32, EndModalEndsTheModalLoopOnce)
   EXPECT_FALSE(IsWindowVisible(window->Handle()));
 }
 
+// Deletes the modal window from one of its events.
+struct ModalDeleter : REventTarget
+{
+  int32_t OnNotify(ROnNotifyParams*)
+  {
+    delete target;
+    return 0;
+  }
+  RControl* target = nullptr;
+};
+
+TEST_F(RWindowSystemWin32, WindowDeletedDuringItsModalLoopEndsIt)
+{
+  auto* modal = new RTestWindow(300, 300, 50, 50, window.get());
+  ModalDeleter deleter;
+  deleter.target = modal;
+  modal->OnNotify.AddHandler(&deleter, &ModalDeleter::OnNotify);
+  modal->PostNotify();
+  PostMany(1);
+  EXPECT_EQ(modal->ShowModal(window.get()), 2);
+  EXPECT_EQ(window->ownedWindows.GetCount(), 0);
+  EXPECT_EQ(windows->windowList.GetCount(), 1);
+}
+
+TEST_F(RWindowSystemWin32, EmbeddingSwitchesBetweenPopupAndChild)
+{
+  RTestWindow host(0, 0, 400, 400);
+  system->SetNativeParent(window.get(), host.Handle());
+  EXPECT_EQ(GetParent(window->Handle()), host.Handle());
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window->Handle(), GWL_STYLE)), 0x440B0000u);
+  system->SetNativeParent(window.get(), nullptr);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window->Handle(), GWL_STYLE)), 0x840B0000u);
+  EXPECT_EQ(RWindowSystemMSWindows::GetDescriptor(window.get())->nativeParent, nullptr);
+}
+
 TEST_F(RWindowSystemWin32, QuitDuringTheModalLoopIsConsumed)
 {
   PostQuitMessage(0);

@@ -759,6 +759,9 @@ int32_t RControl::ShowModal(RControl* ownerControl)
   top->modeless = false;
   top->ShowWindow();
   system->RunModal(top);
+  // A window deleted while it ran counts as dismissed.
+  if (!IsAlive(top))
+    return 2;
   top->ownedShow = false;
   top->CloseWindow();
   return top->modalResult;

@@ -381,14 +381,15 @@ void RWindowSystemMSWindows::RunModal(RControl* window)
   {
     if (GetMessageW(&msg, nullptr, 0, 0) == 0)
       return;
-    if (window->modalResult != 0)
+    // A window deleted by a handler ends its loop; it is not read again.
+    if (!RControl::IsAlive(window) || window->modalResult != 0)
       return;
     if (msg.message == RMessageEndModal && msg.lParam == reinterpret_cast<LPARAM>(window))
       return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
     REventProcessor::Global().DispatchEvents();
-    if (window->modalResult != 0)
+    if (!RControl::IsAlive(window) || window->modalResult != 0)
       return;
   }
 }
