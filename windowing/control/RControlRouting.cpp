@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 
 #include "foundation/RSynchronizationObjectGuard.h"
@@ -751,52 +752,44 @@ void RControl::BeginResize(int32_t px, int32_t py, uint8_t edges)
   CaptureMouse();
 }
 
+namespace {
+
+// One axis of a drag rectangle: position, extent, the window's place and size there, the
+// pointer, whether the near or far edge is dragged, and the limits.
+void DragAxis(int32_t& start, int32_t& extent, int32_t place, int32_t size, int32_t pointer, bool nearEdge,
+              bool farEdge, int32_t minimum, int32_t maximum, bool resizable)
+{
+  if (nearEdge)
+  {
+    start = place + pointer;
+    extent = size - pointer;
+    if (extent < minimum)
+    {
+      extent = minimum;
+      start = place + size - minimum;
+    }
+  }
+  else if (farEdge)
+  {
+    start = place;
+    extent = pointer;
+  }
+  else
+  {
+    start = place;
+    extent = size;
+  }
+  // An axis in which the window does not resize takes its minimal size.
+  extent = std::min(extent, resizable ? maximum : minimum);
+  extent = std::max(extent, minimum);
+}
+
+} // namespace
+
 void RControl::ComputeDragRectangle(int32_t px, int32_t py)
 {
-  if (dragEdges & 1)
-  {
-    dragX = x + px;
-    dragWidth = width - px;
-    if (dragWidth < minWidth)
-    {
-      dragWidth = minWidth;
-      dragX = x + width - minWidth;
-    }
-  }
-  else if (dragEdges & 2)
-  {
-    dragX = x;
-    dragWidth = px;
-  }
-  else
-  {
-    dragX = x;
-    dragWidth = width;
-  }
-  dragWidth = std::min(dragWidth, resizableX ? maxWidth : minWidth);
-  dragWidth = std::max(dragWidth, minWidth);
-  if (dragEdges & 4)
-  {
-    dragY = y + py;
-    dragHeight = height - py;
-    if (dragHeight < minHeight)
-    {
-      dragHeight = minHeight;
-      dragY = y + height - minHeight;
-    }
-  }
-  else if (dragEdges & 8)
-  {
-    dragY = y;
-    dragHeight = py;
-  }
-  else
-  {
-    dragY = y;
-    dragHeight = height;
-  }
-  dragHeight = std::min(dragHeight, resizableY ? maxHeight : minHeight);
-  dragHeight = std::max(dragHeight, minHeight);
+  DragAxis(dragX, dragWidth, x, width, px, dragEdges & 1, dragEdges & 2, minWidth, maxWidth, resizableX);
+  DragAxis(dragY, dragHeight, y, height, py, dragEdges & 4, dragEdges & 8, minHeight, maxHeight, resizableY);
 }
 
 bool RControl::DragStep(int32_t px, int32_t py)
