@@ -314,19 +314,21 @@ protected:
   RHandlerWalks walks;
 };
 
-// A plain handler list that is only ever called at once. Its entries are not recorded with
-// their targets: the owner removes the entries of a target that goes away.
+// A plain handler list that is only ever called at once. Its targets know of it through an
+// inner tracker, so a target destroyed while registered leaves the list.
 template <class P, class H>
 class RCallback : public RObject
 {
 public:
-  RCallback() = default;
+  RCallback() : tracker(*this) {}
   RCallback(const RCallback&) = delete;
   RCallback& operator=(const RCallback&) = delete;
   ~RCallback() override
   {
     REventSystemLock lock;
     walks.Abandon();
+    for (const H& entry : handlers)
+      entry.target->RemoveEvent(&tracker);
   }
 
   // [any thread]
@@ -336,22 +338,27 @@ public:
     const H entry = H::Make(target, handler);
     REventSystemLock lock;
     handlers.Add(entry);
+    entry.target->AddEvent(&tracker);
   }
 
   // [any thread]
   virtual void RemoveHandlersOf(REventTarget* target)
   {
     REventSystemLock lock;
+    bool removed = false;
     for (int32_t i = 0; i < handlers.GetCount();)
     {
       if (handlers[i].target == target)
       {
         handlers.RemoveAt(i);
         walks.Removed(i);
+        removed = true;
       }
       else
         ++i;
     }
+    if (removed)
+      target->RemoveEvent(&tracker);
   }
 
   int32_t GetHandlerCount()
@@ -370,8 +377,22 @@ public:
   }
 
 private:
+  // What the targets list: it hands their removal to the callback.
+  class Tracker : public REventBase
+  {
+  public:
+    explicit Tracker(RCallback& owner) : owner(owner) {}
+    void Dispatch() override {}
+    void CancelPending() override {}
+    void RemoveHandlersOf(REventTarget* target) override { owner.RemoveHandlersOf(target); }
+
+  private:
+    RCallback& owner;
+  };
+
   RList<H> handlers;  // guarded by the event-system lock
   RHandlerWalks walks;
+  Tracker tracker;
 };
 
 // The general notification record.

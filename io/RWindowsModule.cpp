@@ -3,7 +3,7 @@
 #include "foundation/RException.h"
 #include "foundation/RExceptionReporter.h"
 
-RWindows* RGlobalWindows = nullptr;
+std::atomic<RWindows*> RGlobalWindows{nullptr};
 void (*RDeleteWindowSystem)(RWindows* windows) = nullptr;
 
 namespace
@@ -58,7 +58,7 @@ void RWindowsModule::DLLLoaded(RDynamicLibrary& library)
     if (!RGlobalWindows)
       return;
     RPluginCallArguments arguments;
-    arguments.Set(0, RPluginCallArguments::kBorrowed, RGlobalWindows);
+    arguments.Set(0, RPluginCallArguments::kBorrowed, RGlobalWindows.load());
     for (int32_t i = 1; i < 4; ++i)
       arguments.Set(i, RPluginCallArguments::kBorrowed, nullptr);
     library.CallService("RWindowsConfiguration", &arguments);

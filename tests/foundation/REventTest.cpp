@@ -367,6 +367,27 @@ TEST(RCallback, SendsAtOnceAndForgetsRemovedTargets)
   EXPECT_EQ(log.calls, (std::vector<Call>{{"one", nullptr, 1}, {"two", nullptr, 1}, {"two", nullptr, 2}}));
 }
 
+TEST(RCallback, TargetDestroyedWhileRegisteredLeavesIt)
+{
+  Log log;
+  Listener kept(log, "kept");
+  RCallback<Params, RHandlerNoAdditionals> callback;
+  {
+    Listener gone(log, "gone");
+    callback.AddHandler(&gone, &Listener::OnParams);
+    callback.AddHandler(&kept, &Listener::OnParams);
+    EXPECT_EQ(gone.GetEventCount(), 1);
+  }
+  EXPECT_EQ(callback.GetHandlerCount(), 1);
+  callback.Send({nullptr, 1});
+  EXPECT_EQ(log.calls, (std::vector<Call>{{"kept", nullptr, 1}}));
+  {
+    RCallback<Params, RHandlerNoAdditionals> shortLived;
+    shortLived.AddHandler(&kept, &Listener::OnParams);
+  }
+  EXPECT_EQ(kept.GetEventCount(), 1);
+}
+
 TEST(REventProcessor, RecordsPostedFromOtherThreadsRunInOrderOnTheDrainingThread)
 {
   struct Collector : REventTarget

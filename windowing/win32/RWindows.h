@@ -36,7 +36,7 @@ public:
   RWindows(const RWindows&) = delete;
   RWindows& operator=(const RWindows&) = delete;
 
-  // The global object, or null. [GUI thread]
+  // The global object, or null. [any thread]
   static RWindows* Get();
   // Makes the global object unless one exists; the module then owns it and deletes it. The
   // style and the window system pass to it.
