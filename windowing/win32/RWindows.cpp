@@ -4,6 +4,7 @@
 #include "foundation/RException.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizationObjectGuard.h"
+#include "foundation/RSynchronizerGuard.h"
 #include "io/REncoding.h"
 #include "platform/win32/RWin32.h"
 #include "windowing/control/RStyle.h"
@@ -50,9 +51,12 @@ int32_t RWindows::RForceExecuteEventsThread::Thread()
   for (;;)
   {
     // Taken before the wake, so a request made meanwhile wakes once more.
-    if (forceFlag.exchange(false))
-      if (RWindowSystem* system = windows ? windows->GetWindowSystem() : nullptr)
+    if (forceFlag.exchange(false) && windows)
+    {
+      RSynchronizerGuard guard(windows->wakeLock);
+      if (RWindowSystem* system = windows->GetWindowSystem())
         system->Wake();
+    }
     wakeSemaphore.Wait(10);
     if (IsStopRequested())
       return 0;
@@ -79,8 +83,7 @@ RWindows::~RWindows()
   StopThread(forceThread, "Destroying force execute thread");
   delete defaultStyle;
   defaultStyle = nullptr;
-  delete windowSystem;
-  windowSystem = nullptr;
+  delete windowSystem.exchange(nullptr);
   windowList.Clear();
   if (RGlobalWindows == this)
     RGlobalWindows = nullptr;
@@ -93,9 +96,14 @@ RWindows* RWindows::Get()
 
 void RWindows::SetWindowSystem(RWindowSystem* value)
 {
-  delete windowSystem;
-  windowSystem = value ? value : new RWindowSystemMSWindows;
-  windowSystem->Init(this);
+  RWindowSystem* const made = value ? value : new RWindowSystemMSWindows;
+  RWindowSystem* old;
+  {
+    RSynchronizerGuard guard(wakeLock);
+    old = windowSystem.exchange(made);
+  }
+  delete old;
+  made->Init(this);
 }
 
 void RWindows::ForceExecuteEvents()
@@ -131,9 +139,10 @@ bool RWindows::ContainsWindow(const RControl* control) const
 void RWindows::SetForcedCursor(int32_t kind)
 {
   forcedCursor = kind;
-  if (!windowSystem)
+  RWindowSystem* const system = GetWindowSystem();
+  if (!system)
     return;
-  if (RControl* foreground = windowSystem->GetForegroundControl())
+  if (RControl* foreground = system->GetForegroundControl())
     foreground->UpdateMouseCursor();
 }
 

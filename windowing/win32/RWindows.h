@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "foundation/RList.h"
+#include "foundation/RLock.h"
 #include "foundation/RObject.h"
 #include "foundation/RThread.h"
 #include "windowing/control/RControl.h"
@@ -25,7 +26,7 @@ public:
     // [own thread]
     int32_t Thread() override;
 
-    RWindows* windows = nullptr;
+    RWindows* windows = nullptr;  // set before the thread starts
     std::atomic<bool> forceFlag{false};  // set by any thread, taken by this one
   };
 
@@ -43,7 +44,8 @@ public:
   static void CreateWindows(RWindowsModule* module, RStyle* style, RWindowSystem* windowSystem);
 
   void SetWindowSystem(RWindowSystem* value);
-  RWindowSystem* GetWindowSystem() const { return windowSystem; }
+  // [any thread]
+  RWindowSystem* GetWindowSystem() const { return windowSystem.load(); }
   RStyle* GetDefaultStyle() const { return defaultStyle; }
   // [any thread]
   void ForceExecuteEvents();
@@ -60,8 +62,12 @@ public:
   RForceExecuteEventsThread forceThread;
 
 private:
+  friend class RForceExecuteEventsThread;
+
   RStyle* defaultStyle = nullptr;
-  RWindowSystem* windowSystem = nullptr;
+  // Read by the force thread: swapped under wakeLock, which the thread holds while it wakes.
+  std::atomic<RWindowSystem*> windowSystem{nullptr};
+  RLock wakeLock;
   int32_t forcedCursor = -1;
   bool hideGuardSet = false;
   uint32_t hideGuardTime = 0;
