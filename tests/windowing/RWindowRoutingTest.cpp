@@ -213,6 +213,49 @@ TEST_F(RWindowRouting, KeyboardShortcutsAnswerOnTheWayBackUp)
   EXPECT_EQ(listener.calls[0].processor, &REventProcessor::Global());
 }
 
+TEST_F(RWindowRouting, PreprocessShortcutOfAnAncestorAnswersFirst)
+{
+  ShortcutListener listener;
+  panel->OnKeyboardShortcut.AddShortcut(VK_RIGHT, 0, false, true, 0, 0, &listener, &ShortcutListener::OnShortcut);
+  b1->SetFocus();
+  Driver::KeyDown(VK_RIGHT);
+  Pump();
+  Driver::KeyUp(VK_RIGHT);
+  Pump();
+  ASSERT_EQ(listener.calls.size(), 1u);
+  EXPECT_EQ(listener.calls[0].control, panel);
+  EXPECT_EQ(listener.calls[0].preprocess, 1);
+  // The focused control never saw the key, so the focus stayed.
+  EXPECT_TRUE(b1->IsFocused());
+  EXPECT_EQ(b1->Count(RSystemEvent::KeyDown), 0);
+  EXPECT_EQ(b1->Count(RSystemEvent::KeyUp), 0);
+}
+
+RControl* helpShownFor = nullptr;
+int32_t helpMode = -1;
+
+TEST_F(RWindowRouting, F1ShowsTheHelpOfTheControlUnderThePointer)
+{
+  windows->showHelpWindow = [](int32_t mode, RControl* control) {
+    helpMode = mode;
+    helpShownFor = control;
+  };
+  Driver::MoveMouse(100 + 140, 100 + 50);
+  Pump();
+  Driver::KeyDown(VK_F1);
+  Pump();
+  Driver::KeyUp(VK_F1);
+  Pump();
+  EXPECT_EQ(helpShownFor, b2);
+  EXPECT_EQ(helpMode, 0);
+  helpShownFor = nullptr;
+  window->helpOnF1 = false;
+  Driver::KeyDown(VK_F1);
+  Pump();
+  EXPECT_EQ(helpShownFor, nullptr);
+  windows->showHelpWindow = nullptr;
+}
+
 TEST_F(RWindowRouting, EachControlChoosesItsCursor)
 {
   b2->cursorKind = StdCursorLink;

@@ -151,6 +151,55 @@ TEST_F(RWindowSystemWin32, EmbeddingSwitchesBetweenPopupAndChild)
   EXPECT_EQ(RWindowSystemMSWindows::GetDescriptor(window.get())->nativeParent, nullptr);
 }
 
+TEST_F(RWindowSystemWin32, CloseEndsAModalLoopOrClosesTheWindow)
+{
+  struct Closer : REventTarget
+  {
+    int32_t OnNotify(ROnNotifyParams*)
+    {
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    }
+    int32_t OnClose(ROnNotifyParams*)
+    {
+      ++closes;
+      return 0;
+    }
+    HWND hwnd = nullptr;
+    int closes = 0;
+  } closer;
+  closer.hwnd = window->Handle();
+  window->OnNotify.AddHandler(&closer, &Closer::OnNotify);
+  window->OnClose.AddHandler(&closer, &Closer::OnClose);
+  window->PostNotify();
+  PostMany(1);
+  // The modal loop ends with its result unchanged.
+  EXPECT_EQ(window->ShowModal(nullptr), 0);
+  EXPECT_EQ(closer.closes, 1);
+  window->ShowWindow();
+  Pump();
+  SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(window->Handle()));
+  EXPECT_EQ(closer.closes, 2);
+  EXPECT_TRUE(IsWindow(window->Handle()));
+}
+
+TEST_F(RWindowSystemWin32, NativeMaximizeIsLaidOverTheWorkArea)
+{
+  window->ShowWindow();
+  Pump();
+  ShowWindow(window->Handle(), SW_MAXIMIZE);
+  Pump();
+  RECT r;
+  GetWindowRect(window->Handle(), &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, 1920);
+  EXPECT_EQ(r.bottom, 1040);
+  EXPECT_FALSE(IsZoomed(window->Handle()));
+  EXPECT_EQ(window->width, 1920);
+  EXPECT_EQ(window->height, 1040);
+}
+
 TEST_F(RWindowSystemWin32, QuitDuringTheModalLoopIsConsumed)
 {
   PostQuitMessage(0);

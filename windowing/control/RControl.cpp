@@ -466,8 +466,17 @@ bool RControl::HasHelpInfo()
   return false;
 }
 
-void RControl::ShowHelp(int32_t, RControl*)
+void RControl::ShowHelp(int32_t mode, RControl* control)
 {
+  // The help window belongs to the dialogs; the top-level window hands the request on.
+  if (parent)
+  {
+    window->ShowHelp(mode, control);
+    return;
+  }
+  if (RWindows* windows = RWindows::Get())
+    if (windows->showHelpWindow)
+      windows->showHelpWindow(mode, control);
 }
 
 void RControl::PostNotify()

@@ -59,6 +59,8 @@ public:
 
   RWindowsModule* module;
   RList<RControl*> windowList;
+  // Shows the help window for a control (mode 0: F1); set by the layer that has one.
+  void (*showHelpWindow)(int32_t mode, RControl* control) = nullptr;
   RForceExecuteEventsThread forceThread;
 
 private:
