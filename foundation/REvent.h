@@ -114,6 +114,26 @@ bool RWalkHandlers(RList<Entry>& entries, RHandlerWalks& walks, bool fixedCount,
   }
 }
 
+// Removes every entry of the target from a handler list, moving the running walks; true
+// when one was removed. The caller holds the event-system lock.
+template <class Entry>
+bool RRemoveEntriesOf(RList<Entry>& entries, RHandlerWalks& walks, const REventTarget* target)
+{
+  bool removed = false;
+  for (int32_t i = 0; i < entries.GetCount();)
+  {
+    if (entries[i].target == target)
+    {
+      entries.RemoveAt(i);
+      walks.Removed(i);
+      removed = true;
+    }
+    else
+      ++i;
+  }
+  return removed;
+}
+
 // Handler entry that holds nothing but the call: the target, a member operation of the
 // target's class taking a pointer to the parameter record, and the invoker that calls it.
 struct RHandlerNoAdditionals
@@ -200,19 +220,7 @@ public:
   void RemoveHandlersOf(REventTarget* target) override
   {
     REventSystemLock lock;
-    bool removed = false;
-    for (int32_t i = 0; i < handlers.GetCount();)
-    {
-      if (handlers[i].target == target)
-      {
-        handlers.RemoveAt(i);
-        walks.Removed(i);
-        removed = true;
-      }
-      else
-        ++i;
-    }
-    if (removed)
+    if (RRemoveEntriesOf(handlers, walks, target))
       target->RemoveEvent(this);
   }
 
@@ -345,19 +353,7 @@ public:
   virtual void RemoveHandlersOf(REventTarget* target)
   {
     REventSystemLock lock;
-    bool removed = false;
-    for (int32_t i = 0; i < handlers.GetCount();)
-    {
-      if (handlers[i].target == target)
-      {
-        handlers.RemoveAt(i);
-        walks.Removed(i);
-        removed = true;
-      }
-      else
-        ++i;
-    }
-    if (removed)
+    if (RRemoveEntriesOf(handlers, walks, target))
       target->RemoveEvent(&tracker);
   }
 

@@ -661,30 +661,29 @@ void RControl::SetFocus()
   DispatchEvent(&got);
 }
 
+namespace {
+
+// The first focusable control along the ring from the control, or the control itself.
+RControl* NextFocusable(RControl* from, RControl* RControl::*link)
+{
+  for (RControl* c = from->*link; c && c != from; c = c->*link)
+    if (c->IsFocusable())
+      return c;
+  return from;
+}
+
+} // namespace
+
 void RControl::FocusNext()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
-  RControl* answer = this;
-  for (RControl* c = tabNext; c && c != this; c = c->tabNext)
-    if (c->IsFocusable())
-    {
-      answer = c;
-      break;
-    }
-  answer->SetFocus();
+  NextFocusable(this, &RControl::tabNext)->SetFocus();
 }
 
 void RControl::FocusPrevious()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
-  RControl* answer = this;
-  for (RControl* c = tabPrevious; c && c != this; c = c->tabPrevious)
-    if (c->IsFocusable())
-    {
-      answer = c;
-      break;
-    }
-  answer->SetFocus();
+  NextFocusable(this, &RControl::tabPrevious)->SetFocus();
 }
 
 namespace {
