@@ -16,7 +16,123 @@ public:
   virtual void Dispatch() = 0;
   // Drops every posted record and its queued occurrences. [any thread]
   virtual void CancelPending() = 0;
+  // Removes every handler entry of the target. [any thread]
+  virtual void RemoveHandlersOf(REventTarget* target) = 0;
 };
+
+// The walks over one handler list that are running (on any thread, nested or not). A
+// removal moves their positions so that no later entry is skipped; the list's destruction
+// tells them to stop. Guarded by the event-system lock.
+class RHandlerWalks
+{
+public:
+  struct Walk
+  {
+    int32_t next = 0;
+    int32_t end = -1;  // -1: the count is read again before every call
+    bool gone = false;  // the list was destroyed by a handler
+    Walk* outer = nullptr;
+  };
+
+  void Begin(Walk& walk)
+  {
+    walk.outer = head;
+    head = &walk;
+  }
+  void End(Walk& walk)
+  {
+    if (walk.gone)
+      return;
+    for (Walk** link = &head; *link != nullptr; link = &(*link)->outer)
+      if (*link == &walk)
+      {
+        *link = walk.outer;
+        return;
+      }
+  }
+  // The entry at index was removed.
+  void Removed(int32_t index)
+  {
+    for (Walk* walk = head; walk != nullptr; walk = walk->outer)
+    {
+      if (index < walk->next)
+        --walk->next;
+      if (walk->end >= 0 && index < walk->end)
+        --walk->end;
+    }
+  }
+  // The list is being destroyed.
+  void Abandon()
+  {
+    for (Walk* walk = head; walk != nullptr; walk = walk->outer)
+      walk->gone = true;
+    head = nullptr;
+  }
+
+private:
+  Walk* head = nullptr;
+};
+
+// Calls visit(entry) for the entries of a live list, one at a time, reading each entry
+// under the lock and calling without it: an entry removed meanwhile (its target destroyed,
+// say) is never called, an entry added meanwhile is called unless the count was fixed, and
+// a list destroyed by a handler ends the walk. True when a visit answered true.
+template <class Entry, class Visit>
+bool RWalkHandlers(RList<Entry>& entries, RHandlerWalks& walks, bool fixedCount, Visit visit)
+{
+  RHandlerWalks::Walk walk;
+  {
+    REventSystemLock lock;
+    walk.end = fixedCount ? entries.GetCount() : -1;
+    walks.Begin(walk);
+  }
+  struct Ender
+  {
+    RHandlerWalks& walks;
+    RHandlerWalks::Walk& walk;
+    ~Ender()
+    {
+      REventSystemLock lock;
+      walks.End(walk);
+    }
+  } ender{walks, walk};
+  bool any = false;
+  for (;;)
+  {
+    Entry entry;
+    {
+      REventSystemLock lock;
+      if (walk.gone)
+        return any;
+      const int32_t limit = walk.end >= 0 ? walk.end : entries.GetCount();
+      if (walk.next >= limit)
+        return any;
+      entry = entries[walk.next++];
+    }
+    if (visit(entry))
+      any = true;
+  }
+}
+
+// Removes every entry of the target from a handler list, moving the running walks; true
+// when one was removed. The caller holds the event-system lock.
+template <class Entry>
+bool RRemoveEntriesOf(RList<Entry>& entries, RHandlerWalks& walks, const REventTarget* target)
+{
+  bool removed = false;
+  for (int32_t i = 0; i < entries.GetCount();)
+  {
+    if (entries[i].target == target)
+    {
+      entries.RemoveAt(i);
+      walks.Removed(i);
+      removed = true;
+    }
+    else
+      ++i;
+  }
+  return removed;
+}
 
 // Handler entry that holds nothing but the call: the target, a member operation of the
 // target's class taking a pointer to the parameter record, and the invoker that calls it.
@@ -41,6 +157,25 @@ struct RHandlerNoAdditionals
     return {object, std::bit_cast<Handler>(handler), &Invoke<C, R, P>};
   }
 
+  // Whether the entry answers the record, and the record made ready for its call.
+  template <class P>
+  static bool Answers(const RHandlerNoAdditionals&, const P&)
+  {
+    return true;
+  }
+  template <class P>
+  static bool Prepare(const RHandlerNoAdditionals&, P&)
+  {
+    return true;
+  }
+  // The record as it is queued.
+  template <class P>
+  static void Store(P&)
+  {
+  }
+
+  void Call(void* parameters) const { invoker(target, handler, parameters); }
+
   REventTarget* target;
   Handler handler;
   Invoker invoker;
@@ -55,59 +190,118 @@ public:
   REvent() = default;
   REvent(const REvent&) = delete;
   REvent& operator=(const REvent&) = delete;
-  // No queued occurrence survives the event.
+  // No queued occurrence survives the event, no target keeps it listed, and a walk over
+  // its handlers that runs meanwhile stops. Queued records are destroyed with it.
   ~REvent() override
   {
     REventSystemLock lock;
     if (processor != nullptr)
       processor->RemoveEvent(this);
+    walks.Abandon();
+    for (const H& entry : handlers)
+      entry.target->RemoveEvent(this);
   }
 
   // Appends {target, handler, invoker}; a pair added twice is called twice. [any thread]
   template <class T, class C, class R>
   void AddHandler(T* target, R (C::*handler)(P*))
   {
-    const H entry = H::Make(target, handler);
-    REventSystemLock lock;
-    handlers.Add(entry);
+    AddHandlerEntry(H::Make(target, handler));
   }
 
-  // Without handlers nothing is stored and the result is false. Otherwise the record is
-  // kept with the processor as its first field and the event queued there. [any thread]
+  // Appends a copy of an entry, its invoker as it is. [any thread]
+  void AddHandlerEntry(const H& entry)
+  {
+    REventSystemLock lock;
+    handlers.Add(entry);
+    entry.target->AddEvent(this);
+  }
+
+  void RemoveHandlersOf(REventTarget* target) override
+  {
+    REventSystemLock lock;
+    if (RRemoveEntriesOf(handlers, walks, target))
+      target->RemoveEvent(this);
+  }
+
+  // [any thread]
+  bool HasHandlers()
+  {
+    REventSystemLock lock;
+    return !handlers.IsEmpty();
+  }
+  int32_t GetHandlerCount()
+  {
+    REventSystemLock lock;
+    return handlers.GetCount();
+  }
+  int32_t GetPostedCount()
+  {
+    REventSystemLock lock;
+    return posted.GetCount();
+  }
+
+  // Without an entry that answers the record nothing is stored and the result is false.
+  // Otherwise the record is kept with the processor as its first field and the event
+  // queued there. [any thread]
   bool Post(REventProcessor* target, const P& record)
   {
     REventSystemLock lock;
-    if (handlers.IsEmpty())
+    bool answered = false;
+    for (const H& entry : handlers)
+      if (H::Answers(entry, record))
+      {
+        answered = true;
+        break;
+      }
+    if (!answered)
       return false;
     processor = target;
     P copy = record;
     copy.processor = target;
+    H::Store(copy);
     posted.Add(copy);
     target->Enqueue(this);
     return true;
   }
 
+  // Calls every handler at once with the record, the count read again before every call, so
+  // a handler added by a handler runs in the same call. True when a handler ran. [GUI thread]
+  bool Send(P record)
+  {
+    return RWalkHandlers(handlers, walks, false, [&](const H& entry) {
+      if (!H::Prepare(entry, record))
+        return false;
+      entry.Call(&record);
+      return true;
+    });
+  }
+
+  // Fires the record again on this event as it arrived: posted with its processor, or sent.
+  // Registered as a handler on another event, it chains the two.
+  bool Forward(P* record)
+  {
+    if (record->processor != nullptr)
+      return Post(record->processor, *record);
+    return Send(*record);
+  }
+
+  // The number of entries is fixed before the first call; a handler added meanwhile waits for
+  // the next record. [GUI thread]
   void Dispatch() override
   {
     P record;
-    int32_t count;
     {
       REventSystemLock lock;
       record = posted[0];
       posted.RemoveAt(0);
-      count = handlers.GetCount();
     }
-    for (int32_t i = 0; i < count; ++i)
-    {
-      H entry;
-      {
-        REventSystemLock lock;
-        if (i >= handlers.GetCount())
-          break;
-        entry = handlers[i];
-      }
-      entry.invoker(entry.target, entry.handler, &record);
-    }
+    RWalkHandlers(handlers, walks, true, [&](const H& entry) {
+      if (!H::Prepare(entry, record))
+        return false;
+      entry.Call(&record);
+      return true;
+    });
   }
 
   void CancelPending() override
@@ -115,12 +309,91 @@ public:
     REventSystemLock lock;
     if (posted.IsEmpty())
       return;
-    processor->RemoveEvent(this);
+    if (processor != nullptr)
+      processor->RemoveEvent(this);
     posted.Clear();
   }
 
+protected:
   // Processor of the latest Post; guarded by the event-system lock like both lists.
   REventProcessor* processor = nullptr;
   RList<H> handlers;
   RList<P> posted;
+  RHandlerWalks walks;
+};
+
+// A plain handler list that is only ever called at once. Its targets know of it through an
+// inner tracker, so a target destroyed while registered leaves the list.
+template <class P, class H>
+class RCallback : public RObject
+{
+public:
+  RCallback() : tracker(*this) {}
+  RCallback(const RCallback&) = delete;
+  RCallback& operator=(const RCallback&) = delete;
+  ~RCallback() override
+  {
+    REventSystemLock lock;
+    walks.Abandon();
+    for (const H& entry : handlers)
+      entry.target->RemoveEvent(&tracker);
+  }
+
+  // [any thread]
+  template <class T, class C, class R>
+  void AddHandler(T* target, R (C::*handler)(P*))
+  {
+    const H entry = H::Make(target, handler);
+    REventSystemLock lock;
+    handlers.Add(entry);
+    entry.target->AddEvent(&tracker);
+  }
+
+  // [any thread]
+  virtual void RemoveHandlersOf(REventTarget* target)
+  {
+    REventSystemLock lock;
+    if (RRemoveEntriesOf(handlers, walks, target))
+      target->RemoveEvent(&tracker);
+  }
+
+  int32_t GetHandlerCount()
+  {
+    REventSystemLock lock;
+    return handlers.GetCount();
+  }
+
+  // Calls every handler at once, the count read again before every call. [GUI thread]
+  void Send(P record)
+  {
+    RWalkHandlers(handlers, walks, false, [&](const H& entry) {
+      entry.Call(&record);
+      return true;
+    });
+  }
+
+private:
+  // What the targets list: it hands their removal to the callback.
+  class Tracker : public REventBase
+  {
+  public:
+    explicit Tracker(RCallback& owner) : owner(owner) {}
+    void Dispatch() override {}
+    void CancelPending() override {}
+    void RemoveHandlersOf(REventTarget* target) override { owner.RemoveHandlersOf(target); }
+
+  private:
+    RCallback& owner;
+  };
+
+  RList<H> handlers;  // guarded by the event-system lock
+  RHandlerWalks walks;
+  Tracker tracker;
+};
+
+// The general notification record.
+struct ROnNotifyParams
+{
+  REventProcessor* processor;
+  REventTarget* sender;
 };

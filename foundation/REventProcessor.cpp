@@ -1,5 +1,7 @@
 #include "foundation/REventProcessor.h"
 
+#include <cstdlib>
+
 #include "foundation/REvent.h"
 #include "foundation/REventSystemLock.h"
 
@@ -11,8 +13,32 @@ REventProcessor::~REventProcessor()
   queue.Clear();
 }
 
-void REventProcessor::Notify()
+void REventProcessor::OnEventPosted()
 {
+}
+
+REventProcessor& REventProcessor::Global()
+{
+  // Never destroyed, so that events destroyed at exit can still unlist themselves; the exit
+  // hook frees the queue's storage.
+  static REventProcessor* const processor = [] {
+    auto* made = new REventProcessor;
+    std::atexit([] { Global().ClearQueue(); });
+    return made;
+  }();
+  return *processor;
+}
+
+void REventProcessor::ClearQueue()
+{
+  REventSystemLock lock;
+  queue.Clear();
+}
+
+int32_t REventProcessor::GetQueuedCount()
+{
+  REventSystemLock lock;
+  return queue.GetCount();
 }
 
 void REventProcessor::Enqueue(REventBase* event)

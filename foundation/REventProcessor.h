@@ -17,16 +17,23 @@ public:
 
   // Hook called by a finished thread right after it has posted its notification; does
   // nothing here. [any thread]
-  virtual void Notify();
+  virtual void OnEventPosted();
+
+  // The process-wide processor that the GUI thread drains; it lives until process exit.
+  static REventProcessor& Global();
 
   // [any thread]
   void Enqueue(REventBase* event);
   // Removes every occurrence of the event. [any thread]
   void RemoveEvent(REventBase* event);
+  // Number of queued occurrences. [any thread]
+  int32_t GetQueuedCount();
   // Runs the queue in posting order, including what the handlers post meanwhile; an
   // exception from a handler leaves the rest queued. [GUI thread]
   void DispatchEvents();
 
 private:
+  void ClearQueue();
+
   RList<REventBase*> queue;  // guarded by the event-system lock
 };

@@ -50,6 +50,17 @@ public:
     RThrowTagTableFull();
   }
 
+  // Frees the tag's slot (deleting an owned object); false when the tag is absent.
+  bool Free(uint32_t tag)
+  {
+    const int32_t i = Find(tag);
+    if (i < 0)
+      return false;
+    slots[i].tag = FreeTag;
+    slots[i].value.Release();
+    return true;
+  }
+
   // Slot index of the tag, probing past free slots; -1 when absent.
   int32_t Find(uint32_t tag) const
   {

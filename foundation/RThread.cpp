@@ -375,7 +375,7 @@ int32_t RThreadProc(RThread* thread)
           handedOver = true;
         }
       }
-      processor->Notify();
+      processor->OnEventPosted();
     }
     if (autoDelete && !handedOver)
       delete thread;

@@ -3,7 +3,7 @@
 #include "foundation/RException.h"
 #include "foundation/RExceptionReporter.h"
 
-RWindows* RWindowSystem = nullptr;
+std::atomic<RWindows*> RGlobalWindows{nullptr};
 void (*RDeleteWindowSystem)(RWindows* windows) = nullptr;
 
 namespace
@@ -15,7 +15,7 @@ void* FirstValue(RPluginCallArguments* arguments)
 
 int32_t ConfigureWindows(RModule*, RPluginCallArguments* arguments)
 {
-  RWindowSystem = static_cast<RWindows*>(FirstValue(arguments));
+  RGlobalWindows = static_cast<RWindows*>(FirstValue(arguments));
   return 0;
 }
 
@@ -41,11 +41,11 @@ RWindowsModule::RWindowsModule() = default;
 
 RWindowsModule::~RWindowsModule()
 {
-  if (ownsWindowSystem && RWindowSystem)
+  if (ownsWindowSystem && RGlobalWindows)
   {
     ownsWindowSystem = false;
-    RWindows* windows = RWindowSystem;
-    RWindowSystem = nullptr;
+    RWindows* windows = RGlobalWindows;
+    RGlobalWindows = nullptr;
     if (RDeleteWindowSystem)
       RDeleteWindowSystem(windows);
   }
@@ -55,10 +55,10 @@ void RWindowsModule::DLLLoaded(RDynamicLibrary& library)
 {
   RModule::DLLLoaded(library);
   GuardedStep("RWindowsModule::DLLLoaded", [&] {
-    if (!RWindowSystem)
+    if (!RGlobalWindows)
       return;
     RPluginCallArguments arguments;
-    arguments.Set(0, RPluginCallArguments::kBorrowed, RWindowSystem);
+    arguments.Set(0, RPluginCallArguments::kBorrowed, RGlobalWindows.load());
     for (int32_t i = 1; i < 4; ++i)
       arguments.Set(i, RPluginCallArguments::kBorrowed, nullptr);
     library.CallService("RWindowsConfiguration", &arguments);

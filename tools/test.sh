@@ -18,10 +18,11 @@ run build/release -DCMAKE_BUILD_TYPE=Release -DKELVANE_ASSERTIONS=ON
 if [ "${KELVANE_SKIP_SANITIZE:-0}" != 1 ]; then
   run build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANE_SANITIZE=ON -DKELVANE_BENCH=OFF
   # ThreadSanitizer over the suites whose threads share state: the foundation's threads and
-  # locks, the product's group members on their own audio threads, and the built plug-in
-  # driven through its host entries from a host's threads.
+  # locks, the product's group members on their own audio threads, the built plug-in
+  # driven through its host entries from a host's threads, and the window system's posts
+  # and force-execute thread.
   cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANE_TSAN=ON -DKELVANE_BENCH=OFF
-  mapfile -t tsan_targets < <(ninja -C build/tsan -t targets all | sed -n 's/^\(test_\(foundation\|product\|plugin_threads\)_[A-Za-z0-9_]*\): phony$/\1/p')
+  mapfile -t tsan_targets < <(ninja -C build/tsan -t targets all | sed -n 's/^\(test_\(foundation\|product\|plugin_threads\|windowing\)_[A-Za-z0-9_]*\): phony$/\1/p')
   cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
-  TSAN_OPTIONS=allocator_may_return_null=1:halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L '^(foundation|product|plugin_threads)$'
+  TSAN_OPTIONS=allocator_may_return_null=1:halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L '^(foundation|product|plugin_threads|windowing)$'
 fi

@@ -293,6 +293,7 @@ void RWin32Server::ResetLocked() {
   currentCursor = nullptr;
   std::fill(std::begin(keys), std::end(keys), false);
   lastClick = {};
+  sizing = {};
   monitors.assign(1, {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}});
   metrics.clear();
   messageBoxAnswers.clear();
@@ -768,19 +769,30 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int32_t index, LONG_PTR value) {
       old = w->id;
       w->id = value;
       break;
-    case GWL_STYLE: {
-      old = static_cast<LONG_PTR>(static_cast<int32_t>(w->style | (w->visible ? WS_VISIBLE : 0)));
-      const DWORD style = static_cast<DWORD>(value);
-      const bool visible = (style & WS_VISIBLE) != 0;
-      if (visible != w->visible) s.NoticeShown(hwnd, visible);
-      w->visible = visible;
-      w->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    case GWL_STYLE:
+    case GWL_EXSTYLE: {
+      // WM_STYLECHANGING may change the new style; WM_STYLECHANGED reports the change.
+      const bool isStyle = index == GWL_STYLE;
+      const DWORD before = isStyle ? (w->style | (w->visible ? WS_VISIBLE : 0)) : w->exStyle;
+      old = static_cast<LONG_PTR>(static_cast<int32_t>(before));
+      STYLESTRUCT change{before, static_cast<DWORD>(value)};
+      s.Send(lock, hwnd, WM_STYLECHANGING, static_cast<WPARAM>(static_cast<int64_t>(index)),
+             reinterpret_cast<LPARAM>(&change));
+      w = s.FindWindow(hwnd);
+      if (!w) return old;
+      if (isStyle) {
+        const DWORD style = change.styleNew;
+        const bool visible = (style & WS_VISIBLE) != 0;
+        if (visible != w->visible) s.NoticeShown(hwnd, visible);
+        w->visible = visible;
+        w->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+      } else {
+        w->exStyle = change.styleNew;
+      }
+      s.Send(lock, hwnd, WM_STYLECHANGED, static_cast<WPARAM>(static_cast<int64_t>(index)),
+             reinterpret_cast<LPARAM>(&change));
       break;
     }
-    case GWL_EXSTYLE:
-      old = static_cast<LONG_PTR>(static_cast<int32_t>(w->exStyle));
-      w->exStyle = static_cast<DWORD>(value);
-      break;
     case GWLP_USERDATA:
       old = w->userData;
       w->userData = value;
@@ -899,6 +911,14 @@ bool Show(RWin32Server& s, std::unique_lock<std::mutex>& lock, HWND hwnd, bool v
   if (!w) return false;
   w->visible = visible;
   s.NoticeShown(hwnd, visible);
+  if (visible && !w->sizeSent) {
+    // A window created hidden learns its size and place when it is first shown.
+    w->sizeSent = true;
+    s.Send(lock, hwnd, WM_SIZE, SizeKind(*w), MAKELPARAM(w->Width(), w->Height()));
+    if ((w = s.FindWindow(hwnd)))
+      s.Send(lock, hwnd, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
+    if (!(w = s.FindWindow(hwnd))) return true;
+  }
   if (visible) {
     s.Invalidate(*w, RWin32ServerRegion::FromRect(0, 0, w->Width(), w->Height()), true);
   } else {
@@ -1257,6 +1277,50 @@ bool Matches(RWin32Server& s, const MSG& m, HWND filter, UINT low, UINT high) {
   return m.hwnd == filter || InSubtree(s, m.hwnd, filter);
 }
 
+bool IsMouseInput(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }
+
+// Mouse input is hit-tested (WM_NCHITTEST) as it is read, unless the capture holds it. A
+// press on a border code starts a resize by the mouse: the moves that follow are turned
+// into WM_SIZING and a new window rectangle, and the release ends it. False when the
+// message was used up here.
+bool ClientInput(RWin32Server& s, std::unique_lock<std::mutex>& lock, const MSG& m) {
+  if (!IsMouseInput(m.message)) return true;
+  if (s.sizing.hwnd) {
+    const HWND hwnd = s.sizing.hwnd;
+    RWin32ServerWindow* w = s.FindWindow(hwnd);
+    if (!w) {
+      s.sizing = {};
+      return false;
+    }
+    if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP) {
+      const int32_t dx = m.pt.x - s.sizing.start.x, dy = m.pt.y - s.sizing.start.y;
+      RECT r = s.sizing.startRect;
+      const WPARAM e = s.sizing.edge;
+      if (e == WMSZ_LEFT || e == WMSZ_TOPLEFT || e == WMSZ_BOTTOMLEFT) r.left += dx;
+      if (e == WMSZ_RIGHT || e == WMSZ_TOPRIGHT || e == WMSZ_BOTTOMRIGHT) r.right += dx;
+      if (e == WMSZ_TOP || e == WMSZ_TOPLEFT || e == WMSZ_TOPRIGHT) r.top += dy;
+      if (e == WMSZ_BOTTOM || e == WMSZ_BOTTOMLEFT || e == WMSZ_BOTTOMRIGHT) r.bottom += dy;
+      s.Send(lock, hwnd, WM_SIZING, e, reinterpret_cast<LPARAM>(&r));
+      SetWindowPosLocked(s, lock, hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (m.message == WM_LBUTTONUP) {
+      s.sizing = {};
+      if (s.capture == hwnd) s.capture = nullptr;
+    }
+    return false;
+  }
+  if (s.capture) return true;
+  const LRESULT hit = s.Send(lock, m.hwnd, WM_NCHITTEST, 0, MAKELPARAM(m.pt.x, m.pt.y));
+  if (hit == HTCLIENT) return true;
+  RWin32ServerWindow* w = s.FindWindow(m.hwnd);
+  if (w && m.message == WM_LBUTTONDOWN && hit >= HTLEFT && hit <= HTBOTTOMRIGHT && !w->parent) {
+    s.sizing = {m.hwnd, static_cast<WPARAM>(hit - 9), m.pt, w->rect};
+    s.capture = m.hwnd;
+  }
+  return false;
+}
+
 // One look at the calling thread's queue; true with *out filled.
 bool Retrieve(RWin32Server& s, std::unique_lock<std::mutex>& lock, MSG* out, HWND filter, UINT low, UINT high,
               bool remove) {
@@ -1273,6 +1337,7 @@ bool Retrieve(RWin32Server& s, std::unique_lock<std::mutex>& lock, MSG* out, HWN
       *out = *it;
       if (remove) {
         q.input.erase(it);
+        if (!ClientInput(s, lock, *out)) return Retrieve(s, lock, out, filter, low, high, remove);
         // A press on an inactive window activates it first.
         const HWND top = s.TopLevel(out->hwnd);
         if (IsButtonDown(out->message) && top && s.foreground != top) Activate(s, lock, top);
@@ -1523,6 +1588,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       RWin32ServerWindow* w = s.FindWindow(hwnd);
       if (!w) return 0;
       if (!(pos->flags & 0x1000)) s.Send(lock, hwnd, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
+      if ((w = s.FindWindow(hwnd)) && !(pos->flags & 0x0800)) w->sizeSent = true;
       if (!(pos->flags & 0x0800) && (w = s.FindWindow(hwnd)))
         s.Send(lock, hwnd, WM_SIZE, SizeKind(*w), MAKELPARAM(pos->cx, pos->cy));
       return 0;
@@ -1551,6 +1617,13 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return parent ? SendMessageW(parent, message, wParam, lParam) : 0;
     }
     case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
+    case WM_KEYDOWN:
+      if (wParam == static_cast<WPARAM>(VK_F1)) {
+        HELPINFO help{sizeof(HELPINFO), HELPINFO_WINDOW, 0, hwnd, 0, {0, 0}};
+        GetCursorPos(&help.MousePos);
+        SendMessageW(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+      }
+      return 0;
     default: return 0;
   }
 }

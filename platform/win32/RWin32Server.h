@@ -64,6 +64,7 @@ struct RWin32ServerWindow {
   bool iconic = false;
   bool zoomed = false;
   bool destroying = false;
+  bool sizeSent = false;  // WM_SIZE and WM_MOVE were sent at least once
   RWin32ServerRegion update;  // client coordinates
   bool erase = false;
   RECT restoreRect{0, 0, 0, 0};  // the rectangle before SW_MAXIMIZE
@@ -211,6 +212,14 @@ public:
     uint64_t time = 0;
     POINT pt{0, 0};
   } lastClick;
+
+  // A resize by the mouse from a window border (WM_NCHITTEST answered a border code).
+  struct Sizing {
+    HWND hwnd = nullptr;
+    WPARAM edge = 0;  // WMSZ_
+    POINT start{0, 0};
+    RECT startRect{};
+  } sizing;
 
   std::vector<RWin32TestDriver::Monitor> monitors;
   std::map<int32_t, int32_t> metrics;

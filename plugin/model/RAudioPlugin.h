@@ -50,13 +50,6 @@ struct RProcessingContext
   int32_t denominator;
 };
 
-// Notify record of the automation update event.
-struct ROnNotifyParams
-{
-  REventProcessor* processor;
-  REventTarget* sender;
-};
-
 // The host-independent model of one plug-in instance. Lock order: plug-in lock, editor
 // lock, processing lock; the update-list lock is never held with another.
 class RAudioPlugin : public RAudioPluginAutomation<RMIDIProcessor>

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/RException.h"
@@ -203,6 +204,226 @@ TEST(REventSystemLock, AHandedOverLockReplacesTheOwnOne)
   EXPECT_GT(shared.acquires, 0);
   REventSystemLock::SetLock(nullptr);
   EXPECT_EQ(REventSystemLock::GetLock(), own);
+}
+
+TEST(REvent, SendCallsAtOnceWithoutProcessorAndSeesHandlersAddedMeanwhile)
+{
+  Log log;
+  Listener listener(log, "l");
+  Event event;
+  EXPECT_FALSE(event.Send({nullptr, 1}));
+  Grower grower;
+  grower.event = &event;
+  event.AddHandler(&grower, &Grower::OnParams);
+  event.AddHandler(&listener, &Listener::OnParams);
+  REventProcessor other;
+  EXPECT_TRUE(event.Send({nullptr, 2}));
+  // The grower's second entry, added during the call, runs in the same call.
+  EXPECT_EQ(grower.calls, 2);
+  EXPECT_EQ(log.calls, (std::vector<Call>{{"l", nullptr, 2}}));
+}
+
+TEST(REventTarget, DestroyedTargetLeavesEveryEvent)
+{
+  Log log;
+  REventProcessor processor;
+  Event one;
+  Event two;
+  Listener kept(log, "kept");
+  {
+    Listener gone(log, "gone");
+    one.AddHandler(&gone, &Listener::OnParams);
+    two.AddHandler(&gone, &Listener::OnParams);
+    two.AddHandler(&kept, &Listener::OnParams);
+    EXPECT_EQ(gone.GetEventCount(), 2);
+    one.Post(&processor, {nullptr, 1});
+  }
+  // Its queued call is not made; posting where it was the only handler is refused.
+  processor.DispatchEvents();
+  EXPECT_TRUE(log.calls.empty());
+  EXPECT_EQ(one.GetHandlerCount(), 0);
+  EXPECT_FALSE(one.Post(&processor, {nullptr, 2}));
+  EXPECT_TRUE(two.Post(&processor, {nullptr, 3}));
+  processor.DispatchEvents();
+  EXPECT_EQ(log.calls, (std::vector<Call>{{"kept", &processor, 3}}));
+}
+
+TEST(REventTarget, DestroyedEventLeavesItsTargets)
+{
+  Log log;
+  Listener listener(log, "l");
+  {
+    Event event;
+    event.AddHandler(&listener, &Listener::OnParams);
+    event.AddHandler(&listener, &Listener::OnParams);
+    EXPECT_EQ(listener.GetEventCount(), 1);
+  }
+  EXPECT_EQ(listener.GetEventCount(), 0);
+}
+
+// Deletes another listener, or the event itself, while it runs.
+struct Remover : REventTarget
+{
+  int32_t OnParams(Params*)
+  {
+    ++calls;
+    victim.reset();
+    if (destroyEvent)
+      event.reset();
+    return 0;
+  }
+  std::unique_ptr<Listener> victim;
+  std::unique_ptr<Event> event;
+  bool destroyEvent = false;
+  int calls = 0;
+};
+
+TEST(REvent, HandlerListChangedWhileItsHandlersRun)
+{
+  for (const bool posted : {false, true})
+  {
+    Log log;
+    REventProcessor processor;
+    Event event;
+    Listener before(log, "before");
+    Listener after(log, "after");
+    // The remover runs second and deletes the victim behind it: the victim is not called
+    // and no live entry is skipped.
+    Remover first;
+    first.victim = std::make_unique<Listener>(log, "victim");
+    Event ordered;
+    ordered.AddHandler(&before, &Listener::OnParams);
+    ordered.AddHandler(&first, &Remover::OnParams);
+    ordered.AddHandler(first.victim.get(), &Listener::OnParams);
+    ordered.AddHandler(&after, &Listener::OnParams);
+    if (posted)
+    {
+      ordered.Post(&processor, {nullptr, 1});
+      processor.DispatchEvents();
+    }
+    else
+      ordered.Send({nullptr, 1});
+    EXPECT_EQ(first.calls, 1);
+    const std::vector<Call> expected = {{"before", posted ? &processor : nullptr, 1},
+                                        {"after", posted ? &processor : nullptr, 1}};
+    EXPECT_EQ(log.calls, expected) << posted;
+  }
+}
+
+TEST(REvent, HandlerThatDestroysItsEventEndsTheWalk)
+{
+  for (const bool posted : {false, true})
+  {
+    Log log;
+    REventProcessor processor;
+    Remover remover;
+    Listener after(log, "after");
+    remover.event = std::make_unique<Event>();
+    remover.destroyEvent = true;
+    remover.event->AddHandler(&remover, &Remover::OnParams);
+    remover.event->AddHandler(&after, &Listener::OnParams);
+    if (posted)
+    {
+      remover.event->Post(&processor, {nullptr, 1});
+      remover.event->Post(&processor, {nullptr, 2});
+      processor.DispatchEvents();
+    }
+    else
+      remover.event->Send({nullptr, 1});
+    EXPECT_EQ(remover.calls, 1);
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_EQ(after.GetEventCount(), 0);
+  }
+}
+
+TEST(REvent, ForwardChainsInTheWayTheRecordArrived)
+{
+  Log log;
+  Listener listener(log, "l");
+  REventProcessor processor;
+  Event source;
+  Event chained;
+  chained.AddHandler(&listener, &Listener::OnParams);
+  source.AddHandler(&chained, &Event::Forward);
+  source.Send({nullptr, 1});
+  EXPECT_EQ(log.calls, (std::vector<Call>{{"l", nullptr, 1}}));
+  source.Post(&processor, {nullptr, 2});
+  processor.DispatchEvents();
+  EXPECT_EQ(log.calls.back(), (Call{"l", &processor, 2}));
+  EXPECT_EQ(log.calls.size(), 2u);
+}
+
+TEST(RCallback, SendsAtOnceAndForgetsRemovedTargets)
+{
+  Log log;
+  Listener one(log, "one");
+  Listener two(log, "two");
+  RCallback<Params, RHandlerNoAdditionals> callback;
+  callback.AddHandler(&one, &Listener::OnParams);
+  callback.AddHandler(&two, &Listener::OnParams);
+  callback.Send({nullptr, 1});
+  callback.RemoveHandlersOf(&one);
+  callback.Send({nullptr, 2});
+  EXPECT_EQ(log.calls, (std::vector<Call>{{"one", nullptr, 1}, {"two", nullptr, 1}, {"two", nullptr, 2}}));
+}
+
+TEST(RCallback, TargetDestroyedWhileRegisteredLeavesIt)
+{
+  Log log;
+  Listener kept(log, "kept");
+  RCallback<Params, RHandlerNoAdditionals> callback;
+  {
+    Listener gone(log, "gone");
+    callback.AddHandler(&gone, &Listener::OnParams);
+    callback.AddHandler(&kept, &Listener::OnParams);
+    EXPECT_EQ(gone.GetEventCount(), 1);
+  }
+  EXPECT_EQ(callback.GetHandlerCount(), 1);
+  callback.Send({nullptr, 1});
+  EXPECT_EQ(log.calls, (std::vector<Call>{{"kept", nullptr, 1}}));
+  {
+    RCallback<Params, RHandlerNoAdditionals> shortLived;
+    shortLived.AddHandler(&kept, &Listener::OnParams);
+  }
+  EXPECT_EQ(kept.GetEventCount(), 1);
+}
+
+TEST(REventProcessor, RecordsPostedFromOtherThreadsRunInOrderOnTheDrainingThread)
+{
+  struct Collector : REventTarget
+  {
+    int32_t OnParams(Params* p)
+    {
+      values.push_back(p->value);
+      threads.push_back(std::this_thread::get_id());
+      return 0;
+    }
+    std::vector<int> values;
+    std::vector<std::thread::id> threads;
+  };
+  Collector collector;
+  REventProcessor processor;
+  Event first;
+  Event second;
+  first.AddHandler(&collector, &Collector::OnParams);
+  second.AddHandler(&collector, &Collector::OnParams);
+  std::thread poster([&] {
+    for (int i = 0; i < 200; ++i)
+      (i % 2 ? second : first).Post(&processor, {nullptr, i});
+  });
+  std::vector<int> seen;
+  while (seen.size() < 200)
+  {
+    processor.DispatchEvents();
+    seen = collector.values;
+  }
+  poster.join();
+  processor.DispatchEvents();
+  ASSERT_EQ(collector.values.size(), 200u);
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(collector.values[i], i);
+  for (const auto& id : collector.threads)
+    EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 } // namespace

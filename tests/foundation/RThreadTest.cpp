@@ -98,7 +98,7 @@ private:
 // Counts Notify calls and lets a handler see the delivered record.
 struct CountingProcessor : REventProcessor
 {
-  void Notify() override { ++notifies; }
+  void OnEventPosted() override { ++notifies; }
   std::atomic<int> notifies{0};
 };
 

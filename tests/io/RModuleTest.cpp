@@ -266,7 +266,7 @@ TEST_F(RModuleTest, NamedServices)
     RPluginCallArguments arguments;
     arguments.Set(0, RPluginCallArguments::kBorrowed, &marker);
     EXPECT_EQ(module.CallService("RWINDOWSCONFIGURATION", &arguments), 0);
-    EXPECT_EQ(static_cast<void*>(RWindowSystem), static_cast<void*>(&marker));
+    EXPECT_EQ(static_cast<void*>(RGlobalWindows), static_cast<void*>(&marker));
   }
   {
     RPluginCallArguments arguments;
@@ -275,7 +275,7 @@ TEST_F(RModuleTest, NamedServices)
     EXPECT_EQ(arguments.GetValue(1), nullptr);
     EXPECT_EQ(module.CallService("RWindowsRegisterStyle", &arguments), 0);
   }
-  RWindowSystem = nullptr;
+  RGlobalWindows = nullptr;
 
   for (int i = 3; i < RModule::kMaxServices; ++i)
     module.AddService("Extra", [](RModule*, RPluginCallArguments*) { return 9; });
@@ -291,15 +291,15 @@ TEST_F(RModuleTest, WindowSystemOwnership)
   int object = 0;
   for (bool owns : {false, true})
   {
-    RWindowSystem = reinterpret_cast<RWindows*>(&object);
+    RGlobalWindows = reinterpret_cast<RWindows*>(&object);
     {
       RWindowsModule module;
       module.ownsWindowSystem = owns;
     }
     EXPECT_EQ(deleted, owns ? 1 : 0);
-    EXPECT_EQ(RWindowSystem == nullptr, owns);
+    EXPECT_EQ(RGlobalWindows == nullptr, owns);
   }
-  RWindowSystem = nullptr;
+  RGlobalWindows = nullptr;
   RDeleteWindowSystem = nullptr;
 }
 

@@ -47,7 +47,8 @@ TEST_F(Win32Messages, CreationSendsNcCreateThenCreateAndShowPaintsWholeWindow) {
   rec.Clear();
   ShowWindow(hwnd, SW_SHOWNORMAL);
   EXPECT_TRUE(IsWindowVisible(hwnd));
-  EXPECT_EQ(rec.Messages(), (std::vector<UINT>{WM_SHOWWINDOW, WM_ACTIVATE, WM_SETFOCUS}));
+  // A window created hidden gets its size and place before its first paint.
+  EXPECT_EQ(rec.Messages(), (std::vector<UINT>{WM_SHOWWINDOW, WM_SIZE, WM_MOVE, WM_ACTIVATE, WM_SETFOCUS}));
   EXPECT_EQ(GetForegroundWindow(), hwnd);
   EXPECT_EQ(GetFocus(), hwnd);
   ASSERT_TRUE(GetUpdateRect(hwnd, &r, FALSE));
@@ -363,13 +364,14 @@ TEST_F(Win32Messages, MouseLeaveFollowsTrackMouseEvent) {
   ASSERT_TRUE(_TrackMouseEvent(&track));
   Driver::MoveMouse(20, 10);
   RWin32Recorder::Pump();
-  EXPECT_EQ(rec.Messages(a), (std::vector<UINT>{WM_MOUSEMOVE}));  // pending moves merge
+  // Pending moves merge; mouse input is hit-tested first.
+  EXPECT_EQ(rec.Messages(a), (std::vector<UINT>{WM_NCHITTEST, WM_MOUSEMOVE}));
   rec.Clear();
   Driver::MoveMouse(110, 10);
   Driver::MoveMouse(120, 10);
   RWin32Recorder::Pump();
   EXPECT_EQ(rec.Messages(a), (std::vector<UINT>{WM_MOUSELEAVE}));
-  EXPECT_EQ(rec.Messages(b), (std::vector<UINT>{WM_MOUSEMOVE}));
+  EXPECT_EQ(rec.Messages(b), (std::vector<UINT>{WM_NCHITTEST, WM_MOUSEMOVE}));
   // Tracking a window the pointer is not over reports the leave at once.
   rec.Clear();
   TRACKMOUSEEVENT other{sizeof other, TME_LEAVE, a, 0};
@@ -386,10 +388,12 @@ TEST_F(Win32Messages, PressOnInactiveWindowActivatesItFirst) {
   rec.Clear();
   Driver::Click(Driver::Left, 110, 10);
   RWin32Recorder::Pump();
-  EXPECT_EQ(rec.Messages(b), (std::vector<UINT>{WM_MOUSEMOVE, WM_ACTIVATE, WM_SETFOCUS, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_EQ(rec.Messages(b), (std::vector<UINT>{WM_NCHITTEST, WM_MOUSEMOVE, WM_NCHITTEST, WM_ACTIVATE, WM_SETFOCUS,
+                                                WM_LBUTTONDOWN, WM_NCHITTEST, WM_LBUTTONUP}));
   EXPECT_EQ(GetForegroundWindow(), b);
   EXPECT_EQ(GetFocus(), b);
-  const auto records = rec.Records();
+  auto records = rec.Records();
+  std::erase_if(records, [](const auto& r) { return r.message == WM_NCHITTEST; });
   ASSERT_GE(records.size(), 3u);
   EXPECT_EQ(records[1].hwnd, a);  // deactivated before b is activated
   EXPECT_EQ(records[1].message, WM_ACTIVATE);

@@ -1,0 +1,105 @@
+#pragma once
+// A window system over the Win32 stand-in with the test style, and controls that log what
+// they process.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/RWindowsModule.h"
+#include "platform/win32/RWin32.h"
+#include "platform/win32/RWin32TestDriver.h"
+#include "windowing/win32/RWindowSystemMSWindows.h"
+#include "windowing/win32/RWindows.h"
+#include "RTestStyle.h"
+
+// A control that logs the event types it processes and the clicks posted to it.
+class RLoggingControl : public RControl
+{
+public:
+  RLoggingControl(RControl* parent, const RString& name, int32_t px, int32_t py, int32_t w, int32_t h)
+      : RControl(parent, name)
+  {
+    x = px;
+    y = py;
+    width = w;
+    height = h;
+    controlType = ControlTypeButton;
+    OnClick.AddHandler(this, &RLoggingControl::Clicked);
+  }
+  // Like a button, it takes the presses and releases that reach it.
+  int32_t ProcessEvent(RSystemEvent* event) override
+  {
+    processed.push_back(event->type);
+    if (takesMouse && event->type <= RSystemEvent::MiddleDoubleClick)
+      return 1;
+    return RControl::ProcessEvent(event);
+  }
+  int32_t Clicked(ROnClickParams* params)
+  {
+    clicks.push_back({params->x, params->y});
+    return 0;
+  }
+  RStdCursor GetCursorAt(int32_t px, int32_t py, RCursor*& cursor) override
+  {
+    return cursorKind >= 0 ? RStdCursor(cursorKind) : RControl::GetCursorAt(px, py, cursor);
+  }
+  int32_t Count(int32_t type) const
+  {
+    int32_t n = 0;
+    for (int32_t t : processed)
+      n += t == type;
+    return n;
+  }
+
+  std::vector<int32_t> processed;
+  std::vector<RPoint2D> clicks;
+  int32_t cursorKind = -1;
+  bool takesMouse = true;
+};
+
+class RTestWindow : public RWindow
+{
+public:
+  RTestWindow(int32_t px, int32_t py, int32_t w, int32_t h, RControl* ownerControl = nullptr)
+      : RWindow("window")
+  {
+    InitWindow(ownerControl, "Test window", true, RPoint2D{px, py}, RPoint2D{w, h});
+  }
+  HWND Handle() { return RWindowSystemMSWindows::GetDescriptor(this)->hwnd; }
+};
+
+class RWindowSystemTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    RWin32TestDriver::Reset();
+    style = new RTestStyle;
+    module = std::make_unique<RWindowsModule>();
+    RWindows::CreateWindows(module.get(), style, nullptr);
+    windows = RWindows::Get();
+    system = static_cast<RWindowSystemMSWindows*>(windows->GetWindowSystem());
+  }
+  void TearDown() override
+  {
+    module.reset();
+    REventProcessor::Global().DispatchEvents();
+    RWin32TestDriver::Reset();
+  }
+  // Runs what is queued for the GUI thread, the posted events included.
+  void Pump()
+  {
+    for (int32_t i = 0; i < 50 && system->ProcessMessages(nullptr) > 0; ++i)
+    {
+    }
+  }
+  static uint32_t Bgra(RColor c) { return uint32_t(c.blue) | uint32_t(c.green) << 8 | uint32_t(c.red) << 16 | 0xFF000000u; }
+
+  RTestStyle* style = nullptr;
+  std::unique_ptr<RWindowsModule> module;
+  RWindows* windows = nullptr;
+  RWindowSystemMSWindows* system = nullptr;
+};

@@ -1,0 +1,805 @@
+#include "windowing/control/RControl.h"
+
+#include <atomic>
+#include <mutex>
+#include <unordered_set>
+
+#include "foundation/RERWLock.h"
+#include "foundation/RException.h"
+#include "foundation/RFormatter.h"
+#include "foundation/RStringList.h"
+#include "foundation/RSynchronizationObjectGuard.h"
+#include "foundation/RTranslate.h"
+#include "windowing/control/RControlRenderer.h"
+#include "windowing/win32/RWindowSystem.h"
+#include "windowing/win32/RWindows.h"
+
+namespace {
+
+std::atomic<int32_t> unnamedCounter{0};
+std::atomic<bool> closeOnDeactivateDefault{false};
+
+// The controls that exist, for posted messages that name one.
+struct LiveControls
+{
+  std::mutex mutex;
+  std::unordered_set<const RControl*> set;
+};
+
+LiveControls& Live()
+{
+  static LiveControls* const live = new LiveControls;
+  return *live;
+}
+
+} // namespace
+
+void RControl::SetCloseOnDeactivateDefault(bool value)
+{
+  closeOnDeactivateDefault.store(value);
+}
+
+bool RControl::IsAlive(const RControl* control)
+{
+  LiveControls& live = Live();
+  std::lock_guard<std::mutex> lock(live.mutex);
+  return live.set.count(control) != 0;
+}
+
+RSynchronizationObject* RControl::TreeLock() const
+{
+  return window ? window->treeLock : nullptr;
+}
+
+RControl::RControl(RControl* parentControl, const RString& givenName)
+    : name("IDNotDefined"), window(this), parent(nullptr)
+{
+  closeOnDeactivate = closeOnDeactivateDefault.load();
+  if (!givenName.IsEmpty())
+    name = givenName;
+  else
+    name = RString::FromInteger(unnamedCounter.fetch_add(1));
+  parent = parentControl;
+  window = parent ? parent->window : this;
+  x = y = width = height = 0;
+  {
+    LiveControls& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.set.insert(this);
+  }
+  if (parent)
+  {
+    RSynchronizationObjectGuard guard(TreeLock(), 1);
+    parent->children.Add(this);
+  }
+}
+
+RControl::~RControl()
+{
+  {
+    LiveControls& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.set.erase(this);
+  }
+  RERWLock* const ownLock = parent ? nullptr : treeLock;
+  RWindows* const windows = RWindows::Get();
+  RWindowSystem* const system = windows ? windows->GetWindowSystem() : nullptr;
+  {
+    RSynchronizationObjectGuard guard(TreeLock(), 1);
+    // Close handlers are not run on a control that is being destroyed.
+    destroying = true;
+    if (!parent)
+    {
+      while (!ownedWindows.IsEmpty())
+      {
+        RControl* ownedWindow = ownedWindows[0];
+        ownedWindows.RemoveAt(0);
+        ownedWindow->owner = nullptr;
+        ownedWindow->CloseWithOwnedWindows();
+      }
+    }
+    StopTimer();
+    if (!parent && hasNativeWindow && system && system->IsVisible(this))
+      system->Hide(this);
+    if (RStyle* effective = GetStyle())
+    {
+      if (RRenderer_RBitmap* renderer = effective->GetDrawerProvider(this))
+        renderer->ReleaseControl(this);
+      if (styleBound)
+        effective->ReleaseControl(this);
+    }
+    styleBound = false;
+    while (!children.IsEmpty())
+      delete children[0];
+    if (parent)
+    {
+      for (int32_t i = 0; i < parent->children.GetCount(); ++i)
+        if (parent->children[i] == this)
+        {
+          parent->children.RemoveAt(i);
+          break;
+        }
+      // No ancestor keeps a pointer to the control.
+      for (RControl* c = parent; c; c = c->parent)
+      {
+        if (c->hoveredChild == this)
+          c->hoveredChild = nullptr;
+        if (c->capturedChild == this)
+          c->capturedChild = nullptr;
+        if (c->focusChild == this)
+          c->focusChild = nullptr;
+        if (c->clientControl == this)
+          c->clientControl = nullptr;
+      }
+      if (window->focusedControl == this)
+        window->focusedControl = nullptr;
+      for (int32_t i = 0; i < window->unhandledEventListeners.GetCount(); ++i)
+        if (window->unhandledEventListeners[i] == this)
+          window->unhandledEventListeners.RemoveAt(i--);
+      if (tabPrevious && tabPrevious->tabNext == this)
+        tabPrevious->tabNext = tabNext != this ? tabNext : nullptr;
+      if (tabNext && tabNext->tabPrevious == this)
+        tabNext->tabPrevious = tabPrevious != this ? tabPrevious : nullptr;
+    }
+    else
+    {
+      if (hasNativeWindow && windows)
+        for (int32_t i = 0; i < windows->windowList.GetCount(); ++i)
+          if (windows->windowList[i] == this)
+            windows->windowList.RemoveAt(i--);
+      if (owner)
+        for (int32_t i = 0; i < owner->ownedWindows.GetCount(); ++i)
+          if (owner->ownedWindows[i] == this)
+            owner->ownedWindows.RemoveAt(i--);
+      if (hasNativeWindow && system)
+        system->DestroyWindow(this);
+    }
+  }
+  delete ownLock;
+}
+
+RString RControl::GetPath(int32_t limit) const
+{
+  RString path;
+  for (const RControl* c = this; c; c = c->parent)
+  {
+    if (c->name.IsEmpty())
+      continue;
+    RString part = limit >= 0 ? c->name.Mid(0, limit) : c->name;
+    path = path.IsEmpty() ? part : part + "_" + path;
+  }
+  return path;
+}
+
+void RControl::SetHelp(const RString& text)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  help = text;
+}
+
+void RControl::SetFont(int32_t value)
+{
+  {
+    RSynchronizationObjectGuard guard(TreeLock(), 1);
+    font = value;
+  }
+  Invalidate();
+}
+
+void RControl::SetControlType(RControlType type)
+{
+  {
+    RSynchronizationObjectGuard guard(TreeLock(), 1);
+    controlType = type;
+  }
+  Invalidate();
+}
+
+void RControl::SetCaption(const RString& text, RCaptionType type)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (type == captionType && RString::CompareNoCase(text, caption) == 0)
+    return;
+  caption = text;
+  captionType = type;
+  if (!parent && hasNativeWindow)
+    if (RWindowSystem* system = GetWindowSystem())
+      system->SetTitle(this);
+  Redraw();
+}
+
+void RControl::SetCaptionType(RCaptionType type)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  captionType = type;
+  Redraw();
+}
+
+void RControl::SetCaptionFlags(uint8_t flags)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (flags == captionFlags)
+    return;
+  captionFlags = flags;
+  Redraw();
+}
+
+void RControl::SetClientControl(RControl* control)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (control == clientControl)
+    return;
+  if (clientControl)
+    clientControl->arranged = true;
+  if (control)
+    control->arranged = true;
+  clientControl = control;
+}
+
+void RControl::RegisterUnhandledEventListener()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  window->unhandledEventListeners.Add(this);
+}
+
+void RControl::StartTimer(int32_t milliseconds)
+{
+  timerRunning = true;
+  if (RWindowSystem* system = GetWindowSystem())
+    system->SetTimer(this, milliseconds);
+}
+
+void RControl::StopTimer()
+{
+  if (!timerRunning)
+    return;
+  timerRunning = false;
+  if (RWindowSystem* system = GetWindowSystem())
+    system->SetTimer(this, 0);
+}
+
+RStyle* RControl::GetStyle() const
+{
+  if (window->style)
+    return window->style;
+  RWindows* windows = RWindows::Get();
+  return windows ? windows->GetDefaultStyle() : nullptr;
+}
+
+RWindowSystem* RControl::GetWindowSystem() const
+{
+  RWindows* windows = RWindows::Get();
+  return windows ? windows->GetWindowSystem() : nullptr;
+}
+
+void RControl::SetStyle(RStyle* value)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (value == GetStyle())
+    return;
+  ReleaseStyleResources();
+  style = value;
+  if (GetStyle())
+    InvalidateMinimalSize();
+}
+
+void RControl::UseStyleOf(RControl* other)
+{
+  if (other->window->GetStyle() != window->GetStyle())
+    SetStyle(other->window->GetStyle());
+}
+
+void RControl::ReleaseStyleResources()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (styleBound)
+  {
+    styleBound = false;
+    if (RStyle* effective = GetStyle())
+    {
+      if (RRenderer_RBitmap* renderer = effective->GetDrawerProvider(this))
+        renderer->ReleaseControlAgain(this);
+      effective->ReleaseControl(this);
+    }
+  }
+  for (RControl* child : children)
+    child->ReleaseStyleResources();
+}
+
+void RControl::DeleteChild(RControl* child, bool& focusedDeleted)
+{
+  while (!child->children.IsEmpty())
+    child->DeleteChild(child->children[0], focusedDeleted);
+  if (child->IsInnermostCaptureHolder())
+    child->ReleaseMouse();
+  if (window->focusedControl == child)
+    focusedDeleted = true;
+  delete child;
+}
+
+bool RControl::DeleteChildren(int32_t firstIndex)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (clientControl)
+  {
+    clientControl->arranged = true;
+    clientControl = nullptr;
+  }
+  tabNext = tabPrevious = nullptr;
+  bool focusedDeleted = false;
+  if (firstIndex <= 0)
+  {
+    if (styleBound)
+    {
+      styleBound = false;
+      if (RStyle* effective = GetStyle())
+      {
+        if (RRenderer_RBitmap* renderer = effective->GetDrawerProvider(this))
+          renderer->ReleaseControl(this);
+        effective->ReleaseControl(this);
+      }
+    }
+    while (!children.IsEmpty())
+      DeleteChild(children[0], focusedDeleted);
+  }
+  else
+  {
+    for (int32_t i = firstIndex; i < children.GetCount();)
+    {
+      if (children[i]->keepOnClear)
+        ++i;
+      else
+        DeleteChild(children[i], focusedDeleted);
+    }
+  }
+  if (focusedDeleted)
+    window->focusedControl = nullptr;
+  scrollOffsetX = scrollOffsetY = 0;
+  hoveredChild = capturedChild = focusChild = nullptr;
+  focusedControl = nullptr;
+  unhandledEventListeners.Clear();
+  return focusedDeleted;
+}
+
+bool RControl::IsEnabledInTree() const
+{
+  if (!enabled)
+    return false;
+  for (const RControl* c = this; c->parent; c = c->parent)
+  {
+    if (!c->captionControl && !c->parent->childrenEnabled)
+      return false;
+    if (!c->parent->enabled)
+      return false;
+  }
+  return true;
+}
+
+bool RControl::IsDisplayed() const
+{
+  for (const RControl* c = this; c; c = c->parent)
+    if (!c->visible)
+      return false;
+  return GetDisplayWidth() > 0 && GetDisplayHeight() > 0;
+}
+
+// Virtual operations with simple bodies.
+
+void RControl::LoadFromXml(RXmlItem&)
+{
+}
+
+void RControl::GetContentSize(int32_t& contentWidth, int32_t& contentHeight)
+{
+  contentWidth = contentHeight = 0;
+}
+
+void RControl::GetMinimalContentSize(int32_t& contentWidth, int32_t& contentHeight)
+{
+  GetContentSize(contentWidth, contentHeight);
+}
+
+int32_t RControl::GetStretchAxes()
+{
+  return 3;
+}
+
+void RControl::ComputeMinimalSize()
+{
+}
+
+int32_t RControl::ComputePlasticSize(bool, int32_t)
+{
+  throw RException("", RFormatter(Translate("Service \"{0}\" is not implemented.")).ArgText("compute plastic control size").GetResult(), 1);
+}
+
+void RControl::AdjustClientRectangle(RRectangle&, RRectangle&)
+{
+}
+
+void RControl::UpdateLayout()
+{
+  UpdatePlacement();
+}
+
+void RControl::OnWindowResized(RPoint2D, RPoint2D)
+{
+}
+
+RColor RControl::GetColor(int32_t index)
+{
+  RStyle* effective = GetStyle();
+  return effective ? effective->GetStdColor(index, this, GetDrawState()) : RColor();
+}
+
+uint8_t RControl::GetDrawState()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 0);
+  uint8_t state = 0;
+  if (IsEnabledInTree())
+    state |= RDrawStateEnabled;
+  if (window->focusedControl == this)
+    state |= RDrawStateFocused;
+  if (mouseOver && hotTracking)
+    state |= RDrawStateHighlighted;
+  if (pressedLook && leftPressed)
+    state |= RDrawStateClicked;
+  return state;
+}
+
+void RControl::PaintBackground(RDrawer& drawer)
+{
+  if (RStyle* effective = GetStyle())
+    effective->DrawControl(this, drawer);
+}
+
+void RControl::Paint(RDrawer&)
+{
+}
+
+void RControl::StoreHelpInfo(RXmlItem&)
+{
+}
+
+bool RControl::HasHelpInfo()
+{
+  return false;
+}
+
+void RControl::ShowHelp(int32_t mode, RControl* control)
+{
+  // The help window belongs to the dialogs; the top-level window hands the request on.
+  if (parent)
+  {
+    window->ShowHelp(mode, control);
+    return;
+  }
+  if (RWindows* windows = RWindows::Get())
+    if (windows->showHelpWindow)
+      windows->showHelpWindow(mode, control);
+}
+
+void RControl::PostNotify()
+{
+  OnNotify.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, this});
+}
+
+bool RControl::SendNotify()
+{
+  return OnNotify.Send(ROnNotifyParams{nullptr, this});
+}
+
+bool RControl::QueryClose()
+{
+  return true;
+}
+
+void RControl::OnCollapsedChanged()
+{
+}
+
+void RControl::NotifyClosed()
+{
+  if (destroying)
+    return;
+  OnClose.Send(ROnNotifyParams{nullptr, this});
+}
+
+bool RControl::DropFiles(RStringList& files)
+{
+  return parent ? parent->DropFiles(files) : false;
+}
+
+void RControl::OnTimer()
+{
+  RepaintNow();
+}
+
+bool RControl::StoreState(RXmlItem&)
+{
+  return false;
+}
+
+void RControl::LoadState(RXmlItem&)
+{
+}
+
+// Geometry.
+
+void RControl::SetPosition(int32_t newX, int32_t newY)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (!parent && hasNativeWindow)
+  {
+    if (RWindowSystem* system = GetWindowSystem())
+    {
+      system->SetPosition(this, RPoint2D{newX, newY});
+      return;
+    }
+  }
+  x = newX;
+  y = newY;
+  if (parent)
+  {
+    parent->UpdatePlacement();
+    parent->Invalidate();
+  }
+}
+
+void RControl::SetSize(int32_t newWidth, int32_t newHeight)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (!parent && hasNativeWindow)
+  {
+    if (RWindowSystem* system = GetWindowSystem())
+    {
+      system->SetSize(this, RPoint2D{newWidth, newHeight});
+      return;
+    }
+  }
+  Resize(newWidth, newHeight);
+}
+
+void RControl::Resize(int32_t newWidth, int32_t newHeight)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (newWidth == width && newHeight == height)
+    return;
+  const RPoint2D oldSize{width, height};
+  width = newWidth;
+  height = newHeight;
+  (parent ? parent : this)->UpdatePlacement();
+  if (!parent)
+    OnWindowResized(oldSize, RPoint2D{width, height});
+  (parent ? parent : this)->Invalidate();
+}
+
+void RControl::UpdatePlacement()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (!parent)
+    windowX = windowY = 0;
+  const RRectangle whole{0, 0, GetDisplayWidth() - 1, GetDisplayHeight() - 1};
+  RRectangle inner = whole;
+  RRectangle client = whole;
+  if (RStyle* effective = GetStyle())
+    effective->GetControlRectangles(this, inner, client);
+  contentRect = inner;
+  styleClientRect = client;
+  clientRect = client;
+  AdjustClientRectangle(contentRect, clientRect);
+  visibleRect = parent ? RIntersectRectangles(whole, RMoveRectangle(parent->visibleRect, -x, -y)) : whole;
+  if (clientControl)
+  {
+    clientControl->x = clientRect.x1;
+    clientControl->y = clientRect.y1;
+    clientControl->width = clientRect.x2 - clientRect.x1 + 1;
+    clientControl->height = clientRect.y2 - clientRect.y1 + 1;
+  }
+  for (RControl* child : children)
+  {
+    child->windowX = windowX + child->x + (child->unscrolled ? 0 : scrollOffsetX);
+    child->windowY = windowY + child->y + (child->unscrolled ? 0 : scrollOffsetY);
+    child->UpdatePlacement();
+  }
+}
+
+RPoint2D RControl::GetSizeLimit() const
+{
+  return RPoint2D{resizableX ? maxWidth : minWidth, resizableY ? maxHeight : minHeight};
+}
+
+// Painting.
+
+void RControl::Invalidate()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 0);
+  if (!window->painting || !window->hasNativeWindow)
+    return;
+  RStyle* effective = GetStyle();
+  RWindowSystem* system = GetWindowSystem();
+  if (!effective || !system)
+    return;
+  if (RRenderer_RBitmap* renderer = effective->GetDrawerProvider(this))
+    renderer->InvalidateRectangle(this, RRectangle{0, 0, GetDisplayWidth() - 1, GetDisplayHeight() - 1});
+  const RECT area{windowX, windowY, windowX + GetDisplayWidth(), windowY + GetDisplayHeight()};
+  system->Invalidate(this, area, true);
+}
+
+void RControl::RepaintNow()
+{
+  Invalidate();
+  UpdateWindow();
+}
+
+void RControl::UpdateWindow()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 0);
+  if (window->hasNativeWindow)
+    if (RWindowSystem* system = GetWindowSystem())
+      system->UpdateWindow(this);
+}
+
+// Windows.
+
+void RControl::RefreshWindow()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  window->painting = false;
+  if (RWindowSystem* system = GetWindowSystem())
+    system->PrepareWindow(window);
+  window->UpdatePlacement();
+  window->BuildTabOrder();
+  window->minimalSizesValid = true;
+  window->moveToScreenCenter = false;
+  window->painting = true;
+  window->Invalidate();
+}
+
+void RControl::ShowWindow()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (!window->painting)
+    window->RefreshWindow();
+  window->shown = true;
+  if (window->hasNativeWindow)
+    if (RWindowSystem* system = GetWindowSystem())
+      system->Show(window);
+}
+
+void RControl::HideWindow()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (window->hasNativeWindow)
+    if (RWindowSystem* system = GetWindowSystem())
+      if (system->IsVisible(window))
+        system->Hide(window);
+}
+
+void RControl::CloseWindow()
+{
+  {
+    RSynchronizationObjectGuard guard(TreeLock(), 1);
+    HideWindow();
+    window->shown = false;
+  }
+  window->NotifyClosed();
+}
+
+void RControl::Close(int32_t result)
+{
+  RControl* const top = window;
+  if (top->ownedShow)
+  {
+    if (RWindowSystem* system = GetWindowSystem())
+      system->EndModal(top, result);
+    else
+      top->modalResult = result;
+    return;
+  }
+  top->modalResult = result;
+  top->CloseWithOwnedWindows();
+}
+
+void RControl::CloseWithOwnedWindows()
+{
+  RControl* const top = window;
+  for (int32_t i = 0; i < top->ownedWindows.GetCount(); ++i)
+    top->ownedWindows[i]->CloseWithOwnedWindows();
+  top->CloseWindow();
+}
+
+void RControl::ActivateWindow()
+{
+  RControl* top = window;
+  // A modal window that this window owns takes the activation.
+  for (bool found = true; found;)
+  {
+    found = false;
+    for (RControl* owned : top->ownedWindows)
+      if (owned->ownedShow && !owned->modeless && owned->shown)
+      {
+        top = owned;
+        found = true;
+        break;
+      }
+  }
+  if (top->active || !top->hasNativeWindow)
+    return;
+  if (RWindowSystem* system = GetWindowSystem())
+    system->Activate(top);
+}
+
+bool RControl::IsInputAllowed()
+{
+  for (RControl* owned : window->ownedWindows)
+    if (owned->ownedShow && !owned->modeless && owned->shown)
+      return false;
+  return true;
+}
+
+void RControl::SetOwner(RControl* newOwner)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  RControl* const top = newOwner ? newOwner->window : nullptr;
+  if (top == owner)
+    return;
+  if (owner)
+    for (int32_t i = 0; i < owner->ownedWindows.GetCount(); ++i)
+      if (owner->ownedWindows[i] == this)
+        owner->ownedWindows.RemoveAt(i--);
+  owner = top;
+  if (owner)
+    owner->ownedWindows.Add(this);
+  if (hasNativeWindow)
+    if (RWindowSystem* system = GetWindowSystem())
+      system->SetParent(this, owner, nativeOwner);
+}
+
+int32_t RControl::ShowModal(RControl* ownerControl)
+{
+  RWindowSystem* system = GetWindowSystem();
+  if (!system || !window->hasNativeWindow)
+    return 0;
+  RControl* const top = window;
+  top->SetOwner(ownerControl);
+  top->modalResult = 0;
+  top->ownedShow = true;
+  top->modeless = false;
+  top->ShowWindow();
+  system->RunModal(top);
+  // A window deleted while it ran counts as dismissed.
+  if (!IsAlive(top))
+    return 2;
+  top->ownedShow = false;
+  top->CloseWindow();
+  return top->modalResult;
+}
+
+void RControl::ShowModeless(RControl* ownerControl)
+{
+  RControl* const top = window;
+  top->SetOwner(ownerControl);
+  top->modalResult = 0;
+  top->ownedShow = true;
+  top->modeless = true;
+  top->ShowWindow();
+}
+
+bool RControl::IsMaximized()
+{
+  RWindowSystem* system = GetWindowSystem();
+  return system && window->hasNativeWindow && system->IsMaximized(window);
+}
+
+void RControl::UpdateFromNativeRectangle(bool resize)
+{
+  RWindowSystem* system = GetWindowSystem();
+  if (!system || !window->hasNativeWindow)
+    return;
+  const RRectangle r = system->GetRectangle(window);
+  window->x = r.x1;
+  window->y = r.y1;
+  if (resize)
+    window->Resize(r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
+}

@@ -1,0 +1,356 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/REventTarget.h"
+#include "foundation/RList.h"
+#include "foundation/RRectangle.h"
+#include "foundation/RString.h"
+#include "foundation/RTagTable.h"
+#include "graphics/RColor.h"
+#include "windowing/control/RRectangleMath.h"
+#include "windowing/control/RStyle.h"
+#include "windowing/events/REventParams.h"
+#include "windowing/events/ROnKeyboardShortcut.h"
+#include "windowing/events/RSystemEvent.h"
+
+class RCursor;
+class RDrawer;
+class RERWLock;
+class RSynchronizationObject;
+class RStringList;
+class RWindowSystem;
+class RXmlItem;
+
+struct RPoint2D
+{
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+// Tags of the control's attachments.
+constexpr uint32_t RTagNativeWindow = 0x44573357;  // "W3WD": the native window record
+constexpr uint32_t RTagCacheBitmap = 0x50434252;   // "RBCP": the renderer's cache bitmap
+
+// An element of the user interface. A control without a parent is a top-level window: it
+// owns the lock of its tree, its native window and the list of windows it owns. Every public
+// operation takes the tree lock, shared for queries and exclusive for changes.
+// [GUI thread] unless noted.
+class RControl : public REventTarget
+{
+public:
+  RControl(RControl* parent, const RString& name);
+  ~RControl() override;
+  RControl(const RControl&) = delete;
+  RControl& operator=(const RControl&) = delete;
+
+  // Virtual operations.
+  virtual void LoadFromXml(RXmlItem& item);
+  virtual void GetContentSize(int32_t& width, int32_t& height);
+  virtual void GetMinimalContentSize(int32_t& width, int32_t& height);
+  virtual int32_t GetStretchAxes();
+  virtual void ComputeMinimalSize();
+  virtual int32_t ComputePlasticSize(bool heightGiven, int32_t size);
+  virtual void AdjustClientRectangle(RRectangle& rectangle, RRectangle& client);
+  virtual void UpdateLayout();
+  virtual void OnWindowResized(RPoint2D oldSize, RPoint2D newSize);
+  virtual RColor GetColor(int32_t index);
+  virtual uint8_t GetDrawState();
+  virtual void PaintBackground(RDrawer& drawer);
+  virtual void Paint(RDrawer& drawer);
+  virtual void Invalidate();
+  virtual void StoreHelpInfo(RXmlItem& item);
+  virtual bool HasHelpInfo();
+  virtual void ShowHelp(int32_t mode, RControl* control);
+  virtual void PostNotify();
+  virtual bool SendNotify();
+  virtual int32_t PreprocessEvent(RControl* child, RSystemEvent* event);
+  virtual int32_t ProcessUnhandledEvent(RSystemEvent* event);
+  virtual int32_t ProcessEvent(RSystemEvent* event);
+  virtual bool QueryClose();
+  virtual void OnCollapsedChanged();
+  virtual void CancelMouseCapture();
+  virtual void OnMouseEnter();
+  virtual void OnMouseLeave();
+  virtual RStdCursor GetCursorAt(int32_t x, int32_t y, RCursor*& cursor);
+  virtual void NotifyClosed();
+  virtual int32_t ShowModal(RControl* owner);
+  virtual void ShowModeless(RControl* owner);
+  virtual void BeginResize(int32_t x, int32_t y, uint8_t edges);
+  virtual void BeginMove(int32_t x, int32_t y);
+  virtual void Resize(int32_t width, int32_t height);
+  virtual uint8_t HitTestBorder(int32_t x, int32_t y);
+  virtual bool DropFiles(RStringList& files);
+  virtual void OnTimer();
+  virtual bool StoreState(RXmlItem& item);
+  virtual void LoadState(RXmlItem& item);
+
+  // Names and texts.
+  RString GetName() const { return name; }
+  RString GetPath(int32_t limit = -1) const;
+  void SetHelp(const RString& text);
+  void SetFont(int32_t value);
+  void SetControlType(RControlType type);
+  void SetButtonLook(bool button) { controlType = button ? ControlTypeButton : ControlTypeNobackground; }
+  void EnableFeedback() { noFeedback = false; }
+  void SetCaption(const RString& text, RCaptionType type);
+  void SetCaptionType(RCaptionType type);
+  void SetCaptionFlags(uint8_t flags);
+  void SetClientControl(RControl* control);
+  void RegisterUnhandledEventListener();
+  void ClearLayouts() {}
+  void StartTimer(int32_t milliseconds);
+  void StopTimer();
+  void SetStyle(RStyle* value);
+  void UseStyleOf(RControl* other);
+  void ReleaseStyleResources();
+  bool DeleteChildren(int32_t firstIndex);
+
+  // The effective style: the window's, else the default style of RWindows.
+  RStyle* GetStyle() const;
+  RWindowSystem* GetWindowSystem() const;
+  bool IsEnabledInTree() const;
+  bool IsDisplayed() const;
+  bool IsTopLevel() const { return parent == nullptr; }
+  RControl* GetParent() const { return parent; }
+  RControl* GetWindow() const { return window; }
+  int32_t GetChildCount() const { return children.GetCount(); }
+  RControl* GetChild(int32_t index) const { return children[index]; }
+  RERWLock* GetTreeLock() const { return window->treeLock; }
+  // The tree lock as the guard takes it; null before the window made it.
+  RSynchronizationObject* TreeLock() const;
+  // Whether the control still exists; any thread. Posted messages that name a control
+  // reach it only through this check.
+  static bool IsAlive(const RControl* control);
+
+  // Geometry. Positions count from the parent's top-left corner; the window's own position
+  // is in screen coordinates.
+  void SetPosition(int32_t newX, int32_t newY);
+  void SetSize(int32_t newWidth, int32_t newHeight);
+  int32_t GetDisplayWidth() const { return collapsed && collapsedWidth != 0 ? collapsedWidth : width; }
+  int32_t GetDisplayHeight() const { return collapsed && collapsedHeight != 0 ? collapsedHeight : height; }
+  // Recomputes the window positions, content, client and visible rectangles of the subtree.
+  void UpdatePlacement();
+  RPoint2D GetSizeLimit() const;
+
+  // Painting.
+  void RepaintNow();
+  void UpdateWindow();
+  void Redraw() { Invalidate(); }
+  void InvalidateMinimalSize() { minimalSizesValid = false; }
+
+  // Windows: showing, hiding and closing.
+  void RefreshWindow();
+  void ShowWindow();
+  void HideWindow();
+  void CloseWindow();
+  void Close(int32_t result);
+  void CloseWithOwnedWindows();
+  void ActivateWindow();
+  bool IsInputAllowed();
+  void SetOwner(RControl* newOwner);
+  bool IsMaximized();
+  void UpdateFromNativeRectangle(bool resize);
+
+  // Routing, focus and the mouse.
+  int32_t DispatchEvent(RSystemEvent* event);
+  void ForwardEvent(RControl* target, RSystemEvent* event);
+  bool DropFilesAtMouse(RStringList& files);
+  void SetFocus();
+  void FocusNext();
+  void FocusPrevious();
+  bool IsFocused() const { return window->focusedControl == this; }
+  bool ContainsFocus() const;
+  bool IsFocusable();
+  void BuildTabOrder();
+  void CaptureMouse();
+  void ReleaseMouse();
+  void UpdateMouseOver(int32_t x, int32_t y, RControl* child);
+  void SetHoveredChild(RControl* control);
+  bool HitTest(int32_t x, int32_t y);
+  bool IsInCaption(int32_t x, int32_t y);
+  RControl* GetChildAt(int32_t x, int32_t y);
+  RControl* GetDeepestChildAt(int32_t x, int32_t y);
+  void UpdateCursor(int32_t x, int32_t y);
+  void UpdateMouseCursor();
+  RPoint2D GetMousePositionInWindow();
+  RPoint2D GetMousePosition();
+  RPoint2D GetScreenMousePosition();
+  void SetMousePosition(int32_t px, int32_t py);
+  uint8_t GetMouseKeyState();
+  void ComputeDragRectangle(int32_t px, int32_t py);
+  bool DefaultPreProcess(RSystemEvent* event);
+  int32_t DefaultPostProcess(RSystemEvent* event, int32_t result);
+
+  // Flags.
+  bool collapsed = false;
+  bool collapsable = false;
+  bool arranged = false;
+  bool unscrolled = false;
+  bool painting = false;
+  bool layoutSaveRatio = false;
+  bool noFeedback = false;
+  bool hotTracking = false;
+  bool visible = true;
+  bool helpOnF1 = true;
+  bool useParentHelp = false;
+  bool leftPressed = false;
+  bool middlePressed = false;
+  bool rightPressed = false;
+  bool enabled = true;
+  bool tabStop = true;
+  bool mouseOver = false;
+  bool dragging = false;
+  bool ownedShow = false;
+  bool shown = false;
+  bool closeOnEscape = true;
+  bool resizableX = true;
+  bool resizableY = true;
+  bool movable = true;
+  bool embedded = false;
+  bool moveByCaption = true;
+  bool moving = false;
+  bool active = false;
+  bool autoMinimalSize = true;
+  bool autoSize = true;
+  bool hasNativeWindow = false;
+  bool captionControl = false;
+  bool overlay = false;
+  bool keepOnClear = false;
+  bool plastic = false;
+  bool adaptSize = true;
+  bool sizesAdapted = true;
+  bool plasticAdaptSize = false;
+  bool moveToScreenCenter = true;
+  bool autoSaveState = true;
+  bool stateLoaded = false;
+  bool saveWindowPos = true;
+  bool enableSaveState = true;
+  bool minimalSizesValid = false;
+  bool menuWindow = false;
+  bool positionRestored = false;
+  bool modalExempt = false;
+  bool nativeOwner = false;
+  bool styleBound = false;
+  bool saveSubControlState = true;
+  bool childrenDefineSize = true;
+  bool pressedLook = true;
+  bool saveOnConfirmOnly = false;
+  bool helpProvider = false;
+  bool collectChildHelp = true;
+  bool keepSize = false;
+  bool layoutsSetMinimum = true;
+  bool closeOnDeactivate;
+  bool link = false;
+  bool askBeforeClose = false;
+  bool layoutDirty = false;
+  bool childrenEnabled = true;
+  bool minimumFixed = false;
+  bool acceptsFiles = false;
+  bool sizeIsMinimum = false;
+  bool focusable = true;
+  bool inHelp = true;
+  bool noAutoCapture = false;
+  bool styleAlpha = true;
+  bool ratioFromMinimum = false;
+  bool timerRunning = false;
+  bool modeless = false;
+  bool saveWindowSize = true;
+
+  // The default of closeOnDeactivate for controls made from now on. [any thread]
+  static void SetCloseOnDeactivateDefault(bool value);
+
+  RTagTable<16> tags;
+  RString name;
+  RStyle* style = nullptr;
+  RList<RControl*> children;
+  RControl* window;
+  RList<RControl*> unhandledEventListeners;
+  RControl* parent;
+  RControl* tabNext = nullptr;
+  RControl* tabPrevious = nullptr;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t minWidth = 0;
+  int32_t minHeight = 0;
+  int32_t maxWidth = 2147483647;
+  int32_t maxHeight = 2147483647;
+  int32_t minClientWidth = 0;
+  int32_t minClientHeight = 0;
+  int32_t collapsedWidth = 0;
+  int32_t collapsedHeight = 0;
+  int32_t scrollOffsetX = 0;
+  int32_t scrollOffsetY = 0;
+  int32_t windowX = 0;
+  int32_t windowY = 0;
+  RRectangle contentRect = REmptyRectangle();
+  RRectangle clientRect = REmptyRectangle();
+  RRectangle styleClientRect = REmptyRectangle();
+  RRectangle visibleRect = REmptyRectangle();
+  float aspectFactor = 1.0f;
+  RControl* collapseGroupNext = nullptr;
+  int32_t layoutValue = 0;
+  int32_t layoutRatioX = 100;
+  int32_t layoutRatioY = 100;
+  int32_t layoutBorderX = 0;
+  int32_t layoutBorderY = 0;
+  RControl* clientControl = nullptr;
+  uint8_t layoutPlacement = 1;
+  RRectangle dirtyRect = REmptyRectangle();
+  bool repaintPending = false;
+  RRectangle paintRect = REmptyRectangle();
+  bool paintPending = false;
+  RString caption;
+  RCaptionType captionType = CaptionNone;
+  RControlType controlType = ControlTypeControl;
+  int32_t font = 0;
+  uint8_t captionFlags = 0x0F;
+  RString help;
+  ROnClick OnClick;
+  ROnClick OnRightClick;
+  ROnClick OnMiddleClick;
+  ROnClick OnMouseDown;
+  ROnClick OnDoubleClick;
+  ROnClick OnRightDoubleClick;
+  ROnClick OnMiddleDoubleClick;
+  ROnNotify OnNotify;
+  ROnNotifyCallback OnChange;
+  ROnNotify OnClose;
+  ROnNotifyCallback OnPaint;
+  ROnKeyboardShortcut OnKeyboardShortcut;
+  RControl* focusedControl = nullptr;
+  RControl* focusChild = nullptr;
+  RControl* label = nullptr;
+  RControl* hoveredChild = nullptr;
+  RControl* capturedChild = nullptr;
+  int32_t modalResult = 0;
+  RControl* owner = nullptr;
+  RList<RControl*> ownedWindows;
+  int8_t resizeBorder = 6;
+  uint8_t dragEdges = 0;
+  int32_t dragX = 0;
+  int32_t dragY = 0;
+  int32_t dragWidth = 0;
+  int32_t dragHeight = 0;
+  RERWLock* treeLock = nullptr;
+
+protected:
+  // The window part of a window class's construction: tree lock, style, native window.
+  friend class RWindow;
+
+private:
+  bool IsInnermostCaptureHolder() const { return parent && parent->capturedChild == this && !capturedChild; }
+  void ProcessAtControl(RSystemEvent* event, int32_t& result);
+  bool DragStep(int32_t px, int32_t py);
+  bool DragEnd(int32_t px, int32_t py);
+  void ReleaseCaptureChain();
+  void GiveCaptureTo(RControl* child);
+  void RouteMouseNotice(int32_t type);
+  void DeleteChild(RControl* child, bool& focusedDeleted);
+  void InvalidateFeedback();
+  void PostClick(ROnClick& event, const RSystemEvent& source);
+
+  bool destroying = false;
+};

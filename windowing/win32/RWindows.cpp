@@ -1,0 +1,203 @@
+#include "windowing/win32/RWindows.h"
+
+#include "foundation/RERWLock.h"
+#include "foundation/RException.h"
+#include "foundation/RExceptionReporter.h"
+#include "foundation/RSynchronizationObjectGuard.h"
+#include "foundation/RSynchronizerGuard.h"
+#include "io/REncoding.h"
+#include "platform/win32/RWin32.h"
+#include "windowing/control/RStyle.h"
+#include "windowing/win32/RWindowSystemMSWindows.h"
+#include "io/RWindowsModule.h"
+
+namespace {
+
+
+// Stops a framework thread: waits for it, or while the library unloads ends it at once.
+void StopThread(RThread& thread, const char* trace)
+{
+  GuardedStep(trace, [&] {
+    thread.RequestStop();
+    if (!thread.HasSystemThread())
+      return;
+    if (RLibraryUnloading.load())
+      thread.Terminate();
+    else
+    {
+      thread.WaitForEnd(-1);
+      thread.ResetAfterEnd();
+    }
+  });
+}
+
+} // namespace
+
+void RWindows::CreateWindows(RWindowsModule* module, RStyle* style, RWindowSystem* windowSystem)
+{
+  if (RGlobalWindows != nullptr)
+    return;
+  RDeleteWindowSystem = [](RWindows* windows) { delete windows; };
+  auto* made = new RWindows(module, style, windowSystem);
+  RGlobalWindows = made;
+  if (module)
+    module->ownsWindowSystem = true;
+}
+
+int32_t RWindows::RForceExecuteEventsThread::Thread()
+{
+  if (IsStopRequested())
+    return 0;
+  for (;;)
+  {
+    // Taken before the wake, so a request made meanwhile wakes once more.
+    if (forceFlag.exchange(false) && windows)
+    {
+      RSynchronizerGuard guard(windows->wakeLock);
+      if (RWindowSystem* system = windows->GetWindowSystem())
+        system->Wake();
+    }
+    wakeSemaphore.Wait(10);
+    if (IsStopRequested())
+      return 0;
+  }
+}
+
+RWindows::RWindows(RWindowsModule* owner, RStyle* style, RWindowSystem* system) : module(owner)
+{
+  SetWindowSystem(system);
+  // The textured style lives in a layer above: a module hands its default style in.
+  defaultStyle = style;
+  // Reachable from here on, so that the style sees this object.
+  if (RGlobalWindows == nullptr)
+    RGlobalWindows = this;
+  if (defaultStyle)
+    defaultStyle->Init(this);
+  forceThread.windows = this;
+  forceThread.SetPriority(RThread::Low);
+  forceThread.Start();
+}
+
+RWindows::~RWindows()
+{
+  StopThread(forceThread, "Destroying force execute thread");
+  delete defaultStyle;
+  defaultStyle = nullptr;
+  delete windowSystem.exchange(nullptr);
+  windowList.Clear();
+  if (RGlobalWindows == this)
+    RGlobalWindows = nullptr;
+}
+
+RWindows* RWindows::Get()
+{
+  return RGlobalWindows;
+}
+
+void RWindows::SetWindowSystem(RWindowSystem* value)
+{
+  RWindowSystem* const made = value ? value : new RWindowSystemMSWindows;
+  RWindowSystem* old;
+  {
+    RSynchronizerGuard guard(wakeLock);
+    old = windowSystem.exchange(made);
+  }
+  delete old;
+  made->Init(this);
+}
+
+void RWindows::ForceExecuteEvents()
+{
+  forceThread.forceFlag.store(true);
+}
+
+void RWindows::StartHideGuard()
+{
+  hideGuardSet = true;
+  hideGuardTime = timeGetTime();
+}
+
+bool RWindows::IsHideGuardOver()
+{
+  if (!hideGuardSet)
+    return true;
+  // The unsigned difference survives the wrap of the tick.
+  if (uint32_t(timeGetTime() - hideGuardTime) < 100)
+    return false;
+  hideGuardSet = false;
+  return true;
+}
+
+bool RWindows::ContainsWindow(const RControl* control) const
+{
+  for (const RControl* window : windowList)
+    if (window == control)
+      return true;
+  return false;
+}
+
+void RWindows::SetForcedCursor(int32_t kind)
+{
+  forcedCursor = kind;
+  RWindowSystem* const system = GetWindowSystem();
+  if (!system)
+    return;
+  if (RControl* foreground = system->GetForegroundControl())
+    foreground->UpdateMouseCursor();
+}
+
+void RWindow::InitWindow(RControl* ownerControl, const RString& title, bool taskbar, RPoint2D position,
+                         RPoint2D size, bool flag)
+{
+  treeLock = new RERWLock;
+  if (ownerControl && ownerControl->window->style)
+    SetStyle(ownerControl->window->style);
+  window = this;
+  movable = resizableX = resizableY = true;
+  if (controlType == ControlTypeEmpty || controlType == ControlTypeNobackground ||
+      controlType == ControlTypeControl)
+    controlType = ControlTypeWindow;
+  if (captionType == CaptionNone)
+    captionType = CaptionLarge;
+  RStyle* effective = GetStyle();
+  if (effective)
+  {
+    size.x = effective->ScaleX(size.x);
+    size.y = effective->ScaleY(size.y);
+  }
+  size.x = size.x <= 0 ? 1 : size.x;
+  size.y = size.y <= 0 ? 1 : size.y;
+  {
+    RSynchronizationObjectGuard guard(TreeLock(), 1);
+    tabStop = false;
+    ownedShow = false;
+    CreateNativeWindow(title, taskbar, position, size, ownerControl, flag);
+  }
+  if (RWindows* windows = RWindows::Get())
+    windows->windowList.Add(this);
+  RegisterUnhandledEventListener();
+}
+
+void RWindow::CreateNativeWindow(const RString& title, bool taskbar, RPoint2D position, RPoint2D size,
+                                 RControl* ownerControl, bool flag)
+{
+  caption = title;
+  RWindows* windows = RWindows::Get();
+  RWindowSystem* system = windows ? windows->GetWindowSystem() : nullptr;
+  if (!system)
+    return;
+  x = position.x;
+  y = position.y;
+  width = size.x;
+  height = size.y;
+  system->CreateWindow(this, title, taskbar, position, size, flag);
+  hasNativeWindow = true;
+  owner = nullptr;
+  SetOwner(ownerControl);
+}
+
+void ShowWarningMessage(const RString& text)
+{
+  const RSharedBuffer wide = StringToEncoded(text, true);
+  MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(wide.GetData()), nullptr, MB_ICONWARNING);
+}
