@@ -1,6 +1,7 @@
 #include "foundation/REventSystemLock.h"
 
 #include <atomic>
+#include <new>
 
 #include "foundation/RLock.h"
 
@@ -8,10 +9,13 @@ namespace {
 
 std::atomic<RSynchronizer*> sharedLock{nullptr};
 
+// Built in place on first use and never destroyed: events and the global processor still
+// take it from their own exit-time destructors, whatever the order of static destruction.
 RSynchronizer* OwnLock()
 {
-  static RLock lock;
-  return &lock;
+  alignas(RLock) static unsigned char storage[sizeof(RLock)];
+  static RLock* const lock = new (storage) RLock;
+  return lock;
 }
 
 } // namespace
