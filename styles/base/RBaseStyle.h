@@ -21,6 +21,10 @@ public:
   // Tag under which a cursor keeps its standard cursor value.
   static constexpr uint32_t CursorValueTag = 0x69726353;  // 'Scri'
 
+  // The legal line of this system's styles (RStyleInfo's notice).
+  static constexpr const char* Notice = "Kelvane interface style; its pictures are drawn by Kelvane's own code. "
+                                        "The licence of the embedded fonts is the resource \"fontlicence\".";
+
   RBaseStyle();
   ~RBaseStyle() override;
 

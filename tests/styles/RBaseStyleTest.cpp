@@ -131,6 +131,13 @@ TEST(RBaseStyleGenerated, EveryStandardResourceHasTheSourcesValue)
   EXPECT_EQ(h, 28);
   EXPECT_EQ(style.GetKindShadowAlpha(ControlTypeButton), 60);
   EXPECT_EQ(style.GetKindInvert(ControlTypeWindow), 0);
+
+  // The embedded fonts travel with their licence.
+  RResource& licence = style.GetResources().GetResource(RString("fontlicence"));
+  const std::string text(reinterpret_cast<const char*>(licence.GetMemoryStream().GetData()), size_t(licence.GetSize()));
+  EXPECT_NE(text.find("Bitstream Vera"), std::string::npos);
+  RStyleInfo info;
+  EXPECT_EQ(Narrow(style.GetInfo(info).notice).find("Kelvane"), 0u);
 }
 
 TEST(RBaseStyleGenerated, ResizeFactorsScaleAsDescribed)

@@ -21,6 +21,7 @@ public:
   RStyleInfo& GetInfo(RStyleInfo& info) override
   {
     info.name = RString("RTestBaseStyle");
+    info.notice = RString(Notice);
     return info;
   }
   int32_t GetCaptionHeight(int32_t, RCaptionType type, bool thin) override { return 10 + type - (thin ? 4 : 0); }

@@ -1,9 +1,10 @@
 // Writes the built-in style definition: the definition XML of the repository, the icons,
 // bitmaps and cursors drawn by code as TGA images and the DejaVu Sans faces as font data,
-// in one resource container. With a third argument it also writes a contact sheet of every
-// picture at 100% and 200% as a PNG image.
+// in one resource container, with the fonts' licence text beside them ("fontlicence"). With
+// a fifth argument it also writes a contact sheet of every picture at 100% and 200% as a PNG
+// image.
 //
-//   make-style <definition.xml> <fonts folder> <output.rrf> [contact-sheet.png]
+//   make-style <definition.xml> <fonts folder> <font licence> <output.rrf> [contact-sheet.png]
 
 #include <algorithm>
 #include <cstdio>
@@ -184,9 +185,9 @@ public:
 
 int main(int argc, char** argv)
 {
-  if (argc < 4)
+  if (argc < 5)
   {
-    std::fprintf(stderr, "usage: make-style <definition.xml> <fonts folder> <output.rrf> [sheet.png]\n");
+    std::fprintf(stderr, "usage: make-style <definition.xml> <fonts folder> <font licence> <output.rrf> [sheet.png]\n");
     return 2;
   }
   try
@@ -220,9 +221,10 @@ int main(int argc, char** argv)
     writer.Add(RString("fontregular"), ReadFile(fonts + "/DejaVuSans.ttf"));
     writer.Add(RString("fontbold"), ReadFile(fonts + "/DejaVuSans-Bold.ttf"));
     writer.Add(RString("fontoblique"), ReadFile(fonts + "/DejaVuSans-Oblique.ttf"));
-    WriteFile(argv[3], writer.Finish(root));
+    writer.Add(RString("fontlicence"), ReadFile(argv[3]));
+    WriteFile(argv[4], writer.Finish(root));
 
-    if (argc > 4)
+    if (argc > 5)
     {
       ContactSheet sheet(12 + 18 * 40, 560);
       std::vector<const RBitmap*> iconList, bitmapList, cursorList;
@@ -248,7 +250,7 @@ int main(int argc, char** argv)
       }
       top = sheet.Row(cursorList, 12, top, 2.0, 72, 10);
       (void)top;
-      sheet.sheet.SavePNGFile(Text(argv[4]));
+      sheet.sheet.SavePNGFile(Text(argv[5]));
     }
   }
   catch (const RException& e)
