@@ -1,5 +1,6 @@
 #include "tools/make-style/StyleCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

@@ -16,6 +16,7 @@
 
 #include "foundation/REnumerations.h"
 #include "foundation/RException.h"
+#include "graphics/font/RFont.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
@@ -226,7 +227,7 @@ int main(int argc, char** argv)
 
     if (argc > 5)
     {
-      ContactSheet sheet(12 + 18 * 40, 560);
+      ContactSheet sheet(12 + 18 * 40, 540);
       std::vector<const RBitmap*> iconList, bitmapList, cursorList;
       for (const RBitmap& b : icons)
         iconList.push_back(&b);
@@ -249,7 +250,26 @@ int main(int argc, char** argv)
         sheet.Mark(12 + i * 40 + hot.x, cursorTop + hot.y, RColor(255, 0, 0));
       }
       top = sheet.Row(cursorList, 12, top, 2.0, 72, 10);
-      (void)top;
+      // Text in the style's fonts at 100%: regular, bold, oblique, small, large.
+      struct Sample
+      {
+        const Bytes* face;
+        double height;
+      };
+      const Bytes regular = ReadFile(fonts + "/DejaVuSans.ttf");
+      const Bytes bold = ReadFile(fonts + "/DejaVuSans-Bold.ttf");
+      const Bytes oblique = ReadFile(fonts + "/DejaVuSans-Oblique.ttf");
+      int32_t left = 12;
+      for (const Sample& sample : {Sample{&regular, 13}, Sample{&bold, 13}, Sample{&oblique, 13},
+                                   Sample{&regular, 11}, Sample{&regular, 20}})
+      {
+        RFont font;
+        font.LoadFromMemory(sample.face->data(), int32_t(sample.face->size()));
+        font.SetSize(sample.height, 0);
+        sheet.sheet.DrawText(RRectangle{left, top, left + 139, top + 30}, RString("Gain 12.5 dB"), &font, 0,
+                             RColor(0xE8, 0xEB, 0xF0), ColorOpAlphablend);
+        left += 140;
+      }
       sheet.sheet.SavePNGFile(Text(argv[5]));
     }
   }
