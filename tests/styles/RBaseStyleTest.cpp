@@ -242,7 +242,7 @@ TEST(RBaseStyle, AFaceWithoutHeightTakesTheElementsHeight)
   const std::string from = "<normal id=\"font\"/>";
   b.children.replace(b.children.find(from), from.size(),
                      "<normal height=\"14\"><face name=\"No Such Family\"/><face name=\"DejaVu Sans Book\"/></normal>");
-  ASSERT_EQ(MessageOf([&] { ReadWith(style, b); }), "");
+  ASSERT_EQ(Outcome([&] { ReadWith(style, b); }), "");
   RFont* font = style.GetStdFont(StdFontNormal, nullptr, 0);
   EXPECT_DOUBLE_EQ(font->GetRequestedHeight(), 28.0);
   EXPECT_EQ(FamilyOf(font), "DejaVu Sans Book");
@@ -435,7 +435,7 @@ TEST(RBaseStyle, BrokenDefinitionsGiveTheirMessages)
     c.change(b);
     RTestBaseStyle style;
     LoadBytes(style, b.Build());
-    EXPECT_EQ(MessageOf([&] { style.ReadDefinition(); }), c.message) << c.what;
+    EXPECT_EQ(Outcome([&] { style.ReadDefinition(); }), c.message) << c.what;
   }
 }
 
@@ -447,9 +447,9 @@ TEST(RBaseStyle, DamagedContainersFailToLoadAndKeepThePreviousDefinition)
   for (size_t length : {size_t(0), size_t(5), size_t(12), size_t(40), good.size() - 1})
   {
     const ContainerBytes cut(good.begin(), good.begin() + long(length));
-    EXPECT_EQ(MessageOf([&] { LoadBytes(style, cut); }), "Could not read required data from stream.") << length;
+    EXPECT_EQ(Outcome([&] { LoadBytes(style, cut); }), "Could not read required data from stream.") << length;
   }
-  EXPECT_EQ(MessageOf([&] { style.ReadDefinition(); }), "");
+  EXPECT_EQ(Outcome([&] { style.ReadDefinition(); }), "");
   EXPECT_EQ(style.GetResources().GetResourceCount(), StdCursorCount + 1);
 }
 
@@ -459,10 +459,10 @@ TEST(RBaseStyle, NothingWorksWithoutADefinition)
   RXmlItem configuration;
   RMemoryStream stream;
   const std::string message = "Style resources have not been loaded.";
-  EXPECT_EQ(MessageOf([&] { style.ReadDefinition(); }), message);
-  EXPECT_EQ(MessageOf([&] { style.LoadConfiguration(configuration); }), message);
-  EXPECT_EQ(MessageOf([&] { style.StoreConfiguration(configuration); }), message);
-  EXPECT_EQ(MessageOf([&] { style.SaveDefinition(stream); }), message);
+  EXPECT_EQ(Outcome([&] { style.ReadDefinition(); }), message);
+  EXPECT_EQ(Outcome([&] { style.LoadConfiguration(configuration); }), message);
+  EXPECT_EQ(Outcome([&] { style.StoreConfiguration(configuration); }), message);
+  EXPECT_EQ(Outcome([&] { style.SaveDefinition(stream); }), message);
 }
 
 TEST(RBaseStyle, ConfigurationOverridesTheDefinition)
@@ -489,7 +489,7 @@ TEST(RBaseStyle, ConfigurationOverridesTheDefinition)
 
   RTestBaseStyle bare;
   LoadBytes(bare, DefinitionBuilder::Minimal().Build());
-  EXPECT_EQ(MessageOf([&] { bare.StoreConfiguration(stored); }), "Could not find required attribute (maincolor0).");
+  EXPECT_EQ(Outcome([&] { bare.StoreConfiguration(stored); }), "Could not find required attribute (maincolor0).");
 }
 
 TEST(RBaseStyle, ReadingAddsTheMissingOptionalElementsAndSavesThem)
@@ -547,8 +547,8 @@ protected:
 TEST_F(RBuiltInDefinition, ComesFromTheFileBesideTheModule)
 {
   RTestBaseStyle style;
-  EXPECT_EQ(MessageOf([&] { style.LoadDefaultDefinition(&module); }), "No style definition has been found.");
-  EXPECT_EQ(MessageOf([&] { style.LoadDefaultDefinition(nullptr); }), "No style definition has been found.");
+  EXPECT_EQ(Outcome([&] { style.LoadDefaultDefinition(&module); }), "No style definition has been found.");
+  EXPECT_EQ(Outcome([&] { style.LoadDefaultDefinition(nullptr); }), "No style definition has been found.");
   std::filesystem::copy_file(kGenerated, folder / "rstyle.rrf");
   style.LoadDefaultDefinition(&module);
   EXPECT_TRUE(style.HasDefinition());

@@ -74,9 +74,9 @@ TEST_F(RStyleChoiceTest, AnEmptyOrMissingFolderHasNoStyles)
 {
   const std::string message = "No styles are available. Please reinstall the software.";
   Put("readme.txt");
-  EXPECT_EQ(MessageOf([&] { Choose("Default"); }), message);
+  EXPECT_EQ(Outcome([&] { Choose("Default"); }), message);
   fs::remove_all(root / "styles");
-  EXPECT_EQ(MessageOf([&] { Choose("Default"); }), message);
+  EXPECT_EQ(Outcome([&] { Choose("Default"); }), message);
 }
 
 TEST_F(RStyleChoiceTest, AnEmptyPerUserFolderDoesNotHideTheCommonOne)
@@ -115,7 +115,7 @@ TEST_F(RStyleChoiceTest, TheChosenFileIsLoadedAndTheConfigurationApplied)
 
   Put("Broken.rrf", ContainerBytes{0, 0, 0, 0, 200});
   choice = RString("broken");
-  EXPECT_EQ(MessageOf([&] { RStyleChoice::LoadChosenDefinition(style, configuration, Folder(), choice); }),
+  EXPECT_EQ(Outcome([&] { RStyleChoice::LoadChosenDefinition(style, configuration, Folder(), choice); }),
             "Could not read required data from stream.");
   EXPECT_EQ(Narrow(choice), "Broken");  // the choice stays even when loading fails
   EXPECT_EQ(style.GetResources().GetResourceCount(), StdCursorCount + 1);  // the previous definition stays

@@ -11,7 +11,7 @@
 #include "styles/base/RBaseStyle.h"
 #include "windowing/control/RControl.h"
 #include "tests/io/ResourceTestSupport.h"
-#include "tests/support/RStringPrint.h"
+#include "tests/support/GraphicsTestSupport.h"
 
 // A base style with fixed frames: borders (2, 3) around the inner rectangle and (1, 1)
 // around the client area, captions 10 + type high (4 less with a thin frame).
@@ -154,22 +154,6 @@ struct DefinitionBuilder
 inline void LoadBytes(RBaseStyle& style, const ContainerBytes& bytes)
 {
   RMemoryStream stream;
-  stream.Write(bytes.data(), int32_t(bytes.size()));
-  stream.Seek(0, RStream::kFromStart);
+  FillStream(stream, bytes);
   style.LoadDefinition(stream);
-}
-
-// The message of the RException that the call throws; "" when it throws none.
-template <class F>
-std::string MessageOf(F&& call)
-{
-  try
-  {
-    call();
-  }
-  catch (const RException& e)
-  {
-    return Narrow(e.GetMessage());
-  }
-  return "";
 }
