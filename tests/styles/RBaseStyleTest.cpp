@@ -1,6 +1,8 @@
 // The base style: reading a definition, its metrics, colours and configuration.
 
 #include <cmath>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "io/RModule.h"

@@ -1,6 +1,8 @@
 // Which installed style definition a user's choice picks, and where installed styles lie.
 // Every test points the folders at a temporary folder of its own.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
