@@ -256,6 +256,11 @@ public:
   bool timerRunning = false;
   bool modeless = false;
   bool saveWindowSize = true;
+  // Style flags: frame borders of the window border (the progress window), content drawn
+  // inverted (set by the style's InitControl), background drawn inverted.
+  bool windowBorder = false;
+  bool contentInverted = false;
+  bool invertedBackground = false;
 
   // The default of closeOnDeactivate for controls made from now on. [any thread]
   static void SetCloseOnDeactivateDefault(bool value);

@@ -1,0 +1,130 @@
+// Bounded random input for the style definition reader: damaged containers, indexes and
+// images must fail with an RException (or read), never crash or read outside their data.
+
+#include <chrono>
+
+#include "tests/styles/StyleTestSupport.h"
+
+namespace
+{
+class Mutator
+{
+public:
+  explicit Mutator(uint32_t seed) : state(seed) {}
+
+  uint32_t Next()
+  {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+  size_t Below(size_t n) { return n == 0 ? 0 : Next() % n; }
+
+  // Changes a few bytes among the first limit ones: flips, insertions, removals, cuts.
+  void Mutate(ContainerBytes& bytes, size_t limit)
+  {
+    static const char special[] = "<>\"/=-0123456789 xyz";
+    const size_t steps = 1 + Below(4);
+    for (size_t s = 0; s < steps; ++s)
+    {
+      const size_t span = std::min(limit, bytes.size());
+      const size_t at = Below(span + 1);
+      switch (Below(5))
+      {
+      case 0:
+        if (at < bytes.size())
+          bytes[at] = uint8_t(Next());
+        break;
+      case 1:
+        bytes.insert(bytes.begin() + long(at), uint8_t(special[Below(sizeof special - 1)]));
+        break;
+      case 2:
+        if (at < bytes.size())
+          bytes.erase(bytes.begin() + long(at));
+        break;
+      case 3:
+        if (at < bytes.size())
+          bytes[at] = uint8_t(special[Below(sizeof special - 1)]);
+        break;
+      default:
+        if (Below(8) == 0)
+          bytes.resize(at);
+        break;
+      }
+    }
+  }
+
+private:
+  uint32_t state;
+};
+
+// A small definition: tiny images for every cursor and a few icons; the font data is the
+// last resource so that mutations of the front leave it whole.
+DefinitionBuilder SmallDefinition()
+{
+  DefinitionBuilder b = DefinitionBuilder::Minimal();
+  b.Remove("font");
+  for (const char* id : {"iconok", "iconleft", "bitmapyes"})
+    b.parts.push_back({id, SolidTGA(3, 2, RColor(4, 5, 6, 7)), ""});
+  b.parts.back().compressed = true;
+  b.rootAttributes += " ResizeX=\"2\" ResizeY=\"0.8\"";
+  b.children += "<contentrendering><button invert=\"1\" textshadowalpha=\"7\"/></contentrendering>";
+  b.parts.push_back({"font", RegularFontBytes(), ""});
+  return b;
+}
+
+TEST(RStyleDefinitionFuzz, DamagedDefinitionsFailCleanly)
+{
+  const ContainerBytes original = SmallDefinition().Build();
+  const size_t fontSize = RegularFontBytes().size();
+  ASSERT_GT(original.size(), fontSize);
+  const size_t front = original.size() - fontSize;
+  const auto start = std::chrono::steady_clock::now();
+  int32_t read = 0;
+  for (uint32_t seed = 1; seed <= 400; ++seed)
+  {
+    Mutator mutator(seed);
+    ContainerBytes bytes = original;
+    mutator.Mutate(bytes, front);
+    RTestBaseStyle style;
+    try
+    {
+      LoadBytes(style, bytes);
+      style.ReadDefinition();
+      ++read;
+      for (int32_t i = 0; i < StdIconCount; ++i)
+        ASSERT_LE(style.GetStdIcon(i, nullptr, 0)->GetWidth(), 4096);
+    }
+    catch (const RException&)
+    {
+    }
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
+      break;
+  }
+  EXPECT_GT(read, 0);  // some mutations leave a readable definition
+}
+
+TEST(RStyleDefinitionFuzz, RandomIndexTextFailsCleanly)
+{
+  const DefinitionBuilder base = SmallDefinition();
+  for (uint32_t seed = 1; seed <= 200; ++seed)
+  {
+    Mutator mutator(seed * 7919u);
+    DefinitionBuilder b = base;
+    ContainerBytes text(b.children.begin(), b.children.end());
+    mutator.Mutate(text, text.size());
+    b.children.assign(text.begin(), text.end());
+    ContainerBytes attributes(b.rootAttributes.begin(), b.rootAttributes.end());
+    mutator.Mutate(attributes, attributes.size());
+    b.rootAttributes.assign(attributes.begin(), attributes.end());
+    RTestBaseStyle style;
+    try
+    {
+      LoadBytes(style, b.Build());
+      style.ReadDefinition();
+    }
+    catch (const RException&)
+    {
+    }
+  }
+}
+}  // namespace
