@@ -43,6 +43,14 @@ public:
   float memory[2] = {};
 };
 
+// A product that does nothing: the routine's own cost around the product.
+class EmptyProduct : public RAudioEffectMultiPlugin<EmptyProduct>
+{
+public:
+  int32_t PrepareProcessing(int32_t, double) override { return 0; }
+  void Process(RProcessingContext*, float**, float**, int32_t) override {}
+};
+
 constexpr int32_t kFrames = 512;
 
 struct Buffers
@@ -98,4 +106,5 @@ void BlockRoutine(benchmark::State& state)
 }
 BENCHMARK(BlockRoutine<TrivialProduct>);
 BENCHMARK(BlockRoutine<OnePoleProduct>);
+BENCHMARK(BlockRoutine<EmptyProduct>);
 }  // namespace

@@ -10,6 +10,7 @@ bool RMIDIInputQueue::Push(const Entry& entry)
   if (count >= Capacity)
     return false;
   held[count++] = entry;
+  pending.store(true, std::memory_order_release);
   return true;
 }
 
@@ -40,12 +41,13 @@ int32_t RMIDIInputQueue::GetCount()
 
 void RMIDIInputQueue::Deliver(RMIDIProcessor& processor)
 {
-  if (lock.Acquire(0) != 0)
+  if (!pending.load(std::memory_order_acquire) || lock.Acquire(0) != 0)
     return;
   const int32_t n = count;
   if (n > 0)
     std::memcpy(static_cast<void*>(taken), held, sizeof(Entry) * size_t(n));
   count = 0;
+  pending.store(false, std::memory_order_relaxed);
   lock.Release();
   for (int32_t i = 0; i < n; ++i)
   {

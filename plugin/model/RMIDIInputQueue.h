@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/RLock.h"
@@ -38,5 +39,8 @@ private:
   RLock lock;
   Entry held[Capacity];     // guarded by lock
   int32_t count = 0;        // guarded by lock
+  // Set by a push, cleared by the delivery that empties the queue, so that a block with no
+  // MIDI skips the lock. [any thread]
+  std::atomic<bool> pending{false};
   Entry taken[Capacity];    // [audio thread] the batch being delivered
 };
