@@ -7,22 +7,16 @@
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 #include "tests/io/XmlTestSupport.h"
+#include "support/SeededRandom.h"
 
 // Bounded random input for the markup reader and the zlib-or-plain loader: every
 // failure must be an RException, and whatever loads must save and load back unchanged.
 namespace
 {
-class Mutator
+class Mutator : public SeededRandom
 {
 public:
-  explicit Mutator(uint32_t seed) : state(seed) {}
-
-  uint32_t Next()
-  {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  }
-  size_t Below(size_t n) { return n == 0 ? 0 : Next() % n; }
+  using SeededRandom::SeededRandom;
 
   std::string Mutate(std::string text)
   {
@@ -61,9 +55,6 @@ public:
     }
     return text;
   }
-
-private:
-  uint32_t state;
 };
 
 std::string Compress(const RXmlItem& item)

@@ -13,6 +13,7 @@
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 #include "support/KelvaneLibraryHost.h"
+#include "support/SeededRandom.h"
 
 using namespace kelvanehost;
 
@@ -31,20 +32,7 @@ const char* const kValues[] = {"1073741825", "1073741824", "100000000", "2147483
                                "1e308",      "-1e308",     "4.9e-324", "26", "99", "2", "7", "", "Z", "zz",
                                "Standard with phase", "0x7fffffff", "1e9", " 12 ", "300"};
 
-class Random
-{
-public:
-  explicit Random(uint32_t seed) : state(seed) {}
-  uint32_t Next()
-  {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  }
-  size_t Below(size_t n) { return n == 0 ? 0 : Next() % n; }
-
-private:
-  uint32_t state;
-};
+using Random = SeededRandom;
 
 // The state with each of the pairs set on the product's item, compressed as hosts store it.
 std::vector<uint8_t> Edited(const std::vector<uint8_t>& good, const std::vector<std::pair<const char*, const char*>>& edits)

@@ -4,20 +4,14 @@
 #include <chrono>
 
 #include "tests/styles/StyleTestSupport.h"
+#include "support/SeededRandom.h"
 
 namespace
 {
-class Mutator
+class Mutator : public SeededRandom
 {
 public:
-  explicit Mutator(uint32_t seed) : state(seed) {}
-
-  uint32_t Next()
-  {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  }
-  size_t Below(size_t n) { return n == 0 ? 0 : Next() % n; }
+  using SeededRandom::SeededRandom;
 
   // Changes a few bytes among the first limit ones: flips, insertions, removals, cuts.
   void Mutate(ContainerBytes& bytes, size_t limit)
@@ -52,9 +46,6 @@ public:
       }
     }
   }
-
-private:
-  uint32_t state;
 };
 
 // A small definition: tiny images for every cursor and a few icons; the font data is the
