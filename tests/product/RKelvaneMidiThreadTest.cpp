@@ -18,48 +18,6 @@ constexpr int32_t Instances = 4;
 constexpr int32_t BlockSize = 512;
 constexpr int32_t Blocks = 300;
 
-// Each audio thread reads the transport of its own host track.
-thread_local VstTimeInfo trackTime{};
-
-VstIntPtr TrackHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  switch (opcode)
-  {
-  case audioMasterVersion:
-    return 2400;
-  case audioMasterGetTime:
-    return reinterpret_cast<VstIntPtr>(&trackTime);
-  case audioMasterGetSampleRate:
-    return static_cast<VstIntPtr>(kelvanehost::Rate);
-  default:
-    return 0;
-  }
-}
-
-void PlayTrackAt(int64_t samples)
-{
-  trackTime.sampleRate = kelvanehost::Rate;
-  trackTime.tempo = 120.0;
-  trackTime.timeSigNumerator = 4;
-  trackTime.timeSigDenominator = 4;
-  trackTime.samplePos = static_cast<double>(samples);
-  trackTime.ppqPos = static_cast<double>(samples) / kelvanehost::Rate * 2.0;
-  trackTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid;
-}
-
-AEffect* OpenTrack(void* library)
-{
-  auto entry = reinterpret_cast<VstPluginMainProc>(dlsym(library, "VSTPluginMain"));
-  AEffect* effect = entry != nullptr ? entry(&TrackHost) : nullptr;
-  if (effect == nullptr)
-    return nullptr;
-  effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
-  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(kelvanehost::Rate));
-  effect->dispatcher(effect, effSetBlockSize, 0, BlockSize, nullptr, 0.0f);
-  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-  return effect;
-}
-
 // One block of MIDI: controllers, pitch bend, a note on and its note off.
 struct MidiBlock
 {
@@ -104,7 +62,7 @@ TEST(KelvaneMidiThreadTest, FourMembersProcessWhileMidiArrivesOnItsOwnThread)
   std::vector<AEffect*> effects;
   for (int32_t i = 0; i < Instances; ++i)
   {
-    AEffect* effect = OpenTrack(vst2.library);
+    AEffect* effect = kelvanehost::OpenVst2(vst2.library, BlockSize);
     ASSERT_NE(effect, nullptr);
     effects.push_back(effect);
   }
@@ -116,10 +74,11 @@ TEST(KelvaneMidiThreadTest, FourMembersProcessWhileMidiArrivesOnItsOwnThread)
     threads.emplace_back([&, i] {
       AEffect* effect = effects[static_cast<size_t>(i)];
       std::vector<float> left(BlockSize), right(BlockSize);
+      kelvanehost::ResetTransport();
       for (int32_t b = 0; b < Blocks; ++b)
       {
         const int64_t start = int64_t(b) * BlockSize;
-        PlayTrackAt(start);
+        kelvanehost::PlayAt(start);
         for (int32_t t = 0; t < BlockSize; ++t)
         {
           left[size_t(t)] = static_cast<float>(std::sin(0.01 * double(start + t + 7 * i)));

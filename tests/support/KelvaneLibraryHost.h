@@ -19,8 +19,9 @@ using namespace vst3test;
 
 constexpr double Rate = 48000.0;
 
-// The host's transport as the VST 2 time request answers it: 120 bpm in 4/4 at 48 kHz.
-inline VstTimeInfo hostTime{};
+// The host's transport as the VST 2 time request answers it: 120 bpm in 4/4 at 48 kHz. Each
+// thread has its own, as each track of a host has, so instances on their own threads can play.
+inline thread_local VstTimeInfo hostTime{};
 
 inline void ResetTransport()
 {
