@@ -39,7 +39,7 @@ TEST_F(RStyleInterface, NeutralAnswersOfTheInterface)
 TEST_F(RStyleInterface, DrawerAnswersThroughTheControlsStyle)
 {
   RTestWindow window(0, 0, 100, 100);
-  auto* button = new RLoggingControl(&window, "b", 10, 30, 20, 20);
+  auto* button = new RLoggingControl(&window, "b", 10, 30 - RTestStyle::CaptionHeight, 20, 20);
   button->font = 3;
   RDrawerUsingStyle<RDrawerToRBitmap> drawer(button, button->GetStyle());
   EXPECT_EQ(drawer.GetStyle(), style);
@@ -53,7 +53,7 @@ TEST_F(RStyleInterface, DrawerAnswersThroughTheControlsStyle)
 TEST_F(RStyleInterface, WindowPictureAndForcedCursor)
 {
   RTestWindow window(50, 50, 60, 40);
-  auto* button = new RLoggingControl(&window, "b", 10, 25, 20, 10);
+  auto* button = new RLoggingControl(&window, "b", 10, 25 - RTestStyle::CaptionHeight, 20, 10);
   (void)button;
   window.ShowWindow();
   Pump();

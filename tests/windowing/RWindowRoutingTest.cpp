@@ -12,7 +12,8 @@ namespace {
 
 using Driver = RWin32TestDriver;
 
-// A window at (100, 100), 300 x 200, with a panel holding three buttons:
+// A window at (100, 100), 300 x 200, with a panel holding three buttons (free children count
+// from the window's client area, below its caption):
 // the panel covers window (10, 30)-(289, 189); b1 (20, 40)-(119, 79), b2 (130, 40)-(229, 79),
 // b3 (20, 90)-(119, 129) in window coordinates.
 class RWindowRouting : public RWindowSystemTest
@@ -22,7 +23,7 @@ protected:
   {
     RWindowSystemTest::SetUp();
     window = std::make_unique<RTestWindow>(100, 100, 300, 200);
-    panel = new RLoggingControl(window.get(), "panel", 10, 30, 280, 160);
+    panel = new RLoggingControl(window.get(), "panel", 10, 30 - RTestStyle::CaptionHeight, 280, 160);
     panel->controlType = ControlTypePanel;
     panel->takesMouse = false;
     panel->tabStop = false;

@@ -281,7 +281,7 @@ TEST_F(RWindowSystemWin32, HideGuardDropsClicksForAWhile)
     EXPECT_TRUE(windows->IsHideGuardOver());
   }
   // Through the window procedure: a press is swallowed, a move is delivered.
-  auto* target = new RLoggingControl(window.get(), "target", 10, 30, 50, 50);
+  auto* target = new RLoggingControl(window.get(), "target", 10, 30 - RTestStyle::CaptionHeight, 50, 50);
   window->ShowWindow();
   Pump();
   Driver::SetVirtualClock(9000);
@@ -353,7 +353,7 @@ TEST_F(RWindowSystemWin32, ResizedWindowGetsANewBackBuffer)
 
 TEST_F(RWindowSystemWin32, UntakenDoubleClickBecomesAPress)
 {
-  auto* target = new RLoggingControl(window.get(), "target", 10, 30, 50, 50);
+  auto* target = new RLoggingControl(window.get(), "target", 10, 30 - RTestStyle::CaptionHeight, 50, 50);
   target->takesMouse = false;
   window->moveByCaption = false;
   window->movable = false;
@@ -368,7 +368,7 @@ TEST_F(RWindowSystemWin32, UntakenDoubleClickBecomesAPress)
 
 TEST_F(RWindowSystemWin32, InactiveWindowOnlyUpdatesTheCursorOnMoves)
 {
-  auto* target = new RLoggingControl(window.get(), "target", 10, 30, 50, 50);
+  auto* target = new RLoggingControl(window.get(), "target", 10, 30 - RTestStyle::CaptionHeight, 50, 50);
   window->ShowWindow();
   Pump();
   RTestWindow other(600, 600, 50, 50);
@@ -418,7 +418,7 @@ TEST_F(RWindowSystemWin32, DroppedFilesGoToTheFirstAcceptingControl)
     }
     std::vector<RString> names;
   };
-  auto* panel = new Accepting(window.get(), "panel", 0, 30, 200, 100);
+  auto* panel = new Accepting(window.get(), "panel", 0, 30 - RTestStyle::CaptionHeight, 200, 100);
   auto* inner = new RLoggingControl(panel, "inner", 10, 10, 50, 50);
   (void)inner;
   window->ShowWindow();

@@ -1,4 +1,5 @@
 #include "windowing/control/RControl.h"
+#include "windowing/layout/RLayout.h"
 
 #include <atomic>
 #include <mutex>
@@ -109,6 +110,9 @@ RControl::~RControl()
         effective->ReleaseControl(this);
     }
     styleBound = false;
+    ClearLayouts();
+    if (layout)
+      layout->Detach(this);
     while (!children.IsEmpty())
       delete children[0];
     if (parent)
@@ -399,15 +403,6 @@ void RControl::GetMinimalContentSize(int32_t& contentWidth, int32_t& contentHeig
   GetContentSize(contentWidth, contentHeight);
 }
 
-int32_t RControl::GetStretchAxes()
-{
-  return 3;
-}
-
-void RControl::ComputeMinimalSize()
-{
-}
-
 int32_t RControl::ComputePlasticSize(bool, int32_t)
 {
   throw RException("", RFormatter(Translate("Service \"{0}\" is not implemented.")).ArgText("compute plastic control size").GetResult(), 1);
@@ -415,11 +410,6 @@ int32_t RControl::ComputePlasticSize(bool, int32_t)
 
 void RControl::AdjustClientRectangle(RRectangle&, RRectangle&)
 {
-}
-
-void RControl::UpdateLayout()
-{
-  UpdatePlacement();
 }
 
 void RControl::OnWindowResized(RPoint2D, RPoint2D)
@@ -543,64 +533,6 @@ void RControl::SetPosition(int32_t newX, int32_t newY)
   {
     parent->UpdatePlacement();
     parent->Invalidate();
-  }
-}
-
-void RControl::SetSize(int32_t newWidth, int32_t newHeight)
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (!parent && hasNativeWindow)
-  {
-    if (RWindowSystem* system = GetWindowSystem())
-    {
-      system->SetSize(this, RPoint2D{newWidth, newHeight});
-      return;
-    }
-  }
-  Resize(newWidth, newHeight);
-}
-
-void RControl::Resize(int32_t newWidth, int32_t newHeight)
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (newWidth == width && newHeight == height)
-    return;
-  const RPoint2D oldSize{width, height};
-  width = newWidth;
-  height = newHeight;
-  (parent ? parent : this)->UpdatePlacement();
-  if (!parent)
-    OnWindowResized(oldSize, RPoint2D{width, height});
-  (parent ? parent : this)->Invalidate();
-}
-
-void RControl::UpdatePlacement()
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (!parent)
-    windowX = windowY = 0;
-  const RRectangle whole{0, 0, GetDisplayWidth() - 1, GetDisplayHeight() - 1};
-  RRectangle inner = whole;
-  RRectangle client = whole;
-  if (RStyle* effective = GetStyle())
-    effective->GetControlRectangles(this, inner, client);
-  contentRect = inner;
-  styleClientRect = client;
-  clientRect = client;
-  AdjustClientRectangle(contentRect, clientRect);
-  visibleRect = parent ? RIntersectRectangles(whole, RMoveRectangle(parent->visibleRect, -x, -y)) : whole;
-  if (clientControl)
-  {
-    clientControl->x = clientRect.x1;
-    clientControl->y = clientRect.y1;
-    clientControl->width = clientRect.x2 - clientRect.x1 + 1;
-    clientControl->height = clientRect.y2 - clientRect.y1 + 1;
-  }
-  for (RControl* child : children)
-  {
-    child->windowX = windowX + child->x + (child->unscrolled ? 0 : scrollOffsetX);
-    child->windowY = windowY + child->y + (child->unscrolled ? 0 : scrollOffsetY);
-    child->UpdatePlacement();
   }
 }
 
@@ -792,14 +724,3 @@ bool RControl::IsMaximized()
   return system && window->hasNativeWindow && system->IsMaximized(window);
 }
 
-void RControl::UpdateFromNativeRectangle(bool resize)
-{
-  RWindowSystem* system = GetWindowSystem();
-  if (!system || !window->hasNativeWindow)
-    return;
-  const RRectangle r = system->GetRectangle(window);
-  window->x = r.x1;
-  window->y = r.y1;
-  if (resize)
-    window->Resize(r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
-}

@@ -21,6 +21,7 @@ class RSynchronizationObject;
 class RStringList;
 class RWindowSystem;
 class RXmlItem;
+class RLayout;
 
 struct RPoint2D
 {
@@ -98,7 +99,8 @@ public:
   void SetCaptionFlags(uint8_t flags);
   void SetClientControl(RControl* control);
   void RegisterUnhandledEventListener();
-  void ClearLayouts() {}
+  // Deletes the control's layouts, which detach their items.
+  void ClearLayouts();
   void StartTimer(int32_t milliseconds);
   void StopTimer();
   void SetStyle(RStyle* value);
@@ -127,16 +129,42 @@ public:
   // is in screen coordinates.
   void SetPosition(int32_t newX, int32_t newY);
   void SetSize(int32_t newWidth, int32_t newHeight);
+  void SetVisible(bool value);
+  void SetCollapsed(bool value);
+  int32_t GetPositionX() const;
+  int32_t GetPositionY() const;
+  RPoint2D GetPositionInParent() const { return RPoint2D{GetPositionX(), GetPositionY()}; }
+  RRectangle GetRectangleInParent() const;
+  void UpdateWindowPosition();
+  void UpdateRectangles();
+  RRectangle GetInnerRect();
+  // Runs the layouts over the client rectangle and places the client control.
+  void ArrangeLayouts();
+  // Places the control in a cell of its parent by its layout ratios, borders and placement.
+  void PlaceInCell(const RRectangle& cell);
+  void FlagForLayout();
+  // Minimal sizes of the whole subtree, from the bottom up.
+  void UpdateMinimalSizes();
+  void ComputePreferredSize(int32_t& preferredWidth, int32_t& preferredHeight);
+  // Axis 0: the extent is a width and the height is answered; axis 1 the reverse.
+  int32_t ComputePlasticExtent(int32_t axis, int32_t extent);
+  void ApplyDefaultSize();
+  void ApplyDefaultSizes();
+  void AdaptSizes();
+  RRectangle GetScreenWorkArea(const RControl* control) const;
+  void MoveToScreenCenter();
+  void SetScreenPosition(RPoint2D point);
   int32_t GetDisplayWidth() const { return collapsed && collapsedWidth != 0 ? collapsedWidth : width; }
   int32_t GetDisplayHeight() const { return collapsed && collapsedHeight != 0 ? collapsedHeight : height; }
-  // Recomputes the window positions, content, client and visible rectangles of the subtree.
+  // The layout pass: UpdateLayout of the control and of every visible descendant.
   void UpdatePlacement();
   RPoint2D GetSizeLimit() const;
 
   // Painting.
   void RepaintNow();
   void UpdateWindow();
-  void Redraw() { Invalidate(); }
+  // Lays the control out again and repaints it, when its window may paint.
+  void Redraw();
   void InvalidateMinimalSize() { minimalSizesValid = false; }
 
   // Windows: showing, hiding and closing.
@@ -297,6 +325,8 @@ public:
   int32_t layoutBorderX = 0;
   int32_t layoutBorderY = 0;
   RControl* clientControl = nullptr;
+  RList<RLayout*> layouts;
+  RLayout* layout = nullptr;
   uint8_t layoutPlacement = 1;
   RRectangle dirtyRect = REmptyRectangle();
   bool repaintPending = false;
