@@ -543,35 +543,6 @@ RPoint2D RControl::GetSizeLimit() const
 
 // Painting.
 
-void RControl::Invalidate()
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 0);
-  if (!window->painting || !window->hasNativeWindow)
-    return;
-  RStyle* effective = GetStyle();
-  RWindowSystem* system = GetWindowSystem();
-  if (!effective || !system)
-    return;
-  if (RRenderer_RBitmap* renderer = effective->GetDrawerProvider(this))
-    renderer->InvalidateRectangle(this, RRectangle{0, 0, GetDisplayWidth() - 1, GetDisplayHeight() - 1});
-  const RECT area{windowX, windowY, windowX + GetDisplayWidth(), windowY + GetDisplayHeight()};
-  system->Invalidate(this, area, true);
-}
-
-void RControl::RepaintNow()
-{
-  Invalidate();
-  UpdateWindow();
-}
-
-void RControl::UpdateWindow()
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 0);
-  if (window->hasNativeWindow)
-    if (RWindowSystem* system = GetWindowSystem())
-      system->UpdateWindow(this);
-}
-
 // Windows.
 
 void RControl::RefreshWindow()

@@ -161,6 +161,19 @@ public:
   RPoint2D GetSizeLimit() const;
 
   // Painting.
+  // The area in the control's coordinates, clipped to its visible rectangle.
+  void InvalidateRect(const RRectangle& area);
+  // Records the area as dirty with the renderer; true when that changed the dirty area.
+  bool RequestRepaint(const RRectangle& area);
+  // Records the whole control as dirty, without native invalidation.
+  bool FlagAllDirty();
+  // A deferred request (posted message, invalidator): the native area is invalidated even
+  // when the renderer held the area dirty already, so that no repaint is lost.
+  void InvalidateDeferred(const RRectangle& area);
+  static void InvalidateControls(const RList<RControl*>& controls);
+  // The two walks of a window paint: dirty areas into paint areas, then rendering.
+  void CollectPaintAreas(const RRectangle* area);
+  void PaintTree();
   void RepaintNow();
   void UpdateWindow();
   // Lays the control out again and repaints it, when its window may paint.
@@ -383,4 +396,5 @@ private:
   void PostClick(ROnClick& event, const RSystemEvent& source);
 
   bool destroying = false;
+  void InvalidateArea(const RRectangle& area, bool alwaysNative);
 };

@@ -167,15 +167,6 @@ void RControl::UpdatePlacement()
       child->UpdatePlacement();
 }
 
-void RControl::Redraw()
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (!window->painting)
-    return;
-  UpdatePlacement();
-  Invalidate();
-}
-
 void RControl::FlagForLayout()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
