@@ -60,7 +60,8 @@ TEST_F(RStyleInterface, WindowPictureAndForcedCursor)
   RBitmap picture;
   ASSERT_TRUE(system->CaptureWindowBitmap(&window, picture));
   EXPECT_EQ(picture.GetWidth(), 60);
-  const RColor expected = RTestStyle::ColorFor(ControlTypeButton, 1);
+  // The only control took the focus when the window was shown.
+  const RColor expected = RTestStyle::ColorFor(ControlTypeButton, RDrawStateEnabled | RDrawStateFocused);
   EXPECT_EQ(picture.PixelAt(15, 30).red, expected.red);
   EXPECT_EQ(picture.PixelAt(15, 30).alpha, 255);
   EXPECT_EQ(system->GetForegroundControl(), &window);

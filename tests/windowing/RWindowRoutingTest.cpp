@@ -60,7 +60,11 @@ TEST_F(RWindowRouting, WindowIsPaintedIntoTheServersMemory)
   EXPECT_EQ(Pixel(299, 199), windowColor);
   EXPECT_EQ(Pixel(10, 30), panelColor);
   EXPECT_EQ(Pixel(289, 189), panelColor);
-  for (const auto& [x, y] : {std::pair{20, 40}, std::pair{119, 79}, std::pair{130, 40}, std::pair{119, 129}})
+  // The first control of the tab ring took the focus when the window was shown.
+  EXPECT_TRUE(b1->IsFocused());
+  for (const auto& [x, y] : {std::pair{20, 40}, std::pair{119, 79}})
+    EXPECT_EQ(Pixel(x, y), Bgra(RTestStyle::ColorFor(ControlTypeButton, 3))) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{130, 40}, std::pair{119, 129}})
     EXPECT_EQ(Pixel(x, y), buttonColor) << x << "," << y;
   EXPECT_EQ(Pixel(125, 60), panelColor);
 
@@ -153,7 +157,7 @@ TEST_F(RWindowRouting, TabRingMovesTheFocusAndWraps)
     Driver::KeyUp(vk);
     Pump();
   };
-  press(VK_TAB);
+  // The first control took the focus when the window was shown.
   EXPECT_TRUE(b1->IsFocused());
   press(VK_TAB);
   EXPECT_TRUE(b2->IsFocused());

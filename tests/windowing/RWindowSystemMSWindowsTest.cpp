@@ -175,12 +175,14 @@ TEST_F(RWindowSystemWin32, CloseEndsAModalLoopOrClosesTheWindow)
   PostMany(1);
   // The modal loop ends with its result unchanged.
   EXPECT_EQ(window->ShowModal(nullptr), 0);
-  EXPECT_EQ(closer.closes, 1);
+  // A modal window is hidden at the end of its loop, not closed.
+  EXPECT_EQ(closer.closes, 0);
+  EXPECT_FALSE(IsWindowVisible(window->Handle()));
   window->ShowWindow();
   Pump();
   SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindowVisible(window->Handle()));
-  EXPECT_EQ(closer.closes, 2);
+  EXPECT_EQ(closer.closes, 1);
   EXPECT_TRUE(IsWindow(window->Handle()));
 }
 

@@ -66,8 +66,11 @@ public:
   RTestWindow(int32_t px, int32_t py, int32_t w, int32_t h, RControl* ownerControl = nullptr)
       : RWindow("window")
   {
+    // Test windows stay where the test puts them and stretch both ways.
+    moveToScreenCenter = false;
     InitWindow(ownerControl, "Test window", true, RPoint2D{px, py}, RPoint2D{w, h});
   }
+  int32_t GetStretchAxes() override { return 3; }
   HWND Handle() { return RWindowSystemMSWindows::GetDescriptor(this)->hwnd; }
 };
 

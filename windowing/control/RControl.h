@@ -189,6 +189,18 @@ public:
   void CloseWithOwnedWindows();
   void ActivateWindow();
   bool IsInputAllowed();
+  // The innermost window shown with an owner that keeps input from this one; none.
+  RControl* GetBlockingWindow();
+  void ShowAndActivate();
+  void NotifyHidden();
+  void SetEnabled(bool value);
+  void Maximize();
+  void Restore();
+  void Minimize();
+  // The close caption button: asks QueryClose, then closes with the owned windows.
+  void CloseByUser();
+  // The owner argument of ShowModal and ShowModeless that keeps the current owner.
+  static RControl* KeepOwner() { return reinterpret_cast<RControl*>(intptr_t(-1)); }
   void SetOwner(RControl* newOwner);
   bool IsMaximized();
   void UpdateFromNativeRectangle(bool resize);

@@ -468,20 +468,6 @@ void RControl::Resize(int32_t newWidth, int32_t newHeight)
     UpdatePlacement();
 }
 
-void RControl::SetVisible(bool value)
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (visible == value)
-    return;
-  visible = value;
-  if (parent && window->painting)
-  {
-    if (arranged)
-      parent->FlagForLayout();
-    parent->Invalidate();
-  }
-}
-
 void RControl::SetCollapsed(bool value)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);

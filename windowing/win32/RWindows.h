@@ -61,6 +61,9 @@ public:
   RList<RControl*> windowList;
   // Shows the help window for a control (mode 0: F1); set by the layer that has one.
   void (*showHelpWindow)(int32_t mode, RControl* control) = nullptr;
+  // Asks a yes/no question (3 "Yes", 4 "No"); set by the layer that has the question window,
+  // else a native message box asks.
+  int32_t (*askQuestion)(RControl* owner, const RString& text, const RString& title) = nullptr;
   RForceExecuteEventsThread forceThread;
 
 private:
