@@ -3,6 +3,7 @@
 #include "RWindowTestSupport.h"
 #include "graphics/bitmap/RImageFiles.h"
 #include "windowing/layout/RLayout.h"
+#include "windowing/control/RPanel.h"
 #include "windowing/layout/RLayoutGrid.h"
 
 namespace {
@@ -231,6 +232,29 @@ TEST_F(RWindowShowing, LaidOutWindowIsPaintedWhereTheLayoutsPutItsControls)
       picture.PixelAt(x, y) = RColor(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
     }
   RImageFiles::SavePNGFile(picture, "windowing-laid-out-window.png");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RWindowShowing, PanelsGroupChildrenWithoutTakingTheFocus)
+{
+  RPanel framed(window.get(), "framed", true);
+  RPanel plain(window.get(), "plain", false);
+  EXPECT_EQ(framed.controlType, ControlTypePanel);
+  EXPECT_EQ(plain.controlType, ControlTypeEmpty);
+  EXPECT_FALSE(framed.tabStop);
+  EXPECT_FALSE(plain.tabStop);
+  EXPECT_TRUE(framed.noFeedback);
+  // The test style's default size.
+  EXPECT_EQ(framed.width, 20);
+  EXPECT_EQ(framed.height, 20);
+  EXPECT_EQ(framed.minWidth, 0);
+
+  RWindow made(window.get(), "made", "Made", false);
+  EXPECT_TRUE(made.hasNativeWindow);
+  EXPECT_EQ(made.parent, nullptr);
 }
 
 }  // namespace

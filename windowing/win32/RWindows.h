@@ -83,6 +83,11 @@ class RWindow : public RControl
 {
 public:
   explicit RWindow(const RString& name) : RControl(nullptr, name) {}
+  // A window of 1 x 1 at (0, 0) until it is laid out and placed.
+  RWindow(RControl* ownerWindow, const RString& name, const RString& title, bool taskbar) : RControl(nullptr, name)
+  {
+    InitWindow(ownerWindow, title, taskbar, RPoint2D{0, 0}, RPoint2D{1, 1});
+  }
 
   // Tree lock, style, size scaled by the style, the hidden native window, window list.
   void InitWindow(RControl* ownerControl, const RString& title, bool taskbar, RPoint2D position, RPoint2D size,
