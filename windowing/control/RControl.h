@@ -409,4 +409,6 @@ private:
 
   bool destroying = false;
   void InvalidateArea(const RRectangle& area, bool alwaysNative);
+  void CollectPaintAreasFrom(const RRectangle* area, bool displayed);
+  void PaintDisplayedTree();
 };

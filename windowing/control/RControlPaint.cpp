@@ -93,7 +93,21 @@ void RControl::UpdateWindow()
       system->UpdateWindow(window);
 }
 
+namespace
+{
+// Displayed, given that the parent is: the ancestors need not be walked again.
+bool DisplayedBelowDisplayed(const RControl* c)
+{
+  return c->visible && c->GetDisplayWidth() > 0 && c->GetDisplayHeight() > 0;
+}
+}  // namespace
+
 void RControl::CollectPaintAreas(const RRectangle* area)
+{
+  CollectPaintAreasFrom(area, IsDisplayed());
+}
+
+void RControl::CollectPaintAreasFrom(const RRectangle* area, bool displayed)
 {
   paintRect = dirtyRect;
   paintPending = repaintPending;
@@ -107,20 +121,21 @@ void RControl::CollectPaintAreas(const RRectangle* area)
   }
   for (RControl* child : children)
   {
-    if (!child->IsDisplayed())
+    if (!displayed || !DisplayedBelowDisplayed(child))
     {
       child->dirtyRect = REmptyRectangle();
       child->repaintPending = false;
       child->paintPending = false;
       continue;
     }
-    const RRectangle shared = RIntersectRectangles(child->GetRectangleInParent(), paintRect);
-    if (RIsEmptyRectangle(shared) || !paintPending)
-      child->CollectPaintAreas(nullptr);
+    const RRectangle shared = paintPending ? RIntersectRectangles(child->GetRectangleInParent(), paintRect)
+                                           : REmptyRectangle();
+    if (RIsEmptyRectangle(shared))
+      child->CollectPaintAreasFrom(nullptr, true);
     else
     {
       const RRectangle moved = RMoveRectangle(shared, -child->GetPositionX(), -child->GetPositionY());
-      child->CollectPaintAreas(&moved);
+      child->CollectPaintAreasFrom(&moved, true);
     }
   }
   dirtyRect = REmptyRectangle();
@@ -129,8 +144,12 @@ void RControl::CollectPaintAreas(const RRectangle* area)
 
 void RControl::PaintTree()
 {
-  if (!IsDisplayed())
-    return;
+  if (IsDisplayed())
+    PaintDisplayedTree();
+}
+
+void RControl::PaintDisplayedTree()
+{
   if (paintPending)
   {
     paintPending = false;
@@ -142,6 +161,7 @@ void RControl::PaintTree()
   }
   if (!collapsed)
     for (RControl* child : children)
-      child->PaintTree();
+      if (DisplayedBelowDisplayed(child))
+        child->PaintDisplayedTree();
   OnPaint.Send(ROnNotifyParams{nullptr, this});
 }
