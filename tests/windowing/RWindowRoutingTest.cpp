@@ -69,16 +69,7 @@ TEST_F(RWindowRouting, WindowIsPaintedIntoTheServersMemory)
   EXPECT_EQ(Pixel(125, 60), panelColor);
 
   // The picture of the window, for a look.
-  const RWin32TestDriver::Image image = Driver::ReadWindow(window->Handle());
-  RBitmap picture;
-  picture.Create(image.width, image.height);
-  for (int32_t y = 0; y < image.height; ++y)
-    for (int32_t x = 0; x < image.width; ++x)
-    {
-      const uint32_t p = image.At(x, y);
-      picture.PixelAt(x, y) = RColor(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
-    }
-  RImageFiles::SavePNGFile(picture, "windowing-test-window.png");
+  SaveWindowPicture(window->Handle(), "windowing-test-window.png");
 
   // Focus repaints the focused control only.
   b2->SetFocus();

@@ -222,16 +222,7 @@ TEST_F(RWindowShowing, LaidOutWindowIsPaintedWhereTheLayoutsPutItsControls)
   const uint32_t buttonColor = Bgra(RTestStyle::ColorFor(ControlTypeButton, 1));
   EXPECT_EQ(Driver::ReadWindowPixel(laid.Handle(), 200, 100), buttonColor);
 
-  const RWin32TestDriver::Image image = Driver::ReadWindow(laid.Handle());
-  RBitmap picture;
-  picture.Create(image.width, image.height);
-  for (int32_t y = 0; y < image.height; ++y)
-    for (int32_t x = 0; x < image.width; ++x)
-    {
-      const uint32_t p = image.At(x, y);
-      picture.PixelAt(x, y) = RColor(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
-    }
-  RImageFiles::SavePNGFile(picture, "windowing-laid-out-window.png");
+  SaveWindowPicture(laid.Handle(), "windowing-laid-out-window.png");
 }
 
 }  // namespace

@@ -356,34 +356,35 @@ void RControl::SetVisible(bool value)
     parent->InvalidateRect(GetRectangleInParent());
 }
 
-void RControl::Maximize()
+namespace
 {
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  RControl* const top = window;
+// Maximizes or restores a window that may change its size.
+void ChangeMaximized(RControl* top, bool maximize)
+{
+  RSynchronizationObjectGuard guard(top->TreeLock(), 1);
   if (!(top->resizableX || top->resizableY) || !top->hasNativeWindow)
     return;
-  if (RWindowSystem* system = GetWindowSystem())
+  if (RWindowSystem* system = top->GetWindowSystem())
   {
     system->SetCapture(top, false);
-    system->Maximize(top);
+    if (maximize)
+      system->Maximize(top);
+    else
+      system->Restore(top);
   }
   top->dragEdges = 0;
   top->moving = false;
 }
+}  // namespace
+
+void RControl::Maximize()
+{
+  ChangeMaximized(window, true);
+}
 
 void RControl::Restore()
 {
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  RControl* const top = window;
-  if (!(top->resizableX || top->resizableY) || !top->hasNativeWindow)
-    return;
-  if (RWindowSystem* system = GetWindowSystem())
-  {
-    system->SetCapture(top, false);
-    system->Restore(top);
-  }
-  top->dragEdges = 0;
-  top->moving = false;
+  ChangeMaximized(window, false);
 }
 
 void RControl::Minimize()

@@ -22,23 +22,36 @@ int32_t RLayoutShare(int64_t ratio, int64_t amount, int64_t sum)
   return RClampToInt32(ratio * amount / sum);
 }
 
-namespace
-{
-int32_t ReadInteger(RXmlItem& item, const char* name, int32_t current)
+int32_t RLayoutReadInteger(RXmlItem& item, const char* name, int32_t current)
 {
   if (!item.HasAttribute(RString(name)))
     return current;
   return RClampToInt32(RString::ToInteger(item.GetAttribute(RString(name), RString())));
 }
 
-int32_t FixedWidth(const RControl* item)
+int64_t RLayoutFixedWidth(const RControl* item)
 {
-  return RClampToInt32(int64_t(item->GetDisplayWidth()) + 2 * int64_t(item->layoutBorderX));
+  return int64_t(item->GetDisplayWidth()) + 2 * int64_t(item->layoutBorderX);
 }
 
+int64_t RLayoutFixedHeight(const RControl* item)
+{
+  return int64_t(item->GetDisplayHeight()) + 2 * int64_t(item->layoutBorderY);
+}
+
+namespace
+{
+int32_t ReadInteger(RXmlItem& item, const char* name, int32_t current)
+{
+  return RLayoutReadInteger(item, name, current);
+}
+int32_t FixedWidth(const RControl* item)
+{
+  return RClampToInt32(RLayoutFixedWidth(item));
+}
 int32_t FixedHeight(const RControl* item)
 {
-  return RClampToInt32(int64_t(item->GetDisplayHeight()) + 2 * int64_t(item->layoutBorderY));
+  return RClampToInt32(RLayoutFixedHeight(item));
 }
 }  // namespace
 

@@ -26,6 +26,11 @@ struct RLayoutSizes
 int32_t RClampToInt32(int64_t value);
 // ratio × amount / sum in 64 bits, 0 when the sum is not positive.
 int32_t RLayoutShare(int64_t ratio, int64_t amount, int64_t sum);
+// A base-10 attribute clamped to 32 bits, the current value when it is missing.
+int32_t RLayoutReadInteger(RXmlItem& item, const char* name, int32_t current);
+// An item's fixed extent: its size (collapsed size where set) plus twice its layout border.
+int64_t RLayoutFixedWidth(const RControl* item);
+int64_t RLayoutFixedHeight(const RControl* item);
 
 // Places some children of a control (its items) inside the control's client rectangle and
 // hands on what is left. A layout never deletes its items. [GUI thread, under the tree lock]

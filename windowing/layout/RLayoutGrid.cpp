@@ -10,19 +10,17 @@ namespace
 {
 int32_t ReadInteger(RXmlItem& item, const char* name, int32_t current)
 {
-  if (!item.HasAttribute(RString(name)))
-    return current;
-  return RClampToInt32(RString::ToInteger(item.GetAttribute(RString(name), RString())));
+  return RLayoutReadInteger(item, name, current);
 }
 
 int64_t FixedWidth(const RControl* item)
 {
-  return int64_t(item->GetDisplayWidth()) + 2 * int64_t(item->layoutBorderX);
+  return RLayoutFixedWidth(item);
 }
 
 int64_t FixedHeight(const RControl* item)
 {
-  return int64_t(item->GetDisplayHeight()) + 2 * int64_t(item->layoutBorderY);
+  return RLayoutFixedHeight(item);
 }
 
 // The width a plastic item needs at the height h.
