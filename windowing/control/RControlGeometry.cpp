@@ -94,6 +94,8 @@ void RControl::UpdateLayout()
   if (RStyle* effective = GetStyle())
   {
     effective->InitControl(this);
+    if (RRenderer_RBitmap* renderer = effective->GetDrawerProvider(this))
+      renderer->Reserved(this);
     styleBound = true;
   }
   ArrangeLayouts();
