@@ -21,7 +21,10 @@ class RPlasticControl : public RControl
 {
 public:
   RPlasticControl(RControl* parent, int32_t neededArea) : RControl(parent, ""), area(neededArea) { plastic = true; }
-  int32_t ComputePlasticSize(bool, int32_t size) override { return size <= 0 ? area : (area + size - 1) / size; }
+  int32_t ComputePlasticSize(bool, int32_t size) override
+  {
+    return size <= 0 ? area : int32_t((int64_t(area) + size - 1) / size);
+  }
   int32_t area;
 };
 
@@ -518,7 +521,7 @@ TEST_F(RLayoutPlacing, RandomExtremeNumbersStayBounded)
   std::mt19937 random(29);
   const int32_t extremes[] = {0, 1, -1, 100, INT32_MAX, INT32_MIN, 32767, -32768};
   const auto pick = [&] { return random() % 2 ? extremes[random() % 8] : int32_t(random() % 400) - 50; };
-  for (int round = 0; round < 300; ++round)
+  for (int round = 0; round < 1000; ++round)
   {
     owner = std::make_unique<RControl>(nullptr, "owner");
     owner->width = int32_t(random() % 300);
@@ -537,7 +540,12 @@ TEST_F(RLayoutPlacing, RandomExtremeNumbersStayBounded)
     }
     for (int i = 0; i < 6; ++i)
     {
-      RControl* item = Item(owner.get(), pick(), pick(), pick(), pick());
+      RControl* item = random() % 5 == 0 ? new RPlasticControl(owner.get(), 1 + int32_t(random() % 100000))
+                                          : new RControl(owner.get(), "");
+      item->width = pick();
+      item->height = pick();
+      item->layoutRatioX = pick();
+      item->layoutRatioY = pick();
       item->layoutBorderX = pick();
       item->layoutBorderY = pick();
       item->minWidth = pick();

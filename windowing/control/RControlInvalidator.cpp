@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "foundation/REventProcessor.h"
+#include "foundation/REventSystemLock.h"
 #include "foundation/RException.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
@@ -95,6 +96,8 @@ RControlInvalidatorThread::~RControlInvalidatorThread()
 
 RControlInvalidatorThread& RControlInvalidatorThread::Get()
 {
+  // The event-system lock is made first, so that it outlives the thread object at exit.
+  { REventSystemLock first; }
   static RControlInvalidatorThread thread;
   return thread;
 }

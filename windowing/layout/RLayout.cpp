@@ -1,6 +1,7 @@
 #include "windowing/layout/RLayout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "foundation/RException.h"
@@ -18,8 +19,9 @@ int32_t RLayoutShare(int64_t ratio, int64_t amount, int64_t sum)
 {
   if (sum <= 0)
     return 0;
-  // Both factors are 32-bit values, so the product fits 64 bits.
-  return RClampToInt32(ratio * amount / sum);
+  // The sums of XML numbers may pass 32 bits: the product is formed in 128 bits.
+  const __int128 share = __int128(ratio) * amount / sum;
+  return RClampToInt32(int64_t(std::clamp<__int128>(share, INT64_MIN, INT64_MAX)));
 }
 
 int32_t RLayoutReadInteger(RXmlItem& item, const char* name, int32_t current)
@@ -318,7 +320,7 @@ int32_t RLayoutSideBase::NeededHeight(int64_t fixedTotal, int64_t ratioSum, cons
   if (ratioSum > 0)
     for (RControl* item : items)
       if (item->visible && item->layoutRatioY != 0 && !item->plastic && !item->collapsed)
-        m = std::max(m, ratioSum * computer.Height(item) / item->layoutRatioY);
+        m = std::max<int64_t>(m, RLayoutShare(ratioSum, computer.Height(item), item->layoutRatioY));
   return RClampToInt32(std::max<int64_t>(0, fixedTotal + m - GetSpacing()));
 }
 
@@ -328,7 +330,7 @@ int32_t RLayoutSideBase::NeededWidth(int64_t fixedTotal, int64_t ratioSum, const
   if (ratioSum > 0)
     for (RControl* item : items)
       if (item->visible && item->layoutRatioX != 0 && !item->plastic)
-        m = std::max(m, ratioSum * computer.Width(item) / item->layoutRatioX);
+        m = std::max<int64_t>(m, RLayoutShare(ratioSum, computer.Width(item), item->layoutRatioX));
   return RClampToInt32(std::max<int64_t>(0, fixedTotal + m - GetSpacing()));
 }
 

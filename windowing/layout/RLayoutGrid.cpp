@@ -465,10 +465,10 @@ void RLayoutGrid::ComputeSize(RControl*, RLayoutSizes& sizes, const SizeComputer
   int64_t m = 0;
   for (int32_t j = 0; j < columns; ++j)
     if (c.ratio[j] > 0)
-      m = std::max(m, c.width[j] * ratioSum / c.ratio[j]);
+      m = std::max<int64_t>(m, RLayoutShare(c.width[j], ratioSum, c.ratio[j]));
   for (int32_t j = 0; j < columns; ++j)
     if (c.ratio[j] > 0 && ratioSum > 0)
-      c.width[j] = m * c.ratio[j] / ratioSum;
+      c.width[j] = RLayoutShare(m, c.ratio[j], ratioSum);
 
   if (someAllPlastic)
     MeasureAllPlasticRows(c);
