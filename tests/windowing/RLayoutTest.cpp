@@ -491,6 +491,45 @@ TEST_F(RLayoutPlacing, MinimalSizesThatDoNotFitAreStillHonoured)
   EXPECT_GE(owner->height, 70);
 }
 
+TEST_F(RLayoutPlacing, PlasticClientControlTakesTheCandidateThatGrowsLess)
+{
+  struct Case
+  {
+    const char* name;
+    int32_t minWidth, minHeight;
+    int32_t expectedWidth, expectedHeight;
+  };
+  // The client control needs 1000 pixels: A fixes its height first, B its width.
+  const Case cases[] = {
+      {"a tie takes B", 10, 10, 10, 100},
+      {"B grows less", 20, 10, 20, 50},
+      {"A grows less", 5, 40, 25, 40},
+  };
+  for (const Case& c : cases)
+  {
+    owner = std::make_unique<RControl>(nullptr, "owner");
+    auto* client = new RPlasticControl(owner.get(), 1000);
+    client->minWidth = c.minWidth;
+    client->minHeight = c.minHeight;
+    owner->SetClientControl(client);
+    owner->ComputeMinimalSize();
+    EXPECT_EQ(owner->minWidth, c.expectedWidth) << c.name;
+    EXPECT_EQ(owner->minHeight, c.expectedHeight) << c.name;
+  }
+}
+
+TEST_F(RLayoutPlacing, PreferredSizeIsNeverSmallerThanAsked)
+{
+  RPlasticControl text(nullptr, 40000);
+  int32_t w = 300, h = 10;
+  text.ComputePreferredSize(w, h);
+  EXPECT_GE(w, 300);
+  EXPECT_GE(h, 10);
+  EXPECT_TRUE(text.plastic);  // restored after the rounds
+  // The answer holds the area at its width.
+  EXPECT_GE(int64_t(w) * h, 40000);
+}
+
 TEST_F(RLayoutPlacing, ResizeHonoursTheMinimumAndSetSizeDoesNot)
 {
   RControl* item = Item(owner.get(), 60, 10);

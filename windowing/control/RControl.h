@@ -178,7 +178,8 @@ public:
   void UpdateWindow();
   // Lays the control out again and repaints it, when its window may paint.
   void Redraw();
-  void InvalidateMinimalSize() { minimalSizesValid = false; }
+  // The next refresh computes the minimal sizes again.
+  void InvalidateMinimalSize();
 
   // Windows: showing, hiding and closing.
   void RefreshWindow();

@@ -504,6 +504,13 @@ void RControl::SetCollapsed(bool value)
     }
 }
 
+void RControl::InvalidateMinimalSize()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  window->minimalSizesValid = false;
+  Redraw();
+}
+
 void RControl::ApplyDefaultSize()
 {
   if (RStyle* effective = GetStyle())
