@@ -2,6 +2,7 @@
 
 #include "RWindowTestSupport.h"
 #include "graphics/bitmap/RImageFiles.h"
+#include "io/RXmlItem.h"
 #include "windowing/layout/RLayout.h"
 #include "windowing/control/RPanel.h"
 #include "windowing/layout/RLayoutGrid.h"
@@ -243,7 +244,18 @@ TEST_F(RWindowShowing, PanelsGroupChildrenWithoutTakingTheFocus)
   EXPECT_EQ(framed.height, 20);
   EXPECT_EQ(framed.minWidth, 0);
 
+  RXmlItem info;
+  framed.SetHelp("Groups the knobs");
+  framed.StoreHelpInfo(info);
+  EXPECT_EQ(info.GetAttribute("info", ""), "Groups the knobs");
+
   RWindow made(window.get(), "made", "Made", false);
+  made.SetNativeParent(window->Handle());
+  EXPECT_TRUE(made.embedded);
+  made.Minimize();  // an embedded window is never minimized
+  EXPECT_FALSE(made.IsWindowVisible());
+  made.SetNativeParent(nullptr);
+  EXPECT_FALSE(made.embedded);
   EXPECT_TRUE(made.hasNativeWindow);
   EXPECT_EQ(made.parent, nullptr);
 }

@@ -11,6 +11,7 @@
 #include "foundation/RStringList.h"
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RTranslate.h"
+#include "io/RXmlItem.h"
 #include "windowing/control/RControlRenderer.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
@@ -447,8 +448,10 @@ void RControl::Paint(RDrawer&)
 {
 }
 
-void RControl::StoreHelpInfo(RXmlItem&)
+void RControl::StoreHelpInfo(RXmlItem& item)
 {
+  if (!help.IsEmpty())
+    item.SetAttribute(RString("info"), help);
 }
 
 bool RControl::HasHelpInfo()

@@ -8,6 +8,7 @@
 #include "foundation/RString.h"
 #include "foundation/RTagTable.h"
 #include "graphics/RColor.h"
+#include "platform/win32/RWin32Types.h"
 #include "windowing/control/RRectangleMath.h"
 #include "windowing/control/RStyle.h"
 #include "windowing/events/REventParams.h"
@@ -204,6 +205,10 @@ public:
   static RControl* KeepOwner() { return reinterpret_cast<RControl*>(intptr_t(-1)); }
   void SetOwner(RControl* newOwner);
   bool IsMaximized();
+  bool IsWindowVisible();
+  int32_t ProcessPendingMessages();
+  // Embeds the window in a host's native window (none: a window of its own again).
+  void SetNativeParent(HWND nativeParent);
   void UpdateFromNativeRectangle(bool resize);
 
   // Routing, focus and the mouse.

@@ -405,3 +405,23 @@ void RControl::Minimize()
     c->moving = false;
   }
 }
+
+bool RControl::IsWindowVisible()
+{
+  RWindowSystem* system = GetWindowSystem();
+  return system && window->hasNativeWindow && system->IsVisible(window);
+}
+
+int32_t RControl::ProcessPendingMessages()
+{
+  RWindowSystem* system = GetWindowSystem();
+  return system ? system->ProcessMessages(window) : 0;
+}
+
+void RControl::SetNativeParent(HWND nativeParent)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (RWindowSystem* system = GetWindowSystem(); system && window->hasNativeWindow)
+    system->SetNativeParent(window, nativeParent);
+  window->embedded = nativeParent != nullptr;
+}
