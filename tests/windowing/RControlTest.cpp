@@ -124,9 +124,9 @@ TEST_F(RControlLifecycle, CaptionInOtherCaseChangesNothing)
 TEST_F(RControlLifecycle, DeleteChildrenKeepsTheKeptAndForgetsTheFocus)
 {
   RTestWindow window(0, 0, 200, 100);
-  auto* a = new RLoggingControl(&window, "a", 0, 30, 20, 20);
-  auto* kept = new RLoggingControl(&window, "kept", 30, 30, 20, 20);
-  auto* b = new RLoggingControl(&window, "b", 60, 30, 20, 20);
+  auto* a = new RLoggingControl(&window, "a", 0, 30 - RTestStyle::CaptionHeight, 20, 20);
+  auto* kept = new RLoggingControl(&window, "kept", 30, 30 - RTestStyle::CaptionHeight, 20, 20);
+  auto* b = new RLoggingControl(&window, "b", 60, 30 - RTestStyle::CaptionHeight, 20, 20);
   kept->keepOnClear = true;
   window.ShowWindow();
   Pump();
@@ -210,7 +210,7 @@ TEST_F(RControlLifecycle, BorderHitsAndDragRectangles)
 TEST_F(RControlLifecycle, PressOnANonCaptionControlCountsAsTaken)
 {
   RTestWindow window(0, 0, 200, 100);
-  auto* plain = new RLoggingControl(&window, "plain", 10, 40, 50, 20);
+  auto* plain = new RLoggingControl(&window, "plain", 10, 40 - RTestStyle::CaptionHeight, 50, 20);
   plain->takesMouse = false;
   window.ShowWindow();
   Pump();

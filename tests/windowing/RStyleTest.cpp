@@ -39,7 +39,7 @@ TEST_F(RStyleInterface, NeutralAnswersOfTheInterface)
 TEST_F(RStyleInterface, DrawerAnswersThroughTheControlsStyle)
 {
   RTestWindow window(0, 0, 100, 100);
-  auto* button = new RLoggingControl(&window, "b", 10, 30, 20, 20);
+  auto* button = new RLoggingControl(&window, "b", 10, 30 - RTestStyle::CaptionHeight, 20, 20);
   button->font = 3;
   RDrawerUsingStyle<RDrawerToRBitmap> drawer(button, button->GetStyle());
   EXPECT_EQ(drawer.GetStyle(), style);
@@ -53,14 +53,15 @@ TEST_F(RStyleInterface, DrawerAnswersThroughTheControlsStyle)
 TEST_F(RStyleInterface, WindowPictureAndForcedCursor)
 {
   RTestWindow window(50, 50, 60, 40);
-  auto* button = new RLoggingControl(&window, "b", 10, 25, 20, 10);
+  auto* button = new RLoggingControl(&window, "b", 10, 25 - RTestStyle::CaptionHeight, 20, 10);
   (void)button;
   window.ShowWindow();
   Pump();
   RBitmap picture;
   ASSERT_TRUE(system->CaptureWindowBitmap(&window, picture));
   EXPECT_EQ(picture.GetWidth(), 60);
-  const RColor expected = RTestStyle::ColorFor(ControlTypeButton, 1);
+  // The only control took the focus when the window was shown.
+  const RColor expected = RTestStyle::ColorFor(ControlTypeButton, RDrawStateEnabled | RDrawStateFocused);
   EXPECT_EQ(picture.PixelAt(15, 30).red, expected.red);
   EXPECT_EQ(picture.PixelAt(15, 30).alpha, 255);
   EXPECT_EQ(system->GetForegroundControl(), &window);

@@ -12,7 +12,8 @@ namespace {
 
 using Driver = RWin32TestDriver;
 
-// A window at (100, 100), 300 x 200, with a panel holding three buttons:
+// A window at (100, 100), 300 x 200, with a panel holding three buttons (free children count
+// from the window's client area, below its caption):
 // the panel covers window (10, 30)-(289, 189); b1 (20, 40)-(119, 79), b2 (130, 40)-(229, 79),
 // b3 (20, 90)-(119, 129) in window coordinates.
 class RWindowRouting : public RWindowSystemTest
@@ -22,7 +23,7 @@ protected:
   {
     RWindowSystemTest::SetUp();
     window = std::make_unique<RTestWindow>(100, 100, 300, 200);
-    panel = new RLoggingControl(window.get(), "panel", 10, 30, 280, 160);
+    panel = new RLoggingControl(window.get(), "panel", 10, 30 - RTestStyle::CaptionHeight, 280, 160);
     panel->controlType = ControlTypePanel;
     panel->takesMouse = false;
     panel->tabStop = false;
@@ -59,21 +60,16 @@ TEST_F(RWindowRouting, WindowIsPaintedIntoTheServersMemory)
   EXPECT_EQ(Pixel(299, 199), windowColor);
   EXPECT_EQ(Pixel(10, 30), panelColor);
   EXPECT_EQ(Pixel(289, 189), panelColor);
-  for (const auto& [x, y] : {std::pair{20, 40}, std::pair{119, 79}, std::pair{130, 40}, std::pair{119, 129}})
+  // The first control of the tab ring took the focus when the window was shown.
+  EXPECT_TRUE(b1->IsFocused());
+  for (const auto& [x, y] : {std::pair{20, 40}, std::pair{119, 79}})
+    EXPECT_EQ(Pixel(x, y), Bgra(RTestStyle::ColorFor(ControlTypeButton, 3))) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{130, 40}, std::pair{119, 129}})
     EXPECT_EQ(Pixel(x, y), buttonColor) << x << "," << y;
   EXPECT_EQ(Pixel(125, 60), panelColor);
 
   // The picture of the window, for a look.
-  const RWin32TestDriver::Image image = Driver::ReadWindow(window->Handle());
-  RBitmap picture;
-  picture.Create(image.width, image.height);
-  for (int32_t y = 0; y < image.height; ++y)
-    for (int32_t x = 0; x < image.width; ++x)
-    {
-      const uint32_t p = image.At(x, y);
-      picture.PixelAt(x, y) = RColor(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
-    }
-  RImageFiles::SavePNGFile(picture, "windowing-test-window.png");
+  SaveWindowPicture(window->Handle(), "windowing-test-window.png");
 
   // Focus repaints the focused control only.
   b2->SetFocus();
@@ -152,7 +148,7 @@ TEST_F(RWindowRouting, TabRingMovesTheFocusAndWraps)
     Driver::KeyUp(vk);
     Pump();
   };
-  press(VK_TAB);
+  // The first control took the focus when the window was shown.
   EXPECT_TRUE(b1->IsFocused());
   press(VK_TAB);
   EXPECT_TRUE(b2->IsFocused());

@@ -175,12 +175,14 @@ TEST_F(RWindowSystemWin32, CloseEndsAModalLoopOrClosesTheWindow)
   PostMany(1);
   // The modal loop ends with its result unchanged.
   EXPECT_EQ(window->ShowModal(nullptr), 0);
-  EXPECT_EQ(closer.closes, 1);
+  // A modal window is hidden at the end of its loop, not closed.
+  EXPECT_EQ(closer.closes, 0);
+  EXPECT_FALSE(IsWindowVisible(window->Handle()));
   window->ShowWindow();
   Pump();
   SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindowVisible(window->Handle()));
-  EXPECT_EQ(closer.closes, 2);
+  EXPECT_EQ(closer.closes, 1);
   EXPECT_TRUE(IsWindow(window->Handle()));
 }
 
@@ -281,7 +283,7 @@ TEST_F(RWindowSystemWin32, HideGuardDropsClicksForAWhile)
     EXPECT_TRUE(windows->IsHideGuardOver());
   }
   // Through the window procedure: a press is swallowed, a move is delivered.
-  auto* target = new RLoggingControl(window.get(), "target", 10, 30, 50, 50);
+  auto* target = new RLoggingControl(window.get(), "target", 10, 30 - RTestStyle::CaptionHeight, 50, 50);
   window->ShowWindow();
   Pump();
   Driver::SetVirtualClock(9000);
@@ -353,7 +355,7 @@ TEST_F(RWindowSystemWin32, ResizedWindowGetsANewBackBuffer)
 
 TEST_F(RWindowSystemWin32, UntakenDoubleClickBecomesAPress)
 {
-  auto* target = new RLoggingControl(window.get(), "target", 10, 30, 50, 50);
+  auto* target = new RLoggingControl(window.get(), "target", 10, 30 - RTestStyle::CaptionHeight, 50, 50);
   target->takesMouse = false;
   window->moveByCaption = false;
   window->movable = false;
@@ -368,7 +370,7 @@ TEST_F(RWindowSystemWin32, UntakenDoubleClickBecomesAPress)
 
 TEST_F(RWindowSystemWin32, InactiveWindowOnlyUpdatesTheCursorOnMoves)
 {
-  auto* target = new RLoggingControl(window.get(), "target", 10, 30, 50, 50);
+  auto* target = new RLoggingControl(window.get(), "target", 10, 30 - RTestStyle::CaptionHeight, 50, 50);
   window->ShowWindow();
   Pump();
   RTestWindow other(600, 600, 50, 50);
@@ -418,7 +420,7 @@ TEST_F(RWindowSystemWin32, DroppedFilesGoToTheFirstAcceptingControl)
     }
     std::vector<RString> names;
   };
-  auto* panel = new Accepting(window.get(), "panel", 0, 30, 200, 100);
+  auto* panel = new Accepting(window.get(), "panel", 0, 30 - RTestStyle::CaptionHeight, 200, 100);
   auto* inner = new RLoggingControl(panel, "inner", 10, 10, 50, 50);
   (void)inner;
   window->ShowWindow();

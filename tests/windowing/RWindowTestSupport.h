@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/bitmap/RImageFiles.h"
 #include "io/RWindowsModule.h"
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32TestDriver.h"
@@ -66,8 +67,11 @@ public:
   RTestWindow(int32_t px, int32_t py, int32_t w, int32_t h, RControl* ownerControl = nullptr)
       : RWindow("window")
   {
+    // Test windows stay where the test puts them and stretch both ways.
+    moveToScreenCenter = false;
     InitWindow(ownerControl, "Test window", true, RPoint2D{px, py}, RPoint2D{w, h});
   }
+  int32_t GetStretchAxes() override { return 3; }
   HWND Handle() { return RWindowSystemMSWindows::GetDescriptor(this)->hwnd; }
 };
 
@@ -95,6 +99,20 @@ protected:
     for (int32_t i = 0; i < 50 && system->ProcessMessages(nullptr) > 0; ++i)
     {
     }
+  }
+  // Writes what the window server shows of the window as a PNG file, for a look.
+  static void SaveWindowPicture(HWND hwnd, const char* fileName)
+  {
+    const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(hwnd);
+    RBitmap picture;
+    picture.Create(image.width, image.height);
+    for (int32_t y = 0; y < image.height; ++y)
+      for (int32_t x = 0; x < image.width; ++x)
+      {
+        const uint32_t p = image.At(x, y);
+        picture.PixelAt(x, y) = RColor(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
+      }
+    RImageFiles::SavePNGFile(picture, fileName);
   }
   static uint32_t Bgra(RColor c) { return uint32_t(c.blue) | uint32_t(c.green) << 8 | uint32_t(c.red) << 16 | 0xFF000000u; }
 

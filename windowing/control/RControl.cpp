@@ -1,4 +1,5 @@
 #include "windowing/control/RControl.h"
+#include "windowing/layout/RLayout.h"
 
 #include <atomic>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "foundation/RStringList.h"
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RTranslate.h"
+#include "io/RXmlItem.h"
 #include "windowing/control/RControlRenderer.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
@@ -109,6 +111,9 @@ RControl::~RControl()
         effective->ReleaseControl(this);
     }
     styleBound = false;
+    ClearLayouts();
+    if (layout)
+      layout->Detach(this);
     while (!children.IsEmpty())
       delete children[0];
     if (parent)
@@ -399,15 +404,6 @@ void RControl::GetMinimalContentSize(int32_t& contentWidth, int32_t& contentHeig
   GetContentSize(contentWidth, contentHeight);
 }
 
-int32_t RControl::GetStretchAxes()
-{
-  return 3;
-}
-
-void RControl::ComputeMinimalSize()
-{
-}
-
 int32_t RControl::ComputePlasticSize(bool, int32_t)
 {
   throw RException("", RFormatter(Translate("Service \"{0}\" is not implemented.")).ArgText("compute plastic control size").GetResult(), 1);
@@ -415,11 +411,6 @@ int32_t RControl::ComputePlasticSize(bool, int32_t)
 
 void RControl::AdjustClientRectangle(RRectangle&, RRectangle&)
 {
-}
-
-void RControl::UpdateLayout()
-{
-  UpdatePlacement();
 }
 
 void RControl::OnWindowResized(RPoint2D, RPoint2D)
@@ -457,8 +448,10 @@ void RControl::Paint(RDrawer&)
 {
 }
 
-void RControl::StoreHelpInfo(RXmlItem&)
+void RControl::StoreHelpInfo(RXmlItem& item)
 {
+  if (!help.IsEmpty())
+    item.SetAttribute(RString("info"), help);
 }
 
 bool RControl::HasHelpInfo()
@@ -489,10 +482,6 @@ bool RControl::SendNotify()
   return OnNotify.Send(ROnNotifyParams{nullptr, this});
 }
 
-bool RControl::QueryClose()
-{
-  return true;
-}
 
 void RControl::OnCollapsedChanged()
 {
@@ -546,64 +535,6 @@ void RControl::SetPosition(int32_t newX, int32_t newY)
   }
 }
 
-void RControl::SetSize(int32_t newWidth, int32_t newHeight)
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (!parent && hasNativeWindow)
-  {
-    if (RWindowSystem* system = GetWindowSystem())
-    {
-      system->SetSize(this, RPoint2D{newWidth, newHeight});
-      return;
-    }
-  }
-  Resize(newWidth, newHeight);
-}
-
-void RControl::Resize(int32_t newWidth, int32_t newHeight)
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (newWidth == width && newHeight == height)
-    return;
-  const RPoint2D oldSize{width, height};
-  width = newWidth;
-  height = newHeight;
-  (parent ? parent : this)->UpdatePlacement();
-  if (!parent)
-    OnWindowResized(oldSize, RPoint2D{width, height});
-  (parent ? parent : this)->Invalidate();
-}
-
-void RControl::UpdatePlacement()
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (!parent)
-    windowX = windowY = 0;
-  const RRectangle whole{0, 0, GetDisplayWidth() - 1, GetDisplayHeight() - 1};
-  RRectangle inner = whole;
-  RRectangle client = whole;
-  if (RStyle* effective = GetStyle())
-    effective->GetControlRectangles(this, inner, client);
-  contentRect = inner;
-  styleClientRect = client;
-  clientRect = client;
-  AdjustClientRectangle(contentRect, clientRect);
-  visibleRect = parent ? RIntersectRectangles(whole, RMoveRectangle(parent->visibleRect, -x, -y)) : whole;
-  if (clientControl)
-  {
-    clientControl->x = clientRect.x1;
-    clientControl->y = clientRect.y1;
-    clientControl->width = clientRect.x2 - clientRect.x1 + 1;
-    clientControl->height = clientRect.y2 - clientRect.y1 + 1;
-  }
-  for (RControl* child : children)
-  {
-    child->windowX = windowX + child->x + (child->unscrolled ? 0 : scrollOffsetX);
-    child->windowY = windowY + child->y + (child->unscrolled ? 0 : scrollOffsetY);
-    child->UpdatePlacement();
-  }
-}
-
 RPoint2D RControl::GetSizeLimit() const
 {
   return RPoint2D{resizableX ? maxWidth : minWidth, resizableY ? maxHeight : minHeight};
@@ -611,195 +542,9 @@ RPoint2D RControl::GetSizeLimit() const
 
 // Painting.
 
-void RControl::Invalidate()
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 0);
-  if (!window->painting || !window->hasNativeWindow)
-    return;
-  RStyle* effective = GetStyle();
-  RWindowSystem* system = GetWindowSystem();
-  if (!effective || !system)
-    return;
-  if (RRenderer_RBitmap* renderer = effective->GetDrawerProvider(this))
-    renderer->InvalidateRectangle(this, RRectangle{0, 0, GetDisplayWidth() - 1, GetDisplayHeight() - 1});
-  const RECT area{windowX, windowY, windowX + GetDisplayWidth(), windowY + GetDisplayHeight()};
-  system->Invalidate(this, area, true);
-}
-
-void RControl::RepaintNow()
-{
-  Invalidate();
-  UpdateWindow();
-}
-
-void RControl::UpdateWindow()
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 0);
-  if (window->hasNativeWindow)
-    if (RWindowSystem* system = GetWindowSystem())
-      system->UpdateWindow(this);
-}
-
-// Windows.
-
-void RControl::RefreshWindow()
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  window->painting = false;
-  if (RWindowSystem* system = GetWindowSystem())
-    system->PrepareWindow(window);
-  window->UpdatePlacement();
-  window->BuildTabOrder();
-  window->minimalSizesValid = true;
-  window->moveToScreenCenter = false;
-  window->painting = true;
-  window->Invalidate();
-}
-
-void RControl::ShowWindow()
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (!window->painting)
-    window->RefreshWindow();
-  window->shown = true;
-  if (window->hasNativeWindow)
-    if (RWindowSystem* system = GetWindowSystem())
-      system->Show(window);
-}
-
-void RControl::HideWindow()
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (window->hasNativeWindow)
-    if (RWindowSystem* system = GetWindowSystem())
-      if (system->IsVisible(window))
-        system->Hide(window);
-}
-
-void RControl::CloseWindow()
-{
-  {
-    RSynchronizationObjectGuard guard(TreeLock(), 1);
-    HideWindow();
-    window->shown = false;
-  }
-  window->NotifyClosed();
-}
-
-void RControl::Close(int32_t result)
-{
-  RControl* const top = window;
-  if (top->ownedShow)
-  {
-    if (RWindowSystem* system = GetWindowSystem())
-      system->EndModal(top, result);
-    else
-      top->modalResult = result;
-    return;
-  }
-  top->modalResult = result;
-  top->CloseWithOwnedWindows();
-}
-
-void RControl::CloseWithOwnedWindows()
-{
-  RControl* const top = window;
-  for (int32_t i = 0; i < top->ownedWindows.GetCount(); ++i)
-    top->ownedWindows[i]->CloseWithOwnedWindows();
-  top->CloseWindow();
-}
-
-void RControl::ActivateWindow()
-{
-  RControl* top = window;
-  // A modal window that this window owns takes the activation.
-  for (bool found = true; found;)
-  {
-    found = false;
-    for (RControl* owned : top->ownedWindows)
-      if (owned->ownedShow && !owned->modeless && owned->shown)
-      {
-        top = owned;
-        found = true;
-        break;
-      }
-  }
-  if (top->active || !top->hasNativeWindow)
-    return;
-  if (RWindowSystem* system = GetWindowSystem())
-    system->Activate(top);
-}
-
-bool RControl::IsInputAllowed()
-{
-  for (RControl* owned : window->ownedWindows)
-    if (owned->ownedShow && !owned->modeless && owned->shown)
-      return false;
-  return true;
-}
-
-void RControl::SetOwner(RControl* newOwner)
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  RControl* const top = newOwner ? newOwner->window : nullptr;
-  if (top == owner)
-    return;
-  if (owner)
-    for (int32_t i = 0; i < owner->ownedWindows.GetCount(); ++i)
-      if (owner->ownedWindows[i] == this)
-        owner->ownedWindows.RemoveAt(i--);
-  owner = top;
-  if (owner)
-    owner->ownedWindows.Add(this);
-  if (hasNativeWindow)
-    if (RWindowSystem* system = GetWindowSystem())
-      system->SetParent(this, owner, nativeOwner);
-}
-
-int32_t RControl::ShowModal(RControl* ownerControl)
-{
-  RWindowSystem* system = GetWindowSystem();
-  if (!system || !window->hasNativeWindow)
-    return 0;
-  RControl* const top = window;
-  top->SetOwner(ownerControl);
-  top->modalResult = 0;
-  top->ownedShow = true;
-  top->modeless = false;
-  top->ShowWindow();
-  system->RunModal(top);
-  // A window deleted while it ran counts as dismissed.
-  if (!IsAlive(top))
-    return 2;
-  top->ownedShow = false;
-  top->CloseWindow();
-  return top->modalResult;
-}
-
-void RControl::ShowModeless(RControl* ownerControl)
-{
-  RControl* const top = window;
-  top->SetOwner(ownerControl);
-  top->modalResult = 0;
-  top->ownedShow = true;
-  top->modeless = true;
-  top->ShowWindow();
-}
-
 bool RControl::IsMaximized()
 {
   RWindowSystem* system = GetWindowSystem();
   return system && window->hasNativeWindow && system->IsMaximized(window);
 }
 
-void RControl::UpdateFromNativeRectangle(bool resize)
-{
-  RWindowSystem* system = GetWindowSystem();
-  if (!system || !window->hasNativeWindow)
-    return;
-  const RRectangle r = system->GetRectangle(window);
-  window->x = r.x1;
-  window->y = r.y1;
-  if (resize)
-    window->Resize(r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
-}

@@ -8,6 +8,7 @@
 #include "foundation/RString.h"
 #include "foundation/RTagTable.h"
 #include "graphics/RColor.h"
+#include "platform/win32/RWin32Types.h"
 #include "windowing/control/RRectangleMath.h"
 #include "windowing/control/RStyle.h"
 #include "windowing/events/REventParams.h"
@@ -21,6 +22,7 @@ class RSynchronizationObject;
 class RStringList;
 class RWindowSystem;
 class RXmlItem;
+class RLayout;
 
 struct RPoint2D
 {
@@ -98,7 +100,8 @@ public:
   void SetCaptionFlags(uint8_t flags);
   void SetClientControl(RControl* control);
   void RegisterUnhandledEventListener();
-  void ClearLayouts() {}
+  // Deletes the control's layouts, which detach their items.
+  void ClearLayouts();
   void StartTimer(int32_t milliseconds);
   void StopTimer();
   void SetStyle(RStyle* value);
@@ -127,17 +130,57 @@ public:
   // is in screen coordinates.
   void SetPosition(int32_t newX, int32_t newY);
   void SetSize(int32_t newWidth, int32_t newHeight);
+  void SetVisible(bool value);
+  void SetCollapsed(bool value);
+  int32_t GetPositionX() const;
+  int32_t GetPositionY() const;
+  RPoint2D GetPositionInParent() const { return RPoint2D{GetPositionX(), GetPositionY()}; }
+  RRectangle GetRectangleInParent() const;
+  void UpdateWindowPosition();
+  void UpdateRectangles();
+  RRectangle GetInnerRect();
+  // Runs the layouts over the client rectangle and places the client control.
+  void ArrangeLayouts();
+  // Places the control in a cell of its parent by its layout ratios, borders and placement.
+  void PlaceInCell(const RRectangle& cell);
+  void FlagForLayout();
+  // Minimal sizes of the whole subtree, from the bottom up.
+  void UpdateMinimalSizes();
+  void ComputePreferredSize(int32_t& preferredWidth, int32_t& preferredHeight);
+  // Axis 0: the extent is a width and the height is answered; axis 1 the reverse.
+  int32_t ComputePlasticExtent(int32_t axis, int32_t extent);
+  void ApplyDefaultSize();
+  void ApplyDefaultSizes();
+  void AdaptSizes();
+  RRectangle GetScreenWorkArea(const RControl* control) const;
+  void MoveToScreenCenter();
+  void SetScreenPosition(RPoint2D point);
   int32_t GetDisplayWidth() const { return collapsed && collapsedWidth != 0 ? collapsedWidth : width; }
   int32_t GetDisplayHeight() const { return collapsed && collapsedHeight != 0 ? collapsedHeight : height; }
-  // Recomputes the window positions, content, client and visible rectangles of the subtree.
+  // The layout pass: UpdateLayout of the control and of every visible descendant.
   void UpdatePlacement();
   RPoint2D GetSizeLimit() const;
 
   // Painting.
+  // The area in the control's coordinates, clipped to its visible rectangle.
+  void InvalidateRect(const RRectangle& area);
+  // Records the area as dirty with the renderer; true when that changed the dirty area.
+  bool RequestRepaint(const RRectangle& area);
+  // Records the whole control as dirty, without native invalidation.
+  bool FlagAllDirty();
+  // A deferred request (posted message, invalidator): the native area is invalidated even
+  // when the renderer held the area dirty already, so that no repaint is lost.
+  void InvalidateDeferred(const RRectangle& area);
+  static void InvalidateControls(const RList<RControl*>& controls);
+  // The two walks of a window paint: dirty areas into paint areas, then rendering.
+  void CollectPaintAreas(const RRectangle* area);
+  void PaintTree();
   void RepaintNow();
   void UpdateWindow();
-  void Redraw() { Invalidate(); }
-  void InvalidateMinimalSize() { minimalSizesValid = false; }
+  // Lays the control out again and repaints it, when its window may paint.
+  void Redraw();
+  // The next refresh computes the minimal sizes again.
+  void InvalidateMinimalSize();
 
   // Windows: showing, hiding and closing.
   void RefreshWindow();
@@ -148,8 +191,24 @@ public:
   void CloseWithOwnedWindows();
   void ActivateWindow();
   bool IsInputAllowed();
+  // The innermost window shown with an owner that keeps input from this one; none.
+  RControl* GetBlockingWindow();
+  void ShowAndActivate();
+  void NotifyHidden();
+  void SetEnabled(bool value);
+  void Maximize();
+  void Restore();
+  void Minimize();
+  // The close caption button: asks QueryClose, then closes with the owned windows.
+  void CloseByUser();
+  // The owner argument of ShowModal and ShowModeless that keeps the current owner.
+  static RControl* KeepOwner() { return reinterpret_cast<RControl*>(intptr_t(-1)); }
   void SetOwner(RControl* newOwner);
   bool IsMaximized();
+  bool IsWindowVisible();
+  int32_t ProcessPendingMessages();
+  // Embeds the window in a host's native window (none: a window of its own again).
+  void SetNativeParent(HWND nativeParent);
   void UpdateFromNativeRectangle(bool resize);
 
   // Routing, focus and the mouse.
@@ -302,6 +361,8 @@ public:
   int32_t layoutBorderX = 0;
   int32_t layoutBorderY = 0;
   RControl* clientControl = nullptr;
+  RList<RLayout*> layouts;
+  RLayout* layout = nullptr;
   uint8_t layoutPlacement = 1;
   RRectangle dirtyRect = REmptyRectangle();
   bool repaintPending = false;
@@ -358,4 +419,7 @@ private:
   void PostClick(ROnClick& event, const RSystemEvent& source);
 
   bool destroying = false;
+  void InvalidateArea(const RRectangle& area, bool alwaysNative);
+  void CollectPaintAreasFrom(const RRectangle* area, bool displayed);
+  void PaintDisplayedTree();
 };

@@ -26,38 +26,6 @@ bool IsButtonRelease(UINT message)
   return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
 }
 
-// Collects the dirty areas of the tree, in window coordinates, and clears them.
-RRectangle CollectDirty(RControl* control)
-{
-  RRectangle area = REmptyRectangle();
-  if (control->repaintPending)
-  {
-    area = RMoveRectangle(control->dirtyRect, control->windowX, control->windowY);
-    control->dirtyRect = REmptyRectangle();
-    control->repaintPending = false;
-  }
-  for (RControl* child : control->children)
-    area = RUnionRectangles(area, CollectDirty(child));
-  return area;
-}
-
-// Renders the control and its displayed children where they meet the area (window coordinates).
-void PaintTree(RControl* control, RRenderer_RBitmap& renderer, const RRectangle& area)
-{
-  if (!control->visible)
-    return;
-  const RRectangle own{control->windowX, control->windowY, control->windowX + control->GetDisplayWidth() - 1,
-                       control->windowY + control->GetDisplayHeight() - 1};
-  const RRectangle part = RIntersectRectangles(area, own);
-  if (RIsEmptyRectangle(part))
-    return;
-  renderer.Render(control, RMoveRectangle(part, -control->windowX, -control->windowY));
-  if (!control->collapsed)
-    for (RControl* child : control->children)
-      PaintTree(child, renderer, part);
-  control->OnPaint.Send(ROnNotifyParams{nullptr, control});
-}
-
 RSystemEvent KeyEvent(RControl* control, RWindowSystemMSWindows* system, int32_t type, WPARAM wParam)
 {
   RSystemEvent event;
@@ -174,16 +142,12 @@ void RWindowSystemMSWindows::PaintWindow(RControl* control, const RECT& update, 
   {
     d->backBuffer.Create(w, h, true);
     d->SetTarget(&d->backBuffer);
-    control->dirtyRect = RRectangle{0, 0, w - 1, h - 1};
-    control->repaintPending = true;
+    control->FlagAllDirty();
   }
   GuardedStep("RWindowSystemMSWindows::PaintWindow", [&] {
     RSynchronizationObjectGuard guard(control->TreeLock(), 0);
-    RStyle* style = control->GetStyle();
-    RRenderer_RBitmap* renderer = style ? style->GetDrawerProvider(control) : nullptr;
-    const RRectangle dirty = CollectDirty(control);
-    if (renderer && !RIsEmptyRectangle(dirty))
-      PaintTree(control, *renderer, dirty);
+    control->CollectPaintAreas(nullptr);
+    control->PaintTree();
   });
   RSysBitmap* bits = d->backBuffer.GetSysBitmap();
   if (!bits)
@@ -399,7 +363,7 @@ LRESULT RWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
               // The control is looked up: one deleted since the post is skipped.
               auto* target = reinterpret_cast<RControl*>(lParam);
               if (RControl::IsAlive(target))
-                target->Invalidate();
+                target->InvalidateDeferred(target->visibleRect);
               break;
             }
             case RMessageShow:

@@ -377,8 +377,14 @@ int32_t RWindowSystemMSWindows::ProcessMessages(RControl*)
 void RWindowSystemMSWindows::RunModal(RControl* window)
 {
   MSG msg;
+  // An end message left from an earlier loop of this window must not end this one.
+  while (PeekMessageW(&msg, HandleOf(window), RMessageEndModal, RMessageEndModal, PM_REMOVE))
+  {
+  }
   for (;;)
   {
+    if (!RControl::IsAlive(window) || window->modalResult != 0)
+      return;
     if (GetMessageW(&msg, nullptr, 0, 0) == 0)
       return;
     // A window deleted by a handler ends its loop; it is not read again.

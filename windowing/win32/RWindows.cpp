@@ -1,5 +1,7 @@
 #include "windowing/win32/RWindows.h"
 
+#include "windowing/control/RControlInvalidator.h"
+
 #include "foundation/RERWLock.h"
 #include "foundation/RException.h"
 #include "foundation/RExceptionReporter.h"
@@ -73,6 +75,9 @@ RWindows::RWindows(RWindowsModule* owner, RStyle* style, RWindowSystem* system) 
     RGlobalWindows = this;
   if (defaultStyle)
     defaultStyle->Init(this);
+  RControlInvalidatorThread& invalidatorThread = RControlInvalidatorThread::Get();
+  invalidatorThread.SetPriority(RThread::Idle);
+  invalidatorThread.Start();
   forceThread.windows = this;
   forceThread.SetPriority(RThread::Low);
   forceThread.Start();
@@ -80,6 +85,7 @@ RWindows::RWindows(RWindowsModule* owner, RStyle* style, RWindowSystem* system) 
 
 RWindows::~RWindows()
 {
+  StopThread(RControlInvalidatorThread::Get(), "Destroying control invalidator thread");
   StopThread(forceThread, "Destroying force execute thread");
   delete defaultStyle;
   defaultStyle = nullptr;

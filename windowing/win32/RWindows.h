@@ -61,6 +61,9 @@ public:
   RList<RControl*> windowList;
   // Shows the help window for a control (mode 0: F1); set by the layer that has one.
   void (*showHelpWindow)(int32_t mode, RControl* control) = nullptr;
+  // Asks a yes/no question (3 "Yes", 4 "No"); set by the layer that has the question window,
+  // else a native message box asks.
+  int32_t (*askQuestion)(RControl* owner, const RString& text, const RString& title) = nullptr;
   RForceExecuteEventsThread forceThread;
 
 private:
@@ -80,6 +83,11 @@ class RWindow : public RControl
 {
 public:
   explicit RWindow(const RString& name) : RControl(nullptr, name) {}
+  // A window of 1 x 1 at (0, 0) until it is laid out and placed.
+  RWindow(RControl* ownerWindow, const RString& name, const RString& title, bool taskbar) : RControl(nullptr, name)
+  {
+    InitWindow(ownerWindow, title, taskbar, RPoint2D{0, 0}, RPoint2D{1, 1});
+  }
 
   // Tree lock, style, size scaled by the style, the hidden native window, window list.
   void InitWindow(RControl* ownerControl, const RString& title, bool taskbar, RPoint2D position, RPoint2D size,
