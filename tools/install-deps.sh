@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libfreetype-dev libflac-dev libmpg123-dev libfftw3-dev
   libxml2-dev libcairo2-dev libsndfile1-dev
-  lame twolame fonts-dejavu-core lsp-plugins-vst
+  python3 lame twolame fonts-dejavu-core lsp-plugins-vst
 )
 missing=()
 for package in "${packages[@]}"; do
