@@ -1,5 +1,6 @@
 #include "dsp/filters/RAudioFiltersDelay.h"
 
+#include "dsp/vector/RFusedPasses.h"
 #include "dsp/vector/RVectorLibrary.h"
 
 #include <algorithm>
@@ -41,6 +42,17 @@ namespace RAudioFilters {
 namespace {
 
 constexpr int32_t kReleaseLength = 1250000;
+
+// source to output, and to copy as well unless it is null.
+void Emit(const float* source, float* output, float* copy, int32_t count)
+{
+  if (count <= 0)
+    return;
+  if (copy != nullptr)
+    CopyToTwo(source, output, copy, count);
+  else
+    RVectorLibrary::Copy(source, output, count);
+}
 
 } // namespace
 
@@ -95,19 +107,19 @@ bool Delay<float>::SetDelay(int32_t n)
   return true;
 }
 
-void Delay<float>::ReadRing(float* output, int32_t count) const
+void Delay<float>::ReadRing(float* output, float* copy, int32_t count) const
 {
   const float* v = buffer.GetData();
   const int32_t first = std::min(count, length - position);
-  RVectorLibrary::Copy(v + position, output, first);
-  RVectorLibrary::Copy(v, output + first, count - first);
+  Emit(v + position, output, copy, first);
+  Emit(v, output + first, copy != nullptr ? copy + first : nullptr, count - first);
 }
 
 void Delay<float>::Peek(float* output, int32_t count) const
 {
   count = std::min(count, length);
   if (count > 0)
-    ReadRing(output, count);
+    ReadRing(output, nullptr, count);
 }
 
 void Delay<float>::Write(const float* input, int32_t count)
@@ -124,22 +136,29 @@ void Delay<float>::Write(const float* input, int32_t count)
 
 void Delay<float>::Process(const float* input, float* output, int32_t count)
 {
+  Process(input, output, nullptr, count);
+}
+
+void Delay<float>::Process(const float* input, float* output, float* copy, int32_t count)
+{
   if (count <= 0)
     return;
   // Without a length the line holds nothing yet: silence.
   if (length <= 0)
   {
     RVectorLibrary::Zero(output, count);
+    if (copy != nullptr)
+      RVectorLibrary::Zero(copy, count);
     return;
   }
   if (input == output)
   {
-    ProcessInPlace(output, count);
+    ProcessInPlace(output, copy, count);
     return;
   }
   if (length >= count)
   {
-    Peek(output, count);
+    ReadRing(output, copy, count);
     Write(input, count);
     return;
   }
@@ -147,8 +166,8 @@ void Delay<float>::Process(const float* input, float* output, int32_t count)
   {
     // The held samples, then the block's start; the block's last length samples are held,
     // the oldest at the position the sample-by-sample delay would have reached.
-    ReadRing(output, length);
-    RVectorLibrary::Copy(input, output + length, count - length);
+    ReadRing(output, copy, length);
+    Emit(input, output + length, copy != nullptr ? copy + length : nullptr, count - length);
     position = int32_t((int64_t(position) + count) % length);
     Write(input + count - length, length);
     return;
@@ -161,16 +180,25 @@ void Delay<float>::Process(const float* input, float* output, int32_t count)
     if (++position == length)
       position = 0;
     output[i] = held;
+    if (copy != nullptr)
+      copy[i] = held;
   }
 }
 
 void Delay<float>::ProcessInPlace(float* values, int32_t count)
+{
+  ProcessInPlace(values, nullptr, count);
+}
+
+void Delay<float>::ProcessInPlace(float* values, float* copy, int32_t count)
 {
   if (count <= 0)
     return;
   if (length <= 0)
   {
     RVectorLibrary::Zero(values, count);
+    if (copy != nullptr)
+      RVectorLibrary::Zero(copy, count);
     return;
   }
   int32_t chunk = 0;
@@ -188,6 +216,8 @@ void Delay<float>::ProcessInPlace(float* values, int32_t count)
       if (++position == length)
         position = 0;
       values[i] = held;
+      if (copy != nullptr)
+        copy[i] = held;
     }
     return;
   }
@@ -195,10 +225,12 @@ void Delay<float>::ProcessInPlace(float* values, int32_t count)
   while (count > 0)
   {
     const int32_t c = std::min(count, chunk);
-    ReadRing(held, c);
+    ReadRing(held, nullptr, c);
     Write(values, c);
-    RVectorLibrary::Copy(held, values, c);
+    Emit(held, values, copy, c);
     values += c;
+    if (copy != nullptr)
+      copy += c;
     count -= c;
   }
 }

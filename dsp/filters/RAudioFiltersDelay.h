@@ -29,6 +29,9 @@ public:
   // [audio thread] output = input delayed by length samples; the buffers may be the same.
   // Before the first SetDelay the output is silence.
   void Process(const float* input, float* output, int32_t count);
+  // [audio thread] As Process, and the output written to copy as well in the same pass; copy
+  // holds count values and overlaps neither input nor output.
+  void Process(const float* input, float* output, float* copy, int32_t count);
   // [audio thread] In-place form of Process.
   void ProcessInPlace(float* values, int32_t count);
   // [audio thread] Copies the count oldest samples; count is limited to the length.
@@ -44,8 +47,11 @@ public:
   const RList<float>& GetBuffer() const { return buffer; }
 
 private:
-  // Copies count samples from the ring at position (wrapping) without advancing.
-  void ReadRing(float* output, int32_t count) const;
+  // Copies count samples from the ring at position (wrapping) to output, and to copy unless it
+  // is null, without advancing.
+  void ReadRing(float* output, float* copy, int32_t count) const;
+  // The in-place form, the output also written to copy unless it is null.
+  void ProcessInPlace(float* values, float* copy, int32_t count);
 
   RList<float> buffer;
   int32_t length;

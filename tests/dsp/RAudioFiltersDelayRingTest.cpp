@@ -71,3 +71,52 @@ TEST(RAudioFiltersDelayRing, BlockFormsMatchTheSampleRing)
 }
 
 }  // namespace
+
+namespace
+{
+
+// The form that writes a copy of the output gives the plain form's output and ring, and the
+// copy equals the output.
+TEST(RAudioFiltersDelayRing, CopyingFormMatchesThePlainForm)
+{
+  std::mt19937 random(12);
+  std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+  const int32_t lengths[] = {1, 15, 16, 17, 300, 512, 513, 4096};
+  const int32_t blocks[] = {1, 15, 16, 100, 300, 512, 1000};
+  for (int32_t length : lengths)
+    for (int32_t block : blocks)
+      for (bool inPlace : {false, true})
+      {
+        RAudioFilters::Delay<float> copying, plain;
+        copying.SetDelay(length);
+        plain.SetDelay(length);
+        const size_t size = static_cast<size_t>(block) + 3;
+        std::vector<float> in(size), out(size), copy(size), expected(size);
+        for (int32_t round = 0; round < 7; ++round)
+        {
+          for (float& x : in)
+            x = sample(random);
+          const int32_t n = block - (round % 3) + (round == 6 ? 3 : 0);
+          if (n <= 0)
+            continue;
+          const int32_t at = round % 4;  // unaligned copies too
+          plain.Process(in.data(), expected.data(), n);
+          if (inPlace)
+          {
+            out = in;
+            copying.Process(out.data(), out.data(), copy.data() + (size_t(at) < size - size_t(n) ? at : 0), n);
+          }
+          else
+            copying.Process(in.data(), out.data(), copy.data() + (size_t(at) < size - size_t(n) ? at : 0), n);
+          const float* c = copy.data() + (size_t(at) < size - size_t(n) ? at : 0);
+          for (int32_t i = 0; i < n; ++i)
+          {
+            ASSERT_EQ(out[size_t(i)], expected[size_t(i)]) << "length " << length << " block " << n << " at " << i;
+            ASSERT_EQ(c[i], expected[size_t(i)]) << "length " << length << " block " << n << " at " << i;
+          }
+          ASSERT_EQ(copying.GetPosition(), plain.GetPosition());
+        }
+      }
+}
+
+}  // namespace
