@@ -12,13 +12,38 @@ namespace {
 // Static initialisers may run before the processor model is known: initialise it first.
 const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
-// Elements before p + i reaches a boundary of the given number of bytes, at most n.
-inline int32_t HeadCount(const float* p, int32_t n, uintptr_t boundary)
+// Four floats a register with SSE.
+struct RSse
 {
-  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(p) & (boundary - 1);
+  using V = __m128;
+  static constexpr int32_t Width = 4;
+  static V Load(const float* p) { return _mm_loadu_ps(p); }
+  static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
+  static V Add(V a, V b) { return _mm_add_ps(a, b); }
+  static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+};
+
+// Eight with AVX, for processors that have it.
+struct RAvx
+{
+  using V = __m256;
+  static constexpr int32_t Width = 8;
+  __attribute__((target("avx"))) static V Load(const float* p) { return _mm256_loadu_ps(p); }
+  __attribute__((target("avx"))) static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+  __attribute__((target("avx"))) static V Add(V a, V b) { return _mm256_add_ps(a, b); }
+  __attribute__((target("avx"))) static V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+};
+
+// Elements before p reaches a boundary of one register's size, at most n; 0 when p is not even
+// float-aligned.
+template <class T>
+int32_t HeadCount(const float* p, int32_t n)
+{
+  constexpr uintptr_t bytes = T::Width * sizeof(float);
+  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(p) & (bytes - 1);
   if (misalignment == 0 || (misalignment & 3) != 0)
     return 0;
-  const int32_t head = int32_t((boundary - misalignment) / sizeof(float));
+  const int32_t head = int32_t((bytes - misalignment) / sizeof(float));
   return head < n ? head : n;
 }
 
@@ -37,82 +62,49 @@ inline void CopyToTwoScalar(const float* s, float* a, float* b, int32_t i, int32
   }
 }
 
-// The vector loops start where the destination (the first one) is aligned, so that no store
-// crosses a cache line there; they return how far they came.
-int32_t SumOfTwoTimesSse(float* d, const float* a, const float* b, const float* f, int32_t n)
+// The vector loops start where the (first) destination is aligned, so that none of its stores
+// crosses a cache line; they return how far they came. The AVX instances run only inlined into
+// their AVX callers, so the note on passing AVX vectors between functions does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class T>
+int32_t SumOfTwoTimesVector(float* d, const float* a, const float* b, const float* f, int32_t n)
 {
-  int32_t i = HeadCount(d, n, 16);
+  constexpr int32_t w = T::Width;
+  int32_t i = HeadCount<T>(d, n);
   SumOfTwoTimesScalar(d, a, b, f, 0, i);
-  for (; i + 8 <= n; i += 8)
-  {
-    const __m128 x0 = _mm_add_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i));
-    const __m128 x1 = _mm_add_ps(_mm_loadu_ps(a + i + 4), _mm_loadu_ps(b + i + 4));
-    _mm_storeu_ps(d + i, _mm_mul_ps(x0, _mm_loadu_ps(f + i)));
-    _mm_storeu_ps(d + i + 4, _mm_mul_ps(x1, _mm_loadu_ps(f + i + 4)));
-  }
-  for (; i + 4 <= n; i += 4)
-    _mm_storeu_ps(d + i, _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)), _mm_loadu_ps(f + i)));
+  for (; i + w <= n; i += w)
+    T::Store(d + i, T::Mul(T::Add(T::Load(a + i), T::Load(b + i)), T::Load(f + i)));
   return i;
 }
 
-__attribute__((target("avx"))) int32_t SumOfTwoTimesAvx(float* d, const float* a, const float* b, const float* f,
-                                                        int32_t n)
+template <class T>
+int32_t CopyToTwoVector(const float* s, float* a, float* b, int32_t n)
 {
-  int32_t i = HeadCount(d, n, 32);
-  SumOfTwoTimesScalar(d, a, b, f, 0, i);
-  for (; i + 16 <= n; i += 16)
+  constexpr int32_t w = T::Width;
+  int32_t i = HeadCount<T>(a, n);
+  CopyToTwoScalar(s, a, b, 0, i);
+  for (; i + w <= n; i += w)
   {
-    const __m256 x0 = _mm256_add_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i));
-    const __m256 x1 = _mm256_add_ps(_mm256_loadu_ps(a + i + 8), _mm256_loadu_ps(b + i + 8));
-    _mm256_storeu_ps(d + i, _mm256_mul_ps(x0, _mm256_loadu_ps(f + i)));
-    _mm256_storeu_ps(d + i + 8, _mm256_mul_ps(x1, _mm256_loadu_ps(f + i + 8)));
+    const typename T::V x = T::Load(s + i);
+    T::Store(a + i, x);
+    T::Store(b + i, x);
   }
-  for (; i + 8 <= n; i += 8)
-    _mm256_storeu_ps(d + i, _mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i)),
-                                          _mm256_loadu_ps(f + i)));
+  return i;
+}
+#pragma GCC diagnostic pop
+
+__attribute__((target("avx"), flatten)) int32_t SumOfTwoTimesAvx(float* d, const float* a, const float* b,
+                                                                 const float* f, int32_t n)
+{
+  const int32_t i = SumOfTwoTimesVector<RAvx>(d, a, b, f, n);
   _mm256_zeroupper();
   return i;
 }
 
-int32_t CopyToTwoSse(const float* s, float* a, float* b, int32_t n)
+__attribute__((target("avx"), flatten)) int32_t CopyToTwoAvx(const float* s, float* a, float* b, int32_t n)
 {
-  int32_t i = HeadCount(a, n, 16);
-  CopyToTwoScalar(s, a, b, 0, i);
-  for (; i + 8 <= n; i += 8)
-  {
-    const __m128 x0 = _mm_loadu_ps(s + i), x1 = _mm_loadu_ps(s + i + 4);
-    _mm_storeu_ps(a + i, x0);
-    _mm_storeu_ps(a + i + 4, x1);
-    _mm_storeu_ps(b + i, x0);
-    _mm_storeu_ps(b + i + 4, x1);
-  }
-  for (; i + 4 <= n; i += 4)
-  {
-    const __m128 x = _mm_loadu_ps(s + i);
-    _mm_storeu_ps(a + i, x);
-    _mm_storeu_ps(b + i, x);
-  }
-  return i;
-}
-
-__attribute__((target("avx"))) int32_t CopyToTwoAvx(const float* s, float* a, float* b, int32_t n)
-{
-  int32_t i = HeadCount(a, n, 32);
-  CopyToTwoScalar(s, a, b, 0, i);
-  for (; i + 16 <= n; i += 16)
-  {
-    const __m256 x0 = _mm256_loadu_ps(s + i), x1 = _mm256_loadu_ps(s + i + 8);
-    _mm256_storeu_ps(a + i, x0);
-    _mm256_storeu_ps(a + i + 8, x1);
-    _mm256_storeu_ps(b + i, x0);
-    _mm256_storeu_ps(b + i + 8, x1);
-  }
-  for (; i + 8 <= n; i += 8)
-  {
-    const __m256 x = _mm256_loadu_ps(s + i);
-    _mm256_storeu_ps(a + i, x);
-    _mm256_storeu_ps(b + i, x);
-  }
+  const int32_t i = CopyToTwoVector<RAvx>(s, a, b, n);
   _mm256_zeroupper();
   return i;
 }
@@ -123,7 +115,8 @@ void SumOfTwoTimes(float* destination, const float* a, const float* b, const flo
 {
   int32_t i = 0;
   if (CpuFeatures.hasSSE && count > 0)
-    i = kHasAVX ? SumOfTwoTimesAvx(destination, a, b, factors, count) : SumOfTwoTimesSse(destination, a, b, factors, count);
+    i = kHasAVX ? SumOfTwoTimesAvx(destination, a, b, factors, count)
+                : SumOfTwoTimesVector<RSse>(destination, a, b, factors, count);
   SumOfTwoTimesScalar(destination, a, b, factors, i, count);
 }
 
@@ -131,6 +124,6 @@ void CopyToTwo(const float* source, float* first, float* second, int32_t count)
 {
   int32_t i = 0;
   if (CpuFeatures.hasSSE && count > 0)
-    i = kHasAVX ? CopyToTwoAvx(source, first, second, count) : CopyToTwoSse(source, first, second, count);
+    i = kHasAVX ? CopyToTwoAvx(source, first, second, count) : CopyToTwoVector<RSse>(source, first, second, count);
   CopyToTwoScalar(source, first, second, i, count);
 }
