@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "dsp/vector/RArrayOperations.h"
-#include "dsp/vector/RFusedPasses.h"
 #include "dsp/vector/RVectorLibrary.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
@@ -115,16 +114,15 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
   const bool bypass = sGroupBypass[group].load(std::memory_order_relaxed);
   const bool invert = !bypass && invertPhase.load(std::memory_order_relaxed);
   const int32_t d = GetAppliedDelay();
-  const bool delaying = d > 0 && !bypass;
-  if (d > 0)
-    for (int32_t c = 0; c < channels; ++c)
-      delayLines[c].SetDelay(d);
-  if (d > 0 && bypass)
+  if (d <= 0)
+    PassThrough(inputs, outputs, count);
+  else if (bypass)
   {
     // Keep the lines filled with the latest audio so that leaving bypass continues without a gap.
     for (int32_t c = 0; c < channels; ++c)
     {
       RAudioFilters::Delay<float>& line = delayLines[c];
+      line.SetDelay(d);
       for (int32_t done = 0; done < count;)
       {
         const int32_t chunk = count - done < line.GetLength() ? count - done : line.GetLength();
@@ -132,26 +130,25 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
         done += chunk;
       }
     }
+    PassThrough(inputs, outputs, count);
   }
+  else
+    for (int32_t c = 0; c < channels; ++c)
+    {
+      delayLines[c].SetDelay(d);
+      delayLines[c].Process(inputs[c], outputs[c], count);
+    }
 
-  // The group step of another member reads the copies. Each channel's output and its copy are
-  // written in one pass: the delayed or passed samples go to both.
+  if (invert)
+    for (int32_t c = 0; c < channels; ++c)
+      MultiplyByConstantInPlace(outputs[c], count, -1.0f);
+
+  // The group step of another member reads the copies.
   RSynchronizerGuard instances(sInstancesLock);
   for (int32_t c = 0; c < channels; ++c)
   {
     EnsureCount(outputCopies[c], count);
-    float* copy = outputCopies[c].GetData();
-    if (delaying)
-      delayLines[c].Process(inputs[c], outputs[c], copy, count);
-    else if (inputs[c] != outputs[c])
-      CopyToTwo(inputs[c], outputs[c], copy, count);
-    else
-      CopyFloats(copy, inputs[c], count);
-    if (invert)
-    {
-      MultiplyByConstantInPlace(outputs[c], count, -1.0f);
-      MultiplyByConstantInPlace(copy, count, -1.0f);
-    }
+    CopyFloats(outputCopies[c].GetData(), outputs[c], count);
   }
   outputCopyLength = count;
 }

@@ -1,6 +1,5 @@
 #include "dsp/filters/RAudioFiltersDelay.h"
 
-#include "dsp/vector/RFusedPasses.h"
 #include "dsp/vector/RVectorLibrary.h"
 
 #include <algorithm>
@@ -42,17 +41,6 @@ namespace RAudioFilters {
 namespace {
 
 constexpr int32_t kReleaseLength = 1250000;
-
-// source to output, and to copy as well unless it is null.
-void Emit(const float* source, float* output, float* copy, int32_t count)
-{
-  if (count <= 0)
-    return;
-  if (copy != nullptr)
-    CopyToTwo(source, output, copy, count);
-  else
-    RVectorLibrary::Copy(source, output, count);
-}
 
 } // namespace
 
@@ -107,19 +95,19 @@ bool Delay<float>::SetDelay(int32_t n)
   return true;
 }
 
-void Delay<float>::ReadRing(float* output, float* copy, int32_t count) const
+void Delay<float>::ReadRing(float* output, int32_t count) const
 {
   const float* v = buffer.GetData();
   const int32_t first = std::min(count, length - position);
-  Emit(v + position, output, copy, first);
-  Emit(v, output + first, copy != nullptr ? copy + first : nullptr, count - first);
+  RVectorLibrary::Copy(v + position, output, first);
+  RVectorLibrary::Copy(v, output + first, count - first);
 }
 
 void Delay<float>::Peek(float* output, int32_t count) const
 {
   count = std::min(count, length);
   if (count > 0)
-    ReadRing(output, nullptr, count);
+    ReadRing(output, count);
 }
 
 void Delay<float>::Write(const float* input, int32_t count)
@@ -136,29 +124,22 @@ void Delay<float>::Write(const float* input, int32_t count)
 
 void Delay<float>::Process(const float* input, float* output, int32_t count)
 {
-  Process(input, output, nullptr, count);
-}
-
-void Delay<float>::Process(const float* input, float* output, float* copy, int32_t count)
-{
   if (count <= 0)
     return;
   // Without a length the line holds nothing yet: silence.
   if (length <= 0)
   {
     RVectorLibrary::Zero(output, count);
-    if (copy != nullptr)
-      RVectorLibrary::Zero(copy, count);
     return;
   }
   if (input == output)
   {
-    ProcessInPlace(output, copy, count);
+    ProcessInPlace(output, count);
     return;
   }
   if (length >= count)
   {
-    ReadRing(output, copy, count);
+    Peek(output, count);
     Write(input, count);
     return;
   }
@@ -166,8 +147,8 @@ void Delay<float>::Process(const float* input, float* output, float* copy, int32
   {
     // The held samples, then the block's start; the block's last length samples are held,
     // the oldest at the position the sample-by-sample delay would have reached.
-    ReadRing(output, copy, length);
-    Emit(input, output + length, copy != nullptr ? copy + length : nullptr, count - length);
+    ReadRing(output, length);
+    RVectorLibrary::Copy(input, output + length, count - length);
     position = int32_t((int64_t(position) + count) % length);
     Write(input + count - length, length);
     return;
@@ -180,25 +161,16 @@ void Delay<float>::Process(const float* input, float* output, float* copy, int32
     if (++position == length)
       position = 0;
     output[i] = held;
-    if (copy != nullptr)
-      copy[i] = held;
   }
 }
 
 void Delay<float>::ProcessInPlace(float* values, int32_t count)
-{
-  ProcessInPlace(values, nullptr, count);
-}
-
-void Delay<float>::ProcessInPlace(float* values, float* copy, int32_t count)
 {
   if (count <= 0)
     return;
   if (length <= 0)
   {
     RVectorLibrary::Zero(values, count);
-    if (copy != nullptr)
-      RVectorLibrary::Zero(copy, count);
     return;
   }
   int32_t chunk = 0;
@@ -216,8 +188,6 @@ void Delay<float>::ProcessInPlace(float* values, float* copy, int32_t count)
       if (++position == length)
         position = 0;
       values[i] = held;
-      if (copy != nullptr)
-        copy[i] = held;
     }
     return;
   }
@@ -225,12 +195,10 @@ void Delay<float>::ProcessInPlace(float* values, float* copy, int32_t count)
   while (count > 0)
   {
     const int32_t c = std::min(count, chunk);
-    ReadRing(held, nullptr, c);
+    ReadRing(held, c);
     Write(values, c);
-    Emit(held, values, copy, c);
+    RVectorLibrary::Copy(held, values, c);
     values += c;
-    if (copy != nullptr)
-      copy += c;
     count -= c;
   }
 }

@@ -29,9 +29,6 @@ public:
   // [audio thread] output = input delayed by length samples; the buffers may be the same.
   // Before the first SetDelay the output is silence.
   void Process(const float* input, float* output, int32_t count);
-  // [audio thread] As Process, and the output written to copy as well in the same pass; copy
-  // holds count values and overlaps neither input nor output.
-  void Process(const float* input, float* output, float* copy, int32_t count);
   // [audio thread] In-place form of Process.
   void ProcessInPlace(float* values, int32_t count);
   // [audio thread] Copies the count oldest samples; count is limited to the length.
@@ -47,11 +44,8 @@ public:
   const RList<float>& GetBuffer() const { return buffer; }
 
 private:
-  // Copies count samples from the ring at position (wrapping) to output, and to copy unless it
-  // is null, without advancing.
-  void ReadRing(float* output, float* copy, int32_t count) const;
-  // The in-place form, the output also written to copy unless it is null.
-  void ProcessInPlace(float* values, float* copy, int32_t count);
+  // Copies count samples from the ring at position (wrapping) without advancing.
+  void ReadRing(float* output, int32_t count) const;
 
   RList<float> buffer;
   int32_t length;

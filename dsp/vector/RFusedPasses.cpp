@@ -3,7 +3,6 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "dsp/vector/RCpuFeatures.h"
 
@@ -53,18 +52,9 @@ inline void SumOfTwoTimesScalar(float* d, const float* a, const float* b, const 
     d[i] = (a[i] + b[i]) * f[i];
 }
 
-inline void CopyToTwoScalar(const float* s, float* a, float* b, int32_t i, int32_t n)
-{
-  if (i < n)
-  {
-    std::memcpy(a + i, s + i, size_t(n - i) * sizeof(float));
-    std::memcpy(b + i, s + i, size_t(n - i) * sizeof(float));
-  }
-}
-
-// The vector loops start where the (first) destination is aligned, so that none of its stores
-// crosses a cache line; they return how far they came. The AVX instances run only inlined into
-// their AVX callers, so the note on passing AVX vectors between functions does not apply.
+// The vector loop starts where the destination is aligned, so that none of its stores crosses a
+// cache line; it returns how far it came. The AVX instance runs only inlined into its AVX
+// caller, so the note on passing AVX vectors between functions does not apply.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 template <class T>
@@ -78,33 +68,12 @@ int32_t SumOfTwoTimesVector(float* d, const float* a, const float* b, const floa
   return i;
 }
 
-template <class T>
-int32_t CopyToTwoVector(const float* s, float* a, float* b, int32_t n)
-{
-  constexpr int32_t w = T::Width;
-  int32_t i = HeadCount<T>(a, n);
-  CopyToTwoScalar(s, a, b, 0, i);
-  for (; i + w <= n; i += w)
-  {
-    const typename T::V x = T::Load(s + i);
-    T::Store(a + i, x);
-    T::Store(b + i, x);
-  }
-  return i;
-}
 #pragma GCC diagnostic pop
 
 __attribute__((target("avx"), flatten)) int32_t SumOfTwoTimesAvx(float* d, const float* a, const float* b,
                                                                  const float* f, int32_t n)
 {
   const int32_t i = SumOfTwoTimesVector<RAvx>(d, a, b, f, n);
-  _mm256_zeroupper();
-  return i;
-}
-
-__attribute__((target("avx"), flatten)) int32_t CopyToTwoAvx(const float* s, float* a, float* b, int32_t n)
-{
-  const int32_t i = CopyToTwoVector<RAvx>(s, a, b, n);
   _mm256_zeroupper();
   return i;
 }
@@ -118,12 +87,4 @@ void SumOfTwoTimes(float* destination, const float* a, const float* b, const flo
     i = kHasAVX ? SumOfTwoTimesAvx(destination, a, b, factors, count)
                 : SumOfTwoTimesVector<RSse>(destination, a, b, factors, count);
   SumOfTwoTimesScalar(destination, a, b, factors, i, count);
-}
-
-void CopyToTwo(const float* source, float* first, float* second, int32_t count)
-{
-  int32_t i = 0;
-  if (CpuFeatures.hasSSE && count > 0)
-    i = kHasAVX ? CopyToTwoAvx(source, first, second, count) : CopyToTwoVector<RSse>(source, first, second, count);
-  CopyToTwoScalar(source, first, second, i, count);
 }

@@ -9,5 +9,3 @@
 
 // destination[i] = (a[i] + b[i]) * factors[i]; destination may be a or b.
 void SumOfTwoTimes(float* destination, const float* a, const float* b, const float* factors, int32_t count);
-// first[i] = second[i] = source[i], bit for bit; the three arrays must not overlap.
-void CopyToTwo(const float* source, float* first, float* second, int32_t count);

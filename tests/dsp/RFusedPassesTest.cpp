@@ -65,32 +65,6 @@ TEST_P(FusedPassesTest, SumOfTwoTimesIsCopyAddMultiply)
     }
 }
 
-TEST_P(FusedPassesTest, CopyToTwoCopiesBitForBit)
-{
-  std::mt19937 random(22);
-  std::uniform_int_distribution<uint32_t> bits;
-  for (int32_t n : Counts())
-    for (int32_t offset = 0; offset < 8; ++offset)
-    {
-      std::vector<uint32_t> source(size_t(n + 16));
-      for (uint32_t& v : source)
-        v = bits(random);  // NaNs and denormals among them
-      std::vector<float> s(source.size()), first(source.size(), 3.0f), second(source.size(), 5.0f);
-      std::memcpy(s.data(), source.data(), source.size() * sizeof(float));
-      const int32_t other = (offset * 5) % 8;
-      CopyToTwo(s.data() + other, first.data() + offset, second.data() + (7 - offset), n);
-      for (int32_t i = 0; i < n + 16; ++i)
-      {
-        uint32_t x = 0, y = 0;
-        std::memcpy(&x, &first[size_t(i)], sizeof x);
-        std::memcpy(&y, &second[size_t(i)], sizeof y);
-        const bool inFirst = i >= offset && i < offset + n, inSecond = i >= 7 - offset && i < 7 - offset + n;
-        ASSERT_EQ(x, inFirst ? source[size_t(other + i - offset)] : 0x40400000u) << n << " " << i;
-        ASSERT_EQ(y, inSecond ? source[size_t(other + i - (7 - offset))] : 0x40a00000u) << n << " " << i;
-      }
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(VectorPaths, FusedPassesTest, ::testing::Bool());
 
 } // namespace

@@ -1,6 +1,6 @@
-// The audio path's one-pass forms (delay with output copy, frame fill with window) against the
-// plain operations one after the other, over random blocks: the same outputs, copies and frames,
-// bit for bit.
+// The audio path against the plain operations one after the other (delay, inversion, output copy,
+// and the frame fill as copy, add and window), over random blocks: the same outputs, copies and
+// frames, bit for bit.
 
 #include <gtest/gtest.h>
 
