@@ -7,6 +7,7 @@
 
 #include "dsp/vector/RArrayOperations.h"
 #include "dsp/vector/RCpuFeatures.h"
+#include "dsp/vector/RFusedPasses.h"
 #include "dsp/vector/RVectorLibrary.h"
 #include "foundation/RRandom.h"
 #include "foundation/RSynchronizerGuard.h"
@@ -455,6 +456,31 @@ private:
   float* signal;
 };
 
+// Samples m ... m + n - 1 of the member's output copies, its channels summed, windowed into its
+// frame at its position; all members' windows are the same, and windowing as the frame fills
+// spares the block that completes it that pass. One pass for the usual one or two channels.
+void FillFrame(RKelvaneAudioEffectPlugin* member, int32_t m, int32_t n, const float* window)
+{
+  const int32_t p = member->analysisFramePosition;
+  float* frame = member->analysisFrame.GetData() + p;
+  const float* sources[RKelvaneAudioEffectPlugin::MaxChannels];
+  int32_t summed = 0;
+  for (int32_t c = 0; c < Channels(member); ++c)
+    if (c == 0 || member->outputCopies[c].GetCount() >= m + n)  // a channel added since the last block has none
+      sources[summed++] = member->outputCopies[c].GetData() + m;
+  if (summed == 1)
+    MultiplyElementwise(frame, sources[0], window + p, n);
+  else if (summed == 2)
+    SumOfTwoTimes(frame, sources[0], sources[1], window + p, n);
+  else
+  {
+    CopyFloats(frame, sources[0], n);
+    for (int32_t c = 1; c < summed; ++c)
+      AddFloats(frame, sources[c], n);
+    MultiplyElementwise(frame, frame, window + p, n);
+  }
+}
+
 } // namespace
 
 void RKelvaneAudioEffectPlugin::PrepareAnalysis()
@@ -522,17 +548,10 @@ void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin
       n = kFrame - p < member->outputCopyLength - m ? kFrame - p : member->outputCopyLength - m;
       if (n <= 0)
         return;
-      float* frame = member->analysisFrame.GetData();
-      CopyFloats(frame + p, member->outputCopies[0].GetData() + m, n);
-      for (int32_t c = 1; c < Channels(member); ++c)
-        if (member->outputCopies[c].GetCount() >= m + n)  // a channel added since the last block has none
-          AddFloats(frame + p, member->outputCopies[c].GetData() + m, n);
-      // Windowed as it fills (all members' windows are the same), so that the block completing
-      // the frame does not carry that pass too.
-      MultiplyElementwise(frame + p, frame + p, window + p, n);
+      FillFrame(member, m, n, window);
       member->analysisFramePosition += n;
       if (member->analysisFramePosition == kFrame)
-        TransformFrame(frame, plan);
+        TransformFrame(member->analysisFrame.GetData(), plan);
       else
         incomplete = true;
     }

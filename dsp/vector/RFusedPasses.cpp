@@ -1,0 +1,90 @@
+#include "dsp/vector/RFusedPasses.h"
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "dsp/vector/RCpuFeatures.h"
+
+namespace {
+
+// Static initialisers may run before the processor model is known: initialise it first.
+const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+
+// Four floats a register with SSE.
+struct RSse
+{
+  using V = __m128;
+  static constexpr int32_t Width = 4;
+  static V Load(const float* p) { return _mm_loadu_ps(p); }
+  static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
+  static V Add(V a, V b) { return _mm_add_ps(a, b); }
+  static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+};
+
+// Eight with AVX, for processors that have it.
+struct RAvx
+{
+  using V = __m256;
+  static constexpr int32_t Width = 8;
+  __attribute__((target("avx"))) static V Load(const float* p) { return _mm256_loadu_ps(p); }
+  __attribute__((target("avx"))) static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+  __attribute__((target("avx"))) static V Add(V a, V b) { return _mm256_add_ps(a, b); }
+  __attribute__((target("avx"))) static V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+};
+
+// Elements before p reaches a boundary of one register's size, at most n; 0 when p is not even
+// float-aligned.
+template <class T>
+int32_t HeadCount(const float* p, int32_t n)
+{
+  constexpr uintptr_t bytes = T::Width * sizeof(float);
+  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(p) & (bytes - 1);
+  if (misalignment == 0 || (misalignment & 3) != 0)
+    return 0;
+  const int32_t head = int32_t((bytes - misalignment) / sizeof(float));
+  return head < n ? head : n;
+}
+
+inline void SumOfTwoTimesScalar(float* d, const float* a, const float* b, const float* f, int32_t i, int32_t n)
+{
+  for (; i < n; ++i)
+    d[i] = (a[i] + b[i]) * f[i];
+}
+
+// The vector loop starts where the destination is aligned, so that none of its stores crosses a
+// cache line; it returns how far it came. The AVX instance runs only inlined into its AVX
+// caller, so the note on passing AVX vectors between functions does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class T>
+int32_t SumOfTwoTimesVector(float* d, const float* a, const float* b, const float* f, int32_t n)
+{
+  constexpr int32_t w = T::Width;
+  int32_t i = HeadCount<T>(d, n);
+  SumOfTwoTimesScalar(d, a, b, f, 0, i);
+  for (; i + w <= n; i += w)
+    T::Store(d + i, T::Mul(T::Add(T::Load(a + i), T::Load(b + i)), T::Load(f + i)));
+  return i;
+}
+
+#pragma GCC diagnostic pop
+
+__attribute__((target("avx"), flatten)) int32_t SumOfTwoTimesAvx(float* d, const float* a, const float* b,
+                                                                 const float* f, int32_t n)
+{
+  const int32_t i = SumOfTwoTimesVector<RAvx>(d, a, b, f, n);
+  _mm256_zeroupper();
+  return i;
+}
+
+} // namespace
+
+void SumOfTwoTimes(float* destination, const float* a, const float* b, const float* factors, int32_t count)
+{
+  int32_t i = 0;
+  if (CpuFeatures.hasSSE && count > 0)
+    i = kHasAVX ? SumOfTwoTimesAvx(destination, a, b, factors, count)
+                : SumOfTwoTimesVector<RSse>(destination, a, b, factors, count);
+  SumOfTwoTimesScalar(destination, a, b, factors, i, count);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// Element-wise passes that do in one sweep over the arrays what two or three plain operations
+// do one after the other, with the same single-precision arithmetic and so the same results.
+// AVX where the processor has it, SSE otherwise, and a scalar loop when CpuFeatures.hasSSE is
+// clear. Reentrant and allocation-free. [any thread, audio path]
+
+// destination[i] = (a[i] + b[i]) * factors[i]; destination may be a or b.
+void SumOfTwoTimes(float* destination, const float* a, const float* b, const float* factors, int32_t count);
