@@ -1,6 +1,7 @@
 #include "styles/textured/RTexturedItem.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "foundation/RException.h"
@@ -8,6 +9,15 @@
 
 namespace RTextured
 {
+namespace
+{
+// Sums of definition numbers and coordinates, kept inside int32.
+int32_t Sum(int64_t a, int64_t b)
+{
+  return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
 void State::Copy(const State& other)
 {
   static_cast<StateSettings&>(*this) = other;
@@ -66,15 +76,15 @@ void State::Draw(RDrawer& drawer, const RRectangle& rectangle, uint8_t a) const
                      image->verticalCorner, image->fill, image->horizontalFill, image->verticalFill,
                      ScaleAlpha(a, alpha), RColorOp(op));
   }
-  const RRectangle inset{rectangle.x1 + fillBorderX, rectangle.y1 + fillBorderY, rectangle.x2 - fillBorderX,
-                         rectangle.y2 - fillBorderY};
+  const RRectangle inset{Sum(rectangle.x1, fillBorderX), Sum(rectangle.y1, fillBorderY),
+                         Sum(rectangle.x2, -int64_t(fillBorderX)), Sum(rectangle.y2, -int64_t(fillBorderY))};
   DrawFillAndOutline(drawer, inset, a, true);
 }
 
 void State::DrawAtNaturalHeight(RDrawer& drawer, const RRectangle& rectangle, uint8_t a) const
 {
   RClipGuard clip(drawer, rectangle, true);
-  Draw(drawer, {rectangle.x1, rectangle.y1, rectangle.x2, rectangle.y1 + height - 1}, a);
+  Draw(drawer, {rectangle.x1, rectangle.y1, rectangle.x2, Sum(rectangle.y1, int64_t(height) - 1)}, a);
 }
 
 void State::DrawFitted(RDrawer& drawer, const RRectangle& rectangle, uint8_t placement, uint8_t a) const
@@ -177,6 +187,11 @@ void DrawBitmapFill(RDrawer& drawer, const RRectangle& target, const RBitmap& bi
 {
   if (bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1)
     return;
+  if (mode > BitmapFillPattern)
+    throw RException(RString("Invalid bitmap layout flags specified for processing."));
+  // Parts that corners leave without area draw nothing.
+  if (target.x2 < target.x1 || target.y2 < target.y1 || source.x2 < source.x1 || source.y2 < source.y1)
+    return;
   switch (mode)
   {
     case BitmapFillStretch:
@@ -207,6 +222,9 @@ void DrawBitmapSliced(RDrawer& drawer, const RRectangle& t, const RBitmap& bitma
     drawer.BitBlt(t, bitmap, s.x1, s.y1, alpha, op);
     return;
   }
+  // Corners never reach past the middle of the source, so every part stays inside it.
+  cx = std::clamp(cx, 0, (s.x2 - s.x1 + 1) / 2);
+  cy = std::clamp(cy, 0, (s.y2 - s.y1 + 1) / 2);
   if (cy > 0)
   {
     DrawBitmapFill(drawer, {t.x1 + cx, t.y1, t.x2 - cx, t.y1 + cy - 1}, bitmap,

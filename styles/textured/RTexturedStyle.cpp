@@ -325,10 +325,11 @@ void RTexturedStyle::LoadImage(Image& image, const RXmlItem& element, const Imag
 {
   static_cast<ImageSettings&>(image) = defaults;
   ReadImageAttributes(image, element);
-  if (image.minimalWidth <= 2 * image.horizontalCorner)
-    image.minimalWidth = 2 * image.horizontalCorner + 1;
-  if (image.minimalHeight <= 2 * image.verticalCorner)
-    image.minimalHeight = 2 * image.verticalCorner + 1;
+  // Corner guard, computed wide so that huge corners cannot overflow.
+  if (int64_t(image.minimalWidth) <= 2 * int64_t(image.horizontalCorner))
+    image.minimalWidth = int32_t(std::min<int64_t>(2 * int64_t(image.horizontalCorner) + 1, INT32_MAX));
+  if (int64_t(image.minimalHeight) <= 2 * int64_t(image.verticalCorner))
+    image.minimalHeight = int32_t(std::min<int64_t>(2 * int64_t(image.verticalCorner) + 1, INT32_MAX));
   LoadBitmap(image.bitmap, element.GetRequiredAttribute(RString("id")), false);
   bool changed = false;
   const float contrast = float(Real(element, "changecontrast", 1.0));
