@@ -309,3 +309,44 @@ TEST(RTexturedImageTest, FitSizeKeepingAspect)
   }
 }
 }  // namespace
+
+namespace
+{
+TEST(RTexturedImageTest, NaturalHeightCutsTheRectangleAndKeepsTheClip)
+{
+  State state;
+  state.height = 4;
+  state.fillColor = RColor(255, 0, 0);
+  state.gradientStep = 0;
+  RBitmap target = Canvas(10, 10, kWhite);
+  RDrawerToRBitmap drawer(&target);
+  drawer.SetClipRectangle({0, 0, 9, 9});
+  state.DrawAtNaturalHeight(drawer, {1, 2, 8, 9}, 255);
+  EXPECT_TRUE(Same(At(target, 4, 2), kRed));
+  EXPECT_TRUE(Same(At(target, 4, 5), kRed));
+  EXPECT_TRUE(Same(At(target, 4, 6), kWhite));
+  EXPECT_TRUE(Same(At(target, 0, 3), kWhite));
+  const RRectangle clip = drawer.GetClipRectangle();
+  EXPECT_EQ(clip.x2, 9);
+  EXPECT_EQ(clip.y2, 9);
+}
+
+TEST(RTexturedImageTest, FittedDrawingPlacesTheWholeImageAndFillsFlat)
+{
+  State state;
+  auto image = std::make_unique<Image>();
+  image->bitmap.Create(2, 2);
+  image->bitmap.Fill(kBlue);
+  state.images.push_back(std::move(image));
+  RBitmap target = Canvas(10, 6, kWhite);
+  RDrawerToRBitmap drawer(&target);
+  state.DrawFitted(drawer, {0, 0, 9, 5}, 0x01 | 0x08, 255);  // left, top
+  EXPECT_TRUE(Same(At(target, 0, 0), kBlue, kStretchTolerance));
+  EXPECT_TRUE(Same(At(target, 9, 5), kWhite));
+  state.images.clear();
+  state.fillColor = RColor(200, 100, 50);  // gradient step 16 stays unused when fitted
+  state.DrawFitted(drawer, {0, 0, 9, 5}, 0, 255);
+  EXPECT_TRUE(Same(At(target, 5, 3), RColor(200, 100, 50)));
+  EXPECT_TRUE(Same(At(target, 5, 0), RColor(200, 100, 50)));
+}
+}  // namespace

@@ -221,3 +221,16 @@ TEST(RTexturedStyleTest, RepeatedReadDropsStatesTheNewDefinitionLeavesOut)
   EXPECT_TRUE(style.button.image.states[RTextured::Highlighted].images.empty());
 }
 }  // namespace
+
+namespace
+{
+TEST(RTexturedStyleTest, InitReadsBothPartsAndMakesTheRenderer)
+{
+  RTestTexturedStyle style;
+  LoadBytes(style, Def::Complete().Build());
+  ASSERT_EQ(Outcome([&] { style.Init(nullptr); }), "");
+  EXPECT_NE(style.GetDrawerProvider(nullptr), nullptr);
+  EXPECT_EQ(style.horizontalScrollBar.arrowSize, 12);
+  EXPECT_EQ(style.GetCaptionHeight(ControlTypeWindow, CaptionNormal, false), 16);
+}
+}  // namespace
