@@ -9,6 +9,7 @@
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "windowing/control/RControlRenderer.h"
 #include "io/RXmlItem.h"
+#include "windowing/control/RControl.h"
 
 namespace
 {
@@ -518,4 +519,31 @@ void RTexturedStyle::GetBorderSize(int32_t kind, int32_t, int32_t& x, int32_t& y
     return;
   x = kindMetrics[kind].borderX;
   y = kindMetrics[kind].borderY;
+}
+
+const RTexturedStyle::ButtonItem* RTexturedStyle::GetButtonGroup(int32_t kind) const
+{
+  if (kind == ControlTypeButton)
+    return &button;
+  return kind == ControlTypeCaptionbutton ? &captionButton : nullptr;
+}
+
+void RTexturedStyle::ApplyPressedOffset(RControl* control, RRectangle& rectangle)
+{
+  const ButtonItem* group = GetButtonGroup(control->controlType);
+  if (!group || !(control->GetDrawState() & RTextured::StateClicked))
+    return;
+  rectangle.x1 += group->contentMoveX;
+  rectangle.x2 += group->contentMoveX;
+  rectangle.y1 += group->contentMoveY;
+  rectangle.y2 += group->contentMoveY;
+}
+
+void RTexturedStyle::DrawButtonFace(RControl* control, RDrawer& drawer)
+{
+  const ButtonItem* group = GetButtonGroup(control->controlType);
+  if (!group)
+    return;
+  const RRectangle full{0, 0, control->GetDisplayWidth() - 1, control->GetDisplayHeight() - 1};
+  group->image.Draw(drawer, full, control->GetDrawState());
 }

@@ -132,6 +132,12 @@ public:
   // Raises the kind's default and minimal sizes to the item's normal minimal size.
   void RaiseKindSizes(const Item& item, int32_t kind);
 
+  // A pressed button or caption button moves its content by the group's content move.
+  void ApplyPressedOffset(RControl* control, RRectangle& rectangle) override;
+  // The face of a button or caption button: the group's "image" item over the control's
+  // display rectangle in its draw state; other kinds draw nothing.
+  void DrawButtonFace(RControl* control, RDrawer& drawer);
+
   const KindMetrics& GetKindMetrics(int32_t kind) const { return kindMetrics[kind]; }
   const RString& GetStyleChoice() const { return styleChoice; }
   const RString& GetDefaultStyleChoice() const { return defaultStyleChoice; }
@@ -168,6 +174,8 @@ protected:
   // empty rather than half-read. True when the group was read whole.
   bool LoadOptionalRotary(RotaryItem& group, const RXmlItem& root, const char* name, const char* traceName);
   void FillKindMetrics();
+  // The button group of kinds 6 and 7, none for any other.
+  const ButtonItem* GetButtonGroup(int32_t kind) const;
 
   KindMetrics kindMetrics[ControlTypeCount];
   RString styleChoice;

@@ -13,7 +13,6 @@ class RTestTexturedStyle : public RTexturedStyle
 {
 public:
   void DrawControl(RControl*, RDrawer&) override {}
-  void ApplyPressedOffset(RControl*, RRectangle&) override {}
   double TrackerPositionToValue(RControl*, int32_t) override { return 0; }
   RRectangle GetTrackerValueButtonRectangle(RControl*) override { return REmptyRectangle(); }
   int32_t ProcessScrollBarMouse(RControl*, RSystemEvent*) override { return 0; }
