@@ -491,26 +491,60 @@ void RTexturedStyle::FillKindMetrics()
                               : KindMetrics();
 }
 
-int32_t RTexturedStyle::GetCaptionHeight(int32_t kind, RCaptionType type, bool thinFrame)
+const RTexturedStyle::CaptionItem* RTexturedStyle::GetCaptionGroup(int32_t kind) const
 {
   switch (kind)
   {
     case ControlTypeWindow:
-      return window.GetCaptionHeight(type, thinFrame);
+      return &window;
     case ControlTypePanel:
-      return panel.GetCaptionHeight(type, thinFrame);
+      return &panel;
     case ControlTypeControl:
     case ControlTypeListbox:
     case ControlTypeTreecontrol:
-      return control.GetCaptionHeight(type, thinFrame);
+      return &control;
     case ControlTypeEdit:
     case ControlTypeSwitcher:
-      return edit.GetCaptionHeight(type, thinFrame);
+      return &edit;
     case ControlTypeMenu:
-      return menu.GetCaptionHeight(type, thinFrame);
+      return &menu;
     default:
-      return 0;
+      return nullptr;
   }
+}
+
+const RTexturedStyle::Caption* RTexturedStyle::GetKindCaption(int32_t kind, int32_t captionType) const
+{
+  const CaptionItem* group = GetCaptionGroup(kind);
+  return group ? group->GetCaption(captionType) : nullptr;
+}
+
+int32_t RTexturedStyle::GetCaptionHeight(int32_t kind, RCaptionType type, bool thinFrame)
+{
+  const CaptionItem* group = GetCaptionGroup(kind);
+  return group ? group->GetCaptionHeight(type, thinFrame) : 0;
+}
+
+void RTexturedStyle::DrawCaptionItem(const CaptionItem& group, RControl* target, RDrawer& drawer,
+                                     const RRectangle& r, uint8_t drawState)
+{
+  const Caption* caption = group.GetCaption(target->captionType);
+  if (!caption)
+  {
+    group.image.Draw(drawer, r, drawState);
+    return;
+  }
+  const int32_t c = caption->captionImageHeight;
+  const RTextured::Item& bar = caption->item;
+  const RRectangle strip{r.x1, r.y1, r.x2, c - 1};
+  if (caption->backgroundUnderCaption != 0)
+  {
+    bar.SelectState(drawState).DrawAtNaturalHeight(drawer, strip, bar.SelectAlpha(drawState));
+    group.image.Draw(drawer, {r.x1, c, r.x2, r.y2}, drawState);
+    return;
+  }
+  group.image.Draw(drawer, r, drawState);
+  bar.SelectState(drawState).DrawAtNaturalHeight(drawer, strip, bar.SelectAlpha(drawState));
 }
 
 void RTexturedStyle::GetBorderSize(int32_t kind, int32_t, int32_t& x, int32_t& y)

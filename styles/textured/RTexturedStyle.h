@@ -138,6 +138,15 @@ public:
   // display rectangle in its draw state; other kinds draw nothing.
   void DrawButtonFace(RControl* control, RDrawer& drawer);
 
+  // The caption item group of a captioned kind, none for any other.
+  const CaptionItem* GetCaptionGroup(int32_t kind) const;
+  // The caption record of the kind's group for caption kind 1 to 3, else none.
+  const Caption* GetKindCaption(int32_t kind, int32_t captionType) const;
+  // The body item and, for a caption kind of 1 to 3, the caption bar at its natural height,
+  // over or above the body as the record says. The title is not drawn here.
+  void DrawCaptionItem(const CaptionItem& group, RControl* control, RDrawer& drawer, const RRectangle& rectangle,
+                       uint8_t drawState);
+
   const KindMetrics& GetKindMetrics(int32_t kind) const { return kindMetrics[kind]; }
   const RString& GetStyleChoice() const { return styleChoice; }
   const RString& GetDefaultStyleChoice() const { return defaultStyleChoice; }

@@ -92,3 +92,39 @@ TEST(RTexturedButtonTest, PressedOffsetMovesOnlyClickedButtons)
   }
 }
 }  // namespace
+
+namespace
+{
+TEST(RTexturedButtonTest, CaptionBarOverOrAboveTheBody)
+{
+  for (int32_t under : {0, 1, -1})
+  {
+    TexturedDefinition d = Def::Complete();
+    d.base.parts.push_back({"body", SolidTGA(10, 10, RColor(128, 128, 128)), ""});
+    d.base.parts.push_back({"bar", SolidTGA(10, 6, RColor(40, 90, 230)), ""});
+    d.Element("panel") = "<panel>" + Def::Item("image", "", "<normal><image id=\"body\"/></normal>") +
+                         Def::Item("smallcaption", "captionheight=\"10\"") +
+                         Def::Item("normalcaption",
+                                   "captionheight=\"14\" backgroundundercaption=\"" + std::to_string(under == 1) + "\"",
+                                   "<normal><image id=\"bar\"/></normal>") +
+                         Def::Item("largecaption", "captionheight=\"20\"") + "</panel>";
+    RTestTexturedStyle style;
+    ASSERT_EQ(ReadTextured(style, d), "");
+    StatedControl control;
+    control.SetControlType(ControlTypePanel);
+    control.captionType = under < 0 ? CaptionNone : CaptionNormal;
+    RBitmap target(30, 40);
+    target.Fill(RColor(255, 255, 255));
+    RDrawerToRBitmap drawer(&target);
+    drawer.SetClipRectangle({0, 0, 29, 39});
+    style.DrawCaptionItem(style.panel, &control, drawer, {0, 0, 29, 39}, 1);
+    const auto near = [](RColor a, RColor b) {
+      return std::abs(a.red - b.red) <= 6 && std::abs(a.green - b.green) <= 6 && std::abs(a.blue - b.blue) <= 6;
+    };
+    const RColor grey(128, 128, 128), blue(40, 90, 230), white(255, 255, 255);
+    EXPECT_TRUE(near(At(target, 15, 3), under < 0 ? grey : blue)) << under;
+    EXPECT_TRUE(near(At(target, 15, 8), under == 1 ? white : grey)) << under;
+    EXPECT_TRUE(near(At(target, 15, 20), grey)) << under;
+  }
+}
+}  // namespace
