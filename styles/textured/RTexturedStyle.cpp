@@ -8,7 +8,9 @@
 #include "foundation/RExceptionReporter.h"
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "windowing/control/RControlRenderer.h"
+#include "io/RStdFileStream.h"
 #include "io/RXmlItem.h"
+#include "styles/base/RStyleChoice.h"
 #include "windowing/control/RControl.h"
 
 namespace
@@ -164,6 +166,31 @@ RStyleInfo& RTexturedStyle::GetInfo(RStyleInfo& info)
   info.description = RString("Universal textured style using XML definition");
   info.notice = RString(Notice);
   return info;
+}
+
+RString RTexturedStyle::GetStylesFolder()
+{
+  return stylesFolder.IsEmpty() ? RStyleChoice::TexturedStylesFolder() : stylesFolder;
+}
+
+void RTexturedStyle::LoadConfiguration(RXmlItem& configuration)
+{
+  styleChoice = configuration.GetAttribute(RString("Style"), RString());
+  if (styleChoice.IsEmpty())
+    styleChoice = defaultStyleChoice;
+  // The chosen file is read here rather than through the choice's loader, whose virtual
+  // call of LoadConfiguration would come back into this operation.
+  const RString path = RStyleChoice::ChooseDefinition(GetStylesFolder(), styleChoice);
+  RStdFileStream file(path, RStdFileStream::kRead);
+  LoadDefinition(file);
+  RBaseStyle::LoadConfiguration(configuration);
+  file.Close();
+}
+
+void RTexturedStyle::StoreConfiguration(RXmlItem& configuration)
+{
+  RBaseStyle::StoreConfiguration(configuration);
+  configuration.SetAttribute(RString("Style"), styleChoice);
 }
 
 void RTexturedStyle::Init(RWindows* value)

@@ -109,6 +109,12 @@ public:
   ~RTexturedStyle() override;
 
   RStyleInfo& GetInfo(RStyleInfo& info) override;
+  // The styles folder when set, else the installed textured styles' folder.
+  RString GetStylesFolder() override;
+  // Loads the definition that the configuration's "Style" chooses in the styles folder and
+  // applies the configuration's colours and factors to it.
+  void LoadConfiguration(RXmlItem& configuration) override;
+  void StoreConfiguration(RXmlItem& configuration) override;
   void Init(RWindows* windows) override;
   // Reads the textured part of the loaded definition (what Init does after the base part).
   void ReadTexturedDefinition();

@@ -12,6 +12,7 @@
 class RTestTexturedStyle : public RTexturedStyle
 {
 public:
+  void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
   void DrawControl(RControl*, RDrawer&) override {}
   double TrackerPositionToValue(RControl*, int32_t) override { return 0; }
   RRectangle GetTrackerValueButtonRectangle(RControl*) override { return REmptyRectangle(); }
