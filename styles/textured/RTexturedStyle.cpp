@@ -1,0 +1,610 @@
+#include "styles/textured/RTexturedStyle.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "foundation/RException.h"
+#include "foundation/RExceptionReporter.h"
+#include "graphics/drawer/RDrawerToRBitmap.h"
+#include "windowing/control/RControlRenderer.h"
+#include "io/RStdFileStream.h"
+#include "io/RXmlItem.h"
+#include "styles/base/RStyleChoice.h"
+#include "windowing/control/RControl.h"
+
+namespace
+{
+using RTextured::ImageSettings;
+using RTextured::StateSettings;
+
+const char* const kStateNames[RTextured::StateCount] = {"normal",   "focused",   "hl",      "focusedhl",
+                                                        "clicked",  "clickedhl", "disabled"};
+const char* const kAlphaNames[RTextured::StateCount] = {"normalalpha",  "Focusedalpha",   "HLalpha",
+                                                        "FocusedHLalpha", "Clickedalpha", "ClickedHLalpha",
+                                                        "Disabledalpha"};
+
+bool Present(const RXmlItem& e, const char* name)
+{
+  return const_cast<RXmlItem&>(e).HasAttribute(RString(name));
+}
+
+RString Text(const RXmlItem& e, const char* name)
+{
+  return e.GetAttribute(RString(name), RString());
+}
+
+int32_t Integer(const RXmlItem& e, const char* name, int32_t fallback)
+{
+  return Present(e, name) ? int32_t(RString::ToInteger(Text(e, name))) : fallback;
+}
+
+double Real(const RXmlItem& e, const char* name, double fallback)
+{
+  return Present(e, name) ? RString::ToReal(Text(e, name)) : fallback;
+}
+
+int32_t RequiredInteger(const RXmlItem& e, const char* name)
+{
+  return int32_t(RString::ToInteger(e.GetRequiredAttribute(RString(name))));
+}
+
+// Colour, colour-operation and fill-mode attributes that are absent or empty inherit.
+RColor Color(const RXmlItem& e, const char* name, RColor fallback)
+{
+  const RString text = Text(e, name);
+  return text.IsEmpty() ? fallback : HexTextToColor(text);
+}
+
+int32_t Operation(const RXmlItem& e, const char* name, int32_t fallback)
+{
+  const RString text = Text(e, name);
+  return text.IsEmpty() ? fallback : int32_t(ParseColorOp(text));
+}
+
+// Only drawable fill modes parse, so a definition naming another is refused while it loads.
+uint8_t Fill(const RXmlItem& e, const char* name, uint8_t fallback)
+{
+  const RString text = Text(e, name);
+  return text.IsEmpty() ? fallback : uint8_t(ParseBitmapFill(text));
+}
+
+int32_t Truncate(double value)
+{
+  const double t = std::trunc(value);
+  if (!(t > -2147483648.0))
+    return INT32_MIN;
+  return t > 2147483647.0 ? INT32_MAX : int32_t(t);
+}
+
+RXmlItem& Required(const RXmlItem& e, const char* name)
+{
+  return *e.GetRequiredSubItem(RString(name));
+}
+
+void ReadImageAttributes(ImageSettings& s, const RXmlItem& e)
+{
+  s.minimalWidth = Integer(e, "minw", s.minimalWidth);
+  s.minimalHeight = Integer(e, "minh", s.minimalHeight);
+  s.horizontalCorner = Integer(e, "hcorner", s.horizontalCorner);
+  s.verticalCorner = Integer(e, "vcorner", s.verticalCorner);
+  s.horizontalFill = Fill(e, "hfill", s.horizontalFill);
+  s.verticalFill = Fill(e, "vfill", s.verticalFill);
+  s.fill = Fill(e, "fill", s.fill);
+  static const char* const amounts[4] = {"changecolortomain0", "changecolortomain1", "changecolortomain2",
+                                         "changecolortomain3"};
+  for (int32_t i = 0; i < 4; ++i)
+    s.colorToMain[i] = uint8_t(Integer(e, amounts[i], s.colorToMain[i]));
+  s.colorize = uint8_t(Integer(e, "colorizewithsaturation", s.colorize));
+}
+
+void ReadStateAttributes(StateSettings& s, const RXmlItem& e, int32_t gradientDefault)
+{
+  s.width = Integer(e, "width", s.width);
+  s.height = Integer(e, "height", s.height);
+  s.minimalSizeByCorners = uint8_t(Integer(e, "minimalsizebycorners", s.minimalSizeByCorners));
+  s.cornerRadius = Integer(e, "cornersize", s.cornerRadius);
+  s.op = Operation(e, "op", s.op);
+  s.alpha = uint8_t(Integer(e, "alpha", s.alpha));
+  s.fillColor = Color(e, "color", s.fillColor);
+  s.outlineColor = Color(e, "rectanglecolor", s.outlineColor);
+  s.fillBorderX = Integer(e, "rectangleborderx", s.fillBorderX);
+  s.fillBorderY = Integer(e, "rectanglebordery", s.fillBorderY);
+  s.gradientStep = Integer(e, "Gradient", gradientDefault);
+}
+
+// A colour moved toward a tint of alpha t: with colorize the tint's hue and saturation at
+// the colour's value, else the tint's hue at the colour's saturation and value.
+RColor MoveTowardTint(RColor c, RColor tint, int32_t t, bool colorize)
+{
+  int32_t th, ts, tv;
+  tint.GetHSV(th, ts, tv);
+  RColor x = c;
+  if (colorize)
+    x.SetFromHSV(th, ts, std::max({int32_t(c.red), int32_t(c.green), int32_t(c.blue)}));
+  else
+  {
+    int32_t ch, cs, cv;
+    c.GetHSV(ch, cs, cv);
+    x.SetFromHSV(th, cs, cv);
+  }
+  c.red = uint8_t((x.red * t + c.red * (255 - t)) >> 8);
+  c.green = uint8_t((x.green * t + c.green * (255 - t)) >> 8);
+  c.blue = uint8_t((x.blue * t + c.blue * (255 - t)) >> 8);
+  return c;
+}
+
+void ClearState(RTextured::State& state)
+{
+  state.images.clear();
+  state.defined = 0;
+}
+}  // namespace
+
+const RTexturedStyle::Caption* RTexturedStyle::CaptionItem::GetCaption(int32_t type) const
+{
+  return type >= CaptionSmall && type <= CaptionLarge ? &captions[type - 1] : nullptr;
+}
+
+int32_t RTexturedStyle::CaptionItem::GetCaptionHeight(int32_t type, bool thin) const
+{
+  const Caption* caption = GetCaption(type);
+  if (!caption)
+    return 0;
+  return thin ? caption->captionHeight : caption->topBorder + caption->captionHeight;
+}
+
+RTexturedStyle::RTexturedStyle() = default;
+
+RTexturedStyle::~RTexturedStyle() = default;
+
+RStyleInfo& RTexturedStyle::GetInfo(RStyleInfo& info)
+{
+  info.first = 0;
+  info.second = 1;
+  info.name = RString("RTexturedStyle");
+  info.description = RString("Universal textured style using XML definition");
+  info.notice = RString(Notice);
+  return info;
+}
+
+RString RTexturedStyle::GetStylesFolder()
+{
+  return stylesFolder.IsEmpty() ? RStyleChoice::TexturedStylesFolder() : stylesFolder;
+}
+
+void RTexturedStyle::LoadConfiguration(RXmlItem& configuration)
+{
+  styleChoice = configuration.GetAttribute(RString("Style"), RString());
+  if (styleChoice.IsEmpty())
+    styleChoice = defaultStyleChoice;
+  // The chosen file is read here rather than through the choice's loader, whose virtual
+  // call of LoadConfiguration would come back into this operation.
+  const RString path = RStyleChoice::ChooseDefinition(GetStylesFolder(), styleChoice);
+  RStdFileStream file(path, RStdFileStream::kRead);
+  LoadDefinition(file);
+  RBaseStyle::LoadConfiguration(configuration);
+  file.Close();
+}
+
+void RTexturedStyle::StoreConfiguration(RXmlItem& configuration)
+{
+  RBaseStyle::StoreConfiguration(configuration);
+  configuration.SetAttribute(RString("Style"), styleChoice);
+}
+
+void RTexturedStyle::Init(RWindows* value)
+{
+  RBaseStyle::Init(value);
+  if (!renderer)
+  {
+    SetRenderer(new RRenderer_RBitmap);
+    renderer->SetWindows(value);
+  }
+  ReadTexturedDefinition();
+}
+
+void RTexturedStyle::ReadTexturedDefinition()
+{
+  const RXmlItem& root = GetResources().GetIndex();
+  LoadCaptionItem(window, Required(root, "window"));
+  LoadCaptionItem(panel, Required(root, "panel"));
+  RaiseKindSizes(panel.image, ControlTypePanel);
+  LoadCaptionItem(control, Required(root, "control"));
+  RaiseKindSizes(control.image, ControlTypeControl);
+  LoadCaptionItem(edit, Required(root, "edit"));
+  RaiseKindSizes(edit.image, ControlTypeEdit);
+  LoadCaptionItem(menu, Required(root, "menu"));
+  RaiseKindSizes(menu.image, ControlTypeMenu);
+  LoadButtonItem(button, Required(root, "button"));
+  RaiseKindSizes(button.image, ControlTypeButton);
+  LoadButtonItem(captionButton, Required(root, "captionbutton"));
+  RaiseKindSizes(captionButton.image, ControlTypeCaptionbutton);
+  LoadCheckItems(checkBox, Required(root, "checkbox"));
+  if (RXmlItem* radio = root.FindSubItem(RString("radiobutton")))
+    LoadCheckItems(radioButton, *radio);
+  else
+    radioButton = checkBox;
+  LoadValueItem(tracker, Required(root, "tracker"));
+  RaiseKindSizes(tracker.image, ControlTypeTracker);
+  LoadValueItem(progressBar, Required(root, "progressbar"));
+  RaiseKindSizes(progressBar.image, ControlTypeProgressbar);
+  LoadOptionalRotary(rotator, root, "rotator", "Load rotator");
+  if (LoadOptionalRotary(knob, root, "knob", "Load knob"))
+  {
+    int32_t w = 0, h = 0;
+    knob.valueButton.states[RTextured::Normal].GetImageSize(w, h);
+    defaultSizes[ControlTypeKnob] = minimalSizes[ControlTypeKnob] = Size{w, Truncate(h * resizeY)};
+  }
+  LoadScrollBarItem(horizontalScrollBar, Required(root, "hscrollbar"));
+  RaiseKindSizes(horizontalScrollBar.image, ControlTypeHscrollbar);
+  LoadScrollBarItem(verticalScrollBar, Required(root, "vscrollbar"));
+  RaiseKindSizes(verticalScrollBar.image, ControlTypeVscrollbar);
+  LoadTabItem(tabSet, Required(root, "tabset"));
+  RaiseKindSizes(tabSet.image, ControlTypeTabset);
+  RaiseKindSizes(tabSet.item, ControlTypeTabset);
+  LoadTabItem(menuBar, Required(root, "menubar"));
+  RaiseKindSizes(menuBar.image, ControlTypeMenubar);
+  RaiseKindSizes(menuBar.item, ControlTypeMenubar);
+
+  const RXmlItem& icons = Required(root, "controlcheckbox");
+  LoadBitmap(checkBoxIcons.on, icons.GetRequiredAttribute(RString("iconon")), false);
+  LoadBitmap(checkBoxIcons.off, icons.GetRequiredAttribute(RString("iconoff")), false);
+  LoadBitmap(checkBoxIcons.grayed, icons.GetRequiredAttribute(RString("icongrayed")), false);
+  checkBoxIconAlpha = uint8_t(Integer(icons, "alpha", 255));
+
+  LoadSelectionItems(listSelection, Required(root, "listcontrol"));
+  LoadSelectionItems(menuSelection, Required(root, "menu"));
+  const RXmlItem& tree = Required(root, "treecontrol");
+  treeLineColor = Color(tree, "linecolor", HexTextToColor(RString("000000A0")));
+  treeFillColor = Color(tree, "fillcolor", HexTextToColor(RString("C0C0C0C0")));
+  treeParentCrossOffset = Integer(tree, "parentcrossoffset", 3);
+  const RXmlItem& splitter = Required(root, "splitter");
+  LoadItem(splitterVertical, Required(splitter, "vimage"));
+  LoadItem(splitterHorizontal, Required(splitter, "himage"));
+  FillKindMetrics();
+}
+
+bool RTexturedStyle::LoadOptionalRotary(RotaryItem& group, const RXmlItem& root, const char* name,
+                                        const char* traceName)
+{
+  RXmlItem* element = root.FindSubItem(RString(name));
+  if (!element)
+    return false;
+  try
+  {
+    LoadRotaryItem(group, *element);
+    return true;
+  }
+  catch (const RException& e)
+  {
+    ReportSystemException(RString(traceName) + RString(": ") + e.GetMessage());
+  }
+  catch (abi::__forced_unwind&)
+  {
+    throw;
+  }
+  catch (...)
+  {
+    ReportUnknownException(traceName);
+  }
+  group = RotaryItem();
+  return false;
+}
+
+void RTexturedStyle::LoadItem(Item& item, const RXmlItem& element)
+{
+  ItemDefaults defaults;
+  ReadImageAttributes(defaults.image, element);
+  ReadStateAttributes(defaults.state, element, defaults.state.gradientStep);
+  LoadState(item.states[RTextured::Normal], Required(element, kStateNames[RTextured::Normal]), defaults);
+  item.alphas[RTextured::Normal] = uint8_t(Integer(element, kAlphaNames[RTextured::Normal], 255));
+  for (int32_t i = RTextured::Focused; i < RTextured::StateCount; ++i)
+  {
+    if (RXmlItem* child = element.FindSubItem(RString(kStateNames[i])))
+      LoadState(item.states[i], *child, defaults);
+    else
+      ClearState(item.states[i]);
+    item.alphas[i] = uint8_t(Integer(element, kAlphaNames[i], 255));
+  }
+  item.borderX = Integer(element, "borderx", 0);
+  item.borderY = Integer(element, "bordery", 0);
+  item.contentOffsetX = Integer(element, "contentoffsetx", 0);
+  item.contentOffsetY = Integer(element, "contentoffsety", 0);
+}
+
+void RTexturedStyle::LoadState(State& state, const RXmlItem& element, ItemDefaults defaults)
+{
+  StateSettings settings = defaults.state;
+  ReadStateAttributes(settings, element, 16);
+  ReadImageAttributes(defaults.image, element);
+  RTextured::ImageList images;
+  for (RXmlItem* child : element.GetSubItems())
+  {
+    if (RString::CompareNoCase(child->GetName(), RString("image")) != 0)
+      continue;
+    auto image = std::make_unique<Image>();
+    LoadImage(*image, *child, defaults.image);
+    images.push_back(std::move(image));
+  }
+  // The state changes only once every image has been read.
+  static_cast<StateSettings&>(state) = settings;
+  state.images = std::move(images);
+  if (!state.images.empty())
+  {
+    state.width = state.images.front()->bitmap.GetWidth();
+    state.height = state.images.front()->bitmap.GetHeight();
+  }
+  state.defined = 1;
+  for (int32_t i = 0; i < 4; ++i)
+  {
+    const uint8_t amount = defaults.image.colorToMain[i];
+    if (amount == 0)
+      continue;
+    const RColor main = mainColors[i];
+    const int32_t t = ((main.alpha + 1) * amount) >> 8;
+    const bool colorize = defaults.image.colorize != 0;
+    state.fillColor = MoveTowardTint(state.fillColor, main, t, colorize);
+    state.outlineColor = MoveTowardTint(state.outlineColor, main, t, colorize);
+  }
+}
+
+void RTexturedStyle::LoadImage(Image& image, const RXmlItem& element, const ImageSettings& defaults)
+{
+  static_cast<ImageSettings&>(image) = defaults;
+  ReadImageAttributes(image, element);
+  // Corner guard, computed wide so that huge corners cannot overflow.
+  if (int64_t(image.minimalWidth) <= 2 * int64_t(image.horizontalCorner))
+    image.minimalWidth = int32_t(std::min<int64_t>(2 * int64_t(image.horizontalCorner) + 1, INT32_MAX));
+  if (int64_t(image.minimalHeight) <= 2 * int64_t(image.verticalCorner))
+    image.minimalHeight = int32_t(std::min<int64_t>(2 * int64_t(image.verticalCorner) + 1, INT32_MAX));
+  LoadBitmap(image.bitmap, element.GetRequiredAttribute(RString("id")), false);
+  bool changed = false;
+  const float contrast = float(Real(element, "changecontrast", 1.0));
+  const float brightness = float(Real(element, "changebrightness", 0.0));
+  if (std::fabs(contrast - 1.0f) >= 1e-20f || std::fabs(brightness) >= 1e-20f)
+  {
+    image.bitmap.AdjustContrastBrightness(Truncate(255.0 * contrast), Truncate(255.0 * brightness));
+    changed = true;
+  }
+  const float saturation = float(Real(element, "changesaturation", 0.0));
+  const float factor = float(Real(element, "multiplysaturation", 1.0));
+  if (std::fabs(saturation) >= 1e-20f || std::fabs(factor - 1.0f) >= 1e-20f)
+  {
+    image.bitmap.AdjustSaturation(Truncate(saturation), factor);
+    changed = true;
+  }
+  for (int32_t i = 0; i < 4; ++i)
+  {
+    const uint8_t amount = image.colorToMain[i];
+    if (amount == 0)
+      continue;
+    const RColor main = mainColors[i];
+    const RColor tint(main.red, main.green, main.blue, uint8_t(((main.alpha + 1) * amount) >> 8));
+    if (image.colorize != 0)
+      image.bitmap.ColorizeHueSaturation(tint);
+    else
+      image.bitmap.ColorizeHue(tint);
+    changed = true;
+  }
+  if (changed)
+    RDrawerToRBitmap::UpdateBitmap(image.bitmap);
+}
+
+void RTexturedStyle::LoadCaption(Caption& caption, const RXmlItem& element)
+{
+  LoadItem(caption.item, element);
+  caption.textColor = Color(element, "captiontextcolor", RColor(255, 255, 255, 255));
+  caption.textOp = Operation(element, "captiontextop", ColorOpAlphablend);
+  const RString font = Text(element, "captionfont");
+  caption.font = font.IsEmpty() ? StdFontNormal : int32_t(ParseStdFont(font));
+  caption.captionHeight = Truncate(RequiredInteger(element, "captionheight") * resizeY);
+  caption.topBorder = Integer(element, "topborder", 0);
+  caption.captionImageHeight = Present(element, "captionimageheight")
+                                   ? Truncate(Integer(element, "captionimageheight", 0) * resizeY)
+                                   : caption.captionHeight;
+  caption.contentTopBorder = Integer(element, "contenttopborder", 0);
+  caption.contentBottomBorder = Integer(element, "contentbottomborder", 0);
+  caption.contentLeftBorder = Integer(element, "contentleftborder", 0);
+  caption.contentRightBorder = Integer(element, "contentrightborder", 0);
+  caption.textOffset = Integer(element, "captiontextoffset", 0);
+  caption.backgroundUnderCaption = Integer(element, "backgroundundercaption", 0);
+  caption.centreText = Integer(element, "centertext", 1);
+}
+
+void RTexturedStyle::LoadCaptionItem(CaptionItem& group, const RXmlItem& element)
+{
+  LoadItem(group.image, Required(element, "image"));
+  LoadCaption(group.captions[0], Required(element, "smallcaption"));
+  LoadCaption(group.captions[1], Required(element, "normalcaption"));
+  LoadCaption(group.captions[2], Required(element, "largecaption"));
+}
+
+void RTexturedStyle::LoadButtonItem(ButtonItem& group, const RXmlItem& element)
+{
+  LoadItem(group.image, Required(element, "image"));
+  group.contentMoveX = Integer(element, "contentmovex", 0);
+  group.contentMoveY = Integer(element, "contentmovey", 0);
+}
+
+void RTexturedStyle::LoadCheckItems(CheckItems& group, const RXmlItem& element)
+{
+  LoadItem(group.image, Required(element, "image"));
+  LoadItem(group.on, Required(element, "on"));
+  LoadItem(group.off, Required(element, "off"));
+  LoadItem(group.grayed, Required(element, "grayed"));
+}
+
+void RTexturedStyle::LoadValueItem(ValueItem& group, const RXmlItem& element)
+{
+  LoadItem(group.image, Required(element, "image"));
+  LoadItem(group.selector, Required(element, "selector"));
+  group.selectorOverlay = Integer(element, "selectoroverlay", 0);
+  group.borderSize = Integer(element, "bordersize", 0);
+  group.enableValueButton = Integer(element, "enablevaluebutton", 0);
+  if (group.enableValueButton == 0)
+    return;
+  LoadItem(group.valueButton, Required(element, "valuebutton"));
+  RTextured::ImageList& images = group.valueButton.states[RTextured::Normal].images;
+  if (!images.empty())
+    images.front()->minimalWidth = Truncate(images.front()->minimalWidth * resizeX);
+}
+
+void RTexturedStyle::LoadRotaryItem(RotaryItem& group, const RXmlItem& element)
+{
+  if (RXmlItem* image = element.FindSubItem(RString("image")))
+    LoadItem(group.image, *image);
+  if (RXmlItem* selector = element.FindSubItem(RString("selector")))
+    LoadItem(group.selector, *selector);
+  if (RXmlItem* valueButton = element.FindSubItem(RString("valuebutton")))
+    LoadItem(group.valueButton, *valueButton);
+  group.baseAngle = Real(element, "baseangle", 0.785398);
+  group.selectorRatio = Real(element, "selectorratio", 0.5);
+}
+
+void RTexturedStyle::LoadScrollBarItem(ScrollBarItem& group, const RXmlItem& element)
+{
+  LoadItem(group.image, Required(element, "image"));
+  LoadItem(group.locator, Required(element, "locator"));
+  group.arrowSize = RequiredInteger(element, "arrowsize");
+  group.locatorHeight = group.locator.states[RTextured::Normal].height;
+}
+
+void RTexturedStyle::LoadTabItem(TabItem& group, const RXmlItem& element)
+{
+  LoadItem(group.image, Required(element, "image"));
+  LoadItem(group.item, Required(element, "item"));
+  LoadItem(group.selectedItem, Required(element, "selecteditem"));
+}
+
+void RTexturedStyle::LoadSelectionItems(SelectionItems& group, const RXmlItem& element)
+{
+  LoadItem(group.selector, Required(element, "selector"));
+  LoadItem(group.selectedItem, Required(element, "selecteditem"));
+}
+
+void RTexturedStyle::RaiseKindSizes(const Item& item, int32_t kind)
+{
+  int32_t w = 0, h = 0;
+  item.states[RTextured::Normal].GetMinimalSize(w, h);
+  Size& standard = defaultSizes[kind];
+  Size& minimal = minimalSizes[kind];
+  standard = Size{std::max(standard.width, w), std::max(standard.height, h)};
+  minimal = Size{std::max(minimal.width, w), std::max(minimal.height, h)};
+}
+
+void RTexturedStyle::FillKindMetrics()
+{
+  const Item* items[ControlTypeCount] = {};
+  items[ControlTypeWindow] = &window.image;
+  items[ControlTypePanel] = &panel.image;
+  items[ControlTypeControl] = items[ControlTypeListbox] = items[ControlTypeTreecontrol] = &control.image;
+  items[ControlTypeButton] = &button.image;
+  items[ControlTypeCaptionbutton] = &captionButton.image;
+  items[ControlTypeCheckbox] = &checkBox.image;
+  items[ControlTypeTracker] = &tracker.image;
+  items[ControlTypeRotator] = &rotator.image;
+  items[ControlTypeKnob] = &knob.image;
+  items[ControlTypeHscrollbar] = &horizontalScrollBar.image;
+  items[ControlTypeVscrollbar] = &verticalScrollBar.image;
+  items[ControlTypeEdit] = items[ControlTypeSwitcher] = &edit.image;
+  items[ControlTypeProgressbar] = &progressBar.image;
+  items[ControlTypeTabset] = &tabSet.image;
+  items[ControlTypeMenu] = &menu.image;
+  items[ControlTypeMenubar] = &menuBar.image;
+  for (int32_t k = 0; k < ControlTypeCount; ++k)
+    kindMetrics[k] = items[k] ? KindMetrics{items[k]->borderX, items[k]->borderY, items[k]->contentOffsetX,
+                                            items[k]->contentOffsetY}
+                              : KindMetrics();
+}
+
+const RTexturedStyle::CaptionItem* RTexturedStyle::GetCaptionGroup(int32_t kind) const
+{
+  switch (kind)
+  {
+    case ControlTypeWindow:
+      return &window;
+    case ControlTypePanel:
+      return &panel;
+    case ControlTypeControl:
+    case ControlTypeListbox:
+    case ControlTypeTreecontrol:
+      return &control;
+    case ControlTypeEdit:
+    case ControlTypeSwitcher:
+      return &edit;
+    case ControlTypeMenu:
+      return &menu;
+    default:
+      return nullptr;
+  }
+}
+
+const RTexturedStyle::Caption* RTexturedStyle::GetKindCaption(int32_t kind, int32_t captionType) const
+{
+  const CaptionItem* group = GetCaptionGroup(kind);
+  return group ? group->GetCaption(captionType) : nullptr;
+}
+
+int32_t RTexturedStyle::GetCaptionHeight(int32_t kind, RCaptionType type, bool thinFrame)
+{
+  const CaptionItem* group = GetCaptionGroup(kind);
+  return group ? group->GetCaptionHeight(type, thinFrame) : 0;
+}
+
+void RTexturedStyle::DrawCaptionItem(const CaptionItem& group, RControl* target, RDrawer& drawer,
+                                     const RRectangle& r, uint8_t drawState)
+{
+  const Caption* caption = group.GetCaption(target->captionType);
+  if (!caption)
+  {
+    group.image.Draw(drawer, r, drawState);
+    return;
+  }
+  const int32_t c = caption->captionImageHeight;
+  const RTextured::Item& bar = caption->item;
+  const RRectangle strip{r.x1, r.y1, r.x2, c - 1};
+  if (caption->backgroundUnderCaption != 0)
+  {
+    bar.SelectState(drawState).DrawAtNaturalHeight(drawer, strip, bar.SelectAlpha(drawState));
+    group.image.Draw(drawer, {r.x1, c, r.x2, r.y2}, drawState);
+    return;
+  }
+  group.image.Draw(drawer, r, drawState);
+  bar.SelectState(drawState).DrawAtNaturalHeight(drawer, strip, bar.SelectAlpha(drawState));
+}
+
+void RTexturedStyle::GetBorderSize(int32_t kind, int32_t, int32_t& x, int32_t& y)
+{
+  if (kind < 0 || kind >= ControlTypeCount)
+    return;
+  x = kindMetrics[kind].borderX;
+  y = kindMetrics[kind].borderY;
+}
+
+const RTexturedStyle::ButtonItem* RTexturedStyle::GetButtonGroup(int32_t kind) const
+{
+  if (kind == ControlTypeButton)
+    return &button;
+  return kind == ControlTypeCaptionbutton ? &captionButton : nullptr;
+}
+
+void RTexturedStyle::ApplyPressedOffset(RControl* control, RRectangle& rectangle)
+{
+  const ButtonItem* group = GetButtonGroup(control->controlType);
+  if (!group || !(control->GetDrawState() & RTextured::StateClicked))
+    return;
+  rectangle.x1 += group->contentMoveX;
+  rectangle.x2 += group->contentMoveX;
+  rectangle.y1 += group->contentMoveY;
+  rectangle.y2 += group->contentMoveY;
+}
+
+void RTexturedStyle::DrawButtonFace(RControl* control, RDrawer& drawer)
+{
+  const ButtonItem* group = GetButtonGroup(control->controlType);
+  if (!group)
+    return;
+  const RRectangle full{0, 0, control->GetDisplayWidth() - 1, control->GetDisplayHeight() - 1};
+  group->image.Draw(drawer, full, control->GetDrawState());
+}

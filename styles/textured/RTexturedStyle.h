@@ -1,0 +1,198 @@
+#pragma once
+
+#include <cstdint>
+
+#include "styles/base/RBaseStyle.h"
+#include "styles/textured/RTexturedItem.h"
+
+class RXmlItem;
+
+// The style that skins every control kind with bitmaps: a base style to which the
+// definition adds, per kind, textured items read after the base part. The drawing and
+// geometry operations of the control kinds are left to a derived class for now. [GUI thread]
+class RTexturedStyle : public RBaseStyle
+{
+public:
+  using Image = RTextured::Image;
+  using State = RTextured::State;
+  using Item = RTextured::Item;
+  using ItemDefaults = RTextured::ItemDefaults;
+
+  struct Caption
+  {
+    Item item;
+    RColor textColor = RColor(255, 255, 255, 255);
+    int32_t textOp = ColorOpAlphablend;
+    int32_t font = StdFontNormal;
+    int32_t captionHeight = 0;
+    int32_t topBorder = 0;
+    int32_t captionImageHeight = 0;
+    int32_t contentTopBorder = 0;
+    int32_t contentBottomBorder = 0;
+    int32_t contentLeftBorder = 0;
+    int32_t contentRightBorder = 0;
+    int32_t textOffset = 0;
+    int32_t backgroundUnderCaption = 0;
+    int32_t centreText = 1;
+  };
+  struct CaptionItem
+  {
+    Item image;
+    Caption captions[3];  // small, normal, large
+    // The record of caption kind 1 to 3, none for any other.
+    const Caption* GetCaption(int32_t type) const;
+    int32_t GetCaptionHeight(int32_t type, bool thin) const;
+  };
+  struct ButtonItem
+  {
+    Item image;
+    int32_t contentMoveX = 0;
+    int32_t contentMoveY = 0;
+  };
+  struct CheckItems
+  {
+    Item image;
+    Item on;
+    Item off;
+    Item grayed;
+  };
+  struct ValueItem
+  {
+    Item image;
+    Item selector;
+    Item valueButton;
+    int32_t selectorOverlay = 0;
+    int32_t borderSize = 0;
+    int32_t enableValueButton = 0;
+  };
+  struct RotaryItem
+  {
+    Item image;
+    Item selector;
+    Item valueButton;
+    double baseAngle = 0.785398;
+    double selectorRatio = 0.5;
+  };
+  struct ScrollBarItem
+  {
+    Item image;
+    Item locator;
+    int32_t arrowSize = 0;
+    int32_t locatorHeight = 0;
+  };
+  struct TabItem
+  {
+    Item image;
+    Item item;
+    Item selectedItem;
+  };
+  struct SelectionItems
+  {
+    Item selector;
+    Item selectedItem;
+  };
+  struct IconBitmaps
+  {
+    RBitmap on;
+    RBitmap off;
+    RBitmap grayed;
+  };
+  struct KindMetrics
+  {
+    int32_t borderX = 0;
+    int32_t borderY = 0;
+    int32_t contentOffsetX = 0;
+    int32_t contentOffsetY = 0;
+  };
+
+  RTexturedStyle();
+  ~RTexturedStyle() override;
+
+  RStyleInfo& GetInfo(RStyleInfo& info) override;
+  // The styles folder when set, else the installed textured styles' folder.
+  RString GetStylesFolder() override;
+  // Loads the definition that the configuration's "Style" chooses in the styles folder and
+  // applies the configuration's colours and factors to it.
+  void LoadConfiguration(RXmlItem& configuration) override;
+  void StoreConfiguration(RXmlItem& configuration) override;
+  void Init(RWindows* windows) override;
+  // Reads the textured part of the loaded definition (what Init does after the base part).
+  void ReadTexturedDefinition();
+  int32_t GetCaptionHeight(int32_t kind, RCaptionType type, bool thinFrame) override;
+  void GetBorderSize(int32_t kind, int32_t which, int32_t& x, int32_t& y) override;
+
+  // Readers of the definition's elements; each throws RException on a missing required
+  // element or attribute, a bad name or a bad image.
+  void LoadItem(Item& item, const RXmlItem& element);
+  void LoadState(State& state, const RXmlItem& element, ItemDefaults defaults);
+  void LoadImage(Image& image, const RXmlItem& element, const RTextured::ImageSettings& defaults);
+  void LoadCaption(Caption& caption, const RXmlItem& element);
+  void LoadCaptionItem(CaptionItem& group, const RXmlItem& element);
+  void LoadButtonItem(ButtonItem& group, const RXmlItem& element);
+  void LoadCheckItems(CheckItems& group, const RXmlItem& element);
+  void LoadValueItem(ValueItem& group, const RXmlItem& element);
+  void LoadRotaryItem(RotaryItem& group, const RXmlItem& element);
+  void LoadScrollBarItem(ScrollBarItem& group, const RXmlItem& element);
+  void LoadTabItem(TabItem& group, const RXmlItem& element);
+  void LoadSelectionItems(SelectionItems& group, const RXmlItem& element);
+  // Raises the kind's default and minimal sizes to the item's normal minimal size.
+  void RaiseKindSizes(const Item& item, int32_t kind);
+
+  // A pressed button or caption button moves its content by the group's content move.
+  void ApplyPressedOffset(RControl* control, RRectangle& rectangle) override;
+  // The face of a button or caption button: the group's "image" item over the control's
+  // display rectangle in its draw state; other kinds draw nothing.
+  void DrawButtonFace(RControl* control, RDrawer& drawer);
+
+  // The caption item group of a captioned kind, none for any other.
+  const CaptionItem* GetCaptionGroup(int32_t kind) const;
+  // The caption record of the kind's group for caption kind 1 to 3, else none.
+  const Caption* GetKindCaption(int32_t kind, int32_t captionType) const;
+  // The body item and, for a caption kind of 1 to 3, the caption bar at its natural height,
+  // over or above the body as the record says. The title is not drawn here.
+  void DrawCaptionItem(const CaptionItem& group, RControl* control, RDrawer& drawer, const RRectangle& rectangle,
+                       uint8_t drawState);
+
+  const KindMetrics& GetKindMetrics(int32_t kind) const { return kindMetrics[kind]; }
+  const RString& GetStyleChoice() const { return styleChoice; }
+  const RString& GetDefaultStyleChoice() const { return defaultStyleChoice; }
+
+  CaptionItem window;
+  CaptionItem panel;
+  CaptionItem control;
+  CaptionItem menu;
+  CaptionItem edit;
+  ButtonItem button;
+  ButtonItem captionButton;
+  CheckItems checkBox;
+  CheckItems radioButton;
+  ValueItem tracker;
+  ValueItem progressBar;
+  RotaryItem rotator;
+  RotaryItem knob;
+  ScrollBarItem horizontalScrollBar;
+  ScrollBarItem verticalScrollBar;
+  TabItem tabSet;
+  TabItem menuBar;
+  IconBitmaps checkBoxIcons;
+  uint8_t checkBoxIconAlpha = 255;
+  SelectionItems listSelection;
+  SelectionItems menuSelection;
+  RColor treeLineColor;
+  RColor treeFillColor;
+  int32_t treeParentCrossOffset = 3;
+  Item splitterVertical;
+  Item splitterHorizontal;
+
+protected:
+  // Reads an optional rotary group; an error inside it is reported and leaves the group
+  // empty rather than half-read. True when the group was read whole.
+  bool LoadOptionalRotary(RotaryItem& group, const RXmlItem& root, const char* name, const char* traceName);
+  void FillKindMetrics();
+  // The button group of kinds 6 and 7, none for any other.
+  const ButtonItem* GetButtonGroup(int32_t kind) const;
+
+  KindMetrics kindMetrics[ControlTypeCount];
+  RString styleChoice;
+  RString defaultStyleChoice = RString("Default");
+};

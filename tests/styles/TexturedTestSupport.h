@@ -1,0 +1,128 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "styles/textured/RTexturedStyle.h"
+#include "tests/styles/StyleTestSupport.h"
+
+// A textured style whose control drawing does nothing, for reading and image tests.
+class RTestTexturedStyle : public RTexturedStyle
+{
+public:
+  void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
+  void DrawControl(RControl*, RDrawer&) override {}
+  double TrackerPositionToValue(RControl*, int32_t) override { return 0; }
+  RRectangle GetTrackerValueButtonRectangle(RControl*) override { return REmptyRectangle(); }
+  int32_t ProcessScrollBarMouse(RControl*, RSystemEvent*) override { return 0; }
+  int32_t GetScrollBarCursor(RControl*, int32_t, int32_t, int32_t) override { return 0; }
+  void DrawItemCheckBox(RControl*, RDrawer&, uint8_t, RRectangle) override {}
+  void DrawItemSelection(RControl*, RDrawer&, RRectangle, uint8_t, uint8_t) override {}
+  void DrawTreeExpandBox(RControl*, RDrawer&, RRectangle, int32_t, int32_t, uint8_t) override {}
+  void DrawTreeLines(RControl*, RDrawer&, int32_t, int32_t, int32_t, int32_t) override {}
+  void DrawTab(RControl*, RDrawer&, RRectangle, uint8_t) override {}
+  void DrawMenuBarItem(RControl*, RDrawer&, RRectangle, uint8_t, uint8_t) override {}
+  void DrawSplitterBar(RControl*, RDrawer&, RRectangle, int32_t, uint8_t) override {}
+};
+
+// An uncompressed 32-bit TGA whose pixel (x, y), counted from the top, is colorAt(x, y).
+inline ContainerBytes PatternTGA(int32_t width, int32_t height, const std::function<RColor(int32_t, int32_t)>& colorAt)
+{
+  ContainerBytes out = SolidTGA(width, height, RColor());
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+    {
+      const RColor c = colorAt(x, y);
+      const size_t at = 18 + (size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4;
+      out[at] = c.blue;
+      out[at + 1] = c.green;
+      out[at + 2] = c.red;
+      out[at + 3] = c.alpha;
+    }
+  return out;
+}
+
+// The textured part of a definition: its root elements in reading order, each as XML text
+// that a test may replace or drop, over the base part of DefinitionBuilder::Minimal.
+struct TexturedDefinition
+{
+  std::vector<std::pair<std::string, std::string>> elements;
+  DefinitionBuilder base = DefinitionBuilder::Minimal();
+
+  static std::string Item(const std::string& name, const std::string& attributes = "",
+                          const std::string& inner = "<normal/>")
+  {
+    return "<" + name + (attributes.empty() ? "" : " " + attributes) + ">" + inner + "</" + name + ">";
+  }
+  // The "menu" element also holds the menu's selection items.
+  static std::string CaptionGroup(const std::string& name)
+  {
+    return "<" + name + ">" + Item("image") + Item("smallcaption", "captionheight=\"10\"") +
+           Item("normalcaption", "captionheight=\"14\" topborder=\"2\"") +
+           Item("largecaption", "captionheight=\"20\"") +
+           (name == "menu" ? Item("selector") + Item("selecteditem") : std::string()) + "</" + name + ">";
+  }
+
+  static TexturedDefinition Complete()
+  {
+    TexturedDefinition d;
+    for (const char* name : {"window", "panel", "control", "edit", "menu"})
+      d.elements.push_back({name, CaptionGroup(name)});
+    for (const char* name : {"button", "captionbutton"})
+      d.elements.push_back({name, "<" + std::string(name) + ">" + Item("image") + "</" + name + ">"});
+    d.elements.push_back({"checkbox", "<checkbox>" + Item("image") + Item("on") + Item("off") + Item("grayed") +
+                                          "</checkbox>"});
+    for (const char* name : {"tracker", "progressbar"})
+      d.elements.push_back({name, "<" + std::string(name) + ">" + Item("image") + Item("selector") + "</" + name + ">"});
+    for (const char* name : {"rotator", "knob"})
+      d.elements.push_back({name, "<" + std::string(name) + ">" + Item("image") + Item("selector") +
+                                      Item("valuebutton") + "</" + name + ">"});
+    for (const char* name : {"hscrollbar", "vscrollbar"})
+      d.elements.push_back({name, "<" + std::string(name) + " arrowsize=\"12\">" + Item("image") + Item("locator") +
+                                      "</" + name + ">"});
+    for (const char* name : {"tabset", "menubar"})
+      d.elements.push_back({name, "<" + std::string(name) + ">" + Item("image") + Item("item") +
+                                      Item("selecteditem") + "</" + name + ">"});
+    d.elements.push_back({"controlcheckbox", "<controlcheckbox iconon=\"on\" iconoff=\"off\" icongrayed=\"gray\"/>"});
+    d.elements.push_back({"listcontrol", "<listcontrol>" + Item("selector") + Item("selecteditem") + "</listcontrol>"});
+    d.elements.push_back({"treecontrol", "<treecontrol/>"});
+    d.elements.push_back({"splitter", "<splitter>" + Item("vimage") + Item("himage") + "</splitter>"});
+    return d;
+  }
+
+  std::string& Element(const std::string& key)
+  {
+    for (auto& e : elements)
+      if (e.first == key)
+        return e.second;
+    ADD_FAILURE() << key;
+    static std::string none;
+    return none;
+  }
+  void Remove(const std::string& key)
+  {
+    for (size_t i = 0; i < elements.size(); ++i)
+      if (elements[i].first == key)
+        elements.erase(elements.begin() + long(i));
+  }
+
+  ContainerBytes Build() const
+  {
+    DefinitionBuilder b = base;
+    for (const auto& e : elements)
+      b.children += e.second;
+    return b.Build();
+  }
+};
+
+// Loads the definition and reads both parts; the first message of a failure, else "".
+inline std::string ReadTextured(RTestTexturedStyle& style, const TexturedDefinition& definition)
+{
+  return Outcome([&] {
+    LoadBytes(style, definition.Build());
+    style.ReadDefinition();
+    style.ReadTexturedDefinition();
+  });
+}
