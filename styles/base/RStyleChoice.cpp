@@ -80,6 +80,7 @@ void RStyleChoice::LoadChosenDefinition(RBaseStyle& style, RXmlItem& configurati
   const RString path = ChooseDefinition(folder, choice);
   RStdFileStream file(path, RStdFileStream::kRead);
   style.LoadDefinition(file);
-  style.LoadConfiguration(configuration);
+  // The base form: a derived style's own LoadConfiguration may call this loader.
+  style.RBaseStyle::LoadConfiguration(configuration);
   file.Close();
 }

@@ -8,7 +8,6 @@
 #include "foundation/RExceptionReporter.h"
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "windowing/control/RControlRenderer.h"
-#include "io/RStdFileStream.h"
 #include "io/RXmlItem.h"
 #include "styles/base/RStyleChoice.h"
 #include "windowing/control/RControl.h"
@@ -178,13 +177,7 @@ void RTexturedStyle::LoadConfiguration(RXmlItem& configuration)
   styleChoice = configuration.GetAttribute(RString("Style"), RString());
   if (styleChoice.IsEmpty())
     styleChoice = defaultStyleChoice;
-  // The chosen file is read here rather than through the choice's loader, whose virtual
-  // call of LoadConfiguration would come back into this operation.
-  const RString path = RStyleChoice::ChooseDefinition(GetStylesFolder(), styleChoice);
-  RStdFileStream file(path, RStdFileStream::kRead);
-  LoadDefinition(file);
-  RBaseStyle::LoadConfiguration(configuration);
-  file.Close();
+  RStyleChoice::LoadChosenDefinition(*this, configuration, GetStylesFolder(), styleChoice);
 }
 
 void RTexturedStyle::StoreConfiguration(RXmlItem& configuration)
