@@ -8,26 +8,14 @@
 #include "io/RMemoryStream.h"
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32TestDriver.h"
+#include "support/AudioFileTestSupport.h"
 #include "support/RStringPrint.h"
 #include "windowing/win32/RClipboard.h"
 
 // The clipboard through the window server: text, streams and named private formats.
 namespace
 {
-std::string ThrownMessage(const std::function<void()>& action)
-{
-  try
-  {
-    action();
-  }
-  catch (const RException& error)
-  {
-    return Utf8(error.GetMessage());
-  }
-  return "(nothing thrown)";
-}
-
-RSharedBuffer Bytes(const std::string& text)
+RSharedBuffer BufferOf(const std::string& text)
 {
   RSharedBuffer buffer;
   buffer->Allocate(int32_t(text.size()));
@@ -84,7 +72,7 @@ TEST_F(RClipboard, EmptyTextStoresOneZeroCharacter)
 
 TEST_F(RClipboard, EightBitTextIsWidenedByteForByte)
 {
-  SetClipboardBuffer(CF_TEXT, Bytes(std::string("caf\xe9\0tail", 9)));
+  SetClipboardBuffer(CF_TEXT, BufferOf(std::string("caf\xe9\0tail", 9)));
   EXPECT_EQ(Units(GetClipboardText()), u"caf\u00e9");
 }
 
@@ -109,7 +97,7 @@ TEST_F(RClipboard, StreamsTravelUnderANamedPrivateFormat)
   GetClipboardBuffer(settings, raw);
   EXPECT_EQ(Text(raw), std::string(payload, sizeof payload - 1));
   // Only the latest data stays on the clipboard.
-  EXPECT_EQ(ThrownMessage([&] { GetClipboardBuffer(color, raw); }).rfind("No data present in clipboard. ", 0), 0u);
+  EXPECT_EQ(MessageOf([&] { GetClipboardBuffer(color, raw); }).rfind("No data present in clipboard. ", 0), 0u);
 }
 
 TEST_F(RClipboard, EmptyDataLeavesTheClipboardAsItWas)
@@ -141,7 +129,7 @@ TEST_F(RClipboard, FailuresCarryTheSystemTextAndLeaveTheClipboardClosed)
   for (const Case& c : cases)
   {
     RWin32TestDriver::LockClipboard(c.locked);
-    const std::string message = ThrownMessage(c.action);
+    const std::string message = MessageOf(c.action);
     EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.what << ": " << message;
     EXPECT_GT(message.size(), std::strlen("No data present in clipboard. ")) << c.what << ": the system text";
     RWin32TestDriver::LockClipboard(false);

@@ -77,23 +77,26 @@ RFont* RContentData::GetFont(RDrawer& drawer) const
   return drawer.GetStdFont(font >= 0 ? font : 0);
 }
 
-void RContentData::GetBorders(RDrawer& drawer, int32_t& bx, int32_t& by) const
+bool RContentData::GetTextSource(RDrawer& drawer, RTextLayout::Source& source) const
+{
+  if ((flags & HasText) == 0)
+    return false;
+  source.text = GetText();
+  source.font = GetFont(drawer);
+  source.position = 0;
+  return !source.text.IsEmpty() && source.font;
+}
+
+std::pair<int32_t, int32_t> RContentData::GetBorders(RDrawer& drawer) const
 {
   if (flags & OwnBorders)
-  {
-    bx = borderX;
-    by = borderY;
-    return;
-  }
-  bx = drawer.GetStdValue(4);
-  by = drawer.GetStdValue(5);
+    return {borderX, borderY};
+  return {drawer.GetStdValue(4), drawer.GetStdValue(5)};
 }
 
 void RContentData::GetSize(RDrawer& drawer, int32_t& w, int32_t& h) const
 {
-  int32_t bx = 0;
-  int32_t by = 0;
-  GetBorders(drawer, bx, by);
+  const auto [bx, by] = GetBorders(drawer);
   w = h = 0;
   if (flags & HasText)
     UnwrappedSize(GetText(), GetFont(drawer), w, h);
@@ -105,18 +108,12 @@ void RContentData::GetSize(RDrawer& drawer, int32_t& w, int32_t& h) const
 int32_t RContentData::GetHeightForWidth(RDrawer& drawer, int32_t w,
                                         int32_t* outWidth) const
 {
-  int32_t bx = 0;
-  int32_t by = 0;
-  GetBorders(drawer, bx, by);
+  const auto [bx, by] = GetBorders(drawer);
   int32_t h = 0;
   int32_t laidOut = 0;
-  const RString shown = flags & HasText ? GetText() : RString();
-  RFont* textFont = GetFont(drawer);
-  if (!shown.IsEmpty() && textFont)
-  {
-    RTextLayout::Source source{shown, textFont, 0};
+  RTextLayout::Source source;
+  if (GetTextSource(drawer, source))
     h = RTextLayout::MeasureHeight(source, w - 2 * bx, &laidOut, textFlags);
-  }
   if (outWidth)
     *outWidth = laidOut + 2 * bx;
   return h + 2 * by;
@@ -124,47 +121,33 @@ int32_t RContentData::GetHeightForWidth(RDrawer& drawer, int32_t w,
 
 int32_t RContentData::GetWidthForHeight(RDrawer& drawer, int32_t h) const
 {
-  int32_t bx = 0;
-  int32_t by = 0;
-  GetBorders(drawer, bx, by);
+  const auto [bx, by] = GetBorders(drawer);
   int32_t w = 0;
-  const RString shown = flags & HasText ? GetText() : RString();
-  RFont* textFont = GetFont(drawer);
-  if (!shown.IsEmpty() && textFont)
-  {
-    RTextLayout::Source source{shown, textFont, 0};
+  RTextLayout::Source source;
+  if (GetTextSource(drawer, source))
     w = RTextLayout::MeasureWidthForHeight(source, h - 2 * by, textFlags);
-  }
   return w + 2 * bx;
 }
 
 int32_t RContentData::GetMinimumWidth(RDrawer& drawer) const
 {
-  int32_t bx = 0;
-  int32_t by = 0;
-  GetBorders(drawer, bx, by);
+  const auto [bx, by] = GetBorders(drawer);
   int32_t w = 0;
-  const RString shown = flags & HasText ? GetText() : RString();
-  RFont* textFont = GetFont(drawer);
-  if (!shown.IsEmpty() && textFont)
-  {
-    RTextLayout::Source source{shown, textFont, 0};
+  RTextLayout::Source source;
+  if (GetTextSource(drawer, source))
     w = RTextLayout::MeasureMinWidth(source, textFlags);
-  }
   return w + 2 * bx;
 }
 
 int32_t RContentData::GetHeight(RDrawer& drawer) const
 {
-  int32_t bx = 0;
-  int32_t by = 0;
-  GetBorders(drawer, bx, by);
+  const auto [bx, by] = GetBorders(drawer);
   int32_t h = 0;
-  const RString shown = flags & HasText ? GetText() : RString();
-  if (!shown.IsEmpty())
+  RTextLayout::Source source;
+  if (GetTextSource(drawer, source))
   {
     int32_t unusedWidth = 0;
-    UnwrappedSize(shown, GetFont(drawer), unusedWidth, h);
+    UnwrappedSize(source.text, source.font, unusedWidth, h);
   }
   return h + 2 * by;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "foundation/REnumerations.h"
 #include "foundation/RRectangle.h"
 #include "foundation/RString.h"
 #include "graphics/RColor.h"
+#include "graphics/font/RTextLayout.h"
 
 class RDrawer;
 class RFont;
@@ -67,7 +69,10 @@ public:
 
 private:
   RFont* GetFont(RDrawer& drawer) const;
-  void GetBorders(RDrawer& drawer, int32_t& bx, int32_t& by) const;
+  // The own borders, else the style's: x and y.
+  std::pair<int32_t, int32_t> GetBorders(RDrawer& drawer) const;
+  // The shown text in its font; false when there is no text to measure.
+  bool GetTextSource(RDrawer& drawer, RTextLayout::Source& source) const;
 };
 
 // The block of size w x h placed in the inclusive rectangle by the alignment flags (1 left,

@@ -25,6 +25,22 @@ int64_t ReadNumber(const RXmlItem& item, const char* name, int64_t fallback)
   const RString text = item.GetAttribute(RString(name), RString::FromInteger(fallback));
   return std::clamp<int64_t>(RString::ToInteger(text, 10), INT32_MIN, INT32_MAX);
 }
+
+// Moves the span [low, high] inside [first, last] without changing its length; the first
+// edge wins when the span is longer.
+void MoveInside(int64_t& low, int64_t& high, int32_t first, int32_t last)
+{
+  if (high > last)
+  {
+    low -= high - last;
+    high = last;
+  }
+  if (low < first)
+  {
+    high += first - low;
+    low = first;
+  }
+}
 }  // namespace
 
 RString RControl::GetStateFilePath()
@@ -174,26 +190,8 @@ void RControl::RestoreWindowGeometry(const RXmlItem& item)
   // Far off the screen: ignored rather than pulled in.
   if (left < -workWidth || top < -workHeight || right >= 2 * workWidth || bottom >= 2 * workHeight)
     return;
-  if (right > work.x2)
-  {
-    left -= right - work.x2;
-    right = work.x2;
-  }
-  if (left < work.x1)
-  {
-    right += work.x1 - left;
-    left = work.x1;
-  }
-  if (bottom > work.y2)
-  {
-    top -= bottom - work.y2;
-    bottom = work.y2;
-  }
-  if (top < work.y1)
-  {
-    bottom += work.y1 - top;
-    top = work.y1;
-  }
+  MoveInside(left, right, work.x1, work.x2);
+  MoveInside(top, bottom, work.y1, work.y2);
   left = std::max<int64_t>(left, 0);
   top = std::max<int64_t>(top, 0);
   x = int32_t(left);
