@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "windowing/win32/RWindowSystemMSWindows.h"
 #include "windowing/win32/RWindows.h"
 #include "RTestStyle.h"
+#include "support/TempFolder.h"
 
 // A control that logs the event types it processes and the clicks posted to it.
 class RLoggingControl : public RControl
@@ -81,6 +83,10 @@ protected:
   void SetUp() override
   {
     RWin32TestDriver::Reset();
+    // Window state files go to a folder of the test's own.
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    savedDataHome = saved ? std::string(saved) : std::string("\1");
+    ::setenv("XDG_DATA_HOME", dataHome.GetPath().c_str(), 1);
     style = new RTestStyle;
     module = std::make_unique<RWindowsModule>();
     RWindows::CreateWindows(module.get(), style, nullptr);
@@ -92,6 +98,10 @@ protected:
     module.reset();
     REventProcessor::Global().DispatchEvents();
     RWin32TestDriver::Reset();
+    if (savedDataHome == "\1")
+      ::unsetenv("XDG_DATA_HOME");
+    else
+      ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
   }
   // Runs what is queued for the GUI thread, the posted events included.
   void Pump()
@@ -116,6 +126,8 @@ protected:
   }
   static uint32_t Bgra(RColor c) { return uint32_t(c.blue) | uint32_t(c.green) << 8 | uint32_t(c.red) << 16 | 0xFF000000u; }
 
+  TempFolder dataHome{"kelvane-winstate"};
+  std::string savedDataHome;
   RTestStyle* style = nullptr;
   std::unique_ptr<RWindowsModule> module;
   RWindows* windows = nullptr;

@@ -504,15 +504,6 @@ void RControl::OnTimer()
   RepaintNow();
 }
 
-bool RControl::StoreState(RXmlItem&)
-{
-  return false;
-}
-
-void RControl::LoadState(RXmlItem&)
-{
-}
-
 // Geometry.
 
 void RControl::SetPosition(int32_t newX, int32_t newY)

@@ -211,6 +211,13 @@ public:
   void SetNativeParent(HWND nativeParent);
   void UpdateFromNativeRectangle(bool resize);
 
+  // Window state files: "<name>.winstate" in the data folder of the window module.
+  RString GetStateFilePath();
+  // True when writing failed.
+  bool StoreStateToFile();
+  // 0 when a state file was read and applied; 1 when there was none or it was unusable.
+  int32_t LoadStateFromFile();
+
   // Routing, focus and the mouse.
   int32_t DispatchEvent(RSystemEvent* event);
   void ForwardEvent(RControl* target, RSystemEvent* event);
@@ -417,6 +424,7 @@ private:
   void DeleteChild(RControl* child, bool& focusedDeleted);
   void InvalidateFeedback();
   void PostClick(ROnClick& event, const RSystemEvent& source);
+  void RestoreWindowGeometry(const RXmlItem& item);
 
   bool destroying = false;
   void InvalidateArea(const RRectangle& area, bool alwaysNative);

@@ -15,6 +15,11 @@ void RControl::RefreshWindow()
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   RControl* const top = window;
   top->painting = false;
+  if (top->autoSaveState && !top->stateLoaded)
+  {
+    top->LoadStateFromFile();
+    top->stateLoaded = true;
+  }
   RStyle* effective = GetStyle();
   if (top->collapsed && effective)
     effective->GetCaptionSize(top, top->collapsedWidth, top->collapsedHeight);
@@ -86,6 +91,8 @@ void RControl::HideWindow()
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   RControl* const top = window;
   top->ownedShow = false;
+  if (top->autoSaveState && !(top->saveOnConfirmOnly && top->modalResult != 0 && top->modalResult != 1))
+    top->StoreStateToFile();
   for (int32_t i = 0; i < top->ownedWindows.GetCount(); ++i)
     top->ownedWindows[i]->HideWindow();
   top->ReleaseMouse();

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/RException.h"
+#include "graphics/drawer/RDrawer.h"
+#include "graphics/font/RFont.h"
+#include "io/RXmlItem.h"
+#include "support/RStringPrint.h"
+#include "windowing/control/RContentData.h"
+
+// Text content: its five measurements, alignment and loading from XML.
+namespace
+{
+class FontFile : public RFontDescriptor
+{
+public:
+  FontFile() { SetPath(RString::FromText("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")); }
+};
+
+// A drawer whose style gives one monospaced font and borders of 3 and 2 pixels.
+class MeasuringDrawer : public RDrawer
+{
+public:
+  MeasuringDrawer()
+  {
+    font.LoadFromFile(FontFile());
+    font.SetSize(-16, -16);
+  }
+  RFont* GetStdFont(int32_t index) override
+  {
+    fontsAsked.push_back(index);
+    return &font;
+  }
+  int32_t GetStdValue(int32_t index) override { return index == 4 ? 3 : index == 5 ? 2 : 0; }
+
+  RFont font;
+  std::vector<int32_t> fontsAsked;
+};
+
+RContentData Text(const char* text, int32_t textFlags)
+{
+  RContentData content;
+  content.SetText(RString::FromText(text));
+  content.textFlags = uint8_t(textFlags);
+  return content;
+}
+
+RString CallbackText(const RContentData&)
+{
+  static int calls = 0;
+  return RString::FromInteger(int32_t(++calls) * 111);
+}
+}  // namespace
+
+class RContentDataTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    advance = drawer.font.GetGlyph('a')->advanceX;
+    line = drawer.font.GetLineHeight();
+    ASSERT_GT(advance, 0);
+    ASSERT_GT(line, 0);
+  }
+  MeasuringDrawer drawer;
+  int32_t advance = 0;
+  int32_t line = 0;
+};
+
+TEST_F(RContentDataTest, NaturalSizeOfATextAddsTheStyleBorders)
+{
+  RContentData content = Text("abcd", 8);
+  int32_t w = 0, h = 0;
+  content.GetSize(drawer, w, h);
+  EXPECT_EQ(w, 4 * advance + 2 * 3);
+  EXPECT_EQ(h, line + 2 * 2);
+  EXPECT_EQ(content.GetHeight(drawer), line + 4);
+  EXPECT_EQ(content.GetMinimumWidth(drawer), 4 * advance + 6);
+  EXPECT_EQ(drawer.fontsAsked.front(), 0);  // no font of its own: font 0
+}
+
+TEST_F(RContentDataTest, EmptyTextAndNothingMeasureAsTheRulesSay)
+{
+  RContentData empty = Text("", 8);
+  int32_t w = -1, h = -1;
+  empty.GetSize(drawer, w, h);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, line + 4);
+  EXPECT_EQ(empty.GetHeight(drawer), 4);
+  EXPECT_TRUE(empty.IsEmpty());
+
+  RContentData nothing;
+  nothing.GetSize(drawer, w, h);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 4);
+  int32_t laid = -1;
+  EXPECT_EQ(nothing.GetHeightForWidth(drawer, 100, &laid), 4);
+  EXPECT_EQ(laid, 6);
+  EXPECT_EQ(nothing.GetWidthForHeight(drawer, 100), 6);
+  EXPECT_FALSE(nothing.CanFitHeight());
+}
+
+TEST_F(RContentDataTest, HeightForWidthWrapsAndWidthForHeightUnwraps)
+{
+  RContentData content = Text("aaa bbb", 0);
+  const int32_t narrow = 4 * advance + 6;  // room for "aaa " inside the borders
+  int32_t laid = 0;
+  EXPECT_EQ(content.GetHeightForWidth(drawer, narrow, &laid), 2 * line + 4);
+  EXPECT_EQ(laid, 3 * advance + 6);
+  EXPECT_EQ(content.GetWidthForHeight(drawer, 2 * line + 4), 3 * advance + 6);
+  EXPECT_EQ(content.GetWidthForHeight(drawer, line + 4), 7 * advance + 6);
+  EXPECT_TRUE(content.CanFitHeight());
+  content.textFlags = 16;  // single line
+  EXPECT_FALSE(content.CanFitHeight());
+}
+
+TEST_F(RContentDataTest, OwnBordersReplaceTheStyles)
+{
+  RContentData content = Text("ab", 8);
+  content.SetBorders(10, 1);
+  int32_t w = 0, h = 0;
+  content.GetSize(drawer, w, h);
+  EXPECT_EQ(w, 2 * advance + 20);
+  EXPECT_EQ(h, line + 2);
+}
+
+TEST_F(RContentDataTest, CallbackTextIsMeasuredAsReturnedOnEveryCall)
+{
+  RContentData content = Text("x", 8);
+  content.textCallback = &CallbackText;
+  EXPECT_EQ(Utf8(content.GetText()), "111");
+  int32_t w = 0, h = 0;
+  content.GetSize(drawer, w, h);
+  EXPECT_EQ(w, 3 * advance + 6);
+  EXPECT_EQ(Utf8(content.GetText()), "333");
+  content.SetText("plain");
+  EXPECT_EQ(Utf8(content.GetText()), "plain");
+}
+
+TEST(RContentAlignment, BlocksArePlacedByTheFlags)
+{
+  struct Case
+  {
+    uint8_t alignment;
+    RRectangle expected;
+  };
+  const RRectangle area{0, 0, 9, 19};
+  const Case cases[] = {
+    {AlignLeftTop, {0, 0, 9, 19}},       // left and top keep the edges
+    {AlignCenterCenter, {2, 8, 6, 11}},  // an odd leftover of 5 puts 2 on the left
+    {AlignRightBottom, {5, 16, 9, 19}},
+    {AlignRightTop, {5, 0, 9, 19}},
+    {AlignLeftBottom, {0, 16, 9, 19}},
+    {AlignCenterBottom, {2, 16, 6, 19}},
+  };
+  for (const Case& c : cases)
+  {
+    const RRectangle r = AlignRectangle(c.alignment, area, 5, 4);
+    EXPECT_EQ(r.x1, c.expected.x1) << int(c.alignment);
+    EXPECT_EQ(r.y1, c.expected.y1) << int(c.alignment);
+    EXPECT_EQ(r.x2, c.expected.x2) << int(c.alignment);
+    EXPECT_EQ(r.y2, c.expected.y2) << int(c.alignment);
+  }
+}
+
+TEST(RContentXml, KeysSetTheirFieldsAndAbsentOnesStay)
+{
+  RContentData content;
+  content.SetText("first");
+  content.spacing = 5;
+  RXmlItem item;
+  item.name = "content";
+  item.SetAttribute("TEXT", "second");
+  item.SetAttribute("alignment", "right,bottom");
+  item.SetAttribute("borderx", "7");
+  content.LoadFromXml(item);
+  EXPECT_EQ(Utf8(content.GetText()), "second");
+  EXPECT_EQ(content.alignment, AlignRightBottom);
+  EXPECT_EQ(content.borderX, 7);
+  EXPECT_EQ(content.spacing, 5);
+  item.SetAttribute("spacebetweentextandbitmap", "abc");
+  content.LoadFromXml(item);
+  EXPECT_EQ(content.spacing, 0);
+}
+
+TEST(RContentXml, AnUnknownAlignmentThrowsAndKeepsWhatWasRead)
+{
+  RContentData content;
+  RXmlItem item;
+  item.name = "content";
+  item.SetAttribute("text", "kept");
+  item.SetAttribute("alignment", "middle");
+  item.SetAttribute("borderx", "9");
+  std::string message;
+  try
+  {
+    content.LoadFromXml(item);
+  }
+  catch (const RException& error)
+  {
+    message = Utf8(error.GetMessage());
+  }
+  EXPECT_EQ(message, "Invalid RAlignment identifier to parse (middle).");
+  EXPECT_EQ(Utf8(content.GetText()), "kept");
+  EXPECT_EQ(content.borderX, 0);
+}
