@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "foundation/RException.h"
+#include "graphics/bitmap/RBitmap.h"
 #include "graphics/drawer/RDrawer.h"
 #include "graphics/font/RFont.h"
 #include "io/RXmlItem.h"
 #include "support/RStringPrint.h"
 #include "windowing/control/RContentData.h"
 
-// Text content: its five measurements, alignment and loading from XML.
+// Content of text and icons: its five measurements, alignment and loading from XML.
 namespace
 {
 class FontFile : public RFontDescriptor
@@ -19,7 +20,8 @@ public:
   FontFile() { SetPath(RString::FromText("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")); }
 };
 
-// A drawer whose style gives one monospaced font and borders of 3 and 2 pixels.
+// A drawer whose style gives one monospaced font, borders of 3 and 2 pixels, an icon spacing
+// of 4 and a 16 x 16 standard icon (index 0 only).
 class MeasuringDrawer : public RDrawer
 {
 public:
@@ -27,15 +29,21 @@ public:
   {
     font.LoadFromFile(FontFile());
     font.SetSize(-16, -16);
+    icon.Create(16, 16);
   }
   RFont* GetStdFont(int32_t index) override
   {
     fontsAsked.push_back(index);
     return &font;
   }
-  int32_t GetStdValue(int32_t index) override { return index == 4 ? 3 : index == 5 ? 2 : 0; }
+  RBaseBitmap* GetStdIcon(int32_t index) override { return index == 0 ? &icon : nullptr; }
+  int32_t GetStdValue(int32_t index) override
+  {
+    return index == 4 ? 3 : index == 5 ? 2 : index == 2 || index == 3 ? 4 : 0;
+  }
 
   RFont font;
+  RBitmap icon;
   std::vector<int32_t> fontsAsked;
 };
 
@@ -78,7 +86,7 @@ TEST_F(RContentDataTest, NaturalSizeOfATextAddsTheStyleBorders)
   EXPECT_EQ(h, line + 2 * 2);
   EXPECT_EQ(content.GetHeight(drawer), line + 4);
   EXPECT_EQ(content.GetMinimumWidth(drawer), 4 * advance + 6);
-  EXPECT_EQ(drawer.fontsAsked.front(), 0);  // no font of its own: font 0
+  EXPECT_EQ(drawer.fontsAsked.front(), -1);  // no font of its own: the drawer's control decides
 }
 
 TEST_F(RContentDataTest, EmptyTextAndNothingMeasureAsTheRulesSay)
@@ -137,6 +145,78 @@ TEST_F(RContentDataTest, CallbackTextIsMeasuredAsReturnedOnEveryCall)
   EXPECT_EQ(Utf8(content.GetText()), "333");
   content.SetText("plain");
   EXPECT_EQ(Utf8(content.GetText()), "plain");
+}
+
+RBitmap wideImage;
+RBaseBitmap* WideImage(const RContentData&)
+{
+  if (wideImage.GetWidth() == 0)
+    wideImage.Create(60, 16);
+  return &wideImage;
+}
+
+TEST_F(RContentDataTest, IconBesideATextAddsTheLargerSpacing)
+{
+  RContentData content = Text("ab", 8);
+  content.SetStdIcon(0);
+  ASSERT_EQ(content.iconPlacement, RContentData::IconLeft);
+  int32_t w = 0, h = 0;
+  content.GetSize(drawer, w, h);
+  const int32_t natural = 16 + 4 + 2 * advance + 6;
+  EXPECT_EQ(w, natural);
+  EXPECT_EQ(h, std::max(16, line) + 4);
+  int32_t laid = 0;
+  EXPECT_EQ(content.GetHeightForWidth(drawer, 500, &laid), std::max(16, line) + 4);
+  EXPECT_EQ(laid, natural);
+  EXPECT_EQ(content.GetWidthForHeight(drawer, 500), natural);
+  EXPECT_EQ(content.GetMinimumWidth(drawer), natural);
+  EXPECT_EQ(content.GetHeight(drawer), std::max(16, line) + 4);
+  content.spacing = 9;  // the own spacing wins when larger
+  EXPECT_EQ(content.GetMinimumWidth(drawer), natural + 5);
+  content.iconPlacement = RContentData::IconRight;
+  EXPECT_EQ(content.GetWidthForHeight(drawer, 500), natural + 5);
+}
+
+TEST_F(RContentDataTest, IconAboveAWiderThanTextIconStacksWithSpacing)
+{
+  RContentData content = Text("ab", 8);
+  content.SetIconFunction(&WideImage);
+  content.iconPlacement = RContentData::IconAbove;
+  int32_t w = 0, h = 0;
+  content.GetSize(drawer, w, h);
+  EXPECT_EQ(w, 60 + 6);
+  EXPECT_EQ(h, 16 + 4 + line + 4);
+  int32_t laid = 0;
+  EXPECT_EQ(content.GetHeightForWidth(drawer, 200, &laid), 16 + 4 + line + 4);
+  EXPECT_EQ(laid, 60 + 6);
+  EXPECT_EQ(content.GetHeight(drawer), 16 + 4 + line + 4);
+  EXPECT_EQ(content.GetWidthForHeight(drawer, 16 + 4 + line + 4), 60 + 6);
+  EXPECT_EQ(content.GetMinimumWidth(drawer), 60 + 6);
+}
+
+TEST_F(RContentDataTest, EmptyTextWithIconCountsALineOnlyInTheNaturalSize)
+{
+  RContentData content = Text("", 8);
+  content.SetStdIcon(0);
+  int32_t w = 0, h = 0;
+  content.GetSize(drawer, w, h);
+  EXPECT_EQ(w, 16 + 4 + 6);
+  EXPECT_EQ(h, std::max(16, line) + 4);
+  EXPECT_EQ(content.GetHeight(drawer), 16 + 4);
+  EXPECT_EQ(content.GetMinimumWidth(drawer), 16 + 6);
+  EXPECT_EQ(content.GetHeightForWidth(drawer, 100, nullptr), 16 + 4);
+  EXPECT_FALSE(content.IsEmpty());
+
+  RContentData iconOnly;
+  iconOnly.SetStdIcon(0);
+  iconOnly.GetSize(drawer, w, h);
+  EXPECT_EQ(w, 16 + 6);
+  EXPECT_EQ(h, 16 + 4);
+  RContentData missing;
+  missing.SetStdIcon(5);  // the style has none: measured as nothing
+  missing.GetSize(drawer, w, h);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 4);
 }
 
 TEST(RContentAlignment, BlocksArePlacedByTheFlags)
@@ -205,4 +285,34 @@ TEST(RContentXml, AnUnknownAlignmentThrowsAndKeepsWhatWasRead)
   EXPECT_EQ(message, "Invalid RAlignment identifier to parse (middle).");
   EXPECT_EQ(Utf8(content.GetText()), "kept");
   EXPECT_EQ(content.borderX, 0);
+}
+
+TEST(RContentXml, IconBitmapAndFontByName)
+{
+  struct Case
+  {
+    std::vector<std::pair<const char*, const char*>> attributes;
+    int32_t kind;
+    uintptr_t value;
+    int32_t font;
+  };
+  const Case cases[] = {
+    {{{"icon", "save"}}, RContentData::IconStdIcon, StdIconSave, -1},
+    {{{"Icon", "play"}, {"bitmap", "no"}}, RContentData::IconStdIcon, StdIconPlay, -1},  // icon wins
+    {{{"bitmap", "no"}, {"font", "bold"}}, RContentData::IconStdBitmap, StdBitmapNo, StdFontBold},
+    {{{"icon", "nosuchicon"}, {"font", ""}}, RContentData::IconStdIcon, 0, 0},  // unknown names give 0
+  };
+  for (const Case& c : cases)
+  {
+    RContentData content;
+    RXmlItem item;
+    item.name = "content";
+    for (const auto& [key, value] : c.attributes)
+      item.SetAttribute(key, value);
+    content.LoadFromXml(item);
+    EXPECT_TRUE(content.flags & RContentData::HasIcon);
+    EXPECT_EQ(content.iconKind, c.kind) << c.attributes[0].second;
+    EXPECT_EQ(content.iconValue, c.value) << c.attributes[0].second;
+    EXPECT_EQ(content.font, c.font) << c.attributes[0].second;
+  }
 }

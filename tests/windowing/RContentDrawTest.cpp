@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "foundation/REnumerations.h"
+#include "graphics/bitmap/RBitmap.h"
+#include "graphics/bitmap/RImageFiles.h"
+#include "graphics/drawer/RDrawerToRBitmap.h"
+#include "graphics/font/RAlphaMask.h"
+#include "graphics/font/RFont.h"
+#include "windowing/control/RContentData.h"
+
+// Content drawn into a bitmap: text placed by every alignment, icons by every placement,
+// alpha-mask icons tinted, everything clipped to the rectangle.
+namespace
+{
+const RColor White(255, 255, 255);
+const RColor TextRed(200, 0, 0);
+const RColor TintGreen(0, 160, 0);
+const RColor IconBlue(0, 0, 255);
+
+class FontFile : public RFontDescriptor
+{
+public:
+  FontFile() { SetPath(RString::FromText("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")); }
+};
+
+// A bitmap drawer whose style has one font, text colour 0 red, colour 1 green, borders of
+// 3 and 2, an icon spacing of 4 and a blue 16 x 16 standard icon.
+class PaintDrawer : public RDrawerToRBitmap
+{
+public:
+  explicit PaintDrawer(RBitmap* target) : RDrawerToRBitmap(target)
+  {
+    font.LoadFromFile(FontFile());
+    font.SetSize(-16, -16);
+    icon.Create(16, 16);
+    icon.Fill(IconBlue);
+  }
+  RFont* GetStdFont(int32_t) override { return &font; }
+  RBaseBitmap* GetStdIcon(int32_t index) override { return index == 0 ? &icon : nullptr; }
+  RColor GetStdColor(int32_t index) override { return index == 0 ? TextRed : index == 1 ? TintGreen : White; }
+  int32_t GetStdValue(int32_t index) override
+  {
+    return index == 4 ? 3 : index == 5 ? 2 : index == 2 || index == 3 ? 4 : 0;
+  }
+  int32_t GetStateAlpha() override { return 255; }
+
+  RFont font;
+  RBitmap icon;
+};
+
+// Whether the pixel shows the colour, up to the rounding of blending (alpha not compared).
+bool Near(RColor p, RColor color)
+{
+  return std::abs(p.red - color.red) <= 2 && std::abs(p.green - color.green) <= 2 &&
+         std::abs(p.blue - color.blue) <= 2;
+}
+
+// The inclusive box of the pixels that show (or, with invert, do not show) the colour.
+RRectangle Box(const RBitmap& bitmap, RColor color, bool invert)
+{
+  RRectangle box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  const RColor* pixels = bitmap.GetPixels();
+  for (int32_t y = 0; y < bitmap.GetHeight(); ++y)
+    for (int32_t x = 0; x < bitmap.GetWidth(); ++x)
+    {
+      const RColor p = pixels[y * bitmap.GetWidth() + x];
+      const bool same = Near(p, color);
+      if (same != invert)
+        box = {std::min(box.x1, x), std::min(box.y1, y), std::max(box.x2, x), std::max(box.y2, y)};
+    }
+  return box;
+}
+
+// The box of reddish text pixels: red clearly above green and blue.
+RRectangle TextBox(const RBitmap& bitmap)
+{
+  RRectangle box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  const RColor* pixels = bitmap.GetPixels();
+  for (int32_t y = 0; y < bitmap.GetHeight(); ++y)
+    for (int32_t x = 0; x < bitmap.GetWidth(); ++x)
+    {
+      const RColor p = pixels[y * bitmap.GetWidth() + x];
+      if (p.red > 150 && p.green < 120 && p.blue < 120)
+        box = {std::min(box.x1, x), std::min(box.y1, y), std::max(box.x2, x), std::max(box.y2, y)};
+    }
+  return box;
+}
+
+bool SamePixels(const RBitmap& a, const RBitmap& b)
+{
+  const int32_t count = a.GetWidth() * a.GetHeight();
+  for (int32_t i = 0; i < count; ++i)
+    if (a.GetPixels()[i].GetValue() != b.GetPixels()[i].GetValue())
+      return false;
+  return count > 0 && a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight();
+}
+
+RContentData Text(const char* text)
+{
+  RContentData content;
+  content.SetText(RString::FromText(text));
+  content.textFlags = 0;  // the alignment alone places the block
+  return content;
+}
+}  // namespace
+
+class RContentDrawTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    target.Create(200, 80);
+    target.Fill(White);
+    advance = drawer.font.GetGlyph('A')->advanceX;
+    line = drawer.font.GetLineHeight();
+    ASSERT_GT(advance, 0);
+  }
+  RBitmap target;
+  PaintDrawer drawer{&target};
+  int32_t advance = 0;
+  int32_t line = 0;
+};
+
+TEST_F(RContentDrawTest, TextBlockIsPlacedByEveryAlignment)
+{
+  const RRectangle area{10, 10, 189, 69};
+  const int32_t w = 3 * advance + 6;  // "Abc" with the borders
+  const int32_t h = line + 4;
+  struct Case
+  {
+    RAlignment alignment;
+    int32_t x1;
+    int32_t y1;
+  };
+  const int32_t cx = 10 + (189 - w - 10 + 1) / 2;
+  const int32_t cy = 10 + (69 - h - 10 + 1) / 2;
+  const int32_t right = 189 - w + 1;
+  const int32_t bottom = 69 - h + 1;
+  const Case cases[] = {
+    {AlignCenterCenter, cx, cy},  {AlignLeftCenter, 10, cy},    {AlignRightCenter, right, cy},
+    {AlignCenterTop, cx, 10},     {AlignLeftTop, 10, 10},       {AlignRightTop, right, 10},
+    {AlignCenterBottom, cx, bottom}, {AlignLeftBottom, 10, bottom}, {AlignRightBottom, right, bottom},
+  };
+  RBitmap sheet;  // every alignment side by side, for looking at
+  sheet.Create(200, 80 * 9);
+  int32_t row = 0;
+  for (const Case& c : cases)
+  {
+    RContentData content = Text("Abc");
+    content.alignment = c.alignment;
+    target.Fill(White);
+    content.Draw(drawer, area);
+
+    RBitmap expected;
+    expected.Create(200, 80);
+    expected.Fill(White);
+    PaintDrawer reference(&expected);
+    reference.AlignedTextOut(&reference.font, RRectangle{c.x1 + 3, c.y1 + 2, c.x1 + w - 4, c.y1 + h - 3},
+                             RString::FromText("Abc"), 0, TextRed, ColorOpAlphablend);
+    EXPECT_TRUE(SamePixels(target, expected)) << int(c.alignment);
+    const RRectangle ink = Box(target, White, true);
+    EXPECT_GE(ink.x1, c.x1 + 3) << int(c.alignment);
+    EXPECT_GE(ink.y1, c.y1 + 2) << int(c.alignment);
+    EXPECT_LE(ink.x2, c.x1 + w - 1) << int(c.alignment);
+    EXPECT_LE(ink.y2, c.y1 + h - 1) << int(c.alignment);
+    PaintDrawer(&sheet).BitBlt(RRectangle{0, row * 80, 199, row * 80 + 79}, target, 0, 0, 255, ColorOpCopy);
+    PaintDrawer(&sheet).Rectangle(RRectangle{10, row * 80 + 10, 189, row * 80 + 69}, RColor(0, 0, 0), ColorOpCopy);
+    ++row;
+  }
+  RImageFiles::SavePNGFile(sheet, RString::FromText("content-alignments.png"));
+}
+
+TEST_F(RContentDrawTest, DrawingStaysInsideTheRectangle)
+{
+  RContentData content = Text("A long text that does not fit");
+  content.alignment = AlignCenterCenter;
+  const RRectangle area{20, 20, 59, 29};
+  content.Draw(drawer, area);
+  const RRectangle ink = Box(target, White, true);
+  ASSERT_LE(ink.x1, ink.x2);  // something was drawn
+  EXPECT_GE(ink.x1, 20);
+  EXPECT_GE(ink.y1, 20);
+  EXPECT_LE(ink.x2, 59);
+  EXPECT_LE(ink.y2, 29);
+  EXPECT_EQ(drawer.GetClipRectangle().x1, 0);  // the old clip is back
+  EXPECT_EQ(drawer.GetClipRectangle().x2, 199);
+}
+
+TEST_F(RContentDrawTest, IconStandsWhereThePlacementSays)
+{
+  RBitmap sheet;
+  sheet.Create(200, 80 * 4);
+  for (int32_t placement = 0; placement < 4; ++placement)
+  {
+    RContentData content = Text("Ab");
+    content.SetStdIcon(0);
+    content.iconPlacement = placement;
+    const bool vertical = placement >= 2;
+    int32_t w = 0, h = 0;
+    content.GetSize(drawer, w, h);
+    ASSERT_EQ(w, vertical ? std::max(16, 2 * advance) + 6 : 16 + 4 + 2 * advance + 6);
+    ASSERT_EQ(h, vertical ? 16 + 4 + line + 4 : std::max(16, line) + 4);
+    target.Fill(White);
+    const RRectangle area{10, 10, 10 + w - 1, 10 + h - 1};
+    const RRectangle inner{13, 12, 10 + w - 4, 10 + h - 3};
+    content.Draw(drawer, area);
+
+    const RRectangle icon = Box(target, IconBlue, false);
+    const RRectangle text = TextBox(target);
+    EXPECT_EQ(icon.x2 - icon.x1 + 1, 16) << placement;
+    EXPECT_EQ(icon.y2 - icon.y1 + 1, 16) << placement;
+    ASSERT_LE(text.x1, text.x2) << placement;
+    switch (placement)
+    {
+      case RContentData::IconRight:
+        EXPECT_EQ(icon.x2, inner.x2);
+        EXPECT_LT(text.x2, icon.x1 - 4 + 1);
+        break;
+      case RContentData::IconLeft:
+        EXPECT_EQ(icon.x1, inner.x1);
+        EXPECT_GE(text.x1, icon.x2 + 4);
+        break;
+      case RContentData::IconBelow:
+        EXPECT_EQ(icon.y2, inner.y2);
+        EXPECT_LT(text.y2, icon.y1 - 4 + 1);
+        break;
+      case RContentData::IconAbove:
+        EXPECT_EQ(icon.y1, inner.y1);
+        EXPECT_GE(text.y1, icon.y2 + 4);
+        break;
+    }
+    EXPECT_GE(std::min(icon.x1, text.x1), inner.x1) << placement;
+    EXPECT_LE(std::max(icon.y2, text.y2), inner.y2) << placement;
+    PaintDrawer(&sheet).BitBlt(RRectangle{0, placement * 80, 199, placement * 80 + 79}, target, 0, 0, 255,
+                               ColorOpCopy);
+  }
+  RImageFiles::SavePNGFile(sheet, RString::FromText("content-icons.png"));
+}
+
+TEST_F(RContentDrawTest, AlphaMaskIconIsTintedWithColourOneAndTheIconAlpha)
+{
+  RAlphaMask mask;
+  mask.Create(8, 8);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x)
+      mask.SetValue(x, y, 255);
+  RContentData content;
+  content.SetAlphaMask(&mask, 1);
+  EXPECT_EQ(content.iconColor, 1);
+  content.SetBorders(0, 0);
+  content.iconFlags = 0x01 | 0x08;  // left, top
+  content.Draw(drawer, RRectangle{0, 0, 19, 19});
+  EXPECT_EQ(Box(target, TintGreen, false).x1, 0);
+  EXPECT_EQ(Box(target, TintGreen, false).x2, 7);
+  EXPECT_EQ(Box(target, TintGreen, false).y2, 7);
+  EXPECT_EQ(Box(target, White, true).x2, 7);  // nothing else drawn
+
+  target.Fill(White);
+  content.iconAlpha = 128;
+  content.Draw(drawer, RRectangle{0, 0, 19, 19});
+  const RColor half = target.GetPixels()[0];
+  EXPECT_GT(half.red, 100);  // blended halfway between white and green
+  EXPECT_LT(half.red, 160);
+  EXPECT_EQ(Box(target, White, true).x2, 7);
+}
+
+TEST_F(RContentDrawTest, BitmapIconFitsByItsFlags)
+{
+  RBitmap image;
+  image.Create(6, 4);
+  image.Fill(IconBlue);
+  RContentData content;
+  content.SetImage(&image);
+  content.SetBorders(0, 0);
+  content.iconFlags = 0x02 | 0x10;  // right, bottom
+  content.Draw(drawer, RRectangle{0, 0, 29, 19});
+  const RRectangle icon = Box(target, IconBlue, false);
+  EXPECT_EQ(icon.x1, 24);
+  EXPECT_EQ(icon.y1, 16);
+  EXPECT_EQ(icon.x2, 29);
+  EXPECT_EQ(icon.y2, 19);
+}
+
+TEST_F(RContentDrawTest, NothingDrawsNothing)
+{
+  RContentData content;
+  content.Draw(drawer, RRectangle{0, 0, 199, 79});
+  EXPECT_GT(Box(target, White, true).x1, Box(target, White, true).x2);
+}
