@@ -69,6 +69,7 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
 int32_t GetWindowTextW(HWND hwnd, LPWSTR buffer, int32_t maxCount);
 int32_t GetWindowTextLengthW(HWND hwnd);
 int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+int32_t GetWindowRgn(HWND hwnd, HRGN region);
 
 // Painting.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);

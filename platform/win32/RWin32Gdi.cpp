@@ -770,6 +770,16 @@ int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   return 1;
 }
 
+int32_t GetWindowRgn(HWND hwnd, HRGN region) {
+  auto& s = RWin32Server::Get();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  RWin32ServerWindow* w = s.FindWindow(hwnd);
+  RWin32ServerGdiObject* r = region ? s.FindObject(region, Kind::Region) : nullptr;
+  if (!w || !r || !w->hasShape) return ERROR;
+  r->region = w->shape;
+  return r->region.Type();
+}
+
 // ---------------------------------------------------------------------------
 // Drawing
 

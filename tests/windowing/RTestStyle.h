@@ -6,6 +6,7 @@
 
 #include "graphics/bitmap/RBitmap.h"
 #include "graphics/drawer/RDrawer.h"
+#include "graphics/font/RAlphaMask.h"
 #include "graphics/gdi/RCursor.h"
 #include "windowing/control/RControl.h"
 #include "windowing/control/RControlRenderer.h"
@@ -123,8 +124,19 @@ public:
   void DrawTab(RControl*, RDrawer&, RRectangle, uint8_t) override {}
   void DrawMenuBarItem(RControl*, RDrawer&, RRectangle, uint8_t, uint8_t) override {}
   void DrawSplitterBar(RControl*, RDrawer&, RRectangle, int32_t, uint8_t) override {}
+  // With a shape width set, windows take the shape of their left shapeWidth columns.
+  void GetWindowAlphaMask(RControl* window, RAlphaMask& mask) override
+  {
+    if (shapeWidth <= 0)
+      return;
+    mask.Create(window->GetDisplayWidth(), window->GetDisplayHeight());
+    for (int32_t y = 0; y < window->GetDisplayHeight(); ++y)
+      for (int32_t x = 0; x < shapeWidth && x < window->GetDisplayWidth(); ++x)
+        mask.SetValue(x, y, 255);
+  }
 
   int32_t drawCount = 0;
+  int32_t shapeWidth = 0;
   int32_t releaseCount = 0;
 
 private:

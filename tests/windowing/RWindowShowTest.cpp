@@ -79,6 +79,26 @@ TEST_F(RWindowShowing, AModalWindowEndedByAPostedMessageReturnsItsResult)
   EXPECT_EQ(dialog.ShowModal(window.get()), 2);
 }
 
+TEST_F(RWindowShowing, TheStylesShapeBecomesTheWindowsRegion)
+{
+  // The default window is shown without a shape: it stays rectangular.
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(window->Handle(), region), ERROR);
+  style->shapeWidth = 120;
+  RTestWindow shaped(50, 60, 300, 200);
+  shaped.ShowWindow();
+  Pump();
+  ASSERT_NE(GetWindowRgn(shaped.Handle(), region), ERROR);
+  RECT box{};
+  GetRgnBox(region, &box);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.top, 0);
+  EXPECT_EQ(box.right, 120);
+  EXPECT_EQ(box.bottom, shaped.GetDisplayHeight());
+  DeleteObject(region);
+  style->shapeWidth = 0;
+}
+
 TEST_F(RWindowShowing, AModalWindowBlocksInputToItsOwner)
 {
   RTestWindow dialog(120, 120, 100, 80);

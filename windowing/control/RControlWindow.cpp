@@ -1,5 +1,6 @@
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RTranslate.h"
+#include "graphics/font/RAlphaMask.h"
 #include "io/REncoding.h"
 #include "platform/win32/RWin32.h"
 #include "windowing/control/RControl.h"
@@ -41,6 +42,15 @@ void RControl::RefreshWindow()
     top->resizableY = (axes & 2) != 0;
   }
   top->painting = true;
+  if (effective)
+  {
+    // The style may give the window a shape; an empty mask keeps it rectangular.
+    RAlphaMask shape;
+    effective->GetWindowAlphaMask(top, shape);
+    if (shape.GetWidth() > 0 && shape.GetHeight() > 0)
+      if (RWindowSystem* system = GetWindowSystem())
+        system->SetRegion(top, shape);
+  }
   top->FlagForLayout();
   if (top->moveToScreenCenter)
   {
