@@ -601,3 +601,90 @@ void RTexturedStyle::DrawButtonFace(RControl* control, RDrawer& drawer)
   const RRectangle full{0, 0, control->GetDisplayWidth() - 1, control->GetDisplayHeight() - 1};
   group->image.Draw(drawer, full, control->GetDrawState());
 }
+
+void RTexturedStyle::SetValueButtonFlag(RControl& control)
+{
+  if (!HasValueButtonFlag(control))
+    control.tags.Add(ValueButtonTag, ROwnedPointer(nullptr, 0));
+}
+
+bool RTexturedStyle::HasValueButtonFlag(const RControl& control)
+{
+  return control.tags.Find(ValueButtonTag) >= 0;
+}
+
+int32_t RTexturedStyle::GetValueButtonWidth(RControl* control) const
+{
+  if (control->controlType != ControlTypeTracker || tracker.enableValueButton == 0 || !HasValueButtonFlag(*control))
+    return 0;
+  int32_t w = 0, h = 0;
+  tracker.valueButton.states[RTextured::Normal].GetMinimalSize(w, h);
+  return w;
+}
+
+bool RTexturedStyle::LaysOutValueButton(RControl* control) const
+{
+  const int32_t vbw = GetValueButtonWidth(control);
+  return vbw > 0 && double(control->GetDisplayWidth()) >= 1.3 * double(vbw);
+}
+
+RRectangle RTexturedStyle::GetTrackerValueButtonRectangle(RControl* control)
+{
+  if (!LaysOutValueButton(control))
+    return REmptyRectangle();
+  const int32_t w = control->GetDisplayWidth();
+  return RRectangle{std::max(w - GetValueButtonWidth(control), 0), 0, w - 1, control->GetDisplayHeight() - 1};
+}
+
+double RTexturedStyle::TrackerPositionToValue(RControl* control, int32_t x)
+{
+  const int32_t w = control->GetDisplayWidth();
+  const int32_t span = LaysOutValueButton(control) ? w - GetValueButtonWidth(control) - 1 : w;
+  const int32_t b = tracker.borderSize;
+  // A track with no room between its borders: every position is its start.
+  const double length = double(span) - 2.0 * double(b);
+  if (length <= 0)
+    return 0.0;
+  return (double(x) - double(b)) / length;
+}
+
+void RTexturedStyle::GetControlRectangles(RControl* control, RRectangle& inner, RRectangle& client)
+{
+  const int32_t kind = control->controlType;
+  bool done = false;
+  if (kind == ControlTypeTracker && GetValueButtonWidth(control) > 0)
+  {
+    const RRectangle r = GetTrackerValueButtonRectangle(control);
+    if (r.x2 >= r.x1 && r.y2 >= r.y1)
+    {
+      inner = client = r;
+      done = true;
+    }
+  }
+  else if (kind == ControlTypeRotator)
+  {
+    inner = client = RRectangle{0, 0, control->GetDisplayWidth() - 1, control->GetDisplayHeight() - 1};
+    done = true;
+  }
+  if (!done)
+    RBaseStyle::GetControlRectangles(control, inner, client);
+  if (kind < 0 || kind >= ControlTypeCount)
+    return;
+  const KindMetrics& m = kindMetrics[kind];
+  for (RRectangle* r : {&inner, &client})
+  {
+    r->x1 += m.contentOffsetX;
+    r->x2 += m.contentOffsetX;
+    r->y1 += m.contentOffsetY;
+    r->y2 += m.contentOffsetY;
+  }
+}
+
+void RTexturedStyle::GetCaptionSize(RControl* control, int32_t& width, int32_t& height)
+{
+  width = 0;
+  int32_t bx = 0, by = 0;
+  GetBorderSize(control->controlType, 1, bx, by);
+  const Caption* caption = GetKindCaption(control->controlType, control->captionType);
+  height = caption ? caption->captionHeight + by : 2 * by;
+}

@@ -153,6 +153,27 @@ public:
   void DrawCaptionItem(const CaptionItem& group, RControl* control, RDrawer& drawer, const RRectangle& rectangle,
                        uint8_t drawState);
 
+  // Tag under which a tracker marks that it may show a value button; trackers add it when
+  // they are made (with SetValueButtonFlag).
+  static constexpr uint32_t ValueButtonTag = 0x74627652;  // 'Rvbt'
+  static void SetValueButtonFlag(RControl& control);
+  static bool HasValueButtonFlag(const RControl& control);
+  // The tracker's value button width when it shows one (its group enables it and the control
+  // is flagged), else 0.
+  int32_t GetValueButtonWidth(RControl* control) const;
+  // True when the control, a tracker, is wide enough to lay out its value button.
+  bool LaysOutValueButton(RControl* control) const;
+
+  // Trackers with a laid-out value button take it as inner and client rectangle; rotators
+  // the whole control; then every kind moves both by its content offset.
+  void GetControlRectangles(RControl* control, RRectangle& inner, RRectangle& client) override;
+  // The caption band and frame of a collapsed control; the caption's "topborder" is not added.
+  void GetCaptionSize(RControl* control, int32_t& width, int32_t& height) override;
+  // The value 0..1 (not clamped) under the position, between the track's borders.
+  double TrackerPositionToValue(RControl* control, int32_t x) override;
+  // The value button at the right end of the tracker, else (0, 0, -1, -1).
+  RRectangle GetTrackerValueButtonRectangle(RControl* control) override;
+
   const KindMetrics& GetKindMetrics(int32_t kind) const { return kindMetrics[kind]; }
   const RString& GetStyleChoice() const { return styleChoice; }
   const RString& GetDefaultStyleChoice() const { return defaultStyleChoice; }

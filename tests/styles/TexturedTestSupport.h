@@ -14,8 +14,6 @@ class RTestTexturedStyle : public RTexturedStyle
 public:
   void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
   void DrawControl(RControl*, RDrawer&) override {}
-  double TrackerPositionToValue(RControl*, int32_t) override { return 0; }
-  RRectangle GetTrackerValueButtonRectangle(RControl*) override { return REmptyRectangle(); }
   int32_t ProcessScrollBarMouse(RControl*, RSystemEvent*) override { return 0; }
   int32_t GetScrollBarCursor(RControl*, int32_t, int32_t, int32_t) override { return 0; }
   void DrawItemCheckBox(RControl*, RDrawer&, uint8_t, RRectangle) override {}
