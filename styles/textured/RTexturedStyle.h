@@ -64,6 +64,10 @@ public:
     int32_t selectorOverlay = 0;
     int32_t borderSize = 0;
     int32_t enableValueButton = 0;
+    // A horizontal bar whose part between low and high (0..1) shows the selector; the value
+    // button at the right end when the control is flagged and wide enough.
+    void Draw(RDrawer& drawer, RControl* control, double low, double high, const RRectangle& rectangle,
+              uint8_t drawState) const;
   };
   struct RotaryItem
   {
@@ -144,6 +148,13 @@ public:
   // display rectangle in its draw state; other kinds draw nothing.
   void DrawButtonFace(RControl* control, RDrawer& drawer);
 
+  // The body of the control in its draw state, by kind.
+  void DrawControl(RControl* control, RDrawer& drawer) override;
+  // The triangle in the bottom right corner of a resizable window.
+  void DrawResizeGrip(RControl* control, RDrawer& drawer);
+  // A scroll bar's track, then its thumb over the extent the bar reports.
+  void DrawScrollBar(RControl* control, RDrawer& drawer);
+
   // The caption item group of a captioned kind, none for any other.
   const CaptionItem* GetCaptionGroup(int32_t kind) const;
   // The caption record of the kind's group for caption kind 1 to 3, else none.
@@ -206,6 +217,16 @@ public:
   Item splitterHorizontal;
 
 protected:
+  // What the controls above this layer know; a style that can see them overrides these.
+  // The tracker's selected range (0..1); none here.
+  virtual void GetTrackerRange(RControl* control, double& low, double& high);
+  // The progress bar's relative position (0..1); 0 here.
+  virtual double GetProgressPosition(RControl* control);
+  // Brings the scroll bar's thumb extent up to date for the arrow size and thumb height and
+  // gives its first and last pixel along the bar; no thumb (first > last) here.
+  virtual void UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
+                                    int32_t& last);
+
   // Reads an optional rotary group; an error inside it is reported and leaves the group
   // empty rather than half-read. True when the group was read whole.
   bool LoadOptionalRotary(RotaryItem& group, const RXmlItem& root, const char* name, const char* traceName);

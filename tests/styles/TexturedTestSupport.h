@@ -8,12 +8,12 @@
 #include "styles/textured/RTexturedStyle.h"
 #include "tests/styles/StyleTestSupport.h"
 
-// A textured style whose control drawing does nothing, for reading and image tests.
+// A textured style whose scroll-bar mouse handling and item drawing do nothing, for reading,
+// image, geometry and drawing tests.
 class RTestTexturedStyle : public RTexturedStyle
 {
 public:
   void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
-  void DrawControl(RControl*, RDrawer&) override {}
   int32_t ProcessScrollBarMouse(RControl*, RSystemEvent*) override { return 0; }
   int32_t GetScrollBarCursor(RControl*, int32_t, int32_t, int32_t) override { return 0; }
   void DrawItemCheckBox(RControl*, RDrawer&, uint8_t, RRectangle) override {}
@@ -54,6 +54,18 @@ struct TexturedDefinition
   {
     return "<" + name + (attributes.empty() ? "" : " " + attributes) + ">" + inner + "</" + name + ">";
   }
+  // An element holding the inner XML, built by appending.
+  static std::string Group(const std::string& name, const std::string& inner, const std::string& attributes = "")
+  {
+    std::string out = "<";
+    out += name;
+    if (!attributes.empty())
+      out += " " + attributes;
+    out += ">";
+    out += inner;
+    out += "</" + name + ">";
+    return out;
+  }
   // The "menu" element also holds the menu's selection items.
   static std::string CaptionGroup(const std::string& name)
   {
@@ -69,20 +81,17 @@ struct TexturedDefinition
     for (const char* name : {"window", "panel", "control", "edit", "menu"})
       d.elements.push_back({name, CaptionGroup(name)});
     for (const char* name : {"button", "captionbutton"})
-      d.elements.push_back({name, "<" + std::string(name) + ">" + Item("image") + "</" + name + ">"});
+      d.elements.push_back({name, Group(name, Item("image"))});
     d.elements.push_back({"checkbox", "<checkbox>" + Item("image") + Item("on") + Item("off") + Item("grayed") +
                                           "</checkbox>"});
     for (const char* name : {"tracker", "progressbar"})
-      d.elements.push_back({name, "<" + std::string(name) + ">" + Item("image") + Item("selector") + "</" + name + ">"});
+      d.elements.push_back({name, Group(name, Item("image") + Item("selector"))});
     for (const char* name : {"rotator", "knob"})
-      d.elements.push_back({name, "<" + std::string(name) + ">" + Item("image") + Item("selector") +
-                                      Item("valuebutton") + "</" + name + ">"});
+      d.elements.push_back({name, Group(name, Item("image") + Item("selector") + Item("valuebutton"))});
     for (const char* name : {"hscrollbar", "vscrollbar"})
-      d.elements.push_back({name, "<" + std::string(name) + " arrowsize=\"12\">" + Item("image") + Item("locator") +
-                                      "</" + name + ">"});
+      d.elements.push_back({name, Group(name, Item("image") + Item("locator"), "arrowsize=\"12\"")});
     for (const char* name : {"tabset", "menubar"})
-      d.elements.push_back({name, "<" + std::string(name) + ">" + Item("image") + Item("item") +
-                                      Item("selecteditem") + "</" + name + ">"});
+      d.elements.push_back({name, Group(name, Item("image") + Item("item") + Item("selecteditem"))});
     d.elements.push_back({"controlcheckbox", "<controlcheckbox iconon=\"on\" iconoff=\"off\" icongrayed=\"gray\"/>"});
     d.elements.push_back({"listcontrol", "<listcontrol>" + Item("selector") + Item("selecteditem") + "</listcontrol>"});
     d.elements.push_back({"treecontrol", "<treecontrol/>"});
