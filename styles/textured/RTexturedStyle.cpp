@@ -831,3 +831,38 @@ void RTexturedStyle::DrawControl(RControl* target, RDrawer& drawer)
     break;
   }
 }
+
+void RTexturedStyle::DrawItemSelection(RControl* target, RDrawer& drawer, RRectangle r, uint8_t itemFlags,
+                                       uint8_t isCurrent)
+{
+  uint8_t s = drawer.GetState();
+  // Rows flag enabled with 4 and selected with 8.
+  if (!(itemFlags & 4))
+    s = uint8_t(s & ~RTextured::StateEnabled);
+  const SelectionItems& pair = target->controlType == ControlTypeMenu ? menuSelection : listSelection;
+  if (itemFlags & 8)
+    pair.selectedItem.Draw(drawer, r, s);
+  if (isCurrent != 0)
+    pair.selector.Draw(drawer, r, s);
+}
+
+void RTexturedStyle::DrawTab(RControl*, RDrawer& drawer, RRectangle r, uint8_t selected)
+{
+  (selected != 0 ? tabSet.selectedItem : tabSet.item).Draw(drawer, r, drawer.GetState());
+}
+
+void RTexturedStyle::DrawMenuBarItem(RControl*, RDrawer& drawer, RRectangle r, uint8_t selected, uint8_t enabled)
+{
+  uint8_t s = drawer.GetState();
+  if (enabled == 0)
+    s = uint8_t(s & ~RTextured::StateEnabled);
+  (selected != 0 ? menuBar.selectedItem : menuBar.item).Draw(drawer, r, s);
+}
+
+void RTexturedStyle::DrawSplitterBar(RControl*, RDrawer& drawer, RRectangle r, int32_t direction, uint8_t pressed)
+{
+  // A bar being dragged looks clicked wherever the mouse is.
+  uint8_t s = drawer.GetState();
+  s = pressed != 0 ? uint8_t(s | RTextured::StateClicked) : uint8_t(s & ~RTextured::StateClicked);
+  (direction == 2 ? splitterVertical : splitterHorizontal).Draw(drawer, r, s);
+}

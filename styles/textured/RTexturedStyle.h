@@ -155,6 +155,16 @@ public:
   // A scroll bar's track, then its thumb over the extent the bar reports.
   void DrawScrollBar(RControl* control, RDrawer& drawer);
 
+  // Item-level pictures that controls ask for while painting their items, in the drawer's
+  // draw state: a row's selection and current-row marker, a tab, a menu bar entry, a splitter bar.
+  void DrawItemSelection(RControl* control, RDrawer& drawer, RRectangle rectangle, uint8_t itemFlags,
+                         uint8_t isCurrent) override;
+  void DrawTab(RControl* control, RDrawer& drawer, RRectangle rectangle, uint8_t selected) override;
+  void DrawMenuBarItem(RControl* control, RDrawer& drawer, RRectangle rectangle, uint8_t selected,
+                       uint8_t enabled) override;
+  void DrawSplitterBar(RControl* control, RDrawer& drawer, RRectangle rectangle, int32_t direction,
+                       uint8_t pressed) override;
+
   // The caption item group of a captioned kind, none for any other.
   const CaptionItem* GetCaptionGroup(int32_t kind) const;
   // The caption record of the kind's group for caption kind 1 to 3, else none.

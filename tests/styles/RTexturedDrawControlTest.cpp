@@ -1,6 +1,6 @@
 // Whole-control drawing of the textured style by kind, in every draw state: tracker and
 // progress bar tracks with their selection and value button, scroll bar track and thumb,
-// window resize grip.
+// window resize grip; the item-level pictures of rows, tabs, menu bar entries and splitters.
 
 #include <cstdlib>
 
@@ -47,12 +47,15 @@ protected:
   }
 };
 
-// A drawer whose "shape" colour is opaque black.
+// A drawer whose "shape" colour is opaque black and that keeps a draw state.
 class ShapeDrawer : public RDrawerToRBitmap
 {
 public:
   using RDrawerToRBitmap::RDrawerToRBitmap;
   RColor GetStdColor(int32_t) override { return RColor(0, 0, 0, 255); }
+  uint8_t GetState() override { return state; }
+  void SetState(uint8_t value) override { state = value; }
+  uint8_t state = 0;
 };
 
 // Grey normal, blue highlighted, red clicked, disabled at alpha 100; or one colour throughout.
@@ -82,6 +85,9 @@ TexturedDefinition DrawingDefinition()
   const std::string scrollBarParts = StatedItem("image") + PlainItem("locator", "green");
   d.Element("hscrollbar") = "<hscrollbar arrowsize=\"12\">" + scrollBarParts + "</hscrollbar>";
   d.Element("vscrollbar") = "<vscrollbar arrowsize=\"12\">" + scrollBarParts + "</vscrollbar>";
+  d.Element("tabset") = "<tabset>" + StatedItem("image") + Def::Item("item") + Def::Item("selecteditem") + "</tabset>";
+  d.Element("menubar") =
+      "<menubar>" + StatedItem("image") + Def::Item("item") + Def::Item("selecteditem") + "</menubar>";
   d.Element("window") = "<window>" + StatedItem("image") + Def::Item("smallcaption", "captionheight=\"10\"") +
                         Def::Item("normalcaption", "captionheight=\"14\"") +
                         Def::Item("largecaption", "captionheight=\"20\"") + "</window>";
@@ -251,6 +257,20 @@ TEST(RTexturedDrawControlTest, ResizableWindowsShowTheGrip)
   }
 }
 
+TEST(RTexturedDrawControlTest, TabSetAndMenuBarDrawTheirBarInEveryState)
+{
+  ValuedStyle style;
+  ASSERT_EQ(ReadTextured(style, DrawingDefinition()), "");
+  const RBitmap sheet =
+      DrawSheet(style, {{ControlTypeTabset, 80, 20}, {ControlTypeMenubar, 80, 16}}, "textured-bars.png");
+  for (size_t column = 0; column < std::size(States); ++column)
+    for (size_t row = 0; row < 2; ++row)
+    {
+      EXPECT_TRUE(Near(At(sheet, row, column, 40, 8), Track(States[column]))) << row << " " << column;
+      EXPECT_TRUE(Near(At(sheet, row, column, 81, 8), White));
+    }
+}
+
 TEST(RTexturedDrawControlTest, KindsWithoutBodyDrawNothing)
 {
   ValuedStyle style;
@@ -261,5 +281,78 @@ TEST(RTexturedDrawControlTest, KindsWithoutBodyDrawNothing)
   const RColor* pixels = sheet.GetPixels();
   for (size_t i = 0; i < size_t(sheet.GetWidth()) * size_t(sheet.GetHeight()); ++i)
     ASSERT_TRUE(Near(pixels[i], White)) << i;
+}
+
+TEST(RTexturedDrawControlTest, ItemPicturesFollowTheirFlagsAndTheDrawerState)
+{
+  TexturedDefinition d = DrawingDefinition();
+  d.Element("listcontrol") = "<listcontrol>" + PlainItem("selector", "green") + StatedItem("selecteditem") +
+                             "</listcontrol>";
+  d.Element("menu") = "<menu>" + Def::Item("image") + Def::Item("smallcaption", "captionheight=\"10\"") +
+                      Def::Item("normalcaption", "captionheight=\"14\"") +
+                      Def::Item("largecaption", "captionheight=\"20\"") + PlainItem("selector", "green") +
+                      PlainItem("selecteditem", "purple") + "</menu>";
+  d.Element("tabset") = "<tabset>" + Def::Item("image") + StatedItem("item") + PlainItem("selecteditem", "green") +
+                        "</tabset>";
+  d.Element("menubar") = "<menubar>" + Def::Item("image") + StatedItem("item") +
+                         PlainItem("selecteditem", "purple") + "</menubar>";
+  d.Element("splitter") = "<splitter>" + StatedItem("vimage") + PlainItem("himage", "green") + "</splitter>";
+  ValuedStyle style;
+  ASSERT_EQ(ReadTextured(style, d), "");
+  RControl list(nullptr, RString("l")), menu(nullptr, RString("m"));
+  list.SetControlType(ControlTypeListbox);
+  menu.SetControlType(ControlTypeMenu);
+  enum Call
+  {
+    Row,
+    MenuRow,
+    Tab,
+    MenuBarEntry,
+    Splitter
+  };
+  struct Case
+  {
+    Call call;
+    uint8_t state;
+    int32_t a, b;  // row flags and current; selected and enabled; direction and pressed
+    RColor expected;
+  };
+  const Case cases[] = {
+      {Row, 1, 8 | 4, 0, Grey},  {Row, 5, 8 | 4, 0, Blue},   {Row, 1, 8 | 4, 1, Green},
+      {Row, 1, 4, 1, Green},     {Row, 1, 4, 0, White},      {Row, 1, 8, 0, Track(0)},  // disabled row
+      {MenuRow, 1, 8 | 4, 0, Purple}, {MenuRow, 1, 4, 1, Green},
+      {Tab, 5, 0, 0, Blue},      {Tab, 9, 0, 0, Red},        {Tab, 1, 1, 0, Green},     {Tab, 0, 0, 0, Track(0)},
+      {MenuBarEntry, 1, 0, 1, Grey}, {MenuBarEntry, 1, 0, 0, Track(0)}, {MenuBarEntry, 1, 1, 1, Purple},
+      {Splitter, 1, 2, 1, Red},  {Splitter, 9, 2, 0, Grey},  {Splitter, 5, 2, 0, Blue}, {Splitter, 9, 1, 1, Green},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+  {
+    const Case& c = cases[i];
+    RBitmap target(20, 10);
+    target.Fill(White);
+    ShapeDrawer drawer(&target);
+    drawer.SetClipRectangle({0, 0, 19, 9});
+    drawer.SetState(c.state);
+    const RRectangle r{0, 0, 19, 9};
+    switch (c.call)
+    {
+    case Row:
+      style.DrawItemSelection(&list, drawer, r, uint8_t(c.a), uint8_t(c.b));
+      break;
+    case MenuRow:
+      style.DrawItemSelection(&menu, drawer, r, uint8_t(c.a), uint8_t(c.b));
+      break;
+    case Tab:
+      style.DrawTab(&list, drawer, r, uint8_t(c.a));
+      break;
+    case MenuBarEntry:
+      style.DrawMenuBarItem(&list, drawer, r, uint8_t(c.a), uint8_t(c.b));
+      break;
+    case Splitter:
+      style.DrawSplitterBar(&list, drawer, r, c.a, uint8_t(c.b));
+      break;
+    }
+    EXPECT_TRUE(Near(target.GetPixels()[5 * 20 + 10], c.expected)) << "case " << i;
+  }
 }
 }  // namespace

@@ -17,12 +17,8 @@ public:
   int32_t ProcessScrollBarMouse(RControl*, RSystemEvent*) override { return 0; }
   int32_t GetScrollBarCursor(RControl*, int32_t, int32_t, int32_t) override { return 0; }
   void DrawItemCheckBox(RControl*, RDrawer&, uint8_t, RRectangle) override {}
-  void DrawItemSelection(RControl*, RDrawer&, RRectangle, uint8_t, uint8_t) override {}
   void DrawTreeExpandBox(RControl*, RDrawer&, RRectangle, int32_t, int32_t, uint8_t) override {}
   void DrawTreeLines(RControl*, RDrawer&, int32_t, int32_t, int32_t, int32_t) override {}
-  void DrawTab(RControl*, RDrawer&, RRectangle, uint8_t) override {}
-  void DrawMenuBarItem(RControl*, RDrawer&, RRectangle, uint8_t, uint8_t) override {}
-  void DrawSplitterBar(RControl*, RDrawer&, RRectangle, int32_t, uint8_t) override {}
 };
 
 // An uncompressed 32-bit TGA whose pixel (x, y), counted from the top, is colorAt(x, y).
