@@ -866,3 +866,21 @@ void RTexturedStyle::DrawSplitterBar(RControl*, RDrawer& drawer, RRectangle r, i
   s = pressed != 0 ? uint8_t(s | RTextured::StateClicked) : uint8_t(s & ~RTextured::StateClicked);
   (direction == 2 ? splitterVertical : splitterHorizontal).Draw(drawer, r, s);
 }
+
+double RTexturedStyle::GetStateAlphaFactor(uint8_t drawState) const
+{
+  double f = (drawState & RDrawStateEnabled) ? 1.0 : double(GetStateFactor(RDrawStateEnabled));
+  for (const RDrawState bit : {RDrawStateFocused, RDrawStateHighlighted, RDrawStateClicked})
+    if (drawState & bit)
+      f *= double(GetStateFactor(bit));
+  return f;
+}
+
+void RTexturedStyle::DrawItemCheckBox(RControl*, RDrawer& drawer, uint8_t checkState, RRectangle r)
+{
+  const uint8_t k = checkState & 3;
+  const RBitmap& icon = k == 0 ? checkBoxIcons.off : k == 2 ? checkBoxIcons.grayed : checkBoxIcons.on;
+  const double alpha = double(checkBoxIconAlpha) * GetStateAlphaFactor(drawer.GetState());
+  const uint8_t opacity = alpha >= 255.0 ? 255 : alpha > 0.0 ? uint8_t(alpha) : 0;
+  drawer.StretchBlt(r, icon, {0, 0, icon.GetWidth() - 1, icon.GetHeight() - 1}, opacity, ColorOpAlphablend);
+}

@@ -160,6 +160,11 @@ public:
   void DrawItemSelection(RControl* control, RDrawer& drawer, RRectangle rectangle, uint8_t itemFlags,
                          uint8_t isCurrent) override;
   void DrawTab(RControl* control, RDrawer& drawer, RRectangle rectangle, uint8_t selected) override;
+  // The list, tree or menu item's check icon for the state (0 off, 2 grayed, else on),
+  // stretched to the rectangle at the icons' alpha times the state alpha factor.
+  void DrawItemCheckBox(RControl* control, RDrawer& drawer, uint8_t checkState, RRectangle rectangle) override;
+  // 1.0, or the disabled factor without the enabled bit, times the factor of each other bit set.
+  double GetStateAlphaFactor(uint8_t drawState) const;
   void DrawMenuBarItem(RControl* control, RDrawer& drawer, RRectangle rectangle, uint8_t selected,
                        uint8_t enabled) override;
   void DrawSplitterBar(RControl* control, RDrawer& drawer, RRectangle rectangle, int32_t direction,

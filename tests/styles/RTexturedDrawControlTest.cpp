@@ -355,4 +355,40 @@ TEST(RTexturedDrawControlTest, ItemPicturesFollowTheirFlagsAndTheDrawerState)
     EXPECT_TRUE(Near(target.GetPixels()[5 * 20 + 10], c.expected)) << "case " << i;
   }
 }
+
+TEST(RTexturedDrawControlTest, ItemCheckBoxShowsTheIconOfItsStateAtTheStateAlpha)
+{
+  TexturedDefinition d = DrawingDefinition();
+  const std::string colorsEnd = "blue=\"0000FFFF\"/>";
+  d.base.children.replace(d.base.children.find(colorsEnd), colorsEnd.size(),
+                          "blue=\"0000FFFF\" disabledalpha=\"0.5\" highlightedalpha=\"2\"/>");
+  d.base.parts.push_back({"on", SolidTGA(4, 4, Red), ""});
+  d.base.parts.push_back({"off", SolidTGA(4, 4, Blue), ""});
+  d.base.parts.push_back({"gray", SolidTGA(4, 4, Grey), ""});
+  d.Element("controlcheckbox") = "<controlcheckbox iconon=\"on\" iconoff=\"off\" icongrayed=\"gray\" alpha=\"200\"/>";
+  ValuedStyle style;
+  ASSERT_EQ(ReadTextured(style, d), "");
+  struct Case
+  {
+    uint8_t checkState, drawState;
+    RColor icon;
+    int32_t alpha;
+  };
+  // 200 x 0.5 when disabled; 200 x 2 is held at 255.
+  for (const Case& c : {Case{1, 1, Red, 200}, Case{3, 1, Red, 200}, Case{0, 1, Blue, 200}, Case{2, 1, Grey, 200},
+                        Case{1, 0, Red, 100}, Case{1, 5, Red, 255}})
+  {
+    RBitmap target(16, 16);
+    target.Fill(White);
+    ShapeDrawer drawer(&target);
+    drawer.SetClipRectangle({0, 0, 15, 15});
+    drawer.SetState(c.drawState);
+    RControl list(nullptr, RString("l"));
+    style.DrawItemCheckBox(&list, drawer, c.checkState, {2, 2, 13, 13});
+    const auto over = [&](int32_t top) { return uint8_t((top * (c.alpha + 1) + 255 * (255 - c.alpha)) >> 8); };
+    const RColor expected(over(c.icon.red), over(c.icon.green), over(c.icon.blue));
+    EXPECT_TRUE(Near(target.GetPixels()[13 * 16 + 13], expected)) << int32_t(c.checkState) << " " << int32_t(c.drawState);
+    EXPECT_TRUE(Near(target.GetPixels()[1 * 16 + 1], White));
+  }
+}
 }  // namespace
