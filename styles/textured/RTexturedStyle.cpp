@@ -601,3 +601,286 @@ void RTexturedStyle::DrawButtonFace(RControl* control, RDrawer& drawer)
   const RRectangle full{0, 0, control->GetDisplayWidth() - 1, control->GetDisplayHeight() - 1};
   group->image.Draw(drawer, full, control->GetDrawState());
 }
+
+void RTexturedStyle::SetValueButtonFlag(RControl& control)
+{
+  if (!HasValueButtonFlag(control))
+    control.tags.Add(ValueButtonTag, ROwnedPointer(nullptr, 0));
+}
+
+bool RTexturedStyle::HasValueButtonFlag(const RControl& control)
+{
+  return control.tags.Find(ValueButtonTag) >= 0;
+}
+
+int32_t RTexturedStyle::GetValueButtonWidth(RControl* control) const
+{
+  if (control->controlType != ControlTypeTracker || tracker.enableValueButton == 0 || !HasValueButtonFlag(*control))
+    return 0;
+  int32_t w = 0, h = 0;
+  tracker.valueButton.states[RTextured::Normal].GetMinimalSize(w, h);
+  return w;
+}
+
+bool RTexturedStyle::LaysOutValueButton(RControl* control) const
+{
+  const int32_t vbw = GetValueButtonWidth(control);
+  return vbw > 0 && double(control->GetDisplayWidth()) >= 1.3 * double(vbw);
+}
+
+RRectangle RTexturedStyle::GetTrackerValueButtonRectangle(RControl* control)
+{
+  if (!LaysOutValueButton(control))
+    return REmptyRectangle();
+  const int32_t w = control->GetDisplayWidth();
+  return RRectangle{std::max(w - GetValueButtonWidth(control), 0), 0, w - 1, control->GetDisplayHeight() - 1};
+}
+
+double RTexturedStyle::TrackerPositionToValue(RControl* control, int32_t x)
+{
+  const int32_t w = control->GetDisplayWidth();
+  const int32_t span = LaysOutValueButton(control) ? w - GetValueButtonWidth(control) - 1 : w;
+  const int32_t b = tracker.borderSize;
+  // A track with no room between its borders: every position is its start.
+  const double length = double(span) - 2.0 * double(b);
+  if (length <= 0)
+    return 0.0;
+  return (double(x) - double(b)) / length;
+}
+
+void RTexturedStyle::GetControlRectangles(RControl* control, RRectangle& inner, RRectangle& client)
+{
+  const int32_t kind = control->controlType;
+  bool done = false;
+  if (kind == ControlTypeTracker && GetValueButtonWidth(control) > 0)
+  {
+    const RRectangle r = GetTrackerValueButtonRectangle(control);
+    if (r.x2 >= r.x1 && r.y2 >= r.y1)
+    {
+      inner = client = r;
+      done = true;
+    }
+  }
+  else if (kind == ControlTypeRotator)
+  {
+    inner = client = RRectangle{0, 0, control->GetDisplayWidth() - 1, control->GetDisplayHeight() - 1};
+    done = true;
+  }
+  if (!done)
+    RBaseStyle::GetControlRectangles(control, inner, client);
+  if (kind < 0 || kind >= ControlTypeCount)
+    return;
+  const KindMetrics& m = kindMetrics[kind];
+  for (RRectangle* r : {&inner, &client})
+  {
+    r->x1 += m.contentOffsetX;
+    r->x2 += m.contentOffsetX;
+    r->y1 += m.contentOffsetY;
+    r->y2 += m.contentOffsetY;
+  }
+}
+
+void RTexturedStyle::GetCaptionSize(RControl* control, int32_t& width, int32_t& height)
+{
+  width = 0;
+  int32_t bx = 0, by = 0;
+  GetBorderSize(control->controlType, 1, bx, by);
+  const Caption* caption = GetKindCaption(control->controlType, control->captionType);
+  height = caption ? caption->captionHeight + by : 2 * by;
+}
+
+namespace
+{
+bool NotEmpty(const RRectangle& r)
+{
+  return r.x2 >= r.x1 && r.y2 >= r.y1;
+}
+}  // namespace
+
+void RTexturedStyle::ValueItem::Draw(RDrawer& drawer, RControl* control, double low, double high,
+                                     const RRectangle& r, uint8_t drawState) const
+{
+  const RRectangle keep = drawer.GetClipRectangle();
+  int32_t end = r.x2;
+  if (enableValueButton != 0 && HasValueButtonFlag(*control))
+  {
+    int32_t vbw = 0, vbh = 0;
+    valueButton.states[RTextured::Normal].GetMinimalSize(vbw, vbh);
+    if (double(r.x2 - r.x1 + 1) >= double(vbw) * 1.3)
+    {
+      valueButton.Draw(drawer, {r.x2 - vbw, r.y1, r.x2, r.y2}, drawState);
+      end = r.x2 - vbw - 1;
+    }
+  }
+  const int32_t length = end - 2 * borderSize - r.x1;
+  const int32_t a = int32_t(low * length) + borderSize;
+  const int32_t c = int32_t(high * length) + borderSize;
+  const RRectangle track{r.x1, r.y1, end, r.y2};
+  const int32_t top = std::max(r.y1, keep.y1), bottom = std::min(r.y2, keep.y2);
+  if (selectorOverlay != 0)
+    image.Draw(drawer, track, drawState);
+  else
+  {
+    // The track outside the selection only, so a half-transparent selector shows no track.
+    if (a > keep.x1)
+      if (const RRectangle left{std::max(r.x1, keep.x1), top, std::min(a - 1, keep.x2), bottom}; NotEmpty(left))
+      {
+        drawer.SetClipRectangle(left);
+        image.Draw(drawer, track, drawState);
+      }
+    if (c < keep.x2)
+      if (const RRectangle right{std::max(c + 1, keep.x1), top, std::min(end, keep.x2), bottom}; NotEmpty(right))
+      {
+        drawer.SetClipRectangle(right);
+        image.Draw(drawer, track, drawState);
+      }
+  }
+  if (const RRectangle slice{std::max(a, keep.x1), top, std::min(c, keep.x2), bottom}; NotEmpty(slice))
+  {
+    drawer.SetClipRectangle(slice);
+    selector.Draw(drawer, track, drawState);
+  }
+  drawer.SetClipRectangle(keep);
+}
+
+void RTexturedStyle::GetTrackerRange(RControl*, double& low, double& high)
+{
+  low = high = 0.0;
+}
+
+double RTexturedStyle::GetProgressPosition(RControl*)
+{
+  return 0.0;
+}
+
+void RTexturedStyle::UpdateScrollBarThumb(RControl*, int32_t, int32_t, int32_t& first, int32_t& last)
+{
+  first = 0;
+  last = -1;
+}
+
+void RTexturedStyle::DrawResizeGrip(RControl* target, RDrawer& drawer)
+{
+  if (!target->resizableX && !target->resizableY)
+    return;
+  RColor color = drawer.GetStdColor(StdColorShape);
+  color.alpha = uint8_t(((int32_t(color.alpha) + 1) * 180) >> 8);
+  const int32_t x2 = target->GetDisplayWidth() - 1, y2 = target->GetDisplayHeight() - 1;
+  RPointList points;
+  points.Add(RPoint(x2 - 6, y2 - 2));
+  points.Add(RPoint(x2 - 2, y2 - 2));
+  points.Add(RPoint(x2 - 2, y2 - 6));
+  drawer.FillPolygon(points, color, ColorOpAlphablend);
+}
+
+void RTexturedStyle::DrawScrollBar(RControl* target, RDrawer& drawer)
+{
+  const bool horizontal = target->controlType == ControlTypeHscrollbar;
+  const ScrollBarItem& group = horizontal ? horizontalScrollBar : verticalScrollBar;
+  const int32_t w = target->GetDisplayWidth(), h = target->GetDisplayHeight();
+  const uint8_t s = target->GetDrawState();
+  group.image.Draw(drawer, {0, 0, w - 1, h - 1}, s);
+  int32_t first = 0, last = -1;
+  UpdateScrollBarThumb(target, group.arrowSize, group.locatorHeight, first, last);
+  if (last < first)
+    return;
+  group.locator.Draw(drawer, horizontal ? RRectangle{first, 0, last, h - 1} : RRectangle{0, first, w - 1, last}, s);
+}
+
+void RTexturedStyle::DrawControl(RControl* target, RDrawer& drawer)
+{
+  const int32_t kind = target->controlType;
+  if (kind == ControlTypeEmpty || kind == ControlTypeNobackground)
+    return;
+  const uint8_t s = target->GetDrawState();
+  const RRectangle full{0, 0, target->GetDisplayWidth() - 1, target->GetDisplayHeight() - 1};
+  if (const CaptionItem* group = GetCaptionGroup(kind))
+  {
+    DrawCaptionItem(*group, target, drawer, full, s);
+    if (kind == ControlTypeWindow)
+      DrawResizeGrip(target, drawer);
+    return;
+  }
+  switch (kind)
+  {
+  case ControlTypeButton:
+  case ControlTypeCaptionbutton:
+    DrawButtonFace(target, drawer);
+    break;
+  case ControlTypeTracker:
+  {
+    double low = 0, high = 0;
+    GetTrackerRange(target, low, high);
+    tracker.Draw(drawer, target, low, high, full, s);
+    break;
+  }
+  case ControlTypeProgressbar:
+    progressBar.Draw(drawer, target, 0.0, GetProgressPosition(target), full, s);
+    break;
+  case ControlTypeHscrollbar:
+  case ControlTypeVscrollbar:
+    DrawScrollBar(target, drawer);
+    break;
+  case ControlTypeTabset:
+    tabSet.image.Draw(drawer, full, s);
+    break;
+  case ControlTypeMenubar:
+    menuBar.image.Draw(drawer, full, s);
+    break;
+  default:
+    break;
+  }
+}
+
+void RTexturedStyle::DrawItemSelection(RControl* target, RDrawer& drawer, RRectangle r, uint8_t itemFlags,
+                                       uint8_t isCurrent)
+{
+  uint8_t s = drawer.GetState();
+  // Rows flag enabled with 4 and selected with 8.
+  if (!(itemFlags & 4))
+    s = uint8_t(s & ~RTextured::StateEnabled);
+  const SelectionItems& pair = target->controlType == ControlTypeMenu ? menuSelection : listSelection;
+  if (itemFlags & 8)
+    pair.selectedItem.Draw(drawer, r, s);
+  if (isCurrent != 0)
+    pair.selector.Draw(drawer, r, s);
+}
+
+void RTexturedStyle::DrawTab(RControl*, RDrawer& drawer, RRectangle r, uint8_t selected)
+{
+  (selected != 0 ? tabSet.selectedItem : tabSet.item).Draw(drawer, r, drawer.GetState());
+}
+
+void RTexturedStyle::DrawMenuBarItem(RControl*, RDrawer& drawer, RRectangle r, uint8_t selected, uint8_t enabled)
+{
+  uint8_t s = drawer.GetState();
+  if (enabled == 0)
+    s = uint8_t(s & ~RTextured::StateEnabled);
+  (selected != 0 ? menuBar.selectedItem : menuBar.item).Draw(drawer, r, s);
+}
+
+void RTexturedStyle::DrawSplitterBar(RControl*, RDrawer& drawer, RRectangle r, int32_t direction, uint8_t pressed)
+{
+  // A bar being dragged looks clicked wherever the mouse is.
+  uint8_t s = drawer.GetState();
+  s = pressed != 0 ? uint8_t(s | RTextured::StateClicked) : uint8_t(s & ~RTextured::StateClicked);
+  (direction == 2 ? splitterVertical : splitterHorizontal).Draw(drawer, r, s);
+}
+
+double RTexturedStyle::GetStateAlphaFactor(uint8_t drawState) const
+{
+  double f = (drawState & RDrawStateEnabled) ? 1.0 : double(GetStateFactor(RDrawStateEnabled));
+  for (const RDrawState bit : {RDrawStateFocused, RDrawStateHighlighted, RDrawStateClicked})
+    if (drawState & bit)
+      f *= double(GetStateFactor(bit));
+  return f;
+}
+
+void RTexturedStyle::DrawItemCheckBox(RControl*, RDrawer& drawer, uint8_t checkState, RRectangle r)
+{
+  const uint8_t k = checkState & 3;
+  const RBitmap& icon = k == 0 ? checkBoxIcons.off : k == 2 ? checkBoxIcons.grayed : checkBoxIcons.on;
+  const double alpha = double(checkBoxIconAlpha) * GetStateAlphaFactor(drawer.GetState());
+  const uint8_t opacity = alpha >= 255.0 ? 255 : alpha > 0.0 ? uint8_t(alpha) : 0;
+  drawer.StretchBlt(r, icon, {0, 0, icon.GetWidth() - 1, icon.GetHeight() - 1}, opacity, ColorOpAlphablend);
+}

@@ -64,6 +64,10 @@ public:
     int32_t selectorOverlay = 0;
     int32_t borderSize = 0;
     int32_t enableValueButton = 0;
+    // A horizontal bar whose part between low and high (0..1) shows the selector; the value
+    // button at the right end when the control is flagged and wide enough.
+    void Draw(RDrawer& drawer, RControl* control, double low, double high, const RRectangle& rectangle,
+              uint8_t drawState) const;
   };
   struct RotaryItem
   {
@@ -144,6 +148,28 @@ public:
   // display rectangle in its draw state; other kinds draw nothing.
   void DrawButtonFace(RControl* control, RDrawer& drawer);
 
+  // The body of the control in its draw state, by kind.
+  void DrawControl(RControl* control, RDrawer& drawer) override;
+  // The triangle in the bottom right corner of a resizable window.
+  void DrawResizeGrip(RControl* control, RDrawer& drawer);
+  // A scroll bar's track, then its thumb over the extent the bar reports.
+  void DrawScrollBar(RControl* control, RDrawer& drawer);
+
+  // Item-level pictures that controls ask for while painting their items, in the drawer's
+  // draw state: a row's selection and current-row marker, a tab, a menu bar entry, a splitter bar.
+  void DrawItemSelection(RControl* control, RDrawer& drawer, RRectangle rectangle, uint8_t itemFlags,
+                         uint8_t isCurrent) override;
+  void DrawTab(RControl* control, RDrawer& drawer, RRectangle rectangle, uint8_t selected) override;
+  // The list, tree or menu item's check icon for the state (0 off, 2 grayed, else on),
+  // stretched to the rectangle at the icons' alpha times the state alpha factor.
+  void DrawItemCheckBox(RControl* control, RDrawer& drawer, uint8_t checkState, RRectangle rectangle) override;
+  // 1.0, or the disabled factor without the enabled bit, times the factor of each other bit set.
+  double GetStateAlphaFactor(uint8_t drawState) const;
+  void DrawMenuBarItem(RControl* control, RDrawer& drawer, RRectangle rectangle, uint8_t selected,
+                       uint8_t enabled) override;
+  void DrawSplitterBar(RControl* control, RDrawer& drawer, RRectangle rectangle, int32_t direction,
+                       uint8_t pressed) override;
+
   // The caption item group of a captioned kind, none for any other.
   const CaptionItem* GetCaptionGroup(int32_t kind) const;
   // The caption record of the kind's group for caption kind 1 to 3, else none.
@@ -152,6 +178,27 @@ public:
   // over or above the body as the record says. The title is not drawn here.
   void DrawCaptionItem(const CaptionItem& group, RControl* control, RDrawer& drawer, const RRectangle& rectangle,
                        uint8_t drawState);
+
+  // Tag under which a tracker marks that it may show a value button; trackers add it when
+  // they are made (with SetValueButtonFlag).
+  static constexpr uint32_t ValueButtonTag = 0x74627652;  // 'Rvbt'
+  static void SetValueButtonFlag(RControl& control);
+  static bool HasValueButtonFlag(const RControl& control);
+  // The tracker's value button width when it shows one (its group enables it and the control
+  // is flagged), else 0.
+  int32_t GetValueButtonWidth(RControl* control) const;
+  // True when the control, a tracker, is wide enough to lay out its value button.
+  bool LaysOutValueButton(RControl* control) const;
+
+  // Trackers with a laid-out value button take it as inner and client rectangle; rotators
+  // the whole control; then every kind moves both by its content offset.
+  void GetControlRectangles(RControl* control, RRectangle& inner, RRectangle& client) override;
+  // The caption band and frame of a collapsed control; the caption's "topborder" is not added.
+  void GetCaptionSize(RControl* control, int32_t& width, int32_t& height) override;
+  // The value 0..1 (not clamped) under the position, between the track's borders.
+  double TrackerPositionToValue(RControl* control, int32_t x) override;
+  // The value button at the right end of the tracker, else (0, 0, -1, -1).
+  RRectangle GetTrackerValueButtonRectangle(RControl* control) override;
 
   const KindMetrics& GetKindMetrics(int32_t kind) const { return kindMetrics[kind]; }
   const RString& GetStyleChoice() const { return styleChoice; }
@@ -185,6 +232,16 @@ public:
   Item splitterHorizontal;
 
 protected:
+  // What the controls above this layer know; a style that can see them overrides these.
+  // The tracker's selected range (0..1); none here.
+  virtual void GetTrackerRange(RControl* control, double& low, double& high);
+  // The progress bar's relative position (0..1); 0 here.
+  virtual double GetProgressPosition(RControl* control);
+  // Brings the scroll bar's thumb extent up to date for the arrow size and thumb height and
+  // gives its first and last pixel along the bar; no thumb (first > last) here.
+  virtual void UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
+                                    int32_t& last);
+
   // Reads an optional rotary group; an error inside it is reported and leaves the group
   // empty rather than half-read. True when the group was read whole.
   bool LoadOptionalRotary(RotaryItem& group, const RXmlItem& root, const char* name, const char* traceName);

@@ -8,23 +8,16 @@
 #include "styles/textured/RTexturedStyle.h"
 #include "tests/styles/StyleTestSupport.h"
 
-// A textured style whose control drawing does nothing, for reading and image tests.
+// A textured style whose scroll-bar mouse handling and item drawing do nothing, for reading,
+// image, geometry and drawing tests.
 class RTestTexturedStyle : public RTexturedStyle
 {
 public:
   void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
-  void DrawControl(RControl*, RDrawer&) override {}
-  double TrackerPositionToValue(RControl*, int32_t) override { return 0; }
-  RRectangle GetTrackerValueButtonRectangle(RControl*) override { return REmptyRectangle(); }
   int32_t ProcessScrollBarMouse(RControl*, RSystemEvent*) override { return 0; }
   int32_t GetScrollBarCursor(RControl*, int32_t, int32_t, int32_t) override { return 0; }
-  void DrawItemCheckBox(RControl*, RDrawer&, uint8_t, RRectangle) override {}
-  void DrawItemSelection(RControl*, RDrawer&, RRectangle, uint8_t, uint8_t) override {}
   void DrawTreeExpandBox(RControl*, RDrawer&, RRectangle, int32_t, int32_t, uint8_t) override {}
   void DrawTreeLines(RControl*, RDrawer&, int32_t, int32_t, int32_t, int32_t) override {}
-  void DrawTab(RControl*, RDrawer&, RRectangle, uint8_t) override {}
-  void DrawMenuBarItem(RControl*, RDrawer&, RRectangle, uint8_t, uint8_t) override {}
-  void DrawSplitterBar(RControl*, RDrawer&, RRectangle, int32_t, uint8_t) override {}
 };
 
 // An uncompressed 32-bit TGA whose pixel (x, y), counted from the top, is colorAt(x, y).
@@ -56,6 +49,18 @@ struct TexturedDefinition
   {
     return "<" + name + (attributes.empty() ? "" : " " + attributes) + ">" + inner + "</" + name + ">";
   }
+  // An element holding the inner XML, built by appending.
+  static std::string Group(const std::string& name, const std::string& inner, const std::string& attributes = "")
+  {
+    std::string out = "<";
+    out += name;
+    if (!attributes.empty())
+      out += " " + attributes;
+    out += ">";
+    out += inner;
+    out += "</" + name + ">";
+    return out;
+  }
   // The "menu" element also holds the menu's selection items.
   static std::string CaptionGroup(const std::string& name)
   {
@@ -71,20 +76,17 @@ struct TexturedDefinition
     for (const char* name : {"window", "panel", "control", "edit", "menu"})
       d.elements.push_back({name, CaptionGroup(name)});
     for (const char* name : {"button", "captionbutton"})
-      d.elements.push_back({name, "<" + std::string(name) + ">" + Item("image") + "</" + name + ">"});
+      d.elements.push_back({name, Group(name, Item("image"))});
     d.elements.push_back({"checkbox", "<checkbox>" + Item("image") + Item("on") + Item("off") + Item("grayed") +
                                           "</checkbox>"});
     for (const char* name : {"tracker", "progressbar"})
-      d.elements.push_back({name, "<" + std::string(name) + ">" + Item("image") + Item("selector") + "</" + name + ">"});
+      d.elements.push_back({name, Group(name, Item("image") + Item("selector"))});
     for (const char* name : {"rotator", "knob"})
-      d.elements.push_back({name, "<" + std::string(name) + ">" + Item("image") + Item("selector") +
-                                      Item("valuebutton") + "</" + name + ">"});
+      d.elements.push_back({name, Group(name, Item("image") + Item("selector") + Item("valuebutton"))});
     for (const char* name : {"hscrollbar", "vscrollbar"})
-      d.elements.push_back({name, "<" + std::string(name) + " arrowsize=\"12\">" + Item("image") + Item("locator") +
-                                      "</" + name + ">"});
+      d.elements.push_back({name, Group(name, Item("image") + Item("locator"), "arrowsize=\"12\"")});
     for (const char* name : {"tabset", "menubar"})
-      d.elements.push_back({name, "<" + std::string(name) + ">" + Item("image") + Item("item") +
-                                      Item("selecteditem") + "</" + name + ">"});
+      d.elements.push_back({name, Group(name, Item("image") + Item("item") + Item("selecteditem"))});
     d.elements.push_back({"controlcheckbox", "<controlcheckbox iconon=\"on\" iconoff=\"off\" icongrayed=\"gray\"/>"});
     d.elements.push_back({"listcontrol", "<listcontrol>" + Item("selector") + Item("selecteditem") + "</listcontrol>"});
     d.elements.push_back({"treecontrol", "<treecontrol/>"});
