@@ -107,28 +107,41 @@ void BM_KelvaneDetectionFFTWPeer(benchmark::State& state)
 }
 BENCHMARK(BM_KelvaneDetectionFFTWPeer)->Arg(2)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
-// A 512-frame stereo block of a lone member delaying by 300 samples, group step included.
-void BM_KelvaneProcessStereoBlock(benchmark::State& state)
+// A lone member of a group delaying by 300 samples, fed 512-frame stereo blocks of a sine and
+// a cosine; each step processes one block, group step included, as a playing host would.
+struct StereoBlockRun
 {
-  Plugin plugin;
-  plugin.parameters[Plugin::GroupParameter].data.enumeration.current = 25;
-  plugin.PrepareProcessing(2, 48000.0);
-  plugin.requestedDelay = 300;
-  std::vector<float> left(512), right(512);
-  for (int32_t i = 0; i < 512; ++i)
+  explicit StereoBlockRun(int32_t group) : left(512), right(512), outLeft(512), outRight(512)
   {
-    left[size_t(i)] = float(std::sin(0.01 * i));
-    right[size_t(i)] = float(std::cos(0.01 * i));
+    plugin.parameters[Plugin::GroupParameter].data.enumeration.current = group;
+    plugin.PrepareProcessing(2, 48000.0);
+    plugin.requestedDelay = 300;
+    for (int32_t i = 0; i < 512; ++i)
+    {
+      left[size_t(i)] = float(std::sin(0.01 * i));
+      right[size_t(i)] = float(std::cos(0.01 * i));
+    }
   }
-  std::vector<float> outLeft(512), outRight(512);
-  float* inputs[8] = {left.data(), right.data()};
-  float* outputs[8] = {outLeft.data(), outRight.data()};
-  RProcessingContext context{120.0, 0.0, 0.0, 4, 4};
-  for (auto _ : state)
+  void Step()
   {
     plugin.Process(&context, inputs, outputs, 512);
     context.position += 0.25;
-    benchmark::DoNotOptimize(outLeft[0]);
+  }
+
+  Plugin plugin;
+  std::vector<float> left, right, outLeft, outRight;
+  float* inputs[8] = {left.data(), right.data()};
+  float* outputs[8] = {outLeft.data(), outRight.data()};
+  RProcessingContext context{120.0, 0.0, 0.0, 4, 4};
+};
+
+void BM_KelvaneProcessStereoBlock(benchmark::State& state)
+{
+  StereoBlockRun run(25);
+  for (auto _ : state)
+  {
+    run.Step();
+    benchmark::DoNotOptimize(run.outLeft[0]);
   }
 }
 BENCHMARK(BM_KelvaneProcessStereoBlock);
@@ -137,31 +150,14 @@ BENCHMARK(BM_KelvaneProcessStereoBlock);
 // a host's run): the frame's fill position is set back before each block.
 void BM_KelvaneProcessBlockWithoutFrame(benchmark::State& state)
 {
-  Plugin plugin;
-  plugin.parameters[Plugin::GroupParameter].data.enumeration.current = 23;
-  plugin.PrepareProcessing(2, 48000.0);
-  plugin.requestedDelay = 300;
-  std::vector<float> left(512), right(512);
-  for (int32_t i = 0; i < 512; ++i)
-  {
-    left[size_t(i)] = float(std::sin(0.01 * i));
-    right[size_t(i)] = float(std::cos(0.01 * i));
-  }
-  std::vector<float> outLeft(512), outRight(512);
-  float* inputs[8] = {left.data(), right.data()};
-  float* outputs[8] = {outLeft.data(), outRight.data()};
-  RProcessingContext context{120.0, 0.0, 0.0, 4, 4};
+  StereoBlockRun run(23);
   for (int32_t i = 0; i < 16; ++i)  // lines and copies at their size
-  {
-    plugin.Process(&context, inputs, outputs, 512);
-    context.position += 0.25;
-  }
+    run.Step();
   for (auto _ : state)
   {
-    plugin.analysisFramePosition = 0;
-    plugin.Process(&context, inputs, outputs, 512);
-    context.position += 0.25;
-    benchmark::DoNotOptimize(outLeft[0]);
+    run.plugin.analysisFramePosition = 0;
+    run.Step();
+    benchmark::DoNotOptimize(run.outLeft[0]);
   }
 }
 BENCHMARK(BM_KelvaneProcessBlockWithoutFrame);
@@ -183,34 +179,23 @@ BENCHMARK(BM_KelvaneProcessMemcpyPeer);
 // transform, spectral step): a lone member's 512-frame stereo block delaying by 300 samples.
 void BM_KelvaneFrameCompletingBlock(benchmark::State& state)
 {
-  Plugin plugin;
-  plugin.parameters[Plugin::GroupParameter].data.enumeration.current = 23;
-  plugin.PrepareProcessing(2, 48000.0);
-  plugin.requestedDelay = 300;
+  StereoBlockRun run(23);
   std::mt19937 random(5);
   std::normal_distribution<float> gauss(0.0f, 0.3f);
-  std::vector<float> left(512), right(512), outLeft(512), outRight(512);
   for (int32_t i = 0; i < 512; ++i)
   {
-    left[size_t(i)] = gauss(random);
-    right[size_t(i)] = gauss(random);
+    run.left[size_t(i)] = gauss(random);
+    run.right[size_t(i)] = gauss(random);
   }
-  float* inputs[8] = {left.data(), right.data()};
-  float* outputs[8] = {outLeft.data(), outRight.data()};
-  RProcessingContext context{120.0, 0.0, 0.0, 4, 4};
   for (auto _ : state)
   {
-    while (plugin.analysisFramePosition != Plugin::FrameSize - 512)
-    {
-      plugin.Process(&context, inputs, outputs, 512);
-      context.position += 0.25;
-    }
+    while (run.plugin.analysisFramePosition != Plugin::FrameSize - 512)
+      run.Step();
     const auto start = std::chrono::steady_clock::now();
-    plugin.Process(&context, inputs, outputs, 512);
+    run.Step();
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    context.position += 0.25;
-    benchmark::DoNotOptimize(outLeft[0]);
+    benchmark::DoNotOptimize(run.outLeft[0]);
   }
 }
 // Timed by hand: only the completing block counts.
