@@ -7,20 +7,14 @@
 #include <thread>
 
 #include "platform/win32/RWin32Presenter.h"
-#include "support/RWin32Recorder.h"
+#include "support/RWin32RecorderTest.h"
 
 namespace {
 
 using Driver = RWin32TestDriver;
 
-class Win32Messages : public ::testing::Test {
+class Win32Messages : public RWin32RecorderTest {
 protected:
-  void SetUp() override { RWin32Recorder::Start(); }
-  void TearDown() override {
-    RWin32Recorder::Get().hook = nullptr;
-    RWin32TestDriver::Reset();
-  }
-  RWin32Recorder& rec = RWin32Recorder::Get();
 
   // A shown window with nothing left to paint and no records.
   HWND Quiet(int32_t x, int32_t y, int32_t w, int32_t h, const char16_t* cls = u"Recorder") {

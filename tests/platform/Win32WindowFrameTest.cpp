@@ -3,21 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/RWin32Recorder.h"
+#include "support/RWin32RecorderTest.h"
 
 namespace {
 
 using Driver = RWin32TestDriver;
 
-class Win32WindowFrame : public ::testing::Test {
-protected:
-  void SetUp() override { RWin32Recorder::Start(); }
-  void TearDown() override {
-    RWin32Recorder::Get().hook = nullptr;
-    RWin32TestDriver::Reset();
-  }
-  RWin32Recorder& rec = RWin32Recorder::Get();
-};
+using Win32WindowFrame = RWin32RecorderTest;
 
 TEST_F(Win32WindowFrame, StyleChangesAreAnnouncedAndMayBeAdjusted) {
   HWND hwnd = RWin32Recorder::Create(0, 0, 40, 40, WS_POPUP);
