@@ -1,0 +1,12 @@
+#include "controls/button/RSpacer.h"
+
+RSpacer::RSpacer(RControl* parent, const RString& name, RVector2DT<int> size) : RControl(parent, name)
+{
+  SetControlType(ControlTypeEmpty);
+  tabStop = false;
+  noFeedback = true;
+  minClientWidth = size.x;
+  minClientHeight = size.y;
+  layoutRatioX = 0;
+  layoutRatioY = 0;
+}
