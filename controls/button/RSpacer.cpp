@@ -9,4 +9,6 @@ RSpacer::RSpacer(RControl* parent, const RString& name, RVector2DT<int> size) : 
   minClientHeight = size.y;
   layoutRatioX = 0;
   layoutRatioY = 0;
+  // Its size is its minimal size, whatever the style's default.
+  sizeIsMinimum = true;
 }
