@@ -887,8 +887,7 @@ void ApplyRect(RWin32Server& s, RWin32ServerWindow& w, const RECT& rect, bool re
   if (newW == oldW && newH == oldH) return;
   auto surface = RWin32ServerPixels::Make(newW, newH, 32, true);
   if (!surface) surface = RWin32ServerPixels::Make(0, 0, 32, true);
-  // A size too large for memory leaves an empty surface: copy only what both hold.
-  const int32_t cw = std::min({oldW, newW, surface->width}), ch = std::min({oldH, newH, surface->height});
+  const int32_t cw = std::min(oldW, newW), ch = std::min(oldH, newH);
   if (w.surface && w.surface->width >= cw && w.surface->height >= ch)
     for (int32_t y = 0; y < ch; ++y) std::memcpy(surface->Row(y), w.surface->Row(y), static_cast<size_t>(cw) * 4);
   w.surface = surface;

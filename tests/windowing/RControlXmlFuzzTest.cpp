@@ -36,7 +36,13 @@ public:
     item.name = Below(8) == 0 ? "unknown" : "control";
     const size_t attributes = Below(9);
     for (size_t i = 0; i < attributes; ++i)
-      item.SetAttribute(RString::FromText(Pick(attributeNames)), Value());
+    {
+      const RString value = Value();
+      const int32_t number = int32_t(RString::ToInteger(value, 10));
+      if (number > 100000 || number < -100000)
+        huge = true;
+      item.SetAttribute(RString::FromText(Pick(attributeNames)), value);
+    }
     if (depth >= 3)
       return;
     const size_t children = Below(4);
@@ -47,6 +53,9 @@ public:
       item.AppendChild(child);
     }
   }
+
+  // A number beyond a screen's reach was written.
+  bool huge = false;
 
 private:
   template <size_t n>
@@ -60,7 +69,7 @@ private:
       return RString::FromText(Pick(valueTexts));
     // A number of any size and sign, sometimes with a tail.
     std::string text = Below(2) ? "-" : "";
-    text += std::to_string(Next()) + std::to_string(Below(1000));
+    text += Below(3) == 0 ? std::to_string(Next()) + std::to_string(Below(1000)) : std::to_string(Below(400));
     if (Below(3) == 0)
       text += Pick(valueTexts);
     return RString::FromText(text.c_str());
@@ -106,9 +115,11 @@ TEST_F(RControlXmlFuzz, RandomElementsBuildSoundTrees)
 {
   ElementMaker random(20261227u);
   int32_t thrown = 0;
+  int32_t shown = 0;
   for (int32_t round = 0; round < 200; ++round)
   {
     RXmlItem element;
+    random.huge = false;
     random.Fill(element, 0);
     RTestWindow window(10, 10, 320, 240);
     auto* root = new RControl(&window, "root");
@@ -122,6 +133,9 @@ TEST_F(RControlXmlFuzz, RandomElementsBuildSoundTrees)
       EXPECT_EQ(Utf8(e.GetMessage()).rfind("Invalid RAlignment identifier to parse (", 0), 0u) << round;
     }
     ExpectSound(*root);
+    // The stand-in window server has no maximal window size: only screen-sized trees are shown.
+    if (random.huge)
+      continue;
     try
     {
       window.ShowWindow();
@@ -134,8 +148,10 @@ TEST_F(RControlXmlFuzz, RandomElementsBuildSoundTrees)
       EXPECT_EQ(Utf8(e.GetMessage()), "Service \"compute plastic control size\" is not implemented.") << round;
     }
     window.HideWindow();
+    ++shown;
   }
-  // Both outcomes were reached.
+  // Both outcomes were reached, and trees were painted.
   EXPECT_GT(thrown, 0);
   EXPECT_LT(thrown, 200);
+  EXPECT_GT(shown, 20);
 }
