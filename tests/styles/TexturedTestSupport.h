@@ -8,16 +8,11 @@
 #include "styles/textured/RTexturedStyle.h"
 #include "tests/styles/StyleTestSupport.h"
 
-// A textured style whose scroll-bar mouse handling and item drawing do nothing, for reading,
-// image, geometry and drawing tests.
+// A textured style whose styles folder a test chooses.
 class RTestTexturedStyle : public RTexturedStyle
 {
 public:
   void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
-  int32_t ProcessScrollBarMouse(RControl*, RSystemEvent*) override { return 0; }
-  int32_t GetScrollBarCursor(RControl*, int32_t, int32_t, int32_t) override { return 0; }
-  void DrawTreeExpandBox(RControl*, RDrawer&, RRectangle, int32_t, int32_t, uint8_t) override {}
-  void DrawTreeLines(RControl*, RDrawer&, int32_t, int32_t, int32_t, int32_t) override {}
 };
 
 // An uncompressed 32-bit TGA whose pixel (x, y), counted from the top, is colorAt(x, y).
