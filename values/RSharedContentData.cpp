@@ -5,34 +5,30 @@
 struct RSharedContentData::Block
 {
   std::atomic<int32_t> references{1};
-  RString text;
-  int32_t textStyle = 0;
-  bool hasText = false;
+  RContentData content;
 };
 
 RSharedContentData::RSharedContentData() : block(new Block)
 {
 }
 
-RSharedContentData::RSharedContentData(const RString& text, int32_t textStyle) : block(new Block)
+RSharedContentData::RSharedContentData(const RString& text, int32_t textFlags) : block(new Block)
 {
-  block->text = text;
-  block->textStyle = textStyle;
-  block->hasText = true;
+  block->content.SetText(text);
+  block->content.textFlags = static_cast<uint8_t>(textFlags);
 }
 
 RSharedContentData::RSharedContentData(const RSharedContentData& other) : block(other.block)
 {
-  block->references.fetch_add(1);
+  block->references.fetch_add(1, std::memory_order_relaxed);
 }
 
 RSharedContentData& RSharedContentData::operator=(const RSharedContentData& other)
 {
   if (block != other.block)
   {
-    other.block->references.fetch_add(1);
-    if (block->references.fetch_sub(1) == 1)
-      delete block;
+    other.block->references.fetch_add(1, std::memory_order_relaxed);
+    Release(block);
     block = other.block;
   }
   return *this;
@@ -40,52 +36,63 @@ RSharedContentData& RSharedContentData::operator=(const RSharedContentData& othe
 
 RSharedContentData::~RSharedContentData()
 {
-  if (block->references.fetch_sub(1) == 1)
-    delete block;
+  Release(block);
 }
 
-const RString& RSharedContentData::GetText() const
+void RSharedContentData::Release(Block* released)
 {
-  return block->text;
+  if (released->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    delete released;
 }
 
-int32_t RSharedContentData::GetTextStyle() const
+const RContentData& RSharedContentData::Get() const
 {
-  return block->textStyle;
+  return block->content;
+}
+
+RContentData& RSharedContentData::Edit()
+{
+  if (block->references.load(std::memory_order_acquire) != 1)
+  {
+    Block* copy = new Block;
+    copy->content = block->content;
+    Release(block);
+    block = copy;
+  }
+  return block->content;
+}
+
+RString RSharedContentData::GetText() const
+{
+  return block->content.GetText();
+}
+
+int32_t RSharedContentData::GetTextFlags() const
+{
+  return block->content.textFlags;
 }
 
 bool RSharedContentData::HasText() const
 {
-  return block->hasText;
-}
-
-void RSharedContentData::MakePrivate()
-{
-  if (block->references.load() == 1)
-    return;
-  Block* copy = new Block;
-  copy->text = block->text;
-  copy->textStyle = block->textStyle;
-  copy->hasText = block->hasText;
-  if (block->references.fetch_sub(1) == 1)
-    delete block;
-  block = copy;
+  return (block->content.flags & RContentData::HasText) != 0;
 }
 
 void RSharedContentData::SetText(const RString& text)
 {
-  MakePrivate();
-  block->text = text;
-  block->hasText = true;
+  Edit().SetText(text);
 }
 
-void RSharedContentData::SetTextStyle(int32_t textStyle)
+void RSharedContentData::SetTextFlags(int32_t textFlags)
 {
-  MakePrivate();
-  block->textStyle = textStyle;
+  Edit().textFlags = static_cast<uint8_t>(textFlags);
+}
+
+void RSharedContentData::LoadFromXml(RXmlItem& item)
+{
+  Edit().LoadFromXml(item);
 }
 
 int32_t RSharedContentData::GetReferenceCount() const
 {
-  return block->references.load();
+  return block->references.load(std::memory_order_relaxed);
 }

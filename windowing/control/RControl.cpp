@@ -100,6 +100,7 @@ RControl::~RControl()
         ownedWindow->CloseWithOwnedWindows();
       }
     }
+    captionContent.reset();
     StopTimer();
     if (!parent && hasNativeWindow && system && system->IsVisible(this))
       system->Hide(this);
@@ -200,9 +201,16 @@ void RControl::SetControlType(RControlType type)
   Invalidate();
 }
 
+void RControl::SetCaptionContent(const RSharedContentData& content)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  captionContent = std::make_unique<RSharedContentData>(content);
+}
+
 void RControl::SetCaption(const RString& text, RCaptionType type)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
+  captionContent.reset();
   if (type == captionType && RString::CompareNoCase(text, caption) == 0)
     return;
   caption = text;

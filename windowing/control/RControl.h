@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/REventTarget.h"
 #include "foundation/RList.h"
@@ -9,6 +10,7 @@
 #include "foundation/RTagTable.h"
 #include "graphics/RColor.h"
 #include "platform/win32/RWin32Types.h"
+#include "values/RSharedContentData.h"
 #include "windowing/control/RRectangleMath.h"
 #include "windowing/control/RStyle.h"
 #include "windowing/events/REventParams.h"
@@ -97,6 +99,8 @@ public:
   void EnableFeedback() { noFeedback = false; }
   void SetCaption(const RString& text, RCaptionType type);
   void SetCaptionType(RCaptionType type);
+  // Content the caption is drawn with instead of its text; released when the caption changes.
+  void SetCaptionContent(const RSharedContentData& content);
   void SetCaptionFlags(uint8_t flags);
   void SetClientControl(RControl* control);
   void RegisterUnhandledEventListener();
@@ -377,6 +381,7 @@ public:
   bool paintPending = false;
   RString caption;
   RCaptionType captionType = CaptionNone;
+  std::unique_ptr<RSharedContentData> captionContent;
   RControlType controlType = ControlTypeControl;
   int32_t font = 0;
   uint8_t captionFlags = 0x0F;

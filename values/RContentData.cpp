@@ -1,4 +1,4 @@
-#include "windowing/control/RContentData.h"
+#include "values/RContentData.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "graphics/font/RFont.h"
 #include "io/RXmlItem.h"
 #include "support/RStringPrint.h"
-#include "windowing/control/RContentData.h"
+#include "values/RContentData.h"
 
 // Content of text and icons: its five measurements, alignment and loading from XML.
 namespace

@@ -9,7 +9,7 @@
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "graphics/font/RAlphaMask.h"
 #include "graphics/font/RFont.h"
-#include "windowing/control/RContentData.h"
+#include "values/RContentData.h"
 
 // Content drawn into a bitmap: text placed by every alignment, icons by every placement,
 // alpha-mask icons tinted, everything clipped to the rectangle.
