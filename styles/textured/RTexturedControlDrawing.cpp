@@ -10,7 +10,7 @@
 #include "graphics/drawer/RBitmapShapes.h"
 #include "graphics/font/RTextLayout.h"
 #include "styles/textured/RTexturedStyle.h"
-#include "windowing/control/RContentData.h"
+#include "values/RSharedContentData.h"
 #include "windowing/control/RControl.h"
 
 namespace
@@ -78,11 +78,6 @@ RControl* RTexturedStyle::GetCaptionPanel(RControl* control)
     if (child->overlay && child->name == name)
       return child;
   return nullptr;
-}
-
-bool RTexturedStyle::GetCaptionContent(RControl*, RContentData&)
-{
-  return false;
 }
 
 void RTexturedStyle::DrawCheckBox(RControl* target, RDrawer& drawer)
@@ -189,26 +184,34 @@ void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)
   RColor color = caption->textColor;
   color.alpha = ApplyStateAlpha(color.alpha, s);
 
-  RContentData content;
-  const bool hasContent = GetCaptionContent(target, content);
+  RSharedContentData content;
+  bool hasContent = false;
   RString text;
+  {
+    RSynchronizationObjectGuard guard(target->TreeLock(), 0);
+    if (target->captionContent)
+    {
+      content = *target->captionContent;
+      hasContent = true;
+    }
+    else
+      text = target->caption;
+  }
   RFont* font = nullptr;
   int32_t width = 0;
   if (hasContent)
   {
-    content.font = caption->font;
-    content.textColor = -1;
-    content.ownTextColor = color;
-    content.alignment = AlignLeftCenter;
+    // A private copy takes the title's font, colour and placement.
+    RContentData& title = content.Edit();
+    title.font = caption->font;
+    title.textColor = -1;
+    title.ownTextColor = color;
+    title.alignment = AlignLeftCenter;
     int32_t height = 0;
-    content.GetSize(drawer, width, height);
+    title.GetSize(drawer, width, height);
   }
   else
   {
-    {
-      RSynchronizationObjectGuard guard(target->TreeLock(), 0);
-      text = target->caption;
-    }
     font = GetStdFont(caption->font, target, s);
     width = TextWidth(font, text);
   }
@@ -230,7 +233,7 @@ void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)
     }
   }
   if (hasContent)
-    content.Draw(drawer, room);
+    content->Draw(drawer, room);
   else
     drawer.AlignedTextOut(font, room, text, RTextLayout::CenterBlock | RTextLayout::SingleLine, color,
                           RColorOp(caption->textOp));

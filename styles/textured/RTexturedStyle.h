@@ -5,12 +5,11 @@
 #include "styles/base/RBaseStyle.h"
 #include "styles/textured/RTexturedItem.h"
 
-class RContentData;
 class RXmlItem;
 
 // The style that skins every control kind with bitmaps: a base style to which the
 // definition adds, per kind, textured items read after the base part. What only the control
-// classes above this layer know (values, check states, caption content, scroll-bar mouse
+// classes above this layer know (values, check states, caption panels, scroll-bar mouse
 // handling) comes through protected virtuals that a style seeing them overrides. [GUI thread]
 class RTexturedStyle : public RBaseStyle
 {
@@ -284,9 +283,6 @@ protected:
   // its whole client rectangle the bar. Here the control's overlay child "CaptionPanel",
   // which exists from the first layout; none before.
   virtual RControl* GetCaptionPanel(RControl* control);
-  // The control's caption content into content; false when it has none and its caption
-  // text is the title.
-  virtual bool GetCaptionContent(RControl* control, RContentData& content);
 
   // Reads an optional rotary group; an error inside it is reported and leaves the group
   // empty rather than half-read. True when the group was read whole.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "graphics/drawer/RDrawerUsingStyle.h"
-#include "windowing/control/RContentData.h"
+#include "values/RSharedContentData.h"
 #include "tests/styles/TexturedTestSupport.h"
 
 namespace
@@ -15,21 +15,6 @@ using Def = TexturedDefinition;
 
 const RColor Light(200, 200, 200), White(255, 255, 255);
 const uint8_t States[] = {1, 1 | 2, 1 | 4, 1 | 8, 0};
-
-class TitleStyle : public RTestTexturedStyle
-{
-public:
-  bool useContent = false;
-  RContentData content;
-
-protected:
-  bool GetCaptionContent(RControl*, RContentData& out) override
-  {
-    if (useContent)
-      out = content;
-    return useContent;
-  }
-};
 
 class StatedControl : public RControl
 {
@@ -55,7 +40,7 @@ struct Title
 // whole bar 192.
 struct Fixture
 {
-  TitleStyle style;
+  RTestTexturedStyle style;
   StatedControl window;
   RControl* panel = nullptr;
 
@@ -154,12 +139,21 @@ TEST(RTexturedCaptionTitleTest, TitleColourFollowsTheStateAlphaAndTheTextOffsetM
       Fixture f;
       f.window.caption = RString("HIH");
       f.window.drawState = States[i];
-      // Caption content is drawn in the title's font and colour, not in its own.
-      f.style.useContent = content;
-      f.style.content.SetText(RString("HIH"));
-      f.style.content.font = StdFontSmall;
-      f.style.content.textColor = StdColorText;
+      // Caption content is drawn in the title's font, colour and placement, not in its own,
+      // which stays as it was.
+      RSharedContentData own(RString("HIH"), 0);
+      own.Edit().font = StdFontSmall;
+      own.Edit().textColor = StdColorText;
+      own.Edit().alignment = AlignRightBottom;
+      if (content)
+      {
+        f.window.caption = RString();
+        f.window.SetCaptionContent(own);
+      }
       const Title t = f.Draw(content ? "textured-title-content.png" : "textured-title-text.png");
+      EXPECT_EQ(own->font, StdFontSmall);
+      EXPECT_EQ(own->textColor, StdColorText);
+      EXPECT_EQ(own->alignment, AlignRightBottom);
       ASSERT_TRUE(t.Found()) << content << " state " << int32_t(States[i]);
       EXPECT_NEAR(t.alpha, expected[i], 12) << content << " state " << int32_t(States[i]);
       EXPECT_NEAR(t.CentreX(), 4 + 95.5, 2.5) << content;
