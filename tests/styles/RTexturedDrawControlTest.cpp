@@ -583,5 +583,14 @@ TEST(RTexturedDrawControlTest, RotatorsAndKnobsDrawDialAndPointerInEveryState)
       EXPECT_TRUE(Near(At(sheet, 1, column, 20, 10), White)) << int32_t(s);
     }
   }
+  // Groups the definition leaves out draw nothing.
+  d.Remove("rotator");
+  d.Remove("knob");
+  ValuedStyle bare;
+  ASSERT_EQ(ReadTextured(bare, d), "");
+  const RBitmap empty = DrawSheet(bare, {{ControlTypeRotator, 60, 70}, {ControlTypeKnob, 40, 20}},
+                                  "textured-rotary-absent.png");
+  for (int32_t i = 0; i < empty.GetWidth() * empty.GetHeight(); ++i)
+    ASSERT_TRUE(Near(empty.GetPixels()[i], White)) << i;
 }
 }  // namespace
