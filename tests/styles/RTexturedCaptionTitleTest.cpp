@@ -16,13 +16,7 @@ using Def = TexturedDefinition;
 const RColor Light(200, 200, 200), White(255, 255, 255);
 const uint8_t States[] = {1, 1 | 2, 1 | 4, 1 | 8, 0};
 
-class StatedControl : public RControl
-{
-public:
-  StatedControl() : RControl(nullptr, RString("w")) {}
-  uint8_t GetDrawState() override { return drawState; }
-  uint8_t drawState = 1;
-};
+using StatedControl = RStatedTestControl;
 
 // The red title's pixels: their bounds and the strongest alpha. Red at alpha k over the
 // light bar or over white has red - green = k.
@@ -47,10 +41,7 @@ struct Fixture
   explicit Fixture(bool withPanel = true)
   {
     TexturedDefinition d = Def::Complete();
-    const std::string colorsEnd = "blue=\"0000FFFF\"/>";
-    d.base.children.replace(d.base.children.find(colorsEnd), colorsEnd.size(),
-                            "blue=\"0000FFFF\" disabledalpha=\"0.5\" focusedalpha=\"0.8\" highlightedalpha=\"2\" "
-                            "clickedalpha=\"0.25\"/>");
+    d.AddColorAttributes(DistinctStateFactors);
     d.base.parts.push_back({"light", SolidTGA(9, 20, Light), ""});
     d.base.parts.push_back({"white", SolidTGA(9, 9, White), ""});
     d.Element("window") = "<window>" + Def::Item("image", "", "<normal><image id=\"white\"/></normal>") +

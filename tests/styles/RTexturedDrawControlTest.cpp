@@ -18,13 +18,7 @@ const RColor Green(30, 160, 60), Purple(150, 40, 160);
 constexpr uint8_t DisabledAlpha = 100;
 const uint8_t States[] = {1, 1 | 2, 1 | 4, 1 | 8, 0};
 
-class StatedControl : public RControl
-{
-public:
-  StatedControl() : RControl(nullptr, RString("c")) {}
-  uint8_t GetDrawState() override { return drawState; }
-  uint8_t drawState = 1;
-};
+using StatedControl = RStatedTestControl;
 
 // Gives the values the controls above the style would give.
 class ValuedStyle : public RTestTexturedStyle
@@ -390,9 +384,7 @@ TEST(RTexturedDrawControlTest, ItemPicturesFollowTheirFlagsAndTheDrawerState)
 TEST(RTexturedDrawControlTest, ItemCheckBoxShowsTheIconOfItsStateAtTheStateAlpha)
 {
   TexturedDefinition d = DrawingDefinition();
-  const std::string colorsEnd = "blue=\"0000FFFF\"/>";
-  d.base.children.replace(d.base.children.find(colorsEnd), colorsEnd.size(),
-                          "blue=\"0000FFFF\" disabledalpha=\"0.5\" highlightedalpha=\"2\"/>");
+  d.AddColorAttributes("disabledalpha=\"0.5\" highlightedalpha=\"2\"");
   d.base.parts.push_back({"on", SolidTGA(4, 4, Red), ""});
   d.base.parts.push_back({"off", SolidTGA(4, 4, Blue), ""});
   d.base.parts.push_back({"gray", SolidTGA(4, 4, Grey), ""});

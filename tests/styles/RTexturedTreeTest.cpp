@@ -37,10 +37,7 @@ struct Fixture
   Fixture()
   {
     TexturedDefinition d = Def::Complete();
-    const std::string colorsEnd = "blue=\"0000FFFF\"/>";
-    d.base.children.replace(d.base.children.find(colorsEnd), colorsEnd.size(),
-                            "blue=\"0000FFFF\" disabledalpha=\"0.5\" focusedalpha=\"0.8\" highlightedalpha=\"2\" "
-                            "clickedalpha=\"0.25\"/>");
+    d.AddColorAttributes(DistinctStateFactors);
     d.Element("treecontrol") = "<treecontrol linecolor=\"000000A0\" fillcolor=\"FF0000FF\" parentcrossoffset=\"3\"/>";
     EXPECT_EQ(ReadTextured(style, d), "");
     tree.SetControlType(ControlTypeTreecontrol);
