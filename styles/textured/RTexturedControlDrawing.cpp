@@ -15,9 +15,15 @@
 
 namespace
 {
-RRectangle Moved(const RRectangle& r, int32_t dx, int32_t dy)
+// Sums with definition numbers in them are held to the int32_t range.
+int32_t Clamped(int64_t value)
 {
-  return {r.x1 + dx, r.y1 + dy, r.x2 + dx, r.y2 + dy};
+  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+RRectangle Moved(const RRectangle& r, int64_t dx, int64_t dy)
+{
+  return {Clamped(r.x1 + dx), Clamped(r.y1 + dy), Clamped(r.x2 + dx), Clamped(r.y2 + dy)};
 }
 
 bool Inside(const RRectangle& inner, const RRectangle& outer)
@@ -126,15 +132,19 @@ void RTexturedStyle::GetKnobDirection(RControl*, double value, double& dx, doubl
   DirectionAt(knob.baseAngle, value, dx, dy);
 }
 
-void RTexturedStyle::DrawRotaryPointer(const RotaryItem& group, RDrawer& drawer, int32_t cx, int32_t cy, int32_t hw,
-                                       int32_t hh, double dx, double dy, uint8_t drawState)
+void RTexturedStyle::DrawRotaryPointer(const RotaryItem& group, RDrawer& drawer, const RRectangle& bounds, int32_t cx,
+                                       int32_t cy, int32_t hw, int32_t hh, double dx, double dy, uint8_t drawState)
 {
-  const int32_t px = RTextured::TruncateToInt32(hw * dx), py = RTextured::TruncateToInt32(hh * dy);
+  using RTextured::TruncateToInt32;
+  const int32_t px = TruncateToInt32(hw * dx), py = TruncateToInt32(hh * dy);
   int32_t sw = 0, sh = 0;
   group.selector.states[RTextured::Normal].GetImageSize(sw, sh);
-  const int32_t x = cx + RTextured::TruncateToInt32(px * group.selectorRatio) - sw / 2;
-  const int32_t y = cy + RTextured::TruncateToInt32(py * group.selectorRatio) - sh / 2;
-  group.selector.Draw(drawer, {x, y, x + sw - 1, y + sh - 1}, drawState);
+  const int64_t x = int64_t(cx) + TruncateToInt32(px * group.selectorRatio) - sw / 2;
+  const int64_t y = int64_t(cy) + TruncateToInt32(py * group.selectorRatio) - sh / 2;
+  const RRectangle pointer{Clamped(x), Clamped(y), Clamped(x + sw - 1), Clamped(y + sh - 1)};
+  // A ratio far out of range puts the pointer off the control, where nothing is drawn.
+  if (!RIsEmptyRectangle(RIntersectRectangles(pointer, bounds)))
+    group.selector.Draw(drawer, pointer, drawState);
 }
 
 void RTexturedStyle::DrawRotator(RControl* target, RDrawer& drawer)
@@ -150,7 +160,9 @@ void RTexturedStyle::DrawRotator(RControl* target, RDrawer& drawer)
   rotator.image.Draw(drawer, dial, s);
   double dx = 0, dy = 0;
   GetRotatorDirection(target, value, dx, dy);
-  DrawRotaryPointer(rotator, drawer, cx, cy, (dial.x2 - dial.x1 + 1) / 2, (dial.y2 - dial.y1 + 1) / 2, dx, dy, s);
+  const RRectangle bounds{0, 0, target->GetDisplayWidth() - 1, target->GetDisplayHeight() - 1};
+  DrawRotaryPointer(rotator, drawer, bounds, cx, cy, (dial.x2 - dial.x1 + 1) / 2, (dial.y2 - dial.y1 + 1) / 2, dx, dy,
+                    s);
 }
 
 void RTexturedStyle::DrawKnob(RControl* target, RDrawer& drawer)
@@ -161,12 +173,13 @@ void RTexturedStyle::DrawKnob(RControl* target, RDrawer& drawer)
   int32_t kw = 0, kh = 0;
   knob.image.states[RTextured::Normal].GetImageSize(kw, kh);
   knob.image.Draw(drawer, {0, 0, kw - 1, h - 1}, s);
-  knob.valueButton.Draw(drawer, {0, 0, target->GetDisplayWidth() - 1, h - 1}, s);
+  const RRectangle bounds{0, 0, target->GetDisplayWidth() - 1, h - 1};
+  knob.valueButton.Draw(drawer, bounds, s);
   double dx = 0, dy = 0;
   GetKnobDirection(target, value, dx, dy);
   int32_t cx = 0, cy = 0;
   GetKnobCenter(target, cx, cy);
-  DrawRotaryPointer(knob, drawer, cx, cy, kw / 2, h / 2, dx, dy, s);
+  DrawRotaryPointer(knob, drawer, bounds, cx, cy, kw / 2, h / 2, dx, dy, s);
 }
 
 void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)
@@ -177,9 +190,13 @@ void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)
   RControl* panel = caption ? GetCaptionPanel(target) : nullptr;
   if (!panel || !panel->visible)
     return;
-  const int32_t dx = panel->GetPositionX(), dy = panel->GetPositionY() + caption->textOffset;
+  const int64_t dx = panel->GetPositionX(), dy = int64_t(panel->GetPositionY()) + caption->textOffset;
   RRectangle room = Moved(panel->contentRect, dx, dy);
   const RRectangle bar = Moved(panel->styleClientRect, dx, dy);
+  // A text offset far out of range moves the title off the control.
+  const RRectangle bounds{0, 0, target->GetDisplayWidth() - 1, target->GetDisplayHeight() - 1};
+  if (RIsEmptyRectangle(RIntersectRectangles(bar, bounds)))
+    return;
   const uint8_t s = target->GetDrawState();
   RColor color = caption->textColor;
   color.alpha = ApplyStateAlpha(color.alpha, s);
@@ -249,17 +266,17 @@ void RTexturedStyle::DrawTreeExpandBox(RControl* target, RDrawer& drawer, RRecta
   RColor line = treeLineColor, fill = treeFillColor;
   line.alpha = ApplyStateAlpha(line.alpha, s);
   fill.alpha = ApplyStateAlpha(fill.alpha, s);
-  const int32_t mx = (r.x1 + r.x2) / 2, my = (r.y1 + r.y2) / 2;
-  const int32_t radius = (r.x2 - r.x1 + 1) / 2 - 2;
+  const int32_t mx = int32_t((int64_t(r.x1) + r.x2) / 2), my = int32_t((int64_t(r.y1) + r.y2) / 2);
+  const int32_t radius = Clamped((int64_t(r.x2) - r.x1 + 1) / 2 - 2);
   RBitmapShapes::FillCircle(cache, false, mx, my, radius, fill, ColorOpAlphablend);
   RBitmapShapes::Circle(cache, false, mx, my, radius, line, ColorOpAlphablend);
-  const int32_t o = treeParentCrossOffset;
-  RBitmapShapes::MoveTo(cache, RPoint(r.x1 + o, crossY));
-  RBitmapShapes::LineTo(cache, RPoint(r.x2 - o - 1, crossY), line, ColorOpAlphablend);
+  const int64_t o = treeParentCrossOffset;
+  RBitmapShapes::MoveTo(cache, RPoint(Clamped(r.x1 + o), crossY));
+  RBitmapShapes::LineTo(cache, RPoint(Clamped(r.x2 - o - 1), crossY), line, ColorOpAlphablend);
   if (expanded != 0)
     return;
-  RBitmapShapes::MoveTo(cache, RPoint(crossX, r.y1 + o));
-  RBitmapShapes::LineTo(cache, RPoint(crossX, r.y2 - o - 1), line, ColorOpAlphablend);
+  RBitmapShapes::MoveTo(cache, RPoint(crossX, Clamped(r.y1 + o)));
+  RBitmapShapes::LineTo(cache, RPoint(crossX, Clamped(r.y2 - o - 1)), line, ColorOpAlphablend);
 }
 
 void RTexturedStyle::DrawTreeLines(RControl* target, RDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2)

@@ -294,8 +294,9 @@ protected:
   const ScrollBarItem& GetScrollBarGroup(int32_t kind) const;
   // The group's pointer picture at its own size, centred on the point that lies the group's
   // selector ratio of the way from (cx, cy) toward the dial's edge in direction (dx, dy).
-  static void DrawRotaryPointer(const RotaryItem& group, RDrawer& drawer, int32_t cx, int32_t cy, int32_t hw,
-                                int32_t hh, double dx, double dy, uint8_t drawState);
+  // Nothing when that lies outside the bounds.
+  static void DrawRotaryPointer(const RotaryItem& group, RDrawer& drawer, const RRectangle& bounds, int32_t cx,
+                                int32_t cy, int32_t hw, int32_t hh, double dx, double dy, uint8_t drawState);
 
   KindMetrics kindMetrics[ControlTypeCount];
   RString styleChoice;

@@ -192,4 +192,13 @@ TEST(RTexturedCaptionTitleTest, WithoutALaidOutCaptionPanelTheBarIsDrawnWithoutT
     }
   }
 }
+TEST(RTexturedCaptionTitleTest, TextOffsetsOutOfRangeMoveTheTitleAway)
+{
+  for (const int32_t offset : {INT32_MAX, INT32_MIN})
+  {
+    Fixture f;
+    f.style.window.captions[1].textOffset = offset;
+    EXPECT_FALSE(f.Draw("textured-title-far.png").Found()) << offset;
+  }
+}
 }  // namespace

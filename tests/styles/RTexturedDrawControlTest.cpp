@@ -585,4 +585,23 @@ TEST(RTexturedDrawControlTest, RotatorsAndKnobsDrawDialAndPointerInEveryState)
   for (int32_t i = 0; i < empty.GetWidth() * empty.GetHeight(); ++i)
     ASSERT_TRUE(Near(empty.GetPixels()[i], White)) << i;
 }
+TEST(RTexturedDrawControlTest, RotaryNumbersOutOfAnyRangeStillDraw)
+{
+  TexturedDefinition d = DrawingDefinition();
+  d.Element("rotator") = "<rotator>" + StatedItem("image") + PlainItem("selector", "green") + "</rotator>";
+  d.Element("knob") = "<knob>" + StatedItem("image") + PlainItem("selector", "green") + "</knob>";
+  ValuedStyle style;
+  ASSERT_EQ(ReadTextured(style, d), "");
+  for (const double number : {std::nan(""), 1e300, -1e300, HUGE_VAL})
+  {
+    style.rotator.baseAngle = number;
+    style.knob.selectorRatio = number;
+    style.rotary = 0.3;
+    const RBitmap sheet = DrawSheet(style, {{ControlTypeRotator, 60, 70}, {ControlTypeKnob, 40, 20}},
+                                    "textured-rotary-extreme.png");
+    // The dials still show.
+    EXPECT_TRUE(Near(At(sheet, 0, 0, 30, 45), Grey)) << number;
+    EXPECT_TRUE(Near(At(sheet, 1, 0, 4, 17), Grey)) << number;
+  }
+}
 }  // namespace

@@ -121,4 +121,15 @@ TEST(RTexturedTreeTest, WithoutACacheBitmapNothingIsDrawn)
     ASSERT_TRUE(Near(f.cache->GetPixels()[i], 255, 255, 255)) << i;
   }
 }
+TEST(RTexturedTreeTest, CrossOffsetsOutOfRangeStillDrawTheBox)
+{
+  for (const int32_t offset : {INT32_MAX, INT32_MIN})
+  {
+    Fixture f;
+    f.style.treeParentCrossOffset = offset;
+    f.style.DrawTreeExpandBox(&f.tree, f.drawer, {0, 0, 14, 14}, 7, 7, 0);
+    EXPECT_TRUE(Near(f.At(9, 9), 255, 0, 0)) << offset;
+    EXPECT_TRUE(Near(f.At(20, 20), 255, 255, 255)) << offset;
+  }
+}
 }  // namespace
