@@ -11,7 +11,6 @@
 #include "io/RXmlItem.h"
 #include "styles/base/RStyleChoice.h"
 #include "windowing/control/RControl.h"
-#include "windowing/control/RScrollBarInterface.h"
 
 namespace
 {
@@ -754,33 +753,10 @@ double RTexturedStyle::GetProgressPosition(RControl*)
   return 0.0;
 }
 
-void RTexturedStyle::UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
-                                          int32_t& last)
+void RTexturedStyle::UpdateScrollBarThumb(RControl*, int32_t, int32_t, int32_t& first, int32_t& last)
 {
   first = 0;
   last = -1;
-  if (auto* bar = dynamic_cast<RScrollBarInterface*>(control))
-  {
-    bar->UpdateThumbExtent(arrowSize, locatorHeight);
-    bar->GetThumbExtent(first, last);
-  }
-}
-
-const RTexturedStyle::ScrollBarItem& RTexturedStyle::GetScrollBarGroup(RControl* control) const
-{
-  return control->controlType == ControlTypeHscrollbar ? horizontalScrollBar : verticalScrollBar;
-}
-
-int32_t RTexturedStyle::ProcessScrollBarMouse(RControl* control, RSystemEvent* event)
-{
-  auto* bar = dynamic_cast<RScrollBarInterface*>(control);
-  return bar ? bar->ProcessMouse(GetScrollBarGroup(control).arrowSize, event) : 0;
-}
-
-int32_t RTexturedStyle::GetScrollBarCursor(RControl* control, int32_t x, int32_t y, int32_t)
-{
-  auto* bar = dynamic_cast<RScrollBarInterface*>(control);
-  return bar ? bar->GetCursorKind(GetScrollBarGroup(control).arrowSize, x, y) : StdCursorArrow;
 }
 
 void RTexturedStyle::DrawResizeGrip(RControl* target, RDrawer& drawer)
@@ -800,7 +776,7 @@ void RTexturedStyle::DrawResizeGrip(RControl* target, RDrawer& drawer)
 void RTexturedStyle::DrawScrollBar(RControl* target, RDrawer& drawer)
 {
   const bool horizontal = target->controlType == ControlTypeHscrollbar;
-  const ScrollBarItem& group = GetScrollBarGroup(target);
+  const ScrollBarItem& group = horizontal ? horizontalScrollBar : verticalScrollBar;
   const int32_t w = target->GetDisplayWidth(), h = target->GetDisplayHeight();
   const uint8_t s = target->GetDrawState();
   group.image.Draw(drawer, {0, 0, w - 1, h - 1}, s);

@@ -154,11 +154,6 @@ public:
   void DrawResizeGrip(RControl* control, RDrawer& drawer);
   // A scroll bar's track, then its thumb over the extent the bar reports.
   void DrawScrollBar(RControl* control, RDrawer& drawer);
-  // The scroll bar group of the control's kind: the horizontal one for kind 12, else the vertical.
-  const ScrollBarItem& GetScrollBarGroup(RControl* control) const;
-  // Hand the bar its mouse events and cursor questions with the group's arrow size.
-  int32_t ProcessScrollBarMouse(RControl* scrollBar, RSystemEvent* event) override;
-  int32_t GetScrollBarCursor(RControl* scrollBar, int32_t x, int32_t y, int32_t flags) override;
 
   // Item-level pictures that controls ask for while painting their items, in the drawer's
   // draw state: a row's selection and current-row marker, a tab, a menu bar entry, a splitter bar.
@@ -243,8 +238,7 @@ protected:
   // The progress bar's relative position (0..1); 0 here.
   virtual double GetProgressPosition(RControl* control);
   // Brings the scroll bar's thumb extent up to date for the arrow size and thumb height and
-  // gives its first and last pixel along the bar; no thumb (first > last) for a control that
-  // is no scroll bar.
+  // gives its first and last pixel along the bar; no thumb (first > last) here.
   virtual void UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
                                     int32_t& last);
 

@@ -8,12 +8,14 @@
 #include "styles/textured/RTexturedStyle.h"
 #include "tests/styles/StyleTestSupport.h"
 
-// A textured style whose tree drawing does nothing, for reading,
+// A textured style whose scroll-bar mouse handling and item drawing do nothing, for reading,
 // image, geometry and drawing tests.
 class RTestTexturedStyle : public RTexturedStyle
 {
 public:
   void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
+  int32_t ProcessScrollBarMouse(RControl*, RSystemEvent*) override { return 0; }
+  int32_t GetScrollBarCursor(RControl*, int32_t, int32_t, int32_t) override { return 0; }
   void DrawTreeExpandBox(RControl*, RDrawer&, RRectangle, int32_t, int32_t, uint8_t) override {}
   void DrawTreeLines(RControl*, RDrawer&, int32_t, int32_t, int32_t, int32_t) override {}
 };
