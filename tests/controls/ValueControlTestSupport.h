@@ -50,6 +50,15 @@ public:
   }
 };
 
+// A popup window that counts the live ones.
+class RCountedPopup : public RControl
+{
+public:
+  explicit RCountedPopup(int32_t& live) : RControl(nullptr, RString("popup")), live(live) { ++live; }
+  ~RCountedPopup() override { --live; }
+  int32_t& live;
+};
+
 // What the popups were asked to show.
 struct RPopupLog
 {
@@ -65,8 +74,8 @@ struct RPopupLog
   std::vector<std::vector<int32_t>> groupedStarts;
   int32_t groupedResult = -1;
   int32_t chosen = -1;
-  // Made windows that the control owns.
-  std::vector<RControl*> made;
+  // Popups made and not yet destroyed.
+  int32_t live = 0;
 };
 
 class RValueControlWindow : public RWindowSystemTest
@@ -137,16 +146,12 @@ protected:
                                  const RCharFilter::Interface*, bool maximum)
   {
     log->textEntries.push_back({&control, Utf8(title.GetText()), Utf8(text), maximum});
-    auto* dialog = new RControl(nullptr, RString("entry"));
-    log->made.push_back(dialog);
-    return dialog;
+    return new RCountedPopup(log->live);
   }
   static RControl* OpenStepMenu(RControlValue&, const std::vector<RSharedContentData>& steps)
   {
     log->menuSizes.push_back(int32_t(steps.size()));
-    auto* menu = new RControl(nullptr, RString("menu"));
-    log->made.push_back(menu);
-    return menu;
+    return new RCountedPopup(log->live);
   }
   static int32_t ChosenItem(RControl*) { return log->chosen; }
   static int32_t ShowGrouped(RControlValue&, const std::vector<RSharedContentData>&, const RList<int32_t>& starts)
