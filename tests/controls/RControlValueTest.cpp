@@ -365,12 +365,6 @@ TEST_F(RValueControlBase, TheKnobCaptionIsItsOwnCopy)
   EXPECT_FALSE(knob->GetCaption().SharesBlockWith(shared));
 }
 
-class FontFile : public RFontDescriptor
-{
-public:
-  FontFile() { SetPath(RString::FromText("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")); }
-};
-
 // Fonts by index: bold is twice as large as every other.
 class RFontedValueStyle : public RValueTestStyle
 {
@@ -382,10 +376,10 @@ public:
 TEST_F(RValueControlBase, AKnobCaptionInTheNormalFontIsMeasuredBold)
 {
   RFont normal;
-  normal.LoadFromFile(FontFile());
+  normal.LoadFromFile(RTestFontFile());
   normal.SetSize(-12, -12);
   RFont bold;
-  bold.LoadFromFile(FontFile());
+  bold.LoadFromFile(RTestFontFile());
   bold.SetSize(-24, -24);
   auto* fonted = new RFontedValueStyle;
   fonted->font = &normal;
@@ -416,7 +410,7 @@ TEST_F(RValueControlBase, AKnobCaptionInTheNormalFontIsMeasuredBold)
 TEST_F(RValueControlBase, ThePictureShowsEveryKindInItsStates)
 {
   RFont normal;
-  normal.LoadFromFile(FontFile());
+  normal.LoadFromFile(RTestFontFile());
   normal.SetSize(-12, -12);
   style->font = &normal;
   RLoggingValue a, b, c, d, e;

@@ -7,9 +7,17 @@
 
 #include "controls/value/RControlValue.h"
 #include "foundation/REnumerations.h"
+#include "graphics/font/RFont.h"
 #include "values/RValueNumber.h"
 #include "support/RStringPrint.h"
 #include "windowing/RWindowTestSupport.h"
+
+// The monospaced test font.
+class RTestFontFile : public RFontDescriptor
+{
+public:
+  RTestFontFile() { SetPath(RString::FromText("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")); }
+};
 
 // A number 0..100 (default 20, start 50, fine step 0.25) that logs its fine steps.
 class RLoggingValue : public RValueDouble
