@@ -29,8 +29,10 @@ bool RTracker::GetRange(double& low, double& high)
     low = high = 0.0;
     return false;
   }
-  low = value->Get01();
-  high = maxValue ? maxValue->Get01() : low;
+  // A value without a usable range (no number) is drawn at the start.
+  const auto position = [](double p) { return p >= 0.0 ? (p > 1.0 ? 1.0 : p) : 0.0; };
+  low = position(value->Get01());
+  high = maxValue ? position(maxValue->Get01()) : low;
   return true;
 }
 
