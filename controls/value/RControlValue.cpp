@@ -172,6 +172,14 @@ bool RControlValue::ResetToDefault()
   return changed;
 }
 
+double RControlValue::GetDrawnPosition(bool second)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 0);
+  RValue* target = second ? maxValue : value;
+  const double p = target ? target->Get01() : 0.0;
+  return p >= 0.0 ? (p > 1.0 ? 1.0 : p) : 0.0;
+}
+
 bool RControlValue::IsDiscrete()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 0);
@@ -403,22 +411,8 @@ int32_t RControlValue::ProcessRelativeDrag(RSystemEvent* event, bool restoreKeys
         return -1;
       RestoreSavedPosition(false);
       return 1;
-    case 35:
-      SetNormalizedValue(1.0, false);
-      return 1;
-    case 36:
-      SetNormalizedValue(0.0, false);
-      return 1;
-    case 37:
-    case 40:
-      StepValue(-1, false);
-      return 1;
-    case 38:
-    case 39:
-      StepValue(1, false);
-      return 1;
     default:
-      return -1;
+      return ProcessValueKey(event->keyCode, false) ? 1 : -1;
     }
   case RSystemEvent::KeyUp:
     switch (event->keyCode)
@@ -426,18 +420,34 @@ int32_t RControlValue::ProcessRelativeDrag(RSystemEvent* event, bool restoreKeys
     case 8:
     case 27:
       return restoreKeys && dragging ? 1 : -1;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-      return 1;
     default:
-      return -1;
+      return IsValueKey(event->keyCode) ? 1 : -1;
     }
   default:
     return -1;
+  }
+}
+
+bool RControlValue::ProcessValueKey(int32_t keyCode, bool second)
+{
+  switch (keyCode)
+  {
+  case 35:
+    SetNormalizedValue(1.0, second);
+    return true;
+  case 36:
+    SetNormalizedValue(0.0, second);
+    return true;
+  case 37:
+  case 40:
+    StepValue(-1, second);
+    return true;
+  case 38:
+  case 39:
+    StepValue(1, second);
+    return true;
+  default:
+    return false;
   }
 }
 

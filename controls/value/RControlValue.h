@@ -84,6 +84,10 @@ public:
   // Takes a chosen step: below 0 nothing, else the step, a notification and a redraw.
   void ApplyChosenStep(int32_t index);
 
+  // The value's (or the maximum value's) position 0..1 as the style draws it; a position
+  // that is no number, or a missing value, is the start.
+  double GetDrawnPosition(bool second);
+
   RValue* GetValue() const { return value; }
   RValue* GetMaxValue() const { return maxValue; }
   RControl* GetValueMenu() const { return valueMenu; }
@@ -137,6 +141,10 @@ protected:
   // go to the ends and the arrows step by one; Escape and Backspace restore during a drag
   // when restoreKeys is set. -1 for an event that is not theirs.
   int32_t ProcessRelativeDrag(RSystemEvent* event, bool restoreKeys);
+  // End and Home to the ends, the arrows one step, on the value or the maximum value; false
+  // for any other key.
+  bool ProcessValueKey(int32_t keyCode, bool second);
+  static bool IsValueKey(int32_t keyCode) { return keyCode >= 35 && keyCode <= 40; }
   // The presses and releases of the rotary kinds, then ProcessRelativeDrag; onText: the
   // event's point lies in a knob's value text.
   int32_t ProcessRotaryEvent(RSystemEvent* event, bool onText);

@@ -29,10 +29,8 @@ bool RTracker::GetRange(double& low, double& high)
     low = high = 0.0;
     return false;
   }
-  // A value without a usable range (no number) is drawn at the start.
-  const auto position = [](double p) { return p >= 0.0 ? (p > 1.0 ? 1.0 : p) : 0.0; };
-  low = position(value->Get01());
-  high = maxValue ? position(maxValue->Get01()) : low;
+  low = GetDrawnPosition(false);
+  high = maxValue ? GetDrawnPosition(true) : low;
   return true;
 }
 
@@ -156,21 +154,9 @@ int32_t RTracker::ProcessEvent(RSystemEvent* event)
         break;
       RestoreSavedPosition(restoreSecond);
       return 1;
-    case 35:
-      SetNormalizedValue(1.0, second);
-      return 1;
-    case 36:
-      SetNormalizedValue(0.0, second);
-      return 1;
-    case 37:
-    case 40:
-      StepValue(-1, second);
-      return 1;
-    case 38:
-    case 39:
-      StepValue(1, second);
-      return 1;
     default:
+      if (ProcessValueKey(event->keyCode, second))
+        return 1;
       break;
     }
     break;
@@ -182,14 +168,9 @@ int32_t RTracker::ProcessEvent(RSystemEvent* event)
       if (valueFlags & Dragging)
         return 1;
       break;
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39:
-    case 40:
-      return 1;
     default:
+      if (IsValueKey(event->keyCode))
+        return 1;
       break;
     }
     break;
