@@ -228,27 +228,60 @@ TEST_P(RValueControlInput, ChangesTheValueAsTheUserAsks)
 INSTANTIATE_TEST_SUITE_P(Inputs, RValueControlInput, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-TEST_F(RValueControlWindow, ADragPutsThePointerBackAndKeepsStepping)
+TEST_F(RValueControlWindow, ADragPutsThePointerBackWhereTheSystemLetsIt)
+{
+  const struct
+  {
+    const char* name;
+    bool movesPointer;
+    std::vector<int32_t> steps;  // after moves to 5 and to 10 pixels above the press
+  } cases[] = {{"PointerLocked", true, {20, 40}}, {"TabletMode", false, {20, 20}}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    tablet->movesPointer = c.movesPointer;
+    RLoggingValue value;
+    auto* knob = new RKnob(window.get(), "knob", &value, false);
+    Place(knob);
+    Driver::AdvanceClock(1000);
+    Driver::PressButton(Driver::Left, ScreenX(knob, 20), ScreenY(knob, 20));
+    Pump();
+    for (int32_t rise : {5, 10})
+    {
+      Driver::MoveMouse(ScreenX(knob, 20), ScreenY(knob, 20 - rise));
+      Pump();
+      POINT p{};
+      GetCursorPos(&p);
+      EXPECT_EQ(p.y, ScreenY(knob, c.movesPointer ? 20 : 20 - rise));
+    }
+    Driver::ReleaseButton(Driver::Left, ScreenX(knob, 20), ScreenY(knob, 20));
+    Pump();
+    // Locked, every move counts from the press; otherwise from the last move. A release
+    // back at the press point steps once more without the lock.
+    std::vector<int32_t> expected = c.steps;
+    if (!c.movesPointer)
+      expected.push_back(-40);
+    EXPECT_EQ(value.steps, expected);
+    delete knob;
+  }
+}
+
+TEST_F(RValueControlWindow, APressedTrackerIsDrawnClickedAndAZeroTrackGivesItsStart)
 {
   RLoggingValue value;
-  auto* knob = new RKnob(window.get(), "knob", &value, false);
-  Place(knob);
-  Driver::PressButton(Driver::Left, ScreenX(knob, 20), ScreenY(knob, 20));
+  auto* tracker = new RTracker(window.get(), "tracker", &value, false);
+  // The whole width is the value button: no track length.
+  Place(tracker, RValueTestStyle::ButtonWidth + 1);
+  Driver::AdvanceClock(1000);
+  Driver::PressButton(Driver::Left, ScreenX(tracker, 0), ScreenY(tracker, 20));
   Pump();
-  for (int32_t i = 0; i < 3; ++i)
-  {
-    Driver::MoveMouse(ScreenX(knob, 20), ScreenY(knob, 15));
-    Pump();
-    POINT p{};
-    GetCursorPos(&p);
-    EXPECT_EQ(p.x, ScreenX(knob, 20));
-    EXPECT_EQ(p.y, ScreenY(knob, 20));
-  }
-  Driver::ReleaseButton(Driver::Left, ScreenX(knob, 20), ScreenY(knob, 20));
+  EXPECT_EQ(RWin32TestDriver::ReadWindowPixel(window->Handle(), tracker->windowX + 2, tracker->windowY + 2) | 0xFF000000u,
+            Bgra(RTestStyle::ColorFor(ControlTypeTracker, RDrawStateEnabled | RDrawStateFocused | RDrawStateClicked)));
+  EXPECT_DOUBLE_EQ(value.GetValue(), 0);
+  Driver::ReleaseButton(Driver::Left, ScreenX(tracker, 0), ScreenY(tracker, 20));
   Pump();
-  // The pointer never ran away: three equal steps.
-  EXPECT_EQ(value.steps, (std::vector<int32_t>{20, 20, 20}));
-  EXPECT_DOUBLE_EQ(value.GetValue(), 65);
+  EXPECT_EQ(RWin32TestDriver::ReadWindowPixel(window->Handle(), tracker->windowX + 2, tracker->windowY + 2) | 0xFF000000u,
+            Bgra(RTestStyle::ColorFor(ControlTypeTracker, RDrawStateEnabled | RDrawStateFocused)));
 }
 
 struct CursorCase

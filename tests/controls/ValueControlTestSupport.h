@@ -67,6 +67,17 @@ public:
   int32_t& live;
 };
 
+// The window system whose pointer moves can be refused, as in tablet mode.
+class RTabletWindowSystem : public RWindowSystemMSWindows
+{
+public:
+  bool SetCursorPosition(RControl* window, RPoint2D point) override
+  {
+    return movesPointer && RWindowSystemMSWindows::SetCursorPosition(window, point);
+  }
+  bool movesPointer = true;
+};
+
 // What the popups were asked to show.
 struct RPopupLog
 {
@@ -101,9 +112,10 @@ protected:
     valueStyle = new RValueTestStyle;
     style = valueStyle;
     module = std::make_unique<RWindowsModule>();
-    RWindows::CreateWindows(module.get(), style, nullptr);
+    tablet = new RTabletWindowSystem;
+    RWindows::CreateWindows(module.get(), style, tablet);
     windows = RWindows::Get();
-    system = static_cast<RWindowSystemMSWindows*>(windows->GetWindowSystem());
+    system = tablet;
     RWin32TestDriver::SetVirtualClock(1000);
     log = &popups;
     RControlValue::popupHooks.openTextEntry = &OpenTextEntry;
@@ -172,6 +184,7 @@ protected:
   }
 
   RValueTestStyle* valueStyle = nullptr;
+  RTabletWindowSystem* tablet = nullptr;
   RPopupLog popups;
   std::unique_ptr<RTestWindow> window;
   NotifyCounter counter;
