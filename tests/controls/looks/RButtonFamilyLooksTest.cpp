@@ -2,12 +2,14 @@
 // PNG pictures for a look.
 
 #include "controls/button/RButton.h"
+#include "controls/button/RButtonWithInfo.h"
 #include "controls/button/RCheckBox.h"
 #include "controls/button/RColorButton.h"
 #include "controls/button/RProgressBar.h"
 #include "controls/button/RRepeaterButton.h"
 #include "controls/button/RStatic.h"
 #include "controls/panel/RPanelGradient.h"
+#include "dialogs/richtext/RSTML.h"
 #include "styles/GeneratedStylesSupport.h"
 #include "windowing/RWindowTestSupport.h"
 
@@ -80,6 +82,40 @@ TEST_F(RButtonFamilyLooks, EachGeneratedStyleDrawsTheFamilyInItsStates)
     EXPECT_NE(start, end) << name;
     window.reset();
   }
+}
+
+TEST_F(RButtonFamilyLooks, InfoButtonsLineUpTheirTitles)
+{
+  RSTML::RegisterAsContentDocument();
+  RLooksStyle looks;
+  ASSERT_EQ(GeneratedStyles::Load(looks, GeneratedStyles::Default), "");
+  looks.Init(windows);
+  auto window = std::make_unique<RTestWindow>(100, 100, 320, 200);
+  window->SetStyle(&looks);
+  RControl* rows[] = {
+      new RButtonWithInfo(window.get(), "analyse", RString("Analyse"), RString("Measures the takes."), StdIconProcess),
+      new RButtonWithInfo(window.get(), "keep", RString("Keep"), RString("Leaves the takes as they are."), -1),
+      new RCheckBoxWithInfo(window.get(), "loop", RString("Loop"), RString("Plays the take again."),
+                            RBinding<int8_t>(CheckBoxOn))};
+  for (int32_t i = 0; i < 3; ++i)
+  {
+    rows[i]->SetPosition(10, 10 + 56 * i);
+    rows[i]->SetSize(300, 50);
+  }
+  window->ShowWindow();
+  Pump();
+  SaveWindowPicture(window->Handle(), "controls-info-buttons-default.png");
+  // Both titles start in the same column: the first ink right of the icon cell matches.
+  auto firstInk = [&](RControl* row) {
+    const uint32_t back = RWin32TestDriver::ReadWindowPixel(window->Handle(), row->windowX + 299, row->windowY + 25);
+    for (int32_t x = 60; x < 300; ++x)
+      for (int32_t y = 5; y < 45; ++y)
+        if (RWin32TestDriver::ReadWindowPixel(window->Handle(), row->windowX + x, row->windowY + y) != back)
+          return x;
+    return -1;
+  };
+  EXPECT_EQ(firstInk(rows[0]), firstInk(rows[1]));
+  window.reset();
 }
 
 }  // namespace
