@@ -273,3 +273,44 @@ TEST_F(RSTMLLayoutTest, MenuRowFillsItsHeightAndItsIconCell)
   const int32_t alpha = ((255 + 1) * 0x50) >> 8;
   EXPECT_NEAR(edge.green, 255 - 255 * alpha / 255, 2);  // the text colour at 0x50 at the edge
 }
+
+TEST_F(RSTMLLayoutTest, InvertedPaintingTurnsTextLightUnlessAFillClearsIt)
+{
+  // The darkest ink of each case: the text colour (200, 0, 0) with its brightness inverted
+  // becomes (55, 0, 0); a filled paragraph paints its text as it is, even when inverted.
+  struct Case
+  {
+    const char* markup;
+    bool inverted;
+    int32_t red;
+  };
+  const Case cases[] = {
+    {"<left>H", false, 200},
+    {"<left>H", true, 55},
+    {"<left fillalpha=20>H", true, 200},
+    {"<left invert=1>H", false, 55},
+    {"<left><ci>H</ci>", false, 55},
+  };
+  for (const Case& c : cases)
+  {
+    target.Fill(RColor(255, 255, 255));
+    Document(c.markup);
+    document->Draw(drawer, 0, 0, 99, line - 1, c.inverted, -1, RColor(0, 0, 0, 0));
+    const RRectangle glyph = PixelBox(target, {0, 0, a - 1, line - 1}, [](RColor p) { return !IsWhite(p); });
+    ASSERT_LE(glyph.x1, glyph.x2) << c.markup;
+    // the middle of the H's left stem is fully covered
+    int32_t darkest = 255 * 3;
+    RColor seen;
+    for (int32_t y = glyph.y1; y <= glyph.y2; ++y)
+      for (int32_t x = 0; x < a; ++x)
+      {
+        const RColor p = target.GetPixels()[y * 400 + x];
+        if (p.green == 0 && p.blue == 0 && p.red + p.green + p.blue < darkest)
+        {
+          darkest = p.red + p.green + p.blue;
+          seen = p;
+        }
+      }
+    EXPECT_NEAR(seen.red, c.red, 1) << c.markup << " " << c.inverted;  // blending rounds
+  }
+}
