@@ -108,7 +108,7 @@ void RSTMLLine::PaintObject(RSTMLContext& context, const RRectangle& r, bool inv
   if (c.alpha == 0)
     return;
   if (inverted)
-    c = RColor(uint8_t(255 - c.red), uint8_t(255 - c.green), uint8_t(255 - c.blue), c.alpha);
+    c = RSTMLInvertedRGB(c);
   const int32_t y = (r.y1 + r.y2 - thickness) / 2;
   context.drawer->FillRectangle(RRectangle{r.x1 + horizontalMargin, y, r.x2 - horizontalMargin, y + thickness - 1}, c,
                                 ColorOpAlphablend);
