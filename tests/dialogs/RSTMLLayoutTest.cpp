@@ -314,3 +314,33 @@ TEST_F(RSTMLLayoutTest, InvertedPaintingTurnsTextLightUnlessAFillClearsIt)
     EXPECT_NEAR(seen.red, c.red, 1) << c.markup << " " << c.inverted;  // blending rounds
   }
 }
+
+TEST_F(RSTMLLayoutTest, SpacedCellsArePaintedApartWithinTheRow)
+{
+  Document("<tr cellspaces=4><td width=30% fill=FF0000FF padding=0> </td><td width=30% fill=00FF00FF padding=0> </td>"
+           "<td width=40% fill=0000FFFF padding=0> </td></tr>");
+  Draw({10, 10, 10 + 208 - 1, 10 + line - 1});
+  const auto box = [&](int32_t channel) {
+    return PixelBox(target, {0, 0, 399, 299}, [channel](RColor p) {
+      const int32_t c[3] = {p.red, p.green, p.blue};
+      return c[channel] > 200 && c[(channel + 1) % 3] < 60 && c[(channel + 2) % 3] < 60;
+    });
+  };
+  const RRectangle red = box(0), green = box(1), blue = box(2);
+  EXPECT_EQ(red.x1, 10);
+  EXPECT_EQ(red.x2, 10 + 60 - 1);  // 30 % of 200
+  EXPECT_EQ(green.x1, red.x2 + 1 + 4);
+  EXPECT_EQ(green.x2, green.x1 + 60 - 1);
+  EXPECT_EQ(blue.x1, green.x2 + 1 + 4);
+  EXPECT_EQ(blue.x2, 10 + 208 - 1);
+  EXPECT_EQ(red.y1, 10);
+  EXPECT_EQ(blue.y2, 10 + line - 1);
+}
+
+TEST_F(RSTMLLayoutTest, SingleLineMinimumWidthIsItsWholeLine)
+{
+  RSTML& doc = Document("<p singleline=1>aaa bbb</p>");
+  EXPECT_EQ(doc.MeasureMinimumWidth(drawer, -1), 7 * a);
+  EXPECT_FALSE(doc.CanWrap());
+  EXPECT_EQ(doc.GetWidthForHeight(drawer, line, -1), 7 * a);
+}
