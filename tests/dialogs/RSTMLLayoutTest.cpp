@@ -100,6 +100,7 @@ TEST_F(RSTMLLayoutTest, WidthForHeightIsTheNarrowestThatFits)
   EXPECT_EQ(empty.Layout(context, 100, 100), 0);
   EXPECT_EQ(empty.MeasureUnwrappedHeight(drawer, -1), 0);
   EXPECT_EQ(Document("<b>x</b> <l1>y").MeasureUnwrappedHeight(drawer, -1), drawer.large.GetLineHeight());
+  EXPECT_EQ(Document("<p>a</p><cgreen>").GetHeightForWidth(drawer, 100, nullptr, -1), 2 * line);  // an empty line
 }
 
 TEST_F(RSTMLLayoutTest, AlignmentPlacesTheLine)

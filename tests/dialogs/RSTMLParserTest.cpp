@@ -115,6 +115,9 @@ TEST(RSTMLParser, DocumentsAreBuiltAsTheTagsSay)
      "tr\n  td\n    p3:[-1,-1,255:a]\n  td\n    p3:[-1,-1,255:b]\np3:[-1,-1,255:c]\n"},
     {"stray end tags", "</tr></td></p></center>x", "p3:[-1,-1,255:x]\n"},
     {"line break entity", "a&#10;b", "p3:[-1,-1,255:a\nb]\n"},
+    {"built-in names win over tagsets", "<tagset name=b><cred></tagset><b>x", "p3:[1,-1,255:x]\n"},
+    {"tagsets use tagsets", "<tagset name=x><i></tagset><tagset name=y><x><cgreen></tagset><y>t</y>u",
+     "p3:[2,6,255:t][-1,-1,255:u]\n"},
     {"image by id and number", "<img id=AB><img number=7>",
      "p3:[-1,-1,255:img0/16961][-1,-1,255:img0/7][-1,-1,255:]\n"},
   };
