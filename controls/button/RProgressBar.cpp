@@ -88,7 +88,7 @@ void RProgressBar::Paint(RDrawer& drawer)
   RSynchronizationObjectGuard guard(TreeLock(), 0);
   const RString text = RString::FromInteger(RoundedPercentage(GetRelativePosition())) + RString("%");
   const RSharedContentData shown(text, PercentageTextStyle);
-  shown->Draw(drawer, clientRect);
+  shown.Draw(drawer, clientRect);
 }
 
 void RProgressBar::LoadFromXml(RXmlItem& item)

@@ -138,7 +138,7 @@ void RSelector::GetContentSize(int32_t& w, int32_t& h)
     {
       int32_t cw = 0;
       int32_t ch = 0;
-      choice->GetSize(*drawer, cw, ch);
+      choice.GetSize(*drawer, cw, ch);
       wide = std::max(wide, cw);
       high = std::max(high, ch);
     }
@@ -202,7 +202,7 @@ void RSelector::Paint(RDrawer& drawer)
         }
         invertedBackground = true;
         drawer.FillRectangleMirroredGradient(r, shape, middle, 2, ColorOpAlphablend);
-        choices[size_t(i)]->Draw(drawer, r);
+        choices[size_t(i)].Draw(drawer, r);
         invertedBackground = false;
         continue;
       }
@@ -211,7 +211,7 @@ void RSelector::Paint(RDrawer& drawer)
       drawer.FillRectangle(r, withAlpha(90 * (a + 1) / 256), ColorOpAlphablend);
     else if (i == highlighted)
       drawer.FillRectangle(r, withAlpha(30 * (a + 1) / 256), ColorOpAlphablend);
-    choices[size_t(i)]->Draw(drawer, r);
+    choices[size_t(i)].Draw(drawer, r);
   }
 }
 

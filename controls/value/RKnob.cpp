@@ -127,7 +127,7 @@ void RKnob::GetContentSize(int32_t& w, int32_t& h)
   int32_t ch = 0;
   {
     CaptionFont bold(*this);
-    caption->GetSize(*drawer, cw, ch);
+    caption.GetSize(*drawer, cw, ch);
   }
   renderer->DeleteDrawer(drawer);
   w = std::max(w, cw);
@@ -142,10 +142,10 @@ void RKnob::Paint(RDrawer& drawer)
   const int32_t middle = (r.y1 + r.y2) / 2;
   {
     CaptionFont bold(*this);
-    caption->Draw(drawer, RRectangle{r.x1, r.y1, r.x2, middle});
+    caption.Draw(drawer, RRectangle{r.x1, r.y1, r.x2, middle});
   }
   const RSharedContentData shown = GetContent();
-  shown->Draw(drawer, RRectangle{r.x1, middle, r.x2, r.y2});
+  shown.Draw(drawer, RRectangle{r.x1, middle, r.x2, r.y2});
 }
 
 void RKnob::StoreHelpInfo(RXmlItem& item)
