@@ -289,7 +289,7 @@ TEST_F(RButtons, StandardButtonsCloseAModalWindowWithTheirResult)
   EXPECT_EQ(process.GetResultCode(), ModalNone);
   EXPECT_EQ(int32_t(process.GetContent()->iconValue), StdIconProcess);
   RButton unknown(window.get(), "u", 9);
-  EXPECT_TRUE(unknown.GetContent()->IsEmpty());
+  EXPECT_TRUE(unknown.GetContent().IsEmpty());
   EXPECT_EQ(unknown.GetResultCode(), 0);
 }
 
