@@ -29,10 +29,6 @@ class RValueControlLooks : public RWindowSystemTest, public ::testing::WithParam
 protected:
   void SetUp() override
   {
-    RWin32TestDriver::Reset();
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    savedDataHome = saved ? std::string(saved) : std::string("\1");
-    ::setenv("XDG_DATA_HOME", dataHome.GetPath().c_str(), 1);
     textured = new RLoadedTexturedStyle;
     textured->SetStylesFolder(RString::FromText(KELVANE_TEXTURED_STYLES));
     RXmlItem configuration;
@@ -40,10 +36,7 @@ protected:
     textured->LoadConfiguration(configuration);
     textured->ReadDefinition();
     textured->ReadTexturedDefinition();
-    module = std::make_unique<RWindowsModule>();
-    RWindows::CreateWindows(module.get(), textured, nullptr);
-    windows = RWindows::Get();
-    system = static_cast<RWindowSystemMSWindows*>(windows->GetWindowSystem());
+    StartWindows(textured, nullptr);
     RWin32TestDriver::SetVirtualClock(1000);
     window = std::make_unique<RTestWindow>(100, 100, 420, 330);
   }
