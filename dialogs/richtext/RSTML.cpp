@@ -13,6 +13,11 @@
 
 namespace
 {
+// Lengths read from markup are kept to this many pixels (or percent), so that sums of them fit.
+constexpr int32_t MaximumLength = 100000;
+
+int32_t Length(const RAttributeList& attributes, const char* name, int32_t fallback);
+
 bool Is(const RString& name, const char* tag)
 {
   return RString::CompareNoCase(name, RString(tag)) == 0;
@@ -37,6 +42,11 @@ int32_t Decimal(const RAttributeList& attributes, const char* name, int32_t fall
 {
   const RString* value = Find(&attributes, name);
   return value ? Decimal(*value) : fallback;
+}
+
+int32_t Length(const RAttributeList& attributes, const char* name, int32_t fallback)
+{
+  return std::clamp(Decimal(attributes, name, fallback), 0, MaximumLength);
 }
 
 uint8_t HexByte(const RAttributeList& attributes, const char* name, uint8_t fallback)
@@ -73,7 +83,7 @@ RSTMLSize ParseSize(const RString& text)
     size.stdValue = ParseStdValue(text);
     return size;
   }
-  size.number = Decimal(text);
+  size.number = std::clamp(Decimal(text), 0, MaximumLength);
   size.kind = text.Find(u'%') >= 0 ? RSTMLSize::Percent : RSTMLSize::Pixels;
   return size;
 }
@@ -113,9 +123,9 @@ RSTMLTableCell* NewCell(const RAttributeList* attributes)
     cell->width = ParseSize(*value);
   if (const RString* value = Find(attributes, "valign"))
     cell->verticalAlignment = ParseVerticalObjectLayout(*value);
-  cell->padding = int16_t(Decimal(*attributes, "padding", 2));
+  cell->padding = int16_t(std::min(Length(*attributes, "padding", 2), 10000));
   cell->autosize = Decimal(*attributes, "autosize", 0) != 0;
-  cell->border = int16_t(std::clamp(Decimal(*attributes, "border", 0), 0, 1000));
+  cell->border = int16_t(std::min(Length(*attributes, "border", 0), 1000));
   cell->borderAlpha = HexByte(*attributes, "borderalpha", 255);
   ReadItemAttributes(*cell, *attributes);
   return cell;
@@ -128,9 +138,9 @@ RSTMLTableRow* NewRow(const RAttributeList* attributes)
     return row;
   if (const RString* value = Find(attributes, "height"))
     row->height = ParseSize(*value);
-  row->padding = int16_t(Decimal(*attributes, "padding", 0));
-  row->cellSpacing = int16_t(Decimal(*attributes, "cellspaces", 0));
-  row->border = int16_t(std::clamp(Decimal(*attributes, "border", 0), 0, 1000));
+  row->padding = int16_t(std::min(Length(*attributes, "padding", 0), 10000));
+  row->cellSpacing = int16_t(std::min(Length(*attributes, "cellspaces", 0), 10000));
+  row->border = int16_t(std::min(Length(*attributes, "border", 0), 1000));
   row->borderAlpha = HexByte(*attributes, "borderalpha", 255);
   return row;
 }
@@ -531,12 +541,12 @@ bool RSTML::OnElement(const RString& name, RAttributeList& attributes, bool clos
     {
       auto* line = new RSTMLLine;
       ReadObjectAttributes(*line, attributes);
-      line->thickness = std::clamp(Decimal(attributes, "size", 1), 0, 10000);
+      line->thickness = std::min(Length(attributes, "size", 1), 10000);
       if (const RString* value = Find(&attributes, "color"))
         line->color = ParseStdColor(*value);
       line->alpha = uint8_t(std::clamp(Decimal(attributes, "alpha", 200), 0, 255));
-      line->horizontalMargin = std::clamp(Decimal(attributes, "hspace", 6), -10000, 10000);
-      line->verticalMargin = std::clamp(Decimal(attributes, "vspace", 6), -10000, 10000);
+      line->horizontalMargin = std::min(Length(attributes, "hspace", 6), 10000);
+      line->verticalMargin = std::min(Length(attributes, "vspace", 6), 10000);
       container->Add(line);
       paragraph = nullptr;
     }

@@ -6,14 +6,12 @@
 
 // The item base, containers and backgrounds. [GUI thread]
 
-namespace
-{
-RColor Inverted(RColor c)
+RColor RSTMLInvertedRGB(RColor c)
 {
   return RColor(uint8_t(255 - c.red), uint8_t(255 - c.green), uint8_t(255 - c.blue), c.alpha);
 }
 
-RColor BrightnessInverted(RColor c)
+RColor RSTMLInvertedBrightness(RColor c)
 {
   int32_t hue = 0, saturation = 0, value = 0;
   c.GetHSV(hue, saturation, value);
@@ -22,7 +20,6 @@ RColor BrightnessInverted(RColor c)
   c.alpha = alpha;
   return c;
 }
-}  // namespace
 
 int32_t RSTMLSize::Resolve(RDrawer& drawer, bool vertical) const
 {
@@ -73,7 +70,7 @@ bool RSTMLItem::PaintBackground(RSTMLContext& context, const RRectangle& rectang
   RDrawer& drawer = *context.drawer;
   RColor text = drawer.GetStdColor(0);
   if (inverted)
-    text = Inverted(text);
+    text = RSTMLInvertedRGB(text);
   RRectangle area = rectangle;
   if (invert)
   {
@@ -99,7 +96,7 @@ bool RSTMLItem::PaintBackground(RSTMLContext& context, const RRectangle& rectang
     color.alpha = uint8_t(((color.alpha + 1) * fillAlpha) >> 8);
   }
   else if (fillColor.alpha != 0)
-    color = inverted ? BrightnessInverted(fillColor) : fillColor;
+    color = inverted ? RSTMLInvertedBrightness(fillColor) : fillColor;
   else
     return inverted;
   RSTMLFillMirrored(drawer, area, color);

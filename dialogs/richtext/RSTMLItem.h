@@ -102,6 +102,11 @@ protected:
   std::vector<std::unique_ptr<RSTMLItem>> items;
 };
 
+// The colour with red, green and blue inverted (255 - c), alpha kept.
+RColor RSTMLInvertedRGB(RColor color);
+// The colour with its brightness (HSV value) inverted, alpha kept.
+RColor RSTMLInvertedBrightness(RColor color);
+
 // The mirrored fill of backgrounds and indicator bars: the colour at the edges, a darker or
 // lighter one in the middle.
 void RSTMLFillMirrored(RDrawer& drawer, const RRectangle& rectangle, RColor color);

@@ -17,11 +17,11 @@ int32_t Extent(RDrawer& drawer, const RSTMLSize& size, int32_t natural, int32_t 
   if (!size.IsGiven())
     return natural;
   if (size.kind == RSTMLSize::Percent)
-    return std::max<int64_t>(natural, int64_t(slot) * size.number / 100);
+    return int32_t(std::clamp<int64_t>(int64_t(slot) * size.number / 100, natural, INT32_MAX / 2));
   return std::max(natural, std::min(slot, size.Resolve(drawer, vertical)));
 }
 
-int32_t Place(int32_t alignment, int32_t from, int32_t to, int32_t extent)
+int64_t Place(int32_t alignment, int64_t from, int64_t to, int64_t extent)
 {
   if (extent >= to - from + 1)
     return from;
@@ -87,9 +87,11 @@ void RSTMLObject::Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_t x
   GetSize(context, w, h);
   const int32_t wide = Extent(*context.drawer, width, w, x2 - x1 + 1, false);
   const int32_t high = Extent(*context.drawer, height, h, y2 - y1 + 1, true);
-  const int32_t x = Place(horizontalAlignment, x1, x2, wide);
-  const int32_t y = Place(verticalAlignment, y1, y2, high);
-  PaintObject(context, RRectangle{std::max(x1, x), std::max(y1, y), std::min(x + wide - 1, x2), std::min(y + high - 1, y2)},
+  const int64_t x = Place(horizontalAlignment, x1, x2, wide);
+  const int64_t y = Place(verticalAlignment, y1, y2, high);
+  PaintObject(context,
+              RRectangle{int32_t(std::max<int64_t>(x1, x)), int32_t(std::max<int64_t>(y1, y)),
+                         int32_t(std::min<int64_t>(x + wide - 1, x2)), int32_t(std::min<int64_t>(y + high - 1, y2))},
               inverted);
 }
 
@@ -106,7 +108,7 @@ void RSTMLLine::PaintObject(RSTMLContext& context, const RRectangle& r, bool inv
   if (c.alpha == 0)
     return;
   if (inverted)
-    c = RColor(uint8_t(255 - c.red), uint8_t(255 - c.green), uint8_t(255 - c.blue), c.alpha);
+    c = RSTMLInvertedRGB(c);
   const int32_t y = (r.y1 + r.y2 - thickness) / 2;
   context.drawer->FillRectangle(RRectangle{r.x1 + horizontalMargin, y, r.x2 - horizontalMargin, y + thickness - 1}, c,
                                 ColorOpAlphablend);

@@ -246,15 +246,6 @@ int32_t TotalHeight(const std::vector<Line>& lines, const RSTMLLineBreaker& brea
   return int32_t(std::min<int64_t>(total, INT32_MAX));
 }
 
-RColor BrightnessInverted(RColor c)
-{
-  int32_t hue = 0, saturation = 0, value = 0;
-  c.GetHSV(hue, saturation, value);
-  const uint8_t alpha = c.alpha;
-  c.SetFromHSV(hue, saturation, 255 - value);
-  c.alpha = alpha;
-  return c;
-}
 }  // namespace
 
 RSTMLRun::RSTMLRun(const RSTMLRun& other)
@@ -326,7 +317,7 @@ void RSTMLParagraph::Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_
   const RSTMLLineBreaker breaker(context, *this);
   RColor fill = drawer.GetStdColor(0);
   if (inverted)
-    fill = RColor(uint8_t(255 - fill.red), uint8_t(255 - fill.green), uint8_t(255 - fill.blue), fill.alpha);
+    fill = RSTMLInvertedRGB(fill);
   const bool flag = PaintBackground(context, RRectangle{x1, y1, x2, y2}, inverted, 0, 255);
   const int32_t boxWidth = x2 - x1 + 1;
   int32_t top = y1;
@@ -391,7 +382,7 @@ void RSTMLParagraph::Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_
         const RFont::Glyph* glyph = style.font ? style.font->GetGlyph(c.code) : nullptr;
         if (glyph && glyph->mask)
         {
-          const RColor color = flag != style.inverse ? BrightnessInverted(style.color) : style.color;
+          const RColor color = flag != style.inverse ? RSTMLInvertedBrightness(style.color) : style.color;
           const int32_t gx = cell.x1 + glyph->left;
           const int32_t gy = top + line.baseline - style.font->GetAscent() + glyph->top;
           drawer.DrawAlphaMask(RRectangle{gx, gy, gx + glyph->mask->GetWidth() - 1, gy + glyph->mask->GetHeight() - 1},

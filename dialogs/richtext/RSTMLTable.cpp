@@ -133,7 +133,7 @@ int32_t RSTMLTableRow::Layout(RSTMLContext& context, int32_t width, int32_t h)
   if (height.IsGiven())
   {
     if (height.kind == RSTMLSize::Percent)
-      result = std::max<int64_t>(result, int64_t(h) * height.number / 100);
+      result = Clamp(std::max<int64_t>(result, int64_t(h) * height.number / 100));
     else
       result = std::max(result, std::min(h, height.Resolve(*context.drawer, true)));
   }

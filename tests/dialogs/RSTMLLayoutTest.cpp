@@ -100,6 +100,7 @@ TEST_F(RSTMLLayoutTest, WidthForHeightIsTheNarrowestThatFits)
   EXPECT_EQ(empty.Layout(context, 100, 100), 0);
   EXPECT_EQ(empty.MeasureUnwrappedHeight(drawer, -1), 0);
   EXPECT_EQ(Document("<b>x</b> <l1>y").MeasureUnwrappedHeight(drawer, -1), drawer.large.GetLineHeight());
+  EXPECT_EQ(Document("<p>a</p><cgreen>").GetHeightForWidth(drawer, 100, nullptr, -1), 2 * line);  // an empty line
 }
 
 TEST_F(RSTMLLayoutTest, AlignmentPlacesTheLine)
@@ -272,4 +273,75 @@ TEST_F(RSTMLLayoutTest, MenuRowFillsItsHeightAndItsIconCell)
   const RColor edge = target.GetPixels()[0];
   const int32_t alpha = ((255 + 1) * 0x50) >> 8;
   EXPECT_NEAR(edge.green, 255 - 255 * alpha / 255, 2);  // the text colour at 0x50 at the edge
+}
+
+TEST_F(RSTMLLayoutTest, InvertedPaintingTurnsTextLightUnlessAFillClearsIt)
+{
+  // The darkest ink of each case: the text colour (200, 0, 0) with its brightness inverted
+  // becomes (55, 0, 0); a filled paragraph paints its text as it is, even when inverted.
+  struct Case
+  {
+    const char* markup;
+    bool inverted;
+    int32_t red;
+  };
+  const Case cases[] = {
+    {"<left>H", false, 200},
+    {"<left>H", true, 55},
+    {"<left fillalpha=20>H", true, 200},
+    {"<left invert=1>H", false, 55},
+    {"<left><ci>H</ci>", false, 55},
+  };
+  for (const Case& c : cases)
+  {
+    target.Fill(RColor(255, 255, 255));
+    Document(c.markup);
+    document->Draw(drawer, 0, 0, 99, line - 1, c.inverted, -1, RColor(0, 0, 0, 0));
+    const RRectangle glyph = PixelBox(target, {0, 0, a - 1, line - 1}, [](RColor p) { return !IsWhite(p); });
+    ASSERT_LE(glyph.x1, glyph.x2) << c.markup;
+    // the middle of the H's left stem is fully covered
+    int32_t darkest = 255 * 3;
+    RColor seen;
+    for (int32_t y = glyph.y1; y <= glyph.y2; ++y)
+      for (int32_t x = 0; x < a; ++x)
+      {
+        const RColor p = target.GetPixels()[y * 400 + x];
+        if (p.green == 0 && p.blue == 0 && p.red + p.green + p.blue < darkest)
+        {
+          darkest = p.red + p.green + p.blue;
+          seen = p;
+        }
+      }
+    EXPECT_NEAR(seen.red, c.red, 1) << c.markup << " " << c.inverted;  // blending rounds
+  }
+}
+
+TEST_F(RSTMLLayoutTest, SpacedCellsArePaintedApartWithinTheRow)
+{
+  Document("<tr cellspaces=4><td width=30% fill=FF0000FF padding=0> </td><td width=30% fill=00FF00FF padding=0> </td>"
+           "<td width=40% fill=0000FFFF padding=0> </td></tr>");
+  Draw({10, 10, 10 + 208 - 1, 10 + line - 1});
+  const auto box = [&](int32_t channel) {
+    return PixelBox(target, {0, 0, 399, 299}, [channel](RColor p) {
+      const int32_t c[3] = {p.red, p.green, p.blue};
+      return c[channel] > 200 && c[(channel + 1) % 3] < 60 && c[(channel + 2) % 3] < 60;
+    });
+  };
+  const RRectangle red = box(0), green = box(1), blue = box(2);
+  EXPECT_EQ(red.x1, 10);
+  EXPECT_EQ(red.x2, 10 + 60 - 1);  // 30 % of 200
+  EXPECT_EQ(green.x1, red.x2 + 1 + 4);
+  EXPECT_EQ(green.x2, green.x1 + 60 - 1);
+  EXPECT_EQ(blue.x1, green.x2 + 1 + 4);
+  EXPECT_EQ(blue.x2, 10 + 208 - 1);
+  EXPECT_EQ(red.y1, 10);
+  EXPECT_EQ(blue.y2, 10 + line - 1);
+}
+
+TEST_F(RSTMLLayoutTest, SingleLineMinimumWidthIsItsWholeLine)
+{
+  RSTML& doc = Document("<p singleline=1>aaa bbb</p>");
+  EXPECT_EQ(doc.MeasureMinimumWidth(drawer, -1), 7 * a);
+  EXPECT_FALSE(doc.CanWrap());
+  EXPECT_EQ(doc.GetWidthForHeight(drawer, line, -1), 7 * a);
 }

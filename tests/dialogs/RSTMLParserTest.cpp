@@ -115,6 +115,9 @@ TEST(RSTMLParser, DocumentsAreBuiltAsTheTagsSay)
      "tr\n  td\n    p3:[-1,-1,255:a]\n  td\n    p3:[-1,-1,255:b]\np3:[-1,-1,255:c]\n"},
     {"stray end tags", "</tr></td></p></center>x", "p3:[-1,-1,255:x]\n"},
     {"line break entity", "a&#10;b", "p3:[-1,-1,255:a\nb]\n"},
+    {"built-in names win over tagsets", "<tagset name=b><cred></tagset><b>x", "p3:[1,-1,255:x]\n"},
+    {"tagsets use tagsets", "<tagset name=x><i></tagset><tagset name=y><x><cgreen></tagset><y>t</y>u",
+     "p3:[2,6,255:t][-1,-1,255:u]\n"},
     {"image by id and number", "<img id=AB><img number=7>",
      "p3:[-1,-1,255:img0/16961][-1,-1,255:img0/7][-1,-1,255:]\n"},
   };
@@ -245,4 +248,37 @@ TEST(RSTMLParser, HostileMarkupStaysBounded)
     document.Draw(drawer, 0, 0, 99, 99, false, -1, RColor(0, 0, 0, 0));  // deep rows lay out within the stack
     EXPECT_GT(document.GetWidthForHeight(drawer, 50, -1), -1) << c.name;
   }
+}
+
+TEST(RSTMLImages, KeysProbeOnAndAFullTableIsRefused)
+{
+  RBitmap target;
+  target.Create(4, 4);
+  RichTextDrawer drawer(&target);
+  RBitmap first, second;
+  RSTML document;
+  RSTMLImageTable& table = document.GetImages();
+  table.Add(0, RSTMLImageTable::Bitmap, reinterpret_cast<uintptr_t>(&first));
+  table.Add(64 * 256 + 64, RSTMLImageTable::Bitmap, reinterpret_cast<uintptr_t>(&second));  // same slot as 0
+  table.Add(5, RSTMLImageTable::StdIcon, 3);
+  EXPECT_EQ(table.Find(0, drawer), &first);
+  EXPECT_EQ(table.Find(64 * 256 + 64, drawer), &second);
+  EXPECT_EQ(table.Find(5, drawer), &drawer.icon);
+  EXPECT_EQ(table.Find(6, drawer), nullptr);
+  for (int32_t key = 100; key < 100 + RSTMLImageTable::SlotCount - 3; ++key)
+    table.Add(key, RSTMLImageTable::StdBitmap, 0);
+  EXPECT_EQ(table.Find(77, drawer), nullptr);  // a full table is searched once round
+  try
+  {
+    table.Add(1000, RSTMLImageTable::Bitmap, 0);
+    ADD_FAILURE();
+  }
+  catch (const RException& error)
+  {
+    EXPECT_EQ(Utf8(error.GetMessage()), "The image table of the rich text is full.");
+  }
+  document.SetText(RString("<img number=0>"));
+  RSTML copy(document);  // the copy keeps the table and the items
+  EXPECT_EQ(copy.GetImages().Find(5, drawer), &drawer.icon);
+  EXPECT_EQ(Describe(copy), "p3:[-1,-1,255:img0/0][-1,-1,255:]\n");
 }
