@@ -153,7 +153,6 @@ protected:
   int32_t ProcessRotaryEvent(RSystemEvent* event, bool onText);
   bool IsShiftDown() { return (GetMouseKeyState() & RSystemEvent::Shift) != 0; }
 
-
 private:
   void DeleteOwnedValues();
   void ReplaceTextEntry(RControl* dialog);
