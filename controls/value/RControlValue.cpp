@@ -124,6 +124,16 @@ void RControlValue::CancelMouseCapture()
   valueFlags &= uint8_t(~Dragging);
 }
 
+bool RControlValue::EndLostDrag(const RSystemEvent& event)
+{
+  constexpr uint8_t buttons = RSystemEvent::LeftButton | RSystemEvent::MiddleButton | RSystemEvent::RightButton;
+  if (event.type != RSystemEvent::MouseMove || (event.state & buttons) || !(valueFlags & (Dragging | KindBit5)))
+    return false;
+  valueFlags &= uint8_t(~Dragging);
+  leftPressed = middlePressed = rightPressed = false;
+  return true;
+}
+
 void RControlValue::Changed()
 {
   Invalidate();
@@ -390,7 +400,7 @@ int32_t RControlValue::ProcessRelativeDrag(RSystemEvent* event, bool restoreKeys
   {
   case RSystemEvent::MouseMove:
   {
-    if (!dragging)
+    if (!dragging || EndLostDrag(*event))
       return -1;
     const int32_t x = LocalX(*event);
     const int32_t y = LocalY(*event);

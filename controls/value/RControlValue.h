@@ -131,6 +131,9 @@ protected:
   void StartDrag(const RSystemEvent& event);
   // The saved position back into the value (or the maximum value).
   void RestoreSavedPosition(bool second);
+  // A move with no mouse button down ends a drag whose release went elsewhere (out of the
+  // window); true when it did.
+  bool EndLostDrag(const RSystemEvent& event);
   // Invalidate and notify after a change made outside the value operations.
   void Changed();
   // Set up as every value kind is: its control kind, the style's default size, minimal
@@ -149,7 +152,6 @@ protected:
   // event's point lies in a knob's value text.
   int32_t ProcessRotaryEvent(RSystemEvent* event, bool onText);
   bool IsShiftDown() { return (GetMouseKeyState() & RSystemEvent::Shift) != 0; }
-
 
 private:
   void DeleteOwnedValues();

@@ -100,6 +100,11 @@ int32_t RTracker::ProcessEvent(RSystemEvent* event)
     StartRelativeDrag(*event);
     return 1;
   case RSystemEvent::MouseMove:
+    if (EndLostDrag(*event))
+    {
+      valueFlags &= uint8_t(~KindBit5);
+      break;
+    }
     if (valueFlags & Dragging)
     {
       StepValue(lastY - LocalY(*event), second);

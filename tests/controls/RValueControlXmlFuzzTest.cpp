@@ -7,6 +7,7 @@
 #include "ValueControlTestSupport.h"
 #include "controls/panel/RSelector.h"
 #include "controls/value/RKnob.h"
+#include "controls/value/RSwitcher.h"
 #include "controls/value/RTracker.h"
 #include "controls/value/RValueButton.h"
 #include "foundation/RException.h"
@@ -44,8 +45,11 @@ TEST_F(RValueControlXmlFuzz, RandomElementsAndStatesLeaveUsableControls)
   for (int32_t round = 0; round < 400 && std::chrono::steady_clock::now() < deadline; ++round)
   {
     RControlValue* control = nullptr;
-    switch (random.Below(4))
+    switch (random.Below(5))
     {
+    case 4:
+      control = new RSwitcher(window.get(), "switcher", nullptr, false);
+      break;
     case 0:
       control = new RKnob(window.get(), "knob", nullptr, false);
       break;
