@@ -13,6 +13,7 @@
 #include "values/RSharedContentData.h"
 #include "windowing/control/RButtonFamilyInterfaces.h"
 #include "windowing/control/RControl.h"
+#include "windowing/control/RValueControlInterface.h"
 
 namespace
 {
@@ -76,9 +77,12 @@ const RBitmap* RTexturedStyle::GetCheckBoxImage(RControl* control, int8_t state,
   return box ? box->GetOwnStatePicture(state, alpha) : nullptr;
 }
 
-double RTexturedStyle::GetRotaryValue(RControl*)
+double RTexturedStyle::GetRotaryValue(RControl* control)
 {
-  return 0.0;
+  double low = 0.0;
+  double high = 0.0;
+  auto* rotary = dynamic_cast<RValueControlInterface*>(control);
+  return rotary && rotary->GetDrawnRange(low, high) ? low : 0.0;
 }
 
 RControl* RTexturedStyle::GetCaptionPanel(RControl* control)

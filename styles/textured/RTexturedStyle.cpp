@@ -12,6 +12,7 @@
 #include "styles/base/RStyleChoice.h"
 #include "windowing/control/RButtonFamilyInterfaces.h"
 #include "windowing/control/RControl.h"
+#include "windowing/control/RValueControlInterface.h"
 
 namespace
 {
@@ -740,9 +741,11 @@ void RTexturedStyle::ValueItem::Draw(RDrawer& drawer, RControl* control, double 
   drawer.SetClipRectangle(keep);
 }
 
-void RTexturedStyle::GetTrackerRange(RControl*, double& low, double& high)
+void RTexturedStyle::GetTrackerRange(RControl* control, double& low, double& high)
 {
-  low = high = 0.0;
+  auto* tracker = dynamic_cast<RValueControlInterface*>(control);
+  if (!tracker || !tracker->GetDrawnRange(low, high))
+    low = high = 0.0;
 }
 
 double RTexturedStyle::GetProgressPosition(RControl* control)
