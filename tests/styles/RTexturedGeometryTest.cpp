@@ -182,6 +182,28 @@ TEST(RTexturedGeometryTest, CaptionSizeIsCaptionHeightAndBorderWithoutTopBorder)
     EXPECT_EQ(h, c.height) << int32_t(c.type);
   }
 }
+TEST(RTexturedGeometryTest, ContentOffsetsOutOfRangeStopAtTheIntegerLimits)
+{
+  TexturedDefinition d = TrackerDefinition();
+  d.Element("rotator") = "<rotator>" + Def::Item("image", "contentoffsetx=\"2147483647\" contentoffsety=\"-2147483647\"") +
+                         "</rotator>";
+  RTestTexturedStyle style;
+  ASSERT_EQ(ReadTextured(style, d), "");
+  RControl rotator(nullptr, RString("r"));
+  rotator.SetControlType(ControlTypeRotator);
+  rotator.width = 30;
+  rotator.height = 20;
+  RRectangle inner, client;
+  style.GetControlRectangles(&rotator, inner, client);
+  for (const RRectangle& r : {inner, client})
+  {
+    EXPECT_EQ(r.x1, INT32_MAX);
+    EXPECT_EQ(r.x2, INT32_MAX);
+    EXPECT_EQ(r.y1, -2147483647);
+    EXPECT_EQ(r.y2, -2147483647 + 19);
+  }
+}
+
 // The scroll bar's own handling, seen from the style: what it was given and what it answers.
 class PassThroughStyle : public RTestTexturedStyle
 {
