@@ -216,7 +216,7 @@ void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)
     title.ownTextColor = color;
     title.alignment = AlignLeftCenter;
     int32_t height = 0;
-    title.GetSize(drawer, width, height);
+    content.GetSize(drawer, width, height);
   }
   else
   {
@@ -241,7 +241,7 @@ void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)
     }
   }
   if (hasContent)
-    content->Draw(drawer, room);
+    content.Draw(drawer, room);
   else
     drawer.AlignedTextOut(font, room, text, RTextLayout::CenterBlock | RTextLayout::SingleLine, color,
                           RColorOp(caption->textOp));

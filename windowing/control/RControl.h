@@ -17,6 +17,7 @@
 #include "windowing/events/ROnKeyboardShortcut.h"
 #include "windowing/events/RSystemEvent.h"
 
+class RCaptionButton;
 class RCursor;
 class RDrawer;
 class RERWLock;
@@ -49,6 +50,9 @@ public:
   RControl& operator=(const RControl&) = delete;
 
   // Virtual operations.
+  // Reads the attributes every control knows, then builds the child elements through
+  // RXmlInterfaceRegistry. Kinds call it first and then read their own attributes. Exceptions
+  // of the parsers and setters leave it; what was read before stays applied.
   virtual void LoadFromXml(RXmlItem& item);
   virtual void GetContentSize(int32_t& width, int32_t& height);
   virtual void GetMinimalContentSize(int32_t& width, int32_t& height);
@@ -102,6 +106,9 @@ public:
   // Content the caption is drawn with instead of its text; released when the caption changes.
   void SetCaptionContent(const RSharedContentData& content);
   void SetCaptionFlags(uint8_t flags);
+  // The control owns its caption buttons; the style shows them in its caption bar.
+  void AddCaptionButton(RCaptionButton* button);
+  void ClearCaptionButtons();
   void SetClientControl(RControl* control);
   void RegisterUnhandledEventListener();
   // Deletes the control's layouts, which detach their items.
@@ -385,6 +392,7 @@ public:
   RControlType controlType = ControlTypeControl;
   int32_t font = 0;
   uint8_t captionFlags = 0x0F;
+  RList<RCaptionButton*> captionButtons;
   RString help;
   ROnClick OnClick;
   ROnClick OnRightClick;
