@@ -11,6 +11,7 @@
 #include "io/RXmlItem.h"
 #include "styles/base/RStyleChoice.h"
 #include "windowing/control/RControl.h"
+#include "windowing/control/RScrollBarInterface.h"
 
 namespace
 {
@@ -746,10 +747,16 @@ double RTexturedStyle::GetProgressPosition(RControl*)
   return 0.0;
 }
 
-void RTexturedStyle::UpdateScrollBarThumb(RControl*, int32_t, int32_t, int32_t& first, int32_t& last)
+void RTexturedStyle::UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
+                                          int32_t& last)
 {
   first = 0;
   last = -1;
+  if (auto* bar = dynamic_cast<RScrollBarInterface*>(control))
+  {
+    bar->UpdateThumbExtent(arrowSize, locatorHeight);
+    bar->GetThumbExtent(first, last);
+  }
 }
 
 void RTexturedStyle::DrawResizeGrip(RControl* target, RDrawer& drawer)
@@ -771,24 +778,16 @@ const RTexturedStyle::ScrollBarItem& RTexturedStyle::GetScrollBarGroup(int32_t k
   return kind == ControlTypeHscrollbar ? horizontalScrollBar : verticalScrollBar;
 }
 
-int32_t RTexturedStyle::HandleScrollBarMouse(RControl*, RSystemEvent*, int32_t)
-{
-  return 0;
-}
-
-int32_t RTexturedStyle::GetScrollBarCursorAt(RControl*, int32_t, int32_t, int32_t, int32_t)
-{
-  return StdCursorArrow;
-}
-
 int32_t RTexturedStyle::ProcessScrollBarMouse(RControl* scrollBar, RSystemEvent* event)
 {
-  return HandleScrollBarMouse(scrollBar, event, GetScrollBarGroup(scrollBar->controlType).arrowSize);
+  auto* bar = dynamic_cast<RScrollBarInterface*>(scrollBar);
+  return bar ? bar->ProcessMouse(GetScrollBarGroup(scrollBar->controlType).arrowSize, event) : 0;
 }
 
-int32_t RTexturedStyle::GetScrollBarCursor(RControl* scrollBar, int32_t x, int32_t y, int32_t flags)
+int32_t RTexturedStyle::GetScrollBarCursor(RControl* scrollBar, int32_t x, int32_t y, int32_t)
 {
-  return GetScrollBarCursorAt(scrollBar, x, y, flags, GetScrollBarGroup(scrollBar->controlType).arrowSize);
+  auto* bar = dynamic_cast<RScrollBarInterface*>(scrollBar);
+  return bar ? bar->GetCursorKind(GetScrollBarGroup(scrollBar->controlType).arrowSize, x, y) : StdCursorArrow;
 }
 
 void RTexturedStyle::DrawScrollBar(RControl* target, RDrawer& drawer)
