@@ -271,8 +271,8 @@ protected:
   // is no scroll bar.
   virtual void UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
                                     int32_t& last);
-  // Whether the check box is a radio button, and its check state (0 off, 1 on, 2 grayed); an
-  // unflagged box that is off here.
+  // Whether the check box is a radio button, and its check state (0 off, 1 on, 2 grayed); a
+  // check box that is off here.
   virtual void GetCheckBoxState(RControl* control, bool& radio, int8_t& state);
   // The box's own picture for the state with its alpha (given as 255), or none for the
   // style's picture; none here.
