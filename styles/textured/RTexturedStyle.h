@@ -264,18 +264,19 @@ protected:
   // What the controls above this layer know; a style that can see them overrides these.
   // The tracker's selected range (0..1); none here.
   virtual void GetTrackerRange(RControl* control, double& low, double& high);
-  // The progress bar's relative position (0..1); 0 here.
+  // The progress bar's relative position (0..1), from a control with RProgressBarInterface;
+  // 0 for any other.
   virtual double GetProgressPosition(RControl* control);
   // Brings the scroll bar's thumb extent up to date for the arrow size and thumb height and
   // gives its first and last pixel along the bar; no thumb (first > last) for a control that
   // is no scroll bar.
   virtual void UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
                                     int32_t& last);
-  // Whether the check box is a radio button, and its check state (0 off, 1 on, 2 grayed); a
-  // check box that is off here.
+  // Whether the check box is a radio button, and its check state (0 off, 1 on, 2 grayed),
+  // from a control with RCheckBoxInterface; a check box that is off for any other.
   virtual void GetCheckBoxState(RControl* control, bool& radio, int8_t& state);
   // The box's own picture for the state with its alpha (given as 255), or none for the
-  // style's picture; none here.
+  // style's picture; none for a control without RCheckBoxInterface.
   virtual const RBitmap* GetCheckBoxImage(RControl* control, int8_t state, uint8_t& alpha);
   // The rotator's or knob's value (0..1); 0 here.
   virtual double GetRotaryValue(RControl* control);
