@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "graphics/drawer/RDrawerToRBitmap.h"
@@ -8,11 +9,10 @@
 #include "windowing/control/RControl.h"
 
 // A window of 200 controls drawn by the generated style "Silver (standard sliders)", against
-// plain rectangle fills of the same areas by the same software drawer.
+// plain rectangle fills of the same areas by the same software drawer. Argument 0 paints into
+// plain bitmaps, 1 into system-backed ones as the control tree's caches are.
 namespace
 {
-constexpr int32_t Columns = 10, Rows = 20, CellWidth = 124, CellHeight = 42;
-
 class BenchStyle : public RTexturedStyle
 {
 public:

@@ -81,23 +81,23 @@ const Palette& SilverPalette()
   static const Palette p = [] {
     Palette s{};
     s.dark = false;
-    s.windowTop = C(0xEEF0F3);
-    s.windowBottom = C(0xDCE0E5);
+    s.windowTop = C(0xEFF0F2);
+    s.windowBottom = C(0xDEE0E3);
     s.windowBorder = C(0x8C96A2);
     s.captionTop = C(0xF9FAFB);
     s.captionBottom = C(0xD3D9E0);
     s.captionLine = C(0xA6AFBA);
-    s.headerTop = C(0xF6F7F9);
-    s.headerBottom = C(0xE3E7EC);
+    s.headerTop = C(0xF7F7F8);
+    s.headerBottom = C(0xE5E7EA);
     s.headerLine = C(0xC3C9D1);
-    s.panelTop = C(0xE8EBEE);
-    s.panelBottom = C(0xE3E6EA);
+    s.panelTop = C(0xE9EAEC);
+    s.panelBottom = C(0xE4E6E8);
     s.panelBorder = C(0xB8BFC8);
     s.field = C(0xFFFFFF);
     s.fieldBorder = C(0xA5AEB9);
     s.fieldHoverBorder = C(0x7C8794);
     s.fieldDisabled = C(0xF2F3F5);
-    s.menu = C(0xFBFBFC);
+    s.menu = C(0xFCFCFC);
     s.checkBorder = C(0x8E98A4);
     s.faceTop = C(0xF8F9FA);
     s.faceBottom = C(0xDCE0E5);
@@ -463,7 +463,9 @@ bool Dial(const Palette& p, Look look, int32_t size, RBitmap& out, Tint& tint)
                       disabled ? p.disabledBorder : p.dialBorder);
   c.GradientRoundRect(2, 2, s - 2, s - 2, h - 2, disabled ? p.disabledTop : p.dialTop,
                       disabled ? p.disabledBottom : p.dialBottom);
-  const RColor ring = look == Pressed || look == Focused ? Accent : look == Hover ? p.hoverBorder : p.dialRing;
+  const RColor ring = look == Pressed || look == Focused ? Accent
+                     : look == Hover                     ? (p.dark ? p.glyphDisabled : p.hoverBorder)
+                                                         : p.dialRing;
   c.Ring(h, h, h * 0.62, std::max(1.0, s / 24), disabled ? p.disabledBorder : ring);
   c.Resolve(out);
   tint = look == Pressed || look == Focused ? AccentTint : Tint{};
