@@ -29,10 +29,11 @@ protected:
     high = 0.6;
   }
   double GetProgressPosition(RControl*) override { return 0.45; }
-  void UpdateScrollBarThumb(RControl*, int32_t, int32_t, int32_t& first, int32_t& last) override
+  void UpdateScrollBarThumb(RControl* control, int32_t, int32_t, int32_t& first, int32_t& last) override
   {
-    first = 20;
-    last = 50;
+    const int32_t length = control->controlType == ControlTypeHscrollbar ? control->width : control->height;
+    first = length / 4;
+    last = length / 2;
   }
 };
 

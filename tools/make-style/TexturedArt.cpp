@@ -41,6 +41,19 @@ Face FaceOf(const Palette& p, Look look)
   }
 }
 
+RColor Mix(RColor a, RColor b)
+{
+  return RColor(uint8_t((a.red + b.red) / 2), uint8_t((a.green + b.green) / 2), uint8_t((a.blue + b.blue) / 2),
+                uint8_t((a.alpha + b.alpha) / 2));
+}
+
+// One colour over the middle rows of a bar 12 high inside its 1-pixel border, so that taller
+// bars repeat them without bands.
+void FlatMiddle(StyleCanvas& c, double width, RColor color)
+{
+  c.Rect(1, 4, width - 1, 8, color);
+}
+
 bool IsFocused(Look look)
 {
   return look == Focused || look == FocusedHover;
@@ -384,7 +397,9 @@ bool TrackerGroove(const Palette& p, Look look, RBitmap& out, Tint& tint)
     return false;
   StyleCanvas c(24, 24);
   const RColor border = look == Hover ? p.fieldHoverBorder : look == Disabled ? p.disabledBorder : p.grooveBorder;
-  c.Bevel(1, 9, 23, 15, 3, 1, border, look == Disabled ? p.disabledBottom : p.groove, p.track);
+  // Flat inside, so that taller tracks repeat the middle rows without bands.
+  const RColor inside = look == Disabled ? p.disabledBottom : p.groove;
+  c.Bevel(1, 9, 23, 15, 3, 1, border, inside, inside);
   c.Resolve(out);
   tint = NeutralTint(p, look);
   return true;
@@ -398,8 +413,10 @@ bool TrackerFill(const Palette& p, Look look, RBitmap& out, Tint& tint)
   if (look == Disabled)
     c.Bevel(1, 9, 23, 15, 3, 1, p.disabledBorder, p.glyphDisabled, p.glyphDisabled);
   else
-    c.Bevel(1, 9, 23, 15, 3, 1, AccentEdge, look == Hover ? AccentTop : Accent,
-            look == Pressed ? AccentEdge : AccentBottom);
+  {
+    const RColor inside = look == Hover ? AccentTop : look == Pressed ? AccentBottom : Accent;
+    c.Bevel(1, 9, 23, 15, 3, 1, AccentEdge, inside, inside);
+  }
   c.Resolve(out);
   tint = AccentTint;
   return true;
@@ -428,6 +445,7 @@ bool ProgressTrough(const Palette& p, Look look, RBitmap& out, Tint& tint)
     return false;
   StyleCanvas c(24, 12);
   c.Bevel(0, 0, 24, 12, 4, 1, look == Disabled ? p.disabledBorder : p.grooveBorder, p.groove, p.track);
+  FlatMiddle(c, 24, Mix(p.groove, p.track));
   c.Resolve(out);
   tint = Tint{};
   return true;
@@ -443,6 +461,7 @@ bool ProgressFill(const Palette& p, Look look, RBitmap& out, Tint& tint)
   else
   {
     c.Bevel(0, 0, 24, 12, 4, 1, AccentEdge, AccentTop, AccentBottom);
+    FlatMiddle(c, 24, Mix(AccentTop, AccentBottom));
     c.Rect(4, 1.5, 20, 3, WithAlpha(C(0x7CC3F7), 255));
   }
   c.Resolve(out);
