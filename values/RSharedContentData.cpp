@@ -2,37 +2,94 @@
 
 #include <atomic>
 
+#include "foundation/RFormatter.h"
+#include "graphics/bitmap/RBitmap.h"
+#include "graphics/drawer/RDrawer.h"
+
 struct RSharedContentData::Block
 {
+  Block() = default;
+  explicit Block(const RContentData& content) : content(content) {}
+
   std::atomic<int32_t> references{1};
-  RString text;
-  int32_t textStyle = 0;
-  bool hasText = false;
+  RContentData content;
 };
 
 RSharedContentData::RSharedContentData() : block(new Block)
 {
 }
 
-RSharedContentData::RSharedContentData(const RString& text, int32_t textStyle) : block(new Block)
+RSharedContentData::RSharedContentData(const RString& text, int32_t textFlags) : block(new Block)
 {
-  block->text = text;
-  block->textStyle = textStyle;
-  block->hasText = true;
+  block->content.SetText(text);
+  block->content.textFlags = static_cast<uint8_t>(textFlags);
+}
+
+RSharedContentData::RSharedContentData(const RFormatter& text, int32_t textFlags)
+  : RSharedContentData(text.GetResult(), textFlags)
+{
+}
+
+RSharedContentData::RSharedContentData(const char* text, int32_t textFlags)
+  : RSharedContentData(RString::FromText(text), textFlags)
+{
+}
+
+RSharedContentData::RSharedContentData(const RString& text, RStdIcon icon, int32_t placement) : block(new Block)
+{
+  block->content.SetText(text);
+  block->content.SetStdIcon(icon);
+  block->content.iconPlacement = placement;
+}
+
+RSharedContentData::RSharedContentData(const RString& text, RStdBitmap bitmap, int32_t placement)
+  : block(new Block)
+{
+  block->content.SetText(text);
+  block->content.SetStdBitmap(bitmap);
+  block->content.iconPlacement = placement;
+}
+
+RSharedContentData::RSharedContentData(RRichTextDocument* document) : block(new Block)
+{
+  block->content.SetSTML(document);
+}
+
+RSharedContentData::RSharedContentData(RStdIcon icon, int32_t iconFlags) : block(new Block)
+{
+  block->content.SetStdIcon(icon);
+  block->content.iconFlags = static_cast<uint8_t>(iconFlags);
+}
+
+RSharedContentData::RSharedContentData(RBaseBitmap* image, int32_t iconFlags) : block(new Block)
+{
+  block->content.SetImage(image);
+  block->content.iconFlags = static_cast<uint8_t>(iconFlags);
+}
+
+RSharedContentData::RSharedContentData(RAlphaMask* mask, int32_t tint, int32_t iconFlags) : block(new Block)
+{
+  block->content.SetAlphaMask(mask, tint);
+  block->content.iconFlags = static_cast<uint8_t>(iconFlags);
+}
+
+RSharedContentData::RSharedContentData(RStdBitmap bitmap, int32_t iconFlags) : block(new Block)
+{
+  block->content.SetStdBitmap(bitmap);
+  block->content.iconFlags = static_cast<uint8_t>(iconFlags);
 }
 
 RSharedContentData::RSharedContentData(const RSharedContentData& other) : block(other.block)
 {
-  block->references.fetch_add(1);
+  block->references.fetch_add(1, std::memory_order_relaxed);
 }
 
 RSharedContentData& RSharedContentData::operator=(const RSharedContentData& other)
 {
   if (block != other.block)
   {
-    other.block->references.fetch_add(1);
-    if (block->references.fetch_sub(1) == 1)
-      delete block;
+    other.block->references.fetch_add(1, std::memory_order_relaxed);
+    Release(block);
     block = other.block;
   }
   return *this;
@@ -40,52 +97,82 @@ RSharedContentData& RSharedContentData::operator=(const RSharedContentData& othe
 
 RSharedContentData::~RSharedContentData()
 {
-  if (block->references.fetch_sub(1) == 1)
-    delete block;
+  Release(block);
 }
 
-const RString& RSharedContentData::GetText() const
+void RSharedContentData::Release(Block* released)
 {
-  return block->text;
+  if (released->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    delete released;
 }
 
-int32_t RSharedContentData::GetTextStyle() const
+const RContentData& RSharedContentData::Get() const
 {
-  return block->textStyle;
+  return block->content;
+}
+
+RContentData& RSharedContentData::Edit()
+{
+  if (block->references.load(std::memory_order_acquire) != 1)
+  {
+    Block* copy = new Block(block->content);
+    Release(block);
+    block = copy;
+  }
+  return block->content;
+}
+
+RString RSharedContentData::GetText() const
+{
+  const RContentData& content = block->content;
+  return content.textCallback ? content.textCallback(*this) : content.text;
+}
+
+RBaseBitmap* RSharedContentData::GetIcon(RDrawer& drawer) const
+{
+  const RContentData& content = block->content;
+  switch (content.iconKind)
+  {
+    case RContentData::IconImage:
+    case RContentData::IconAlphaMask:
+      return reinterpret_cast<RBaseBitmap*>(content.iconValue);
+    case RContentData::IconStdIcon:
+      return drawer.GetStdIcon(int32_t(content.iconValue));
+    case RContentData::IconStdBitmap:
+      return drawer.GetStdBitmap(int32_t(content.iconValue));
+    case RContentData::IconCallback:
+      return content.iconValue ? reinterpret_cast<RContentData::IconFunction>(content.iconValue)(*this) : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+int32_t RSharedContentData::GetTextFlags() const
+{
+  return block->content.textFlags;
 }
 
 bool RSharedContentData::HasText() const
 {
-  return block->hasText;
-}
-
-void RSharedContentData::MakePrivate()
-{
-  if (block->references.load() == 1)
-    return;
-  Block* copy = new Block;
-  copy->text = block->text;
-  copy->textStyle = block->textStyle;
-  copy->hasText = block->hasText;
-  if (block->references.fetch_sub(1) == 1)
-    delete block;
-  block = copy;
+  return (block->content.flags & RContentData::HasText) != 0;
 }
 
 void RSharedContentData::SetText(const RString& text)
 {
-  MakePrivate();
-  block->text = text;
-  block->hasText = true;
+  Edit().SetText(text);
 }
 
-void RSharedContentData::SetTextStyle(int32_t textStyle)
+void RSharedContentData::SetTextFlags(int32_t textFlags)
 {
-  MakePrivate();
-  block->textStyle = textStyle;
+  Edit().textFlags = static_cast<uint8_t>(textFlags);
+}
+
+void RSharedContentData::LoadFromXml(RXmlItem& item)
+{
+  Edit().LoadFromXml(item);
 }
 
 int32_t RSharedContentData::GetReferenceCount() const
 {
-  return block->references.load();
+  return block->references.load(std::memory_order_relaxed);
 }

@@ -24,7 +24,7 @@ void UpdateValueControlContent(RSharedContentData& content, RValue* value, RValu
   }
   else
     content = value->GetDisplayContent();
-  content.SetTextStyle(ValueControlTextStyle);
+  content.SetTextFlags(ValueControlTextStyle);
 }
 
 int32_t ValueBarEnd(const RValue& value, int32_t left, int32_t right)

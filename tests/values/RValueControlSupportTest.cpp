@@ -15,21 +15,21 @@ TEST(ValueControlSupportTest, ContentOfNoValueOneValueAndARange)
   RSharedContentData content;
   UpdateValueControlContent(content, nullptr, nullptr);
   EXPECT_TRUE(content.GetText().IsEmpty());
-  EXPECT_EQ(content.GetTextStyle(), 24);
+  EXPECT_EQ(content.GetTextFlags(), 24);
 
   RValuePercents low(RBinding<double>(0.8), 0.0, 1.0);
   RValuePercents high(RBinding<double>(0.2), 0.0, 1.0);
   RSharedContentData shared = content;
   UpdateValueControlContent(content, &low, &high);
   EXPECT_EQ(Narrow(content.GetText()), "20.0% .. 80.0%");
-  EXPECT_EQ(content.GetTextStyle(), 25);
+  EXPECT_EQ(content.GetTextFlags(), 25);
   EXPECT_TRUE(shared.GetText().IsEmpty());  // the shared block was copied first
   EXPECT_EQ(low.GetValue(), 0.2);
   EXPECT_EQ(high.GetValue(), 0.8);
 
   UpdateValueControlContent(content, &low, nullptr);
   EXPECT_EQ(Narrow(content.GetText()), "20.0%");
-  EXPECT_EQ(content.GetTextStyle(), 25);
+  EXPECT_EQ(content.GetTextFlags(), 25);
 }
 
 TEST(ValueControlSupportTest, BarEndAndAlpha)

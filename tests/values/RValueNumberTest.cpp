@@ -138,7 +138,7 @@ TEST(ValueNumberTest, FormatStringShapesTextAndParsing)
   d.format = RString("{0;.2} x");
   EXPECT_EQ(Narrow(d.GetValueText()), "0.25 x");
   EXPECT_EQ(Narrow(d.GetDisplayContentAt(0.5).GetText()), "0.50 x");
-  EXPECT_EQ(d.GetDisplayContentAt(0.5).GetTextStyle(), 24);
+  EXPECT_EQ(d.GetDisplayContentAt(0.5).GetTextFlags(), 24);
   EXPECT_TRUE(d.ParseText(RString("0.75 x")));
   EXPECT_EQ(d.GetValue(), 0.75);
 

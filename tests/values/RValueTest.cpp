@@ -51,7 +51,7 @@ TEST(ValueTest, TextFunctionReplacesTextAndParsing)
   });
   EXPECT_EQ(Narrow(d.GetDisplayText()), "shown");
   EXPECT_EQ(Narrow(d.GetDisplayContent().GetText()), "shown");
-  EXPECT_EQ(d.GetDisplayContent().GetTextStyle(), 24);
+  EXPECT_EQ(d.GetDisplayContent().GetTextFlags(), 24);
   EXPECT_EQ(Narrow(d.GetValueText()), "0.5000");
   EXPECT_TRUE(d.SetValueText(RString("ignored")));  // true even without a change
   EXPECT_EQ(d.GetValue(), 0.5);
@@ -95,9 +95,9 @@ TEST(SharedContentDataTest, CopiesShareUntilChanged)
   RSharedContentData a(RString("text"), 24);
   RSharedContentData b = a;
   EXPECT_EQ(a.GetReferenceCount(), 2);
-  b.SetTextStyle(25);
-  EXPECT_EQ(a.GetTextStyle(), 24);
-  EXPECT_EQ(b.GetTextStyle(), 25);
+  b.SetTextFlags(25);
+  EXPECT_EQ(a.GetTextFlags(), 24);
+  EXPECT_EQ(b.GetTextFlags(), 25);
   EXPECT_EQ(b.GetText(), RString("text"));
   EXPECT_EQ(a.GetReferenceCount(), 1);
   a = b;

@@ -14,6 +14,8 @@
 class RTestStyle : public RStyle
 {
 public:
+  // The font of every index; none by default.
+  RFont* font = nullptr;
   static constexpr int32_t CaptionHeight = 20;
 
   RTestStyle()
@@ -64,7 +66,7 @@ public:
   }
   RBitmap* GetStdIcon(int32_t, RControl*, uint8_t) override { return nullptr; }
   RBitmap* GetStdBitmap(int32_t, RControl*, uint8_t) override { return nullptr; }
-  RFont* GetStdFont(int32_t, RControl*, uint8_t) override { return nullptr; }
+  RFont* GetStdFont(int32_t, RControl*, uint8_t) override { return font; }
   RCursor* GetStdCursor(int32_t cursor, RControl*, uint8_t) override
   {
     return cursor >= 0 && cursor < RStdCursorCount ? cursors[cursor].get() : nullptr;
@@ -96,7 +98,7 @@ public:
     width = 0;
     height = CaptionHeight;
   }
-  RButton* GetSpecialCaptionButton(RControl*, RControl*) override { return nullptr; }
+  RButton* GetSpecialCaptionButton(RControl*, RCaptionButton*) override { return nullptr; }
   void GetFrameSize(RControl*, int32_t clientWidth, int32_t clientHeight, int32_t& width, int32_t& height,
                     int32_t) override
   {

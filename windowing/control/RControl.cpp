@@ -12,6 +12,7 @@
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RTranslate.h"
 #include "io/RXmlItem.h"
+#include "windowing/control/RCaptionButton.h"
 #include "windowing/control/RControlRenderer.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
@@ -100,6 +101,7 @@ RControl::~RControl()
         ownedWindow->CloseWithOwnedWindows();
       }
     }
+    captionContent.reset();
     StopTimer();
     if (!parent && hasNativeWindow && system && system->IsVisible(this))
       system->Hide(this);
@@ -111,6 +113,8 @@ RControl::~RControl()
         effective->ReleaseControl(this);
     }
     styleBound = false;
+    // Before the children: a caption button deletes the button made for it.
+    ClearCaptionButtons();
     ClearLayouts();
     if (layout)
       layout->Detach(this);
@@ -200,9 +204,16 @@ void RControl::SetControlType(RControlType type)
   Invalidate();
 }
 
+void RControl::SetCaptionContent(const RSharedContentData& content)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  captionContent = std::make_unique<RSharedContentData>(content);
+}
+
 void RControl::SetCaption(const RString& text, RCaptionType type)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
+  captionContent.reset();
   if (type == captionType && RString::CompareNoCase(text, caption) == 0)
     return;
   caption = text;
@@ -227,6 +238,24 @@ void RControl::SetCaptionFlags(uint8_t flags)
     return;
   captionFlags = flags;
   Redraw();
+}
+
+void RControl::AddCaptionButton(RCaptionButton* button)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  captionButtons.Add(button);
+  Redraw();
+}
+
+void RControl::ClearCaptionButtons()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  while (!captionButtons.IsEmpty())
+  {
+    RCaptionButton* last = captionButtons[captionButtons.GetCount() - 1];
+    captionButtons.RemoveAt(captionButtons.GetCount() - 1);
+    delete last;
+  }
 }
 
 void RControl::SetClientControl(RControl* control)
@@ -389,10 +418,6 @@ bool RControl::IsDisplayed() const
 }
 
 // Virtual operations with simple bodies.
-
-void RControl::LoadFromXml(RXmlItem&)
-{
-}
 
 void RControl::GetContentSize(int32_t& contentWidth, int32_t& contentHeight)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/REventTarget.h"
 #include "foundation/RList.h"
@@ -9,12 +10,14 @@
 #include "foundation/RTagTable.h"
 #include "graphics/RColor.h"
 #include "platform/win32/RWin32Types.h"
+#include "values/RSharedContentData.h"
 #include "windowing/control/RRectangleMath.h"
 #include "windowing/control/RStyle.h"
 #include "windowing/events/REventParams.h"
 #include "windowing/events/ROnKeyboardShortcut.h"
 #include "windowing/events/RSystemEvent.h"
 
+class RCaptionButton;
 class RCursor;
 class RDrawer;
 class RERWLock;
@@ -47,6 +50,9 @@ public:
   RControl& operator=(const RControl&) = delete;
 
   // Virtual operations.
+  // Reads the attributes every control knows, then builds the child elements through
+  // RXmlInterfaceRegistry. Kinds call it first and then read their own attributes. Exceptions
+  // of the parsers and setters leave it; what was read before stays applied.
   virtual void LoadFromXml(RXmlItem& item);
   virtual void GetContentSize(int32_t& width, int32_t& height);
   virtual void GetMinimalContentSize(int32_t& width, int32_t& height);
@@ -97,7 +103,12 @@ public:
   void EnableFeedback() { noFeedback = false; }
   void SetCaption(const RString& text, RCaptionType type);
   void SetCaptionType(RCaptionType type);
+  // Content the caption is drawn with instead of its text; released when the caption changes.
+  void SetCaptionContent(const RSharedContentData& content);
   void SetCaptionFlags(uint8_t flags);
+  // The control owns its caption buttons; the style shows them in its caption bar.
+  void AddCaptionButton(RCaptionButton* button);
+  void ClearCaptionButtons();
   void SetClientControl(RControl* control);
   void RegisterUnhandledEventListener();
   // Deletes the control's layouts, which detach their items.
@@ -377,9 +388,11 @@ public:
   bool paintPending = false;
   RString caption;
   RCaptionType captionType = CaptionNone;
+  std::unique_ptr<RSharedContentData> captionContent;
   RControlType controlType = ControlTypeControl;
   int32_t font = 0;
   uint8_t captionFlags = 0x0F;
+  RList<RCaptionButton*> captionButtons;
   RString help;
   ROnClick OnClick;
   ROnClick OnRightClick;
