@@ -17,10 +17,6 @@ class BenchStyle : public RTexturedStyle
 {
 public:
   void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
-  int32_t ProcessScrollBarMouse(RControl*, RSystemEvent*) override { return 0; }
-  int32_t GetScrollBarCursor(RControl*, int32_t, int32_t, int32_t) override { return 0; }
-  void DrawTreeExpandBox(RControl*, RDrawer&, RRectangle, int32_t, int32_t, uint8_t) override {}
-  void DrawTreeLines(RControl*, RDrawer&, int32_t, int32_t, int32_t, int32_t) override {}
 
 protected:
   void GetTrackerRange(RControl*, double& low, double& high) override

@@ -510,6 +510,8 @@ bool KnobFrame(const Palette& p, Look look, RBitmap& out, Tint& tint)
     return false;
   StyleCanvas c(88, 36);
   c.Bevel(0, 0, 88, 36, 6, 1, look == Disabled ? p.disabledBorder : p.panelBorder, p.headerTop, p.headerBottom);
+  // The frame is drawn over the dial: open where the dial lies.
+  c.ClearDisc(18, 18, 17.2);
   // The value field right of the dial.
   if (look == Focused)
   {
