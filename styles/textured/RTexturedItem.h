@@ -169,7 +169,7 @@ void DrawBitmapSliced(RDrawer& drawer, const RRectangle& target, const RBitmap& 
                       uint8_t verticalFill, uint8_t alpha, RColorOp op);
 // The image's whole bitmap by DrawBitmapSliced, with the same pixels; where the drawer is a
 // software drawer over a plain bitmap and the target lies inside its clip, the nine parts
-// are laid out once per size and then drawn in one blit.
+// are laid out once per size and then drawn in one blit. [GUI thread]
 void DrawImageSliced(RDrawer& drawer, const RRectangle& target, const Image& image, uint8_t alpha, RColorOp op);
 // Scales (width, height) up or down to touch the box, keeping the aspect; unchanged when a
 // box side is not positive or a size side is 0.
