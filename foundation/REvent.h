@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <bit>
 
 #include "foundation/REventProcessor.h"
@@ -346,6 +347,7 @@ public:
     const H entry = H::Make(target, handler);
     REventSystemLock lock;
     handlers.Add(entry);
+    handlerCount.store(handlers.GetCount(), std::memory_order_release);
     entry.target->AddEvent(&tracker);
   }
 
@@ -354,7 +356,10 @@ public:
   {
     REventSystemLock lock;
     if (RRemoveEntriesOf(handlers, walks, target))
+    {
+      handlerCount.store(handlers.GetCount(), std::memory_order_release);
       target->RemoveEvent(&tracker);
+    }
   }
 
   int32_t GetHandlerCount()
@@ -363,9 +368,12 @@ public:
     return handlers.GetCount();
   }
 
-  // Calls every handler at once, the count read again before every call. [GUI thread]
+  // Calls every handler at once, the count read again before every call. A callback
+  // without handlers is passed by without the lock. [GUI thread]
   void Send(P record)
   {
+    if (handlerCount.load(std::memory_order_acquire) == 0)
+      return;
     RWalkHandlers(handlers, walks, false, [&](const H& entry) {
       entry.Call(&record);
       return true;
@@ -387,6 +395,8 @@ private:
   };
 
   RList<H> handlers;  // guarded by the event-system lock
+  // The handlers' count, written under the event-system lock, read by Send without it.
+  std::atomic<int32_t> handlerCount{0};
   RHandlerWalks walks;
   Tracker tracker;
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "RWindowTestSupport.h"
 #include "windowing/control/RControlInvalidator.h"
@@ -122,6 +123,69 @@ TEST_F(RInvalidation, AHiddenChildLosesItsDirtyAreaAndIsNotRendered)
   EXPECT_EQ(renderer->calls.count(a), 0u);
   EXPECT_TRUE(RIsEmptyRectangle(a->dirtyRect));
   EXPECT_FALSE(a->repaintPending);
+}
+
+// Records the senders of the paint notices it hears; the first notice from a given control
+// adds a handler of another listener to a third control.
+struct PaintListener : REventTarget
+{
+  int32_t Painted(ROnNotifyParams* params)
+  {
+    heard.push_back(params->sender);
+    if (params->sender == addOn && late)
+      addTo->OnPaint.AddHandler(late, &PaintListener::Painted);
+    return 0;
+  }
+  std::vector<REventTarget*> heard;
+  RControl* addOn = nullptr;
+  RControl* addTo = nullptr;
+  PaintListener* late = nullptr;
+};
+
+TEST_F(RInvalidation, EveryDisplayedControlSendsItsPaintNoticeAfterItsChildren)
+{
+  auto* hidden = new RLoggingControl(panel, "hidden", 10, 60, 30, 30);
+  hidden->visible = false;
+  struct Case
+  {
+    const char* name;
+    bool withoutHandlers;  // a, b and hidden keep no handler
+  };
+  for (const Case& test : {Case{"all listened to", false}, Case{"some silent", true}})
+  {
+    SCOPED_TRACE(test.name);
+    PaintListener listener;
+    PaintListener late;
+    listener.addOn = panel;
+    listener.addTo = window.get();
+    listener.late = &late;
+    for (RControl* control : {static_cast<RControl*>(window.get()), static_cast<RControl*>(panel)})
+      control->OnPaint.AddHandler(&listener, &PaintListener::Painted);
+    if (!test.withoutHandlers)
+      for (RControl* control : {static_cast<RControl*>(a), static_cast<RControl*>(b), static_cast<RControl*>(hidden)})
+        control->OnPaint.AddHandler(&listener, &PaintListener::Painted);
+    a->RepaintNow();
+    Pump();
+    // The handler that the panel's notice added hears the window's in the same paint.
+    const std::vector<REventTarget*> expected =
+      test.withoutHandlers ? std::vector<REventTarget*>{panel, window.get()}
+                           : std::vector<REventTarget*>{a, b, panel, window.get()};
+    EXPECT_EQ(listener.heard, expected);
+    EXPECT_EQ(late.heard, std::vector<REventTarget*>{window.get()});
+    // Removed handlers hear nothing more.
+    listener.heard.clear();
+    late.heard.clear();
+    for (RControl* control : {static_cast<RControl*>(window.get()), static_cast<RControl*>(panel),
+                              static_cast<RControl*>(a), static_cast<RControl*>(b), static_cast<RControl*>(hidden)})
+    {
+      control->OnPaint.RemoveHandlersOf(&listener);
+      control->OnPaint.RemoveHandlersOf(&late);
+    }
+    b->RepaintNow();
+    Pump();
+    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_TRUE(late.heard.empty());
+  }
 }
 
 TEST_F(RInvalidation, ADeferredInvalidationReachesTheWindowWhenTheAreaWasDirty)

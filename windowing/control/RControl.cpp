@@ -419,10 +419,6 @@ bool RControl::IsDisplayed() const
 
 // Virtual operations with simple bodies.
 
-void RControl::LoadFromXml(RXmlItem&)
-{
-}
-
 void RControl::GetContentSize(int32_t& contentWidth, int32_t& contentHeight)
 {
   contentWidth = contentHeight = 0;

@@ -50,6 +50,9 @@ public:
   RControl& operator=(const RControl&) = delete;
 
   // Virtual operations.
+  // Reads the attributes every control knows, then builds the child elements through
+  // RXmlInterfaceRegistry. Kinds call it first and then read their own attributes. Exceptions
+  // of the parsers and setters leave it; what was read before stays applied.
   virtual void LoadFromXml(RXmlItem& item);
   virtual void GetContentSize(int32_t& width, int32_t& height);
   virtual void GetMinimalContentSize(int32_t& width, int32_t& height);

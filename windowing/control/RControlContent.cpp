@@ -68,11 +68,11 @@ void RControlContent::GetContentSize(int32_t& w, int32_t& h)
   const RSharedContentData shown = GetContent();
   if (plastic)
   {
-    w = shown->GetMinimumWidth(*drawer.Get());
-    h = shown->GetHeight(*drawer.Get());
+    w = shown.GetMinimumWidth(*drawer.Get());
+    h = shown.GetHeight(*drawer.Get());
   }
   else
-    shown->GetSize(*drawer.Get(), w, h);
+    shown.GetSize(*drawer.Get(), w, h);
 }
 
 int32_t RControlContent::ComputePlasticSize(bool heightGiven, int32_t size)
@@ -83,8 +83,8 @@ int32_t RControlContent::ComputePlasticSize(bool heightGiven, int32_t size)
   if (!drawer.Get())
     return 0;
   const RSharedContentData shown = GetContent();
-  return heightGiven ? shown->GetWidthForHeight(*drawer.Get(), size)
-                     : shown->GetHeightForWidth(*drawer.Get(), size, nullptr);
+  return heightGiven ? shown.GetWidthForHeight(*drawer.Get(), size)
+                     : shown.GetHeightForWidth(*drawer.Get(), size, nullptr);
 }
 
 void RControlContent::PaintBackground(RDrawer& drawer)
@@ -107,7 +107,7 @@ void RControlContent::Paint(RDrawer& drawer)
   RSynchronizationObjectGuard tree(TreeLock(), 0);
   RSynchronizerGuard own(contentLock);
   const RSharedContentData shown = GetContent();
-  shown->Draw(drawer, GetInnerRect());
+  shown.Draw(drawer, GetInnerRect());
 }
 
 void RControlContent::OnContentChanged(RSharedContentData*)
