@@ -11,6 +11,7 @@
 #include "io/RXmlItem.h"
 #include "styles/base/RStyleChoice.h"
 #include "windowing/control/RControl.h"
+#include "windowing/control/RScrollBarInterface.h"
 
 namespace
 {
@@ -749,10 +750,16 @@ double RTexturedStyle::GetProgressPosition(RControl*)
   return 0.0;
 }
 
-void RTexturedStyle::UpdateScrollBarThumb(RControl*, int32_t, int32_t, int32_t& first, int32_t& last)
+void RTexturedStyle::UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
+                                          int32_t& last)
 {
   first = 0;
   last = -1;
+  if (auto* bar = dynamic_cast<RScrollBarInterface*>(control))
+  {
+    bar->UpdateThumbExtent(arrowSize, locatorHeight);
+    bar->GetThumbExtent(first, last);
+  }
 }
 
 void RTexturedStyle::DrawResizeGrip(RControl* target, RDrawer& drawer)
@@ -774,14 +781,16 @@ const RTexturedStyle::ScrollBarItem& RTexturedStyle::GetScrollBarGroup(int32_t k
   return kind == ControlTypeHscrollbar ? horizontalScrollBar : verticalScrollBar;
 }
 
-int32_t RTexturedStyle::HandleScrollBarMouse(RControl*, RSystemEvent*, int32_t)
+int32_t RTexturedStyle::HandleScrollBarMouse(RControl* scrollBar, RSystemEvent* event, int32_t arrowSize)
 {
-  return 0;
+  auto* bar = dynamic_cast<RScrollBarInterface*>(scrollBar);
+  return bar ? bar->ProcessMouse(arrowSize, event) : 0;
 }
 
-int32_t RTexturedStyle::GetScrollBarCursorAt(RControl*, int32_t, int32_t, int32_t, int32_t)
+int32_t RTexturedStyle::GetScrollBarCursorAt(RControl* scrollBar, int32_t x, int32_t y, int32_t, int32_t arrowSize)
 {
-  return StdCursorArrow;
+  auto* bar = dynamic_cast<RScrollBarInterface*>(scrollBar);
+  return bar ? bar->GetCursorKind(arrowSize, x, y) : StdCursorArrow;
 }
 
 int32_t RTexturedStyle::ProcessScrollBarMouse(RControl* scrollBar, RSystemEvent* event)

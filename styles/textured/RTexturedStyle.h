@@ -289,10 +289,12 @@ protected:
   // The progress bar's relative position (0..1); 0 here.
   virtual double GetProgressPosition(RControl* control);
   // Brings the scroll bar's thumb extent up to date for the arrow size and thumb height and
-  // gives its first and last pixel along the bar; no thumb (first > last) here.
+  // gives its first and last pixel along the bar; no thumb (first > last) for a control that is
+  // no scroll bar (RScrollBarInterface).
   virtual void UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
                                     int32_t& last);
-  // The scroll bar's own mouse handling and cursor for the arrow size; 0 and the arrow here.
+  // The scroll bar's own mouse handling and cursor for the arrow size; 0 and the arrow for a
+  // control that is no scroll bar.
   virtual int32_t HandleScrollBarMouse(RControl* scrollBar, RSystemEvent* event, int32_t arrowSize);
   virtual int32_t GetScrollBarCursorAt(RControl* scrollBar, int32_t x, int32_t y, int32_t flags, int32_t arrowSize);
   // Whether the check box is a radio button, and its check state (0 off, 1 on, 2 grayed); an
