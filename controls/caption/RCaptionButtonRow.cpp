@@ -36,6 +36,14 @@ RCaptionButton* BackPointer(const RControl* button)
   return static_cast<RCaptionButton*>(button->tags.GetObject(RCaptionButtonRow::BackTag));
 }
 
+void ToggleMaximized(RControl* control)
+{
+  if (control->IsMaximized())
+    control->Restore();
+  else
+    control->Maximize();
+}
+
 RCaptionButtonRow& Row()
 {
   static RCaptionButtonRow* const row = new RCaptionButtonRow;
@@ -174,12 +182,7 @@ int32_t Instance::OnCaptionDoubleClick(ROnClickParams*)
   if (c->collapsable)
     c->SetCollapsed(!c->collapsed);
   else if (c->IsTopLevel() && (c->captionFlags & CaptionMaximize))
-  {
-    if (c->IsMaximized())
-      c->Restore();
-    else
-      c->Maximize();
-  }
+    ToggleMaximized(c);
   return 0;
 }
 
@@ -202,11 +205,7 @@ int32_t Instance::OnClose(ROnClickParams*)
 
 int32_t Instance::OnMaximize(ROnClickParams*)
 {
-  RControl* c = Captioned();
-  if (c->IsMaximized())
-    c->Restore();
-  else
-    c->Maximize();
+  ToggleMaximized(Captioned());
   return 0;
 }
 
