@@ -192,7 +192,11 @@ int32_t Instance::OnUserButtonClick(ROnClickParams* params)
   RCaptionButton* captionButton = BackPointer(button);
   if (!captionButton)
     return 0;
-  captionButton->SetOn(button->IsSwitched());
+  {
+    // The bound byte is written under the tree lock, as every other access to it.
+    RSynchronizationObjectGuard guard(button->TreeLock(), 1);
+    captionButton->SetOn(button->IsSwitched());
+  }
   captionButton->OnItem.Send(ROnItemParams<RCaptionButton*>{nullptr, button, captionButton});
   return 0;
 }
