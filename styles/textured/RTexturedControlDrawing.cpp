@@ -11,6 +11,7 @@
 #include "graphics/font/RTextLayout.h"
 #include "styles/textured/RTexturedStyle.h"
 #include "values/RSharedContentData.h"
+#include "windowing/control/RButtonFamilyInterfaces.h"
 #include "windowing/control/RControl.h"
 
 namespace
@@ -61,15 +62,18 @@ uint8_t RTexturedStyle::ApplyStateAlpha(uint8_t alpha, uint8_t drawState) const
   return scaled >= 255.0 ? 255 : scaled > 0.0 ? uint8_t(scaled) : 0;
 }
 
-void RTexturedStyle::GetCheckBoxState(RControl*, bool& radio, int8_t& state)
+void RTexturedStyle::GetCheckBoxState(RControl* control, bool& radio, int8_t& state)
 {
   radio = false;
   state = CheckBoxOff;
+  if (auto* box = dynamic_cast<RCheckBoxInterface*>(control))
+    box->GetCheckLook(radio, state);
 }
 
-const RBitmap* RTexturedStyle::GetCheckBoxImage(RControl*, int8_t, uint8_t&)
+const RBitmap* RTexturedStyle::GetCheckBoxImage(RControl* control, int8_t state, uint8_t& alpha)
 {
-  return nullptr;
+  auto* box = dynamic_cast<RCheckBoxInterface*>(control);
+  return box ? box->GetOwnStatePicture(state, alpha) : nullptr;
 }
 
 double RTexturedStyle::GetRotaryValue(RControl*)

@@ -10,6 +10,7 @@
 #include "windowing/control/RControlRenderer.h"
 #include "io/RXmlItem.h"
 #include "styles/base/RStyleChoice.h"
+#include "windowing/control/RButtonFamilyInterfaces.h"
 #include "windowing/control/RControl.h"
 #include "windowing/control/RScrollBarInterface.h"
 
@@ -745,9 +746,10 @@ void RTexturedStyle::GetTrackerRange(RControl*, double& low, double& high)
   low = high = 0.0;
 }
 
-double RTexturedStyle::GetProgressPosition(RControl*)
+double RTexturedStyle::GetProgressPosition(RControl* control)
 {
-  return 0.0;
+  auto* bar = dynamic_cast<RProgressBarInterface*>(control);
+  return bar ? bar->GetRelativePosition() : 0.0;
 }
 
 void RTexturedStyle::UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,

@@ -286,7 +286,8 @@ protected:
   // What the controls above this layer know; a style that can see them overrides these.
   // The tracker's selected range (0..1); none here.
   virtual void GetTrackerRange(RControl* control, double& low, double& high);
-  // The progress bar's relative position (0..1); 0 here.
+  // The progress bar's relative position (0..1), from a control with RProgressBarInterface;
+  // 0 for any other.
   virtual double GetProgressPosition(RControl* control);
   // Brings the scroll bar's thumb extent up to date for the arrow size and thumb height and
   // gives its first and last pixel along the bar; no thumb (first > last) for a control that is
@@ -297,11 +298,11 @@ protected:
   // control that is no scroll bar.
   virtual int32_t HandleScrollBarMouse(RControl* scrollBar, RSystemEvent* event, int32_t arrowSize);
   virtual int32_t GetScrollBarCursorAt(RControl* scrollBar, int32_t x, int32_t y, int32_t flags, int32_t arrowSize);
-  // Whether the check box is a radio button, and its check state (0 off, 1 on, 2 grayed); an
-  // unflagged box that is off here.
+  // Whether the check box is a radio button, and its check state (0 off, 1 on, 2 grayed),
+  // from a control with RCheckBoxInterface; an unflagged box that is off for any other.
   virtual void GetCheckBoxState(RControl* control, bool& radio, int8_t& state);
   // The box's own picture for the state with its alpha (given as 255), or none for the
-  // style's picture; none here.
+  // style's picture; none for a control without RCheckBoxInterface.
   virtual const RBitmap* GetCheckBoxImage(RControl* control, int8_t state, uint8_t& alpha);
   // The rotator's or knob's value (0..1); 0 here.
   virtual double GetRotaryValue(RControl* control);
