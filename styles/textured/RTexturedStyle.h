@@ -233,6 +233,30 @@ public:
   const RString& GetStyleChoice() const { return styleChoice; }
   const RString& GetDefaultStyleChoice() const { return defaultStyleChoice; }
 
+  // The row of real buttons in the caption bar of a captioned control. Its buttons are
+  // controls of the layer above, which installs the row; without one, captions have no buttons.
+  class ControlCaptionInstance;
+  class SpecialCaptionButtonTag;
+  class CaptionRow
+  {
+  public:
+    virtual ~CaptionRow() = default;
+    // At every layout of the control, with the caption record of its kind and caption kind
+    // or none.
+    virtual void Update(RTexturedStyle& style, RControl& control, const Caption* caption) = 0;
+    // The control lets go of the style: its row goes, with the buttons made for it.
+    virtual void Release(RControl& control) = 0;
+    virtual RButton* GetButton(RCaptionButton& captionButton) = 0;
+  };
+  // [GUI thread, before the first layout]
+  static void SetCaptionRow(CaptionRow* row);
+  static CaptionRow* GetCaptionRow();
+  // The base style's work, then the caption row.
+  void InitControl(RControl* control) override;
+  void ReleaseControl(RControl* control) override;
+  // The button the row made for the caption button; the control is not asked.
+  RButton* GetSpecialCaptionButton(RControl* control, RCaptionButton* captionButton) override;
+
   CaptionItem window;
   CaptionItem panel;
   CaptionItem control;
