@@ -44,7 +44,7 @@ protected:
   void SetUp() override
   {
     RWindowSystemTest::SetUp();
-    window = std::make_unique<RTestWindow>(0, 0, 200, 200);
+    window = std::make_unique<RTestWindow>(0, 0, 320, 240);
   }
   void TearDown() override
   {
@@ -374,6 +374,36 @@ TEST_F(RControlXmlChildren, ATreeSavedAsTextReadsBackTheSame)
   EXPECT_EQ(outer->GetChild(0)->name, "inner");
   EXPECT_EQ(outer->GetChild(0)->controlType, ControlTypeEdit);
   EXPECT_EQ(outer->GetChild(0)->layoutRatioX, 2147483647);
+}
+
+TEST_F(RControlXmlChildren, AWindowBuiltFromTextIsPaintedWhereItsElementsSay)
+{
+  RXmlItem document;
+  ASSERT_TRUE(LoadText(document,
+                       "<control id=\"panel\" controltype=\"Panel\" posx=\"10\" posy=\"10\" sizex=\"200\" sizey=\"120\">"
+                       "<control id=\"ok\" controltype=\"button\" posx=\"20\" posy=\"30\" sizex=\"60\" sizey=\"24\"/>"
+                       "<control id=\"gone\" controltype=\"button\" visible=\"0\" posx=\"100\" posy=\"30\" "
+                       "sizex=\"60\" sizey=\"24\"/>"
+                       "<control id=\"bare\" controltype=\"empty\" posx=\"100\" posy=\"70\" sizex=\"60\" sizey=\"24\"/>"
+                       "</control>"));
+  Child()->LoadFromXml(document);
+  window->ShowWindow();
+  Pump();
+  // Free children count from their parent's client area, which starts below the caption.
+  struct Probe
+  {
+    int32_t x, y;
+    RColor color;
+  };
+  const RColor panel = RTestStyle::ColorFor(ControlTypePanel, 0);
+  const RColor button = RTestStyle::ColorFor(ControlTypeButton, RDrawStateEnabled);
+  const RColor frame = RTestStyle::ColorFor(ControlTypeWindow, 0);
+  for (const Probe& probe : {Probe{10, 30, panel}, Probe{209, 149, panel}, Probe{210, 150, frame},
+                             Probe{30, 60, button}, Probe{89, 83, button}, Probe{90, 84, panel},
+                             Probe{130, 70, panel}, Probe{130, 110, panel}})
+    EXPECT_EQ(RWin32TestDriver::ReadWindowPixel(window->Handle(), probe.x, probe.y), Bgra(probe.color))
+      << probe.x << "," << probe.y;
+  SaveWindowPicture(window->Handle(), "windowing-window-from-xml.png");
 }
 
 TEST_F(RControlXml, AContentControlReadsItsAttributesAndContentFromOneElement)
