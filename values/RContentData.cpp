@@ -8,9 +8,12 @@
 #include "graphics/font/RFont.h"
 #include "graphics/font/RTextLayout.h"
 #include "io/RXmlItem.h"
+#include "values/RContentObject.h"
+#include "values/RRichTextDocument.h"
+#include "values/RSharedContentData.h"
 
-// Content measured and drawn for text and icons; the rich-text and content-object kinds come
-// with the classes that provide them. [GUI thread] unless noted.
+// Content measured and drawn: a content object first, then rich text, then a text with or
+// without icon, then an icon alone. [GUI thread] unless noted.
 
 namespace
 {
@@ -36,8 +39,68 @@ void UnwrappedSize(const RString& text, RFont* font, int32_t& w, int32_t& h)
 }
 }  // namespace
 
+RContentData::RContentData(const RContentData& other)
+{
+  CopyFrom(other);
+}
+
+RContentData& RContentData::operator=(const RContentData& other)
+{
+  if (this != &other)
+  {
+    DeleteOwned();
+    CopyFrom(other);
+  }
+  return *this;
+}
+
+RContentData::~RContentData()
+{
+  DeleteOwned();
+}
+
+void RContentData::CopyFrom(const RContentData& other)
+{
+  flags = other.flags;
+  text = other.text;
+  textFlags = other.textFlags;
+  textAlpha = other.textAlpha;
+  textColor = other.textColor;
+  ownTextColor = other.ownTextColor;
+  textCallback = other.textCallback;
+  font = other.font;
+  iconFlags = other.iconFlags;
+  iconAlpha = other.iconAlpha;
+  iconColor = other.iconColor;
+  iconKind = other.iconKind;
+  iconValue = other.iconValue;
+  iconPlacement = other.iconPlacement;
+  spacing = other.spacing;
+  drawCallback = other.drawCallback;
+  object = other.object && (other.flags & OwnsObject) ? other.object->Clone() : other.object;
+  richText = other.richText ? other.richText->CloneDocument() : nullptr;
+  borderX = other.borderX;
+  borderY = other.borderY;
+  alignment = other.alignment;
+  attachmentKind = other.attachmentKind == AttachmentOwned ? int32_t(AttachmentShared) : other.attachmentKind;
+  attachment = other.attachmentKind == AttachmentOwned ? nullptr : other.attachment;
+}
+
+void RContentData::DeleteOwned()
+{
+  if (flags & OwnsObject)
+    delete object;
+  object = nullptr;
+  delete richText;
+  richText = nullptr;
+  if (attachmentKind == AttachmentOwned)
+    delete attachment;
+  attachment = nullptr;
+}
+
 void RContentData::Reset()
 {
+  DeleteOwned();
   flags = 0;
   text = RString();
   textFlags = 8;
@@ -52,6 +115,42 @@ void RContentData::Reset()
   iconValue = 0;
   iconPlacement = IconLeft;
   spacing = 0;
+  drawCallback = nullptr;
+  attachmentKind = AttachmentShared;
+}
+
+void RContentData::SetObject(RContentObject* value, bool owned)
+{
+  if (flags & OwnsObject)
+    delete object;
+  object = value;
+  flags = uint16_t((flags & ~OwnsObject) | HasObject | (owned ? OwnsObject : 0));
+}
+
+void RContentData::SetSTML(RRichTextDocument* document)
+{
+  Reset();
+  flags |= HasRichText;
+  richText = document;
+}
+
+void RContentData::SetRichText(const RString& markup)
+{
+  const bool singleLine = (textFlags & RTextLayout::SingleLine) != 0;
+  Reset();
+  RRichTextDocument* document = RRichTextDocument::Create();
+  flags |= HasRichText;
+  richText = document;
+  document->SetSingleLine(singleLine);
+  document->SetText(markup);
+}
+
+void RContentData::SetAttachment(RObject* value, bool owned)
+{
+  if (attachmentKind == AttachmentOwned)
+    delete attachment;
+  attachment = value;
+  attachmentKind = owned ? AttachmentOwned : AttachmentShared;
 }
 
 void RContentData::SetText(const RString& value)
@@ -83,12 +182,17 @@ void RContentData::SetAlphaMask(RAlphaMask* mask, int32_t tint)
 
 void RContentData::LoadFromXml(RXmlItem& item)
 {
-  if (item.HasAttribute("text"))
-    SetText(item.GetAttribute("text", RString()));
-  if (item.HasAttribute("icon"))
-    SetStdIcon(ParseStdIcon(item.GetAttribute("icon", RString())));
-  else if (item.HasAttribute("bitmap"))
-    SetStdBitmap(ParseStdBitmap(item.GetAttribute("bitmap", RString())));
+  if (item.HasAttribute("stml"))
+    SetRichText(item.GetAttribute("stml", RString()));
+  else
+  {
+    if (item.HasAttribute("text"))
+      SetText(item.GetAttribute("text", RString()));
+    if (item.HasAttribute("icon"))
+      SetStdIcon(ParseStdIcon(item.GetAttribute("icon", RString())));
+    else if (item.HasAttribute("bitmap"))
+      SetStdBitmap(ParseStdBitmap(item.GetAttribute("bitmap", RString())));
+  }
   if (item.HasAttribute("font"))
     font = ParseStdFont(item.GetAttribute("font", RString()));
   if (item.HasAttribute("alignment"))
@@ -107,11 +211,12 @@ RFont* RContentData::GetFont(RDrawer& drawer) const
   return drawer.GetStdFont(font);
 }
 
-bool RContentData::GetTextSource(RDrawer& drawer, RTextLayout::Source& source) const
+bool RContentData::GetTextSource(const RSharedContentData& handle, RDrawer& drawer,
+                                 RTextLayout::Source& source) const
 {
   if ((flags & HasText) == 0)
     return false;
-  source.text = GetText();
+  source.text = handle.GetText();
   source.font = GetFont(drawer);
   source.position = 0;
   return !source.text.IsEmpty() && source.font;
@@ -129,30 +234,12 @@ int32_t RContentData::GetSpacing(RDrawer& drawer) const
   return std::max(spacing, drawer.GetStdValue(IsVerticalPlacement() ? 3 : 2));
 }
 
-RBaseBitmap* RContentData::GetIcon(RDrawer& drawer) const
-{
-  switch (iconKind)
-  {
-    case IconImage:
-    case IconAlphaMask:
-      return reinterpret_cast<RBaseBitmap*>(iconValue);
-    case IconStdIcon:
-      return drawer.GetStdIcon(int32_t(iconValue));
-    case IconStdBitmap:
-      return drawer.GetStdBitmap(int32_t(iconValue));
-    case IconCallback:
-      return iconValue ? reinterpret_cast<IconFunction>(iconValue)(*this) : nullptr;
-    default:
-      return nullptr;
-  }
-}
-
-RContentData::IconSize RContentData::GetIconSize(RDrawer& drawer) const
+RContentData::IconSize RContentData::GetIconSize(const RSharedContentData& handle, RDrawer& drawer) const
 {
   IconSize size;
   if ((flags & HasIcon) == 0)
     return size;
-  if (const RBaseBitmap* icon = GetIcon(drawer))
+  if (const RBaseBitmap* icon = handle.GetIcon(drawer))
   {
     size.present = true;
     size.w = icon->GetWidth();
@@ -161,14 +248,28 @@ RContentData::IconSize RContentData::GetIconSize(RDrawer& drawer) const
   return size;
 }
 
-void RContentData::GetSize(RDrawer& drawer, int32_t& w, int32_t& h) const
+void RContentData::GetSize(const RSharedContentData& handle, RDrawer& drawer, int32_t& w, int32_t& h) const
 {
   const auto [bx, by] = GetBorders(drawer);
-  const IconSize icon = GetIconSize(drawer);
   w = h = 0;
-  if (flags & HasText)
+  if (HasOwnObject())
   {
-    UnwrappedSize(GetText(), GetFont(drawer), w, h);
+    if (drawCallback)
+    {
+      h = 2 * by;
+      return;
+    }
+    object->GetSize(handle, drawer, w, h);
+  }
+  else if (HasOwnRichText())
+  {
+    h = richText->MeasureUnwrappedHeight(drawer, font);
+    w = richText->GetWidthForHeight(drawer, h, font);
+  }
+  else if (flags & HasText)
+  {
+    const IconSize icon = GetIconSize(handle, drawer);
+    UnwrappedSize(handle.GetText(), GetFont(drawer), w, h);
     if (icon.present)
     {
       const int32_t space = GetSpacing(drawer);
@@ -184,8 +285,9 @@ void RContentData::GetSize(RDrawer& drawer, int32_t& w, int32_t& h) const
       }
     }
   }
-  else if (icon.present)
+  else
   {
+    const IconSize icon = GetIconSize(handle, drawer);
     w = icon.w;
     h = icon.h;
   }
@@ -194,34 +296,47 @@ void RContentData::GetSize(RDrawer& drawer, int32_t& w, int32_t& h) const
   h += 2 * by;
 }
 
-int32_t RContentData::GetHeightForWidth(RDrawer& drawer, int32_t w,
+int32_t RContentData::GetHeightForWidth(const RSharedContentData& handle, RDrawer& drawer, int32_t w,
                                         int32_t* outWidth) const
 {
   const auto [bx, by] = GetBorders(drawer);
-  const IconSize icon = GetIconSize(drawer);
   const int32_t inner = w - 2 * bx;
-  int32_t h = icon.h;
-  int32_t laidOut = icon.w;
-  RTextLayout::Source source;
-  if (GetTextSource(drawer, source))
+  int32_t h = 0;
+  int32_t laidOut = 0;
+  if (HasOwnObject())
   {
-    int32_t textWidth = 0;
-    if (!icon.present)
+    if (drawCallback)
+      return 0;
+    h = object->GetHeightForWidth(handle, drawer, inner, outWidth ? &laidOut : nullptr);
+  }
+  else if (HasOwnRichText())
+    h = richText->GetHeightForWidth(drawer, inner, outWidth ? &laidOut : nullptr, font);
+  else
+  {
+    const IconSize icon = GetIconSize(handle, drawer);
+    h = icon.h;
+    laidOut = icon.w;
+    RTextLayout::Source source;
+    if (GetTextSource(handle, drawer, source))
     {
-      h = RTextLayout::MeasureHeight(source, inner, &textWidth, textFlags);
-      laidOut = textWidth;
-    }
-    else if (IsVerticalPlacement())
-    {
-      const int32_t space = GetSpacing(drawer);
-      h = icon.h + space + RTextLayout::MeasureHeight(source, inner, &textWidth, textFlags);
-      laidOut = std::max(icon.w, textWidth);
-    }
-    else
-    {
-      const int32_t space = GetSpacing(drawer);
-      h = std::max(icon.h, RTextLayout::MeasureHeight(source, inner - icon.w - space, &textWidth, textFlags));
-      laidOut += textWidth + space;
+      int32_t textWidth = 0;
+      if (!icon.present)
+      {
+        h = RTextLayout::MeasureHeight(source, inner, &textWidth, textFlags);
+        laidOut = textWidth;
+      }
+      else if (IsVerticalPlacement())
+      {
+        const int32_t space = GetSpacing(drawer);
+        h = icon.h + space + RTextLayout::MeasureHeight(source, inner, &textWidth, textFlags);
+        laidOut = std::max(icon.w, textWidth);
+      }
+      else
+      {
+        const int32_t space = GetSpacing(drawer);
+        h = std::max(icon.h, RTextLayout::MeasureHeight(source, inner - icon.w - space, &textWidth, textFlags));
+        laidOut += textWidth + space;
+      }
     }
   }
   if (outWidth)
@@ -229,14 +344,18 @@ int32_t RContentData::GetHeightForWidth(RDrawer& drawer, int32_t w,
   return h + 2 * by;
 }
 
-int32_t RContentData::GetWidthForHeight(RDrawer& drawer, int32_t h) const
+int32_t RContentData::GetWidthForHeight(const RSharedContentData& handle, RDrawer& drawer, int32_t h) const
 {
   const auto [bx, by] = GetBorders(drawer);
-  const IconSize icon = GetIconSize(drawer);
   const int32_t inner = h - 2 * by;
+  if (HasOwnObject())
+    return drawCallback ? 0 : object->GetWidthForHeight(handle, drawer, inner) + 2 * bx;
+  if (HasOwnRichText())
+    return 2 * bx + richText->GetWidthForHeight(drawer, inner, font);
+  const IconSize icon = GetIconSize(handle, drawer);
   int32_t w = icon.w;
   RTextLayout::Source source;
-  if (GetTextSource(drawer, source))
+  if (GetTextSource(handle, drawer, source))
   {
     if (!icon.present)
       w = RTextLayout::MeasureWidthForHeight(source, inner, textFlags);
@@ -248,13 +367,17 @@ int32_t RContentData::GetWidthForHeight(RDrawer& drawer, int32_t h) const
   return w + 2 * bx;
 }
 
-int32_t RContentData::GetMinimumWidth(RDrawer& drawer) const
+int32_t RContentData::GetMinimumWidth(const RSharedContentData& handle, RDrawer& drawer) const
 {
   const auto [bx, by] = GetBorders(drawer);
-  const IconSize icon = GetIconSize(drawer);
+  if (HasOwnObject())
+    return drawCallback ? 0 : object->GetMinimumWidth(handle, drawer) + 2 * bx;
+  if (HasOwnRichText())
+    return 2 * bx + richText->MeasureMinimumWidth(drawer, font);
+  const IconSize icon = GetIconSize(handle, drawer);
   int32_t w = icon.w;
   RTextLayout::Source source;
-  if (GetTextSource(drawer, source))
+  if (GetTextSource(handle, drawer, source))
   {
     const int32_t textWidth = RTextLayout::MeasureMinWidth(source, textFlags);
     if (!icon.present)
@@ -267,13 +390,17 @@ int32_t RContentData::GetMinimumWidth(RDrawer& drawer) const
   return w + 2 * bx;
 }
 
-int32_t RContentData::GetHeight(RDrawer& drawer) const
+int32_t RContentData::GetHeight(const RSharedContentData& handle, RDrawer& drawer) const
 {
   const auto [bx, by] = GetBorders(drawer);
-  const IconSize icon = GetIconSize(drawer);
+  if (HasOwnObject())
+    return drawCallback ? 0 : object->GetHeight(handle, drawer) + 2 * by;
+  if (HasOwnRichText())
+    return 2 * by + richText->MeasureUnwrappedHeight(drawer, font);
+  const IconSize icon = GetIconSize(handle, drawer);
   int32_t h = icon.h;
   RTextLayout::Source source;
-  if (GetTextSource(drawer, source))
+  if (GetTextSource(handle, drawer, source))
   {
     int32_t unusedWidth = 0;
     int32_t textHeight = 0;
@@ -288,19 +415,23 @@ int32_t RContentData::GetHeight(RDrawer& drawer) const
   return h + 2 * by;
 }
 
-bool RContentData::CanFitHeight() const
+bool RContentData::CanFitHeight(const RSharedContentData& handle) const
 {
+  if (HasOwnObject())
+    return !drawCallback && object->CanFitHeight(handle);
+  if (HasOwnRichText())
+    return richText->CanWrap();
   return (flags & HasText) != 0 && (textFlags & RTextLayout::SingleLine) == 0;
 }
 
-bool RContentData::IsEmpty() const
+bool RContentData::IsEmpty(const RSharedContentData& handle) const
 {
   if (flags & (HasObject | HasRichText | HasIcon))
     return false;
-  return (flags & HasText) == 0 || GetText().IsEmpty();
+  return (flags & HasText) == 0 || handle.GetText().IsEmpty();
 }
 
-void RContentData::Draw(RDrawer& drawer, const RRectangle& rectangle) const
+void RContentData::Draw(const RSharedContentData& handle, RDrawer& drawer, const RRectangle& rectangle) const
 {
   const auto [bx, by] = GetBorders(drawer);
   RColor color = textColor == -1 ? ownTextColor : drawer.GetStdColor(textColor);
@@ -311,18 +442,31 @@ void RContentData::Draw(RDrawer& drawer, const RRectangle& rectangle) const
   RRectangle r = rectangle;
   if (alignment != AlignLeftTop)
   {
-    const int32_t neededHeight = GetHeightForWidth(drawer, r.x2 - r.x1 + 1, nullptr);
-    const int32_t neededWidth = GetWidthForHeight(drawer, neededHeight);
+    const int32_t neededHeight = GetHeightForWidth(handle, drawer, r.x2 - r.x1 + 1, nullptr);
+    const int32_t neededWidth = GetWidthForHeight(handle, drawer, neededHeight);
     r = AlignRectangle(alignment, r, std::min(neededWidth, r.x2 - r.x1 + 1),
                        std::min(neededHeight, r.y2 - r.y1 + 1));
   }
   r = RRectangle{r.x1 + bx, r.y1 + by, r.x2 - bx, r.y2 - by};
   RClipGuard clip(drawer, rectangle, true);
 
-  const RBaseBitmap* icon = (flags & HasIcon) ? GetIcon(drawer) : nullptr;
+  if (HasOwnObject())
+  {
+    if (drawCallback)
+      drawCallback(handle, drawer, r);
+    else
+      object->Draw(handle, drawer, r);
+    return;
+  }
+  if (HasOwnRichText())
+  {
+    richText->Draw(drawer, r, false, font, textColor == -1 ? color : RColor(0, 0, 0, 0));
+    return;
+  }
+  const RBaseBitmap* icon = (flags & HasIcon) ? handle.GetIcon(drawer) : nullptr;
   if (flags & HasText)
   {
-    const RString shown = GetText();
+    const RString shown = handle.GetText();
     if (!icon)
     {
       drawer.AlignedTextOut(textFont, r, shown, textFlags, color, ColorOpAlphablend);

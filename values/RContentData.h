@@ -12,13 +12,18 @@
 class RBaseBitmap;
 class RBitmap;
 class RAlphaMask;
+class RContentObject;
 class RDrawer;
 class RFont;
+class RObject;
+class RRichTextDocument;
+class RSharedContentData;
 class RXmlItem;
 
-// What a control or an item shows and how: the text with its flags, colour and font, an icon
-// with its placement, spacing, borders and alignment. It measures itself for layouts. No lock: the holder of the content
-// guards it.
+// What a control or an item shows and how: a text with its flags, colour and font, an icon
+// with its placement, a rich-text document or a content object, with spacing, borders and
+// alignment. It measures and draws itself through the handle that holds it, which callbacks
+// receive. No lock: the holder of the content guards it.
 class RContentData
 {
 public:
@@ -48,15 +53,25 @@ public:
     IconBelow = 2,
     IconAbove = 3
   };
-  using TextCallback = RString (*)(const RContentData& content);
-  using IconFunction = RBaseBitmap* (*)(const RContentData& content);
+  // Attachment kinds: an owned attachment is deleted with the content.
+  enum AttachmentKind : int32_t
+  {
+    AttachmentShared = 1,
+    AttachmentOwned = 2
+  };
+  using TextCallback = RString (*)(const RSharedContentData& content);
+  using IconFunction = RBaseBitmap* (*)(const RSharedContentData& content);
+  using DrawCallback = void (*)(const RSharedContentData& content, RDrawer& drawer, const RRectangle& rectangle);
 
   RContentData() { Reset(); }
-  RContentData(const RContentData& other) = default;
-  RContentData& operator=(const RContentData& other) = default;
-  virtual ~RContentData() = default;
+  // An owned object is cloned, the rich text copied deeply; an owned attachment stays with
+  // the original (the copy has none).
+  RContentData(const RContentData& other);
+  RContentData& operator=(const RContentData& other);
+  virtual ~RContentData();
 
-  // Every field back to its default; the alignment, own colour and borders keep theirs.
+  // Every field back to its default, deleting what is owned; the alignment, own colour and
+  // borders keep theirs.
   void Reset();
   void SetText(const RString& value);
   void SetBorders(int32_t x, int32_t y);
@@ -65,26 +80,33 @@ public:
   void SetImage(RBaseBitmap* image) { SetIcon(IconImage, reinterpret_cast<uintptr_t>(image)); }
   void SetAlphaMask(RAlphaMask* mask, int32_t tint);
   void SetIconFunction(IconFunction function) { SetIcon(IconCallback, reinterpret_cast<uintptr_t>(function)); }
-  // "text", "icon", "bitmap" (only without "icon"), "font", "alignment", "borderx", "bordery"
-  // and "spacebetweentextandbitmap"; absent keys leave their fields. An unknown alignment
-  // throws RException and the keys after it are not read.
+  // The object, owned when owned is true (a former owned object is deleted).
+  void SetObject(RContentObject* value, bool owned);
+  // Resets, then holds the document (owned).
+  void SetSTML(RRichTextDocument* document);
+  // Resets, then parses the markup into a new document, single-line when the text flags were.
+  void SetRichText(const RString& markup);
+  // The attachment; owned ones are deleted by Reset and the destructor.
+  void SetAttachment(RObject* value, bool owned);
+  // "stml" (then "text", "icon" and "bitmap" are not read), "text", "icon", "bitmap" (only
+  // without "icon"), "font", "alignment", "borderx", "bordery" and "spacebetweentextandbitmap";
+  // absent keys leave their fields. An unknown alignment throws RException and the keys after
+  // it are not read.
   void LoadFromXml(RXmlItem& item);
 
-  // The five measurements, in pixels, with the drawer's style values and fonts.
-  void GetSize(RDrawer& drawer, int32_t& w, int32_t& h) const;
-  int32_t GetHeightForWidth(RDrawer& drawer, int32_t w, int32_t* outWidth) const;
-  int32_t GetWidthForHeight(RDrawer& drawer, int32_t h) const;
-  int32_t GetMinimumWidth(RDrawer& drawer) const;
-  int32_t GetHeight(RDrawer& drawer) const;
-  bool CanFitHeight() const;
-  // The callback's text when one is set, else the stored text.
-  RString GetText() const { return textCallback ? textCallback(*this) : text; }
-  bool IsEmpty() const;
-  // The icon image of the kind (an RBitmap or an RAlphaMask), or null.
-  RBaseBitmap* GetIcon(RDrawer& drawer) const;
+  // The five measurements, in pixels, with the drawer's style values and fonts; the handle is
+  // the one that holds this content.
+  void GetSize(const RSharedContentData& handle, RDrawer& drawer, int32_t& w, int32_t& h) const;
+  int32_t GetHeightForWidth(const RSharedContentData& handle, RDrawer& drawer, int32_t w, int32_t* outWidth) const;
+  int32_t GetWidthForHeight(const RSharedContentData& handle, RDrawer& drawer, int32_t h) const;
+  int32_t GetMinimumWidth(const RSharedContentData& handle, RDrawer& drawer) const;
+  int32_t GetHeight(const RSharedContentData& handle, RDrawer& drawer) const;
+  // Whether the content can trade width for height.
+  bool CanFitHeight(const RSharedContentData& handle) const;
+  bool IsEmpty(const RSharedContentData& handle) const;
 
   // Draws the content into the inclusive rectangle, placed by the alignment, clipped to it.
-  void Draw(RDrawer& drawer, const RRectangle& rectangle) const;
+  void Draw(const RSharedContentData& handle, RDrawer& drawer, const RRectangle& rectangle) const;
   // Draws an icon image fitted into the rectangle; an alpha mask is tinted with iconColor.
   void DrawIcon(RDrawer& drawer, const RRectangle& rectangle, const RBaseBitmap& image, uint8_t flags,
                 uint8_t alpha, RColorOp op) const;
@@ -104,9 +126,14 @@ public:
   uintptr_t iconValue = 0;
   int32_t iconPlacement = IconLeft;
   int32_t spacing = 0;
+  DrawCallback drawCallback = nullptr;  // with an object: draws instead, and the content has no size
+  RContentObject* object = nullptr;
+  RRichTextDocument* richText = nullptr;  // owned
   int16_t borderX = 0;
   int16_t borderY = 0;
   RAlignment alignment = AlignLeftTop;
+  int32_t attachmentKind = AttachmentShared;
+  RObject* attachment = nullptr;
 
 private:
   struct IconSize
@@ -116,15 +143,19 @@ private:
     int32_t h = 0;
   };
   void SetIcon(int32_t kind, uintptr_t value);
+  void CopyFrom(const RContentData& other);
+  void DeleteOwned();
   RFont* GetFont(RDrawer& drawer) const;
+  bool HasOwnObject() const { return (flags & HasObject) != 0 && object; }
+  bool HasOwnRichText() const { return (flags & HasRichText) != 0 && richText; }
   bool IsVerticalPlacement() const { return iconPlacement == IconBelow || iconPlacement == IconAbove; }
   // The larger of the own spacing and the style's for the placement.
   int32_t GetSpacing(RDrawer& drawer) const;
-  IconSize GetIconSize(RDrawer& drawer) const;
+  IconSize GetIconSize(const RSharedContentData& handle, RDrawer& drawer) const;
   // The own borders, else the style's: x and y.
   std::pair<int32_t, int32_t> GetBorders(RDrawer& drawer) const;
   // The shown text in its font; false when there is no text to measure.
-  bool GetTextSource(RDrawer& drawer, RTextLayout::Source& source) const;
+  bool GetTextSource(const RSharedContentData& handle, RDrawer& drawer, RTextLayout::Source& source) const;
 };
 
 // The block of size w x h placed in the inclusive rectangle by the alignment flags (1 left,

@@ -2,8 +2,15 @@
 
 #include <atomic>
 
+#include "foundation/RFormatter.h"
+#include "graphics/bitmap/RBitmap.h"
+#include "graphics/drawer/RDrawer.h"
+
 struct RSharedContentData::Block
 {
+  Block() = default;
+  explicit Block(const RContentData& content) : content(content) {}
+
   std::atomic<int32_t> references{1};
   RContentData content;
 };
@@ -16,6 +23,60 @@ RSharedContentData::RSharedContentData(const RString& text, int32_t textFlags) :
 {
   block->content.SetText(text);
   block->content.textFlags = static_cast<uint8_t>(textFlags);
+}
+
+RSharedContentData::RSharedContentData(const RFormatter& text, int32_t textFlags)
+  : RSharedContentData(text.GetResult(), textFlags)
+{
+}
+
+RSharedContentData::RSharedContentData(const char* text, int32_t textFlags)
+  : RSharedContentData(RString::FromText(text), textFlags)
+{
+}
+
+RSharedContentData::RSharedContentData(const RString& text, RStdIcon icon, int32_t placement) : block(new Block)
+{
+  block->content.SetText(text);
+  block->content.SetStdIcon(icon);
+  block->content.iconPlacement = placement;
+}
+
+RSharedContentData::RSharedContentData(const RString& text, RStdBitmap bitmap, int32_t placement)
+  : block(new Block)
+{
+  block->content.SetText(text);
+  block->content.SetStdBitmap(bitmap);
+  block->content.iconPlacement = placement;
+}
+
+RSharedContentData::RSharedContentData(RRichTextDocument* document) : block(new Block)
+{
+  block->content.SetSTML(document);
+}
+
+RSharedContentData::RSharedContentData(RStdIcon icon, int32_t iconFlags) : block(new Block)
+{
+  block->content.SetStdIcon(icon);
+  block->content.iconFlags = static_cast<uint8_t>(iconFlags);
+}
+
+RSharedContentData::RSharedContentData(RBaseBitmap* image, int32_t iconFlags) : block(new Block)
+{
+  block->content.SetImage(image);
+  block->content.iconFlags = static_cast<uint8_t>(iconFlags);
+}
+
+RSharedContentData::RSharedContentData(RAlphaMask* mask, int32_t tint, int32_t iconFlags) : block(new Block)
+{
+  block->content.SetAlphaMask(mask, tint);
+  block->content.iconFlags = static_cast<uint8_t>(iconFlags);
+}
+
+RSharedContentData::RSharedContentData(RStdBitmap bitmap, int32_t iconFlags) : block(new Block)
+{
+  block->content.SetStdBitmap(bitmap);
+  block->content.iconFlags = static_cast<uint8_t>(iconFlags);
 }
 
 RSharedContentData::RSharedContentData(const RSharedContentData& other) : block(other.block)
@@ -54,8 +115,7 @@ RContentData& RSharedContentData::Edit()
 {
   if (block->references.load(std::memory_order_acquire) != 1)
   {
-    Block* copy = new Block;
-    copy->content = block->content;
+    Block* copy = new Block(block->content);
     Release(block);
     block = copy;
   }
@@ -64,7 +124,27 @@ RContentData& RSharedContentData::Edit()
 
 RString RSharedContentData::GetText() const
 {
-  return block->content.GetText();
+  const RContentData& content = block->content;
+  return content.textCallback ? content.textCallback(*this) : content.text;
+}
+
+RBaseBitmap* RSharedContentData::GetIcon(RDrawer& drawer) const
+{
+  const RContentData& content = block->content;
+  switch (content.iconKind)
+  {
+    case RContentData::IconImage:
+    case RContentData::IconAlphaMask:
+      return reinterpret_cast<RBaseBitmap*>(content.iconValue);
+    case RContentData::IconStdIcon:
+      return drawer.GetStdIcon(int32_t(content.iconValue));
+    case RContentData::IconStdBitmap:
+      return drawer.GetStdBitmap(int32_t(content.iconValue));
+    case RContentData::IconCallback:
+      return content.iconValue ? reinterpret_cast<RContentData::IconFunction>(content.iconValue)(*this) : nullptr;
+    default:
+      return nullptr;
+  }
 }
 
 int32_t RSharedContentData::GetTextFlags() const

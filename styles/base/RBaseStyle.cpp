@@ -541,7 +541,7 @@ void RBaseStyle::GetCaptionSize(RControl* control, int32_t& width, int32_t& heig
   height = 2 * by;
 }
 
-RButton* RBaseStyle::GetSpecialCaptionButton(RControl*, RControl*)
+RButton* RBaseStyle::GetSpecialCaptionButton(RControl*, RCaptionButton*)
 {
   return nullptr;
 }

@@ -67,7 +67,7 @@ public:
   void GetMinimalClientSize(RControl* control, int32_t& width, int32_t& height) override;
   void GetDefaultSize(RControl* control, int32_t& width, int32_t& height) override;
   void GetCaptionSize(RControl* control, int32_t& width, int32_t& height) override;
-  RButton* GetSpecialCaptionButton(RControl* control, RControl* captionButton) override;
+  RButton* GetSpecialCaptionButton(RControl* control, RCaptionButton* captionButton) override;
   int32_t ScaleX(int32_t value) override;
   int32_t ScaleY(int32_t value) override;
   void GetFrameSize(RControl* control, int32_t clientWidth, int32_t clientHeight, int32_t& width, int32_t& height,

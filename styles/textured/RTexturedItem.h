@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -129,6 +131,15 @@ struct Item
   void Draw(RDrawer& drawer, const RRectangle& rectangle, uint8_t drawState) const;
   void DrawFitted(RDrawer& drawer, const RRectangle& rectangle, uint8_t placement, uint8_t drawState) const;
 };
+
+// trunc(value), held to the int32_t range (NaN gives the minimum).
+inline int32_t TruncateToInt32(double value)
+{
+  const double t = std::trunc(value);
+  if (!(t > -2147483648.0))
+    return INT32_MIN;
+  return t > 2147483647.0 ? INT32_MAX : int32_t(t);
+}
 
 // Alpha a scaled by factor f (both 0 to 255): ((f + 1) x a) >> 8.
 inline uint8_t ScaleAlpha(uint8_t alpha, uint8_t factor)

@@ -10,12 +10,14 @@
 #include "windowing/control/RControlRenderer.h"
 #include "io/RXmlItem.h"
 #include "styles/base/RStyleChoice.h"
+#include "windowing/control/RButtonFamilyInterfaces.h"
 #include "windowing/control/RControl.h"
 
 namespace
 {
 using RTextured::ImageSettings;
 using RTextured::StateSettings;
+using RTextured::TruncateToInt32;
 
 const char* const kStateNames[RTextured::StateCount] = {"normal",   "focused",   "hl",      "focusedhl",
                                                         "clicked",  "clickedhl", "disabled"};
@@ -66,14 +68,6 @@ uint8_t Fill(const RXmlItem& e, const char* name, uint8_t fallback)
 {
   const RString text = Text(e, name);
   return text.IsEmpty() ? fallback : uint8_t(ParseBitmapFill(text));
-}
-
-int32_t Truncate(double value)
-{
-  const double t = std::trunc(value);
-  if (!(t > -2147483648.0))
-    return INT32_MIN;
-  return t > 2147483647.0 ? INT32_MAX : int32_t(t);
 }
 
 RXmlItem& Required(const RXmlItem& e, const char* name)
@@ -227,7 +221,7 @@ void RTexturedStyle::ReadTexturedDefinition()
   {
     int32_t w = 0, h = 0;
     knob.valueButton.states[RTextured::Normal].GetImageSize(w, h);
-    defaultSizes[ControlTypeKnob] = minimalSizes[ControlTypeKnob] = Size{w, Truncate(h * resizeY)};
+    defaultSizes[ControlTypeKnob] = minimalSizes[ControlTypeKnob] = Size{w, TruncateToInt32(h * resizeY)};
   }
   LoadScrollBarItem(horizontalScrollBar, Required(root, "hscrollbar"));
   RaiseKindSizes(horizontalScrollBar.image, ControlTypeHscrollbar);
@@ -357,14 +351,14 @@ void RTexturedStyle::LoadImage(Image& image, const RXmlItem& element, const Imag
   const float brightness = float(Real(element, "changebrightness", 0.0));
   if (std::fabs(contrast - 1.0f) >= 1e-20f || std::fabs(brightness) >= 1e-20f)
   {
-    image.bitmap.AdjustContrastBrightness(Truncate(255.0 * contrast), Truncate(255.0 * brightness));
+    image.bitmap.AdjustContrastBrightness(TruncateToInt32(255.0 * contrast), TruncateToInt32(255.0 * brightness));
     changed = true;
   }
   const float saturation = float(Real(element, "changesaturation", 0.0));
   const float factor = float(Real(element, "multiplysaturation", 1.0));
   if (std::fabs(saturation) >= 1e-20f || std::fabs(factor - 1.0f) >= 1e-20f)
   {
-    image.bitmap.AdjustSaturation(Truncate(saturation), factor);
+    image.bitmap.AdjustSaturation(TruncateToInt32(saturation), factor);
     changed = true;
   }
   for (int32_t i = 0; i < 4; ++i)
@@ -391,10 +385,10 @@ void RTexturedStyle::LoadCaption(Caption& caption, const RXmlItem& element)
   caption.textOp = Operation(element, "captiontextop", ColorOpAlphablend);
   const RString font = Text(element, "captionfont");
   caption.font = font.IsEmpty() ? StdFontNormal : int32_t(ParseStdFont(font));
-  caption.captionHeight = Truncate(RequiredInteger(element, "captionheight") * resizeY);
+  caption.captionHeight = TruncateToInt32(RequiredInteger(element, "captionheight") * resizeY);
   caption.topBorder = Integer(element, "topborder", 0);
   caption.captionImageHeight = Present(element, "captionimageheight")
-                                   ? Truncate(Integer(element, "captionimageheight", 0) * resizeY)
+                                   ? TruncateToInt32(Integer(element, "captionimageheight", 0) * resizeY)
                                    : caption.captionHeight;
   caption.contentTopBorder = Integer(element, "contenttopborder", 0);
   caption.contentBottomBorder = Integer(element, "contentbottomborder", 0);
@@ -440,7 +434,7 @@ void RTexturedStyle::LoadValueItem(ValueItem& group, const RXmlItem& element)
   LoadItem(group.valueButton, Required(element, "valuebutton"));
   RTextured::ImageList& images = group.valueButton.states[RTextured::Normal].images;
   if (!images.empty())
-    images.front()->minimalWidth = Truncate(images.front()->minimalWidth * resizeX);
+    images.front()->minimalWidth = TruncateToInt32(images.front()->minimalWidth * resizeX);
 }
 
 void RTexturedStyle::LoadRotaryItem(RotaryItem& group, const RXmlItem& element)
@@ -561,10 +555,13 @@ void RTexturedStyle::DrawCaptionItem(const CaptionItem& group, RControl* target,
   {
     bar.SelectState(drawState).DrawAtNaturalHeight(drawer, strip, bar.SelectAlpha(drawState));
     group.image.Draw(drawer, {r.x1, c, r.x2, r.y2}, drawState);
-    return;
   }
-  group.image.Draw(drawer, r, drawState);
-  bar.SelectState(drawState).DrawAtNaturalHeight(drawer, strip, bar.SelectAlpha(drawState));
+  else
+  {
+    group.image.Draw(drawer, r, drawState);
+    bar.SelectState(drawState).DrawAtNaturalHeight(drawer, strip, bar.SelectAlpha(drawState));
+  }
+  DrawCaptionContent(target, drawer);
 }
 
 void RTexturedStyle::GetBorderSize(int32_t kind, int32_t, int32_t& x, int32_t& y)
@@ -748,9 +745,10 @@ void RTexturedStyle::GetTrackerRange(RControl*, double& low, double& high)
   low = high = 0.0;
 }
 
-double RTexturedStyle::GetProgressPosition(RControl*)
+double RTexturedStyle::GetProgressPosition(RControl* control)
 {
-  return 0.0;
+  auto* bar = dynamic_cast<RProgressBarInterface*>(control);
+  return bar ? bar->GetRelativePosition() : 0.0;
 }
 
 void RTexturedStyle::UpdateScrollBarThumb(RControl*, int32_t, int32_t, int32_t& first, int32_t& last)
@@ -773,10 +771,35 @@ void RTexturedStyle::DrawResizeGrip(RControl* target, RDrawer& drawer)
   drawer.FillPolygon(points, color, ColorOpAlphablend);
 }
 
+const RTexturedStyle::ScrollBarItem& RTexturedStyle::GetScrollBarGroup(int32_t kind) const
+{
+  return kind == ControlTypeHscrollbar ? horizontalScrollBar : verticalScrollBar;
+}
+
+int32_t RTexturedStyle::HandleScrollBarMouse(RControl*, RSystemEvent*, int32_t)
+{
+  return 0;
+}
+
+int32_t RTexturedStyle::GetScrollBarCursorAt(RControl*, int32_t, int32_t, int32_t, int32_t)
+{
+  return StdCursorArrow;
+}
+
+int32_t RTexturedStyle::ProcessScrollBarMouse(RControl* scrollBar, RSystemEvent* event)
+{
+  return HandleScrollBarMouse(scrollBar, event, GetScrollBarGroup(scrollBar->controlType).arrowSize);
+}
+
+int32_t RTexturedStyle::GetScrollBarCursor(RControl* scrollBar, int32_t x, int32_t y, int32_t flags)
+{
+  return GetScrollBarCursorAt(scrollBar, x, y, flags, GetScrollBarGroup(scrollBar->controlType).arrowSize);
+}
+
 void RTexturedStyle::DrawScrollBar(RControl* target, RDrawer& drawer)
 {
   const bool horizontal = target->controlType == ControlTypeHscrollbar;
-  const ScrollBarItem& group = horizontal ? horizontalScrollBar : verticalScrollBar;
+  const ScrollBarItem& group = GetScrollBarGroup(target->controlType);
   const int32_t w = target->GetDisplayWidth(), h = target->GetDisplayHeight();
   const uint8_t s = target->GetDrawState();
   group.image.Draw(drawer, {0, 0, w - 1, h - 1}, s);
@@ -806,6 +829,15 @@ void RTexturedStyle::DrawControl(RControl* target, RDrawer& drawer)
   case ControlTypeButton:
   case ControlTypeCaptionbutton:
     DrawButtonFace(target, drawer);
+    break;
+  case ControlTypeCheckbox:
+    DrawCheckBox(target, drawer);
+    break;
+  case ControlTypeRotator:
+    DrawRotator(target, drawer);
+    break;
+  case ControlTypeKnob:
+    DrawKnob(target, drawer);
     break;
   case ControlTypeTracker:
   {
@@ -880,7 +912,6 @@ void RTexturedStyle::DrawItemCheckBox(RControl*, RDrawer& drawer, uint8_t checkS
 {
   const uint8_t k = checkState & 3;
   const RBitmap& icon = k == 0 ? checkBoxIcons.off : k == 2 ? checkBoxIcons.grayed : checkBoxIcons.on;
-  const double alpha = double(checkBoxIconAlpha) * GetStateAlphaFactor(drawer.GetState());
-  const uint8_t opacity = alpha >= 255.0 ? 255 : alpha > 0.0 ? uint8_t(alpha) : 0;
-  drawer.StretchBlt(r, icon, {0, 0, icon.GetWidth() - 1, icon.GetHeight() - 1}, opacity, ColorOpAlphablend);
+  drawer.StretchBlt(r, icon, {0, 0, icon.GetWidth() - 1, icon.GetHeight() - 1},
+                    ApplyStateAlpha(checkBoxIconAlpha, drawer.GetState()), ColorOpAlphablend);
 }

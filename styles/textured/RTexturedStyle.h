@@ -8,8 +8,9 @@
 class RXmlItem;
 
 // The style that skins every control kind with bitmaps: a base style to which the
-// definition adds, per kind, textured items read after the base part. The drawing and
-// geometry operations of the control kinds are left to a derived class for now. [GUI thread]
+// definition adds, per kind, textured items read after the base part. What only the control
+// classes above this layer know (values, check states, caption panels, scroll-bar mouse
+// handling) comes through protected virtuals that a style seeing them overrides. [GUI thread]
 class RTexturedStyle : public RBaseStyle
 {
 public:
@@ -154,6 +155,25 @@ public:
   void DrawResizeGrip(RControl* control, RDrawer& drawer);
   // A scroll bar's track, then its thumb over the extent the bar reports.
   void DrawScrollBar(RControl* control, RDrawer& drawer);
+  // The box of a check box or radio button, then the picture of its state at the left.
+  void DrawCheckBox(RControl* control, RDrawer& drawer);
+  // The dial fitted into the control, then the pointer at the value's angle.
+  void DrawRotator(RControl* control, RDrawer& drawer);
+  // The dial at its own width, the value frame over the whole control, then the pointer.
+  void DrawKnob(RControl* control, RDrawer& drawer);
+  // Centres of the dials and the pointer's unit direction for a value 0..1: a sweep of
+  // 2 pi - 2 x base angle, straight up at 0.5.
+  void GetRotatorCenter(RControl* control, int32_t& x, int32_t& y);
+  void GetKnobCenter(RControl* control, int32_t& x, int32_t& y);
+  void GetRotatorDirection(RControl* control, double value, double& dx, double& dy);
+  void GetKnobDirection(RControl* control, double value, double& dx, double& dy);
+  // The title in the caption bar: centred on the whole bar when that keeps it clear of the
+  // caption buttons, else in the room left of them. No title without a laid-out caption panel.
+  void DrawCaptionContent(RControl* control, RDrawer& drawer);
+
+  // The bar's own mouse handling and cursor, given the arrow size of its direction's group.
+  int32_t ProcessScrollBarMouse(RControl* scrollBar, RSystemEvent* event) override;
+  int32_t GetScrollBarCursor(RControl* scrollBar, int32_t x, int32_t y, int32_t flags) override;
 
   // Item-level pictures that controls ask for while painting their items, in the drawer's
   // draw state: a row's selection and current-row marker, a tab, a menu bar entry, a splitter bar.
@@ -165,10 +185,17 @@ public:
   void DrawItemCheckBox(RControl* control, RDrawer& drawer, uint8_t checkState, RRectangle rectangle) override;
   // 1.0, or the disabled factor without the enabled bit, times the factor of each other bit set.
   double GetStateAlphaFactor(uint8_t drawState) const;
+  // trunc(alpha x the state's factor), held to 0..255.
+  uint8_t ApplyStateAlpha(uint8_t alpha, uint8_t drawState) const;
   void DrawMenuBarItem(RControl* control, RDrawer& drawer, RRectangle rectangle, uint8_t selected,
                        uint8_t enabled) override;
   void DrawSplitterBar(RControl* control, RDrawer& drawer, RRectangle rectangle, int32_t direction,
                        uint8_t pressed) override;
+  // The tree's round expand box (minus bar, and the plus bar when collapsed) and its dotted
+  // connecting lines, drawn straight into the control's cache bitmap; nothing without one.
+  void DrawTreeExpandBox(RControl* control, RDrawer& drawer, RRectangle rectangle, int32_t crossX, int32_t crossY,
+                         uint8_t expanded) override;
+  void DrawTreeLines(RControl* control, RDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
 
   // The caption item group of a captioned kind, none for any other.
   const CaptionItem* GetCaptionGroup(int32_t kind) const;
@@ -235,12 +262,28 @@ protected:
   // What the controls above this layer know; a style that can see them overrides these.
   // The tracker's selected range (0..1); none here.
   virtual void GetTrackerRange(RControl* control, double& low, double& high);
-  // The progress bar's relative position (0..1); 0 here.
+  // The progress bar's relative position (0..1), from a control with RProgressBarInterface;
+  // 0 for any other.
   virtual double GetProgressPosition(RControl* control);
   // Brings the scroll bar's thumb extent up to date for the arrow size and thumb height and
   // gives its first and last pixel along the bar; no thumb (first > last) here.
   virtual void UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
                                     int32_t& last);
+  // The scroll bar's own mouse handling and cursor for the arrow size; 0 and the arrow here.
+  virtual int32_t HandleScrollBarMouse(RControl* scrollBar, RSystemEvent* event, int32_t arrowSize);
+  virtual int32_t GetScrollBarCursorAt(RControl* scrollBar, int32_t x, int32_t y, int32_t flags, int32_t arrowSize);
+  // Whether the check box is a radio button, and its check state (0 off, 1 on, 2 grayed),
+  // from a control with RCheckBoxInterface; an unflagged box that is off for any other.
+  virtual void GetCheckBoxState(RControl* control, bool& radio, int8_t& state);
+  // The box's own picture for the state with its alpha (given as 255), or none for the
+  // style's picture; none for a control without RCheckBoxInterface.
+  virtual const RBitmap* GetCheckBoxImage(RControl* control, int8_t state, uint8_t& alpha);
+  // The rotator's or knob's value (0..1); 0 here.
+  virtual double GetRotaryValue(RControl* control);
+  // The panel that holds the caption buttons: its inner rectangle is the room they leave,
+  // its whole client rectangle the bar. Here the control's overlay child "CaptionPanel",
+  // which exists from the first layout; none before.
+  virtual RControl* GetCaptionPanel(RControl* control);
 
   // Reads an optional rotary group; an error inside it is reported and leaves the group
   // empty rather than half-read. True when the group was read whole.
@@ -248,6 +291,13 @@ protected:
   void FillKindMetrics();
   // The button group of kinds 6 and 7, none for any other.
   const ButtonItem* GetButtonGroup(int32_t kind) const;
+  // The horizontal group for kind 12, the vertical one for any other.
+  const ScrollBarItem& GetScrollBarGroup(int32_t kind) const;
+  // The group's pointer picture at its own size, centred on the point that lies the group's
+  // selector ratio of the way from (cx, cy) toward the dial's edge in direction (dx, dy).
+  // Nothing when that lies outside the bounds.
+  static void DrawRotaryPointer(const RotaryItem& group, RDrawer& drawer, const RRectangle& bounds, int32_t cx,
+                                int32_t cy, int32_t hw, int32_t hh, double dx, double dy, uint8_t drawState);
 
   KindMetrics kindMetrics[ControlTypeCount];
   RString styleChoice;

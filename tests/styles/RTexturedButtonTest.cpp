@@ -7,13 +7,7 @@ namespace
 {
 using Def = TexturedDefinition;
 
-class StatedControl : public RControl
-{
-public:
-  StatedControl() : RControl(nullptr, RString("b")) {}
-  uint8_t GetDrawState() override { return drawState; }
-  uint8_t drawState = 1;
-};
+using StatedControl = RStatedTestControl;
 
 RColor At(const RBitmap& b, int32_t x, int32_t y)
 {

@@ -1,7 +1,9 @@
 // Whole-control drawing of the textured style by kind, in every draw state: tracker and
 // progress bar tracks with their selection and value button, scroll bar track and thumb,
-// window resize grip; the item-level pictures of rows, tabs, menu bar entries and splitters.
+// window resize grip, check boxes and radio buttons, rotators and knobs; the item-level
+// pictures of rows, tabs, menu bar entries and splitters.
 
+#include <cmath>
 #include <cstdlib>
 
 #include "graphics/drawer/RDrawerToRBitmap.h"
@@ -16,13 +18,7 @@ const RColor Green(30, 160, 60), Purple(150, 40, 160);
 constexpr uint8_t DisabledAlpha = 100;
 const uint8_t States[] = {1, 1 | 2, 1 | 4, 1 | 8, 0};
 
-class StatedControl : public RControl
-{
-public:
-  StatedControl() : RControl(nullptr, RString("c")) {}
-  uint8_t GetDrawState() override { return drawState; }
-  uint8_t drawState = 1;
-};
+using StatedControl = RStatedTestControl;
 
 // Gives the values the controls above the style would give.
 class ValuedStyle : public RTestTexturedStyle
@@ -31,8 +27,25 @@ public:
   double low = 0.25, high = 0.75, progress = 0.5;
   int32_t thumbFirst = 30, thumbLast = 50;
   int32_t seenArrowSize = -1;
+  bool radio = false;
+  int8_t checkState = 0;
+  const RBitmap* ownImage = nullptr;
+  uint8_t ownAlpha = 255;
+  double rotary = 0.5;
 
 protected:
+  void GetCheckBoxState(RControl*, bool& r, int8_t& state) override
+  {
+    r = radio;
+    state = checkState;
+  }
+  const RBitmap* GetCheckBoxImage(RControl*, int8_t, uint8_t& alpha) override
+  {
+    if (ownImage)
+      alpha = ownAlpha;
+    return ownImage;
+  }
+  double GetRotaryValue(RControl*) override { return rotary; }
   void GetTrackerRange(RControl*, double& l, double& h) override
   {
     l = low;
@@ -129,6 +142,18 @@ RColor OverTrack(RColor color, uint8_t state)
     return uint8_t((top * (DisabledAlpha + 1) + bottom * (255 - DisabledAlpha)) >> 8);
   };
   return RColor(mix(color.red, under.red), mix(color.green, under.green), mix(color.blue, under.blue));
+}
+
+RColor Mix(RColor top, int32_t alpha, RColor under)
+{
+  const auto mix = [&](int32_t t, int32_t u) { return uint8_t((t * (alpha + 1) + u * (255 - alpha)) >> 8); };
+  return RColor(mix(top.red, under.red), mix(top.green, under.green), mix(top.blue, under.blue));
+}
+// A picture over a plain one: the picture's colour while enabled; disabled, both are drawn
+// at the disabled alpha, the picture in its normal colour.
+RColor Stacked(RColor enabledColor, RColor normal, RColor under, uint8_t state)
+{
+  return (state & 1) ? enabledColor : Mix(normal, DisabledAlpha, Plain(under, state));
 }
 
 struct Cell
@@ -359,9 +384,7 @@ TEST(RTexturedDrawControlTest, ItemPicturesFollowTheirFlagsAndTheDrawerState)
 TEST(RTexturedDrawControlTest, ItemCheckBoxShowsTheIconOfItsStateAtTheStateAlpha)
 {
   TexturedDefinition d = DrawingDefinition();
-  const std::string colorsEnd = "blue=\"0000FFFF\"/>";
-  d.base.children.replace(d.base.children.find(colorsEnd), colorsEnd.size(),
-                          "blue=\"0000FFFF\" disabledalpha=\"0.5\" highlightedalpha=\"2\"/>");
+  d.AddColorAttributes("disabledalpha=\"0.5\" highlightedalpha=\"2\"");
   d.base.parts.push_back({"on", SolidTGA(4, 4, Red), ""});
   d.base.parts.push_back({"off", SolidTGA(4, 4, Blue), ""});
   d.base.parts.push_back({"gray", SolidTGA(4, 4, Grey), ""});
@@ -389,6 +412,196 @@ TEST(RTexturedDrawControlTest, ItemCheckBoxShowsTheIconOfItsStateAtTheStateAlpha
     const RColor expected(over(c.icon.red), over(c.icon.green), over(c.icon.blue));
     EXPECT_TRUE(Near(target.GetPixels()[13 * 16 + 13], expected)) << int32_t(c.checkState) << " " << int32_t(c.drawState);
     EXPECT_TRUE(Near(target.GetPixels()[1 * 16 + 1], White));
+  }
+}
+TEST(RTexturedDrawControlTest, CheckBoxesDrawTheirBoxAndTheStatePictureInEveryState)
+{
+  TexturedDefinition d = DrawingDefinition();
+  d.base.rootAttributes += " checkboxiconsize=\"15\"";
+  d.Element("checkbox") = "<checkbox>" + PlainItem("image", "purple") + StatedItem("on") + PlainItem("off", "green") +
+                          PlainItem("grayed", "blue") + "</checkbox>";
+  d.elements.push_back({"radiobutton", "<radiobutton>" + PlainItem("image", "grey") + PlainItem("on", "red") +
+                                           PlainItem("off", "green") + PlainItem("grayed", "blue") + "</radiobutton>"});
+  ValuedStyle style;
+  ASSERT_EQ(ReadTextured(style, d), "");
+  RBitmap large(30, 24), small(4, 4);
+  large.Fill(Red);
+  small.Fill(Blue);
+  enum Own
+  {
+    None,
+    Large,
+    Small
+  };
+  struct Case
+  {
+    bool radio;
+    int8_t state;
+    Own own;
+    RColor box;
+    std::function<RColor(uint8_t)> picture;  // at (7, 7)
+    bool coversBeside;                       // the picture reaches (4, 7)
+  };
+  // The picture rectangle is (0, 0, 15, 15): the 9 x 9 pictures stand at 3..11.
+  const Case cases[] = {
+      {false, 1, None, Purple, [](uint8_t s) { return Stacked(Track(s), Grey, Purple, s); }, true},
+      {false, 3, None, Purple, [](uint8_t s) { return Stacked(Track(s), Grey, Purple, s); }, true},
+      {false, 0, None, Purple, [](uint8_t s) { return Stacked(Green, Green, Purple, s); }, true},
+      {false, 2, None, Purple, [](uint8_t s) { return Stacked(Blue, Blue, Purple, s); }, true},
+      {true, 1, None, Grey, [](uint8_t s) { return Stacked(Red, Red, Grey, s); }, true},
+      {true, 0, None, Grey, [](uint8_t s) { return Stacked(Green, Green, Grey, s); }, true},
+      // Own pictures at their alpha in every state: a large one fitted into the rectangle
+      // (16 x 12 at (0, 2)), a small one centred at its size (6..9).
+      {false, 1, Large, Purple, [](uint8_t s) { return Mix(Red, 128, Plain(Purple, s)); }, true},
+      {false, 1, Small, Purple, [](uint8_t s) { return Mix(Blue, 128, Plain(Purple, s)); }, false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+  {
+    const Case& c = cases[i];
+    style.radio = c.radio;
+    style.checkState = c.state;
+    style.ownImage = c.own == Large ? &large : c.own == Small ? &small : nullptr;
+    style.ownAlpha = 128;
+    const RBitmap sheet = DrawSheet(style, {{ControlTypeCheckbox, 60, 16}},
+                                    ("textured-check-box-" + std::to_string(i) + ".png").c_str());
+    for (size_t column = 0; column < std::size(States); ++column)
+    {
+      const uint8_t s = States[column];
+      EXPECT_TRUE(Near(At(sheet, 0, column, 40, 8), Plain(c.box, s))) << i << " state " << int32_t(s);
+      EXPECT_TRUE(Near(At(sheet, 0, column, 7, 7), c.picture(s))) << i << " state " << int32_t(s);
+      const RColor beside = At(sheet, 0, column, 4, 7);
+      EXPECT_EQ(Near(beside, Plain(c.box, s)), !c.coversBeside) << i << " state " << int32_t(s);
+    }
+  }
+}
+
+TEST(RTexturedDrawControlTest, RotaryDirectionsSweepFromDownLeftOverTheTopToDownRight)
+{
+  TexturedDefinition d = DrawingDefinition();
+  d.Element("rotator") = "<rotator>" + StatedItem("image") + PlainItem("selector", "green") +
+                         PlainItem("valuebutton", "vb") + "</rotator>";
+  d.Element("knob") = "<knob baseangle=\"0\">" + StatedItem("image") + PlainItem("selector", "green") +
+                      PlainItem("valuebutton", "vb") + "</knob>";
+  ValuedStyle style;
+  ASSERT_EQ(ReadTextured(style, d), "");
+  StatedControl control;
+  const double h = std::sqrt(0.5);
+  struct Case
+  {
+    bool knob;
+    double baseAngle, value, dx, dy;
+  };
+  for (const Case& c : {Case{false, 0.785398, 0.0, -h, h}, Case{false, 0.785398, 1.0, h, h},
+                        Case{false, 0.785398, 0.5, 0, -1}, Case{false, 1.2, 0.5, 0, -1}, Case{false, 0.1, 0.5, 0, -1},
+                        Case{false, 0.785398, 1.0 / 6, -1, 0}, Case{true, 0.0, 0.0, 0, 1}, Case{true, 0.0, 0.5, 0, -1},
+                        Case{true, 0.0, 0.75, 1, 0}})
+  {
+    style.rotator.baseAngle = c.baseAngle;
+    double dx = 9, dy = 9;
+    if (c.knob)
+      style.GetKnobDirection(&control, c.value, dx, dy);
+    else
+      style.GetRotatorDirection(&control, c.value, dx, dy);
+    EXPECT_NEAR(dx, c.dx, 1e-5) << c.knob << " " << c.baseAngle << " " << c.value;
+    EXPECT_NEAR(dy, c.dy, 1e-5) << c.knob << " " << c.baseAngle << " " << c.value;
+  }
+  // Centres: the rotator's above its value button (9 high), the knob's in its dial (9 wide).
+  struct Centre
+  {
+    int32_t width, height, rx, ry, kx, ky;
+  };
+  for (const Centre& c : {Centre{60, 70, 30, 30, 4, 35}, Centre{21, 9, 10, 0, 4, 4}, Centre{5, 5, 2, -2, 4, 2}})
+  {
+    control.width = c.width;
+    control.height = c.height;
+    int32_t x = 0, y = 0;
+    style.GetRotatorCenter(&control, x, y);
+    EXPECT_EQ(x, c.rx);
+    EXPECT_EQ(y, c.ry);
+    style.GetKnobCenter(&control, x, y);
+    EXPECT_EQ(x, c.kx);
+    EXPECT_EQ(y, c.ky);
+  }
+}
+
+TEST(RTexturedDrawControlTest, RotatorsAndKnobsDrawDialAndPointerInEveryState)
+{
+  TexturedDefinition d = DrawingDefinition();
+  d.base.parts.push_back({"dot", SolidTGA(3, 3, Green), ""});
+  d.base.parts.push_back({"frame", PatternTGA(9, 9, [](int32_t x, int32_t y) {
+                            return x == 0 || y == 0 || x == 8 || y == 8 ? Purple : RColor(0, 0, 0, 0);
+                          }),
+                          ""});
+  d.Element("rotator") = "<rotator>" + StatedItem("image") + PlainItem("selector", "green") +
+                         PlainItem("valuebutton", "vb") + "</rotator>";
+  d.Element("knob") = "<knob>" + StatedItem("image") + PlainItem("selector", "dot") +
+                      "<valuebutton hcorner=\"1\" vcorner=\"1\" Disabledalpha=\"100\"><normal><image "
+                      "id=\"frame\"/></normal></valuebutton></knob>";
+  ValuedStyle style;
+  ASSERT_EQ(ReadTextured(style, d), "");
+  struct Probe
+  {
+    int32_t x, y;
+    bool pointer;  // the pointer over the dial, else the dial alone
+  };
+  struct Case
+  {
+    double value;
+    std::vector<Probe> rotator, knob;
+  };
+  // Rotator 60 x 70: the 9 x 9 dial fitted to 61 x 61 around (30, 30), the pointer halfway
+  // to its edge. Knob 40 x 20: the dial stretched over x 0..8, centre (4, 10).
+  const Case cases[] = {
+      {0.5, {{30, 15, true}, {30, 45, false}, {20, 40, false}}, {{4, 5, true}, {4, 14, false}, {5, 13, false}}},
+      {0.0, {{20, 40, true}, {30, 15, false}}, {{2, 13, true}, {4, 5, false}}},
+      {1.0, {{40, 40, true}, {20, 40, false}}, {{5, 13, true}, {4, 5, false}}},
+  };
+  for (const Case& c : cases)
+  {
+    style.rotary = c.value;
+    const RBitmap sheet = DrawSheet(style, {{ControlTypeRotator, 60, 70}, {ControlTypeKnob, 40, 20}},
+                                    ("textured-rotary-" + std::to_string(int32_t(c.value * 100)) + ".png").c_str());
+    for (size_t column = 0; column < std::size(States); ++column)
+    {
+      const uint8_t s = States[column];
+      for (size_t row = 0; row < 2; ++row)
+        for (const Probe& p : row == 0 ? c.rotator : c.knob)
+          EXPECT_TRUE(Near(At(sheet, row, column, p.x, p.y), p.pointer ? OverTrack(Green, s) : Track(s)))
+              << c.value << " row " << row << " state " << int32_t(s) << " at " << p.x << "," << p.y;
+      // Below the rotator's dial lies its value button's room; the knob's frame edge over
+      // the whole control, its see-through middle beside the dial.
+      EXPECT_TRUE(Near(At(sheet, 0, column, 30, 65), White)) << int32_t(s);
+      EXPECT_TRUE(Near(At(sheet, 1, column, 20, 0), Plain(Purple, s))) << int32_t(s);
+      EXPECT_TRUE(Near(At(sheet, 1, column, 20, 10), White)) << int32_t(s);
+    }
+  }
+  // Groups the definition leaves out draw nothing.
+  d.Remove("rotator");
+  d.Remove("knob");
+  ValuedStyle bare;
+  ASSERT_EQ(ReadTextured(bare, d), "");
+  const RBitmap empty = DrawSheet(bare, {{ControlTypeRotator, 60, 70}, {ControlTypeKnob, 40, 20}},
+                                  "textured-rotary-absent.png");
+  for (int32_t i = 0; i < empty.GetWidth() * empty.GetHeight(); ++i)
+    ASSERT_TRUE(Near(empty.GetPixels()[i], White)) << i;
+}
+TEST(RTexturedDrawControlTest, RotaryNumbersOutOfAnyRangeStillDraw)
+{
+  TexturedDefinition d = DrawingDefinition();
+  d.Element("rotator") = "<rotator>" + StatedItem("image") + PlainItem("selector", "green") + "</rotator>";
+  d.Element("knob") = "<knob>" + StatedItem("image") + PlainItem("selector", "green") + "</knob>";
+  ValuedStyle style;
+  ASSERT_EQ(ReadTextured(style, d), "");
+  for (const double number : {std::nan(""), 1e300, -1e300, HUGE_VAL})
+  {
+    style.rotator.baseAngle = number;
+    style.knob.selectorRatio = number;
+    style.rotary = 0.3;
+    const RBitmap sheet = DrawSheet(style, {{ControlTypeRotator, 60, 70}, {ControlTypeKnob, 40, 20}},
+                                    "textured-rotary-extreme.png");
+    // The dials still show.
+    EXPECT_TRUE(Near(At(sheet, 0, 0, 30, 45), Grey)) << number;
+    EXPECT_TRUE(Near(At(sheet, 1, 0, 4, 17), Grey)) << number;
   }
 }
 }  // namespace

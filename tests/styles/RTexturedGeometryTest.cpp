@@ -182,4 +182,54 @@ TEST(RTexturedGeometryTest, CaptionSizeIsCaptionHeightAndBorderWithoutTopBorder)
     EXPECT_EQ(h, c.height) << int32_t(c.type);
   }
 }
+// The scroll bar's own handling, seen from the style: what it was given and what it answers.
+class PassThroughStyle : public RTestTexturedStyle
+{
+public:
+  RControl* seenBar = nullptr;
+  RSystemEvent* seenEvent = nullptr;
+  int32_t seenArrowSize = -1;
+
+protected:
+  int32_t HandleScrollBarMouse(RControl* bar, RSystemEvent* event, int32_t arrowSize) override
+  {
+    seenBar = bar;
+    seenEvent = event;
+    seenArrowSize = arrowSize;
+    return 1000 + arrowSize;
+  }
+  int32_t GetScrollBarCursorAt(RControl* bar, int32_t x, int32_t y, int32_t flags, int32_t arrowSize) override
+  {
+    seenBar = bar;
+    seenArrowSize = arrowSize;
+    return x * 10000 + y * 100 + flags;
+  }
+};
+
+TEST(RTexturedGeometryTest, ScrollBarMouseAndCursorReachTheBarWithTheArrowSizeOfItsDirection)
+{
+  TexturedDefinition d = Def::Complete();
+  d.Element("hscrollbar") = Def::Group("hscrollbar", Def::Item("image") + Def::Item("locator"), "arrowsize=\"11\"");
+  d.Element("vscrollbar") = Def::Group("vscrollbar", Def::Item("image") + Def::Item("locator"), "arrowsize=\"17\"");
+  PassThroughStyle style;
+  ASSERT_EQ(ReadTextured(style, d), "");
+  RControl bar(nullptr, RString("bar"));
+  RSystemEvent event{};
+  struct Case
+  {
+    RControlType kind;
+    int32_t arrowSize;
+  };
+  for (const Case& c : {Case{ControlTypeHscrollbar, 11}, Case{ControlTypeVscrollbar, 17}, Case{ControlTypeControl, 17}})
+  {
+    bar.SetControlType(c.kind);
+    EXPECT_EQ(style.ProcessScrollBarMouse(&bar, &event), 1000 + c.arrowSize) << int32_t(c.kind);
+    EXPECT_EQ(style.seenBar, &bar);
+    EXPECT_EQ(style.seenEvent, &event);
+    EXPECT_EQ(style.seenArrowSize, c.arrowSize);
+    style.seenArrowSize = -1;
+    EXPECT_EQ(style.GetScrollBarCursor(&bar, 3, 4, 5), 30405) << int32_t(c.kind);
+    EXPECT_EQ(style.seenArrowSize, c.arrowSize);
+  }
+}
 }  // namespace

@@ -8,16 +8,25 @@
 #include "styles/textured/RTexturedStyle.h"
 #include "tests/styles/StyleTestSupport.h"
 
-// A textured style whose scroll-bar mouse handling and item drawing do nothing, for reading,
-// image, geometry and drawing tests.
+// A textured style whose styles folder a test chooses.
 class RTestTexturedStyle : public RTexturedStyle
 {
 public:
   void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
-  int32_t ProcessScrollBarMouse(RControl*, RSystemEvent*) override { return 0; }
-  int32_t GetScrollBarCursor(RControl*, int32_t, int32_t, int32_t) override { return 0; }
-  void DrawTreeExpandBox(RControl*, RDrawer&, RRectangle, int32_t, int32_t, uint8_t) override {}
-  void DrawTreeLines(RControl*, RDrawer&, int32_t, int32_t, int32_t, int32_t) override {}
+};
+
+// State alpha factors whose products tell the five test states apart: disabled 0.5,
+// focused 0.8, highlighted 2, clicked 0.25.
+inline const char* const DistinctStateFactors =
+    "disabledalpha=\"0.5\" focusedalpha=\"0.8\" highlightedalpha=\"2\" clickedalpha=\"0.25\"";
+
+// A control whose draw state the test sets.
+class RStatedTestControl : public RControl
+{
+public:
+  explicit RStatedTestControl(const char* name = "c") : RControl(nullptr, RString(name)) {}
+  uint8_t GetDrawState() override { return drawState; }
+  uint8_t drawState = 1;
 };
 
 // An uncompressed 32-bit TGA whose pixel (x, y), counted from the top, is colorAt(x, y).
@@ -92,6 +101,14 @@ struct TexturedDefinition
     d.elements.push_back({"treecontrol", "<treecontrol/>"});
     d.elements.push_back({"splitter", "<splitter>" + Item("vimage") + Item("himage") + "</splitter>"});
     return d;
+  }
+
+  // Adds attributes to the base part's colours element, such as the state alpha factors
+  // ("disabledalpha", "focusedalpha", "highlightedalpha", "clickedalpha").
+  void AddColorAttributes(const std::string& attributes)
+  {
+    const std::string end = "blue=\"0000FFFF\"/>";
+    base.children.replace(base.children.find(end), end.size(), "blue=\"0000FFFF\" " + attributes + "/>");
   }
 
   std::string& Element(const std::string& key)

@@ -56,7 +56,7 @@ bool ReadGoldenImage(const std::string& path, int32_t& width, int32_t& height, s
 }
 
 ::testing::AssertionResult MatchesGoldenImage(const std::string& path, int32_t width, int32_t height,
-                                              const std::vector<uint32_t>& pixels)
+                                              const std::vector<uint32_t>& pixels, int32_t tolerance)
 {
   const char* update = std::getenv("KELVANE_UPDATE_GOLDEN");
   if (update && std::strcmp(update, "1") == 0)
@@ -74,8 +74,14 @@ bool ReadGoldenImage(const std::string& path, int32_t& width, int32_t& height, s
                                          << h;
   int32_t differences = 0;
   ::testing::AssertionResult result = ::testing::AssertionFailure();
+  const auto differs = [tolerance](uint32_t a, uint32_t b) {
+    for (int32_t shift = 0; shift < 32; shift += 8)
+      if (std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF)) > tolerance)
+        return true;
+    return false;
+  };
   for (int32_t i = 0; i < width * height; ++i)
-    if (pixels[size_t(i)] != reference[size_t(i)])
+    if (differs(pixels[size_t(i)], reference[size_t(i)]))
     {
       if (differences < 5)
       {

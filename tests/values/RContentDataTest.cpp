@@ -9,7 +9,7 @@
 #include "graphics/font/RFont.h"
 #include "io/RXmlItem.h"
 #include "support/RStringPrint.h"
-#include "values/RContentData.h"
+#include "values/RSharedContentData.h"
 
 // Content of text and icons: its five measurements, alignment and loading from XML.
 namespace
@@ -47,15 +47,15 @@ public:
   std::vector<int32_t> fontsAsked;
 };
 
-RContentData Text(const char* text, int32_t textFlags)
+RSharedContentData Text(const char* text, int32_t textFlags)
 {
-  RContentData content;
-  content.SetText(RString::FromText(text));
-  content.textFlags = uint8_t(textFlags);
+  RSharedContentData content;
+  content.Edit().SetText(RString::FromText(text));
+  content.Edit().textFlags = uint8_t(textFlags);
   return content;
 }
 
-RString CallbackText(const RContentData&)
+RString CallbackText(const RSharedContentData&)
 {
   static int calls = 0;
   return RString::FromInteger(int32_t(++calls) * 111);
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(RContentDataTest, NaturalSizeOfATextAddsTheStyleBorders)
 {
-  RContentData content = Text("abcd", 8);
+  RSharedContentData content = Text("abcd", 8);
   int32_t w = 0, h = 0;
   content.GetSize(drawer, w, h);
   EXPECT_EQ(w, 4 * advance + 2 * 3);
@@ -91,7 +91,7 @@ TEST_F(RContentDataTest, NaturalSizeOfATextAddsTheStyleBorders)
 
 TEST_F(RContentDataTest, EmptyTextAndNothingMeasureAsTheRulesSay)
 {
-  RContentData empty = Text("", 8);
+  RSharedContentData empty = Text("", 8);
   int32_t w = -1, h = -1;
   empty.GetSize(drawer, w, h);
   EXPECT_EQ(w, 0);
@@ -99,7 +99,7 @@ TEST_F(RContentDataTest, EmptyTextAndNothingMeasureAsTheRulesSay)
   EXPECT_EQ(empty.GetHeight(drawer), 4);
   EXPECT_TRUE(empty.IsEmpty());
 
-  RContentData nothing;
+  RSharedContentData nothing;
   nothing.GetSize(drawer, w, h);
   EXPECT_EQ(w, 0);
   EXPECT_EQ(h, 4);
@@ -112,7 +112,7 @@ TEST_F(RContentDataTest, EmptyTextAndNothingMeasureAsTheRulesSay)
 
 TEST_F(RContentDataTest, HeightForWidthWrapsAndWidthForHeightUnwraps)
 {
-  RContentData content = Text("aaa bbb", 0);
+  RSharedContentData content = Text("aaa bbb", 0);
   const int32_t narrow = 4 * advance + 6;  // room for "aaa " inside the borders
   int32_t laid = 0;
   EXPECT_EQ(content.GetHeightForWidth(drawer, narrow, &laid), 2 * line + 4);
@@ -120,14 +120,14 @@ TEST_F(RContentDataTest, HeightForWidthWrapsAndWidthForHeightUnwraps)
   EXPECT_EQ(content.GetWidthForHeight(drawer, 2 * line + 4), 3 * advance + 6);
   EXPECT_EQ(content.GetWidthForHeight(drawer, line + 4), 7 * advance + 6);
   EXPECT_TRUE(content.CanFitHeight());
-  content.textFlags = 16;  // single line
+  content.Edit().textFlags = 16;  // single line
   EXPECT_FALSE(content.CanFitHeight());
 }
 
 TEST_F(RContentDataTest, OwnBordersReplaceTheStyles)
 {
-  RContentData content = Text("ab", 8);
-  content.SetBorders(10, 1);
+  RSharedContentData content = Text("ab", 8);
+  content.Edit().SetBorders(10, 1);
   int32_t w = 0, h = 0;
   content.GetSize(drawer, w, h);
   EXPECT_EQ(w, 2 * advance + 20);
@@ -136,19 +136,19 @@ TEST_F(RContentDataTest, OwnBordersReplaceTheStyles)
 
 TEST_F(RContentDataTest, CallbackTextIsMeasuredAsReturnedOnEveryCall)
 {
-  RContentData content = Text("x", 8);
-  content.textCallback = &CallbackText;
+  RSharedContentData content = Text("x", 8);
+  content.Edit().textCallback = &CallbackText;
   EXPECT_EQ(Utf8(content.GetText()), "111");
   int32_t w = 0, h = 0;
   content.GetSize(drawer, w, h);
   EXPECT_EQ(w, 3 * advance + 6);
   EXPECT_EQ(Utf8(content.GetText()), "333");
-  content.SetText("plain");
+  content.Edit().SetText("plain");
   EXPECT_EQ(Utf8(content.GetText()), "plain");
 }
 
 RBitmap wideImage;
-RBaseBitmap* WideImage(const RContentData&)
+RBaseBitmap* WideImage(const RSharedContentData&)
 {
   if (wideImage.GetWidth() == 0)
     wideImage.Create(60, 16);
@@ -157,9 +157,9 @@ RBaseBitmap* WideImage(const RContentData&)
 
 TEST_F(RContentDataTest, IconBesideATextAddsTheLargerSpacing)
 {
-  RContentData content = Text("ab", 8);
-  content.SetStdIcon(0);
-  ASSERT_EQ(content.iconPlacement, RContentData::IconLeft);
+  RSharedContentData content = Text("ab", 8);
+  content.Edit().SetStdIcon(0);
+  ASSERT_EQ(content->iconPlacement, RContentData::IconLeft);
   int32_t w = 0, h = 0;
   content.GetSize(drawer, w, h);
   const int32_t natural = 16 + 4 + 2 * advance + 6;
@@ -171,17 +171,17 @@ TEST_F(RContentDataTest, IconBesideATextAddsTheLargerSpacing)
   EXPECT_EQ(content.GetWidthForHeight(drawer, 500), natural);
   EXPECT_EQ(content.GetMinimumWidth(drawer), natural);
   EXPECT_EQ(content.GetHeight(drawer), std::max(16, line) + 4);
-  content.spacing = 9;  // the own spacing wins when larger
+  content.Edit().spacing = 9;  // the own spacing wins when larger
   EXPECT_EQ(content.GetMinimumWidth(drawer), natural + 5);
-  content.iconPlacement = RContentData::IconRight;
+  content.Edit().iconPlacement = RContentData::IconRight;
   EXPECT_EQ(content.GetWidthForHeight(drawer, 500), natural + 5);
 }
 
 TEST_F(RContentDataTest, IconAboveAWiderThanTextIconStacksWithSpacing)
 {
-  RContentData content = Text("ab", 8);
-  content.SetIconFunction(&WideImage);
-  content.iconPlacement = RContentData::IconAbove;
+  RSharedContentData content = Text("ab", 8);
+  content.Edit().SetIconFunction(&WideImage);
+  content.Edit().iconPlacement = RContentData::IconAbove;
   int32_t w = 0, h = 0;
   content.GetSize(drawer, w, h);
   EXPECT_EQ(w, 60 + 6);
@@ -196,8 +196,8 @@ TEST_F(RContentDataTest, IconAboveAWiderThanTextIconStacksWithSpacing)
 
 TEST_F(RContentDataTest, EmptyTextWithIconCountsALineOnlyInTheNaturalSize)
 {
-  RContentData content = Text("", 8);
-  content.SetStdIcon(0);
+  RSharedContentData content = Text("", 8);
+  content.Edit().SetStdIcon(0);
   int32_t w = 0, h = 0;
   content.GetSize(drawer, w, h);
   EXPECT_EQ(w, 16 + 4 + 6);
@@ -207,13 +207,13 @@ TEST_F(RContentDataTest, EmptyTextWithIconCountsALineOnlyInTheNaturalSize)
   EXPECT_EQ(content.GetHeightForWidth(drawer, 100, nullptr), 16 + 4);
   EXPECT_FALSE(content.IsEmpty());
 
-  RContentData iconOnly;
-  iconOnly.SetStdIcon(0);
+  RSharedContentData iconOnly;
+  iconOnly.Edit().SetStdIcon(0);
   iconOnly.GetSize(drawer, w, h);
   EXPECT_EQ(w, 16 + 6);
   EXPECT_EQ(h, 16 + 4);
-  RContentData missing;
-  missing.SetStdIcon(5);  // the style has none: measured as nothing
+  RSharedContentData missing;
+  missing.Edit().SetStdIcon(5);  // the style has none: measured as nothing
   missing.GetSize(drawer, w, h);
   EXPECT_EQ(w, 0);
   EXPECT_EQ(h, 4);
@@ -247,27 +247,27 @@ TEST(RContentAlignment, BlocksArePlacedByTheFlags)
 
 TEST(RContentXml, KeysSetTheirFieldsAndAbsentOnesStay)
 {
-  RContentData content;
-  content.SetText("first");
-  content.spacing = 5;
+  RSharedContentData content;
+  content.Edit().SetText("first");
+  content.Edit().spacing = 5;
   RXmlItem item;
   item.name = "content";
   item.SetAttribute("TEXT", "second");
   item.SetAttribute("alignment", "right,bottom");
   item.SetAttribute("borderx", "7");
-  content.LoadFromXml(item);
+  content.Edit().LoadFromXml(item);
   EXPECT_EQ(Utf8(content.GetText()), "second");
-  EXPECT_EQ(content.alignment, AlignRightBottom);
-  EXPECT_EQ(content.borderX, 7);
-  EXPECT_EQ(content.spacing, 5);
+  EXPECT_EQ(content->alignment, AlignRightBottom);
+  EXPECT_EQ(content->borderX, 7);
+  EXPECT_EQ(content->spacing, 5);
   item.SetAttribute("spacebetweentextandbitmap", "abc");
-  content.LoadFromXml(item);
-  EXPECT_EQ(content.spacing, 0);
+  content.Edit().LoadFromXml(item);
+  EXPECT_EQ(content->spacing, 0);
 }
 
 TEST(RContentXml, AnUnknownAlignmentThrowsAndKeepsWhatWasRead)
 {
-  RContentData content;
+  RSharedContentData content;
   RXmlItem item;
   item.name = "content";
   item.SetAttribute("text", "kept");
@@ -276,7 +276,7 @@ TEST(RContentXml, AnUnknownAlignmentThrowsAndKeepsWhatWasRead)
   std::string message;
   try
   {
-    content.LoadFromXml(item);
+    content.Edit().LoadFromXml(item);
   }
   catch (const RException& error)
   {
@@ -284,7 +284,7 @@ TEST(RContentXml, AnUnknownAlignmentThrowsAndKeepsWhatWasRead)
   }
   EXPECT_EQ(message, "Invalid RAlignment identifier to parse (middle).");
   EXPECT_EQ(Utf8(content.GetText()), "kept");
-  EXPECT_EQ(content.borderX, 0);
+  EXPECT_EQ(content->borderX, 0);
 }
 
 TEST(RContentXml, IconBitmapAndFontByName)
@@ -304,15 +304,15 @@ TEST(RContentXml, IconBitmapAndFontByName)
   };
   for (const Case& c : cases)
   {
-    RContentData content;
+    RSharedContentData content;
     RXmlItem item;
     item.name = "content";
     for (const auto& [key, value] : c.attributes)
       item.SetAttribute(key, value);
-    content.LoadFromXml(item);
-    EXPECT_TRUE(content.flags & RContentData::HasIcon);
-    EXPECT_EQ(content.iconKind, c.kind) << c.attributes[0].second;
-    EXPECT_EQ(content.iconValue, c.value) << c.attributes[0].second;
-    EXPECT_EQ(content.font, c.font) << c.attributes[0].second;
+    content.Edit().LoadFromXml(item);
+    EXPECT_TRUE(content->flags & RContentData::HasIcon);
+    EXPECT_EQ(content->iconKind, c.kind) << c.attributes[0].second;
+    EXPECT_EQ(content->iconValue, c.value) << c.attributes[0].second;
+    EXPECT_EQ(content->font, c.font) << c.attributes[0].second;
   }
 }

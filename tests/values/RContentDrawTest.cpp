@@ -9,7 +9,7 @@
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "graphics/font/RAlphaMask.h"
 #include "graphics/font/RFont.h"
-#include "values/RContentData.h"
+#include "values/RSharedContentData.h"
 
 // Content drawn into a bitmap: text placed by every alignment, icons by every placement,
 // alpha-mask icons tinted, everything clipped to the rectangle.
@@ -98,11 +98,11 @@ bool SamePixels(const RBitmap& a, const RBitmap& b)
   return count > 0 && a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight();
 }
 
-RContentData Text(const char* text)
+RSharedContentData Text(const char* text)
 {
-  RContentData content;
-  content.SetText(RString::FromText(text));
-  content.textFlags = 0;  // the alignment alone places the block
+  RSharedContentData content;
+  content.Edit().SetText(RString::FromText(text));
+  content.Edit().textFlags = 0;  // the alignment alone places the block
   return content;
 }
 }  // namespace
@@ -149,8 +149,8 @@ TEST_F(RContentDrawTest, TextBlockIsPlacedByEveryAlignment)
   int32_t row = 0;
   for (const Case& c : cases)
   {
-    RContentData content = Text("Abc");
-    content.alignment = c.alignment;
+    RSharedContentData content = Text("Abc");
+    content.Edit().alignment = c.alignment;
     target.Fill(White);
     content.Draw(drawer, area);
 
@@ -175,8 +175,8 @@ TEST_F(RContentDrawTest, TextBlockIsPlacedByEveryAlignment)
 
 TEST_F(RContentDrawTest, DrawingStaysInsideTheRectangle)
 {
-  RContentData content = Text("A long text that does not fit");
-  content.alignment = AlignCenterCenter;
+  RSharedContentData content = Text("A long text that does not fit");
+  content.Edit().alignment = AlignCenterCenter;
   const RRectangle area{20, 20, 59, 29};
   content.Draw(drawer, area);
   const RRectangle ink = Box(target, White, true);
@@ -195,9 +195,9 @@ TEST_F(RContentDrawTest, IconStandsWhereThePlacementSays)
   sheet.Create(200, 80 * 4);
   for (int32_t placement = 0; placement < 4; ++placement)
   {
-    RContentData content = Text("Ab");
-    content.SetStdIcon(0);
-    content.iconPlacement = placement;
+    RSharedContentData content = Text("Ab");
+    content.Edit().SetStdIcon(0);
+    content.Edit().iconPlacement = placement;
     const bool vertical = placement >= 2;
     int32_t w = 0, h = 0;
     content.GetSize(drawer, w, h);
@@ -247,11 +247,11 @@ TEST_F(RContentDrawTest, AlphaMaskIconIsTintedWithColourOneAndTheIconAlpha)
   for (int32_t y = 0; y < 8; ++y)
     for (int32_t x = 0; x < 8; ++x)
       mask.SetValue(x, y, 255);
-  RContentData content;
-  content.SetAlphaMask(&mask, 1);
-  EXPECT_EQ(content.iconColor, 1);
-  content.SetBorders(0, 0);
-  content.iconFlags = 0x01 | 0x08;  // left, top
+  RSharedContentData content;
+  content.Edit().SetAlphaMask(&mask, 1);
+  EXPECT_EQ(content->iconColor, 1);
+  content.Edit().SetBorders(0, 0);
+  content.Edit().iconFlags = 0x01 | 0x08;  // left, top
   content.Draw(drawer, RRectangle{0, 0, 19, 19});
   EXPECT_EQ(Box(target, TintGreen, false).x1, 0);
   EXPECT_EQ(Box(target, TintGreen, false).x2, 7);
@@ -259,7 +259,7 @@ TEST_F(RContentDrawTest, AlphaMaskIconIsTintedWithColourOneAndTheIconAlpha)
   EXPECT_EQ(Box(target, White, true).x2, 7);  // nothing else drawn
 
   target.Fill(White);
-  content.iconAlpha = 128;
+  content.Edit().iconAlpha = 128;
   content.Draw(drawer, RRectangle{0, 0, 19, 19});
   const RColor half = target.GetPixels()[0];
   EXPECT_GT(half.red, 100);  // blended halfway between white and green
@@ -272,10 +272,10 @@ TEST_F(RContentDrawTest, BitmapIconFitsByItsFlags)
   RBitmap image;
   image.Create(6, 4);
   image.Fill(IconBlue);
-  RContentData content;
-  content.SetImage(&image);
-  content.SetBorders(0, 0);
-  content.iconFlags = 0x02 | 0x10;  // right, bottom
+  RSharedContentData content;
+  content.Edit().SetImage(&image);
+  content.Edit().SetBorders(0, 0);
+  content.Edit().iconFlags = 0x02 | 0x10;  // right, bottom
   content.Draw(drawer, RRectangle{0, 0, 29, 19});
   const RRectangle icon = Box(target, IconBlue, false);
   EXPECT_EQ(icon.x1, 24);
@@ -286,7 +286,7 @@ TEST_F(RContentDrawTest, BitmapIconFitsByItsFlags)
 
 TEST_F(RContentDrawTest, NothingDrawsNothing)
 {
-  RContentData content;
+  RSharedContentData content;
   content.Draw(drawer, RRectangle{0, 0, 199, 79});
   EXPECT_GT(Box(target, White, true).x1, Box(target, White, true).x2);
 }

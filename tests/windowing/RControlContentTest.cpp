@@ -61,7 +61,7 @@ protected:
     RDrawerUsingStyle<RDrawerToRBitmap, RControl, RStyle> drawer(window.get(), style);
     int32_t w = 0;
     int32_t h = 0;
-    measured->GetSize(drawer, w, h);
+    measured.GetSize(drawer, w, h);
     return w;
   }
 

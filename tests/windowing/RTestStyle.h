@@ -98,7 +98,7 @@ public:
     width = 0;
     height = CaptionHeight;
   }
-  RButton* GetSpecialCaptionButton(RControl*, RControl*) override { return nullptr; }
+  RButton* GetSpecialCaptionButton(RControl*, RCaptionButton*) override { return nullptr; }
   void GetFrameSize(RControl*, int32_t clientWidth, int32_t clientHeight, int32_t& width, int32_t& height,
                     int32_t) override
   {

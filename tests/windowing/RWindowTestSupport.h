@@ -87,7 +87,7 @@ protected:
     const char* saved = std::getenv("XDG_DATA_HOME");
     savedDataHome = saved ? std::string(saved) : std::string("\1");
     ::setenv("XDG_DATA_HOME", dataHome.GetPath().c_str(), 1);
-    style = new RTestStyle;
+    style = CreateStyle();
     module = std::make_unique<RWindowsModule>();
     RWindows::CreateWindows(module.get(), style, nullptr);
     windows = RWindows::Get();
@@ -103,6 +103,8 @@ protected:
     else
       ::setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
   }
+  // The default style of the window system; suites with styles of their own replace it.
+  virtual RTestStyle* CreateStyle() { return new RTestStyle; }
   // Runs what is queued for the GUI thread, the posted events included.
   void Pump()
   {

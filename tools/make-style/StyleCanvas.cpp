@@ -122,6 +122,34 @@ void StyleCanvas::RoundRectOutline(double x1, double y1, double x2, double y2, d
   }
 }
 
+void StyleCanvas::GradientRoundRect(double x1, double y1, double x2, double y2, double r, RColor top,
+                                    RColor bottom)
+{
+  r = std::clamp(r, 0.0, std::min(x2 - x1, y2 - y1) / 2);
+  const auto mix = [](uint8_t a, uint8_t b, double t) { return uint8_t(std::lround(a + (b - a) * t)); };
+  for (int32_t sy = std::max(0, X(y1)); sy < std::min(samples.GetHeight(), X(y2)); ++sy)
+  {
+    const double y = (sy + 0.5) / Oversampling;
+    const double t = y2 > y1 ? (y - y1) / (y2 - y1) : 0.0;
+    const RColor c(mix(top.red, bottom.red, t), mix(top.green, bottom.green, t), mix(top.blue, bottom.blue, t),
+                   mix(top.alpha, bottom.alpha, t));
+    // How far the round corners cut into this row.
+    double inset = 0;
+    const double d = y < y1 + r ? y1 + r - y : y > y2 - r ? y - (y2 - r) : 0.0;
+    if (d > 0)
+      inset = r - std::sqrt(std::max(0.0, r * r - d * d));
+    for (int32_t sx = std::max(0, X(x1 + inset)); sx < std::min(samples.GetWidth(), X(x2 - inset)); ++sx)
+      samples.PixelAt(sx, sy) = c;
+  }
+}
+
+void StyleCanvas::Bevel(double x1, double y1, double x2, double y2, double r, double border, RColor borderColor,
+                        RColor top, RColor bottom)
+{
+  GradientRoundRect(x1, y1, x2, y2, r, borderColor, borderColor);
+  GradientRoundRect(x1 + border, y1 + border, x2 - border, y2 - border, std::max(0.0, r - border), top, bottom);
+}
+
 void StyleCanvas::Resolve(RBitmap& target) const
 {
   target.Create(width, height);

@@ -32,6 +32,11 @@ public:
   void Arc(double cx, double cy, double radius, double from, double to, double width, RColor color);
   void Ring(double cx, double cy, double radius, double width, RColor color);
   void RoundRectOutline(double x1, double y1, double x2, double y2, double radius, double width, RColor color);
+  // A rectangle with round corners shaded from top to bottom colour.
+  void GradientRoundRect(double x1, double y1, double x2, double y2, double radius, RColor top, RColor bottom);
+  // A frame: the border colour, then inside it (inset by the border width) the shaded face.
+  void Bevel(double x1, double y1, double x2, double y2, double radius, double border, RColor borderColor,
+             RColor top, RColor bottom);
   // Clears what lies under the shape (for cut-outs).
   void ClearDisc(double cx, double cy, double radius);
 

@@ -2,9 +2,11 @@
 // bitmaps and cursors drawn by code as TGA images and the DejaVu Sans faces as font data,
 // in one resource container, with the fonts' licence text beside them ("fontlicence"). With
 // a fifth argument it also writes a contact sheet of every picture at 100% and 200% as a PNG
-// image.
+// image; with a sixth it writes the textured styles "Default.rrf" and "Silver (standard
+// sliders).rrf" into that folder: the same base part in their own colours, plus every
+// textured item with its pictures drawn by code.
 //
-//   make-style <definition.xml> <fonts folder> <font licence> <output.rrf> [contact-sheet.png]
+//   make-style <definition.xml> <fonts folder> <font licence> <output.rrf> [contact-sheet.png [styles folder]]
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 #include "tools/make-style/StyleArt.h"
+#include "tools/make-style/TexturedDefinition.h"
 
 namespace
 {
@@ -182,13 +185,66 @@ public:
 
   RBitmap sheet;
 };
+struct BasePictures
+{
+  RBitmap icons[StdIconCount];
+  RBitmap bitmaps[StdBitmapCount];
+  RBitmap cursors[StdCursorCount];
+};
+
+// The icons, bitmaps, cursors and fonts of a definition; icons made fit for a light
+// background when asked.
+void AddBaseResources(ContainerWriter& writer, BasePictures& pictures, const std::string& fonts,
+                      const std::string& licence, bool lightBackground)
+{
+  for (int32_t i = 0; i < StdIconCount; ++i)
+  {
+    StyleArt::DrawIcon(i, pictures.icons[i]);
+    if (lightBackground)
+      TexturedArt::DarkenGreys(pictures.icons[i]);
+    writer.Add(RString("icon") + StdIconName(RStdIcon(i)), EncodeTGA(pictures.icons[i]));
+  }
+  for (int32_t i = 0; i < StdBitmapCount; ++i)
+  {
+    StyleArt::DrawBitmap(i, pictures.bitmaps[i]);
+    writer.Add(RString("bitmap") + StdBitmapName(RStdBitmap(i)), EncodeTGA(pictures.bitmaps[i]));
+  }
+  for (int32_t i = 0; i < StdCursorCount; ++i)
+  {
+    StyleArt::DrawCursor(i, pictures.cursors[i]);
+    RXmlItem& entry = writer.Add(RString("cursor") + StdCursorName(RStdCursor(i)), EncodeTGA(pictures.cursors[i]));
+    const StyleArt::HotSpot hot = StyleArt::CursorHotSpot(i);
+    entry.SetAttributeInt(RString("hotx"), hot.x);
+    entry.SetAttributeInt(RString("hoty"), hot.y);
+  }
+  writer.Add(RString("fontregular"), ReadFile(fonts + "/DejaVuSans.ttf"));
+  writer.Add(RString("fontbold"), ReadFile(fonts + "/DejaVuSans-Bold.ttf"));
+  writer.Add(RString("fontoblique"), ReadFile(fonts + "/DejaVuSans-Oblique.ttf"));
+  writer.Add(RString("fontlicence"), ReadFile(licence));
+}
+
+// A textured style: the base definition in the theme's colours with the textured items.
+void WriteTexturedStyle(const TexturedDefinition::Theme& theme, const std::string& baseXml, const std::string& fonts,
+                        const std::string& licence, const std::string& folder)
+{
+  RXmlItem root;
+  root.LoadFromFile(Text(baseXml));
+  ContainerWriter writer(root);
+  BasePictures base;
+  AddBaseResources(writer, base, fonts, licence, !theme.palette->dark);
+  TexturedDefinition::Pictures pictures;
+  TexturedDefinition::Add(root, theme, pictures);
+  for (const auto& [id, picture] : pictures)
+    writer.Add(Text(id), EncodeTGA(picture));
+  WriteFile(folder + "/" + theme.name + ".rrf", writer.Finish(root));
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
   if (argc < 5)
   {
-    std::fprintf(stderr, "usage: make-style <definition.xml> <fonts folder> <font licence> <output.rrf> [sheet.png]\n");
+    std::fprintf(stderr, "usage: make-style <definition.xml> <fonts folder> <font licence> <output.rrf> [sheet.png [styles folder]]\n");
     return 2;
   }
   try
@@ -197,32 +253,12 @@ int main(int argc, char** argv)
     root.LoadFromFile(Text(argv[1]));
     ContainerWriter writer(root);
 
-    RBitmap icons[StdIconCount];
-    for (int32_t i = 0; i < StdIconCount; ++i)
-    {
-      StyleArt::DrawIcon(i, icons[i]);
-      writer.Add(RString("icon") + StdIconName(RStdIcon(i)), EncodeTGA(icons[i]));
-    }
-    RBitmap bitmaps[StdBitmapCount];
-    for (int32_t i = 0; i < StdBitmapCount; ++i)
-    {
-      StyleArt::DrawBitmap(i, bitmaps[i]);
-      writer.Add(RString("bitmap") + StdBitmapName(RStdBitmap(i)), EncodeTGA(bitmaps[i]));
-    }
-    RBitmap cursors[StdCursorCount];
-    for (int32_t i = 0; i < StdCursorCount; ++i)
-    {
-      StyleArt::DrawCursor(i, cursors[i]);
-      RXmlItem& entry = writer.Add(RString("cursor") + StdCursorName(RStdCursor(i)), EncodeTGA(cursors[i]));
-      const StyleArt::HotSpot hot = StyleArt::CursorHotSpot(i);
-      entry.SetAttributeInt(RString("hotx"), hot.x);
-      entry.SetAttributeInt(RString("hoty"), hot.y);
-    }
+    BasePictures base;
+    AddBaseResources(writer, base, argv[2], argv[3], false);
+    const RBitmap(&icons)[StdIconCount] = base.icons;
+    const RBitmap(&bitmaps)[StdBitmapCount] = base.bitmaps;
+    const RBitmap(&cursors)[StdCursorCount] = base.cursors;
     const std::string fonts = argv[2];
-    writer.Add(RString("fontregular"), ReadFile(fonts + "/DejaVuSans.ttf"));
-    writer.Add(RString("fontbold"), ReadFile(fonts + "/DejaVuSans-Bold.ttf"));
-    writer.Add(RString("fontoblique"), ReadFile(fonts + "/DejaVuSans-Oblique.ttf"));
-    writer.Add(RString("fontlicence"), ReadFile(argv[3]));
     WriteFile(argv[4], writer.Finish(root));
 
     if (argc > 5)
@@ -272,6 +308,9 @@ int main(int argc, char** argv)
       }
       sheet.sheet.SavePNGFile(Text(argv[5]));
     }
+    if (argc > 6)
+      for (const TexturedDefinition::Theme* theme : {&TexturedDefinition::Default(), &TexturedDefinition::Silver()})
+        WriteTexturedStyle(*theme, argv[1], argv[2], argv[3], argv[6]);
   }
   catch (const RException& e)
   {

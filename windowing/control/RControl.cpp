@@ -12,6 +12,7 @@
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RTranslate.h"
 #include "io/RXmlItem.h"
+#include "windowing/control/RCaptionButton.h"
 #include "windowing/control/RControlRenderer.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
@@ -112,6 +113,8 @@ RControl::~RControl()
         effective->ReleaseControl(this);
     }
     styleBound = false;
+    // Before the children: a caption button deletes the button made for it.
+    ClearCaptionButtons();
     ClearLayouts();
     if (layout)
       layout->Detach(this);
@@ -235,6 +238,24 @@ void RControl::SetCaptionFlags(uint8_t flags)
     return;
   captionFlags = flags;
   Redraw();
+}
+
+void RControl::AddCaptionButton(RCaptionButton* button)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  captionButtons.Add(button);
+  Redraw();
+}
+
+void RControl::ClearCaptionButtons()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  while (!captionButtons.IsEmpty())
+  {
+    RCaptionButton* last = captionButtons[captionButtons.GetCount() - 1];
+    captionButtons.RemoveAt(captionButtons.GetCount() - 1);
+    delete last;
+  }
 }
 
 void RControl::SetClientControl(RControl* control)

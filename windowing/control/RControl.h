@@ -17,6 +17,7 @@
 #include "windowing/events/ROnKeyboardShortcut.h"
 #include "windowing/events/RSystemEvent.h"
 
+class RCaptionButton;
 class RCursor;
 class RDrawer;
 class RERWLock;
@@ -105,6 +106,9 @@ public:
   // Content the caption is drawn with instead of its text; released when the caption changes.
   void SetCaptionContent(const RSharedContentData& content);
   void SetCaptionFlags(uint8_t flags);
+  // The control owns its caption buttons; the style shows them in its caption bar.
+  void AddCaptionButton(RCaptionButton* button);
+  void ClearCaptionButtons();
   void SetClientControl(RControl* control);
   void RegisterUnhandledEventListener();
   // Deletes the control's layouts, which detach their items.
@@ -388,6 +392,7 @@ public:
   RControlType controlType = ControlTypeControl;
   int32_t font = 0;
   uint8_t captionFlags = 0x0F;
+  RList<RCaptionButton*> captionButtons;
   RString help;
   ROnClick OnClick;
   ROnClick OnRightClick;

@@ -7,6 +7,7 @@
 #include "io/RFile.h"
 #include "io/RWindowsModule.h"
 #include "io/RXmlItem.h"
+#include "windowing/control/RCaptionButton.h"
 #include "windowing/control/RControl.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
@@ -105,6 +106,10 @@ bool RControl::StoreState(RXmlItem& item)
     item.SetAttributeInt(RString("collapsed"), collapsed ? 1 : 0);
     stored = true;
   }
+  // Caption-button states alone keep no element.
+  for (RCaptionButton* button : captionButtons)
+    if (button->IsStateSaved())
+      button->StoreState(item);
   if (IsTopLevel())
   {
     if (saveWindowPos)
@@ -145,6 +150,9 @@ void RControl::LoadState(RXmlItem& item)
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   if (collapsable)
     SetCollapsed(ReadNumber(item, "collapsed", 0) != 0);
+  if (saveSubControlState)
+    for (RCaptionButton* button : captionButtons)
+      button->LoadState(item);
   if (IsTopLevel() && (saveWindowPos || saveWindowSize))
     RestoreWindowGeometry(item);
   if (saveSubControlState)

@@ -11,6 +11,7 @@
 class RAlphaMask;
 class RBitmap;
 class RButton;
+class RCaptionButton;
 class RControl;
 class RCursor;
 class RDrawer;
@@ -84,7 +85,7 @@ public:
   virtual void GetMinimalClientSize(RControl* control, int32_t& width, int32_t& height) = 0;
   virtual void GetDefaultSize(RControl* control, int32_t& width, int32_t& height) = 0;
   virtual void GetCaptionSize(RControl* control, int32_t& width, int32_t& height) = 0;
-  virtual RButton* GetSpecialCaptionButton(RControl* control, RControl* captionButton) = 0;
+  virtual RButton* GetSpecialCaptionButton(RControl* control, RCaptionButton* captionButton) = 0;
   virtual int32_t ScaleX(int32_t value);
   virtual int32_t ScaleY(int32_t value);
   virtual void GetFrameSize(RControl* control, int32_t clientWidth, int32_t clientHeight, int32_t& width,

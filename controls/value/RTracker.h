@@ -1,0 +1,33 @@
+#pragma once
+
+#include "controls/value/RControlValue.h"
+
+// A slider. A press sets the value where the pointer is and drags it (jump drag); the
+// middle button, or a button with Ctrl, drags it finely; an interval tracker's second value
+// (its top limit) goes with the right button or with Alt. [GUI thread]
+class RTracker : public RControlValue
+{
+public:
+  RTracker(RControl* parent, const RString& name, RValue* value, bool ownsValue, RValue* maxValue = nullptr,
+           bool ownsMaxValue = false);
+
+  int32_t GetStretchAxes() override { return 1; }
+  void CancelMouseCapture() override;
+  void StoreHelpInfo(RXmlItem& item) override;
+  bool HasHelpInfo() override { return true; }
+  int32_t ProcessEvent(RSystemEvent* event) override;
+  RStdCursor GetCursorAt(int32_t x, int32_t y, RCursor*& cursor) override;
+
+  // The positions (0..1) the style draws: the value, and the top limit or the value again.
+  // False for a tracker without value.
+  bool GetRange(double& low, double& high);
+
+private:
+  // Inside the value button that the style shows beside the track.
+  bool IsOnText(int32_t x, int32_t y);
+  double PointerPosition(const RSystemEvent& event);
+  void StartRelativeDrag(const RSystemEvent& event);
+
+  // Whether Escape restores the top limit.
+  bool restoreSecond = false;
+};

@@ -1,0 +1,605 @@
+#include "dialogs/richtext/RSTML.h"
+
+#include <algorithm>
+
+#include "foundation/REnumerations.h"
+#include "foundation/RException.h"
+#include "foundation/RTranslate.h"
+#include "graphics/bitmap/RBitmap.h"
+#include "graphics/drawer/RDrawer.h"
+
+// The STML parser: tags push and pop styles, start paragraphs, rows, cells and objects;
+// tagsets record tags and replay them under their name. [GUI thread]
+
+namespace
+{
+// Lengths read from markup are kept to this many pixels (or percent), so that sums of them fit.
+constexpr int32_t MaximumLength = 100000;
+
+int32_t Length(const RAttributeList& attributes, const char* name, int32_t fallback);
+
+bool Is(const RString& name, const char* tag)
+{
+  return RString::CompareNoCase(name, RString(tag)) == 0;
+}
+
+const RString* Find(const RAttributeList* attributes, const char* name)
+{
+  if (!attributes)
+    return nullptr;
+  for (const RAttribute* attribute : *attributes)
+    if (Is(attribute->name, name))
+      return &attribute->value;
+  return nullptr;
+}
+
+int32_t Decimal(const RString& text)
+{
+  return int32_t(std::clamp<int64_t>(RString::ToInteger(text, 10), INT32_MIN, INT32_MAX));
+}
+
+int32_t Decimal(const RAttributeList& attributes, const char* name, int32_t fallback)
+{
+  const RString* value = Find(&attributes, name);
+  return value ? Decimal(*value) : fallback;
+}
+
+int32_t Length(const RAttributeList& attributes, const char* name, int32_t fallback)
+{
+  return std::clamp(Decimal(attributes, name, fallback), 0, MaximumLength);
+}
+
+uint8_t HexByte(const RAttributeList& attributes, const char* name, uint8_t fallback)
+{
+  const RString* value = Find(&attributes, name);
+  return value ? uint8_t(RString::ToInteger(*value, 16)) : fallback;
+}
+
+// Eight hexadecimal digits red, green, blue, alpha; six give alpha 255.
+RColor ParseColor(const RString& text)
+{
+  int32_t digits = 0;
+  const uint64_t value = uint64_t(RString::ToInteger(text, 16, &digits));
+  if (digits <= 6)
+    return RColor(uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value), 255);
+  return RColor(uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value));
+}
+
+RColor Color(const RAttributeList& attributes, const char* name, RColor fallback)
+{
+  const RString* value = Find(&attributes, name);
+  return value ? ParseColor(*value) : fallback;
+}
+
+RSTMLSize ParseSize(const RString& text)
+{
+  RSTMLSize size;
+  if (text.IsEmpty())
+    return size;
+  const char16_t first = text.At(0);
+  if (first < u'0' || first > u'9')
+  {
+    size.kind = RSTMLSize::StdValue;
+    size.stdValue = ParseStdValue(text);
+    return size;
+  }
+  size.number = std::clamp(Decimal(text), 0, MaximumLength);
+  size.kind = text.Find(u'%') >= 0 ? RSTMLSize::Percent : RSTMLSize::Pixels;
+  return size;
+}
+
+double Real(const RAttributeList& attributes, const char* name, double fallback)
+{
+  const RString* value = Find(&attributes, name);
+  return value ? RString::ToReal(*value) : fallback;
+}
+
+// The attributes of the item base: "invert", "fillalpha" and "fill".
+void ReadItemAttributes(RSTMLItem& item, const RAttributeList& attributes)
+{
+  item.invert = Decimal(attributes, "invert", 0) != 0;
+  item.fillAlpha = HexByte(attributes, "fillalpha", 0);
+  item.fillColor = Color(attributes, "fill", RColor(0, 0, 0, 0));
+}
+
+void ReadObjectAttributes(RSTMLObject& object, const RAttributeList& attributes)
+{
+  if (const RString* value = Find(&attributes, "width"))
+    object.width = ParseSize(*value);
+  if (const RString* value = Find(&attributes, "height"))
+    object.height = ParseSize(*value);
+  if (const RString* value = Find(&attributes, "align"))
+    object.horizontalAlignment = ParseHorizontalObjectLayout(*value);
+  if (const RString* value = Find(&attributes, "valign"))
+    object.verticalAlignment = ParseVerticalObjectLayout(*value);
+}
+
+RSTMLTableCell* NewCell(const RAttributeList* attributes)
+{
+  auto* cell = new RSTMLTableCell;
+  if (!attributes)
+    return cell;
+  if (const RString* value = Find(attributes, "width"))
+    cell->width = ParseSize(*value);
+  if (const RString* value = Find(attributes, "valign"))
+    cell->verticalAlignment = ParseVerticalObjectLayout(*value);
+  cell->padding = int16_t(std::min(Length(*attributes, "padding", 2), 10000));
+  cell->autosize = Decimal(*attributes, "autosize", 0) != 0;
+  cell->border = int16_t(std::min(Length(*attributes, "border", 0), 1000));
+  cell->borderAlpha = HexByte(*attributes, "borderalpha", 255);
+  ReadItemAttributes(*cell, *attributes);
+  return cell;
+}
+
+RSTMLTableRow* NewRow(const RAttributeList* attributes)
+{
+  auto* row = new RSTMLTableRow;
+  if (!attributes)
+    return row;
+  if (const RString* value = Find(attributes, "height"))
+    row->height = ParseSize(*value);
+  row->padding = int16_t(std::min(Length(*attributes, "padding", 0), 10000));
+  row->cellSpacing = int16_t(std::min(Length(*attributes, "cellspaces", 0), 10000));
+  row->border = int16_t(std::min(Length(*attributes, "border", 0), 1000));
+  row->borderAlpha = HexByte(*attributes, "borderalpha", 255);
+  return row;
+}
+
+int32_t FontTag(const RString& name)
+{
+  static const char* const tags[] = {"normal", "b", "i", "s", "l1", "l2", "l3", "l4"};
+  for (int32_t i = 0; i < 8; ++i)
+    if (Is(name, tags[i]))
+      return i;
+  return -1;
+}
+
+int32_t ColorTag(const RString& name)
+{
+  static const char* const tags[] = {"cd", "clight", "cdark", "cred", "cgreen", "cblue"};
+  static const int32_t colors[] = {StdColorText, StdColorLight, StdColorDark, StdColorRed, StdColorGreen, StdColorBlue};
+  for (int32_t i = 0; i < 6; ++i)
+    if (Is(name, tags[i]))
+      return colors[i];
+  return -1;
+}
+
+int32_t AlignmentTag(const RString& name)
+{
+  static const char* const tags[] = {"left", "center", "right", "justify"};
+  for (int32_t i = 0; i < 4; ++i)
+    if (Is(name, tags[i]))
+      return i;
+  return -1;
+}
+
+template <class T>
+void Pop(std::vector<T>& stack)
+{
+  if (stack.size() > 1)
+    stack.pop_back();
+}
+
+RRichTextDocument* MakeDocument()
+{
+  return new RSTML;
+}
+
+// Documents made from content text use this class once it is linked in.
+const bool registered = (RSTML::RegisterAsContentDocument(), true);
+}  // namespace
+
+int32_t RSTMLImageTable::SlotOf(int32_t key)
+{
+  const uint32_t k = uint32_t(key);
+  return int32_t(((k >> 8) ^ (k >> 16) ^ (k >> 24) ^ k) & 63);
+}
+
+void RSTMLImageTable::Add(int32_t key, int32_t kind, uintptr_t value)
+{
+  const int32_t first = SlotOf(key);
+  for (int32_t i = 0; i < SlotCount; ++i)
+  {
+    Slot& slot = slots[(first + i) & 63];
+    if (slot.key == -1)
+    {
+      slot = Slot{key, kind, value};
+      return;
+    }
+  }
+  throw RException(Translate("The image table of the rich text is full."));
+}
+
+RBaseBitmap* RSTMLImageTable::Find(int32_t key, RDrawer& drawer) const
+{
+  const int32_t first = SlotOf(key);
+  for (int32_t i = 0; i < SlotCount; ++i)
+  {
+    const Slot& slot = slots[(first + i) & 63];
+    if (slot.key != key)
+      continue;
+    switch (slot.kind)
+    {
+      case Bitmap:
+        return reinterpret_cast<RBitmap*>(slot.value);
+      case StdIcon:
+        return drawer.GetStdIcon(int32_t(slot.value));
+      case StdBitmap:
+        return drawer.GetStdBitmap(int32_t(slot.value));
+      default:
+        return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+RSTML::RSTML(const RSTML& other)
+  : RSTMLContainer(other), RMLParser(), RRichTextDocument(other), images(other.images), singleLine(other.singleLine)
+{
+}
+
+RSTML::~RSTML() = default;
+
+void RSTML::RegisterAsContentDocument()
+{
+  RRichTextDocument::SetFactory(&MakeDocument);
+  (void)registered;
+}
+
+void RSTML::DestroyTagsets()
+{
+  tagsets.clear();
+  recording = nullptr;
+}
+
+void RSTML::Reset()
+{
+  fonts.assign(1, -1);
+  colors.assign(1, -1);
+  alphas.assign(1, 255);
+  inverse = 0;
+  container = this;
+  paragraph = nullptr;
+  openRows.clear();
+  refusedRows = 0;
+  alignment = RSTMLParagraph::AlignJustify;
+  replayDepth = 0;
+  replayedTags = 0;
+  DestroyTagsets();
+}
+
+void RSTML::SetText(const RString& markup)
+{
+  Reset();
+  RMLTokenizer tokenizer(nullptr, markup);
+  Parse(tokenizer);
+}
+
+void RSTML::ApplyStyles()
+{
+  RSTMLRun& run = *paragraph->runs.back();
+  run.font = fonts.back();
+  run.color = colors.back();
+  run.alpha = alphas.back();
+  run.inverse = inverse > 0;
+}
+
+void RSTML::NewParagraph(RAttributeList* attributes)
+{
+  auto* created = new RSTMLParagraph;
+  created->flags = uint8_t(alignment | (singleLine ? RSTMLParagraph::SingleLine : 0));
+  if (attributes)
+  {
+    if (const RString* value = Find(attributes, "singleline"))
+      created->flags = uint8_t((created->flags & ~RSTMLParagraph::SingleLine) |
+                               (Decimal(*value) != 0 ? RSTMLParagraph::SingleLine : 0));
+    ReadItemAttributes(*created, *attributes);
+  }
+  container->Add(created);
+  paragraph = created;
+  paragraph->runs.push_back(std::make_unique<RSTMLRun>());
+  ApplyStyles();
+}
+
+void RSTML::NewRun()
+{
+  if (!paragraph)
+    NewParagraph(nullptr);
+  if (!paragraph->runs.back()->text.IsEmpty())
+    paragraph->runs.push_back(std::make_unique<RSTMLRun>());
+  ApplyStyles();
+}
+
+void RSTML::AddImageRun(RAttributeList& attributes)
+{
+  auto image = std::make_unique<RSTMLImage>();
+  ReadObjectAttributes(*image, attributes);
+  for (const RAttribute* attribute : attributes)
+  {
+    const RString& value = attribute->value;
+    if (Is(attribute->name, "number"))
+    {
+      image->sourceKind = RSTMLImage::FromTable;
+      image->sourceValue = Decimal(value);
+    }
+    else if (Is(attribute->name, "id"))
+    {
+      uint32_t key = 0;
+      for (int32_t i = 0; i < std::min(4, value.GetLength()); ++i)
+        key |= uint32_t(value.At(i) & 0xFF) << (8 * i);
+      image->sourceKind = RSTMLImage::FromTable;
+      image->sourceValue = int32_t(key);
+    }
+    else if (Is(attribute->name, "icon"))
+    {
+      image->sourceKind = RSTMLImage::FromStdIcon;
+      image->sourceValue = ParseStdIcon(value);
+    }
+    else if (Is(attribute->name, "bitmap"))
+    {
+      image->sourceKind = RSTMLImage::FromStdBitmap;
+      image->sourceValue = ParseStdBitmap(value);
+    }
+  }
+  NewRun();
+  RSTMLRun& run = *paragraph->runs.back();
+  run.object = std::move(image);
+  run.text = RString(" ");
+  NewRun();
+}
+
+void RSTML::StartRow(RSTMLTableRow* row)
+{
+  container->Add(row);
+  openRows.push_back(row);
+  container = nullptr;
+  paragraph = nullptr;
+}
+
+void RSTML::EndRow()
+{
+  if (refusedRows > 0)
+  {
+    --refusedRows;
+    return;
+  }
+  if (openRows.empty())
+    return;
+  openRows.pop_back();
+  if (openRows.empty())
+    container = this;
+  else
+    container = openRows.back()->cells.empty() ? nullptr : openRows.back()->cells.back().get();
+  paragraph = nullptr;
+}
+
+bool RSTML::Replay(const RString& name, bool closing)
+{
+  if (replayDepth >= MaximumReplayDepth)
+    return false;
+  ++replayDepth;
+  // Collected first: a replayed tag may record into or add tagsets.
+  std::vector<const Tagset*> matching;
+  for (const auto& tagset : tagsets)
+    if (RString::CompareNoCase(tagset->name, name) == 0)
+      matching.push_back(tagset.get());
+  for (const Tagset* tagset : matching)
+  {
+    const std::vector<RecordedTag> tags = tagset->tags;
+    const auto replay = [&](const RecordedTag& tag, bool asClosing) {
+      if (++replayedTags > MaximumReplayedTags)
+        return;
+      RAttributeList attributes;
+      for (const RAttribute& attribute : tag.attributes)
+        attributes.Add(new RAttribute(attribute));
+      OnElement(tag.name, attributes, asClosing);
+    };
+    if (!closing)
+      for (const RecordedTag& tag : tags)
+        replay(tag, tag.closing);
+    else
+      for (auto it = tags.rbegin(); it != tags.rend(); ++it)
+        if (!it->closing)
+          replay(*it, true);
+  }
+  --replayDepth;
+  return false;
+}
+
+bool RSTML::OnElement(const RString& name, RAttributeList& attributes, bool closing)
+{
+  if (Is(name, "tagset"))
+  {
+    if (closing)
+      recording = nullptr;
+    else
+    {
+      auto tagset = std::make_unique<Tagset>();
+      if (const RString* value = Find(&attributes, "name"))
+        tagset->name = *value;
+      recording = tagset.get();
+      tagsets.push_back(std::move(tagset));
+    }
+    return false;
+  }
+  if (recording)
+  {
+    RecordedTag tag;
+    tag.name = name;
+    tag.closing = closing;
+    for (const RAttribute* attribute : attributes)
+      tag.attributes.push_back(*attribute);
+    recording->tags.push_back(std::move(tag));
+    return false;
+  }
+  bool styled = true;
+  if (const int32_t font = FontTag(name); font >= 0)
+  {
+    if (closing)
+      Pop(fonts);
+    else
+      fonts.push_back(font);
+  }
+  else if (const int32_t color = ColorTag(name); color >= 0)
+  {
+    if (closing)
+      Pop(colors);
+    else
+      colors.push_back(color);
+  }
+  else if (Is(name, "ci"))
+    inverse += closing ? -1 : 1;
+  else if (Is(name, "alpha"))
+  {
+    if (closing)
+      Pop(alphas);
+    else
+      alphas.push_back(uint8_t(std::clamp(Decimal(attributes, "value", 255), 0, 255)));
+  }
+  else
+    styled = false;
+  if (styled)
+  {
+    if (container)
+      NewRun();
+    return false;
+  }
+
+  if (const int32_t align = AlignmentTag(name); align >= 0)
+  {
+    if (closing)
+      paragraph = nullptr;
+    else
+    {
+      alignment = uint8_t(align);
+      if (container)
+        NewParagraph(&attributes);
+    }
+  }
+  else if (Is(name, "p"))
+  {
+    if (closing)
+      paragraph = nullptr;
+    else if (container)
+      NewParagraph(&attributes);
+  }
+  else if (Is(name, "tr") || Is(name, "li"))
+  {
+    if (closing)
+      EndRow();
+    else if (!container || int32_t(openRows.size()) >= MaximumRowDepth)
+      ++refusedRows;
+    else if (Is(name, "tr"))
+      StartRow(NewRow(&attributes));
+    else
+    {
+      const int32_t size = Decimal(attributes, "size", 2);
+      auto* row = NewRow(nullptr);
+      RSTMLTableCell* bullet = NewCell(nullptr);
+      bullet->width = RSTMLSize{RSTMLSize::Percent, 0, 0};
+      bullet->autosize = 1;
+      bullet->verticalAlignment = VerticalLayoutCenter;
+      auto* image = new RSTMLImage;
+      image->sourceKind = RSTMLImage::FromStdIcon;
+      image->sourceValue = size == 1 ? StdIconBullet1 : size == 2 ? StdIconBullet2 : StdIconBullet3;
+      bullet->Add(image);
+      row->Add(bullet);
+      RSTMLTableCell* text = NewCell(nullptr);
+      row->Add(text);
+      StartRow(row);
+      container = text;
+    }
+  }
+  else if (Is(name, "td"))
+  {
+    if (openRows.empty())
+      return false;
+    if (closing)
+    {
+      if (!openRows.back()->cells.empty())
+      {
+        container = nullptr;
+        paragraph = nullptr;
+      }
+    }
+    else
+    {
+      RSTMLTableCell* cell = NewCell(&attributes);
+      openRows.back()->Add(cell);
+      container = cell;
+      paragraph = nullptr;
+    }
+  }
+  else if (Is(name, "img"))
+  {
+    if (!closing && container)
+      AddImageRun(attributes);
+  }
+  else if (Is(name, "hline"))
+  {
+    if (!closing && container)
+    {
+      auto* line = new RSTMLLine;
+      ReadObjectAttributes(*line, attributes);
+      line->thickness = std::min(Length(attributes, "size", 1), 10000);
+      if (const RString* value = Find(&attributes, "color"))
+        line->color = ParseStdColor(*value);
+      line->alpha = uint8_t(std::clamp(Decimal(attributes, "alpha", 200), 0, 255));
+      line->horizontalMargin = std::min(Length(attributes, "hspace", 6), 10000);
+      line->verticalMargin = std::min(Length(attributes, "vspace", 6), 10000);
+      container->Add(line);
+      paragraph = nullptr;
+    }
+  }
+  else if (Is(name, "rectangle"))
+  {
+    if (!closing && container)
+    {
+      auto* box = new RSTMLRectangle;
+      ReadObjectAttributes(*box, attributes);
+      box->color = Color(attributes, "color", box->color);
+      box->borderColor = Color(attributes, "bordercolor", box->borderColor);
+      container->Add(box);
+    }
+  }
+  else if (Is(name, "indicator"))
+  {
+    if (!closing && container)
+    {
+      auto* bar = new RSTMLIndicator;
+      ReadObjectAttributes(*bar, attributes);
+      bar->color = Color(attributes, "color", bar->color);
+      bar->borderColor = Color(attributes, "bordercolor", bar->borderColor);
+      bar->value = Real(attributes, "value", 0.0);
+      bar->minimum = Real(attributes, "min", 0.0);
+      bar->maximum = Real(attributes, "max", 1.0);
+      bar->middle = Real(attributes, "middle", 0.0);
+      container->Add(bar);
+    }
+  }
+  else
+    Replay(name, closing);
+  return false;
+}
+
+bool RSTML::OnText(const RString& text)
+{
+  if (!container)
+    return false;
+  if (!paragraph)
+    NewParagraph(nullptr);
+  if (paragraph->runs.back()->object)
+    NewRun();
+  RString piece = text;
+  if (paragraph->runs.size() == 1 && paragraph->runs[0]->text.IsEmpty())
+  {
+    int32_t first = 0;
+    while (first < piece.GetLength() && piece.At(first) <= 32)
+      ++first;
+    if (first == piece.GetLength())
+      return false;
+    piece = piece.Mid(first, piece.GetLength() - first);
+  }
+  paragraph->runs.back()->text.Append(piece);
+  return false;
+}

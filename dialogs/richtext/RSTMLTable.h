@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dialogs/richtext/RSTMLItem.h"
+
+// A table cell: a container inside its padding and borders, with a width rule.
+class RSTMLTableCell : public RSTMLContainer
+{
+public:
+  RSTMLTableCell() { width = RSTMLSize{RSTMLSize::Percent, 0, 0}; }
+  RSTMLTableCell(const RSTMLTableCell& other) = default;
+
+  RSTMLItem* Clone() const override { return new RSTMLTableCell(*this); }
+  int32_t Layout(RSTMLContext& context, int32_t width, int32_t height) override;
+  int32_t Measure(RSTMLContext& context, int32_t width, int32_t& usedWidth) override;
+  int32_t GetMinimumWidth(RSTMLContext& context) override;
+  int32_t GetLineHeight(RSTMLContext& context) override;
+  void Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted) override;
+
+  // Padding and border: the frame on each side.
+  int32_t Frame() const { return padding + border; }
+  // A percent cell that is not autosize.
+  bool IsShared() const { return !autosize && width.kind == RSTMLSize::Percent; }
+
+  int32_t assignedWidth = 0;
+  RSTMLSize width;
+  int16_t padding = 2;
+  uint8_t borderAlpha = 255;
+  int16_t border = 0;
+  int32_t verticalAlignment = 0;
+  uint8_t autosize = 0;
+};
+
+// A row of cells side by side; owns them.
+class RSTMLTableRow : public RSTMLItem
+{
+public:
+  RSTMLTableRow() = default;
+  RSTMLTableRow(const RSTMLTableRow& other);
+
+  RSTMLItem* Clone() const override { return new RSTMLTableRow(*this); }
+  int32_t Layout(RSTMLContext& context, int32_t width, int32_t height) override;
+  int32_t Measure(RSTMLContext& context, int32_t width, int32_t& usedWidth) override;
+  int32_t GetMinimumWidth(RSTMLContext& context) override;
+  int32_t GetLineHeight(RSTMLContext& context) override;
+  void Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted) override;
+  bool CanWrap() override;
+
+  void Add(RSTMLTableCell* cell) { cells.emplace_back(cell); }
+  int32_t Frame() const { return padding + border; }
+  // Assigns the fixed widths and shares the free percentage; returns the fixed sum.
+  int64_t FixWidths(RSTMLContext& context);
+  // Assigns every width for the inner width.
+  void AssignWidths(RSTMLContext& context, int32_t inner);
+
+  std::vector<std::unique_ptr<RSTMLTableCell>> cells;
+  RSTMLSize height;
+  int16_t padding = 0;
+  uint8_t borderAlpha = 255;
+  int16_t border = 0;
+  int16_t cellSpacing = 0;
+
+private:
+  int32_t Spacing() const { return cells.empty() ? 0 : cellSpacing * int32_t(cells.size() - 1); }
+};

@@ -1,0 +1,296 @@
+// The textured style's pictures of check boxes, rotators, knobs, caption titles and the
+// tree's expand boxes and lines.
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+#include "foundation/RSynchronizationObjectGuard.h"
+#include "graphics/drawer/RBitmapShapes.h"
+#include "graphics/font/RTextLayout.h"
+#include "styles/textured/RTexturedStyle.h"
+#include "values/RSharedContentData.h"
+#include "windowing/control/RButtonFamilyInterfaces.h"
+#include "windowing/control/RControl.h"
+
+namespace
+{
+// Sums with definition numbers in them are held to the int32_t range.
+int32_t Clamped(int64_t value)
+{
+  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+RRectangle Moved(const RRectangle& r, int64_t dx, int64_t dy)
+{
+  return {Clamped(r.x1 + dx), Clamped(r.y1 + dy), Clamped(r.x2 + dx), Clamped(r.y2 + dy)};
+}
+
+bool Inside(const RRectangle& inner, const RRectangle& outer)
+{
+  return outer.x1 <= inner.x1 && outer.y1 <= inner.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
+}
+
+// The width of the text on one line in the font.
+int32_t TextWidth(RFont* font, const RString& text)
+{
+  if (!font || text.IsEmpty())
+    return 0;
+  RTextLayout::Source source{text, font, 0};
+  int32_t width = 0;
+  RTextLayout::MeasureHeight(source, INT32_MAX / 4, &width, RTextLayout::SingleLine);
+  return width;
+}
+
+void DirectionAt(double baseAngle, double value, double& dx, double& dy)
+{
+  const double angle = (2.0 * std::numbers::pi - 2.0 * baseAngle) * value + baseAngle - std::numbers::pi / 2.0;
+  dx = -std::cos(angle);
+  dy = -std::sin(angle);
+}
+
+RBitmap* CacheBitmap(RControl* control)
+{
+  return static_cast<RBitmap*>(control->tags.GetObject(RTagCacheBitmap));
+}
+}  // namespace
+
+uint8_t RTexturedStyle::ApplyStateAlpha(uint8_t alpha, uint8_t drawState) const
+{
+  const double scaled = double(alpha) * GetStateAlphaFactor(drawState);
+  return scaled >= 255.0 ? 255 : scaled > 0.0 ? uint8_t(scaled) : 0;
+}
+
+void RTexturedStyle::GetCheckBoxState(RControl* control, bool& radio, int8_t& state)
+{
+  radio = false;
+  state = CheckBoxOff;
+  if (auto* box = dynamic_cast<RCheckBoxInterface*>(control))
+    box->GetCheckLook(radio, state);
+}
+
+const RBitmap* RTexturedStyle::GetCheckBoxImage(RControl* control, int8_t state, uint8_t& alpha)
+{
+  auto* box = dynamic_cast<RCheckBoxInterface*>(control);
+  return box ? box->GetOwnStatePicture(state, alpha) : nullptr;
+}
+
+double RTexturedStyle::GetRotaryValue(RControl*)
+{
+  return 0.0;
+}
+
+RControl* RTexturedStyle::GetCaptionPanel(RControl* control)
+{
+  static const RString name("CaptionPanel");
+  for (RControl* child : control->children)
+    if (child->overlay && child->name == name)
+      return child;
+  return nullptr;
+}
+
+void RTexturedStyle::DrawCheckBox(RControl* target, RDrawer& drawer)
+{
+  bool radio = false;
+  int8_t state = CheckBoxOff;
+  GetCheckBoxState(target, radio, state);
+  const CheckItems& group = radio ? radioButton : checkBox;
+  const uint8_t s = target->GetDrawState();
+  const int32_t h = target->GetDisplayHeight();
+  group.image.Draw(drawer, {0, 0, target->GetDisplayWidth() - 1, h - 1}, s);
+  uint8_t alpha = 255;
+  const RBitmap* own = GetCheckBoxImage(target, state, alpha);
+  const RRectangle picture{0, 0, GetStdValue(StdValueCheckboxiconsize), h - 1};
+  if (own)
+  {
+    drawer.DrawBitmapFitted(picture, *own, {0, 0, own->GetWidth() - 1, own->GetHeight() - 1}, 0, alpha,
+                            ColorOpAlphablend);
+    return;
+  }
+  const Item& shown = state == CheckBoxOff ? group.off : state == CheckBoxGrayed ? group.grayed : group.on;
+  shown.DrawFitted(drawer, picture, 0, s);
+}
+
+void RTexturedStyle::GetRotatorCenter(RControl* target, int32_t& x, int32_t& y)
+{
+  x = target->GetDisplayWidth() / 2;
+  y = (target->GetDisplayHeight() - rotator.valueButton.states[RTextured::Normal].height) / 2;
+}
+
+void RTexturedStyle::GetKnobCenter(RControl* target, int32_t& x, int32_t& y)
+{
+  int32_t kw = 0, kh = 0;
+  knob.image.states[RTextured::Normal].GetImageSize(kw, kh);
+  x = kw / 2;
+  y = target->GetDisplayHeight() / 2;
+}
+
+void RTexturedStyle::GetRotatorDirection(RControl*, double value, double& dx, double& dy)
+{
+  DirectionAt(rotator.baseAngle, value, dx, dy);
+}
+
+void RTexturedStyle::GetKnobDirection(RControl*, double value, double& dx, double& dy)
+{
+  DirectionAt(knob.baseAngle, value, dx, dy);
+}
+
+void RTexturedStyle::DrawRotaryPointer(const RotaryItem& group, RDrawer& drawer, const RRectangle& bounds, int32_t cx,
+                                       int32_t cy, int32_t hw, int32_t hh, double dx, double dy, uint8_t drawState)
+{
+  using RTextured::TruncateToInt32;
+  const int32_t px = TruncateToInt32(hw * dx), py = TruncateToInt32(hh * dy);
+  int32_t sw = 0, sh = 0;
+  group.selector.states[RTextured::Normal].GetImageSize(sw, sh);
+  const int64_t x = int64_t(cx) + TruncateToInt32(px * group.selectorRatio) - sw / 2;
+  const int64_t y = int64_t(cy) + TruncateToInt32(py * group.selectorRatio) - sh / 2;
+  const RRectangle pointer{Clamped(x), Clamped(y), Clamped(x + sw - 1), Clamped(y + sh - 1)};
+  // A ratio far out of range puts the pointer off the control, where nothing is drawn.
+  if (!RIsEmptyRectangle(RIntersectRectangles(pointer, bounds)))
+    group.selector.Draw(drawer, pointer, drawState);
+}
+
+void RTexturedStyle::DrawRotator(RControl* target, RDrawer& drawer)
+{
+  const double value = GetRotaryValue(target);
+  const uint8_t s = target->GetDrawState();
+  int32_t cx = 0, cy = 0;
+  GetRotatorCenter(target, cx, cy);
+  int32_t fw = 0, fh = 0;
+  rotator.image.states[RTextured::Normal].GetImageSize(fw, fh);
+  RTextured::FitSizeKeepingAspect(fw, fh, target->GetDisplayWidth(), target->GetDisplayHeight());
+  const RRectangle dial{cx - fw / 2, cy - fh / 2, cx + fw / 2, cy + fh / 2};
+  rotator.image.Draw(drawer, dial, s);
+  double dx = 0, dy = 0;
+  GetRotatorDirection(target, value, dx, dy);
+  const RRectangle bounds{0, 0, target->GetDisplayWidth() - 1, target->GetDisplayHeight() - 1};
+  DrawRotaryPointer(rotator, drawer, bounds, cx, cy, (dial.x2 - dial.x1 + 1) / 2, (dial.y2 - dial.y1 + 1) / 2, dx, dy,
+                    s);
+}
+
+void RTexturedStyle::DrawKnob(RControl* target, RDrawer& drawer)
+{
+  const double value = GetRotaryValue(target);
+  const uint8_t s = target->GetDrawState();
+  const int32_t h = target->GetDisplayHeight();
+  int32_t kw = 0, kh = 0;
+  knob.image.states[RTextured::Normal].GetImageSize(kw, kh);
+  knob.image.Draw(drawer, {0, 0, kw - 1, h - 1}, s);
+  const RRectangle bounds{0, 0, target->GetDisplayWidth() - 1, h - 1};
+  knob.valueButton.Draw(drawer, bounds, s);
+  double dx = 0, dy = 0;
+  GetKnobDirection(target, value, dx, dy);
+  int32_t cx = 0, cy = 0;
+  GetKnobCenter(target, cx, cy);
+  DrawRotaryPointer(knob, drawer, bounds, cx, cy, kw / 2, h / 2, dx, dy, s);
+}
+
+void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)
+{
+  const Caption* caption = GetKindCaption(target->controlType, target->captionType);
+  // Before the first layout, or while the last layout found no caption, the panel is
+  // missing or hidden and its rectangles say nothing about this bar.
+  RControl* panel = caption ? GetCaptionPanel(target) : nullptr;
+  if (!panel || !panel->visible)
+    return;
+  const int64_t dx = panel->GetPositionX(), dy = int64_t(panel->GetPositionY()) + caption->textOffset;
+  RRectangle room = Moved(panel->contentRect, dx, dy);
+  const RRectangle bar = Moved(panel->styleClientRect, dx, dy);
+  // A text offset far out of range moves the title off the control.
+  const RRectangle bounds{0, 0, target->GetDisplayWidth() - 1, target->GetDisplayHeight() - 1};
+  if (RIsEmptyRectangle(RIntersectRectangles(bar, bounds)))
+    return;
+  const uint8_t s = target->GetDrawState();
+  RColor color = caption->textColor;
+  color.alpha = ApplyStateAlpha(color.alpha, s);
+
+  RSharedContentData content;
+  bool hasContent = false;
+  RString text;
+  {
+    RSynchronizationObjectGuard guard(target->TreeLock(), 0);
+    if (target->captionContent)
+    {
+      content = *target->captionContent;
+      hasContent = true;
+    }
+    else
+      text = target->caption;
+  }
+  RFont* font = nullptr;
+  int32_t width = 0;
+  if (hasContent)
+  {
+    // A private copy takes the title's font, colour and placement.
+    RContentData& title = content.Edit();
+    title.font = caption->font;
+    title.textColor = -1;
+    title.ownTextColor = color;
+    title.alignment = AlignLeftCenter;
+    int32_t height = 0;
+    content.GetSize(drawer, width, height);
+  }
+  else
+  {
+    font = GetStdFont(caption->font, target, s);
+    width = TextWidth(font, text);
+  }
+
+  if (caption->centreText != 0)
+  {
+    const int32_t spare = bar.x2 - bar.x1 + 1 - width;
+    if (spare > 0)
+    {
+      const RRectangle centred{bar.x1 + spare / 2, bar.y1, bar.x2 - spare / 2, bar.y2};
+      if (Inside(centred, room))
+        room = centred;
+      else
+      {
+        const int32_t gap = (room.x2 - room.x1 + 1 - width) / 2;
+        room.x1 += gap;
+        room.x2 -= gap;
+      }
+    }
+  }
+  if (hasContent)
+    content.Draw(drawer, room);
+  else
+    drawer.AlignedTextOut(font, room, text, RTextLayout::CenterBlock | RTextLayout::SingleLine, color,
+                          RColorOp(caption->textOp));
+}
+
+void RTexturedStyle::DrawTreeExpandBox(RControl* target, RDrawer& drawer, RRectangle r, int32_t crossX,
+                                       int32_t crossY, uint8_t expanded)
+{
+  RBitmap* cache = CacheBitmap(target);
+  if (!cache)
+    return;
+  const uint8_t s = drawer.GetState();
+  RColor line = treeLineColor, fill = treeFillColor;
+  line.alpha = ApplyStateAlpha(line.alpha, s);
+  fill.alpha = ApplyStateAlpha(fill.alpha, s);
+  const int32_t mx = int32_t((int64_t(r.x1) + r.x2) / 2), my = int32_t((int64_t(r.y1) + r.y2) / 2);
+  const int32_t radius = Clamped((int64_t(r.x2) - r.x1 + 1) / 2 - 2);
+  RBitmapShapes::FillCircle(cache, false, mx, my, radius, fill, ColorOpAlphablend);
+  RBitmapShapes::Circle(cache, false, mx, my, radius, line, ColorOpAlphablend);
+  const int64_t o = treeParentCrossOffset;
+  RBitmapShapes::MoveTo(cache, RPoint(Clamped(r.x1 + o), crossY));
+  RBitmapShapes::LineTo(cache, RPoint(Clamped(r.x2 - o - 1), crossY), line, ColorOpAlphablend);
+  if (expanded != 0)
+    return;
+  RBitmapShapes::MoveTo(cache, RPoint(crossX, Clamped(r.y1 + o)));
+  RBitmapShapes::LineTo(cache, RPoint(crossX, Clamped(r.y2 - o - 1)), line, ColorOpAlphablend);
+}
+
+void RTexturedStyle::DrawTreeLines(RControl* target, RDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+  RBitmap* cache = CacheBitmap(target);
+  if (!cache)
+    return;
+  RColor solid = treeLineColor;
+  solid.alpha = ApplyStateAlpha(solid.alpha, drawer.GetState());
+  RColor faint = solid;
+  faint.alpha = uint8_t(((int32_t(solid.alpha) + 1) * 128) >> 8);
+  RBitmapShapes::DrawDottedLine(*cache, x1, y1, x2, y2, solid, faint);
+}

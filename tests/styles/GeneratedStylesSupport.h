@@ -1,0 +1,129 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "graphics/drawer/RDrawerToRBitmap.h"
+#include "io/RXmlItem.h"
+#include "tests/styles/TexturedTestSupport.h"
+
+// The textured styles that the build generates beside the library, loaded through the
+// style choice as the editor loads them, and drawn control by control.
+namespace GeneratedStyles
+{
+inline const char* const Folder = KELVANE_TEXTURED_STYLES;
+inline const char* const Silver = "Silver (standard sliders)";
+inline const char* const Default = "Default";
+// The main colours the editor starts with.
+inline const char* const SilverColors[4] = {"5072877C", "407392FF", "81B7E7DC", "12A3F1FF"};
+
+// Draw states: enabled, focused, highlighted, clicked, disabled.
+inline const uint8_t States[] = {1, 1 | 2, 1 | 4, 1 | 8, 0};
+inline const char* const StateNames[] = {"enabled", "focused", "highlighted", "clicked", "disabled"};
+
+// A control that reports the draw state it is given.
+class StatedControl : public RControl
+{
+public:
+  StatedControl() : RControl(nullptr, RString("c")) {}
+  uint8_t GetDrawState() override { return drawState; }
+  uint8_t drawState = 1;
+};
+
+// The generated style with the values that the controls above it would give.
+class ValuedStyle : public RTestTexturedStyle
+{
+public:
+  double low = 0.0, high = 0.6, progress = 0.45;
+  int32_t thumbFirst = 30, thumbLast = 70;
+
+protected:
+  void GetTrackerRange(RControl*, double& l, double& h) override
+  {
+    l = low;
+    h = high;
+  }
+  double GetProgressPosition(RControl*) override { return progress; }
+  void UpdateScrollBarThumb(RControl*, int32_t, int32_t, int32_t& first, int32_t& last) override
+  {
+    first = thumbFirst;
+    last = thumbLast;
+  }
+};
+
+// Loads the named style from the build's styles folder with the main colours given (empty
+// ones keep the definition's) and reads both parts; the first message of a failure, else "".
+inline std::string Load(ValuedStyle& style, const std::string& name, const std::vector<std::string>& colors = {})
+{
+  return Outcome([&] {
+    style.SetStylesFolder(RString::FromText(Folder));
+    RXmlItem configuration;
+    configuration.SetAttribute(RString("Style"), RString::FromText(name.c_str()));
+    for (size_t i = 0; i < colors.size() && i < 4; ++i)
+      if (!colors[i].empty())
+        configuration.SetAttribute(RString("maincolor") + RString::FromInteger(int32_t(i)),
+                                   RString::FromText(colors[i].c_str()));
+    style.LoadConfiguration(configuration);
+    style.ReadDefinition();
+    style.ReadTexturedDefinition();
+  });
+}
+
+// A drawer with a draw state of its own, as the control tree's drawers have.
+class StatedDrawer : public RDrawerToRBitmap
+{
+public:
+  using RDrawerToRBitmap::RDrawerToRBitmap;
+  uint8_t GetState() override { return state; }
+  void SetState(uint8_t value) override { state = value; }
+  uint8_t state = 1;
+};
+
+// Draws one control of the kind and size in the draw state with its top-left corner at
+// (x, y) of the target.
+inline void DrawKind(ValuedStyle& style, RBitmap& target, RControlType kind, int32_t width, int32_t height,
+                     uint8_t drawState, int32_t x, int32_t y, RCaptionType caption = CaptionNone)
+{
+  StatedControl control;
+  RTexturedStyle::SetValueButtonFlag(control);
+  control.SetControlType(kind);
+  control.captionType = caption;
+  control.width = width;
+  control.height = height;
+  control.drawState = drawState;
+  StatedDrawer drawer(&target);
+  drawer.SetClipRectangle({0, 0, target.GetWidth() - 1, target.GetHeight() - 1});
+  RDrawer cell(&drawer, x, y, width, height);
+  style.DrawControl(&control, cell);
+}
+
+inline RColor Pixel(const RBitmap& b, int32_t x, int32_t y)
+{
+  return b.GetPixels()[size_t(y) * size_t(b.GetWidth()) + size_t(x)];
+}
+
+// Hue on the 0..255 circle.
+inline int32_t Hue(RColor c)
+{
+  int32_t h = 0, s = 0, v = 0;
+  c.GetHSV(h, s, v);
+  return h;
+}
+inline int32_t Saturation(RColor c)
+{
+  int32_t h = 0, s = 0, v = 0;
+  c.GetHSV(h, s, v);
+  return s;
+}
+inline int32_t HueDistance(int32_t a, int32_t b)
+{
+  const int32_t d = (a - b + 256) % 256;
+  return d > 128 ? 256 - d : d;
+}
+// The largest channel, the value of hue, saturation and value.
+inline int32_t Value(RColor c)
+{
+  return std::max({c.red, c.green, c.blue});
+}
+}  // namespace GeneratedStyles
