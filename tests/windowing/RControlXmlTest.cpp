@@ -10,6 +10,7 @@
 #include "io/RXmlItem.h"
 #include "support/RStringPrint.h"
 #include "tests/io/XmlTestSupport.h"
+#include "windowing/control/RCaptionButton.h"
 #include "windowing/control/RControlContent.h"
 #include "windowing/control/RXmlInterfaceRegistry.h"
 
@@ -249,6 +250,70 @@ TEST_F(RControlXml, ShowHelpOnlyEverAddsTheHelpButton)
       item.SetAttribute("showhelp", RString::FromText(test.showHelp));
     control->LoadFromXml(item);
     EXPECT_EQ(control->captionFlags, test.after);
+    delete control;
+  }
+}
+
+TEST_F(RControlXml, TheLayoutKeepsTheShownHelpButtonOnlyWhereThereIsHelp)
+{
+  enum Help
+  {
+    None,
+    OwnText,
+    ParentHelp,
+    NoCaption,
+    ButtonWithHelp,
+    HiddenButtonWithHelp,
+    ButtonWithoutHelp,
+    ChildWithHelp,
+    HiddenChildWithHelp,
+    ChildProvider,
+    ButtonButProvider,
+  };
+  struct Case
+  {
+    Help help;
+    bool kept;
+  };
+  for (const Case& test : {Case{None, false}, Case{OwnText, true}, Case{ParentHelp, true}, Case{NoCaption, true},
+                           Case{ButtonWithHelp, true}, Case{HiddenButtonWithHelp, false},
+                           Case{ButtonWithoutHelp, false}, Case{ChildWithHelp, true},
+                           Case{HiddenChildWithHelp, false}, Case{ChildProvider, true},
+                           Case{ButtonButProvider, false}})
+  {
+    SCOPED_TRACE(int32_t(test.help));
+    RControl* control = Child();
+    RXmlItem item;
+    control->LoadFromXml(Element(item, {{"caption", "Filter"}, {"showhelp", "1"}}));
+    if (test.help == OwnText)
+      control->SetHelp("Cuts the highs.");
+    if (test.help == ParentHelp)
+      control->useParentHelp = true;
+    if (test.help == NoCaption)
+      control->SetCaptionType(CaptionNone);
+    if (test.help == ButtonWithHelp || test.help == HiddenButtonWithHelp || test.help == ButtonWithoutHelp ||
+        test.help == ButtonButProvider)
+    {
+      auto* button = new RCaptionButton("pin", RSharedContentData(), true, RBinding<uint8_t>(0));
+      if (test.help != ButtonWithoutHelp)
+        button->SetHelp("Keeps the window on top.");
+      if (test.help == HiddenButtonWithHelp)
+        button->SetFlags(RCaptionButton::FlagVisible, false);
+      control->AddCaptionButton(button);
+      // A control that provides help itself does not look at its buttons and children.
+      control->helpProvider = test.help == ButtonButProvider;
+    }
+    if (test.help == ChildWithHelp || test.help == HiddenChildWithHelp || test.help == ChildProvider)
+    {
+      auto* inner = new RControl(control, "inner");
+      if (test.help == ChildProvider)
+        inner->helpProvider = true;
+      else
+        inner->SetHelp("Inner help.");
+      inner->visible = test.help != HiddenChildWithHelp;
+    }
+    control->UpdateLayout();
+    EXPECT_EQ((control->captionFlags & 0x08) != 0, test.kept);
     delete control;
   }
 }
