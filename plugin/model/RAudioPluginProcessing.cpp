@@ -104,36 +104,36 @@ __attribute__((target("avx"))) int32_t GuardInputAVX(float* samples, int32_t n)
   return i;
 }
 
-// A quicker first test, two operations a register: the guard leaves x unchanged where x is
-// finite with |x| >= 2^-24, that is where x * x - 2^-48 (one rounding) is a non-negative finite
-// float, whose bits read as unsigned are at most those of the largest float. Squares beyond the
-// float range fail it too; the exact test then decides.
-constexpr int32_t kQuickSpan = 2 * kGuardChunk;
-
-__attribute__((target("avx2,fma"))) inline bool GuardKeepsSpan(const float* at)
+// A quicker first test over the whole buffer, two operations a register and one decision: the
+// guard leaves x unchanged where x is finite with |x| >= 2^-24, that is where x * x - 2^-48 (one
+// rounding) is a non-negative finite float, whose bits read as unsigned are at most those of the
+// largest float. Squares beyond the float range fail it too. A buffer that fails it takes the
+// exact test chunk by chunk; one that passes is left as it is, up to the last whole register.
+__attribute__((target("avx2,fma"))) inline __m256i WorstOf(__m256i worst, const float* at, __m256 bound)
 {
-  const __m256 bound = _mm256_set1_ps(0x1p-48f);
-  __m256i worst[4] = {};
-  for (int32_t k = 0; k < kQuickSpan; k += 32)
-    for (int32_t r = 0; r < 4; ++r)
-    {
-      const __m256 x = _mm256_loadu_ps(at + k + 8 * r);
-      worst[r] = _mm256_max_epu32(worst[r], _mm256_castps_si256(_mm256_fmsub_ps(x, x, bound)));
-    }
-  const __m256i largest = _mm256_set1_epi32(0x7f7fffff);
-  const __m256i all = _mm256_max_epu32(_mm256_max_epu32(worst[0], worst[1]), _mm256_max_epu32(worst[2], worst[3]));
-  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(all, largest), largest)) == -1;
+  const __m256 x = _mm256_loadu_ps(at);
+  return _mm256_max_epu32(worst, _mm256_castps_si256(_mm256_fmsub_ps(x, x, bound)));
 }
 
 __attribute__((target("avx2,fma"))) int32_t GuardInputAVX2(float* samples, int32_t n)
 {
-  const __m256 guard = _mm256_set1_ps(kDenormalGuard);
+  const __m256 bound = _mm256_set1_ps(0x1p-48f);
+  __m256i w0 = _mm256_setzero_si256(), w1 = w0, w2 = w0, w3 = w0;
   int32_t i = 0;
-  for (; i + kQuickSpan <= n; i += kQuickSpan)
-    if (!GuardKeepsSpan(samples + i))
-      for (int32_t k = 0; k < kQuickSpan; k += kGuardChunk)
-        GuardChunk(samples + i + k, guard);
-  return i + GuardInputAVX(samples + i, n - i);
+  for (; i + 64 <= n; i += 64)
+  {
+    w0 = WorstOf(WorstOf(w0, samples + i, bound), samples + i + 32, bound);
+    w1 = WorstOf(WorstOf(w1, samples + i + 8, bound), samples + i + 40, bound);
+    w2 = WorstOf(WorstOf(w2, samples + i + 16, bound), samples + i + 48, bound);
+    w3 = WorstOf(WorstOf(w3, samples + i + 24, bound), samples + i + 56, bound);
+  }
+  for (; i + 8 <= n; i += 8)
+    w0 = WorstOf(w0, samples + i, bound);
+  const __m256i largest = _mm256_set1_epi32(0x7f7fffff);
+  const __m256i all = _mm256_max_epu32(_mm256_max_epu32(w0, w1), _mm256_max_epu32(w2, w3));
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(all, largest), largest)) == -1)
+    return i;
+  return GuardInputAVX(samples, n);
 }
 
 // Replaces non-finite samples by 0 and adds the guard to every sample.
