@@ -54,16 +54,36 @@ inline void SumOfTwoTimesScalar(float* d, const float* a, const float* b, const 
     d[i] = (a[i] + b[i]) * f[i];
 }
 
-inline void SumOfTwoScalar(float* d, const float* a, const float* b, int32_t i, int32_t n)
+// The operations of the two-source passes, on one float and on one register of T at i. Here and
+// in the vector loops below the AVX instances run only inlined into their AVX callers, so the
+// note on passing AVX vectors between functions does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+struct RSumOperation
 {
-  for (; i < n; ++i)
-    d[i] = a[i] + b[i];
-}
+  static float Scalar(float x, float y) { return x + y; }
+  template <class T>
+  static void Vector(float* d, const float* a, const float* b, int32_t i)
+  {
+    T::Store(d + i, T::Add(T::Load(a + i), T::Load(b + i)));
+  }
+};
 
-inline void ProductOfTwoScalar(float* d, const float* a, const float* b, int32_t i, int32_t n)
+struct RProductOperation
+{
+  static float Scalar(float x, float y) { return x * y; }
+  template <class T>
+  static void Vector(float* d, const float* a, const float* b, int32_t i)
+  {
+    T::Store(d + i, T::Mul(T::Load(a + i), T::Load(b + i)));
+  }
+};
+
+template <class Operation>
+void TwoSourceScalar(float* d, const float* a, const float* b, int32_t i, int32_t n)
 {
   for (; i < n; ++i)
-    d[i] = a[i] * b[i];
+    d[i] = Operation::Scalar(a[i], b[i]);
 }
 
 inline void ScaleBothAndSumScalar(float* a, float* b, float* sum, float factor, int32_t i, int32_t n)
@@ -77,10 +97,7 @@ inline void ScaleBothAndSumScalar(float* a, float* b, float* sum, float factor, 
 }
 
 // The vector loops start where the destination is aligned, so that none of its stores crosses
-// a cache line; they return how far they came. The AVX instances run only inlined into their
-// AVX callers, so the note on passing AVX vectors between functions does not apply.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
+// a cache line; they return how far they came.
 template <class T>
 int32_t SumOfTwoTimesVector(float* d, const float* a, const float* b, const float* f, int32_t n)
 {
@@ -92,25 +109,14 @@ int32_t SumOfTwoTimesVector(float* d, const float* a, const float* b, const floa
   return i;
 }
 
-template <class T>
-int32_t SumOfTwoVector(float* d, const float* a, const float* b, int32_t n)
+template <class T, class Operation>
+int32_t TwoSourceVector(float* d, const float* a, const float* b, int32_t n)
 {
   constexpr int32_t w = T::Width;
   int32_t i = HeadCount<T>(d, n);
-  SumOfTwoScalar(d, a, b, 0, i);
+  TwoSourceScalar<Operation>(d, a, b, 0, i);
   for (; i + w <= n; i += w)
-    T::Store(d + i, T::Add(T::Load(a + i), T::Load(b + i)));
-  return i;
-}
-
-template <class T>
-int32_t ProductOfTwoVector(float* d, const float* a, const float* b, int32_t n)
-{
-  constexpr int32_t w = T::Width;
-  int32_t i = HeadCount<T>(d, n);
-  ProductOfTwoScalar(d, a, b, 0, i);
-  for (; i + w <= n; i += w)
-    T::Store(d + i, T::Mul(T::Load(a + i), T::Load(b + i)));
+    Operation::template Vector<T>(d, a, b, i);
   return i;
 }
 
@@ -132,8 +138,6 @@ int32_t ScaleBothAndSumVector(float* a, float* b, float* sum, float factor, int3
   return i;
 }
 
-#pragma GCC diagnostic pop
-
 __attribute__((target("avx"), flatten)) int32_t SumOfTwoTimesAvx(float* d, const float* a, const float* b,
                                                                  const float* f, int32_t n)
 {
@@ -142,18 +146,21 @@ __attribute__((target("avx"), flatten)) int32_t SumOfTwoTimesAvx(float* d, const
   return i;
 }
 
-__attribute__((target("avx"), flatten)) int32_t SumOfTwoAvx(float* d, const float* a, const float* b, int32_t n)
+template <class Operation>
+__attribute__((target("avx"), flatten)) int32_t TwoSourceAvx(float* d, const float* a, const float* b, int32_t n)
 {
-  const int32_t i = SumOfTwoVector<RAvx>(d, a, b, n);
+  const int32_t i = TwoSourceVector<RAvx, Operation>(d, a, b, n);
   _mm256_zeroupper();
   return i;
 }
 
-__attribute__((target("avx"), flatten)) int32_t ProductOfTwoAvx(float* d, const float* a, const float* b, int32_t n)
+template <class Operation>
+void TwoSource(float* d, const float* a, const float* b, int32_t n)
 {
-  const int32_t i = ProductOfTwoVector<RAvx>(d, a, b, n);
-  _mm256_zeroupper();
-  return i;
+  int32_t i = 0;
+  if (CpuFeatures.hasSSE && n > 0)
+    i = kHasAVX ? TwoSourceAvx<Operation>(d, a, b, n) : TwoSourceVector<RSse, Operation>(d, a, b, n);
+  TwoSourceScalar<Operation>(d, a, b, i, n);
 }
 
 __attribute__((target("avx"), flatten)) int32_t ScaleBothAndSumAvx(float* a, float* b, float* sum, float factor, int32_t n)
@@ -176,18 +183,12 @@ void SumOfTwoTimes(float* destination, const float* a, const float* b, const flo
 
 void SumOfTwo(float* destination, const float* a, const float* b, int32_t count)
 {
-  int32_t i = 0;
-  if (CpuFeatures.hasSSE && count > 0)
-    i = kHasAVX ? SumOfTwoAvx(destination, a, b, count) : SumOfTwoVector<RSse>(destination, a, b, count);
-  SumOfTwoScalar(destination, a, b, i, count);
+  TwoSource<RSumOperation>(destination, a, b, count);
 }
 
 void ProductOfTwo(float* destination, const float* a, const float* b, int32_t count)
 {
-  int32_t i = 0;
-  if (CpuFeatures.hasSSE && count > 0)
-    i = kHasAVX ? ProductOfTwoAvx(destination, a, b, count) : ProductOfTwoVector<RSse>(destination, a, b, count);
-  ProductOfTwoScalar(destination, a, b, i, count);
+  TwoSource<RProductOperation>(destination, a, b, count);
 }
 
 void ScaleBothAndSum(float* a, float* b, float* sum, float factor, int32_t count)
@@ -197,3 +198,5 @@ void ScaleBothAndSum(float* a, float* b, float* sum, float factor, int32_t count
     i = kHasAVX ? ScaleBothAndSumAvx(a, b, sum, factor, count) : ScaleBothAndSumVector<RSse>(a, b, sum, factor, count);
   ScaleBothAndSumScalar(a, b, sum, factor, i, count);
 }
+
+#pragma GCC diagnostic pop
