@@ -2,12 +2,27 @@
 // A style that paints list rows, check boxes and menu-bar entries in flat colours, and a
 // shown window with a font for the list, menu and menu-bar suites.
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/RControlsTestSupport.h"
 #include "dialogs/richtext/RSTML.h"
+#include "io/RXmlItem.h"
 #include "support/RStringPrint.h"
+
+// A child element with its attributes, appended to the parent.
+inline RXmlItem* AddElement(RXmlItem& parent, const char* name,
+                            std::initializer_list<std::pair<const char*, const char*>> attributes = {})
+{
+  auto* child = new RXmlItem;
+  child->name = RString::FromText(name);
+  for (const auto& [key, value] : attributes)
+    child->SetAttribute(RString::FromText(key), RString::FromText(value));
+  parent.AppendChild(child);
+  return child;
+}
 
 class RListTestStyle : public RTestStyle
 {
