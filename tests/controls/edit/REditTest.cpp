@@ -11,7 +11,7 @@
 namespace edit_test {
 namespace {
 
-using Steps = std::vector<Step>;
+
 
 TEST_F(REditTest, KeysAndTypingEditTheText)
 {

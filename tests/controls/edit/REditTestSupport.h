@@ -26,6 +26,8 @@ inline Step Hit(int32_t key) { return Step{u"", key}; }
 inline Step ShiftKey(int32_t key) { return Step{u"", key, true}; }
 inline Step CtrlKey(int32_t key) { return Step{u"", key, false, true}; }
 
+using Steps = std::vector<Step>;
+
 inline std::u16string Text(const RString& s)
 {
   std::u16string out;
