@@ -522,7 +522,9 @@ void REdit::ShowKeyboard()
   delete keyboardWindow;
   keyboardWindow = nullptr;
   keyboardEdit = nullptr;
-  auto* shell = new RWindow("Keyboard");
+  auto* shell = new RWindow(this, "Keyboard", "Keyboard", false);
+  shell->closeOnDeactivate = true;
+  shell->moveToScreenCenter = false;
   auto* keyboard = new RKeyboardControl(shell, "Keyboard", filter, (options & OptionMultiLine) != 0);
   shell->SetClientControl(keyboard);
   auto* edit = new REdit(keyboard, "Edit", text, false);
@@ -532,8 +534,6 @@ void REdit::ShowKeyboard()
   auto* close = new RButton(keyboard, "Close", StandardButtonClose);
   close->tabStop = false;
   keyboard->bottomLayout->AddControl(close);
-  shell->closeOnDeactivate = true;
-  shell->InitWindow(this, RString("Keyboard"), false, RPoint2D{0, 0}, RPoint2D{1, 1});
   shell->UpdateMinimalSizes();
   shell->ApplyDefaultSize();
   const int32_t w = std::max(shell->width, shell->minWidth), h = std::max(shell->height, shell->minHeight);
