@@ -48,6 +48,9 @@ RKeyboardControl::Key::Key(RControl* parent, const RString& name, const RSharedC
     : RButton(parent, name, content), code(keyCode)
 {
   tabStop = false;
+  // Large enough for a finger.
+  minClientWidth = 28;
+  minClientHeight = 28;
 }
 
 RKeyboardControl::RKeyboardControl(RControl* parent, const RString& name, const RCharFilter::Interface* filter,
