@@ -661,8 +661,10 @@ void REdit::Paint(RDrawer& drawer)
   int32_t f = horizontalOffset;
   if (shownCaret < f)
     f = shownCaret;
-  while (measure->GetTextWidth(shown, f, shownCaret - f) > r.x2 - r.x1 && f < shown.GetLength())
-    ++f;
+  // Drops characters from the left until the text before the caret fits.
+  int32_t before = measure->GetTextWidth(shown, f, shownCaret - f);
+  while (before > r.x2 - r.x1 && f < shown.GetLength())
+    before -= measure->GetCharWidth(shown.At(f++));
   SetHorizontalOffset(f);
   drawer.AlignedTextOut(measure, r, shown.Mid(f, shown.GetLength() - f), TextSingleLine | TextCenterBlock | centre,
                         colour, ColorOpAlphablend);

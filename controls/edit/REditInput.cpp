@@ -364,10 +364,10 @@ void REdit::Paste()
   {
     if (!(options & OptionMultiLine))
     {
-      RString flat;
+      std::u16string flat;
       for (int32_t i = 0; i < pasted.GetLength(); ++i)
-        flat.Append(RString(pasted.At(i) <= 32 ? u' ' : pasted.At(i)));
-      pasted = flat;
+        flat.push_back(pasted.At(i) <= 32 ? u' ' : pasted.At(i));
+      pasted = RString(flat.c_str());
     }
     pasted.FilterChars(*filter);
     const int32_t room = maxLength - text.GetLength();
