@@ -60,7 +60,6 @@ void REdit::SelectWordAt(int32_t index)
     --anchor;
   while (end < text.GetLength() && IsWordChar(text.At(end)))
     ++end;
-  caret = end;
   SetSelection(anchor, end);
   Invalidate();
 }

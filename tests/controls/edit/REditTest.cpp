@@ -118,7 +118,7 @@ TEST_F(REditTest, TheMousePlacesTheCaretAndSelects)
       {"a click between characters", u"abcdef", false, Click, 3, 0, 3, 3, -1},
       {"shift+click extends from the caret", u"abcdef", false, ShiftClick, 2, 0, 2, 6, 2},
       {"a drag selects", u"abcdef", false, Drag, 1, 4, 4, 1, 4},
-      {"a double click selects the word", u"foo-bar baz", false, DoubleClick, 5, 0, 7, 4, 7},
+      {"a double click selects the word", u"foo-bar baz", false, DoubleClick, 5, 0, 5, 4, 7},
       {"centred text keeps the caret", u"abcdef", true, Click, 1, 0, 6, 6, -1},
   };
   for (const Case& c : cases)
@@ -195,6 +195,46 @@ TEST_F(REditTest, LinesAreLaidOutByFeedsAndWrapping)
     for (const REdit::Line& line : edit->GetLines())
       got.emplace_back(line.start, line.length);
     EXPECT_EQ(got, c.lines) << c.name;
+    delete edit;
+  }
+}
+
+TEST_F(REditTest, MultiLineEditsScrollWithTheCaretTheWheelAndPages)
+{
+  struct Case
+  {
+    const char* name;
+    Steps steps;
+    int32_t wheel;  // notches down
+    int32_t firstLine;
+    int32_t caretLine;
+  };
+  const Case cases[] = {
+      {"down keeps the caret in view", {Hit(VK_DOWN), Hit(VK_DOWN), Hit(VK_DOWN), Hit(VK_DOWN), Hit(VK_DOWN)}, 0, 2, 5},
+      {"page down stops at the last line", {Hit(VK_PRIOR), Hit(VK_NEXT), Hit(VK_NEXT), Hit(VK_NEXT)}, 0, 6, 9},
+      {"page up moves by the visible lines", {Hit(VK_NEXT), Hit(VK_NEXT), Hit(VK_NEXT), Hit(VK_PRIOR)}, 0, 5, 5},
+      {"the wheel scrolls without the caret", {}, -1, 0, 0},
+  };
+  for (const Case& c : cases)
+  {
+    const int32_t lineHeight = font.GetLineHeight();
+    RMultiLineEdit* edit =
+        Place(new RMultiLineEdit(window.get(), "lines", RString("0\n1\n2\n3\n4\n5\n6\n7\n8\n9")), 20, 30, 200,
+              4 * lineHeight);
+    Show();
+    Focus(edit);
+    Run({CtrlKey('A'), Hit(VK_LEFT)});
+    Run(c.steps);
+    if (c.wheel)
+    {
+      Driver::Wheel(120 * c.wheel, ScreenX(edit, 20), ScreenY(edit, 10));
+      Pump();
+      EXPECT_GT(edit->GetFirstVisibleLine(), 0) << c.name;
+      EXPECT_EQ(edit->GetFirstVisibleLine(), edit->GetVerticalBar()->position) << c.name;
+    }
+    else
+      EXPECT_EQ(edit->GetFirstVisibleLine(), c.firstLine) << c.name;
+    EXPECT_EQ(edit->GetCaretLine(), c.caretLine) << c.name;
     delete edit;
   }
 }
