@@ -209,3 +209,198 @@ TEST_F(RTreeWindow, MouseWheelAndKeysMoveSelectionOpenAndCheck)
 }
 
 }  // namespace
+
+namespace {
+
+struct StateCase
+{
+  const char* name;
+  bool showRoot;
+  bool itemChecks;
+  std::vector<const char*> open;
+  std::vector<const char*> checked;
+  const char* selected;
+  const char* stored;
+};
+
+TEST_F(RTreeWindow, StateStoresOpenChecksAndPathsAndRestoresThem)
+{
+  const StateCase cases[] = {
+      {"open parent with a checked child", true, true, {"Root", "A"}, {"A2"}, "A2",
+       "<tree open=\"1\"><VScrollBar mmax=\"7\" mmin=\"0\" pagesize=\"5\" pos=\"0\"/>"
+       "<selected><item id=\"A\"/><item id=\"A2\"/></selected><firstvisible/>"
+       "<item id=\"A\" open=\"1\"><item check=\"1\" id=\"A2\"/></item></tree>"},
+      {"checks off: a closed item stores nothing", true, false, {"Root"}, {"A2"}, "B",
+       "<tree open=\"1\"><VScrollBar mmax=\"4\" mmin=\"0\" pagesize=\"5\" pos=\"0\"/>"
+       "<selected><item id=\"B\"/></selected><firstvisible/></tree>"},
+      {"a hidden root always stores open", false, true, {}, {"C3"}, "B",
+       "<tree open=\"1\"><VScrollBar mmax=\"3\" mmin=\"0\" pagesize=\"4\" pos=\"0\"/>"
+       "<selected><item id=\"B\"/></selected><firstvisible><item id=\"A\"/></firstvisible>"
+       "<item id=\"C\"><item check=\"1\" id=\"C3\"/></item></tree>"},
+  };
+  for (const StateCase& c : cases)
+  {
+    Build(c.showRoot);
+    tree->SetFlag(RTreeControl::ItemChecks, c.itemChecks);
+    // Items from XML start open, leaves too: start from everything closed.
+    tree->ResetItemStates(tree->GetRoot());
+    for (const char* id : c.open)
+      tree->ToggleItemOpen(Find(id));
+    for (const char* id : c.checked)
+      tree->ToggleItemCheck(Find(id));
+    tree->SetSelected(Find(c.selected), false);
+    tree->SetFirstVisible(tree->GetFirstRow());
+    Pump();
+    RXmlItem state;
+    state.name = RString("tree");
+    state.SetAttribute(RString("stale"), RString("x"));
+    tree->StoreState(state);
+    EXPECT_EQ(Xml(state), c.stored) << c.name;
+
+    // Everything changed, then the state brings it back.
+    for (RTreeControlItem* at = tree->GetFirstRow(); at; at = tree->GetNextRow(at))
+      at->state |= 0x13;
+    tree->SetSelected(Find("D"), false);
+    counter.selections = 0;
+    tree->LoadState(state);
+    Pump();
+    RXmlItem again;
+    again.name = RString("tree");
+    tree->StoreState(again);
+    EXPECT_EQ(Xml(again), c.stored) << c.name;
+    EXPECT_EQ(Selected(), c.selected) << c.name;
+    EXPECT_EQ(counter.selections, 1) << c.name;
+    delete tree;
+    Pump();
+  }
+}
+
+TEST_F(RTreeWindow, HostileStateOnlyClosesAndUnchecks)
+{
+  const char* states[] = {
+      "<tree/>",
+      "<tree open=\"7\" check=\"-5\"><selected><item id=\"nothing\"/><item id=\"A\"/></selected>"
+      "<firstvisible><item/></firstvisible><item id=\"\" open=\"1\"/><item open=\"1\"/></tree>",
+      "<tree><item id=\"a\" open=\"1\" check=\"99999999999\"><item id=\"missing\" open=\"1\"><item id=\"A1\" "
+      "open=\"1\"/></item></item><selected><item id=\"b\"/><item id=\"zz\"/></selected></tree>",
+  };
+  const char* rows[] = {"A B C D", "A B C D", "A A1 A2 A3 B C"};
+  const char* selected[] = {"A", "A", "B"};
+  for (int32_t i = 0; i < 3; ++i)
+  {
+    Build(false);
+    tree->ToggleItemOpen(Find("C"));
+    tree->ToggleItemCheck(Find("C4"));
+    RXmlItem state;
+    Parse(state, states[i]);
+    tree->LoadState(state);
+    Pump();
+    EXPECT_EQ(Rows(), rows[i]) << states[i];
+    EXPECT_EQ(Selected(), selected[i]) << states[i];
+    EXPECT_EQ(Find("C4")->state & 3, 0) << states[i];
+    EXPECT_EQ(Find("A")->state & 3, i == 2 ? 3 : 0) << states[i];
+    // The hidden root is never the selection, and the first row never lies in hidden rows.
+    EXPECT_NE(tree->GetSelected(), tree->GetRoot()) << states[i];
+    EXPECT_GE(tree->GetRowOfItem(tree->GetFirstVisible()), 0) << states[i];
+    delete tree;
+    Pump();
+  }
+}
+
+TEST_F(RTreeWindow, ClosingAnItemBringsTheFirstRowOutOfItsChildren)
+{
+  Build(false);
+  tree->ToggleItemOpen(Find("C"));
+  tree->SetFirstVisible(Find("C3"));
+  Pump();
+  // The view fills back to a whole page.
+  EXPECT_EQ(FirstVisible(), "C2");
+  tree->ToggleItemOpen(Find("C"));
+  Pump();
+  EXPECT_EQ(Rows(), "A B C D");
+  EXPECT_EQ(tree->GetScrollBar()->maximum, 3);
+  // An item below a closed ancestor is opened into view, then the view fills back.
+  tree->EnsureVisible(Find("C5"));
+  Pump();
+  EXPECT_EQ(Rows(), "C2 C3 C4 C5 D");
+  EXPECT_EQ(tree->GetScrollBar()->position, 4);
+}
+
+TEST_F(RTreeWindow, AHiddenRootWithoutChildrenHasNoRows)
+{
+  tree = Place(new RTreeControl(window.get(), "tree"), 10, 10, 180, 5 * Row + 4);
+  tree->SetFlag(RTreeControl::ShowRoot, false);
+  tree->CreateRoot();
+  Show();
+  EXPECT_EQ(tree->GetSelected(), nullptr);
+  EXPECT_EQ(tree->GetFirstRow(), nullptr);
+  EXPECT_EQ(tree->GetScrollBar()->minimum, 0);
+  EXPECT_LE(tree->GetScrollBar()->maximum, 0);
+  Tap(40);
+  Tap(33);
+  Wheel(tree, 120);
+  EXPECT_EQ(tree->GetSelected(), nullptr);
+}
+
+TEST_F(RTreeWindow, XmlAttributesItemsAndHelp)
+{
+  tree = Place(new RTreeControl(window.get(), "tree"), 10, 10, 180, 5 * Row + 4);
+  RXmlItem element;
+  Parse(element,
+        "<treecontrol showroot=\"0\" itemchecks=\"3\" itemheight=\"21\" minvisiblerows=\"abc\">"
+        "<item><item text=\"x\" check=\"6\" hascheckbox=\"0\" enabled=\"0\" open=\"0\" selected=\"1\">"
+        "<item text=\"y\" selected=\"1\"/></item><item text=\"z\"/></item></treecontrol>");
+  tree->LoadFromXml(element);
+  EXPECT_FALSE(tree->HasFlag(RTreeControl::ShowRoot));
+  EXPECT_TRUE(tree->HasFlag(RTreeControl::ItemChecks));
+  EXPECT_TRUE(tree->HasFlag(RTreeControl::OwnsItems));
+  EXPECT_EQ(tree->GetItemHeight(), 21);
+  EXPECT_EQ(tree->GetMinimalVisibleRows(), 0);
+  RTreeControlItem* x = tree->GetRoot()->GetChild(0);
+  EXPECT_EQ(x->state, 0x02);
+  EXPECT_EQ(tree->GetSelected(), x->GetChild(0));
+  EXPECT_EQ(tree->GetRoot()->GetChild(1)->state, RTreeItemState::Initial);
+  EXPECT_EQ(x->GetChild(0)->level, 2);
+
+  RXmlItem help;
+  tree->StoreHelpInfo(help);
+  EXPECT_EQ(Text(help.GetAttribute(RString("controlname"), RString())), "Tree-control");
+  int32_t lines = 0;
+  for (RXmlItem* line : help.GetSubItems())
+    lines += line->GetName() == RString("controlitem");
+  EXPECT_EQ(lines, 5);
+  EXPECT_EQ(Text(help.GetSubItem(help.GetSubItemCount() - 1)->GetText()),
+            "<control>Home</control> key selects the topmost item, <control>End</control> selects the last one.");
+}
+
+TEST_F(RTreeWindow, RowsShowLinesBoxesChecksAndTheSelection)
+{
+  Build(true);
+  tree->ToggleItemOpen(Find("A"));
+  tree->ToggleItemCheck(Find("A1"));
+  tree->SetSelected(Find("A1"), false);
+  Pump();
+  const int32_t left = tree->clientRect.x1;
+  // On the middle line of a row, where the branches run.
+  auto at = [&](int32_t x, int32_t row) { return Pixel(tree, left + x, tree->clientRect.y1 + row * Row + 8); };
+  const uint32_t selection = Bgra(RTreeTestStyle::SelectionColor);
+  const uint32_t line = Bgra(RTreeTestStyle::LineColor);
+  const uint32_t box = Bgra(RTreeTestStyle::BoxColor);
+  // Root in column 1: its box at 7; A in column 2: its box at 21, its check box from 30.
+  EXPECT_EQ(at(3, 0), box);
+  EXPECT_EQ(at(17, 1), box);
+  EXPECT_EQ(at(31, 1), Bgra(RTreeTestStyle::UncheckedColor));
+  // A1 in column 3: the branch from its line at 35 to 40, the check box from 44, selected.
+  EXPECT_EQ(at(35, 2), line);
+  EXPECT_EQ(at(40, 2), line);
+  EXPECT_EQ(at(45, 2), Bgra(RTreeTestStyle::CheckedColor));
+  EXPECT_EQ(at(100, 2), selection);
+  EXPECT_EQ(at(21, 2), line);  // B follows A: A's line runs on through A1's row
+  EXPECT_EQ(at(7, 2), selection);  // the root has no next sibling
+  EXPECT_NE(at(100, 1), selection);
+  // The partial last row is drawn up to the client bottom.
+  EXPECT_EQ(Pixel(tree, left + 21, tree->clientRect.y2), line);
+  SaveWindowPicture(window->Handle(), "tree.png");
+}
+
+}  // namespace

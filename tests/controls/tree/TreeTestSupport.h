@@ -3,6 +3,7 @@
 // and has tree metrics, input at row positions and XML from text.
 
 #include <cstring>
+#include <algorithm>
 #include <string>
 
 #include "controls/RControlsTestSupport.h"
@@ -73,7 +74,9 @@ protected:
     stream.Read(text.data(), int32_t(text.size()));
     // Only the element, without the declaration.
     const size_t start = text.find("?>");
-    return start == std::string::npos ? text : text.substr(start + 2);
+    std::string element = start == std::string::npos ? text : text.substr(start + 2);
+    std::erase(element, '\n');
+    return element;
   }
   static std::string Text(const RString& text)
   {
