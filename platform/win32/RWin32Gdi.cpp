@@ -169,14 +169,15 @@ RWin32ServerIcon* AddIcon(RWin32Server& s, RWin32ServerIcon icon, HICON& handle)
 
 std::shared_ptr<RWin32ServerPixels> RWin32ServerPixels::Make(int32_t width, int32_t height, int32_t bpp, bool topDown) {
   if (width < 0 || height < 0) return nullptr;
+  const int64_t stride = bpp == 32 ? int64_t{width} * 4 : bpp == 8 ? (int64_t{width} + 3) & ~int64_t{3} : width;
+  const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
+  if (stride > INT32_MAX || bytes > (uint64_t{1} << 31)) return nullptr;
   auto p = std::make_shared<RWin32ServerPixels>();
   p->width = width;
   p->height = height;
   p->bpp = bpp;
   p->topDown = topDown;
-  p->stride = bpp == 32 ? width * 4 : bpp == 8 ? (width + 3) & ~3 : width;
-  const uint64_t bytes = static_cast<uint64_t>(p->stride) * static_cast<uint64_t>(height);
-  if (bytes > (uint64_t{1} << 31)) return nullptr;
+  p->stride = static_cast<int32_t>(stride);
   try {
     p->memory.assign(static_cast<size_t>(bytes), 0);
   } catch (const std::bad_alloc&) {

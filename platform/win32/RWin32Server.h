@@ -258,6 +258,14 @@ private:
   std::vector<Notice> notices;
 };
 
+// Largest window side, and the reach of window coordinates (GDI's 27-bit space), as real
+// Windows bounds them; larger requests are clamped.
+constexpr int32_t RWin32MaxWindowSide = 32767;
+constexpr int32_t RWin32MaxCoordinate = (1 << 27) - 1;
+
+// A window rectangle of sound size and place from any requested numbers.
+RECT RWin32ServerWindowRect(int64_t x, int64_t y, int64_t width, int64_t height);
+
 // [locked] GDI helpers that the window code uses.
 HDC RWin32ServerMakeWindowDc(RWin32Server& server, RWin32ServerWindow& window, const RWin32ServerRegion* area);
 void RWin32ServerMakeStock(RWin32Server& server);
