@@ -39,7 +39,8 @@ class RDialogScript : public REventTarget
 public:
   using Step = std::function<void(RControl* dialog)>;
 
-  // Steps run one by one, each once a dialog other than the one before is shown.
+  // Steps run one by one, each once a dialog other than the ones before is shown (null
+  // when none shows up).
   void Start(RControl* poster, std::vector<Step> script)
   {
     steps = std::move(script);
@@ -78,11 +79,13 @@ public:
     const int32_t sx = r.left + target->windowX + target->width / 2;
     const int32_t sy = r.top + target->windowY + target->height / 2;
     RWin32TestDriver::Click(RWin32TestDriver::Left, sx, sy);
+    dialog->ProcessPendingMessages();
   }
-  static void PressKey(int32_t vk)
+  static void PressKey(RControl* dialog, int32_t vk)
   {
     RWin32TestDriver::KeyDown(vk);
     RWin32TestDriver::KeyUp(vk);
+    dialog->ProcessPendingMessages();
   }
 
   std::vector<RControl*> acted;
@@ -93,15 +96,19 @@ private:
   {
     if (next >= steps.size())
       return 0;
+    // Posted again first: a step may start a modal loop in which the next step runs.
     RControl* dialog = NewestDialog();
-    if (dialog || ++tries > 5000)
+    if (!dialog && ++tries <= 5000)
     {
-      tries = 0;
-      acted.push_back(dialog);
-      steps[next++](dialog);
+      owner->PostNotify();
+      return 0;
     }
+    tries = 0;
+    acted.push_back(dialog);
+    const size_t index = next++;
     if (next < steps.size())
       owner->PostNotify();
+    steps[index](dialog);
     return 0;
   }
 

@@ -89,13 +89,12 @@ TEST_F(RMessageWindows, EachBoxIsAnsweredByItsButtons)
         steps.push_back([&](RControl* d) { inspect(d); RDialogScript::ClickNamed(d, "Button2"); });
         break;
       case Answer::Enter:
-        steps.push_back([&](RControl* d) { inspect(d); RDialogScript::PressKey(VK_RETURN); });
+        steps.push_back([&](RControl* d) { inspect(d); RDialogScript::PressKey(d, VK_RETURN); });
         break;
       case Answer::EscapeThenClose:
         steps.push_back([&](RControl* d) {
           inspect(d);
-          RDialogScript::PressKey(VK_ESCAPE);
-          d->ProcessPendingMessages();
+          RDialogScript::PressKey(d, VK_ESCAPE);
           seen.openAfterEscape = IsWindowVisible(HandleOf(d));
           d->CloseByUser();
         });
