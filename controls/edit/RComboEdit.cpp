@@ -1,5 +1,7 @@
 #include "controls/edit/RComboEdit.h"
 
+#include <algorithm>
+
 #include "controls/button/RButton.h"
 #include "controls/value/RControlValue.h"
 #include "foundation/RSynchronizationObjectGuard.h"
@@ -24,12 +26,21 @@ RComboEdit::RComboEdit(RControl* parent, const RString& name, const RString& ini
   menuButton->useParentHelp = true;
   menuButton->tabStop = false;
   menuButton->OnButtonClick.AddHandler(this, &RComboEdit::OnButtonClick);
+  // As narrow as its icon lets it be, not the width of a dialog button.
+  menuButton->autoSize = false;
   right->AddControl(menuButton);
 }
 
 RComboEdit::~RComboEdit()
 {
   menu.reset();
+}
+
+void RComboEdit::UpdateLayout()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  menuButton->width = std::max(menuButton->minWidth, 1);
+  REdit::UpdateLayout();
 }
 
 int32_t RComboEdit::SetItems(const std::vector<RString>& texts)

@@ -27,6 +27,7 @@ public:
   void LoadFromXml(RXmlItem& item) override;
   void StoreHelpInfo(RXmlItem& item) override;
   int32_t ProcessEvent(RSystemEvent* event) override;
+  void UpdateLayout() override;
 
   // Replaces the list; returns the number of items.
   int32_t SetItems(const std::vector<RString>& texts);
