@@ -8,6 +8,7 @@
 #include "controls/edit/RComboEdit.h"
 #include "controls/edit/REdit.h"
 #include "controls/edit/RKeyboardControl.h"
+#include "controls/menu/RMenu.h"
 #include "styles/GeneratedStylesSupport.h"
 
 namespace {
@@ -69,8 +70,18 @@ TEST_F(RTexturedEdits, TypedTextSelectionAndCaretShowInEveryStyle)
     Pump();
     EXPECT_EQ(typed->GetText(), RString("Typed text"));
     EXPECT_EQ(typed->GetSelectionEnd(), 6);
-    Driver::UseRealClock();
     SaveWindowPicture(window->Handle(), (std::string("controls-edit-") + name + ".png").c_str());
+    // The context menu over the selection: every item but none of them disabled here.
+    Driver::AdvanceClock(1000);
+    Driver::Click(Driver::Right, at.x, at.y);
+    Pump();
+    RMenu* menu = typed->GetContextMenu();
+    ASSERT_NE(menu, nullptr) << name;
+    EXPECT_TRUE(menu->visible) << name;
+    EXPECT_EQ(menu->GetItemCount(), 4) << name;
+    SaveWindowPicture(RWindowSystemMSWindows::GetDescriptor(menu)->hwnd,
+                      (std::string("controls-edit-menu-") + name + ".png").c_str());
+    Driver::UseRealClock();
     window.reset();
   }
 }
