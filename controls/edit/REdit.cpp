@@ -86,6 +86,7 @@ RMultiLineEdit::RMultiLineEdit(RControl* parent, const RString& name, const RStr
   layoutRatioX = 100;
   layoutRatioY = 100;
   UpdateLines();
+  UpdateScrollBars();
 }
 
 // Reading.
@@ -364,6 +365,7 @@ void REdit::SetOption(Option option, bool on)
   if (option == OptionMultiLine || option == OptionWrapLines)
   {
     UpdateLines();
+    UpdateScrollBars();
     Redraw();
   }
   else
