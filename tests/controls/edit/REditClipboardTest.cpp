@@ -149,6 +149,17 @@ TEST_F(REditClipboard, ClipboardFailuresAreShownAndChangeNothing)
   EXPECT_EQ(boxes[1].text.rfind(u"Error accessing clipboard. ", 0), 0u);
   EXPECT_EQ(Text(edit->GetText()), u"abc");
   EXPECT_TRUE(edit->HasSelection());
+  // The dialog layer's presenter takes the failure in place of the plain message box.
+  static std::vector<std::pair<REdit*, std::u16string>> shown;
+  shown.clear();
+  REdit::errorPresenter = [](REdit* owner, const RString& message) { shown.emplace_back(owner, Text(message)); };
+  Driver::LockClipboard(true);
+  Run(CtrlKey('V'));
+  Driver::LockClipboard(false);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, edit);
+  EXPECT_EQ(shown[0].second.rfind(u"Error accessing clipboard. ", 0), 0u);
+  EXPECT_EQ(Driver::MessageBoxes().size(), 2u);
 }
 
 TEST_F(REditClipboard, TheContextMenuOffersWhatMayBeUsed)
