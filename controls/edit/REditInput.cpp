@@ -542,6 +542,7 @@ void REdit::ShowKeyboard()
   auto* shell = new RWindow(this, "Keyboard", "Keyboard", false);
   shell->closeOnDeactivate = true;
   shell->moveToScreenCenter = false;
+  shell->SetCaptionType(CaptionNone);
   auto* keyboard = new RKeyboardControl(shell, "Keyboard", filter, (options & OptionMultiLine) != 0);
   shell->SetClientControl(keyboard);
   auto* edit = new REdit(keyboard, "Edit", text, false);

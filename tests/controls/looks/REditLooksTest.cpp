@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/ControlTestSupport.h"
+#include "controls/button/RButton.h"
 #include "controls/edit/RComboEdit.h"
 #include "controls/edit/REdit.h"
 #include "controls/edit/RKeyboardControl.h"
@@ -17,6 +18,13 @@ using Driver = RWin32TestDriver;
 
 class RTexturedEdits : public RControlWindowTest
 {
+protected:
+  void Run(int32_t key)
+  {
+    Driver::KeyDown(key);
+    Driver::KeyUp(key);
+    Pump();
+  }
 };
 
 TEST_F(RTexturedEdits, TypedTextSelectionAndCaretShowInEveryStyle)
@@ -81,6 +89,19 @@ TEST_F(RTexturedEdits, TypedTextSelectionAndCaretShowInEveryStyle)
     EXPECT_EQ(menu->GetItemCount(), 4) << name;
     SaveWindowPicture(RWindowSystemMSWindows::GetDescriptor(menu)->hwnd,
                       (std::string("controls-edit-menu-") + name + ".png").c_str());
+    Run(VK_ESCAPE);
+    // The key button opens the keyboard window over the edit.
+    RButton* key = typed->GetKeyButton();
+    POINT keyAt{key->windowX + key->GetDisplayWidth() / 2, key->windowY + key->GetDisplayHeight() / 2};
+    ClientToScreen(window->Handle(), &keyAt);
+    Driver::AdvanceClock(1000);
+    Driver::Click(Driver::Left, keyAt.x, keyAt.y);
+    Pump();
+    RWindow* keys = typed->GetKeyboardWindow();
+    ASSERT_NE(keys, nullptr) << name;
+    EXPECT_TRUE(keys->IsWindowVisible()) << name;
+    SaveWindowPicture(RWindowSystemMSWindows::GetDescriptor(keys)->hwnd,
+                      (std::string("controls-edit-keyboard-") + name + ".png").c_str());
     Driver::UseRealClock();
     window.reset();
   }
