@@ -771,7 +771,11 @@ public:
       if (index < 0)
         continue;
       if (HasFlag(ItemChecks) && ((*items)[index]->state & RListBoxItemBase::HasCheckBox))
-        SetItemCheck(index, int32_t(RString::ToInteger(child->GetAttribute(RString("check"), RString("0")))), true);
+      {
+        // A stored check outside 0 to 2 is clamped, never wrapped into another state.
+        const int64_t check = RString::ToInteger(child->GetAttribute(RString("check"), RString("0")));
+        SetItemCheck(index, int32_t(std::clamp<int64_t>(check, 0, 2)), true);
+      }
       SetItemSelected(index, RString::ToInteger(child->GetAttribute(RString("selected"), RString("0"))) != 0, true);
     }
   }
