@@ -293,3 +293,37 @@ TEST_F(RMenuWindow, AMenuPictureIsWritten)
 }
 
 }  // namespace
+
+// The value controls' step menu is a popup menu: choosing an entry sets the value's step.
+#include "controls/value/RValueButton.h"
+#include "foundation/RStringList.h"
+#include "values/RValueList.h"
+
+namespace {
+
+TEST_F(RMenuWindow, AValueControlsStepMenuIsAPopupMenu)
+{
+  using TextList = RValueList<RString, const RStringList&, int>;
+  RMenu::InstallValueMenuHooks();
+  RStringList texts;
+  for (const char* t : {"Low", "Mid", "High"})
+    texts.Add(RString(t));
+  auto* button = Place(new RValueButton(window.get(), "steps", new TextList(RBinding<int>(0), texts, 3), true), 20,
+                       40, 120, 24);
+  Show();
+  Driver::MoveMouse(300, 250);
+  button->ShowValueMenu();
+  Pump();
+  auto* menu = dynamic_cast<RMenu*>(button->GetValueMenu());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->visible);
+  ASSERT_EQ(menu->GetItemCount(), 3);
+  EXPECT_EQ(menu->GetItem(2)->GetContent().GetText(), RString("High"));
+  Stroke(VK_DOWN);
+  Stroke(VK_DOWN);
+  Stroke(VK_RETURN);
+  EXPECT_FALSE(menu->visible);
+  EXPECT_EQ(button->GetValue()->GetStepIndex(), 2);
+}
+
+}  // namespace
