@@ -93,6 +93,20 @@ RBitmap* RCheckBox::GetStateImage(int32_t state, uint8_t& alpha)
   return images[state];
 }
 
+void RCheckBox::GetCheckLook(bool& radio, int8_t& state)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 0);
+  radio = group != nullptr;
+  state = ClampState(*statePointer);
+}
+
+const RBitmap* RCheckBox::GetOwnStatePicture(int8_t state, uint8_t& alpha)
+{
+  if (state < CheckBoxOff || state > CheckBoxGrayed)
+    return nullptr;
+  return GetStateImage(state, alpha);
+}
+
 void RCheckBox::SetThreeState(bool value)
 {
   {

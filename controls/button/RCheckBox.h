@@ -4,6 +4,7 @@
 
 #include "foundation/RList.h"
 #include "values/RValue.h"
+#include "windowing/control/RButtonFamilyInterfaces.h"
 #include "windowing/control/RControlContent.h"
 
 class RBitmap;
@@ -12,7 +13,7 @@ class RCheckBoxGroup;
 // A content with a box at its left that the style draws in the box's state: off, on or (for a
 // three-state box) grayed. The state is the box's own byte or a bound outside byte; in a
 // group exactly the last chosen box is on. [GUI thread]
-class RCheckBox : public RControlContent
+class RCheckBox : public RControlContent, public RCheckBoxInterface
 {
 public:
   // A state outside 0..2 is clamped into it, a bound variable included.
@@ -37,6 +38,8 @@ public:
   // The box's own picture for the state (none: the style's) and its alpha; throws for a
   // state outside 0..2.
   RBitmap* GetStateImage(int32_t state, uint8_t& alpha);
+  void GetCheckLook(bool& radio, int8_t& state) override;
+  const RBitmap* GetOwnStatePicture(int8_t state, uint8_t& alpha) override;
   void SetThreeState(bool value);
   bool IsThreeState() const { return threeState; }
   RCheckBoxGroup* GetGroup() const { return group; }

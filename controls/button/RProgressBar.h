@@ -1,11 +1,12 @@
 #pragma once
 
+#include "windowing/control/RButtonFamilyInterfaces.h"
 #include "windowing/control/RControl.h"
 
 // Shows a position between a minimum and a maximum as a bar the style fills and a whole
 // percentage over it. Advancing it repaints only the strip between the old and the new fill
 // edge unless the shown percentage changes. [GUI thread]
-class RProgressBar : public RControl
+class RProgressBar : public RControl, public RProgressBarInterface
 {
 public:
   RProgressBar(RControl* parent, const RString& name, double minimum, double maximum);
@@ -19,7 +20,7 @@ public:
 
   // (value - minimum) / (maximum - minimum), not clamped; 1 for an empty range.
   double GetRelativeValue(double value);
-  double GetRelativePosition();
+  double GetRelativePosition() override;
   // The position of the bar's value; RControl::SetPosition still places the control.
   void SetPosition(double value);
   using RControl::SetPosition;

@@ -19,3 +19,8 @@ public:
   RStaticMultiLine(RControl* parent, const RString& name, const RString& text, int32_t textStyle);
   RStaticMultiLine(RControl* parent, const RString& name, const RSharedContentData& content);
 };
+
+// Adds a row to the owner's form: a label showing the content, named after the control plus
+// "Label", in the first column and the control stretching in the second. The form is the
+// owner's last layout, or a new two-column grid when it has none. Returns the label.
+RStatic* AddLabelledRow(RControl* owner, const RSharedContentData& content, RControl* control);

@@ -124,6 +124,16 @@ void RControlValue::CancelMouseCapture()
   valueFlags &= uint8_t(~Dragging);
 }
 
+bool RControlValue::EndLostDrag(const RSystemEvent& event)
+{
+  constexpr uint8_t buttons = RSystemEvent::LeftButton | RSystemEvent::MiddleButton | RSystemEvent::RightButton;
+  if (event.type != RSystemEvent::MouseMove || (event.state & buttons) || !(valueFlags & (Dragging | KindBit5)))
+    return false;
+  valueFlags &= uint8_t(~Dragging);
+  leftPressed = middlePressed = rightPressed = false;
+  return true;
+}
+
 void RControlValue::Changed()
 {
   Invalidate();
@@ -178,6 +188,19 @@ double RControlValue::GetDrawnPosition(bool second)
   RValue* target = second ? maxValue : value;
   const double p = target ? target->Get01() : 0.0;
   return p >= 0.0 ? (p > 1.0 ? 1.0 : p) : 0.0;
+}
+
+bool RControlValue::GetDrawnRange(double& low, double& high)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 0);
+  if (!value)
+  {
+    low = high = 0.0;
+    return false;
+  }
+  low = GetDrawnPosition(false);
+  high = maxValue ? GetDrawnPosition(true) : low;
+  return true;
 }
 
 bool RControlValue::IsDiscrete()
@@ -390,7 +413,7 @@ int32_t RControlValue::ProcessRelativeDrag(RSystemEvent* event, bool restoreKeys
   {
   case RSystemEvent::MouseMove:
   {
-    if (!dragging)
+    if (!dragging || EndLostDrag(*event))
       return -1;
     const int32_t x = LocalX(*event);
     const int32_t y = LocalY(*event);

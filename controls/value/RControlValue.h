@@ -6,6 +6,7 @@
 #include "foundation/RList.h"
 #include "values/RValue.h"
 #include "windowing/control/RControlContent.h"
+#include "windowing/control/RValueControlInterface.h"
 
 class RControlValue;
 struct ROnNotifyParams;
@@ -36,7 +37,7 @@ struct RValuePopupHooks
 // controls, a second value, its top limit). It shows the value's text as its content and
 // changes the values only through its value operations, each of which invalidates the
 // control and posts its notify event when the value changed. [GUI thread]
-class RControlValue : public RControlContent
+class RControlValue : public RControlContent, public RValueControlInterface
 {
 public:
   // Bits of valueFlags.
@@ -70,6 +71,7 @@ public:
   bool SetNormalizedValue(double x, bool second);
   bool ResetToDefault();
   bool IsDiscrete();
+  bool GetDrawnRange(double& low, double& high) override;
   bool CycleStep(int32_t delta);
 
   // Opens the text entry for the value or the maximum value.
@@ -131,6 +133,9 @@ protected:
   void StartDrag(const RSystemEvent& event);
   // The saved position back into the value (or the maximum value).
   void RestoreSavedPosition(bool second);
+  // A move with no mouse button down ends a drag whose release went elsewhere (out of the
+  // window); true when it did.
+  bool EndLostDrag(const RSystemEvent& event);
   // Invalidate and notify after a change made outside the value operations.
   void Changed();
   // Set up as every value kind is: its control kind, the style's default size, minimal
@@ -149,7 +154,6 @@ protected:
   // event's point lies in a knob's value text.
   int32_t ProcessRotaryEvent(RSystemEvent* event, bool onText);
   bool IsShiftDown() { return (GetMouseKeyState() & RSystemEvent::Shift) != 0; }
-
 
 private:
   void DeleteOwnedValues();

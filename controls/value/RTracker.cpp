@@ -21,19 +21,6 @@ void RTracker::CancelMouseCapture()
   valueFlags &= uint8_t(~KindBit5);
 }
 
-bool RTracker::GetRange(double& low, double& high)
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 0);
-  if (!value)
-  {
-    low = high = 0.0;
-    return false;
-  }
-  low = GetDrawnPosition(false);
-  high = maxValue ? GetDrawnPosition(true) : low;
-  return true;
-}
-
 bool RTracker::IsOnText(int32_t x, int32_t y)
 {
   if (!(valueFlags & KindBit6))
@@ -100,6 +87,11 @@ int32_t RTracker::ProcessEvent(RSystemEvent* event)
     StartRelativeDrag(*event);
     return 1;
   case RSystemEvent::MouseMove:
+    if (EndLostDrag(*event))
+    {
+      valueFlags &= uint8_t(~KindBit5);
+      break;
+    }
     if (valueFlags & Dragging)
     {
       StepValue(lastY - LocalY(*event), second);

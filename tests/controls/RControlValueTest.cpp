@@ -2,9 +2,12 @@
 // ownership and help; the knob's caption and the controls' looks.
 
 #include <cmath>
+#include <list>
 
 #include "ValueControlTestSupport.h"
+#include "controls/panel/RSelector.h"
 #include "controls/value/RKnob.h"
+#include "controls/value/RSwitcher.h"
 #include "controls/value/RTracker.h"
 #include "controls/value/RValueButton.h"
 #include "foundation/RStringList.h"
@@ -31,12 +34,13 @@ protected:
   // n step texts: "<word> i" when a word is given, else the bare numbers.
   TextList* Steps(int32_t n, const char* word)
   {
-    texts.Clear();
+    RStringList& texts = lists.emplace_back();
     for (int32_t i = 1; i <= n; ++i)
       texts.Add(word ? RString(word) + RString(" ") + RString::FromInteger(i) : RString::FromInteger(i));
     return new TextList(RBinding<int>(0), texts, n);
   }
-  RStringList texts;
+  // The texts of every list value made; each list lives as long as the test.
+  std::list<RStringList> lists;
 };
 
 TEST_F(RValueControlBase, NormalizedPositionsAreClampedAndRepeatedOnesPostNothing)
@@ -434,6 +438,13 @@ TEST_F(RValueControlBase, ThePictureShowsEveryKindInItsStates)
   auto* stepped = new RValueButton(window.get(), "stepped", Steps(4, "Mode"), true);
   stepped->SetPosition(10, 200);
   stepped->SetSize(200, 24);
+  auto* switcher = new RSwitcher(window.get(), "switcher", new RValueInt(RBinding<int>(3), 0, 9), true);
+  switcher->SetPosition(10, 230);
+  switcher->SetSize(200, 24);
+  auto* selector = new RSelector(window.get(), "selector", Steps(3, "Band"), true);
+  selector->SetPosition(10, 262);
+  selector->SetSize(240, 24);
+  selector->SetSelected(RBinding<int32_t>(1), false);
   window->ShowWindow();
   Pump();
   tracker->SetFocus();

@@ -1,11 +1,11 @@
 #pragma once
-// A shown test window with a font for the standard controls, input at control positions and
+// A test window with a font for the standard controls, input at control positions and
 // a recorder of the events the controls post.
 
 #include <vector>
 
+#include "controls/ControlTestSupport.h"
 #include "graphics/font/RFont.h"
-#include "windowing/RWindowTestSupport.h"
 
 // Counts what reaches its handlers.
 struct REventRecorder : REventTarget
@@ -24,7 +24,7 @@ struct REventRecorder : REventTarget
   std::vector<REventTarget*> notifies;
 };
 
-class RControlsTest : public RWindowSystemTest
+class RControlsTest : public RControlWindowTest
 {
   struct FontFile : RFontDescriptor
   {
@@ -36,16 +36,11 @@ protected:
 
   void SetUp() override
   {
-    RWindowSystemTest::SetUp();
+    RControlWindowTest::SetUp();
     font.LoadFromFile(FontFile());
     font.SetSize(-13, -13);
     style->font = &font;
-    window = std::make_unique<RTestWindow>(WindowX, WindowY, 400, 300);
-  }
-  void TearDown() override
-  {
-    window.reset();
-    RWindowSystemTest::TearDown();
+    MakeWindow(400, 300);
   }
   // Places the control in the window's client area (below the caption).
   template <class C>
@@ -54,11 +49,6 @@ protected:
     control->SetPosition(x, y);
     control->SetSize(w, h);
     return control;
-  }
-  void Show()
-  {
-    window->ShowWindow();
-    Pump();
   }
   // Screen position of a point of the control.
   static int32_t ScreenX(RControl* control, int32_t x) { return WindowX + control->windowX + x; }
@@ -88,9 +78,6 @@ protected:
     return Driver::ReadWindowPixel(window->Handle(), control->windowX + x, control->windowY + y) | 0xFF000000u;
   }
 
-  static constexpr int32_t WindowX = 100;
-  static constexpr int32_t WindowY = 100;
   RFont font;
-  std::unique_ptr<RTestWindow> window;
   REventRecorder recorder;
 };

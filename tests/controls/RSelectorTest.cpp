@@ -75,20 +75,30 @@ TEST_F(RSelectorWindow, ClicksAndKeysChooseAndTheValueFollows)
 
 TEST_F(RSelectorWindow, ChoicesShareTheLengthWithTheRemainderAtTheEnd)
 {
-  selector->SetSize(10, 30);
-  selector->UpdateRectangles();
-  const int32_t widths[] = {3, 3, 4};
-  int32_t x = 0;
-  for (int32_t i = 0; i < 3; ++i)
+  for (const bool vertical : {false, true})
   {
-    const RRectangle r = selector->GetChoiceRectangle(i);
-    EXPECT_EQ(r.x1, x);
-    EXPECT_EQ(r.x2 - r.x1 + 1, widths[i]);
-    EXPECT_EQ(selector->GetChoiceAt(r.x2, 5), i);
-    x += widths[i];
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    selector->vertical = vertical;
+    selector->SetSize(vertical ? 30 : 10, vertical ? 10 : 30);
+    selector->UpdateRectangles();
+    const int32_t lengths[] = {3, 3, 4};
+    int32_t at = 0;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+      const RRectangle r = selector->GetChoiceRectangle(i);
+      const int32_t start = vertical ? r.y1 : r.x1;
+      const int32_t end = vertical ? r.y2 : r.x2;
+      EXPECT_EQ(start, at);
+      EXPECT_EQ(end - start + 1, lengths[i]);
+      // Across the axis every choice spans the control.
+      EXPECT_EQ(vertical ? r.x2 : r.y2, 29);
+      EXPECT_EQ(vertical ? selector->GetChoiceAt(5, end) : selector->GetChoiceAt(end, 5), i);
+      at += lengths[i];
+    }
+    EXPECT_EQ(selector->GetChoiceRectangle(3).x2, -1);
+    EXPECT_EQ(selector->GetChoiceRectangle(-1).x2, -1);
+    EXPECT_EQ(vertical ? selector->GetChoiceAt(5, 10) : selector->GetChoiceAt(10, 5), -1);
   }
-  EXPECT_EQ(selector->GetChoiceRectangle(3).x2, -1);
-  EXPECT_EQ(selector->GetChoiceAt(10, 5), -1);
 }
 
 TEST_F(RSelectorWindow, ABoundIndexIsClampedAndSetsTheValue)
@@ -165,6 +175,19 @@ TEST_F(RSelectorWindow, TheSelectedChoiceIsFilled)
   EXPECT_NE(chosen, hovered);
   SaveWindowPicture(window->Handle(), "selector.png");
   style->font = nullptr;
+}
+
+TEST_F(RSelectorWindow, TheGradientLookShadesTheSelectedChoiceAcrossItsHeight)
+{
+  selector->gradientSelection = true;
+  ClickAt(120);
+  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(window->Handle());
+  const int32_t x = selector->windowX + 104;
+  const uint32_t edge = image.At(x, selector->windowY);
+  const uint32_t middle = image.At(x, selector->windowY + 15);
+  EXPECT_NE(edge, middle);
+  // The other choices are not shaded.
+  EXPECT_EQ(image.At(selector->windowX + 4, selector->windowY), image.At(selector->windowX + 4, selector->windowY + 15));
 }
 
 }  // namespace

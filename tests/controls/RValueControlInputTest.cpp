@@ -284,6 +284,37 @@ TEST_F(RValueControlWindow, APressedTrackerIsDrawnClickedAndAZeroTrackGivesItsSt
             Bgra(RTestStyle::ColorFor(ControlTypeTracker, RDrawStateEnabled | RDrawStateFocused)));
 }
 
+TEST_F(RValueControlWindow, ADragReleasedOutsideTheWindowEndsThere)
+{
+  RLoggingValue knobValue;
+  RLoggingValue trackerValue;
+  auto* knob = new RKnob(window.get(), "knob", &knobValue, false);
+  auto* tracker = new RTracker(window.get(), "tracker", &trackerValue, false);
+  Place(knob);
+  tracker->SetPosition(20, 120);
+  tracker->SetSize(221, 40);
+  Pump();
+  for (RControlValue* control : {static_cast<RControlValue*>(knob), static_cast<RControlValue*>(tracker)})
+  {
+    SCOPED_TRACE(Utf8(control->GetName()));
+    Driver::AdvanceClock(1000);
+    Driver::PressButton(Driver::Left, ScreenX(control, 20), ScreenY(control, 20));
+    Pump();
+    // Out of the window, released there, then back over the control without a button.
+    Driver::MoveMouse(ScreenX(control, 20), 50);
+    Pump();
+    Driver::ReleaseButton(Driver::Left, ScreenX(control, 20), 50);
+    Pump();
+    const double released = control->GetValue()->Get01();
+    Driver::MoveMouse(ScreenX(control, 150), ScreenY(control, 10));
+    Pump();
+    Driver::MoveMouse(ScreenX(control, 100), ScreenY(control, 30));
+    Pump();
+    EXPECT_DOUBLE_EQ(control->GetValue()->Get01(), released);
+    EXPECT_EQ(control->valueFlags & (RControlValue::Dragging | RControlValue::KindBit5), 0);
+  }
+}
+
 struct CursorCase
 {
   const char* name;

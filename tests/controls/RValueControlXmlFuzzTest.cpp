@@ -7,6 +7,7 @@
 #include "ValueControlTestSupport.h"
 #include "controls/panel/RSelector.h"
 #include "controls/value/RKnob.h"
+#include "controls/value/RSwitcher.h"
 #include "controls/value/RTracker.h"
 #include "controls/value/RValueButton.h"
 #include "foundation/RException.h"
@@ -44,8 +45,11 @@ TEST_F(RValueControlXmlFuzz, RandomElementsAndStatesLeaveUsableControls)
   for (int32_t round = 0; round < 400 && std::chrono::steady_clock::now() < deadline; ++round)
   {
     RControlValue* control = nullptr;
-    switch (random.Below(4))
+    switch (random.Below(5))
     {
+    case 4:
+      control = new RSwitcher(window.get(), "switcher", nullptr, false);
+      break;
     case 0:
       control = new RKnob(window.get(), "knob", nullptr, false);
       break;
@@ -88,7 +92,7 @@ TEST_F(RValueControlXmlFuzz, RandomElementsAndStatesLeaveUsableControls)
     {
       double low = -1;
       double high = -1;
-      tracker->GetRange(low, high);
+      tracker->GetDrawnRange(low, high);
       EXPECT_TRUE(low >= 0.0 && low <= 1.0 && high >= 0.0 && high <= 1.0) << round << " " << low << " " << high;
     }
     control->StepValue(int32_t(random.Below(200)) - 100, random.Below(2) != 0);

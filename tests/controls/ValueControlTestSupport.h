@@ -104,18 +104,10 @@ protected:
 
   void SetUp() override
   {
-    // As the window-system fixture sets up, with the value controls' style.
-    RWin32TestDriver::Reset();
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    savedDataHome = saved ? std::string(saved) : std::string("\1");
-    ::setenv("XDG_DATA_HOME", dataHome.GetPath().c_str(), 1);
     valueStyle = new RValueTestStyle;
     style = valueStyle;
-    module = std::make_unique<RWindowsModule>();
     tablet = new RTabletWindowSystem;
-    RWindows::CreateWindows(module.get(), style, tablet);
-    windows = RWindows::Get();
-    system = tablet;
+    StartWindows(style, tablet);
     RWin32TestDriver::SetVirtualClock(1000);
     log = &popups;
     RControlValue::popupHooks.openTextEntry = &OpenTextEntry;

@@ -82,14 +82,20 @@ class RWindowSystemTest : public ::testing::Test
 protected:
   void SetUp() override
   {
+    style = CreateStyle();
+    StartWindows(style, nullptr);
+  }
+  // The window system over the driver with the style (and the system, none for the
+  // default one), both passing to RWindows.
+  void StartWindows(RStyle* withStyle, RWindowSystemMSWindows* withSystem)
+  {
     RWin32TestDriver::Reset();
     // Window state files go to a folder of the test's own.
     const char* saved = std::getenv("XDG_DATA_HOME");
     savedDataHome = saved ? std::string(saved) : std::string("\1");
     ::setenv("XDG_DATA_HOME", dataHome.GetPath().c_str(), 1);
-    style = CreateStyle();
     module = std::make_unique<RWindowsModule>();
-    RWindows::CreateWindows(module.get(), style, nullptr);
+    RWindows::CreateWindows(module.get(), withStyle, withSystem);
     windows = RWindows::Get();
     system = static_cast<RWindowSystemMSWindows*>(windows->GetWindowSystem());
   }

@@ -3,35 +3,7 @@
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "graphics/drawer/RDrawer.h"
-#include "windowing/control/RControlRenderer.h"
-
-namespace
-{
-// A drawer for measuring the control, made and deleted by its style's renderer.
-class MeasuringDrawer
-{
-public:
-  explicit MeasuringDrawer(RControl* control)
-  {
-    RStyle* style = control->GetStyle();
-    renderer = style ? style->GetDrawerProvider(control) : nullptr;
-    if (renderer)
-      drawer = renderer->CreateDrawer(control);
-  }
-  ~MeasuringDrawer()
-  {
-    if (drawer)
-      renderer->DeleteDrawer(drawer);
-  }
-  MeasuringDrawer(const MeasuringDrawer&) = delete;
-  MeasuringDrawer& operator=(const MeasuringDrawer&) = delete;
-  RDrawer* Get() const { return drawer; }
-
-private:
-  RRenderer_RBitmap* renderer = nullptr;
-  RDrawer* drawer = nullptr;
-};
-}  // namespace
+#include "windowing/control/RMeasuringDrawer.h"
 
 RControlContent::RControlContent(RControl* parent, const RString& name, const RSharedContentData& value)
     : RControl(parent, name), content(value)
@@ -61,7 +33,7 @@ void RControlContent::GetContentSize(int32_t& w, int32_t& h)
 {
   RSynchronizationObjectGuard tree(TreeLock(), 0);
   RSynchronizerGuard own(contentLock);
-  MeasuringDrawer drawer(this);
+  RMeasuringDrawer drawer(this);
   w = h = 0;
   if (!drawer.Get())
     return;
@@ -79,7 +51,7 @@ int32_t RControlContent::ComputePlasticSize(bool heightGiven, int32_t size)
 {
   RSynchronizationObjectGuard tree(TreeLock(), 0);
   RSynchronizerGuard own(contentLock);
-  MeasuringDrawer drawer(this);
+  RMeasuringDrawer drawer(this);
   if (!drawer.Get())
     return 0;
   const RSharedContentData shown = GetContent();

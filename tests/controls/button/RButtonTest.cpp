@@ -50,6 +50,36 @@ TEST_F(RButtons, MouseInputClicksOnlyOnAReleaseOverTheButton)
   EXPECT_EQ(button->GetCursorAt(1, 1, cursor), StdCursorLink);
 }
 
+TEST_F(RButtons, EachReleaseOfADoubleClickClicks)
+{
+  struct Case
+  {
+    const char* name;
+    int32_t gapMs;
+    bool switchable;
+    size_t clicks;
+    bool switchedAfter;
+  };
+  const Case cases[] = {{"double click", 50, false, 2, false},
+                        {"double click toggles twice", 50, true, 2, false},
+                        {"two slow clicks", 2000, true, 2, false}};
+  Driver::SetVirtualClock(1000);
+  RButton* button = MakeButton("b");
+  Show();
+  for (const Case& c : cases)
+  {
+    button->SetSwitchable(c.switchable);
+    Driver::AdvanceClock(5000);
+    recorder.clicks.clear();
+    ClickAt(button);
+    Driver::AdvanceClock(c.gapMs);
+    ClickAt(button);
+    EXPECT_EQ(recorder.clicks.size(), c.clicks) << c.name;
+    EXPECT_EQ(button->IsSwitched(), c.switchedAfter) << c.name;
+    EXPECT_FALSE(button->GetDrawState() & RDrawStateClicked) << c.name;
+  }
+}
+
 TEST_F(RButtons, EnterClicksTheFocusedButtonOnKeyUp)
 {
   RButton* button = MakeButton("b");

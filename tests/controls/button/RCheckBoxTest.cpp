@@ -66,6 +66,21 @@ TEST_F(RCheckBoxes, ClicksStepTheStateOnThePress)
   }
 }
 
+TEST_F(RCheckBoxes, TheSecondPressOfADoubleClickTogglesAgain)
+{
+  RCheckBox* box = MakeBox("box", 20);
+  box->SetThreeState(true);
+  Show();
+  ClickAt(box);
+  EXPECT_EQ(box->GetState(), 1);
+  // The box leaves the double click untaken; it comes back as a press.
+  Driver::AdvanceClock(50);
+  ClickAt(box);
+  EXPECT_EQ(box->GetState(), 2);
+  Pump();
+  EXPECT_EQ(recorder.notifies.size(), 2u);
+}
+
 TEST_F(RCheckBoxes, EveryEnterKeyDownToggles)
 {
   RCheckBox* box = MakeBox("box", 20);

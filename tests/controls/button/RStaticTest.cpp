@@ -4,6 +4,7 @@
 #include "controls/button/RSpacer.h"
 #include "controls/button/RStatic.h"
 #include "windowing/layout/RLayout.h"
+#include "windowing/layout/RLayoutGrid.h"
 
 namespace {
 
@@ -100,6 +101,28 @@ TEST_F(RStatics, AMultiLineStaticWrapsItsText)
     if (c.width == 120)
       SaveWindowPicture(window->Handle(), "controls-static-multiline.png");
   }
+}
+
+TEST_F(RStatics, LabelledRowsFillOneTwoColumnGrid)
+{
+  auto* first = new RLoggingControl(window.get(), "Name", 0, 0, 50, 20);
+  auto* second = new RLoggingControl(window.get(), "Size", 0, 0, 50, 20);
+  RStatic* a = AddLabelledRow(window.get(), Text("Name:"), first);
+  RStatic* b = AddLabelledRow(window.get(), Text("Size in bytes:"), second);
+  ASSERT_EQ(window->layouts.GetCount(), 1);
+  EXPECT_NE(dynamic_cast<RLayoutGrid*>(window->layouts[0]), nullptr);
+  EXPECT_EQ(a->GetName(), RString("NameLabel"));
+  EXPECT_EQ(b->GetName(), RString("SizeLabel"));
+  EXPECT_EQ(first->label, a);
+  EXPECT_EQ(first->layoutRatioX, 100);
+  EXPECT_EQ(a->layoutRatioX, 0);
+  Show();
+  // Labels in the first column, controls in the second, one row each.
+  EXPECT_EQ(a->GetPositionX(), b->GetPositionX());
+  EXPECT_EQ(first->GetPositionX(), second->GetPositionX());
+  EXPECT_GT(first->GetPositionX(), a->GetPositionX());
+  EXPECT_GT(second->GetPositionY(), first->GetPositionY());
+  EXPECT_GE(first->GetPositionX(), b->GetPositionX() + b->width);
 }
 
 }  // namespace

@@ -54,7 +54,11 @@ protected:
     std::string s;
     for (int32_t i = 0; i < list->GetItemCount(); ++i)
       if (list->IsItemSelected(i))
-        s += (s.empty() ? "" : ",") + std::to_string(i);
+      {
+        if (!s.empty())
+          s += ',';
+        s += std::to_string(i);
+      }
     return s;
   }
 
@@ -150,7 +154,9 @@ TEST_F(RListBoxInput, CheckBoxesToggleOnPressWithoutMovingTheCurrentItem)
     for (int32_t i = 0; i < 6; ++i)
       EXPECT_EQ(list->GetItemCheck(i), s.checks[size_t(i)]) << i;
     if (s.x == boxX)
+    {
       EXPECT_EQ(list->GetCurrent(), before);
+    }
   }
   EXPECT_EQ(events.checked.size(), 5u);
   // The style paints the boxes as the states are.

@@ -1,0 +1,109 @@
+// The value controls as a user sees them: drawn by the generated textured styles in a
+// window, in their states, written as pictures into the build folder.
+
+#include <filesystem>
+
+#include "ValueControlTestSupport.h"
+#include "styles/textured/RTexturedStyle.h"
+#include "controls/panel/RSelector.h"
+#include "controls/value/RKnob.h"
+#include "controls/value/RSwitcher.h"
+#include "controls/value/RTracker.h"
+#include "controls/value/RValueButton.h"
+#include "foundation/RStringList.h"
+#include "values/RValueList.h"
+
+namespace {
+
+using Driver = RWin32TestDriver;
+using TextList = RValueList<RString, const RStringList&, int>;
+
+class RLoadedTexturedStyle : public RTexturedStyle
+{
+public:
+  void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
+};
+
+class RValueControlLooks : public RWindowSystemTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+  void SetUp() override
+  {
+    textured = new RLoadedTexturedStyle;
+    textured->SetStylesFolder(RString::FromText(KELVANE_TEXTURED_STYLES));
+    RXmlItem configuration;
+    configuration.SetAttribute(RString("Style"), RString::FromText(GetParam()));
+    textured->LoadConfiguration(configuration);
+    textured->ReadDefinition();
+    textured->ReadTexturedDefinition();
+    StartWindows(textured, nullptr);
+    RWin32TestDriver::SetVirtualClock(1000);
+    window = std::make_unique<RTestWindow>(100, 100, 420, 330);
+  }
+  void TearDown() override
+  {
+    window.reset();
+    RWindowSystemTest::TearDown();
+  }
+  template <class C>
+  C* At(C* control, int32_t x, int32_t y, int32_t w, int32_t h)
+  {
+    control->SetPosition(x, y);
+    control->SetSize(w, h);
+    return control;
+  }
+
+  RLoadedTexturedStyle* textured = nullptr;
+  std::unique_ptr<RTestWindow> window;
+  RStringList modes;
+};
+
+TEST_P(RValueControlLooks, EveryKindIsDrawnAtItsValue)
+{
+  for (const char* t : {"Low", "Mid", "High"})
+    modes.Add(RString(t));
+  RLoggingValue gain, pan, width;
+  gain.Set01(0.7);
+  pan.Set01(0.3);
+  width.Set01(0.55);
+  // Whole numbers fit the trackers' value buttons.
+  RValueInt amount(RBinding<int>(40), 0, 100), low(RBinding<int>(20), 0, 100), high(RBinding<int>(80), 0, 100);
+  auto* knob = At(new RKnob(window.get(), "knob", &gain, false), 20, 40, 130, 48);
+  knob->SetCaption(RSharedContentData(RString("Gain"), 0));
+  At(new RRotator(window.get(), "rotator", &pan, false), 170, 40, 48, 48);
+  auto* tracker = At(new RTracker(window.get(), "tracker", &amount, false), 20, 100, 260, 24);
+  At(new RTracker(window.get(), "interval", &low, false, &high, false), 20, 134, 260, 24);
+  At(new RValueButton(window.get(), "button", &width, false), 20, 168, 160, 24);
+  At(new RSwitcher(window.get(), "switcher", new TextList(RBinding<int>(1), modes, 3), true), 20, 202, 160, 26);
+  At(new RSelector(window.get(), "selector", new TextList(RBinding<int>(2), modes, 3), true), 20, 238, 240, 26);
+  window->ShowWindow();
+  Pump();
+  tracker->SetFocus();
+  // The knob held by the mouse.
+  Driver::PressButton(Driver::Left, 100 + knob->windowX + 20, 100 + knob->windowY + 20);
+  Pump();
+  const std::string name = std::string("value-controls-") + (GetParam()[0] == 'S' ? "Silver" : "Default") + ".png";
+  SaveWindowPicture(window->Handle(), name.c_str());
+  EXPECT_TRUE(std::filesystem::exists(name));
+  Driver::ReleaseButton(Driver::Left, 100 + knob->windowX + 20, 100 + knob->windowY + 20);
+  Pump();
+
+  // The tracker's picture follows its value.
+  const RWin32TestDriver::Image before = RWin32TestDriver::ReadWindow(window->Handle());
+  amount.Set01(0.9);
+  tracker->Invalidate();
+  Pump();
+  const RWin32TestDriver::Image after = RWin32TestDriver::ReadWindow(window->Handle());
+  int32_t changed = 0;
+  for (int32_t y = tracker->windowY; y < tracker->windowY + tracker->height; ++y)
+    for (int32_t x = tracker->windowX; x < tracker->windowX + tracker->width; ++x)
+      changed += before.At(x, y) != after.At(x, y);
+  EXPECT_GT(changed, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, RValueControlLooks, ::testing::Values("Default", "Silver (standard sliders)"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param[0] == 'S' ? "Silver" : "Default");
+                         });
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The button family drawn by the generated textured styles in a shown window, written as
+// PNG pictures for a look.
+
+#include "controls/button/RButton.h"
+#include "controls/button/RButtonWithInfo.h"
+#include "controls/button/RCheckBox.h"
+#include "controls/button/RColorButton.h"
+#include "controls/button/RProgressBar.h"
+#include "controls/button/RRepeaterButton.h"
+#include "controls/button/RStatic.h"
+#include "controls/panel/RPanelGradient.h"
+#include "dialogs/richtext/RSTML.h"
+#include "styles/GeneratedStylesSupport.h"
+#include "windowing/RWindowTestSupport.h"
+
+namespace {
+
+// The generated style; the button family answers its questions itself.
+class RLooksStyle : public GeneratedStyles::ValuedStyle
+{
+protected:
+  double GetProgressPosition(RControl* control) override { return RTexturedStyle::GetProgressPosition(control); }
+};
+
+class RButtonFamilyLooks : public RWindowSystemTest
+{
+};
+
+TEST_F(RButtonFamilyLooks, EachGeneratedStyleDrawsTheFamilyInItsStates)
+{
+  for (const char* name : {GeneratedStyles::Default, GeneratedStyles::Silver})
+  {
+    RLooksStyle looks;
+    ASSERT_EQ(GeneratedStyles::Load(looks, name), "") << name;
+    looks.Init(windows);
+    auto window = std::make_unique<RTestWindow>(100, 100, 420, 260);
+    window->SetStyle(&looks);
+    auto text = [](const char* t) { return RSharedContentData(RString::FromText(t), 0); };
+    auto place = [](RControl* control, int32_t x, int32_t y, int32_t w, int32_t h) {
+      control->SetPosition(x, y);
+      control->SetSize(w, h);
+      return control;
+    };
+    place(new RPanelGradientBlack(window.get(), "title", text("Controls"), true), 0, 0, 420, 34);
+    place(new RButton(window.get(), "plain", text("Button")), 10, 44, 90, 28);
+    auto* on = new RButton(window.get(), "on", text("Off"));
+    place(on, 110, 44, 90, 28);
+    on->SetSwitchable(true);
+    on->SetSwitchedContent(text("On"));
+    on->SetSwitched(true);
+    auto* ok = new RButton(window.get(), "ok", StandardButtonOk);
+    place(ok, 210, 44, 80, 28);
+    ok->MakeDefault();
+    place(new RRepeaterButton(window.get(), "more", text(">>")), 300, 44, 44, 28);
+    auto* flat = new RButton(window.get(), "flat", text("Flat"));
+    place(flat, 354, 44, 56, 28);
+    flat->SetControlType(ControlTypeNobackground);
+    flat->SetSwitchable(true);
+    flat->SetSwitched(true);
+    RCheckBoxGroup group;
+    const char* labels[] = {"Off", "On", "Grayed"};
+    for (int8_t i = 0; i < 3; ++i)
+      static_cast<RCheckBox*>(place(new RCheckBox(window.get(), "box", text(labels[i]), RBinding<int8_t>(i)),
+                                    10 + 100 * i, 82, 95, 24))
+          ->SetThreeState(true);
+    group.Add(static_cast<RCheckBox*>(place(new RCheckBox(window.get(), "radio1", text("Radio")), 310, 82, 100, 24)));
+    auto* bar = new RProgressBar(window.get(), "bar", 0, 200);
+    place(bar, 10, 116, 400, 24);
+    bar->SetPosition(123);
+    place(new RColorButton(window.get(), "colour", RBinding<RColor>(RColor(40, 160, 220))), 10, 150, 60, 28);
+    place(new RStaticMultiLine(window.get(), "notes",
+                               RString("A multi-line static text wraps its words over the lines it needs."), 0x19),
+          80, 150, 170, 60);
+    place(new RPanelGradientRed(window.get(), "warning", text("Red panel")), 260, 150, 150, 60);
+    window->ShowWindow();
+    Pump();
+    const std::string file = std::string("controls-button-family-") + (name == GeneratedStyles::Default ? "default" : "silver") + ".png";
+    SaveWindowPicture(window->Handle(), file.c_str());
+    // The bar's fill stops near 61.5 % of its width: the two ends differ.
+    const uint32_t start = RWin32TestDriver::ReadWindowPixel(window->Handle(), bar->windowX + 20, bar->windowY + 12);
+    const uint32_t end = RWin32TestDriver::ReadWindowPixel(window->Handle(), bar->windowX + 380, bar->windowY + 12);
+    EXPECT_NE(start, end) << name;
+    window.reset();
+  }
+}
+
+TEST_F(RButtonFamilyLooks, InfoButtonsLineUpTheirTitles)
+{
+  RSTML::RegisterAsContentDocument();
+  RLooksStyle looks;
+  ASSERT_EQ(GeneratedStyles::Load(looks, GeneratedStyles::Default), "");
+  looks.Init(windows);
+  auto window = std::make_unique<RTestWindow>(100, 100, 320, 200);
+  window->SetStyle(&looks);
+  RControl* rows[] = {
+      new RButtonWithInfo(window.get(), "analyse", RString("Analyse"), RString("Measures the takes."), StdIconProcess),
+      new RButtonWithInfo(window.get(), "keep", RString("Keep"), RString("Leaves the takes as they are."), -1),
+      new RCheckBoxWithInfo(window.get(), "loop", RString("Loop"), RString("Plays the take again."),
+                            RBinding<int8_t>(CheckBoxOn))};
+  for (int32_t i = 0; i < 3; ++i)
+  {
+    rows[i]->SetPosition(10, 10 + 56 * i);
+    rows[i]->SetSize(300, 50);
+  }
+  window->ShowWindow();
+  Pump();
+  SaveWindowPicture(window->Handle(), "controls-info-buttons-default.png");
+  // Both titles start in the same column: the first ink right of the icon cell matches.
+  auto firstInk = [&](RControl* row) {
+    const uint32_t back = RWin32TestDriver::ReadWindowPixel(window->Handle(), row->windowX + 299, row->windowY + 25);
+    for (int32_t x = 60; x < 300; ++x)
+      for (int32_t y = 5; y < 45; ++y)
+        if (RWin32TestDriver::ReadWindowPixel(window->Handle(), row->windowX + x, row->windowY + y) != back)
+          return x;
+    return -1;
+  };
+  EXPECT_EQ(firstInk(rows[0]), firstInk(rows[1]));
+  window.reset();
+}
+
+}  // namespace
