@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controls/list/RListBoxItemBase.h"
-#include "controls/list/RMeasuringDrawer.h"
+#include "windowing/control/RMeasuringDrawer.h"
 #include "controls/scroll/RScrollBar.h"
 #include "foundation/RList.h"
 #include "foundation/RSynchronizationObjectGuard.h"

@@ -28,9 +28,11 @@ protected:
     std::string s = Narrow(state.GetAttribute(RString("selected"), RString("-")));
     for (RXmlItem* child : state.GetSubItems())
       if (child->GetName() == RString("item"))
-        s += " " + Narrow(child->GetAttribute(RString("id"), RString())) + ":" +
-             Narrow(child->GetAttribute(RString("check"), RString())) + ":" +
-             Narrow(child->GetAttribute(RString("selected"), RString()));
+        for (const char* key : {"id", "check", "selected"})
+        {
+          s += key[0] == 'i' ? ' ' : ':';
+          s.append(Narrow(child->GetAttribute(RString::FromText(key), RString())));
+        }
     return s;
   }
   int32_t made = 0;
@@ -76,9 +78,13 @@ TEST_F(RListBoxState, StatesRoundTripByIdentifierAcrossReordering)
     for (int32_t i = 0; i < 4; ++i)
     {
       if (c.flags & RPlainList::ItemChecks)
+      {
         EXPECT_EQ(target->GetItemCheck(map[i]), c.checks[size_t(i)]) << i;
+      }
       if (c.flags & RPlainList::MultiSelect)
+      {
         EXPECT_EQ(target->IsItemSelected(map[i]), source->IsItemSelected(i)) << i;
+      }
     }
     EXPECT_EQ(target->GetItemCheck(1), 0);  // not in the state: cleared
   }
@@ -166,7 +172,9 @@ TEST_F(RListBoxState, XmlAttributesAndItems)
     EXPECT_EQ(list->GetItem(1)->state, 0x24);
     for (uint8_t bit = 1; bit != 0; bit = uint8_t(bit << 1))
       if (bit != RPlainList::ComputeColumnCount)
+      {
         EXPECT_EQ(list->HasFlag(bit), (c.flags & bit) != 0) << int(bit);
+      }
     EXPECT_EQ(list->GetItemHeightSetting(), c.itemHeight);
     EXPECT_EQ(list->GetColumnCount(), c.columns);
     EXPECT_EQ(list->GetCurrent(), c.current);
@@ -291,7 +299,9 @@ TEST_F(RListBoxState, RandomAttributesAndStatesNeverBreakTheList)
     EXPECT_GE(list->GetColumnCount(), 1);
     EXPECT_GE(list->GetColumnWidth(), 1);
     if (list->GetItemCount() > 0)
+    {
       EXPECT_LT(list->GetCurrent(), list->GetItemCount());
+    }
     window->DeleteChildren(0);
   }
 }
