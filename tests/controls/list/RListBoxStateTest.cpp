@@ -155,6 +155,8 @@ TEST_F(RListBoxState, XmlAttributesAndItems)
       {"SelectedOutOfRange", {{"selected", "17"}, {"columncount", "-4"}}, RPlainList::OwnsList,
        RListTestStyle::DefaultItemHeight, 1, 0},
       {"Garbage", {{"itemheight", "tall"}, {"selected", "x2"}}, RPlainList::OwnsList, 0, 1, 0},
+      {"HugeColumnCount", {{"columncount", "2147483647"}}, RPlainList::OwnsList, RListTestStyle::DefaultItemHeight,
+       RPlainList::MaximumColumns, 0},
   };
   for (const auto& c : cases)
   {
