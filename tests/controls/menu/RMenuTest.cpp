@@ -4,6 +4,7 @@
 
 #include "../list/ListTestSupport.h"
 #include "controls/menu/RMenu.h"
+#include "windowing/control/RMeasuringDrawer.h"
 
 namespace {
 
@@ -257,6 +258,18 @@ TEST_F(RMenuWindow, TitlesShowMarkupCharactersAsThemselves)
   EXPECT_EQ(REscapeMarkup(RString("a<b & c")), RString("a&lt;b &amp; c"));
   EXPECT_EQ(item.state, 0x24);
   EXPECT_EQ(item.identifier, 7);
+  // A title that reads like a tag shows as text, as wide as its characters.
+  Show();
+  RMeasuringDrawer measuring(window.get());
+  ASSERT_NE(measuring.Get(), nullptr);
+  const auto width = [&](const char* title) {
+    int32_t w = 0;
+    int32_t h = 0;
+    RMenuItem(RString::FromText(title), -1, 0).GetContent().GetSize(*measuring.Get(), w, h);
+    return w;
+  };
+  EXPECT_GT(width("<hline>"), width("") + 20);
+  EXPECT_GT(width("<b>&amp;</b>"), width("&amp;"));
 }
 
 TEST_F(RMenuWindow, XmlItemsSubmenusAndIcons)
@@ -324,6 +337,65 @@ TEST_F(RMenuWindow, AValueControlsStepMenuIsAPopupMenu)
   Stroke(VK_RETURN);
   EXPECT_FALSE(menu->visible);
   EXPECT_EQ(button->GetValue()->GetStepIndex(), 2);
+}
+
+}  // namespace
+
+#include <random>
+
+namespace {
+
+// A second instance of the menu over an item type of its own, as a drop-down list uses it.
+struct RSuggestionItem : RMenuItem
+{
+  RSuggestionItem(const RString& text, int32_t id) : RMenuItem(RSharedContentData(text, 0), id), text(text) {}
+  RString text;
+};
+using RSuggestionMenu = RMenuT<RList<RSuggestionItem, 2>>;
+
+TEST_F(RMenuWindow, AMenuOverItsOwnItemTypeChoosesLikeTheOthers)
+{
+  Show();
+  RSuggestionMenu menu(window.get(), "suggestions");
+  for (const char* t : {"alpha", "beta", "gamma"})
+    menu.AddItem(new RSuggestionItem(RString::FromText(t), menu.GetItemCount() + 10));
+  Driver::MoveMouse(250, 250);
+  menu.ShowModeless(window.get());
+  Pump();
+  Stroke(VK_END);
+  Stroke(VK_RETURN);
+  EXPECT_FALSE(menu.visible);
+  EXPECT_EQ(menu.GetChosenId(), 12);
+  ASSERT_NE(menu.GetChosen(), nullptr);
+  EXPECT_EQ(menu.GetChosen()->text, RString("gamma"));
+}
+
+TEST_F(RMenuWindow, RandomMenuElementsNeverBreakTheMenu)
+{
+  std::mt19937 random(3402);
+  const char* keys[] = {"text", "icon", "id", "itemheight", "columncount", "itemchecks", "selected"};
+  const char* values[] = {"0", "1", "-1", "2147483647", "99999999999", "", "<b>&amp;", "right", "x", "3"};
+  Show();
+  for (int32_t round = 0; round < 40; ++round)
+  {
+    RXmlItem element;
+    std::vector<RXmlItem*> parents{&element};
+    for (int32_t i = int32_t(random() % 12); i > 0; --i)
+    {
+      RXmlItem* item = AddElement(*parents[random() % parents.size()], "item");
+      for (const char* key : keys)
+        if (random() % 3 == 0)
+          item->SetAttribute(RString::FromText(key), RString::FromText(values[random() % 10]));
+      if (parents.size() < 6)
+        parents.push_back(item);
+    }
+    RMenu menu(window.get(), "fuzzed");
+    menu.LoadFromXml(element);
+    menu.ComputeMinimalSize();
+    EXPECT_GE(menu.GetColumnCount(), 1);
+    EXPECT_GE(menu.width, 1);
+    menu.RepaintNow();
+  }
 }
 
 }  // namespace
