@@ -399,3 +399,29 @@ TEST_F(RMenuWindow, RandomMenuElementsNeverBreakTheMenu)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RMenuWindow, MenusStayOnTheScreenAndLeftInARootDoesNothing)
+{
+  Show();
+  BuildChain();
+  // Opened at the right edge, the root is pulled in and its submenu opens over it.
+  Open(1915, 300);
+  EXPECT_LE(root->x + root->width, 1920);
+  Stroke(VK_LEFT);
+  EXPECT_TRUE(root->visible);
+  EXPECT_EQ(root->GetCurrent(), 0);
+  Stroke(VK_END);
+  Stroke(VK_RIGHT);
+  ASSERT_TRUE(second->visible);
+  EXPECT_LE(second->x + second->width, 1920);
+  EXPECT_LT(second->x, root->x + root->width);
+  // Left in the submenu returns to the root with the root active.
+  Stroke(VK_LEFT);
+  EXPECT_FALSE(second->visible);
+  EXPECT_TRUE(root->visible);
+  EXPECT_TRUE(root->active);
+}
+
+}  // namespace
