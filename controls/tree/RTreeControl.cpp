@@ -8,14 +8,7 @@ RTreeControlItem::~RTreeControlItem()
 
 RTreeControlItem* RTreeControlItem::AddChild(RTreeControlItem* child)
 {
-  child->parent = this;
-  child->level = level + 1;
-  child->next = nullptr;
-  child->previous = children.GetCount() > 0 ? children[children.GetCount() - 1] : nullptr;
-  if (child->previous)
-    child->previous->next = child;
-  children.Add(child);
-  return child;
+  return RAttachTreeChild(this, child);
 }
 
 void RTreeControlItem::DeleteChildren()

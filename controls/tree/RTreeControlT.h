@@ -22,6 +22,21 @@ constexpr uint8_t HasCheckBox = 0x20;
 constexpr uint8_t Initial = Enabled | Open | HasCheckBox;
 }  // namespace RTreeItemState
 
+// Links the child as the parent's last child, one level below it.
+template <class TItem>
+TItem* RAttachTreeChild(TItem* parent, TItem* child)
+{
+  child->parent = parent;
+  child->level = parent->level + 1;
+  child->next = nullptr;
+  const int32_t count = parent->children.GetCount();
+  child->previous = count > 0 ? parent->children[count - 1] : nullptr;
+  if (child->previous)
+    child->previous->next = child;
+  parent->children.Add(child);
+  return child;
+}
+
 // A hierarchy of items shown as rows, one per item, indented by depth, with tree lines, expand
 // boxes, optional check boxes, one selected item and a vertical scroll bar. The tree keeps no
 // list of rows: every query walks the item links.

@@ -90,7 +90,11 @@ protected:
     std::string rows;
     RTreeControlItem* at = tree->GetFirstVisible();
     for (int32_t i = 0; at && i <= tree->GetVisibleRowCount(); ++i, at = tree->GetNextRow(at))
-      rows += (rows.empty() ? "" : " ") + Text(at->GetIdentifier());
+    {
+      if (!rows.empty())
+        rows += ' ';
+      rows += Text(at->GetIdentifier());
+    }
     return rows;
   }
   int32_t RowY(int32_t row) { return tree->clientRect.y1 + row * Row + Row / 2; }
