@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "controls/button/RButton.h"
+#include "controls/RHelpText.h"
 #include "controls/button/RXmlNumbers.h"
 #include "controls/scroll/RScrollBar.h"
 #include "foundation/RSynchronizationObjectGuard.h"
-#include "foundation/RTranslate.h"
 #include "io/RXmlItem.h"
 #include "windowing/layout/RLayout.h"
 
@@ -233,18 +233,12 @@ void RZoomer::StoreHelpInfo(RXmlItem& item)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 0);
   RControl::StoreHelpInfo(item);
-  item.SetAttribute(RString("controlname"), Translate(RString("Zoomer")));
-  item.SetAttribute(RString("control"),
-                    Translate(RString("Zoomer provides a simple way to zoom and move in an enlargeable view. ")));
-  for (const char* line : {"<control>Plus (+) button</control> zooms-in.", "<control>Minus (-) button</control> zooms-out.",
+  RSetHelpTitle(item, "Zoomer", "Zoomer provides a simple way to zoom and move in an enlargeable view. ");
+  for (const char* line :
+       {"<control>Plus (+) button</control> zooms-in.", "<control>Minus (-) button</control> zooms-out.",
                            "<control>Slash (/) button</control> zooms to default ratio, which typically means full "
                            "zoom-out."})
-  {
-    auto* child = new RXmlItem;
-    child->name = RString("controlitem");
-    child->value = Translate(RString(line));
-    item.AppendChild(child);
-  }
+    RAddHelpLine(item, line);
 }
 
 bool RZoomer::StoreState(RXmlItem& item)

@@ -4,10 +4,10 @@
 #include <atomic>
 
 #include "controls/button/RRepeaterButton.h"
+#include "controls/RHelpText.h"
 #include "controls/button/RXmlNumbers.h"
 #include "foundation/RException.h"
 #include "foundation/RSynchronizationObjectGuard.h"
-#include "foundation/RTranslate.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "graphics/drawer/RDrawer.h"
 #include "io/RXmlItem.h"
@@ -97,24 +97,8 @@ void RTabSet::ClampSelected()
 void RTabSet::SetSelected(RBinding<int32_t> selection, bool notify)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (!selection.IsOwn())
-  {
-    if (selected.target == selection.target)
-      return;
-    selected.target = selection.target;
-  }
-  else if (selection.defined)
-  {
-    if (*selected.target == selection.value)
-      return;
-    *selected.target = selection.value;
-  }
-  else
-  {
-    if (selected.IsOwn())
-      return;
-    selected.target = &selected.value;
-  }
+  if (!selected.Select(selection))
+    return;
   ClampSelected();
   const bool wasShown = window->shown;
   window->shown = false;
@@ -533,20 +517,14 @@ void RTabSet::StoreHelpInfo(RXmlItem& item)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 0);
   RControl::StoreHelpInfo(item);
-  item.SetAttribute(RString("controlname"), Translate(RString("Tab-set")));
-  item.SetAttribute(RString("control"),
-                    Translate(RString("Tab-set is typically used whereever there is too much to edit, but not enough "
-                                      "space to fit. It can be also used to switch between possible alternatives.")));
+  RSetHelpTitle(item, "Tab-set",
+                "Tab-set is typically used whereever there is too much to edit, but not enough space to fit. It can "
+                "be also used to switch between possible alternatives.");
   for (const char* line :
        {"<control>Left mouse button</control> selects a tab.",
         "<control>Right mouse button</control> shows a menu containing all of the tabs. This can be useful when there "
         "are too many of them and cannot fit in the control.",
         "<control>Left and right arrows</control> select neighboring tab.",
         "Click on one of the buttons on the border to scroll in the control and show currently invisible tabs."})
-  {
-    auto* child = new RXmlItem;
-    child->name = RString("controlitem");
-    child->value = Translate(RString(line));
-    item.AppendChild(child);
-  }
+    RAddHelpLine(item, line);
 }

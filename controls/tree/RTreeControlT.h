@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "controls/RHelpText.h"
 #include "controls/button/RXmlNumbers.h"
 #include "controls/scroll/RScrollBar.h"
 #include "foundation/RSynchronizationObjectGuard.h"
-#include "foundation/RTranslate.h"
 #include "graphics/drawer/RDrawer.h"
 #include "io/RXmlItem.h"
 #include "windowing/control/RControl.h"
@@ -664,7 +664,7 @@ public:
   {
     RSynchronizationObjectGuard guard(TreeLock(), 0);
     RControl::StoreHelpInfo(item);
-    item.SetAttribute("controlname", Translate("Tree-control"));
+    RSetHelpTitle(item, "Tree-control");
     for (const char* line :
          {"<control>Left mouse button</control> selects an item. If you click on a check-box, the item will be "
           "checked/unchecked.",
@@ -673,11 +673,7 @@ public:
           "<control>Enter</control> opens/closes selected item.",
           "<control>Space</control> checks or unchecks selected item.",
           "<control>Home</control> key selects the topmost item, <control>End</control> selects the last one."})
-    {
-      auto* child = NewElement("controlitem");
-      child->value = Translate(RString(line));
-      item.AppendChild(child);
-    }
+    RAddHelpLine(item, line);
   }
   bool StoreState(RXmlItem& item) override
   {

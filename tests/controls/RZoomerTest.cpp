@@ -10,7 +10,6 @@
 #include "controls/button/RButton.h"
 #include "controls/scroll/RScrollBar.h"
 #include "controls/scroll/RZoomer.h"
-#include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 
 namespace {
@@ -33,13 +32,6 @@ protected:
   {
     Driver::AdvanceClock(2000);
     ClickAt(button, 5, 5);
-  }
-  static void Parse(RXmlItem& item, const char* text)
-  {
-    RMemoryStream stream;
-    stream.Write(text, int32_t(std::strlen(text)));
-    stream.Seek(0, 0);
-    ASSERT_TRUE(item.LoadFromStream(stream));
   }
 
   RZoomer* zoomer = nullptr;
@@ -98,7 +90,9 @@ TEST_F(RZoomerWindow, ButtonsAndStepsZoomWithinTheLimits)
       }
     Pump();
     if (!std::isnan(c.position))
+    {
       EXPECT_NEAR(zoomer->position, c.position, 1e-12) << c.name;
+    }
     EXPECT_NEAR(zoomer->pageSize, c.page, 1e-12) << c.name;
     EXPECT_EQ(start, zoomer->position) << c.name;
     EXPECT_EQ(end, zoomer->position + zoomer->pageSize) << c.name;

@@ -9,7 +9,6 @@
 #include "controls/RControlsTestSupport.h"
 #include "controls/button/RRepeaterButton.h"
 #include "controls/tab/RTabSet.h"
-#include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 #include "windowing/control/RPanel.h"
 
@@ -86,13 +85,6 @@ protected:
   {
     const RRectangle r = tabs->GetTabRectangle(index);
     return (r.x1 + r.x2) / 2;
-  }
-  static void Parse(RXmlItem& item, const char* text)
-  {
-    RMemoryStream stream;
-    stream.Write(text, int32_t(std::strlen(text)));
-    stream.Seek(0, 0);
-    ASSERT_TRUE(item.LoadFromStream(stream));
   }
 
   RTabSet* tabs = nullptr;
