@@ -265,7 +265,7 @@ int32_t RScrollBar::ProcessEvent(RSystemEvent* event)
     {
       RSynchronizationObjectGuard guard(TreeLock(), 1);
       const int32_t d = event->wheelDelta;
-      const double steps = std::abs(d) >= 120 ? d / 120.0 : double((d > 0) - (d < 0));
+      const double steps = std::abs(int64_t(d)) >= 120 ? d / 120.0 : double((d > 0) - (d < 0));
       const int64_t r = RoundHalfUp(steps * increase);
       MoveBy(IsHorizontal() ? r : -r, true);
       return 1;

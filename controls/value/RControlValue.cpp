@@ -192,6 +192,19 @@ double RControlValue::GetDrawnPosition(bool second)
   return p >= 0.0 ? (p > 1.0 ? 1.0 : p) : 0.0;
 }
 
+bool RControlValue::GetDrawnRange(double& low, double& high)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 0);
+  if (!value)
+  {
+    low = high = 0.0;
+    return false;
+  }
+  low = GetDrawnPosition(false);
+  high = maxValue ? GetDrawnPosition(true) : low;
+  return true;
+}
+
 bool RControlValue::IsDiscrete()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 0);

@@ -6,6 +6,7 @@
 #include "foundation/RList.h"
 #include "values/RValue.h"
 #include "windowing/control/RControlContent.h"
+#include "windowing/control/RValueControlInterface.h"
 
 class RControlValue;
 struct ROnNotifyParams;
@@ -36,7 +37,7 @@ struct RValuePopupHooks
 // controls, a second value, its top limit). It shows the value's text as its content and
 // changes the values only through its value operations, each of which invalidates the
 // control and posts its notify event when the value changed. [GUI thread]
-class RControlValue : public RControlContent
+class RControlValue : public RControlContent, public RValueControlInterface
 {
 public:
   // Bits of valueFlags.
@@ -70,6 +71,7 @@ public:
   bool SetNormalizedValue(double x, bool second);
   bool ResetToDefault();
   bool IsDiscrete();
+  bool GetDrawnRange(double& low, double& high) override;
   bool CycleStep(int32_t delta);
 
   // Opens the text entry for the value or the maximum value.

@@ -21,19 +21,6 @@ void RTracker::CancelMouseCapture()
   valueFlags &= uint8_t(~KindBit5);
 }
 
-bool RTracker::GetRange(double& low, double& high)
-{
-  RSynchronizationObjectGuard guard(TreeLock(), 0);
-  if (!value)
-  {
-    low = high = 0.0;
-    return false;
-  }
-  low = GetDrawnPosition(false);
-  high = maxValue ? GetDrawnPosition(true) : low;
-  return true;
-}
-
 bool RTracker::IsOnText(int32_t x, int32_t y)
 {
   if (!(valueFlags & KindBit6))

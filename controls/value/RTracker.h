@@ -18,10 +18,6 @@ public:
   int32_t ProcessEvent(RSystemEvent* event) override;
   RStdCursor GetCursorAt(int32_t x, int32_t y, RCursor*& cursor) override;
 
-  // The positions (0..1) the style draws: the value, and the top limit or the value again.
-  // False for a tracker without value.
-  bool GetRange(double& low, double& high);
-
 private:
   // Inside the value button that the style shows beside the track.
   bool IsOnText(int32_t x, int32_t y);

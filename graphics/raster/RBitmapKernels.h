@@ -85,11 +85,31 @@ __attribute__((target("avx2"))) inline void BlendRowAVX2For(uint32_t* d, const u
   const __m256i c255 = _mm256_set1_epi16(255);
   const __m256i alphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
   const __m256i o = _mm256_set1_epi32(opacity);
+  const __m256i one = _mm256_set1_epi8(1);
   int32_t i = 0;
   for (; i + 8 <= n; i += 8)
   {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    if constexpr (FullOpacity)
+    {
+      // Weight 255 gives (s x 255) >> 8 = s - 1 for s > 0, weight 0 gives d - 1 likewise:
+      // eight opaque or eight clear source pixels need no multiplication.
+      const __m256i sa = _mm256_and_si256(sv, alphaMask);
+      const __m256i keep = _mm256_and_si256(alphaMask, dv);
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alphaMask)) == -1)
+      {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_or_si256(_mm256_andnot_si256(alphaMask, _mm256_subs_epu8(sv, one)), keep));
+        continue;
+      }
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1)
+      {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_or_si256(_mm256_andnot_si256(alphaMask, _mm256_subs_epu8(dv, one)), keep));
+        continue;
+      }
+    }
     __m256i a = _mm256_srli_epi32(sv, 24);
     if constexpr (!FullOpacity)
       a = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_add_epi32(a, _mm256_set1_epi32(1)), o), 8);

@@ -13,19 +13,11 @@
 #include "values/RSharedContentData.h"
 #include "windowing/control/RButtonFamilyInterfaces.h"
 #include "windowing/control/RControl.h"
+#include "windowing/control/RValueControlInterface.h"
 
 namespace
 {
-// Sums with definition numbers in them are held to the int32_t range.
-int32_t Clamped(int64_t value)
-{
-  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-RRectangle Moved(const RRectangle& r, int64_t dx, int64_t dy)
-{
-  return {Clamped(r.x1 + dx), Clamped(r.y1 + dy), Clamped(r.x2 + dx), Clamped(r.y2 + dy)};
-}
+using RTextured::ClampToInt32;
 
 bool Inside(const RRectangle& inner, const RRectangle& outer)
 {
@@ -76,9 +68,12 @@ const RBitmap* RTexturedStyle::GetCheckBoxImage(RControl* control, int8_t state,
   return box ? box->GetOwnStatePicture(state, alpha) : nullptr;
 }
 
-double RTexturedStyle::GetRotaryValue(RControl*)
+double RTexturedStyle::GetRotaryValue(RControl* control)
 {
-  return 0.0;
+  double low = 0.0;
+  double high = 0.0;
+  auto* rotary = dynamic_cast<RValueControlInterface*>(control);
+  return rotary && rotary->GetDrawnRange(low, high) ? low : 0.0;
 }
 
 RControl* RTexturedStyle::GetCaptionPanel(RControl* control)
@@ -145,7 +140,7 @@ void RTexturedStyle::DrawRotaryPointer(const RotaryItem& group, RDrawer& drawer,
   group.selector.states[RTextured::Normal].GetImageSize(sw, sh);
   const int64_t x = int64_t(cx) + TruncateToInt32(px * group.selectorRatio) - sw / 2;
   const int64_t y = int64_t(cy) + TruncateToInt32(py * group.selectorRatio) - sh / 2;
-  const RRectangle pointer{Clamped(x), Clamped(y), Clamped(x + sw - 1), Clamped(y + sh - 1)};
+  const RRectangle pointer{ClampToInt32(x), ClampToInt32(y), ClampToInt32(x + sw - 1), ClampToInt32(y + sh - 1)};
   // A ratio far out of range puts the pointer off the control, where nothing is drawn.
   if (!RIsEmptyRectangle(RIntersectRectangles(pointer, bounds)))
     group.selector.Draw(drawer, pointer, drawState);
@@ -195,8 +190,8 @@ void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)
   if (!panel || !panel->visible)
     return;
   const int64_t dx = panel->GetPositionX(), dy = int64_t(panel->GetPositionY()) + caption->textOffset;
-  RRectangle room = Moved(panel->contentRect, dx, dy);
-  const RRectangle bar = Moved(panel->styleClientRect, dx, dy);
+  RRectangle room = RTextured::MoveClamped(panel->contentRect, dx, dy);
+  const RRectangle bar = RTextured::MoveClamped(panel->styleClientRect, dx, dy);
   // A text offset far out of range moves the title off the control.
   const RRectangle bounds{0, 0, target->GetDisplayWidth() - 1, target->GetDisplayHeight() - 1};
   if (RIsEmptyRectangle(RIntersectRectangles(bar, bounds)))
@@ -271,16 +266,16 @@ void RTexturedStyle::DrawTreeExpandBox(RControl* target, RDrawer& drawer, RRecta
   line.alpha = ApplyStateAlpha(line.alpha, s);
   fill.alpha = ApplyStateAlpha(fill.alpha, s);
   const int32_t mx = int32_t((int64_t(r.x1) + r.x2) / 2), my = int32_t((int64_t(r.y1) + r.y2) / 2);
-  const int32_t radius = Clamped((int64_t(r.x2) - r.x1 + 1) / 2 - 2);
+  const int32_t radius = ClampToInt32((int64_t(r.x2) - r.x1 + 1) / 2 - 2);
   RBitmapShapes::FillCircle(cache, false, mx, my, radius, fill, ColorOpAlphablend);
   RBitmapShapes::Circle(cache, false, mx, my, radius, line, ColorOpAlphablend);
   const int64_t o = treeParentCrossOffset;
-  RBitmapShapes::MoveTo(cache, RPoint(Clamped(r.x1 + o), crossY));
-  RBitmapShapes::LineTo(cache, RPoint(Clamped(r.x2 - o - 1), crossY), line, ColorOpAlphablend);
+  RBitmapShapes::MoveTo(cache, RPoint(ClampToInt32(r.x1 + o), crossY));
+  RBitmapShapes::LineTo(cache, RPoint(ClampToInt32(r.x2 - o - 1), crossY), line, ColorOpAlphablend);
   if (expanded != 0)
     return;
-  RBitmapShapes::MoveTo(cache, RPoint(crossX, Clamped(r.y1 + o)));
-  RBitmapShapes::LineTo(cache, RPoint(crossX, Clamped(r.y2 - o - 1)), line, ColorOpAlphablend);
+  RBitmapShapes::MoveTo(cache, RPoint(crossX, ClampToInt32(r.y1 + o)));
+  RBitmapShapes::LineTo(cache, RPoint(crossX, ClampToInt32(r.y2 - o - 1)), line, ColorOpAlphablend);
 }
 
 void RTexturedStyle::DrawTreeLines(RControl* target, RDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2)

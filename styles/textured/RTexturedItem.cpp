@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "foundation/RException.h"
-#include "graphics/drawer/RDrawer.h"
+#include "graphics/drawer/RDrawerToRBitmap.h"
 
 namespace RTextured
 {
@@ -70,12 +70,7 @@ const Image* State::ChooseImage(const RRectangle& rectangle) const
 void State::Draw(RDrawer& drawer, const RRectangle& rectangle, uint8_t a) const
 {
   if (const Image* image = ChooseImage(rectangle))
-  {
-    const RBitmap& b = image->bitmap;
-    DrawBitmapSliced(drawer, rectangle, b, {0, 0, b.GetWidth() - 1, b.GetHeight() - 1}, image->horizontalCorner,
-                     image->verticalCorner, image->fill, image->horizontalFill, image->verticalFill,
-                     ScaleAlpha(a, alpha), RColorOp(op));
-  }
+    DrawImageSliced(drawer, rectangle, *image, ScaleAlpha(a, alpha), RColorOp(op));
   const RRectangle inset{Sum(rectangle.x1, fillBorderX), Sum(rectangle.y1, fillBorderY),
                          Sum(rectangle.x2, -int64_t(fillBorderX)), Sum(rectangle.y2, -int64_t(fillBorderY))};
   DrawFillAndOutline(drawer, inset, a, true);
@@ -248,6 +243,88 @@ void DrawBitmapSliced(RDrawer& drawer, const RRectangle& t, const RBitmap& bitma
   }
   DrawBitmapFill(drawer, {t.x1 + cx, t.y1 + cy, t.x2 - cx, t.y2 - cy}, bitmap,
                  {s.x1 + cx, s.y1 + cy, s.x2 - cx, s.y2 - cy}, centreFill, alpha, op);
+}
+
+namespace
+{
+constexpr size_t SlicedPictureCount = 6;
+constexpr int64_t SlicedPictureArea = 512 * 512;
+
+bool Inside(const RRectangle& r, const RRectangle& bounds)
+{
+  return r.x1 >= bounds.x1 && r.y1 >= bounds.y1 && r.x2 <= bounds.x2 && r.y2 <= bounds.y2;
+}
+
+// True when the nine parts of the cut at this size tile the target exactly: none overlaps,
+// none that has room is left empty by an empty source part, and every fill mode draws.
+bool LaysOutWhole(const Image& image, int64_t width, int64_t height)
+{
+  const RBitmap& b = image.bitmap;
+  const int32_t cx = std::clamp(image.horizontalCorner, 0, b.GetWidth() / 2);
+  const int32_t cy = std::clamp(image.verticalCorner, 0, b.GetHeight() / 2);
+  if (width < 2 * cx || height < 2 * cy)
+    return false;
+  if (width > 2 * cx && b.GetWidth() - 2 * cx < 1)
+    return false;
+  if (height > 2 * cy && b.GetHeight() - 2 * cy < 1)
+    return false;
+  return image.fill <= BitmapFillPattern && image.horizontalFill <= BitmapFillPattern &&
+         image.verticalFill <= BitmapFillPattern;
+}
+
+// The picture at the size, laid out by the plain cut with "Copy" at full opacity, which
+// stores every part's pixels (copied, sampled or tiled) as they would be blended.
+const RBitmap& SlicedAt(const Image& image, int32_t width, int32_t height)
+{
+  auto& list = image.sliced;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i]->width == width && list[i]->height == height)
+    {
+      std::rotate(list.begin(), list.begin() + long(i), list.begin() + long(i) + 1);
+      return list.front()->picture;
+    }
+  auto entry = std::make_unique<SlicedPicture>();
+  entry->width = width;
+  entry->height = height;
+  entry->picture.Create(width, height);
+  entry->picture.Fill(RColor(0, 0, 0, 0));
+  RDrawerToRBitmap layout(&entry->picture);
+  layout.SetClipRectangle({0, 0, width - 1, height - 1});
+  const RBitmap& b = image.bitmap;
+  DrawBitmapSliced(layout, {0, 0, width - 1, height - 1}, b, {0, 0, b.GetWidth() - 1, b.GetHeight() - 1},
+                   image.horizontalCorner, image.verticalCorner, image.fill, image.horizontalFill, image.verticalFill,
+                   255, ColorOpCopy);
+  if (list.size() >= SlicedPictureCount)
+    list.pop_back();
+  list.insert(list.begin(), std::move(entry));
+  return list.front()->picture;
+}
+}  // namespace
+
+void DrawImageSliced(RDrawer& drawer, const RRectangle& t, const Image& image, uint8_t alpha, RColorOp op)
+{
+  const RBitmap& b = image.bitmap;
+  const RRectangle source{0, 0, b.GetWidth() - 1, b.GetHeight() - 1};
+  const int64_t width = int64_t(t.x2) - t.x1 + 1, height = int64_t(t.y2) - t.y1 + 1;
+  // The software drawer's own kernels on a plain target mix every pixel of a part with one
+  // pixel that depends on the source alone; a system-backed target, another drawer or a cut
+  // by the clip take the plain road.
+  auto* software = dynamic_cast<RDrawerToRBitmap*>(&drawer);
+  const RBitmap* target = software ? software->GetTarget() : nullptr;
+  // "Copy" blits copy whole pixels whatever the opacity, so its parts stay separate.
+  const bool laidOut = op != ColorOpCopy && target && !target->GetSysBitmap() && !target->IsIndexed() && b.GetWidth() >= 1 &&
+                       b.GetHeight() >= 1 && !b.IsIndexed() && width >= 1 && height >= 1 &&
+                       width * height <= SlicedPictureArea && (width != b.GetWidth() || height != b.GetHeight()) &&
+                       Inside(t, software->GetClipRectangle()) &&
+                       Inside(t, {0, 0, target->GetWidth() - 1, target->GetHeight() - 1}) &&
+                       LaysOutWhole(image, width, height);
+  if (!laidOut)
+  {
+    DrawBitmapSliced(drawer, t, b, source, image.horizontalCorner, image.verticalCorner, image.fill,
+                     image.horizontalFill, image.verticalFill, alpha, op);
+    return;
+  }
+  drawer.BitBlt(t, SlicedAt(image, int32_t(width), int32_t(height)), 0, 0, alpha, op);
 }
 
 void FitSizeKeepingAspect(int32_t& width, int32_t& height, int32_t boxWidth, int32_t boxHeight)

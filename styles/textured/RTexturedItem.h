@@ -51,9 +51,20 @@ struct ImageSettings
   uint8_t colorize = 1;
 };
 
+// The nine-part picture of an image at one target size, as DrawBitmapSliced lays it out.
+struct SlicedPicture
+{
+  int32_t width = 0;
+  int32_t height = 0;
+  RBitmap picture;
+};
+
 struct Image : ImageSettings
 {
   RBitmap bitmap;
+  // Pictures at the sizes drawn lately, most recent first; made on first use and never
+  // copied. [GUI thread]
+  mutable std::vector<std::unique_ptr<SlicedPicture>> sliced;
 
   Image() = default;
   Image(const Image& other) : ImageSettings(other), bitmap(other.bitmap) {}
@@ -141,6 +152,18 @@ inline int32_t TruncateToInt32(double value)
   return t > 2147483647.0 ? INT32_MAX : int32_t(t);
 }
 
+// The value held to the int32_t range; sums with definition numbers in them go through it.
+inline int32_t ClampToInt32(int64_t value)
+{
+  return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : int32_t(value);
+}
+
+// The rectangle moved by (dx, dy), its corners held to the int32_t range.
+inline RRectangle MoveClamped(const RRectangle& r, int64_t dx, int64_t dy)
+{
+  return {ClampToInt32(r.x1 + dx), ClampToInt32(r.y1 + dy), ClampToInt32(r.x2 + dx), ClampToInt32(r.y2 + dy)};
+}
+
 // Alpha a scaled by factor f (both 0 to 255): ((f + 1) x a) >> 8.
 inline uint8_t ScaleAlpha(uint8_t alpha, uint8_t factor)
 {
@@ -156,6 +179,10 @@ void DrawBitmapFill(RDrawer& drawer, const RRectangle& target, const RBitmap& bi
 void DrawBitmapSliced(RDrawer& drawer, const RRectangle& target, const RBitmap& bitmap, const RRectangle& source,
                       int32_t cornerWidth, int32_t cornerHeight, uint8_t centreFill, uint8_t horizontalFill,
                       uint8_t verticalFill, uint8_t alpha, RColorOp op);
+// The image's whole bitmap by DrawBitmapSliced, with the same pixels; where the drawer is a
+// software drawer over a plain bitmap and the target lies inside its clip, the nine parts
+// are laid out once per size and then drawn in one blit. [GUI thread]
+void DrawImageSliced(RDrawer& drawer, const RRectangle& target, const Image& image, uint8_t alpha, RColorOp op);
 // Scales (width, height) up or down to touch the box, keeping the aspect; unchanged when a
 // box side is not positive or a size side is 0.
 void FitSizeKeepingAspect(int32_t& width, int32_t& height, int32_t boxWidth, int32_t boxHeight);

@@ -12,6 +12,8 @@
 #include "styles/base/RStyleChoice.h"
 #include "windowing/control/RButtonFamilyInterfaces.h"
 #include "windowing/control/RControl.h"
+#include "windowing/control/RScrollBarInterface.h"
+#include "windowing/control/RValueControlInterface.h"
 
 namespace
 {
@@ -584,10 +586,7 @@ void RTexturedStyle::ApplyPressedOffset(RControl* control, RRectangle& rectangle
   const ButtonItem* group = GetButtonGroup(control->controlType);
   if (!group || !(control->GetDrawState() & RTextured::StateClicked))
     return;
-  rectangle.x1 += group->contentMoveX;
-  rectangle.x2 += group->contentMoveX;
-  rectangle.y1 += group->contentMoveY;
-  rectangle.y2 += group->contentMoveY;
+  rectangle = RTextured::MoveClamped(rectangle, group->contentMoveX, group->contentMoveY);
 }
 
 void RTexturedStyle::DrawButtonFace(RControl* control, RDrawer& drawer)
@@ -668,13 +667,8 @@ void RTexturedStyle::GetControlRectangles(RControl* control, RRectangle& inner, 
   if (kind < 0 || kind >= ControlTypeCount)
     return;
   const KindMetrics& m = kindMetrics[kind];
-  for (RRectangle* r : {&inner, &client})
-  {
-    r->x1 += m.contentOffsetX;
-    r->x2 += m.contentOffsetX;
-    r->y1 += m.contentOffsetY;
-    r->y2 += m.contentOffsetY;
-  }
+  inner = RTextured::MoveClamped(inner, m.contentOffsetX, m.contentOffsetY);
+  client = RTextured::MoveClamped(client, m.contentOffsetX, m.contentOffsetY);
 }
 
 void RTexturedStyle::GetCaptionSize(RControl* control, int32_t& width, int32_t& height)
@@ -709,9 +703,10 @@ void RTexturedStyle::ValueItem::Draw(RDrawer& drawer, RControl* control, double 
       end = r.x2 - vbw - 1;
     }
   }
-  const int32_t length = end - 2 * borderSize - r.x1;
-  const int32_t a = int32_t(low * length) + borderSize;
-  const int32_t c = int32_t(high * length) + borderSize;
+  // Wide sums, so that borders of any size cannot overflow.
+  const int64_t length = int64_t(end) - 2 * int64_t(borderSize) - r.x1;
+  const int64_t a = int64_t(TruncateToInt32(low * double(length))) + borderSize;
+  const int64_t c = int64_t(TruncateToInt32(high * double(length))) + borderSize;
   const RRectangle track{r.x1, r.y1, end, r.y2};
   const int32_t top = std::max(r.y1, keep.y1), bottom = std::min(r.y2, keep.y2);
   if (selectorOverlay != 0)
@@ -720,19 +715,23 @@ void RTexturedStyle::ValueItem::Draw(RDrawer& drawer, RControl* control, double 
   {
     // The track outside the selection only, so a half-transparent selector shows no track.
     if (a > keep.x1)
-      if (const RRectangle left{std::max(r.x1, keep.x1), top, std::min(a - 1, keep.x2), bottom}; NotEmpty(left))
+      if (const RRectangle left{std::max(r.x1, keep.x1), top, int32_t(std::min<int64_t>(a - 1, keep.x2)), bottom};
+          NotEmpty(left))
       {
         drawer.SetClipRectangle(left);
         image.Draw(drawer, track, drawState);
       }
     if (c < keep.x2)
-      if (const RRectangle right{std::max(c + 1, keep.x1), top, std::min(end, keep.x2), bottom}; NotEmpty(right))
+      if (const RRectangle right{int32_t(std::max<int64_t>(c + 1, keep.x1)), top, std::min(end, keep.x2), bottom};
+          NotEmpty(right))
       {
         drawer.SetClipRectangle(right);
         image.Draw(drawer, track, drawState);
       }
   }
-  if (const RRectangle slice{std::max(a, keep.x1), top, std::min(c, keep.x2), bottom}; NotEmpty(slice))
+  if (const RRectangle slice{int32_t(std::max<int64_t>(a, keep.x1)), top, int32_t(std::min<int64_t>(c, keep.x2)),
+                             bottom};
+      NotEmpty(slice))
   {
     drawer.SetClipRectangle(slice);
     selector.Draw(drawer, track, drawState);
@@ -740,9 +739,11 @@ void RTexturedStyle::ValueItem::Draw(RDrawer& drawer, RControl* control, double 
   drawer.SetClipRectangle(keep);
 }
 
-void RTexturedStyle::GetTrackerRange(RControl*, double& low, double& high)
+void RTexturedStyle::GetTrackerRange(RControl* control, double& low, double& high)
 {
-  low = high = 0.0;
+  auto* tracker = dynamic_cast<RValueControlInterface*>(control);
+  if (!tracker || !tracker->GetDrawnRange(low, high))
+    low = high = 0.0;
 }
 
 double RTexturedStyle::GetProgressPosition(RControl* control)
@@ -751,10 +752,16 @@ double RTexturedStyle::GetProgressPosition(RControl* control)
   return bar ? bar->GetRelativePosition() : 0.0;
 }
 
-void RTexturedStyle::UpdateScrollBarThumb(RControl*, int32_t, int32_t, int32_t& first, int32_t& last)
+void RTexturedStyle::UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
+                                          int32_t& last)
 {
   first = 0;
   last = -1;
+  if (auto* bar = dynamic_cast<RScrollBarInterface*>(control))
+  {
+    bar->UpdateThumbExtent(arrowSize, locatorHeight);
+    bar->GetThumbExtent(first, last);
+  }
 }
 
 void RTexturedStyle::DrawResizeGrip(RControl* target, RDrawer& drawer)
@@ -776,24 +783,16 @@ const RTexturedStyle::ScrollBarItem& RTexturedStyle::GetScrollBarGroup(int32_t k
   return kind == ControlTypeHscrollbar ? horizontalScrollBar : verticalScrollBar;
 }
 
-int32_t RTexturedStyle::HandleScrollBarMouse(RControl*, RSystemEvent*, int32_t)
-{
-  return 0;
-}
-
-int32_t RTexturedStyle::GetScrollBarCursorAt(RControl*, int32_t, int32_t, int32_t, int32_t)
-{
-  return StdCursorArrow;
-}
-
 int32_t RTexturedStyle::ProcessScrollBarMouse(RControl* scrollBar, RSystemEvent* event)
 {
-  return HandleScrollBarMouse(scrollBar, event, GetScrollBarGroup(scrollBar->controlType).arrowSize);
+  auto* bar = dynamic_cast<RScrollBarInterface*>(scrollBar);
+  return bar ? bar->ProcessMouse(GetScrollBarGroup(scrollBar->controlType).arrowSize, event) : 0;
 }
 
-int32_t RTexturedStyle::GetScrollBarCursor(RControl* scrollBar, int32_t x, int32_t y, int32_t flags)
+int32_t RTexturedStyle::GetScrollBarCursor(RControl* scrollBar, int32_t x, int32_t y, int32_t)
 {
-  return GetScrollBarCursorAt(scrollBar, x, y, flags, GetScrollBarGroup(scrollBar->controlType).arrowSize);
+  auto* bar = dynamic_cast<RScrollBarInterface*>(scrollBar);
+  return bar ? bar->GetCursorKind(GetScrollBarGroup(scrollBar->controlType).arrowSize, x, y) : StdCursorArrow;
 }
 
 void RTexturedStyle::DrawScrollBar(RControl* target, RDrawer& drawer)

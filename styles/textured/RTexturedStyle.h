@@ -9,8 +9,9 @@ class RXmlItem;
 
 // The style that skins every control kind with bitmaps: a base style to which the
 // definition adds, per kind, textured items read after the base part. What only the control
-// classes above this layer know (values, check states, caption panels, scroll-bar mouse
-// handling) comes through protected virtuals that a style seeing them overrides. [GUI thread]
+// classes above this layer know (values, check states, caption panels) comes through
+// protected virtuals that a style seeing them overrides; scroll bars answer through the
+// window layer's scroll-bar interface. [GUI thread]
 class RTexturedStyle : public RBaseStyle
 {
 public:
@@ -171,7 +172,8 @@ public:
   // caption buttons, else in the room left of them. No title without a laid-out caption panel.
   void DrawCaptionContent(RControl* control, RDrawer& drawer);
 
-  // The bar's own mouse handling and cursor, given the arrow size of its direction's group.
+  // The bar's own mouse handling and cursor, given the arrow size of its direction's group;
+  // a control that is no scroll bar takes no mouse and shows the arrow.
   int32_t ProcessScrollBarMouse(RControl* scrollBar, RSystemEvent* event) override;
   int32_t GetScrollBarCursor(RControl* scrollBar, int32_t x, int32_t y, int32_t flags) override;
 
@@ -231,6 +233,30 @@ public:
   const RString& GetStyleChoice() const { return styleChoice; }
   const RString& GetDefaultStyleChoice() const { return defaultStyleChoice; }
 
+  // The row of real buttons in the caption bar of a captioned control. Its buttons are
+  // controls of the layer above, which installs the row; without one, captions have no buttons.
+  class ControlCaptionInstance;
+  class SpecialCaptionButtonTag;
+  class CaptionRow
+  {
+  public:
+    virtual ~CaptionRow() = default;
+    // At every layout of the control, with the caption record of its kind and caption kind
+    // or none.
+    virtual void Update(RTexturedStyle& style, RControl& control, const Caption* caption) = 0;
+    // The control lets go of the style: its row goes, with the buttons made for it.
+    virtual void Release(RControl& control) = 0;
+    virtual RButton* GetButton(RCaptionButton& captionButton) = 0;
+  };
+  // [GUI thread, before the first layout]
+  static void SetCaptionRow(CaptionRow* row);
+  static CaptionRow* GetCaptionRow();
+  // The base style's work, then the caption row.
+  void InitControl(RControl* control) override;
+  void ReleaseControl(RControl* control) override;
+  // The button the row made for the caption button; the control is not asked.
+  RButton* GetSpecialCaptionButton(RControl* control, RCaptionButton* captionButton) override;
+
   CaptionItem window;
   CaptionItem panel;
   CaptionItem control;
@@ -266,14 +292,12 @@ protected:
   // 0 for any other.
   virtual double GetProgressPosition(RControl* control);
   // Brings the scroll bar's thumb extent up to date for the arrow size and thumb height and
-  // gives its first and last pixel along the bar; no thumb (first > last) here.
+  // gives its first and last pixel along the bar; no thumb (first > last) for a control that
+  // is no scroll bar.
   virtual void UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
                                     int32_t& last);
-  // The scroll bar's own mouse handling and cursor for the arrow size; 0 and the arrow here.
-  virtual int32_t HandleScrollBarMouse(RControl* scrollBar, RSystemEvent* event, int32_t arrowSize);
-  virtual int32_t GetScrollBarCursorAt(RControl* scrollBar, int32_t x, int32_t y, int32_t flags, int32_t arrowSize);
   // Whether the check box is a radio button, and its check state (0 off, 1 on, 2 grayed),
-  // from a control with RCheckBoxInterface; an unflagged box that is off for any other.
+  // from a control with RCheckBoxInterface; a check box that is off for any other.
   virtual void GetCheckBoxState(RControl* control, bool& radio, int8_t& state);
   // The box's own picture for the state with its alpha (given as 255), or none for the
   // style's picture; none for a control without RCheckBoxInterface.

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "ValueControlTestSupport.h"
-#include "controls/RTexturedControlStyle.h"
+#include "styles/textured/RTexturedStyle.h"
 #include "controls/panel/RSelector.h"
 #include "controls/value/RKnob.h"
 #include "controls/value/RSwitcher.h"
@@ -18,7 +18,7 @@ namespace {
 using Driver = RWin32TestDriver;
 using TextList = RValueList<RString, const RStringList&, int>;
 
-class RLoadedTexturedStyle : public RTexturedControlStyle
+class RLoadedTexturedStyle : public RTexturedStyle
 {
 public:
   void SetStylesFolder(const RString& folder) { stylesFolder = folder; }

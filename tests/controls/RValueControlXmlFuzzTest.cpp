@@ -92,7 +92,7 @@ TEST_F(RValueControlXmlFuzz, RandomElementsAndStatesLeaveUsableControls)
     {
       double low = -1;
       double high = -1;
-      tracker->GetRange(low, high);
+      tracker->GetDrawnRange(low, high);
       EXPECT_TRUE(low >= 0.0 && low <= 1.0 && high >= 0.0 && high <= 1.0) << round << " " << low << " " << high;
     }
     control->StepValue(int32_t(random.Below(200)) - 100, random.Below(2) != 0);

@@ -401,3 +401,38 @@ TEST(StretchRows, RowPassesAgreeAcrossInstructionSets)
   }
 }
 }  // namespace
+
+namespace
+{
+// Rows of runs that are wholly opaque, wholly clear or mixed, so that whole registers of each
+// kind meet the vectorised blend as well as mixed ones and tails.
+TEST(BlendRow, MatchesTheScalarRuleForEveryRunAndOpacity)
+{
+  std::mt19937 random(0xB1E4D);
+  for (int32_t round = 0; round < 400; ++round)
+  {
+    const int32_t n = int32_t(random() % 70);
+    std::vector<uint32_t> source(size_t(n) + 1), target(size_t(n) + 1);
+    for (int32_t i = 0; i < n;)
+    {
+      const int32_t run = 1 + int32_t(random() % 20);
+      const uint32_t kind = random() % 3;
+      for (int32_t k = 0; k < run && i < n; ++k, ++i)
+      {
+        const uint32_t alpha = kind == 0 ? 255u : kind == 1 ? 0u : random() % 256;
+        source[size_t(i)] = (alpha << 24) | (random() & 0xFFFFFF);
+        target[size_t(i)] = random();
+      }
+    }
+    const uint8_t opacity = random() % 2 ? 255 : uint8_t(random() % 256);
+    std::vector<uint32_t> expected = target;
+    const RSourcePixelOp<ColorOpAlphablend> op{opacity};
+    for (int32_t i = 0; i < n; ++i)
+      op.Mix(reinterpret_cast<RColor*>(expected.data())[i], reinterpret_cast<const RColor*>(source.data())[i]);
+    RKernel::BlendRowSSE(target.data(), source.data(), n, opacity);
+    for (int32_t i = 0; i < n; ++i)
+      ASSERT_EQ(target[size_t(i)], expected[size_t(i)]) << "round " << round << " pixel " << i << " opacity "
+                                                        << int32_t(opacity);
+  }
+}
+}  // namespace

@@ -102,7 +102,7 @@ void DrawItems(ValuedStyle& style, RBitmap& target, const SheetRow& row, uint8_t
 
 RBitmap ContactSheet(ValuedStyle& style)
 {
-  constexpr int32_t LabelWidth = 100, CellWidth = 170, Header = 26, Gap = 14;
+  constexpr int32_t LabelWidth = 120, CellWidth = 170, Header = 26, Gap = 14;
   int32_t height = Header;
   for (const SheetRow& row : SheetRows)
     height += std::max(row.height, 20) + Gap;

@@ -89,6 +89,23 @@ TEST(RTexturedButtonTest, PressedOffsetMovesOnlyClickedButtons)
 
 namespace
 {
+TEST(RTexturedButtonTest, PressedOffsetsOutOfRangeStopAtTheIntegerLimits)
+{
+  RTestTexturedStyle style;
+  ASSERT_EQ(ReadTextured(style, ButtonDefinition()), "");
+  style.button.contentMoveX = INT32_MAX;
+  style.button.contentMoveY = INT32_MIN;
+  StatedControl control;
+  control.SetControlType(ControlTypeButton);
+  control.drawState = 9;
+  RRectangle r{2, -3, 10, 12};
+  style.ApplyPressedOffset(&control, r);
+  EXPECT_EQ(r.x1, INT32_MAX);
+  EXPECT_EQ(r.x2, INT32_MAX);
+  EXPECT_EQ(r.y1, INT32_MIN);
+  EXPECT_EQ(r.y2, INT32_MIN + 12);
+}
+
 TEST(RTexturedButtonTest, CaptionBarOverOrAboveTheBody)
 {
   for (int32_t under : {0, 1, -1})

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "graphics/drawer/RDrawerToRBitmap.h"
+#include "graphics/drawer/RDrawerUsingStyle.h"
 #include "tests/styles/TexturedTestSupport.h"
 
 namespace
@@ -21,7 +22,8 @@ uint32_t Next(uint32_t& state)
 void Mutate(std::string& text, uint32_t& state)
 {
   static const char* const pieces[] = {"9", "-", "\"", "<", "/>", "0", "99999999999", "None", "Pattern",
-                                       " hcorner=\"", " vcorner=\"-", " minw=\"", "<image id=\"art\"/>", "e"};
+                                       " hcorner=\"", " vcorner=\"-", " minw=\"", "<image id=\"art\"/>", "e", "2147483647",
+                                       " bordersize=\"-2147483647\" "};
   const size_t steps = 1 + Next(state) % 6;
   for (size_t s = 0; s < steps && !text.empty(); ++s)
   {
@@ -65,6 +67,48 @@ void DrawEvery(const RTestTexturedStyle& style)
       }
 }
 
+// Every control kind in every draw state with and without a caption, then the item-level
+// pictures, through a drawer with the style.
+void DrawControls(RTestTexturedStyle& style)
+{
+  RBitmap target(40, 30);
+  target.Fill(RColor(0, 0, 0));
+  RStatedTestControl control;
+  control.width = 40;
+  control.height = 30;
+  RTexturedStyle::SetValueButtonFlag(control);
+  control.tags.Add(RTagCacheBitmap, ROwnedPointer(new RBitmap(40, 30), ROwnedPointer::Owned));
+  RControl* panel = new RControl(&control, RString("CaptionPanel"));
+  panel->overlay = true;
+  panel->contentRect = {0, 0, 20, 9};
+  panel->styleClientRect = {0, 0, 35, 9};
+  control.caption = RString("Title");
+  for (int32_t kind = 0; kind < ControlTypeCount; ++kind)
+    for (const RCaptionType caption : {CaptionNone, CaptionNormal})
+      for (const uint8_t drawState : {0, 1, 3, 5, 13})
+      {
+        control.SetControlType(RControlType(kind));
+        control.captionType = caption;
+        control.drawState = drawState;
+        RDrawerUsingStyle<RDrawerToRBitmap, RControl, RStyle> drawer(&control, &style);
+        drawer.SetTarget(&target);
+        try
+        {
+          style.DrawControl(&control, drawer);
+          style.DrawItemSelection(&control, drawer, {1, 1, 30, 8}, 12, 1);
+          style.DrawItemCheckBox(&control, drawer, 1, {1, 1, 8, 8});
+          style.DrawTab(&control, drawer, {1, 1, 30, 8}, 1);
+          style.DrawMenuBarItem(&control, drawer, {1, 1, 30, 8}, 1, 0);
+          style.DrawSplitterBar(&control, drawer, {1, 1, 4, 28}, 2, 1);
+          style.DrawTreeExpandBox(&control, drawer, {2, 2, 12, 12}, 7, 7, 0);
+          style.DrawTreeLines(&control, drawer, 2, 20, 38, 20);
+        }
+        catch (const RException&)
+        {
+        }
+      }
+}
+
 TEST(RTexturedDefinitionFuzz, DamagedElementsFailCleanlyAndDraw)
 {
   const auto art = PatternTGA(7, 5, [](int32_t x, int32_t y) { return RColor(uint8_t(30 * x), uint8_t(40 * y), 9); });
@@ -86,6 +130,7 @@ TEST(RTexturedDefinitionFuzz, DamagedElementsFailCleanlyAndDraw)
     if (ReadTextured(style, d).empty())
       ++read;
     DrawEvery(style);
+    DrawControls(style);
     if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
       break;
   }

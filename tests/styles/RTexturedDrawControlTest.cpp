@@ -604,4 +604,19 @@ TEST(RTexturedDrawControlTest, RotaryNumbersOutOfAnyRangeStillDraw)
     EXPECT_TRUE(Near(At(sheet, 1, 0, 4, 17), Grey)) << number;
   }
 }
+TEST(RTexturedDrawControlTest, ValueBarBordersOutOfAnyRangeStillDraw)
+{
+  ValuedStyle style;
+  ASSERT_EQ(ReadTextured(style, DrawingDefinition()), "");
+  for (const int32_t border : {INT32_MAX, INT32_MIN, 1 << 30})
+  {
+    style.tracker.borderSize = style.progressBar.borderSize = border;
+    const RBitmap sheet = DrawSheet(style, {{ControlTypeTracker, 100, 16}, {ControlTypeProgressbar, 60, 12}},
+                                    "textured-value-bar-extreme.png");
+    StatedControl tracker;
+    tracker.SetControlType(ControlTypeTracker);
+    tracker.width = 100;
+    EXPECT_TRUE(std::isfinite(style.TrackerPositionToValue(&tracker, 50))) << border;
+  }
+}
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "graphics/drawer/RDrawerToRBitmap.h"
 #include "tests/styles/TexturedTestSupport.h"
+#include "windowing/control/RScrollBarInterface.h"
 
 namespace
 {
@@ -182,54 +184,95 @@ TEST(RTexturedGeometryTest, CaptionSizeIsCaptionHeightAndBorderWithoutTopBorder)
     EXPECT_EQ(h, c.height) << int32_t(c.type);
   }
 }
-// The scroll bar's own handling, seen from the style: what it was given and what it answers.
-class PassThroughStyle : public RTestTexturedStyle
+TEST(RTexturedGeometryTest, ContentOffsetsOutOfRangeStopAtTheIntegerLimits)
+{
+  TexturedDefinition d = TrackerDefinition();
+  d.Element("rotator") = "<rotator>" + Def::Item("image", "contentoffsetx=\"2147483647\" contentoffsety=\"-2147483647\"") +
+                         "</rotator>";
+  RTestTexturedStyle style;
+  ASSERT_EQ(ReadTextured(style, d), "");
+  RControl rotator(nullptr, RString("r"));
+  rotator.SetControlType(ControlTypeRotator);
+  rotator.width = 30;
+  rotator.height = 20;
+  RRectangle inner, client;
+  style.GetControlRectangles(&rotator, inner, client);
+  for (const RRectangle& r : {inner, client})
+  {
+    EXPECT_EQ(r.x1, INT32_MAX);
+    EXPECT_EQ(r.x2, INT32_MAX);
+    EXPECT_EQ(r.y1, -2147483647);
+    EXPECT_EQ(r.y2, -2147483647 + 19);
+  }
+}
+
+// A scroll bar as the style sees it: it records what it was given and answers from it.
+class FakeScrollBar : public RControl, public RScrollBarInterface
 {
 public:
-  RControl* seenBar = nullptr;
-  RSystemEvent* seenEvent = nullptr;
-  int32_t seenArrowSize = -1;
-
-protected:
-  int32_t HandleScrollBarMouse(RControl* bar, RSystemEvent* event, int32_t arrowSize) override
+  FakeScrollBar() : RControl(nullptr, RString("bar")) {}
+  void UpdateThumbExtent(int32_t arrowLength, int32_t minimumThumbLength) override
   {
-    seenBar = bar;
+    seenArrow = arrowLength;
+    seenMinimum = minimumThumbLength;
+  }
+  void GetThumbExtent(int32_t& first, int32_t& last) const override
+  {
+    first = seenArrow;
+    last = seenArrow + 5;
+  }
+  int32_t ProcessMouse(int32_t arrowLength, RSystemEvent* event) override
+  {
+    seenArrow = arrowLength;
     seenEvent = event;
-    seenArrowSize = arrowSize;
-    return 1000 + arrowSize;
+    return 1000 + arrowLength;
   }
-  int32_t GetScrollBarCursorAt(RControl* bar, int32_t x, int32_t y, int32_t flags, int32_t arrowSize) override
+  RStdCursor GetCursorKind(int32_t arrowLength, int32_t x, int32_t y) override
   {
-    seenBar = bar;
-    seenArrowSize = arrowSize;
-    return x * 10000 + y * 100 + flags;
+    seenArrow = arrowLength;
+    return x == 3 && y == 4 ? StdCursorSize : StdCursorNo;
   }
+  RSystemEvent* seenEvent = nullptr;
+  int32_t seenArrow = -1, seenMinimum = -1;
 };
 
-TEST(RTexturedGeometryTest, ScrollBarMouseAndCursorReachTheBarWithTheArrowSizeOfItsDirection)
+TEST(RTexturedGeometryTest, ScrollBarMouseCursorAndThumbReachTheBarWithTheArrowSizeOfItsDirection)
 {
   TexturedDefinition d = Def::Complete();
-  d.Element("hscrollbar") = Def::Group("hscrollbar", Def::Item("image") + Def::Item("locator"), "arrowsize=\"11\"");
-  d.Element("vscrollbar") = Def::Group("vscrollbar", Def::Item("image") + Def::Item("locator"), "arrowsize=\"17\"");
-  PassThroughStyle style;
+  d.Element("hscrollbar") = Def::Group("hscrollbar", Def::Item("image") + Def::Item("locator", "height=\"7\""),
+                                       "arrowsize=\"11\"");
+  d.Element("vscrollbar") = Def::Group("vscrollbar", Def::Item("image") + Def::Item("locator", "height=\"9\""),
+                                       "arrowsize=\"17\"");
+  RTestTexturedStyle style;
   ASSERT_EQ(ReadTextured(style, d), "");
-  RControl bar(nullptr, RString("bar"));
+  FakeScrollBar bar;
+  bar.width = bar.height = 40;
   RSystemEvent event{};
   struct Case
   {
     RControlType kind;
-    int32_t arrowSize;
+    int32_t arrowSize, locatorHeight;
   };
-  for (const Case& c : {Case{ControlTypeHscrollbar, 11}, Case{ControlTypeVscrollbar, 17}, Case{ControlTypeControl, 17}})
+  for (const Case& c : {Case{ControlTypeHscrollbar, 11, 7}, Case{ControlTypeVscrollbar, 17, 9},
+                        Case{ControlTypeControl, 17, 9}})
   {
     bar.SetControlType(c.kind);
     EXPECT_EQ(style.ProcessScrollBarMouse(&bar, &event), 1000 + c.arrowSize) << int32_t(c.kind);
-    EXPECT_EQ(style.seenBar, &bar);
-    EXPECT_EQ(style.seenEvent, &event);
-    EXPECT_EQ(style.seenArrowSize, c.arrowSize);
-    style.seenArrowSize = -1;
-    EXPECT_EQ(style.GetScrollBarCursor(&bar, 3, 4, 5), 30405) << int32_t(c.kind);
-    EXPECT_EQ(style.seenArrowSize, c.arrowSize);
+    EXPECT_EQ(bar.seenEvent, &event);
+    bar.seenArrow = -1;
+    EXPECT_EQ(style.GetScrollBarCursor(&bar, 3, 4, 0), StdCursorSize) << int32_t(c.kind);
+    EXPECT_EQ(bar.seenArrow, c.arrowSize);
+    bar.seenArrow = -1;
+    RBitmap target(40, 40);
+    RDrawerToRBitmap drawer(&target);
+    style.DrawScrollBar(&bar, drawer);
+    EXPECT_EQ(bar.seenArrow, c.arrowSize) << int32_t(c.kind);
+    EXPECT_EQ(bar.seenMinimum, c.locatorHeight) << int32_t(c.kind);
   }
+  // A control that is no scroll bar takes no mouse and shows the arrow.
+  RControl plain(nullptr, RString("plain"));
+  plain.SetControlType(ControlTypeHscrollbar);
+  EXPECT_EQ(style.ProcessScrollBarMouse(&plain, &event), 0);
+  EXPECT_EQ(style.GetScrollBarCursor(&plain, 3, 4, 0), StdCursorArrow);
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "io/RXmlItem.h"
 #include "support/RStringPrint.h"
 #include "tests/io/XmlTestSupport.h"
+#include "windowing/control/RCaptionButton.h"
 #include "windowing/control/RControlContent.h"
 #include "windowing/control/RXmlInterfaceRegistry.h"
 
@@ -44,7 +45,7 @@ protected:
   void SetUp() override
   {
     RWindowSystemTest::SetUp();
-    window = std::make_unique<RTestWindow>(0, 0, 200, 200);
+    window = std::make_unique<RTestWindow>(0, 0, 320, 240);
   }
   void TearDown() override
   {
@@ -253,6 +254,70 @@ TEST_F(RControlXml, ShowHelpOnlyEverAddsTheHelpButton)
   }
 }
 
+TEST_F(RControlXml, TheLayoutKeepsTheShownHelpButtonOnlyWhereThereIsHelp)
+{
+  enum Help
+  {
+    None,
+    OwnText,
+    ParentHelp,
+    NoCaption,
+    ButtonWithHelp,
+    HiddenButtonWithHelp,
+    ButtonWithoutHelp,
+    ChildWithHelp,
+    HiddenChildWithHelp,
+    ChildProvider,
+    ButtonButProvider,
+  };
+  struct Case
+  {
+    Help help;
+    bool kept;
+  };
+  for (const Case& test : {Case{None, false}, Case{OwnText, true}, Case{ParentHelp, true}, Case{NoCaption, true},
+                           Case{ButtonWithHelp, true}, Case{HiddenButtonWithHelp, false},
+                           Case{ButtonWithoutHelp, false}, Case{ChildWithHelp, true},
+                           Case{HiddenChildWithHelp, false}, Case{ChildProvider, true},
+                           Case{ButtonButProvider, false}})
+  {
+    SCOPED_TRACE(int32_t(test.help));
+    RControl* control = Child();
+    RXmlItem item;
+    control->LoadFromXml(Element(item, {{"caption", "Filter"}, {"showhelp", "1"}}));
+    if (test.help == OwnText)
+      control->SetHelp("Cuts the highs.");
+    if (test.help == ParentHelp)
+      control->useParentHelp = true;
+    if (test.help == NoCaption)
+      control->SetCaptionType(CaptionNone);
+    if (test.help == ButtonWithHelp || test.help == HiddenButtonWithHelp || test.help == ButtonWithoutHelp ||
+        test.help == ButtonButProvider)
+    {
+      auto* button = new RCaptionButton("pin", RSharedContentData(), true, RBinding<uint8_t>(0));
+      if (test.help != ButtonWithoutHelp)
+        button->SetHelp("Keeps the window on top.");
+      if (test.help == HiddenButtonWithHelp)
+        button->SetFlags(RCaptionButton::FlagVisible, false);
+      control->AddCaptionButton(button);
+      // A control that provides help itself does not look at its buttons and children.
+      control->helpProvider = test.help == ButtonButProvider;
+    }
+    if (test.help == ChildWithHelp || test.help == HiddenChildWithHelp || test.help == ChildProvider)
+    {
+      auto* inner = new RControl(control, "inner");
+      if (test.help == ChildProvider)
+        inner->helpProvider = true;
+      else
+        inner->SetHelp("Inner help.");
+      inner->visible = test.help != HiddenChildWithHelp;
+    }
+    control->UpdateLayout();
+    EXPECT_EQ((control->captionFlags & 0x08) != 0, test.kept);
+    delete control;
+  }
+}
+
 TEST_F(RControlXml, CaptionTypeAfterCaptionWins)
 {
   RControl* control = Child();
@@ -374,6 +439,36 @@ TEST_F(RControlXmlChildren, ATreeSavedAsTextReadsBackTheSame)
   EXPECT_EQ(outer->GetChild(0)->name, "inner");
   EXPECT_EQ(outer->GetChild(0)->controlType, ControlTypeEdit);
   EXPECT_EQ(outer->GetChild(0)->layoutRatioX, 2147483647);
+}
+
+TEST_F(RControlXmlChildren, AWindowBuiltFromTextIsPaintedWhereItsElementsSay)
+{
+  RXmlItem document;
+  ASSERT_TRUE(LoadText(document,
+                       "<control id=\"panel\" controltype=\"Panel\" posx=\"10\" posy=\"10\" sizex=\"200\" sizey=\"120\">"
+                       "<control id=\"ok\" controltype=\"button\" posx=\"20\" posy=\"30\" sizex=\"60\" sizey=\"24\"/>"
+                       "<control id=\"gone\" controltype=\"button\" visible=\"0\" posx=\"100\" posy=\"30\" "
+                       "sizex=\"60\" sizey=\"24\"/>"
+                       "<control id=\"bare\" controltype=\"empty\" posx=\"100\" posy=\"70\" sizex=\"60\" sizey=\"24\"/>"
+                       "</control>"));
+  Child()->LoadFromXml(document);
+  window->ShowWindow();
+  Pump();
+  // Free children count from their parent's client area, which starts below the caption.
+  struct Probe
+  {
+    int32_t x, y;
+    RColor color;
+  };
+  const RColor panel = RTestStyle::ColorFor(ControlTypePanel, 0);
+  const RColor button = RTestStyle::ColorFor(ControlTypeButton, RDrawStateEnabled);
+  const RColor frame = RTestStyle::ColorFor(ControlTypeWindow, 0);
+  for (const Probe& probe : {Probe{10, 30, panel}, Probe{209, 149, panel}, Probe{210, 150, frame},
+                             Probe{30, 60, button}, Probe{89, 83, button}, Probe{90, 84, panel},
+                             Probe{130, 70, panel}, Probe{130, 110, panel}})
+    EXPECT_EQ(RWin32TestDriver::ReadWindowPixel(window->Handle(), probe.x, probe.y), Bgra(probe.color))
+      << probe.x << "," << probe.y;
+  SaveWindowPicture(window->Handle(), "windowing-window-from-xml.png");
 }
 
 TEST_F(RControlXml, AContentControlReadsItsAttributesAndContentFromOneElement)

@@ -1,5 +1,6 @@
 // Repainting: what a change invalidates in the window server, and what the paint renders.
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -186,6 +187,34 @@ TEST_F(RInvalidation, EveryDisplayedControlSendsItsPaintNoticeAfterItsChildren)
     EXPECT_TRUE(listener.heard.empty());
     EXPECT_TRUE(late.heard.empty());
   }
+}
+
+TEST_F(RInvalidation, PaintNoticesStaySoundWhileAnotherThreadChangesTheirHandlers)
+{
+  PaintListener listener;
+  std::atomic<bool> stop{false};
+  std::thread changer([&] {
+    while (!stop.load())
+    {
+      a->OnPaint.AddHandler(&listener, &PaintListener::Painted);
+      a->OnPaint.RemoveHandlersOf(&listener);
+    }
+  });
+  for (int32_t i = 0; i < 200; ++i)
+  {
+    a->RepaintNow();
+    Pump();
+  }
+  stop.store(true);
+  changer.join();
+  // Whatever was heard came from the control.
+  for (REventTarget* sender : listener.heard)
+    EXPECT_EQ(sender, a);
+  a->OnPaint.AddHandler(&listener, &PaintListener::Painted);
+  listener.heard.clear();
+  a->RepaintNow();
+  Pump();
+  EXPECT_EQ(listener.heard, std::vector<REventTarget*>{a});
 }
 
 TEST_F(RInvalidation, ADeferredInvalidationReachesTheWindowWhenTheAreaWasDirty)

@@ -85,6 +85,8 @@ public:
   }
   bool HitTest(RControl* control, int32_t x, int32_t y) override
   {
+    x -= control->windowX;
+    y -= control->windowY;
     return x >= 0 && y >= 0 && x < control->GetDisplayWidth() && y < control->GetDisplayHeight();
   }
   bool IsInCaption(RControl* control, int32_t, int32_t y) override

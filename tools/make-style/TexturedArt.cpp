@@ -41,6 +41,19 @@ Face FaceOf(const Palette& p, Look look)
   }
 }
 
+RColor Mix(RColor a, RColor b)
+{
+  return RColor(uint8_t((a.red + b.red) / 2), uint8_t((a.green + b.green) / 2), uint8_t((a.blue + b.blue) / 2),
+                uint8_t((a.alpha + b.alpha) / 2));
+}
+
+// One colour over the middle rows of a bar 12 high inside its 1-pixel border, so that taller
+// bars repeat them without bands.
+void FlatMiddle(StyleCanvas& c, double width, RColor color)
+{
+  c.Rect(1, 4, width - 1, 8, color);
+}
+
 bool IsFocused(Look look)
 {
   return look == Focused || look == FocusedHover;
@@ -81,23 +94,23 @@ const Palette& SilverPalette()
   static const Palette p = [] {
     Palette s{};
     s.dark = false;
-    s.windowTop = C(0xEEF0F3);
-    s.windowBottom = C(0xDCE0E5);
+    s.windowTop = C(0xEFF0F2);
+    s.windowBottom = C(0xDEE0E3);
     s.windowBorder = C(0x8C96A2);
     s.captionTop = C(0xF9FAFB);
     s.captionBottom = C(0xD3D9E0);
     s.captionLine = C(0xA6AFBA);
-    s.headerTop = C(0xF6F7F9);
-    s.headerBottom = C(0xE3E7EC);
+    s.headerTop = C(0xF7F7F8);
+    s.headerBottom = C(0xE5E7EA);
     s.headerLine = C(0xC3C9D1);
-    s.panelTop = C(0xE8EBEE);
-    s.panelBottom = C(0xE3E6EA);
+    s.panelTop = C(0xE9EAEC);
+    s.panelBottom = C(0xE4E6E8);
     s.panelBorder = C(0xB8BFC8);
     s.field = C(0xFFFFFF);
     s.fieldBorder = C(0xA5AEB9);
     s.fieldHoverBorder = C(0x7C8794);
     s.fieldDisabled = C(0xF2F3F5);
-    s.menu = C(0xFBFBFC);
+    s.menu = C(0xFCFCFC);
     s.checkBorder = C(0x8E98A4);
     s.faceTop = C(0xF8F9FA);
     s.faceBottom = C(0xDCE0E5);
@@ -384,7 +397,9 @@ bool TrackerGroove(const Palette& p, Look look, RBitmap& out, Tint& tint)
     return false;
   StyleCanvas c(24, 24);
   const RColor border = look == Hover ? p.fieldHoverBorder : look == Disabled ? p.disabledBorder : p.grooveBorder;
-  c.Bevel(1, 9, 23, 15, 3, 1, border, look == Disabled ? p.disabledBottom : p.groove, p.track);
+  // Flat inside, so that taller tracks repeat the middle rows without bands.
+  const RColor inside = look == Disabled ? p.disabledBottom : p.groove;
+  c.Bevel(1, 9, 23, 15, 3, 1, border, inside, inside);
   c.Resolve(out);
   tint = NeutralTint(p, look);
   return true;
@@ -398,8 +413,10 @@ bool TrackerFill(const Palette& p, Look look, RBitmap& out, Tint& tint)
   if (look == Disabled)
     c.Bevel(1, 9, 23, 15, 3, 1, p.disabledBorder, p.glyphDisabled, p.glyphDisabled);
   else
-    c.Bevel(1, 9, 23, 15, 3, 1, AccentEdge, look == Hover ? AccentTop : Accent,
-            look == Pressed ? AccentEdge : AccentBottom);
+  {
+    const RColor inside = look == Hover ? AccentTop : look == Pressed ? AccentBottom : Accent;
+    c.Bevel(1, 9, 23, 15, 3, 1, AccentEdge, inside, inside);
+  }
   c.Resolve(out);
   tint = AccentTint;
   return true;
@@ -428,6 +445,7 @@ bool ProgressTrough(const Palette& p, Look look, RBitmap& out, Tint& tint)
     return false;
   StyleCanvas c(24, 12);
   c.Bevel(0, 0, 24, 12, 4, 1, look == Disabled ? p.disabledBorder : p.grooveBorder, p.groove, p.track);
+  FlatMiddle(c, 24, Mix(p.groove, p.track));
   c.Resolve(out);
   tint = Tint{};
   return true;
@@ -443,6 +461,7 @@ bool ProgressFill(const Palette& p, Look look, RBitmap& out, Tint& tint)
   else
   {
     c.Bevel(0, 0, 24, 12, 4, 1, AccentEdge, AccentTop, AccentBottom);
+    FlatMiddle(c, 24, Mix(AccentTop, AccentBottom));
     c.Rect(4, 1.5, 20, 3, WithAlpha(C(0x7CC3F7), 255));
   }
   c.Resolve(out);
@@ -463,7 +482,9 @@ bool Dial(const Palette& p, Look look, int32_t size, RBitmap& out, Tint& tint)
                       disabled ? p.disabledBorder : p.dialBorder);
   c.GradientRoundRect(2, 2, s - 2, s - 2, h - 2, disabled ? p.disabledTop : p.dialTop,
                       disabled ? p.disabledBottom : p.dialBottom);
-  const RColor ring = look == Pressed || look == Focused ? Accent : look == Hover ? p.hoverBorder : p.dialRing;
+  const RColor ring = look == Pressed || look == Focused ? Accent
+                     : look == Hover                     ? (p.dark ? p.glyphDisabled : p.hoverBorder)
+                                                         : p.dialRing;
   c.Ring(h, h, h * 0.62, std::max(1.0, s / 24), disabled ? p.disabledBorder : ring);
   c.Resolve(out);
   tint = look == Pressed || look == Focused ? AccentTint : Tint{};
@@ -489,6 +510,8 @@ bool KnobFrame(const Palette& p, Look look, RBitmap& out, Tint& tint)
     return false;
   StyleCanvas c(88, 36);
   c.Bevel(0, 0, 88, 36, 6, 1, look == Disabled ? p.disabledBorder : p.panelBorder, p.headerTop, p.headerBottom);
+  // The frame is drawn over the dial: open where the dial lies.
+  c.ClearDisc(18, 18, 17.2);
   // The value field right of the dial.
   if (look == Focused)
   {

@@ -237,15 +237,19 @@ void Add(RXmlItem& root, const Theme& theme, Pictures& pictures)
              {{"Disabledalpha", disabled}});
   }
 
-  RXmlItem* tracker = b.Element(r, "tracker", {{"selectoroverlay", "0"}, {"bordersize", "4"}, {"enablevaluebutton", "1"}});
-  const Attributes groove = {{"hcorner", "6"}, {"Disabledalpha", disabled}};
+  RXmlItem* tracker = b.Element(r, "tracker", {{"selectoroverlay", "1"}, {"bordersize", "4"}, {"enablevaluebutton", "1"}});
+  // Bars are tiled, not stretched: their middle rows and columns are uniform, and a tiled
+  // selector shows the same pixels under any clip.
+  const Attributes groove = {{"hcorner", "6"}, {"vcorner", "11"}, {"fill", "Pattern"}, {"hfill", "Pattern"},
+                             {"vfill", "Pattern"}, {"Disabledalpha", disabled}};
   b.Item(tracker, "image", "tracker.image", b.Bind(TrackerGroove), groove);
   b.Item(tracker, "selector", "tracker.selector", b.Bind(TrackerFill), groove);
   b.Item(tracker, "valuebutton", "tracker.valuebutton", b.Bind(ValueDisplay),
          {{"hcorner", "6"}, {"vcorner", "5"}, {"Disabledalpha", disabled}});
 
-  RXmlItem* progress = b.Element(r, "progressbar", {{"selectoroverlay", "0"}, {"bordersize", "1"}, {"enablevaluebutton", "0"}});
-  const Attributes trough = {{"hcorner", "5"}, {"vcorner", "5"}, {"Disabledalpha", disabled}};
+  RXmlItem* progress = b.Element(r, "progressbar", {{"selectoroverlay", "1"}, {"bordersize", "1"}, {"enablevaluebutton", "0"}});
+  const Attributes trough = {{"hcorner", "5"}, {"vcorner", "4"}, {"fill", "Pattern"}, {"hfill", "Pattern"},
+                             {"vfill", "Pattern"}, {"Disabledalpha", disabled}};
   b.Item(progress, "image", "progressbar.image", b.Bind(ProgressTrough), trough);
   b.Item(progress, "selector", "progressbar.selector", b.Bind(ProgressFill), trough);
 
@@ -258,9 +262,10 @@ void Add(RXmlItem& root, const Theme& theme, Pictures& pictures)
          {{"Disabledalpha", disabled}});
 
   RXmlItem* knob = b.Element(r, "knob", {{"baseangle", "0.785398"}, {"selectorratio", "0.600000"}});
+  // The knob's texts stand in the value field right of the dial (x 38 to W - 5 of the frame).
   b.Item(knob, "image", "knob.image",
          [&p](Look look, RBitmap& out, Tint& tint) { return Dial(p, look, 36, out, tint); },
-         {{"Disabledalpha", disabled}});
+         {{"borderx", "21"}, {"bordery", "2"}, {"contentoffsetx", "17"}, {"Disabledalpha", disabled}});
   b.Item(knob, "selector", "knob.selector",
          [&p](Look look, RBitmap& out, Tint& tint) { return DialPointer(p, look, 6, out, tint); },
          {{"Disabledalpha", disabled}});

@@ -3,6 +3,7 @@
 
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "windowing/control/RControl.h"
+#include "windowing/control/RCaptionButton.h"
 #include "windowing/control/RControlRenderer.h"
 #include "windowing/layout/RLayout.h"
 #include "windowing/win32/RWindowSystem.h"
@@ -85,9 +86,14 @@ void RControl::UpdateLayout()
   {
     bool keep = !help.IsEmpty() || HasHelpInfo();
     if (!keep && !helpProvider)
+    {
+      for (RCaptionButton* button : captionButtons)
+        if (button->HasFlags(RCaptionButton::FlagVisible) && !button->GetHelp().IsEmpty())
+          keep = true;
       for (RControl* child : children)
         if (child->visible && (child->helpProvider || !child->help.IsEmpty()))
           keep = true;
+    }
     if (!keep)
       captionFlags &= uint8_t(~0x08);
   }

@@ -3,6 +3,7 @@
 
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "windowing/control/RControl.h"
+#include "windowing/layout/RLayout.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
 
@@ -420,8 +421,9 @@ void RControl::UpdateMouseCursor()
 bool RControl::HitTest(int32_t px, int32_t py)
 {
   RStyle* const effective = GetStyle();
+  // The style takes the point in window coordinates.
   if (effective)
-    return effective->HitTest(this, px, py);
+    return effective->HitTest(this, RClampToInt32(int64_t(px) + windowX), RClampToInt32(int64_t(py) + windowY));
   return px >= 0 && py >= 0 && px < GetDisplayWidth() && py < GetDisplayHeight();
 }
 

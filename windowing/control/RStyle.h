@@ -79,7 +79,7 @@ public:
   virtual int32_t AddFrame(RControl* control, bool vertical, int32_t size) = 0;
   virtual int32_t SubtractFrame(RControl* control, bool vertical, int32_t size) = 0;
   virtual void GetControlRectangles(RControl* control, RRectangle& inner, RRectangle& client) = 0;
-  // The point in the control's coordinates.
+  // The point in window coordinates.
   virtual bool HitTest(RControl* control, int32_t x, int32_t y) = 0;
   virtual bool IsInCaption(RControl* control, int32_t x, int32_t y) = 0;
   virtual void GetMinimalClientSize(RControl* control, int32_t& width, int32_t& height) = 0;

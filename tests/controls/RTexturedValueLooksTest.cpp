@@ -1,18 +1,18 @@
-// The textured style draws value controls at their values' positions.
+// The textured style reads the drawn positions of value controls through their interface.
 
 #include "ValueControlTestSupport.h"
-#include "controls/RTexturedControlStyle.h"
+#include "styles/textured/RTexturedStyle.h"
 #include "controls/value/RKnob.h"
 #include "controls/value/RTracker.h"
 
 namespace {
 
 // Opens the style's questions to the test.
-class ROpenTexturedStyle : public RTexturedControlStyle
+class ROpenTexturedStyle : public RTexturedStyle
 {
 public:
-  using RTexturedControlStyle::GetRotaryValue;
-  using RTexturedControlStyle::GetTrackerRange;
+  using RTexturedStyle::GetRotaryValue;
+  using RTexturedStyle::GetTrackerRange;
 };
 
 TEST_F(RValueControlWindow, TheTexturedStyleSeesTheValuesPositions)
@@ -37,8 +37,8 @@ TEST_F(RValueControlWindow, TheTexturedStyleSeesTheValuesPositions)
     double rotary;
   } cases[] = {
       {"Tracker", &single, 0.25, 0.25, 0.25},   {"IntervalTracker", &interval, 0.25, 0.75, 0.25},
-      {"TrackerWithoutValue", &empty, 0, 0, 0}, {"Knob", &knob, 0, 0, 0.75},
-      {"Rotator", &rotator, 0, 0, 0.25},        {"PlainControl", &plain, 0, 0, 0},
+      {"TrackerWithoutValue", &empty, 0, 0, 0}, {"Knob", &knob, 0.75, 0.75, 0.75},
+      {"Rotator", &rotator, 0.25, 0.25, 0.25},      {"PlainControl", &plain, 0, 0, 0},
   };
   for (const auto& c : cases)
   {
