@@ -1,11 +1,11 @@
 #include "controls/tab/RTabSet.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "controls/button/RRepeaterButton.h"
 #include "controls/RHelpText.h"
 #include "controls/button/RXmlNumbers.h"
+#include "controls/menu/RMenu.h"
 #include "foundation/RException.h"
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "graphics/bitmap/RBitmap.h"
@@ -16,17 +16,9 @@
 
 namespace {
 
-// Set once by the layer that has menus, read on the GUI thread.
-std::atomic<RTabSet::ContextMenuHook> contextMenuHook{nullptr};
-
 constexpr int32_t HighlightBit = 4;
 
 }  // namespace
-
-void RTabSet::SetContextMenuHook(ContextMenuHook hook)
-{
-  contextMenuHook.store(hook);
-}
 
 RTabSet::RTabSet(RControl* parent, const RString& name, bool fitAllButtons) : RControl(parent, name)
 {
@@ -49,7 +41,11 @@ RTabSet::RTabSet(RControl* parent, const RString& name, bool fitAllButtons) : RC
   (new RLayoutSide(this, RLayoutSide::Right))->AddControl(forwardButton);
 }
 
-RTabSet::~RTabSet() = default;
+RTabSet::~RTabSet()
+{
+  if (contextMenu && RControl::IsAlive(contextMenu))
+    delete contextMenu;
+}
 
 int32_t RTabSet::Left() const
 {
@@ -258,8 +254,22 @@ void RTabSet::OnContextMenuChoice(int32_t index)
 
 void RTabSet::ShowContextMenu()
 {
-  if (ContextMenuHook hook = contextMenuHook.load())
-    hook(this);
+  RSynchronizationObjectGuard guard(TreeLock(), 0);
+  if (contextMenu && RControl::IsAlive(contextMenu))
+    delete contextMenu;
+  contextMenu = new RMenu(this, RString("RTabSetContextMenu"));
+  for (int32_t i = 0; i < tabs.GetCount(); ++i)
+    contextMenu->RListBoxT::AddItem(new RMenuItem(tabs[i]->content, i));
+  contextMenu->OnClose.AddHandler(this, &RTabSet::OnContextMenuClosed);
+  contextMenu->ShowModeless(this);
+}
+
+int32_t RTabSet::OnContextMenuClosed(ROnNotifyParams* params)
+{
+  auto* menu = dynamic_cast<RMenu*>(params->sender);
+  if (menu && menu == contextMenu && RControl::IsAlive(menu))
+    OnContextMenuChoice(menu->GetChosenId());
+  return 0;
 }
 
 int32_t RTabSet::OnScrollBack(ROnClickParams*)

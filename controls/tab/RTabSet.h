@@ -7,6 +7,7 @@
 #include "values/RValue.h"
 #include "windowing/control/RControl.h"
 
+class RMenu;
 class RRepeaterButton;
 
 // A row of tabs, one selected, each with content and an optional page control that is shown
@@ -24,10 +25,6 @@ public:
     uint8_t* indicator = nullptr;  // an outside flag byte, or none
     RRectangle indicatorRect{0, 0, -1, -1};
   };
-  // Shows the menu of all tabs; set by the layer that has menus. Returns whether it showed one.
-  using ContextMenuHook = bool (*)(RTabSet* tabSet);
-  static void SetContextMenuHook(ContextMenuHook hook);
-
   RTabSet(RControl* parent, const RString& name, bool fitAll);
   ~RTabSet() override;
 
@@ -56,6 +53,8 @@ public:
   void Actualise();
   // The menu's choice: selects the tab, then notifies.
   void OnContextMenuChoice(int32_t index);
+  // The last menu of all tabs shown; none before the first.
+  RMenu* GetContextMenu() const { return contextMenu; }
 
   virtual void DrawTabContent(RDrawer& drawer, int32_t index, const RRectangle& rectangle, uint8_t state);
   virtual void ShowContextMenu();
@@ -85,6 +84,7 @@ private:
   void UpdateHighlight(int32_t px, int32_t py);
   int32_t OnScrollBack(ROnClickParams*);
   int32_t OnScrollForward(ROnClickParams*);
+  int32_t OnContextMenuClosed(ROnNotifyParams*);
 
   RList<Tab, 2> tabs;
   RBinding<int32_t> selected{0};
@@ -94,4 +94,6 @@ private:
   bool fitAll = false;
   RRepeaterButton* backButton = nullptr;
   RRepeaterButton* forwardButton = nullptr;
+  // Owned; a window of its own.
+  RMenu* contextMenu = nullptr;
 };

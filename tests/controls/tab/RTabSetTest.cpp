@@ -8,6 +8,7 @@
 
 #include "controls/RControlsTestSupport.h"
 #include "controls/button/RRepeaterButton.h"
+#include "controls/menu/RMenu.h"
 #include "controls/tab/RTabSet.h"
 #include "io/RXmlItem.h"
 #include "windowing/control/RPanel.h"
@@ -35,13 +36,6 @@ public:
   }
 };
 
-int32_t menuShown = 0;
-bool CountMenu(RTabSet*)
-{
-  ++menuShown;
-  return true;
-}
-
 struct ItemRecorder : REventTarget
 {
   int32_t OnItem(ROnItemParams<int32_t>* params)
@@ -60,8 +54,6 @@ protected:
   void SetUp() override
   {
     RControlsTest::SetUp();
-    RTabSet::SetContextMenuHook(CountMenu);
-    menuShown = 0;
     tabs = Place(new RTabSet(window.get(), "tabs", false), 10, 10, 300, 24);
     for (int32_t i = 0; i < 3; ++i)
     {
@@ -77,7 +69,6 @@ protected:
   }
   void TearDown() override
   {
-    RTabSet::SetContextMenuHook(nullptr);
     Driver::UseRealClock();
     RControlsTest::TearDown();
   }
@@ -116,7 +107,7 @@ TEST_F(RTabSetWindow, TabsAdvanceByTheirWidthsAndOverlap)
   Driver::PressButton(Driver::Right, ScreenX(tabs, 20), ScreenY(tabs, 10));
   Driver::ReleaseButton(Driver::Right, ScreenX(tabs, 20), ScreenY(tabs, 10));
   Pump();
-  EXPECT_EQ(menuShown, 0);
+  EXPECT_EQ(tabs->GetContextMenu(), nullptr);
 }
 
 TEST_F(RTabSetWindow, ClicksKeysAndIndicatorsSelectAndToggle)
@@ -150,7 +141,7 @@ TEST_F(RTabSetWindow, ClicksKeysAndIndicatorsSelectAndToggle)
     Pump();
     recorder.notifies.clear();
     items.items.clear();
-    menuShown = 0;
+    RMenu* menuBefore = tabs->GetContextMenu();
     for (const auto& [act, index] : c.inputs)
     {
       Driver::AdvanceClock(1000);
@@ -170,15 +161,32 @@ TEST_F(RTabSetWindow, ClicksKeysAndIndicatorsSelectAndToggle)
     Pump();
     EXPECT_EQ(tabs->GetSelected(), c.selected) << c.name;
     EXPECT_EQ(int32_t(recorder.notifies.size()), c.notifies) << c.name;
-    EXPECT_EQ(menuShown, c.menus) << c.name;
+    EXPECT_EQ(tabs->GetContextMenu() != menuBefore, c.menus != 0) << c.name;
+    if (RMenu* menu = tabs->GetContextMenu(); menu && menu != menuBefore)
+    {
+      EXPECT_EQ(menu->GetItemCount(), 3) << c.name;
+      menu->CloseWindow();
+      Pump();
+    }
     EXPECT_EQ(items.items, c.itemEvents) << c.name;
     for (int32_t i = 0; i < 3; ++i)
       EXPECT_EQ(pages[size_t(i)]->visible, i == c.selected) << c.name << " page " << i;
   }
   EXPECT_EQ(flag, 0);
-  // The menu's choice selects and notifies once.
+  // A tab chosen in the menu is selected, with one notification.
   recorder.notifies.clear();
-  tabs->OnContextMenuChoice(2);
+  Driver::PressButton(Driver::Right, ScreenX(tabs, TabMiddle(0)), ScreenY(tabs, 10));
+  Driver::ReleaseButton(Driver::Right, ScreenX(tabs, TabMiddle(0)), ScreenY(tabs, 10));
+  Pump();
+  RMenu* menu = tabs->GetContextMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->IsWindowVisible());
+  SaveWindowPicture(RWindowSystemMSWindows::GetDescriptor(menu)->hwnd, "tabset-menu.png");
+  for (int32_t key : {40, 40, 40, 13})
+  {
+    Key(key, true);
+    Key(key, false);
+  }
   Pump();
   EXPECT_EQ(tabs->GetSelected(), 2);
   EXPECT_EQ(recorder.notifies.size(), 1u);
