@@ -348,6 +348,13 @@ void RTabSet::GetContentSize(int32_t& w, int32_t& h)
 void RTabSet::UpdateLayout()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
+  // The scroll buttons are small, with room for their arrows, at the ends of the row.
+  const int32_t side = std::max(GetDisplayHeight() * 3 / 2, 8);
+  for (RRepeaterButton* button : {backButton, forwardButton})
+  {
+    button->autoSize = false;
+    button->width = side;
+  }
   RControl::UpdateLayout();
   Actualise();
   UpdateScrollButtons();
