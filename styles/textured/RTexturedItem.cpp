@@ -371,17 +371,18 @@ void DrawImageSliced(RDrawer& drawer, const RRectangle& t, const Image& image, u
   const int64_t width = int64_t(t.x2) - t.x1 + 1, height = int64_t(t.y2) - t.y1 + 1;
   // The software drawer's own kernels on a plain target, and the window system's blends on a
   // system-backed one, mix every pixel of a part with one pixel that depends on the source
-  // alone; other operations on a system-backed target, another drawer or a cut by the clip
-  // take the plain road.
+  // alone. The blends pick that pixel whatever the clip, the kernels not: on a plain target a
+  // cut by the clip takes the plain road, as do other operations on a system-backed target and
+  // other drawers.
   auto* software = dynamic_cast<RDrawerToRBitmap*>(&drawer);
   const RBitmap* target = software ? software->GetTarget() : nullptr;
   const bool system = target && target->GetSysBitmap();
   // "Copy" blits copy whole pixels whatever the opacity, so its parts stay separate.
-  const bool laidOut = op != ColorOpCopy && target && (!system || op == ColorOpAlphablend) && !target->IsIndexed() && b.GetWidth() >= 1 &&
-                       b.GetHeight() >= 1 && !b.IsIndexed() && width >= 1 && height >= 1 &&
+  const bool laidOut = op != ColorOpCopy && target && (!system || op == ColorOpAlphablend) && !target->IsIndexed() &&
+                       b.GetWidth() >= 1 && b.GetHeight() >= 1 && !b.IsIndexed() && width >= 1 && height >= 1 &&
                        width * height <= SlicedPictureArea && (width != b.GetWidth() || height != b.GetHeight()) &&
-                       Inside(t, software->GetClipRectangle()) &&
-                       Inside(t, {0, 0, target->GetWidth() - 1, target->GetHeight() - 1}) &&
+                       (system || (Inside(t, software->GetClipRectangle()) &&
+                                   Inside(t, {0, 0, target->GetWidth() - 1, target->GetHeight() - 1}))) &&
                        LaysOutWhole(image, width, height);
   if (!laidOut)
   {

@@ -108,8 +108,9 @@ TEST(RTexturedSlicedPictureTest, LaidOutPicturesOnSystemBitmapsDrawThePixelsOfTh
   ExpectLaidOutEqualsPlain(0x5C5E, true);
 }
 
-// A target the clip cuts, other operations than "Alphablend" on a system-backed target and
-// the bitmap's own size take the plain road and lay out nothing.
+// A target the clip cuts on a plain bitmap, other operations than "Alphablend" on a
+// system-backed one and the bitmap's own size take the plain road and lay out nothing; the
+// window system's blends lay out a cut target whole.
 TEST(RTexturedSlicedPictureTest, OnlyWholeTargetsOnPlainBitmapsAreLaidOut)
 {
   Image image;
@@ -127,7 +128,7 @@ TEST(RTexturedSlicedPictureTest, OnlyWholeTargetsOnPlainBitmapsAreLaidOut)
       {false, ColorOpAlphablend, {0, 0, 63, 63}, {2, 2, 41, 21}, 1},
       {false, ColorOpAlphablend, {0, 0, 30, 63}, {2, 2, 41, 21}, 0},
       {true, ColorOpAlphablend, {0, 0, 63, 63}, {2, 2, 41, 21}, 1},
-      {true, ColorOpAlphablend, {0, 0, 30, 63}, {2, 2, 41, 21}, 0},
+      {true, ColorOpAlphablend, {0, 0, 30, 63}, {2, 2, 41, 21}, 1},
       {true, ColorOpAdd, {0, 0, 63, 63}, {2, 2, 41, 21}, 0},
       {false, ColorOpAlphablend, {0, 0, 63, 63}, {2, 2, 13, 13}, 0},
   };
