@@ -66,9 +66,9 @@ inline void OverRowSSE2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t cons
   for (; i < n; ++i) d[i] = OverPixel(s[i], d[i], constant);
 }
 
+// (r + (r >> 8)) >> 8 of r = x + 128 is the high word of r x 257.
 __attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
-  const __m256i r = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(r, _mm256_srli_epi16(r, 8)), 8);
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 __attribute__((target("avx2"))) inline __m256i Over4(__m256i s, __m256i d, __m256i c, bool scale) {
