@@ -76,6 +76,21 @@ inline void BlendRowSSEFor(uint32_t* d, const uint32_t* s, int32_t n, uint8_t op
     op.Mix(reinterpret_cast<RColor*>(d)[i], reinterpret_cast<const RColor*>(s)[i]);
 }
 
+// (s x w + d x v) >> 8 on each channel of eight pixels, the weights given for the low and
+// high four pixels as 16-bit words.
+__attribute__((target("avx2"))) inline __m256i Mix8(__m256i sv, __m256i dv, __m256i wlo, __m256i whi, __m256i vlo,
+                                                    __m256i vhi)
+{
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i rlo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), wlo),
+                                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), vlo)),
+                                        8);
+  const __m256i rhi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), whi),
+                                                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), vhi)),
+                                        8);
+  return _mm256_packus_epi16(rlo, rhi);
+}
+
 // The same eight pixels at a time where the processor has AVX2.
 template <bool FullOpacity>
 __attribute__((target("avx2"))) inline void BlendRowAVX2For(uint32_t* d, const uint32_t* s, int32_t n,
@@ -97,15 +112,7 @@ __attribute__((target("avx2"))) inline void BlendRowAVX2For(uint32_t* d, const u
     a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
     const __m256i alo = _mm256_unpacklo_epi8(a, zero);
     const __m256i ahi = _mm256_unpackhi_epi8(a, zero);
-    const __m256i rlo = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), alo),
-                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(c255, alo))),
-      8);
-    const __m256i rhi = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), ahi),
-                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(c255, ahi))),
-      8);
-    const __m256i packed = _mm256_packus_epi16(rlo, rhi);
+    const __m256i packed = Mix8(sv, dv, alo, ahi, _mm256_sub_epi16(c255, alo), _mm256_sub_epi16(c255, ahi));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
                         _mm256_or_si256(_mm256_andnot_si256(alphaMask, packed), _mm256_and_si256(alphaMask, dv)));
   }
@@ -116,7 +123,6 @@ __attribute__((target("avx2"))) inline void BlendRowAVX2For(uint32_t* d, const u
 // alpha a, and weight 0 against 256 on the alpha, which keeps the target's.
 __attribute__((target("avx2"))) inline __m256i BlendOpaque8(__m256i sv, __m256i dv)
 {
-  const __m256i zero = _mm256_setzero_si256();
   // The source alpha widened to the three colour words of each pixel, 0 on its alpha word.
   const __m256i spreadLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, -1, -1, 7, -1, 7, -1, 7, -1, -1, -1, 3, -1, 3, -1, 3,
                                             -1, -1, -1, 7, -1, 7, -1, 7, -1, -1, -1);
@@ -125,15 +131,7 @@ __attribute__((target("avx2"))) inline __m256i BlendOpaque8(__m256i sv, __m256i 
   const __m256i full = _mm256_setr_epi16(255, 255, 255, 256, 255, 255, 255, 256, 255, 255, 255, 256, 255, 255, 255, 256);
   const __m256i alo = _mm256_shuffle_epi8(sv, spreadLo);
   const __m256i ahi = _mm256_shuffle_epi8(sv, spreadHi);
-  const __m256i rlo = _mm256_srli_epi16(
-    _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), alo),
-                     _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(full, alo))),
-    8);
-  const __m256i rhi = _mm256_srli_epi16(
-    _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), ahi),
-                     _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(full, ahi))),
-    8);
-  return _mm256_packus_epi16(rlo, rhi);
+  return Mix8(sv, dv, alo, ahi, _mm256_sub_epi16(full, alo), _mm256_sub_epi16(full, ahi));
 }
 
 // A whole row at full opacity, the last up to seven pixels through masked loads and stores.
