@@ -1,6 +1,10 @@
 #include "dialogs/RDialogHooks.h"
 
+#include "controls/caption/RCaptionButtonRow.h"
+#include "dialogs/help/RDocumentationExport.h"
+#include "dialogs/help/RHelpWindow.h"
 #include "dialogs/message/RMessageDialogWindow.h"
+#include "dialogs/richtext/RSTML.h"
 
 namespace {
 
@@ -13,6 +17,12 @@ int32_t AskWindowQuestion(RControl* owner, const RString& text, const RString& t
 
 void InstallDialogHooks()
 {
+  RSTML::RegisterAsContentDocument();
   if (RWindows* windows = RWindows::Get())
+  {
     windows->askQuestion = &AskWindowQuestion;
+    windows->showHelpWindow = &ShowControlHelp;
+  }
+  RCaptionButtonRow::exportDocumentation = &ExportDocumentationAsked;
+  RCaptionButtonRow::saveWindowScreenshot = &SaveWindowScreenshot;
 }
