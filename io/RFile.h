@@ -114,6 +114,8 @@ struct RDirectoryEntry
 {
   RString name;
   bool isFolder = false;
+  // A symbolic link; isFolder tells what it points to.
+  bool isLink = false;
 };
 
 // Iterator over one folder; the empty path with folders set lists the drives (the root "/").

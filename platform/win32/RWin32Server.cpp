@@ -263,6 +263,11 @@ void RWin32Server::FlushNotices(std::unique_lock<std::mutex>& lock) {
       case 0: p->WindowShown(n.hwnd, n.visible); break;
       case 1: p->WindowMoved(n.hwnd, screenRect); break;
       case 2:
+        // Only the part the surface has pixels for.
+        n.rect.left = std::max<LONG>(n.rect.left, 0);
+        n.rect.top = std::max<LONG>(n.rect.top, 0);
+        n.rect.right = std::min<LONG>(n.rect.right, surface ? surface->width : 0);
+        n.rect.bottom = std::min<LONG>(n.rect.bottom, surface ? surface->height : 0);
         if (surface)
           p->WindowUpdated(n.hwnd, n.rect, reinterpret_cast<const uint32_t*>(surface->memory.data()), surface->width,
                            surface->height);
@@ -597,8 +602,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     width = 640;
     height = 480;
   }
-  width = std::max(0, width);
-  height = std::max(0, height);
   auto window = std::make_unique<RWin32ServerWindow>();
   RWin32ServerWindow& w = *window;
   w.hwnd = AsHandle<HWND>(s.NewHandle());
@@ -606,11 +609,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
   w.proc = cls->proc;
   w.style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
   w.exStyle = exStyle;
-  w.rect = {x, y, x + width, y + height};
+  w.rect = RWin32ServerWindowRect(x, y, width, height);
   w.title = RWin32ServerText(title);
   w.thread = RWin32Server::ThreadId();
   w.extra.assign(static_cast<size_t>(cls->windowExtra), 0);
-  w.surface = RWin32ServerPixels::Make(width, height, 32, true);
+  w.surface = RWin32ServerPixels::Make(w.Width(), w.Height(), 32, true);
   if (!w.surface) w.surface = RWin32ServerPixels::Make(0, 0, 32, true);
   const HWND hwnd = w.hwnd;
   if (style & WS_CHILD) {
@@ -877,6 +880,14 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   return w->thread;
 }
 
+RECT RWin32ServerWindowRect(int64_t x, int64_t y, int64_t width, int64_t height) {
+  const int32_t left = static_cast<int32_t>(std::clamp<int64_t>(x, -RWin32MaxCoordinate, RWin32MaxCoordinate));
+  const int32_t top = static_cast<int32_t>(std::clamp<int64_t>(y, -RWin32MaxCoordinate, RWin32MaxCoordinate));
+  const int32_t w = static_cast<int32_t>(std::clamp<int64_t>(width, 0, RWin32MaxWindowSide));
+  const int32_t h = static_cast<int32_t>(std::clamp<int64_t>(height, 0, RWin32MaxWindowSide));
+  return {left, top, left + w, top + h};
+}
+
 namespace {
 
 // Applies a new rectangle (parent coordinates); the lock is held throughout.
@@ -887,9 +898,11 @@ void ApplyRect(RWin32Server& s, RWin32ServerWindow& w, const RECT& rect, bool re
   if (newW == oldW && newH == oldH) return;
   auto surface = RWin32ServerPixels::Make(newW, newH, 32, true);
   if (!surface) surface = RWin32ServerPixels::Make(0, 0, 32, true);
-  const int32_t cw = std::min(oldW, newW), ch = std::min(oldH, newH);
-  if (w.surface && w.surface->width >= cw && w.surface->height >= ch)
+  // Either surface may be the empty one a failed allocation left.
+  if (w.surface) {
+    const int32_t cw = std::min(w.surface->width, surface->width), ch = std::min(w.surface->height, surface->height);
     for (int32_t y = 0; y < ch; ++y) std::memcpy(surface->Row(y), w.surface->Row(y), static_cast<size_t>(cw) * 4);
+  }
   w.surface = surface;
   w.update = w.update.Intersect({0, 0, newW, newH});
   if (!redraw) return;
@@ -938,12 +951,16 @@ BOOL SetWindowPosLocked(RWin32Server& s, std::unique_lock<std::mutex>& lock, HWN
   s.Send(lock, hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   RWin32ServerWindow* w = s.FindWindow(hwnd);
   if (!w) return FALSE;
-  RECT rect = w->rect;
-  if (!(flags & SWP_NOMOVE)) rect = {pos.x, pos.y, pos.x + w->Width(), pos.y + w->Height()};
-  if (!(flags & SWP_NOSIZE)) {
-    rect.right = rect.left + std::max(0, pos.cx);
-    rect.bottom = rect.top + std::max(0, pos.cy);
+  int64_t left = w->rect.left, top = w->rect.top, width = w->Width(), height = w->Height();
+  if (!(flags & SWP_NOMOVE)) {
+    left = pos.x;
+    top = pos.y;
   }
+  if (!(flags & SWP_NOSIZE)) {
+    width = pos.cx;
+    height = pos.cy;
+  }
+  const RECT rect = RWin32ServerWindowRect(left, top, width, height);
   const bool moved = rect.left != w->rect.left || rect.top != w->rect.top;
   const bool sized = rect.right - rect.left != w->Width() || rect.bottom - rect.top != w->Height();
   ApplyRect(s, *w, rect, !(flags & SWP_NOREDRAW));

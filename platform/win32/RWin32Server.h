@@ -131,6 +131,9 @@ struct RWin32ServerDc {
   RWin32ServerRegion visible;    // surface coordinates: the window's area or the paint region
   POINT position{0, 0};
   int32_t stretchMode = BLACKONWHITE;
+
+  // Back to a fresh DC; the regions keep their storage (clip counts only with hasClip).
+  void Recycle();
 };
 
 struct RWin32ServerIcon {
@@ -227,7 +230,10 @@ public:
   std::vector<RWin32TestDriver::MessageBoxRecord> messageBoxes;
 
   std::map<uintptr_t, std::unique_ptr<RWin32ServerGdiObject>> objects;
-  std::map<uintptr_t, std::unique_ptr<RWin32ServerDc>> dcs;
+  using DcMap = std::map<uintptr_t, std::unique_ptr<RWin32ServerDc>>;
+  DcMap dcs;
+  // Entries of deleted memory DCs, kept with their storage for the next DC.
+  std::vector<DcMap::node_type> spareDcs;
   std::map<uintptr_t, std::unique_ptr<RWin32ServerIcon>> icons;
   std::map<uintptr_t, RWin32ServerGlobal> globals;
   std::map<uintptr_t, std::vector<std::u16string>> drops;
@@ -257,6 +263,14 @@ private:
   };
   std::vector<Notice> notices;
 };
+
+// Largest window side, and the reach of window coordinates (GDI's 27-bit space), as real
+// Windows bounds them; larger requests are clamped.
+constexpr int32_t RWin32MaxWindowSide = 32767;
+constexpr int32_t RWin32MaxCoordinate = (1 << 27) - 1;
+
+// A window rectangle of sound size and place from any requested numbers.
+RECT RWin32ServerWindowRect(int64_t x, int64_t y, int64_t width, int64_t height);
 
 // [locked] GDI helpers that the window code uses.
 HDC RWin32ServerMakeWindowDc(RWin32Server& server, RWin32ServerWindow& window, const RWin32ServerRegion* area);
