@@ -10,7 +10,7 @@
 #include "windowing/layout/RLayout.h"
 
 RViewer::RViewer(RControl* parent, const RString& name, const RSharedContentData& content, bool autoSize)
-    : RScroller(parent, name, 3, ControlTypePanel)
+    : RScroller(parent, name, 2, ControlTypePanel)
 {
   new RLayoutOccupyBorder(this, 10, 10, 10, 10);
   text = new RStaticMultiLine(GetContainer(), "static", content);
@@ -46,8 +46,9 @@ RViewer::RViewer(RControl* parent, const RString& name, const RSharedContentData
   }
   text->minClientWidth = w;
   text->minClientHeight = h;
-  minClientWidth = w;
-  minClientHeight = h;
+  // The viewer's own room also holds the margins around the text.
+  minClientWidth = w + 20;
+  minClientHeight = h + 20;
 }
 
 RViewerWindow::RViewerWindow(RControl* owner, const RString& name, const RSharedContentData& content,

@@ -6,7 +6,7 @@
 
 class RStaticMultiLine;
 
-// A long content (text or markup) in a scrolling area that picks a pleasant first size:
+// A long content (text or markup) wrapped in a vertically scrolling area that picks a pleasant first size:
 // at most half the screen each way, shaped like half the screen. [GUI thread]
 class RViewer : public RScroller
 {
