@@ -397,23 +397,7 @@ RString EscapeHtml(const RString& text)
 
 RString EncodeUrlPath(const RString& name)
 {
-  const RSharedBuffer bytes = name.ToUTF8(false);
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (int32_t i = 0; i < bytes.GetSize(); ++i)
-  {
-    const uint8_t c = bytes.GetData()[i];
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~')
-      out += char(c);
-    else
-    {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return RString::FromText(out.c_str());
+  return EncodeQueryText(name);
 }
 
 RString HelpMarkupToHtml(const RString& text)

@@ -11,6 +11,21 @@ namespace {
 
 constexpr char16_t PasswordDot = u'\u25CF';
 
+REditTextDialog::Settings SingleLine(const RSharedContentData& info, const RString& text, bool showCancel,
+                                     RControl* owner, const RString& caption, const RCharFilter::Interface* filter,
+                                     bool password)
+{
+  REditTextDialog::Settings settings;
+  settings.owner = owner;
+  settings.info = info;
+  settings.text = text;
+  settings.showCancel = showCancel;
+  settings.caption = caption;
+  settings.filter = filter;
+  settings.password = password;
+  return settings;
+}
+
 }  // namespace
 
 REditTextDialog::REditTextDialog(const Settings& settings)
@@ -97,15 +112,7 @@ bool AskText(const RSharedContentData& info, RString& text, bool showCancel, RCo
              const RCharFilter::Interface* filter, bool password)
 {
   RForcedCursorPause cursor;
-  REditTextDialog::Settings settings;
-  settings.owner = owner;
-  settings.info = info;
-  settings.text = text;
-  settings.showCancel = showCancel;
-  settings.caption = caption;
-  settings.filter = filter;
-  settings.password = password;
-  REditTextDialog dialog(settings);
+  REditTextDialog dialog(SingleLine(info, text, showCancel, owner, caption, filter, password));
   const bool entered = dialog.ShowModal(owner) == ModalOk;
   if (entered)
     text = dialog.editor->GetText();
@@ -117,15 +124,7 @@ REditTextDialog* ShowTextDialog(const RSharedContentData& info, const RString& t
                                 const RCharFilter::Interface* filter, bool password)
 {
   RForcedCursorPause cursor;
-  REditTextDialog::Settings settings;
-  settings.owner = owner;
-  settings.info = info;
-  settings.text = text;
-  settings.showCancel = showCancel;
-  settings.caption = caption;
-  settings.filter = filter;
-  settings.password = password;
-  auto* dialog = new REditTextDialog(settings);
+  auto* dialog = new REditTextDialog(SingleLine(info, text, showCancel, owner, caption, filter, password));
   dialog->OnText.AddHandlerEntry(handler);
   dialog->ShowModeless(owner);
   return dialog;
