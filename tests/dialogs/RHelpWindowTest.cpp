@@ -1,6 +1,11 @@
 // The F1 help window: help composed from a control and its parts, shown in the help viewer
 // and written as a page into the user's data folder by "View in web browser".
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "DialogTestSupport.h"
 #include "controls/button/RButton.h"
 #include "controls/button/RStatic.h"
@@ -176,6 +181,38 @@ TEST_F(RHelpWindows, TheRandomizeHelpWithItsOddEndTagStillOpensTheHelp)
       "settings instead of completely changing them."));
   const Shown shown = AskHelp(random, 0, "okbutton");
   EXPECT_EQ(shown.window, "help");
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop opener gets the page as its one argument, never through a shell.
+TEST(RDocumentationOpener, ThePageReachesTheOpenerAsOneArgument)
+{
+  TempFolder bin("kelvane-opener");
+  const std::string record = bin.Path("args.txt");
+  {
+    std::ofstream script(bin.Path("xdg-open"));
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" << record << "'\n";
+  }
+  ::chmod(bin.Path("xdg-open").c_str(), 0755);
+  const char* saved = std::getenv("PATH");
+  const std::string oldPath = saved ? saved : "";
+  ::setenv("PATH", (bin.GetPath() + ":" + oldPath).c_str(), 1);
+  const std::string page = bin.Path("a page; $(touch hacked) \"q\" & 'x'.htm");
+  OpenWithDesktopOpener(RString::FromText(page.c_str()));
+  std::string got;
+  for (int i = 0; i < 200 && got.empty(); ++i)
+  {
+    ::usleep(10000);
+    std::ifstream in(record);
+    std::getline(in, got, '\0');
+  }
+  ::setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(got, "[" + page + "]\n");
+  EXPECT_FALSE(FileExists(RString("hacked")));
+  EXPECT_FALSE(FileExists(RString::FromText(bin.Path("hacked").c_str())));
 }
 
 }  // namespace
