@@ -9,6 +9,7 @@
 #include "DialogTestSupport.h"
 #include "controls/button/RButton.h"
 #include "controls/button/RStatic.h"
+#include "controls/scroll/RScroller.h"
 #include "dialogs/RDialogHooks.h"
 #include "dialogs/help/RHelpWindow.h"
 #include "dialogs/help/RViewerWindow.h"
@@ -169,6 +170,30 @@ TEST_F(RHelpWindows, ViewInBrowserWritesThePageIntoTheUsersDataFolderForTheHelpG
     EXPECT_EQ(opened[0].substr(opened[0].size() - expectedEnd.size()), expectedEnd) << opened[0];
     EXPECT_TRUE(FileExists(RString::FromText(opened[0].c_str())));
     delete knob;
+  }
+}
+
+TEST_F(RHelpWindows, TheViewerTakesAPleasantShareOfTheScreen)
+{
+  // The work area is 1920 x 1040: at most 960 x 520, at least 240 wide.
+  std::string longText;
+  for (int i = 0; i < 4000; ++i)
+    longText += "word ";
+  struct Case
+  {
+    std::string text;
+    int32_t minWidth;
+    int32_t maxWidth;
+    int32_t maxHeight;
+  };
+  for (const Case& c : {Case{"Short.", 240, 240, 520}, Case{longText, 960, 960, 520}})
+  {
+    RViewerWindow viewer(window.get(), "help", RSharedContentData(RString::FromText(c.text.c_str()), 8), RString());
+    EXPECT_EQ(Utf8(viewer.caption), "Information");
+    EXPECT_GE(viewer.viewer->text->minClientWidth, c.minWidth) << c.text.size();
+    EXPECT_LE(viewer.viewer->text->minClientWidth, c.maxWidth) << c.text.size();
+    EXPECT_LE(viewer.viewer->text->minClientHeight, c.maxHeight) << c.text.size();
+    EXPECT_GT(viewer.viewer->text->minClientHeight, 0) << c.text.size();
   }
 }
 
