@@ -331,4 +331,78 @@ TEST_F(RGraphEditors, StateStoresAChildPerGraph)
   editor->LoadState(item);
 }
 
+TEST_F(RGraphEditors, FallbackGridMarksEveryFourthLineMajor)
+{
+  editor->options = uint8_t(editor->options & ~(RGraphEditor::LabelsX | RGraphEditor::LabelsY));
+  ShowAll();
+  const RRectangle& g = editor->graphArea;
+  const int32_t w = g.x2 - g.x1 + 1, h = g.y2 - g.y1 + 1;
+  const int32_t lines = (w / 60) * 2 * 4;
+  const int32_t rowLines = (h / 30) * 1 * 4;
+  // A row between horizontal grid lines.
+  int32_t row = g.y1 + 3;
+  for (int32_t i = 1; i < rowLines; ++i)
+    if (g.y2 - i * h / rowLines == row)
+      ++row;
+  auto at = [&](int32_t x) { return Pixel(editor->windowX + x, editor->windowY + row); };
+  const uint32_t ground = at(g.x1 + w / lines / 2 + 1);
+  for (int32_t i = 1; i < lines; ++i)
+  {
+    const int32_t x = g.x1 + i * w / lines;
+    const uint32_t line = at(x);
+    EXPECT_NE(line, ground) << i;
+    if (i % 4 == 0)
+      EXPECT_LT(line & 0xFF, at(g.x1 + (i - 1) * w / lines) & 0xFF) << "major " << i;
+    // Lines stand evenly, w / lines pixels apart rounded either way.
+    const int32_t next = g.x1 + (i + 1) * w / lines;
+    EXPECT_TRUE(next - x == w / lines || next - x == w / lines + 1) << i;
+  }
+  SaveWindowPicture(window->Handle(), "graphs-fallback-grid.png");
+}
+
+TEST_F(RGraphEditors, HintBoxFlipsAtTheRightEdge)
+{
+  ShowAll();
+  const RRectangle& g = editor->graphArea;
+  struct Case
+  {
+    int32_t x, y;
+    int32_t left, top;
+  };
+  const Case cases[] = {
+      {g.x1 + 10, g.y1 + 50, g.x1 + 30, g.y1 + 40},       // right of the pointer
+      {g.x2 - 10, g.y1 + 50, g.x2 - 30 - 40 - 1, g.y1 + 40},  // flipped to its left
+      {g.x1 + 10, g.y1, g.x1 + 30, g.y1 + 1},             // kept below the top
+      {g.x1 + 10, g.y2, g.x1 + 30, g.y2 - 20 - 2},        // kept above the bottom
+  };
+  for (const Case& c : cases)
+  {
+    const RRectangle box = editor->PlaceHintBox(c.x, c.y, 40, 20);
+    EXPECT_EQ(box.x1, c.left) << c.x << " " << c.y;
+    EXPECT_EQ(box.y1, c.top) << c.x << " " << c.y;
+  }
+}
+
+TEST_F(RGraphEditors, HelpDescribesTheZoomOfEnabledAxes)
+{
+  struct Case
+  {
+    uint8_t flags;
+    int32_t items;
+  };
+  const Case cases[] = {{0, 0}, {RGraphEditor::ZoomY, 1}, {RGraphEditor::ZoomX | RGraphEditor::ZoomY, 4}};
+  for (const Case& c : cases)
+  {
+    editor->options = uint8_t((editor->options & ~3) | c.flags);
+    RXmlItem help;
+    editor->StoreHelpInfo(help);
+    EXPECT_EQ(help.GetAttribute(RString("controlname"), RString()), RString("Graph editor"));
+    int32_t items = 0;
+    for (int32_t i = 0; i < help.GetSubItemCount(); ++i)
+      items += help.GetSubItem(i)->name == RString("controlitem");
+    EXPECT_EQ(items, c.items) << int(c.flags);
+  }
+  EXPECT_TRUE(editor->HasHelpInfo());
+}
+
 }  // namespace
