@@ -66,6 +66,10 @@ TEST(RAudioImages, ColumnsSpanEachPixelsMinimumAndMaximum)
   EXPECT_NEAR(magnitude.front(), 50, 1);
   EXPECT_NEAR(magnitude.back(), 100, 1);
 
+  // An empty value window draws nothing.
+  bitmap.Fill(RColor::FromValue(0x00FFFFFF));
+  RenderAudioImage(sample, bitmap, false, 0, 999, 0.5, 0.5, RColor(255, 0, 0), RColor(0, 0, 255), 0);
+  EXPECT_TRUE(InkRows(bitmap, 50).empty());
   // Without width the bitmap is refused.
   RBitmap empty;
   EXPECT_THROW(RenderAudioImage(sample, empty, false, 0, 999, -1.0, 1.0, RColor(), RColor(), 0), RException);

@@ -331,6 +331,66 @@ TEST_F(RGraphEditors, StateStoresAChildPerGraph)
   editor->LoadState(item);
 }
 
+TEST_F(RGraphEditors, FirstGraphPaintsOnTopAndPaintLastAboveAll)
+{
+  float full[2] = {1.0f, 1.0f};
+  int32_t two = 2;
+  RBarGraphFloat red, blue, green;
+  for (RBarGraphFloat* g : {&red, &blue, &green})
+  {
+    g->values = full;
+    g->count = &two;
+    g->SetFlags(RGraph::FlagInput, false);
+  }
+  red.ownColor = RColor(255, 0, 0);
+  blue.ownColor = RColor(0, 0, 255);
+  green.ownColor = RColor(0, 255, 0);
+  editor->AddGraph(&red, false);
+  editor->AddGraph(&blue, false);
+  ShowAll();
+  const RRectangle& g = editor->graphArea;
+  auto at = [&] {
+    const uint32_t p = Pixel(editor->windowX + g.x1 + 10, editor->windowY + (g.y1 + g.y2) / 2);
+    return RColor(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
+  };
+  EXPECT_GT(at().red, at().blue);
+  editor->AddGraph(&green, false);
+  green.SetFlags(RGraph::FlagPaintLast, true);
+  editor->Invalidate();
+  Pump();
+  EXPECT_GT(at().green, at().red);
+  // A graph without the visible flag is not painted.
+  green.SetFlags(RGraph::FlagVisible, false);
+  editor->Invalidate();
+  Pump();
+  EXPECT_GT(at().red, at().green);
+  // Nor is a bar graph whose value range is empty.
+  red.valueMaximum = red.valueMinimum;
+  blue.valueMaximum = blue.valueMinimum;
+  editor->Invalidate();
+  Pump();
+  EXPECT_LT(at().red, 200);
+}
+
+TEST_F(RGraphEditors, DraggedLineShowsItsValueInTheHint)
+{
+  double value = 0.5;
+  RLineGraphVerticalUnit line;
+  line.value = &value;
+  editor->AddGraph(&line, false);
+  ShowAll();
+  const RPoint2D from = AtFraction(0.5, 0.5), to = AtFraction(0.3, 0.5);
+  Driver::PressButton(Driver::Left, from.x, from.y);
+  Driver::MoveMouse(to.x, to.y);
+  Pump();
+  EXPECT_TRUE(line.HasFlags(RLineGraphVerticalUnit::FlagDragged));
+  EXPECT_EQ(editor->hintText, editor->XValueText(value));
+  SaveWindowPicture(window->Handle(), "graphs-line-hint.png");
+  Driver::ReleaseButton(Driver::Left, to.x, to.y);
+  Pump();
+  EXPECT_TRUE(editor->hintText.IsEmpty());
+}
+
 TEST_F(RGraphEditors, FallbackGridMarksEveryFourthLineMajor)
 {
   editor->options = uint8_t(editor->options & ~(RGraphEditor::LabelsX | RGraphEditor::LabelsY));

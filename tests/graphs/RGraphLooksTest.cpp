@@ -95,9 +95,23 @@ TEST_F(RGraphLooks, SilverPictureOfEditorsAndMeters)
   cm->SetLevel2(0, 0.9, 64);
   set.Refresh();
 
+  // The wave editor reads out the value under the mouse; the spectrum shows its zoom frame.
+  wave->options |= RGraphEditor::ShowMouseValue;
+  wave->SetXValueTextFunction([](RString& text, RGraphEditor&, double v) {
+    text = RString::FromInteger(int32_t(v * 20000)) + RString(" samples");
+  });
   Show();
   window->Redraw();
   Pump();
+  RWin32TestDriver::MoveMouse(WindowX + wave->windowX + 200, WindowY + wave->windowY + 60);
+  spectrum->options |= RGraphEditor::DraggingZoom;
+  spectrum->anchorX0 = 0.55;
+  spectrum->anchorY0 = 0.3;
+  spectrum->anchorX1 = 0.8;
+  spectrum->anchorY1 = 0.9;
+  window->Redraw();
+  Pump();
+  spectrum->options &= uint8_t(~RGraphEditor::DraggingZoom);
   SaveWindowPicture(window->Handle(), "graphs-silver.png");
   // The frequency labels fit: the first grid values are the 20 Hz sub-grid and the chosen labels.
   EXPECT_FALSE(spectrum->gridX.empty());
