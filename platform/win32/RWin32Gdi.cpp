@@ -1221,9 +1221,13 @@ BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   const HCURSOR old = s.currentCursor;
   s.currentCursor = cursor && s.FindIcon(cursor) ? cursor : nullptr;
+  if (s.currentCursor != old) {
+    s.NoticeCursor();
+    s.FlushNotices(lock);
+  }
   return old;
 }
 
