@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/x11/RX11HostLoop.h"
 #include "platform/x11/RX11Presenter.h"
 #include "windowing/RWindowTestSupport.h"
 #include "X11TestSupport.h"
@@ -33,6 +34,58 @@ public:
     return RLoggingControl::ProcessEvent(event);
   }
   std::u16string typed;
+};
+
+// A host's run loop that keeps what is registered and calls it when told.
+class RFakeRunLoop : public RVst3Object<Steinberg::Linux::IRunLoop>
+{
+public:
+  Steinberg::tresult registerEventHandler(Steinberg::Linux::IEventHandler* handler, int fd) override
+  {
+    if (refuseEvents)
+      return Steinberg::kResultFalse;
+    handler->addRef();
+    events = handler;
+    descriptor = fd;
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult unregisterEventHandler(Steinberg::Linux::IEventHandler* handler) override
+  {
+    if (handler != events)
+      return Steinberg::kInvalidArgument;
+    events->release();
+    events = nullptr;
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult registerTimer(Steinberg::Linux::ITimerHandler* handler, uint64_t ms) override
+  {
+    handler->addRef();
+    timer = handler;
+    interval = ms;
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override
+  {
+    if (handler != timer)
+      return Steinberg::kInvalidArgument;
+    timer->release();
+    timer = nullptr;
+    return Steinberg::kResultOk;
+  }
+  // What the host does when the descriptor is readable and when the timer is due.
+  void Run()
+  {
+    if (events)
+      events->onFDIsSet(descriptor);
+    if (timer)
+      timer->onTimer();
+  }
+
+  Steinberg::Linux::IEventHandler* events = nullptr;
+  Steinberg::Linux::ITimerHandler* timer = nullptr;
+  int descriptor = -1;
+  uint64_t interval = 0;
+  bool refuseEvents = false;
 };
 
 class RX11Presenting : public RWindowSystemTest
@@ -376,6 +429,59 @@ TEST_F(RX11Presenting, OpensAndClosesAHundredTimesWithoutLeaksOrErrors)
   Service();
   EXPECT_TRUE(HostChildren().empty());
   EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11Presenting, TheHostsRunLoopServicesInputAndPaintingThroughTheLoop)
+{
+  Present();
+  auto* runLoop = new RFakeRunLoop;
+  {
+    RX11HostLoop loop(presenter.get(), [&] { Pump(); });
+    // A loop that refuses the descriptor keeps nothing of ours.
+    runLoop->refuseEvents = true;
+    EXPECT_FALSE(loop.Attach(runLoop, 20));
+    EXPECT_EQ(runLoop->timer, nullptr);
+    runLoop->refuseEvents = false;
+    ASSERT_TRUE(loop.Attach(runLoop, 20));
+    EXPECT_EQ(runLoop->descriptor, presenter->FileDescriptor());
+    EXPECT_EQ(runLoop->interval, 20u);
+    OpenWindow();
+    FakeMove(kHostX + 20 + 150 + 50, kHostY + 30 + 60 + 20);
+    FakeButton(1);
+    HostSync();
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    while (button->clicks.empty() && Clock::now() < deadline)
+    {
+      presenter->Sync(1000);
+      runLoop->Run();
+    }
+    EXPECT_EQ(button->clicks.size(), 1u);
+    // The editor goes before the loop is detached; the host keeps no handler of ours after.
+  }
+  EXPECT_EQ(runLoop->events, nullptr);
+  EXPECT_EQ(runLoop->timer, nullptr);
+  EXPECT_EQ(runLoop->ReferenceCount(), 1u);
+  runLoop->release();
+}
+
+TEST(RX11HostLoopHeadless, IdleRunsWithoutADisplay)
+{
+  int32_t idles = 0;
+  auto* runLoop = new RFakeRunLoop;
+  {
+    RX11HostLoop loop(nullptr, [&] { ++idles; });
+    loop.Idle();
+    EXPECT_EQ(idles, 1);
+    ASSERT_TRUE(loop.Attach(runLoop));
+    EXPECT_EQ(runLoop->events, nullptr);
+    runLoop->Run();
+    EXPECT_EQ(idles, 2);
+    loop.Detach();
+    EXPECT_EQ(runLoop->timer, nullptr);
+    runLoop->Run();
+    EXPECT_EQ(idles, 2);
+  }
+  runLoop->release();
 }
 
 TEST(RX11PresenterConnect, ADisplayThatDoesNotAnswerCostsTheTimeOutAtMost)
