@@ -23,6 +23,11 @@ public:
   virtual void CaptureChanged(HWND) {}
   // focus: the window with the keyboard focus; active: the foreground top-level window.
   virtual void FocusChanged(HWND, HWND) {}
+  // The program closed the clipboard after changing it; text: its text, empty for none.
+  virtual void ClipboardChanged(const std::u16string&) {}
+  // The clipboard is being opened: true with the display's clipboard text when
+  // another program holds it, which then replaces the server's.
+  virtual bool ClipboardText(std::u16string&) { return false; }
 };
 
 // What a presenter needs to know of a window to place it.

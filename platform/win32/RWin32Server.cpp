@@ -320,6 +320,7 @@ void RWin32Server::ResetLocked() {
   clipboardThread = 0;
   clipboardOpen = false;
   clipboardLocked = false;
+  clipboardChanged = false;
   clipboard.clear();
   formatIds.clear();
   formatNames.clear();

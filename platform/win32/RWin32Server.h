@@ -246,6 +246,7 @@ public:
   DWORD clipboardThread = 0;
   bool clipboardOpen = false;
   bool clipboardLocked = false;
+  bool clipboardChanged = false;  // by the program since it opened the clipboard
   std::map<UINT, HGLOBAL> clipboard;
   std::map<std::u16string, UINT> formatIds;  // by lower-case name
   std::map<UINT, std::u16string> formatNames;

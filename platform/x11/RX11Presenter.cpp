@@ -30,6 +30,7 @@ struct RX11Presenter::Setup {
   uint8_t bitmapBitOrder = XCB_IMAGE_ORDER_LSB_FIRST;
   uint8_t bitmapPad = 32;
   uint32_t wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, motifHints = 0;
+  uint32_t clipboard = 0, targets = 0, transfer = 0;
   xkb_context* xkbContext = nullptr;
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
@@ -98,15 +99,17 @@ std::unique_ptr<RX11Presenter::Setup> MakeSetup(const std::string& display, bool
   setup->bitmapPad = info->bitmap_format_scanline_pad;
   setup->maxRequestBytes = xcb_get_maximum_request_length(c) * 4;
 
-  const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "_MOTIF_WM_HINTS"};
+  const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING",
+                         "_MOTIF_WM_HINTS", "CLIPBOARD", "TARGETS", "RX11_SELECTION"};
   uint32_t* atoms[] = {&setup->wmProtocols, &setup->wmDeleteWindow, &setup->netWmName, &setup->utf8String,
-                       &setup->motifHints};
-  xcb_intern_atom_cookie_t cookies[5];
-  for (int i = 0; i < 5; ++i) cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+                       &setup->motifHints, &setup->clipboard, &setup->targets, &setup->transfer};
+  constexpr int kAtoms = 8;
+  xcb_intern_atom_cookie_t cookies[kAtoms];
+  for (int i = 0; i < kAtoms; ++i) cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
   const xcb_query_extension_reply_t* shmExtension = xcb_get_extension_data(c, &xcb_shm_id);
   xcb_shm_query_version_cookie_t shmCookie{};
   if (shmExtension && shmExtension->present) shmCookie = xcb_shm_query_version(c);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kAtoms; ++i) {
     auto reply = Wait<xcb_intern_atom_reply_t>(c, cookies[i].sequence, deadline);
     if (!reply) return nullptr;
     *atoms[i] = reply->atom;
@@ -245,6 +248,11 @@ RX11Presenter::RX11Presenter(std::unique_ptr<Setup> made)
   gc = xcb_generate_id(connection);
   const uint32_t noExposures = 0;
   xcb_create_gc(connection, gc, setup->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  selectionWindow = xcb_generate_id(connection);
+  const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, selectionWindow, setup->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &propertyChanges);
+  xcb_flush(connection);
 }
 
 RX11Presenter::~RX11Presenter() {
@@ -257,6 +265,8 @@ RX11Presenter::~RX11Presenter() {
   }
   for (auto& [handle, cursor] : cursors) xcb_free_cursor(connection, cursor);
   xcb_free_gc(connection, gc);
+  xcb_destroy_window(connection, selectionWindow);
+  for (void* event : deferred) std::free(event);
   xcb_flush(connection);
 }
 
@@ -634,9 +644,9 @@ void RX11Presenter::FocusChanged(HWND, HWND) {
 void RX11Presenter::Poll() {
   std::lock_guard<std::recursive_mutex> lock(mutex);
   if (xcb_connection_has_error(connection)) return;
-  while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+  while (const void* event = NextEvent()) {
     Handle(event);
-    std::free(event);
+    std::free(const_cast<void*>(event));
   }
   Flush();
 }
@@ -757,6 +767,12 @@ void RX11Presenter::Handle(const void* any) {
       if (Presented* p = FindX(e->window)) p->alive = false;
       break;
     }
+    case XCB_SELECTION_REQUEST: AnswerSelection(event); break;
+    case XCB_SELECTION_CLEAR: {
+      const auto* e = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+      if (e->selection == setup->clipboard) ownsClipboard = false;
+      break;
+    }
     case XCB_CLIENT_MESSAGE: {
       const auto* e = reinterpret_cast<const xcb_client_message_event_t*>(event);
       if (e->type == setup->wmProtocols && e->data.data32[0] == setup->wmDeleteWindow)
@@ -764,5 +780,89 @@ void RX11Presenter::Handle(const void* any) {
       break;
     }
     default: break;
+  }
+}
+
+const void* RX11Presenter::NextEvent() {
+  if (!deferred.empty()) {
+    void* event = deferred.front();
+    deferred.pop_front();
+    return event;
+  }
+  return xcb_poll_for_event(connection);
+}
+
+void RX11Presenter::ClipboardChanged(const std::u16string& text) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  clipboardText = Utf8(text);
+  xcb_set_selection_owner(connection, selectionWindow, setup->clipboard, XCB_CURRENT_TIME);
+  ownsClipboard = true;
+  Flush();
+}
+
+void RX11Presenter::AnswerSelection(const void* any) {
+  const auto* request = static_cast<const xcb_selection_request_event_t*>(any);
+  uint32_t property = request->property ? request->property : request->target;
+  if (request->selection != setup->clipboard || !ownsClipboard) {
+    property = XCB_NONE;
+  } else if (request->target == setup->targets) {
+    const uint32_t offered[] = {setup->targets, setup->utf8String, XCB_ATOM_STRING};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32, 3,
+                        offered);
+  } else if (request->target == setup->utf8String || request->target == XCB_ATOM_STRING) {
+    std::string text = clipboardText;
+    if (request->target == XCB_ATOM_STRING) {
+      // Latin-1 for the old form.
+      std::string latin;
+      for (char16_t c : Utf16(clipboardText.c_str())) latin.push_back(c < 256 ? static_cast<char>(c) : '?');
+      text.swap(latin);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target, 8,
+                        static_cast<uint32_t>(text.size()), text.data());
+  } else {
+    property = XCB_NONE;
+  }
+  xcb_selection_notify_event_t notify{};
+  notify.response_type = XCB_SELECTION_NOTIFY;
+  notify.time = request->time;
+  notify.requestor = request->requestor;
+  notify.selection = request->selection;
+  notify.target = request->target;
+  notify.property = property;
+  xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+  Flush();
+}
+
+bool RX11Presenter::ClipboardText(std::u16string& text) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  if (ownsClipboard || xcb_connection_has_error(connection)) return false;
+  // Asked of the owner, answered within a bounded time or not at all.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  xcb_convert_selection(connection, selectionWindow, setup->clipboard, setup->utf8String, setup->transfer,
+                        XCB_CURRENT_TIME);
+  Flush();
+  for (;;) {
+    while (void* event = xcb_poll_for_event(connection)) {
+      const auto* e = static_cast<const xcb_selection_notify_event_t*>(event);
+      if ((e->response_type & 0x7F) != XCB_SELECTION_NOTIFY || e->requestor != selectionWindow) {
+        deferred.push_back(event);
+        continue;
+      }
+      const uint32_t property = e->property;
+      std::free(event);
+      if (property == XCB_NONE) return false;
+      const auto cookie = xcb_get_property(connection, 1, selectionWindow, setup->transfer, XCB_GET_PROPERTY_TYPE_ANY,
+                                           0, 1 << 22);
+      auto reply = Wait<xcb_get_property_reply_t>(connection, cookie.sequence, deadline);
+      if (!reply || reply->format != 8) return false;
+      const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+      const std::string utf8(bytes, static_cast<size_t>(xcb_get_property_value_length(reply.get())));
+      text = Utf16(utf8.c_str());
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || xcb_connection_has_error(connection)) return false;
+    pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(std::min<int64_t>(left.count(), 20)));
   }
 }

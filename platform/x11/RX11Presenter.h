@@ -58,6 +58,8 @@ public:
   void CursorChanged(HCURSOR cursor) override;
   void CaptureChanged(HWND hwnd) override;
   void FocusChanged(HWND focus, HWND active) override;
+  void ClipboardChanged(const std::u16string& text) override;
+  bool ClipboardText(std::u16string& text) override;
 
   struct Setup;
 
@@ -95,6 +97,8 @@ private:
   void Key(const void* event, bool press);
   uint32_t CursorFor(HCURSOR cursor);
   void Flush();
+  void AnswerSelection(const void* request);
+  const void* NextEvent();  // deferred events first
 
   std::recursive_mutex mutex;
   std::unique_ptr<Setup> setup;
@@ -106,4 +110,8 @@ private:
   std::map<HCURSOR, uint32_t> cursors;
   uint32_t currentCursor = 0;
   std::set<uint8_t> keysDown;  // key codes sent as key presses
+  uint32_t selectionWindow = 0;  // owns the clipboard selection, receives pasted text
+  bool ownsClipboard = false;
+  std::string clipboardText;  // UTF-8, what we offer while we own the selection
+  std::deque<void*> deferred;  // events read while waiting for the selection
 };

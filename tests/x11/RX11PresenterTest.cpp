@@ -6,7 +6,9 @@
 #include <sys/un.h>
 #include <xcb/xtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -241,6 +243,36 @@ protected:
     }
     xcb_flush(host);
   }
+  uint32_t Atom(const char* name)
+  {
+    auto* reply = xcb_intern_atom_reply(host, xcb_intern_atom(host, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const uint32_t atom = reply ? reply->atom : 0;
+    std::free(reply);
+    return atom;
+  }
+  static void CopyText(HWND owner, const std::u16string& text)
+  {
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * 2);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+  }
+  static std::u16string PastedText(HWND owner)
+  {
+    std::u16string text;
+    if (!OpenClipboard(owner))
+      return u"<not opened>";
+    if (HGLOBAL memory = GetClipboardData(CF_UNICODETEXT))
+    {
+      text = static_cast<const char16_t*>(GlobalLock(memory));
+      GlobalUnlock(memory);
+    }
+    CloseClipboard();
+    return text;
+  }
   std::vector<uint32_t> HostChildren()
   {
     std::vector<uint32_t> out;
@@ -429,6 +461,85 @@ TEST_F(RX11Presenting, OpensAndClosesAHundredTimesWithoutLeaksOrErrors)
   Service();
   EXPECT_TRUE(HostChildren().empty());
   EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11Presenting, CopiedTextReachesOtherProgramsThroughTheClipboard)
+{
+  Present();
+  OpenWindow();
+  CopyText(window->Handle(), u"Gr\u00FC\u00DFe 42");
+  const uint32_t clipboard = Atom("CLIPBOARD"), utf8 = Atom("UTF8_STRING"), property = Atom("PASTED");
+  xcb_convert_selection(host, hostWindow, clipboard, utf8, property, XCB_CURRENT_TIME);
+  xcb_flush(host);
+  uint32_t answered = 1;
+  const auto deadline = Clock::now() + std::chrono::seconds(3);
+  while (answered == 1 && Clock::now() < deadline)
+  {
+    presenter->Sync(1000);
+    presenter->Poll();
+    while (xcb_generic_event_t* e = xcb_poll_for_event(host))
+    {
+      if ((e->response_type & 0x7F) == XCB_SELECTION_NOTIFY)
+        answered = reinterpret_cast<xcb_selection_notify_event_t*>(e)->property;
+      std::free(e);
+    }
+  }
+  ASSERT_EQ(answered, property);
+  auto* reply = xcb_get_property_reply(
+      host, xcb_get_property(host, 1, hostWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+  ASSERT_NE(reply, nullptr);
+  const std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
+                         size_t(xcb_get_property_value_length(reply)));
+  std::free(reply);
+  EXPECT_EQ(text, "Gr\xC3\xBC\xC3\x9F" "e 42");
+  // While we hold the clipboard our own text stands.
+  EXPECT_EQ(PastedText(window->Handle()), u"Gr\u00FC\u00DFe 42");
+}
+
+TEST_F(RX11Presenting, TextCopiedByAnotherProgramIsPasted)
+{
+  Present();
+  OpenWindow();
+  CopyText(window->Handle(), u"ours");
+  const uint32_t clipboard = Atom("CLIPBOARD"), utf8 = Atom("UTF8_STRING");
+  xcb_set_selection_owner(host, hostWindow, clipboard, XCB_CURRENT_TIME);
+  HostSync();
+  // The other program answers on its own thread while the window system waits.
+  std::atomic<bool> stop{false};
+  std::thread owner([&] {
+    while (!stop)
+    {
+      xcb_generic_event_t* e = xcb_poll_for_event(host);
+      if (!e)
+      {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
+      if ((e->response_type & 0x7F) == XCB_SELECTION_REQUEST)
+      {
+        const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(e);
+        const std::string text = "K\xC3\xA4se";
+        xcb_change_property(host, XCB_PROP_MODE_REPLACE, request->requestor, request->property, utf8, 8,
+                            uint32_t(text.size()), text.data());
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.requestor = request->requestor;
+        notify.selection = request->selection;
+        notify.target = request->target;
+        notify.property = request->property;
+        notify.time = request->time;
+        xcb_send_event(host, 0, request->requestor, 0, reinterpret_cast<const char*>(&notify));
+        xcb_flush(host);
+      }
+      std::free(e);
+    }
+  });
+  presenter->Sync(1000);
+  presenter->Poll();  // the presenter learns that it lost the clipboard
+  const std::u16string pasted = PastedText(window->Handle());
+  stop = true;
+  owner.join();
+  EXPECT_EQ(pasted, u"K\u00E4se");
 }
 
 TEST_F(RX11Presenting, TheHostsRunLoopServicesInputAndPaintingThroughTheLoop)
