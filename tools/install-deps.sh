@@ -8,7 +8,7 @@ packages=(
   libxml2-dev libcairo2-dev libsndfile1-dev
   python3 lame twolame fonts-dejavu-core lsp-plugins-vst
   libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
-  libxcb-xtest0-dev xvfb x11-apps
+  libxcb-xtest0-dev libxcb-xfixes0-dev xvfb x11-apps
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
 #include <atomic>
@@ -460,6 +461,83 @@ TEST_F(RX11Presenting, OpensAndClosesAHundredTimesWithoutLeaksOrErrors)
   window.reset();
   Service();
   EXPECT_TRUE(HostChildren().empty());
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitles)
+{
+  Present();
+  OpenWindow();
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"RPopUp";
+  RegisterClassExW(&wc);
+  const HWND popup = CreateWindowExW(0, u"RPopUp", u"", WS_POPUP, kHostX + 100, kHostY + 100, 80, 60,
+                                     window->Handle(), nullptr, nullptr, nullptr);
+  ShowWindow(popup, SW_SHOWNA);
+  SetWindowTextW(popup, u"Men\u00FC");
+  Service();
+  const uint32_t xid = presenter->XWindowOf(popup);
+  ASSERT_NE(xid, 0u);
+  auto* tree = xcb_query_tree_reply(host, xcb_query_tree(host, xid), nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->parent, screen->root);
+  std::free(tree);
+  auto property = [&](uint32_t name) {
+    auto* reply = xcb_get_property_reply(
+        host, xcb_get_property(host, 0, xid, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    std::string value;
+    if (reply)
+      value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                   size_t(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return value;
+  };
+  const std::string transient = property(XCB_ATOM_WM_TRANSIENT_FOR);
+  ASSERT_EQ(transient.size(), 4u);
+  uint32_t transientFor = 0;
+  std::memcpy(&transientFor, transient.data(), 4);
+  EXPECT_EQ(transientFor, hostWindow);
+  EXPECT_EQ(property(Atom("_NET_WM_NAME")), "Men\xC3\xBC");
+  auto* geometry = xcb_get_geometry_reply(host, xcb_get_geometry(host, xid), nullptr);
+  ASSERT_NE(geometry, nullptr);
+  EXPECT_EQ(geometry->x, kHostX + 100);
+  EXPECT_EQ(geometry->y, kHostY + 100);
+  std::free(geometry);
+  DestroyWindow(popup);
+  Service();
+  EXPECT_EQ(presenter->XWindowOf(popup), 0u);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11Presenting, TheChosenCursorIsTheDisplaysCursorOverTheWindow)
+{
+  Present();
+  OpenWindow();
+  auto* version = xcb_xfixes_query_version_reply(host, xcb_xfixes_query_version(host, 4, 0), nullptr);
+  ASSERT_NE(version, nullptr);
+  std::free(version);
+  FakeMove(kHostX + 20 + 200, kHostY + 30 + 150);
+  Service();
+  const HCURSOR beam = LoadCursorW(nullptr, IDC_IBEAM);
+  RWin32TestDriver::IconImage expected;
+  ASSERT_TRUE(Driver::ReadIcon(beam, expected));
+  SetCursor(beam);
+  Service();
+  auto* image = xcb_xfixes_get_cursor_image_reply(host, xcb_xfixes_get_cursor_image(host), nullptr);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->width, expected.width);
+  EXPECT_EQ(image->height, expected.height);
+  EXPECT_EQ(image->xhot, expected.hotspotX);
+  EXPECT_EQ(image->yhot, expected.hotspotY);
+  // Opaque where the cursor's mask is, clear elsewhere.
+  const uint32_t* argb = xcb_xfixes_get_cursor_image_cursor_image(image);
+  int32_t wrong = 0;
+  for (int32_t i = 0; i < expected.width * expected.height; ++i)
+    wrong += ((argb[i] >> 24) != 0) != (expected.mask[size_t(i)] == 0);
+  EXPECT_EQ(wrong, 0);
+  std::free(image);
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 
