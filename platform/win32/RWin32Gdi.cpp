@@ -757,7 +757,7 @@ int32_t GetClipBox(HDC hdc, RECT* rect) {
 
 int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   RWin32ServerWindow* w = s.FindWindow(hwnd);
   if (!w) return 0;
   RWin32ServerGdiObject* r = region ? s.FindObject(region, Kind::Region) : nullptr;
@@ -767,6 +767,8 @@ int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   // The window owns the region from here on.
   if (r) s.objects.erase(Key(region));
   if (redraw) s.Invalidate(*w, RWin32ServerRegion::FromRect(0, 0, w->Width(), w->Height()), true);
+  s.NoticeShaped(hwnd);
+  s.FlushNotices(lock);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 // on the thread that caused them.
 
 #include <string>
+#include <vector>
 
 #include "platform/win32/RWin32Types.h"
 
@@ -23,6 +24,8 @@ public:
   virtual void CaptureChanged(HWND) {}
   // focus: the window with the keyboard focus; active: the foreground top-level window.
   virtual void FocusChanged(HWND, HWND) {}
+  // SetWindowRgn gave the window a shape or took it away (RWin32DescribeWindow tells which).
+  virtual void WindowShaped(HWND) {}
   // The program closed the clipboard after changing it; text: its text, empty for none.
   virtual void ClipboardChanged(const std::u16string&) {}
   // The clipboard is being opened: true with the display's clipboard text when
@@ -41,6 +44,8 @@ struct RWin32PresentedWindow {
   RECT clientRect{};  // in the parent's client coordinates, screen for top-level windows
   std::u16string title;
   bool visible = false;
+  bool hasShape = false;
+  std::vector<RECT> shape;  // window coordinates, with hasShape
 };
 
 // [any thread] Sets or removes (null) the presenter; it is not owned.

@@ -249,6 +249,7 @@ void RWin32Server::NoticeTitled(HWND hwnd) { notices.push_back({4, hwnd, false, 
 void RWin32Server::NoticeCursor() { notices.push_back({5, nullptr, false, {}}); }
 void RWin32Server::NoticeCapture() { notices.push_back({6, nullptr, false, {}}); }
 void RWin32Server::NoticeFocus() { notices.push_back({7, nullptr, false, {}}); }
+void RWin32Server::NoticeShaped(HWND hwnd) { notices.push_back({8, hwnd, false, {}}); }
 
 void RWin32Server::FlushNotices(std::unique_lock<std::mutex>& lock) {
   if (!presenter) {
@@ -278,6 +279,7 @@ void RWin32Server::FlushNotices(std::unique_lock<std::mutex>& lock) {
       case 4: p->WindowTitled(n.hwnd, title); break;
       case 5: p->CursorChanged(chosen); break;
       case 6: p->CaptureChanged(captured); break;
+      case 8: p->WindowShaped(n.hwnd); break;
       default: p->FocusChanged(focused, active); break;
     }
     lock.lock();
@@ -350,6 +352,8 @@ bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out) {
   out.clientRect = w->rect;
   out.title = w->title;
   out.visible = w->visible;
+  out.hasShape = w->hasShape;
+  out.shape = w->hasShape ? w->shape.Rects() : std::vector<RECT>();
   return true;
 }
 

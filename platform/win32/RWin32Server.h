@@ -190,6 +190,7 @@ public:
   void NoticeCursor();
   void NoticeCapture();
   void NoticeFocus();
+  void NoticeShaped(HWND hwnd);
   void FlushNotices(std::unique_lock<std::mutex>& lock);
 
   uint64_t nextHandle = 0x10000;

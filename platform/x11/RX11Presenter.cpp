@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -27,6 +28,7 @@ struct RX11Presenter::Setup {
   uint32_t visual = 0;
   uint32_t maxRequestBytes = 0;
   bool shm = false;
+  bool shape = false;
   uint8_t bitmapBitOrder = XCB_IMAGE_ORDER_LSB_FIRST;
   uint8_t bitmapPad = 32;
   uint32_t wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, motifHints = 0;
@@ -106,6 +108,8 @@ std::unique_ptr<RX11Presenter::Setup> MakeSetup(const std::string& display, bool
   constexpr int kAtoms = 8;
   xcb_intern_atom_cookie_t cookies[kAtoms];
   for (int i = 0; i < kAtoms; ++i) cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+  const xcb_query_extension_reply_t* shapeExtension = xcb_get_extension_data(c, &xcb_shape_id);
+  setup->shape = shapeExtension && shapeExtension->present;
   const xcb_query_extension_reply_t* shmExtension = xcb_get_extension_data(c, &xcb_shm_id);
   xcb_shm_query_version_cookie_t shmCookie{};
   if (shmExtension && shmExtension->present) shmCookie = xcb_shm_query_version(c);
@@ -376,8 +380,32 @@ RX11Presenter::Presented* RX11Presenter::Ensure(HWND hwnd) {
     SetTitle(p, info.title);
   }
   if (currentCursor) xcb_change_window_attributes(connection, p.xid, XCB_CW_CURSOR, &currentCursor);
+  if (info.hasShape) Shape(p, info);
   ResizePixels(p, p.width, p.height);
   return &p;
+}
+
+void RX11Presenter::Shape(Presented& p, const RWin32PresentedWindow& info) {
+  if (!setup->shape) return;
+  if (!info.hasShape) {
+    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, p.xid, 0, 0, XCB_NONE);
+    return;
+  }
+  std::vector<xcb_rectangle_t> rects;
+  for (const RECT& r : info.shape)
+    rects.push_back({static_cast<int16_t>(r.left), static_cast<int16_t>(r.top), static_cast<uint16_t>(r.right - r.left),
+                     static_cast<uint16_t>(r.bottom - r.top)});
+  xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, p.xid, 0, 0,
+                       static_cast<uint32_t>(rects.size()), rects.data());
+}
+
+void RX11Presenter::WindowShaped(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  Presented* p = Find(hwnd);
+  RWin32PresentedWindow info;
+  if (!p || p->foreign || !p->alive || !RWin32DescribeWindow(hwnd, info)) return;
+  Shape(*p, info);
+  Flush();
 }
 
 void RX11Presenter::SetTitle(Presented& p, const std::u16string& title) {

@@ -58,6 +58,7 @@ public:
   void CursorChanged(HCURSOR cursor) override;
   void CaptureChanged(HWND hwnd) override;
   void FocusChanged(HWND focus, HWND active) override;
+  void WindowShaped(HWND hwnd) override;
   void ClipboardChanged(const std::u16string& text) override;
   bool ClipboardText(std::u16string& text) override;
 
@@ -92,6 +93,7 @@ private:
   void FreePixels(Presented& p);
   void Put(Presented& p, int32_t x, int32_t y, int32_t width, int32_t height);
   void SetTitle(Presented& p, const std::u16string& title);
+  void Shape(Presented& p, const RWin32PresentedWindow& info);
   void Forget(HWND hwnd);
   void Handle(const void* event);
   void Key(const void* event, bool press);

@@ -4,9 +4,11 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <xcb/shape.h>
 #include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -508,6 +510,39 @@ TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitle
   DestroyWindow(popup);
   Service();
   EXPECT_EQ(presenter->XWindowOf(popup), 0u);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11Presenting, TheWindowsRegionShapesItsXWindow)
+{
+  Present();
+  OpenWindow();
+  const uint32_t xid = presenter->XWindowOf(window->Handle());
+  auto shapeRects = [&] {
+    std::vector<std::array<int32_t, 4>> out;
+    auto* reply = xcb_shape_get_rectangles_reply(
+        host, xcb_shape_get_rectangles(host, xid, XCB_SHAPE_SK_BOUNDING), nullptr);
+    if (!reply)
+      return out;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+    for (int32_t i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+      out.push_back({r[i].x, r[i].y, r[i].x + r[i].width, r[i].y + r[i].height});
+    std::free(reply);
+    return out;
+  };
+  SetWindowRgn(window->Handle(), CreateEllipticRgn(0, 0, 300, 200), TRUE);
+  Service();
+  RWin32PresentedWindow info;
+  ASSERT_TRUE(RWin32DescribeWindow(window->Handle(), info));
+  std::vector<std::array<int32_t, 4>> expected;
+  for (const RECT& r : info.shape)
+    expected.push_back({r.left, r.top, r.right, r.bottom});
+  ASSERT_GT(expected.size(), 2u);
+  EXPECT_EQ(shapeRects(), expected);
+  // No region: the whole rectangle again.
+  SetWindowRgn(window->Handle(), nullptr, TRUE);
+  Service();
+  EXPECT_EQ(shapeRects(), (std::vector<std::array<int32_t, 4>>{{0, 0, 300, 200}}));
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 
