@@ -17,8 +17,10 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
+#include "foundation/RUtf8.h"
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32TestDriver.h"
 
@@ -170,46 +172,17 @@ int32_t VirtualKey(xkb_keysym_t sym) {
   }
 }
 
-// UTF-8 to UTF-16.
-std::u16string Utf16(const char* text) {
-  std::u16string out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
-    uint32_t c = *p++;
-    int32_t more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    c &= more == 3 ? 0x07 : more == 2 ? 0x0F : more == 1 ? 0x1F : 0x7F;
-    for (; more > 0 && (*p & 0xC0) == 0x80; --more) c = c << 6 | (*p++ & 0x3F);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
+std::u16string Utf16(std::string_view text) {
+  std::u16string out(text.size(), u'\0');
+  out.resize(static_cast<size_t>(
+      Utf8Decode(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()), out.data())));
   return out;
 }
 
 std::string Utf8(const std::u16string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | c >> 6));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | c >> 12));
-      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | c >> 18));
-      out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  const auto count = static_cast<int32_t>(text.size());
+  std::string out(static_cast<size_t>(Utf8EncodedCapacity(count)), '\0');
+  out.resize(static_cast<size_t>(Utf8Encode(text.data(), count, reinterpret_cast<uint8_t*>(out.data()))));
   return out;
 }
 
@@ -264,7 +237,7 @@ RX11Presenter::~RX11Presenter() {
   std::lock_guard<std::recursive_mutex> lock(mutex);
   for (auto& [hwnd, p] : windows) {
     const Presented* parent = p.parent ? Find(p.parent) : nullptr;
-    if (!p.foreign && (!parent || parent->foreign)) xcb_destroy_window(connection, p.xid);
+    if (!p.foreign && p.alive && (!parent || parent->foreign)) xcb_destroy_window(connection, p.xid);
     FreePixels(p);
   }
   for (auto& [handle, cursor] : cursors) xcb_free_cursor(connection, cursor);
@@ -842,7 +815,7 @@ void RX11Presenter::AnswerSelection(const void* any) {
     if (request->target == XCB_ATOM_STRING) {
       // Latin-1 for the old form.
       std::string latin;
-      for (char16_t c : Utf16(clipboardText.c_str())) latin.push_back(c < 256 ? static_cast<char>(c) : '?');
+      for (char16_t c : Utf16(clipboardText)) latin.push_back(c < 256 ? static_cast<char>(c) : '?');
       text.swap(latin);
     }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target, 8,
@@ -884,8 +857,7 @@ bool RX11Presenter::ClipboardText(std::u16string& text) {
       auto reply = Wait<xcb_get_property_reply_t>(connection, cookie.sequence, deadline);
       if (!reply || reply->format != 8) return false;
       const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
-      const std::string utf8(bytes, static_cast<size_t>(xcb_get_property_value_length(reply.get())));
-      text = Utf16(utf8.c_str());
+      text = Utf16(std::string_view(bytes, static_cast<size_t>(xcb_get_property_value_length(reply.get()))));
       return true;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

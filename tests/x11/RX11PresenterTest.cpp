@@ -343,15 +343,7 @@ TEST_P(RX11PresentingPixels, ScreenshotEqualsTheHeadlessRendering)
   ASSERT_EQ(shown.width, 300);
   EXPECT_EQ(Differences(headless, shown), 0);
   SaveWindowPicture(window->Handle(), GetParam() ? "x11-headless.png" : "x11-headless-putimage.png");
-  RBitmap picture;
-  picture.Create(shown.width, shown.height);
-  for (int32_t y = 0; y < shown.height; ++y)
-    for (int32_t x = 0; x < shown.width; ++x)
-    {
-      const uint32_t p = shown.At(x, y);
-      picture.PixelAt(x, y) = RColor(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
-    }
-  RImageFiles::SavePNGFile(picture, GetParam() ? "x11-screenshot.png" : "x11-screenshot-putimage.png");
+  SavePicture(shown, GetParam() ? "x11-screenshot.png" : "x11-screenshot-putimage.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedMemoryOrRequests, RX11PresentingPixels, ::testing::Bool());
