@@ -13,6 +13,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -134,10 +135,14 @@ std::unique_ptr<RX11Presenter::Setup> MakeSetup(const std::string& display, bool
   return setup;
 }
 
+// Connection attempts under way (0 or 1); the attempt's thread clears it. [any thread]
+std::atomic<int32_t> gAttempts{0};
+
 struct PendingSetup {
   std::mutex mutex;
   std::condition_variable done;
   bool finished = false;
+  bool abandoned = false;  // the caller gave up waiting
   std::unique_ptr<RX11Presenter::Setup> setup;
 };
 
@@ -204,17 +209,28 @@ std::unique_ptr<RX11Presenter> RX11Presenter::Connect(const char* display, int32
   if (!name || !*name) return nullptr;
   // The connection is made on a thread of its own, so that a display that
   // does not answer costs the caller timeoutMs at most.
+  // An earlier attempt still hanging on a display that does not answer: no second one.
+  int32_t idle = 0;
+  if (!gAttempts.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return nullptr;
   auto pending = std::make_shared<PendingSetup>();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::thread([pending, target = std::string(name), deadline, sharedMemory] {
     auto setup = MakeSetup(target, sharedMemory, deadline);
-    std::lock_guard<std::mutex> lock(pending->mutex);
-    pending->setup = std::move(setup);
-    pending->finished = true;
-    pending->done.notify_all();
+    {
+      std::lock_guard<std::mutex> lock(pending->mutex);
+      if (pending->abandoned) setup.reset();
+      pending->setup = std::move(setup);
+      pending->finished = true;
+      pending->done.notify_all();
+    }
+    gAttempts.store(0, std::memory_order_release);
   }).detach();
   std::unique_lock<std::mutex> lock(pending->mutex);
-  if (!pending->done.wait_until(lock, deadline, [&] { return pending->finished; }) || !pending->setup) return nullptr;
+  if (!pending->done.wait_until(lock, deadline, [&] { return pending->finished; })) {
+    pending->abandoned = true;
+    return nullptr;
+  }
+  if (!pending->setup) return nullptr;
   std::unique_ptr<RX11Presenter> presenter(new RX11Presenter(std::move(pending->setup)));
   RWin32SetPresenter(presenter.get());
   return presenter;
@@ -246,6 +262,8 @@ RX11Presenter::~RX11Presenter() {
   for (void* event : deferred) std::free(event);
   xcb_flush(connection);
 }
+
+bool RX11Presenter::ConnectionPending() { return gAttempts.load(std::memory_order_acquire) != 0; }
 
 int32_t RX11Presenter::FileDescriptor() const { return xcb_get_file_descriptor(connection); }
 

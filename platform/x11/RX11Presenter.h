@@ -30,6 +30,9 @@ public:
   // the display offers it and sharedMemory allows it.
   static std::unique_ptr<RX11Presenter> Connect(const char* display, int32_t timeoutMs = 2000,
                                                 bool sharedMemory = true);
+  // Whether an attempt that timed out still waits on its display; Connect
+  // answers null at once until it ends. [any thread]
+  static bool ConnectionPending();
   // Unregisters, destroys the X windows it made and disconnects.
   ~RX11Presenter() override;
 

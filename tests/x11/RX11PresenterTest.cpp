@@ -719,8 +719,16 @@ TEST(RX11PresenterConnect, ADisplayThatDoesNotAnswerCostsTheTimeOutAtMost)
   const std::string display = ":" + std::to_string(number);
   EXPECT_EQ(RX11Presenter::Connect(display.c_str(), 300), nullptr);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  // The attempt still hangs: a second one does not pile up behind it.
+  EXPECT_TRUE(RX11Presenter::ConnectionPending());
+  EXPECT_EQ(RX11Presenter::Connect(display.c_str(), 300), nullptr);
+  // Once the socket goes the attempt ends.
   close(listener);
   ::unlink(path.c_str());
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (RX11Presenter::ConnectionPending() && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(RX11Presenter::ConnectionPending());
 }
 
 } // namespace
