@@ -21,6 +21,25 @@ void EnsureCount(RList<float>& list, int32_t n)
     list.AppendFilled(n - list.GetCount(), 0.0f);
 }
 
+// The channel sum of two lines' delayed block (the held samples, oldest first, then the start of
+// the input), taken before the lines process it; false when the lines do not hold the same span.
+bool SumDelayedPair(const RAudioFilters::Delay<float>& first, const RAudioFilters::Delay<float>& second,
+                    const float* firstInput, const float* secondInput, int32_t count, float* sum)
+{
+  const int32_t length = first.GetLength();
+  const int32_t position = first.GetPosition();
+  if (length <= 0 || second.GetLength() != length || second.GetPosition() != position)
+    return false;
+  const float* a = first.GetBuffer().GetData();
+  const float* b = second.GetBuffer().GetData();
+  const int32_t held = count < length ? count : length;
+  const int32_t toEnd = held < length - position ? held : length - position;
+  SumOfTwo(sum, a + position, b + position, toEnd);
+  SumOfTwo(sum + toEnd, a, b, held - toEnd);
+  SumOfTwo(sum + held, firstInput, secondInput, count - held);
+  return true;
+}
+
 } // namespace
 
 int32_t RKelvaneAudioEffectPlugin::PrepareProcessing(int32_t channels, double rate)
@@ -135,6 +154,11 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
     }
   }
 
+  // The group step of another member reads the copy.
+  EnsureCount(outputCopy, count);
+  float* sum = outputCopy.GetData();
+  bool summed = false;
+
   const bool bypass = sGroupBypass[group].load(std::memory_order_relaxed);
   const bool invert = !bypass && invertPhase.load(std::memory_order_relaxed);
   const int32_t d = GetAppliedDelay();
@@ -157,14 +181,18 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
     PassThrough(inputs, outputs, count);
   }
   else
+  {
     for (int32_t c = 0; c < channels; ++c)
-    {
       delayLines[c].SetDelay(d);
+    // Two channels in their own buffers are summed from what the lines hold and the inputs,
+    // before the lines move on: data of earlier blocks, not the outputs still being written.
+    if (!invert && channels == 2 && outputs[0] != outputs[1] && outputs[0] != inputs[1] && outputs[1] != inputs[0])
+      summed = SumDelayedPair(delayLines[0], delayLines[1], inputs[0], inputs[1], count, sum);
+    for (int32_t c = 0; c < channels; ++c)
       delayLines[c].Process(inputs[c], outputs[c], count);
-    }
+  }
 
-  // The group step of another member reads the copy.
-  EnsureCount(outputCopy, count);
-  FinishOutputs(outputs, channels, count, invert, outputCopy.GetData());
+  if (!summed)
+    FinishOutputs(outputs, channels, count, invert, sum);
   outputCopyLength = count;
 }

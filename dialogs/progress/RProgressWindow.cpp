@@ -66,6 +66,8 @@ RProgressWindow::RProgressWindow(const Settings& settings) : RWindow(RString())
     bars[i]->SetPosition(values[i]);
     bars[i]->layoutBorderX = 3;
     bars[i]->layoutBorderY = 3;
+    // Tall enough for the percentage the style writes on it.
+    bars[i]->minClientHeight = 20;
     column->AddControl(bars[i]);
   }
   SetBarCount(settings.barCount);
@@ -73,6 +75,8 @@ RProgressWindow::RProgressWindow(const Settings& settings) : RWindow(RString())
   withStatistics = true;
   statisticsContainer->SetVisible(true);
   startTime = NowSeconds();
+  // The statistics lines exist before the first layout measures them.
+  UpdateStatistics();
 }
 
 RProgressWindow::~RProgressWindow()

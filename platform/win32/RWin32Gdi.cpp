@@ -1141,7 +1141,8 @@ BOOL AlphaBlend(HDC destination, int32_t x, int32_t y, int32_t width, int32_t he
   // Gathered source pixels of a row where they are not one run of 32-bit pixels.
   thread_local std::vector<uint32_t> gathered;
   ForEachPixel(d, x, y, width, height, [&](int32_t py, int32_t x1, int32_t x2) {
-    const int32_t srcY = srcTop + sample(py + d.originY - y, sourceHeight, height);
+    const int32_t srcY =
+        srcTop + (sourceHeight == height ? py + d.originY - y : sample(py + d.originY - y, sourceHeight, height));
     const int32_t firstX = x1 + d.originX - x;  // destination offset of x1
     if (dp.bpp != 32) {
       for (int32_t px = x1; px < x2; ++px) {
