@@ -17,6 +17,14 @@
 namespace {
 
 constexpr int32_t HighlightBit = 4;
+// Bounds that keep the tab geometry exact in 32 bits whatever widths and counts come in.
+constexpr int32_t MaxTabWidth = 65535;
+constexpr int64_t MaxCoordinate = int64_t(1) << 30;
+
+int32_t ClampCoordinate(int64_t x)
+{
+  return int32_t(std::clamp(x, -MaxCoordinate, MaxCoordinate));
+}
 
 }  // namespace
 
@@ -78,7 +86,7 @@ RTabSet::Tab* RTabSet::AddTab(const RSharedContentData& content, RControl* page,
     if (measuring.Get())
       content.GetSize(*measuring.Get(), tabWidth, h);
   }
-  tab->width = tabWidth;
+  tab->width = std::clamp(tabWidth, 0, MaxTabWidth);
   tabs.Add(tab);
   if (tabs.GetCount() == 1 || window->shown)
     Actualise();
@@ -138,15 +146,15 @@ RRectangle RTabSet::GetTabRectangle(int32_t index)
   if (fitAll)
   {
     const int64_t fill = int64_t(area.x2) - area.x1 - int64_t(d) * (count - 1) - l - r;
-    rect.x1 = int32_t(area.x1 + int64_t(index) * d + (int64_t(index) * fill) / count);
-    rect.x2 = int32_t(area.x1 + int64_t(index) * d + ((int64_t(index) + 1) * fill) / count + l + r);
+    rect.x1 = ClampCoordinate(area.x1 + int64_t(index) * d + (int64_t(index) * fill) / count);
+    rect.x2 = ClampCoordinate(area.x1 + int64_t(index) * d + ((int64_t(index) + 1) * fill) / count + l + r);
     return rect;
   }
   int64_t x = int64_t(area.x1) - scrollOffset;
   for (int32_t k = 0; k < index; ++k)
     x += d + tabs[k]->width;
-  rect.x1 = int32_t(x);
-  rect.x2 = int32_t(x + l + tabs[index]->width + r - 1);
+  rect.x1 = ClampCoordinate(x);
+  rect.x2 = ClampCoordinate(x + l + tabs[index]->width + r - 1);
   return rect;
 }
 
@@ -178,18 +186,19 @@ void RTabSet::ScrollToTab(int32_t index)
   const int32_t before = scrollOffset;
   const RRectangle area = GetTabArea();
   const RRectangle last = GetTabRectangle(count - 1);
+  int64_t offset = scrollOffset;
   if (last.x2 < area.x2)
-    scrollOffset -= area.x2 - last.x2;
+    offset -= int64_t(area.x2) - last.x2;
+  scrollOffset = int32_t(std::clamp<int64_t>(offset, 0, MaxCoordinate));
   const RRectangle r = GetTabRectangle(index);
   if (r.x1 < area.x1 || r.x2 > area.x2)
   {
-    if (r.x2 - r.x1 < area.x2 - area.x1 && r.x1 >= area.x1)
-      scrollOffset += r.x2 - area.x2;
+    if (int64_t(r.x2) - r.x1 < int64_t(area.x2) - area.x1 && r.x1 >= area.x1)
+      offset = int64_t(scrollOffset) + r.x2 - area.x2;
     else
-      scrollOffset += r.x1 - area.x1;
+      offset = int64_t(scrollOffset) + r.x1 - area.x1;
+    scrollOffset = int32_t(std::clamp<int64_t>(offset, 0, MaxCoordinate));
   }
-  if (scrollOffset < 0)
-    scrollOffset = 0;
   if (scrollOffset != before)
   {
     RControl::Invalidate();

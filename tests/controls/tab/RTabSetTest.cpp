@@ -262,6 +262,60 @@ TEST_F(RTabSetWindow, BindingsClampAndStateRoundTrips)
   }
 }
 
+// A field that takes every key itself.
+struct RKeyTaker : RControl
+{
+  using RControl::RControl;
+  int32_t ProcessEvent(RSystemEvent* event) override
+  {
+    if (event->type != RSystemEvent::KeyDown)
+      return RControl::ProcessEvent(event);
+    ++taken;
+    return 1;
+  }
+  int32_t taken = 0;
+};
+
+struct ShortcutCounter : REventTarget
+{
+  int32_t OnKey(ROnKeyboardShortcutParams*)
+  {
+    ++count;
+    return 0;
+  }
+  int32_t count = 0;
+};
+
+TEST_F(RTabSetWindow, KeysPassingThroughGoFirstToTheSelectedPagesShortcuts)
+{
+  // Pages inside the tab set, each with a field that takes keys and a shortcut on K.
+  auto* inner = Place(new RTabSet(window.get(), "inner", false), 10, 150, 300, 120);
+  ShortcutCounter counters[2];
+  RKeyTaker* fields[2];
+  for (int32_t i = 0; i < 2; ++i)
+  {
+    auto* page = Place(new RPanel(inner, "page", true), 0, 30, 300, 80);
+    fields[i] = Place(new RKeyTaker(page, "field"), 5, 5, 50, 20);
+    page->OnKeyboardShortcut.AddShortcut(75, 0, false, false, 0, 0, &counters[i], &ShortcutCounter::OnKey);
+    inner->AddTab(RSharedContentData(RString::FromInteger(i), 16), page, 40);
+  }
+  inner->SetSelected(RBinding<int32_t>(1), false);
+  Pump();
+  fields[1]->SetFocus();
+  Pump();
+  Key(75, true);
+  Key(75, false);
+  Pump();
+  EXPECT_EQ(counters[1].count, 1);
+  EXPECT_EQ(counters[0].count, 0);
+  EXPECT_EQ(fields[1]->taken, 0);
+  // Other keys reach the field.
+  Key(76, true);
+  Key(76, false);
+  Pump();
+  EXPECT_EQ(fields[1]->taken, 1);
+}
+
 TEST_F(RTabSetWindow, XmlTabsHelpAndLooks)
 {
   auto* built = Place(new RTabSet(window.get(), "built", false), 10, 200, 300, 24);

@@ -120,9 +120,19 @@ TEST_F(RDirectoryTreeWindow, ClosingTheFolderOfTheSelectionSelectsIt)
   Tap(40);
   Pump();
   EXPECT_EQ(Text(tree->GetSelected()->GetIdentifier()), "c");
-  ToggleAtRow(0);
+  // Two rows: the first one lies among the children that closing deletes.
+  tree->SetSize(200, 2 * Row + 4);
+  Pump();
+  tree->SetFirstVisible(tree->GetSelected());
+  Pump();
+  ASSERT_EQ(Text(tree->GetFirstVisible()->GetIdentifier()), "c");
+  tree->ToggleItemOpen(Top("a"));
   Pump();
   EXPECT_EQ(tree->GetSelected(), Top("a"));
+  EXPECT_EQ(tree->GetFirstVisible(), Top("a"));
+  EXPECT_FALSE(Top("a")->ChildrenLoaded());
+  tree->SetSize(200, 5 * Row + 4);
+  Pump();
   ToggleAtRow(0);
   Pump();
   EXPECT_EQ(tree->GetSelected(), Top("a"));

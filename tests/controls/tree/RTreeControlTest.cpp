@@ -415,6 +415,27 @@ TEST_F(RTreeWindow, RowsShowLinesBoxesChecksAndTheSelection)
   // The partial last row is drawn up to the client bottom.
   EXPECT_EQ(Pixel(tree, left + 21, tree->clientRect.y2), line);
   SaveWindowPicture(window->Handle(), "tree.png");
+
+  // The link cursor over boxes that a click would toggle, up to one pixel right of a check box.
+  struct CursorCase
+  {
+    int32_t row, x;
+    RStdCursor kind;
+  };
+  const CursorCase cursors[] = {
+      {1, 16, StdCursorLink},   // A's expand box column
+      {2, 30, StdCursorArrow},  // the same column in the row of A1, which has no children
+      {2, 44, StdCursorLink},   // A1's check box, first pixel
+      {2, 55, StdCursorLink},   // one pixel right of it
+      {2, 56, StdCursorArrow},
+      {2, 100, StdCursorArrow},
+  };
+  for (const CursorCase& c : cursors)
+  {
+    RCursor* cursor = nullptr;
+    EXPECT_EQ(tree->GetCursorAt(left + c.x, tree->clientRect.y1 + c.row * Row + 8, cursor), c.kind)
+        << c.row << " " << c.x;
+  }
 }
 
 }  // namespace
