@@ -92,8 +92,13 @@ void RGraphEditor::UpdateLayout()
     graph->UpdateTransform(*this);
     if (graph->HasFlags(RGraph::FlagOverlay) && graph->overlayPainter)
     {
-      graph->overlayPainter->SetPosition(overlayRect.x1, overlayRect.y1);
-      graph->overlayPainter->SetSize(overlayRect.x2 - overlayRect.x1 + 1, overlayRect.y2 - overlayRect.y1 + 1);
+      // Only a change moves it: each move asks for another layout.
+      RControl* painter = graph->overlayPainter;
+      const int32_t w = overlayRect.x2 - overlayRect.x1 + 1, h = overlayRect.y2 - overlayRect.y1 + 1;
+      if (painter->x != overlayRect.x1 || painter->y != overlayRect.y1)
+        painter->SetPosition(overlayRect.x1, overlayRect.y1);
+      if (painter->width != w || painter->height != h)
+        painter->SetSize(w, h);
     }
   }
 }

@@ -317,6 +317,91 @@ TEST_F(RGraphEditors, BarsFollowTheButtons)
     ASSERT_EQ(v, 0.0f);
 }
 
+// A graph that keeps one number in the window state.
+struct RStoringGraph : RUnitGraph
+{
+  bool Store(RXmlItem& item) override
+  {
+    if (number < 0)
+      return false;
+    item.SetAttributeInt(RString("number"), number);
+    return true;
+  }
+  void Load(RXmlItem& item) override
+  {
+    number = int32_t(RString::ToInteger(item.GetAttribute(RString("number"), RString("-1"))));
+  }
+  int32_t number = -1;
+};
+
+TEST_F(RGraphEditors, StateRoundTripsThroughTheGraphs)
+{
+  RStoringGraph silent, keeper;
+  keeper.number = 42;
+  editor->AddGraph(&silent, false);
+  editor->AddGraph(&keeper, false);
+  RXmlItem item;
+  item.name = RString("state");
+  EXPECT_TRUE(editor->StoreState(item));
+  keeper.number = 0;
+  editor->LoadState(item);
+  EXPECT_EQ(keeper.number, 42);
+  EXPECT_EQ(silent.number, -1);
+}
+
+TEST_F(RGraphEditors, CursorFollowsTheLineAndTheDragStates)
+{
+  double value = 0.5;
+  RLineGraphVerticalUnit line;
+  line.value = &value;
+  editor->AddGraph(&line, false);
+  ShowAll();
+  RCursor* cursor = nullptr;
+  const int32_t column = line.LineColumn(), row = (editor->graphArea.y1 + editor->graphArea.y2) / 2;
+  struct Case
+  {
+    int32_t x;
+    uint8_t options;
+    RStdCursor expected;
+  };
+  const Case cases[] = {
+      {column + 3, 0, StdCursorArrowlr},
+      {column - 3, 0, StdCursorArrowlr},
+      {column + 20, RGraphEditor::DraggingScroll, StdCursorMove},
+      {column + 20, RGraphEditor::DraggingZoom, StdCursorCross},
+  };
+  for (const Case& c : cases)
+  {
+    editor->options = uint8_t((editor->options & ~(RGraphEditor::DraggingScroll | RGraphEditor::DraggingZoom)) |
+                              c.options);
+    EXPECT_EQ(editor->GetCursorAt(c.x, row, cursor), c.expected) << c.x;
+  }
+  editor->options = uint8_t(editor->options & ~(RGraphEditor::DraggingScroll | RGraphEditor::DraggingZoom));
+  EXPECT_NE(editor->GetCursorAt(column + 20, row, cursor), StdCursorArrowlr);
+}
+
+TEST_F(RGraphEditors, OverlayGraphsPaintThroughTheirOwnControl)
+{
+  float full[1] = {1.0f};
+  int32_t one = 1;
+  RBarGraphFloat overlay;
+  overlay.values = full;
+  overlay.count = &one;
+  overlay.ownColor = RColor(255, 0, 0);
+  overlay.SetFlags(RGraph::FlagOverlay, true);
+  editor->AddGraph(&overlay, false);
+  ASSERT_NE(overlay.overlayPainter, nullptr);
+  ShowAll();
+  const RRectangle& o = editor->overlayRect;
+  EXPECT_EQ(overlay.overlayPainter->x, o.x1);
+  EXPECT_EQ(overlay.overlayPainter->y, o.y1);
+  EXPECT_EQ(overlay.overlayPainter->width, o.x2 - o.x1 + 1);
+  // The painter draws the bars in the editor's coordinates.
+  const RRectangle& g = editor->graphArea;
+  const uint32_t p = Pixel(editor->windowX + g.x1 + 10, editor->windowY + (g.y1 + g.y2) / 2);
+  EXPECT_GT((p >> 16) & 0xFF, p & 0xFF);
+}
+
 TEST_F(RGraphEditors, StateStoresAChildPerGraph)
 {
   RUnitGraph a, b, c, d;
