@@ -125,7 +125,9 @@ TEST_F(RGraphEditors, WheelZoomsAboutThePointerOnEnabledAxes)
     // The value under the pointer stays where it was.
     EXPECT_NEAR(editor->visibleXStart + 0.25 * SpanX(), 0.25, 2e-3) << int(c.flags);
     if (c.flags & RGraphEditor::ZoomY)
+    {
       EXPECT_NEAR(editor->visibleYStart + 0.75 * SpanY(), 0.75, 2e-3);
+    }
     Driver::Wheel(-120, p.x, p.y);
     Pump();
     EXPECT_NEAR(SpanX(), 1.0, 1e-6) << int(c.flags);
@@ -497,7 +499,9 @@ TEST_F(RGraphEditors, FallbackGridMarksEveryFourthLineMajor)
     const uint32_t line = at(x);
     EXPECT_NE(line, ground) << i;
     if (i % 4 == 0)
+    {
       EXPECT_LT(line & 0xFF, at(g.x1 + (i - 1) * w / lines) & 0xFF) << "major " << i;
+    }
     // Lines stand evenly, w / lines pixels apart rounded either way.
     const int32_t next = g.x1 + (i + 1) * w / lines;
     EXPECT_TRUE(next - x == w / lines || next - x == w / lines + 1) << i;

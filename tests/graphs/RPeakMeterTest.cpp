@@ -137,7 +137,9 @@ TEST_F(RPeakMeters, ItemsTurnLevelsIntoBarsAndText)
     // Silence keeps the tiny term: its fourth root is below 2e-4.
     EXPECT_NEAR(io->range.threshold, c.threshold, 2e-4) << c.input << " " << c.output;
     if (c.output > 0)
+    {
       EXPECT_EQ(Utf8(io->valueBox->GetContent().GetText()), c.text);
+    }
   }
   // No reduction shows no bar; 0.5 on both hangs from 0.5^(1/4) with the hold at 0.71.
   gr->SetLevel1(0, 1.0, 1);
