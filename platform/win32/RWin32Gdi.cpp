@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/win32/RWin32.h"
+#include "platform/win32/RWin32GdiKernels.h"
 #include "platform/win32/RWin32Server.h"
 
 namespace {
@@ -23,12 +25,12 @@ using Kind = RWin32ServerGdiObject::Kind;
 uint32_t FromColorRef(COLORREF c) { return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 COLORREF ToColorRef(uint32_t bgra) { return RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF); }
 
-inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
-
 // What a drawing call needs of a DC, taken under the lock.
 struct Target {
   std::shared_ptr<RWin32ServerPixels> pixels;
-  RWin32ServerRegion clip;  // surface coordinates
+  RWin32ServerRegion clip;  // surface coordinates; for blits only when !clipIsRect
+  bool clipIsRect = false;
+  RECT clipRect{0, 0, 0, 0};
   int32_t originX = 0;
   int32_t originY = 0;
   bool penVisible = true;
@@ -46,16 +48,49 @@ HGDIOBJ AddObject(RWin32Server& s, std::unique_ptr<RWin32ServerGdiObject> object
   return AsHandle<HGDIOBJ>(key);
 }
 
-// Registers a new DC with the stock pen and brush selected.
-HDC AddDc(RWin32Server& s, std::unique_ptr<RWin32ServerDc> dc) {
+// Registers a new DC with the stock pen and brush selected, reusing a deleted one's entry.
+RWin32ServerDc& NewDc(RWin32Server& s, HDC& hdc) {
+  const uintptr_t key = s.NewHandle();
+  hdc = AsHandle<HDC>(key);
+  RWin32ServerDc* dc;
+  if (s.spareDcs.empty()) {
+    dc = s.dcs.emplace(key, std::make_unique<RWin32ServerDc>()).first->second.get();
+  } else {
+    RWin32Server::DcMap::node_type node = std::move(s.spareDcs.back());
+    s.spareDcs.pop_back();
+    node.key() = key;
+    dc = node.mapped().get();
+    s.dcs.insert(std::move(node));
+  }
   dc->pen = static_cast<HPEN>(s.stock[BLACK_PEN]);
   dc->brush = static_cast<HBRUSH>(s.stock[WHITE_BRUSH]);
-  const uintptr_t key = s.NewHandle();
-  s.dcs[key] = std::move(dc);
-  return AsHandle<HDC>(key);
+  return *dc;
 }
 
-bool TakeTarget(HDC hdc, Target& t) {
+// Removes a DC, keeping a few entries for NewDc.
+void DropDc(RWin32Server& s, HDC hdc) {
+  constexpr size_t spares = 16;
+  RWin32Server::DcMap::node_type node = s.dcs.extract(Key(hdc));
+  if (node.empty() || s.spareDcs.size() >= spares) return;
+  if (s.spareDcs.capacity() < spares) s.spareDcs.reserve(spares);
+  node.mapped()->Recycle();
+  s.spareDcs.push_back(std::move(node));
+}
+
+// The clip of a DC as one rectangle, when it is one (or empty).
+bool ClipAsRect(const RWin32ServerDc& dc, RECT& r) {
+  if (!dc.visible.IsRect() || (dc.hasClip && !dc.clip.IsRect())) return false;
+  r = dc.visible.Bounds();
+  if (dc.hasClip) {
+    const RECT c = dc.clip.Bounds();
+    r = {std::max(r.left, c.left), std::max(r.top, c.top), std::min(r.right, c.right), std::min(r.bottom, c.bottom)};
+  }
+  if (r.left >= r.right || r.top >= r.bottom) r = {0, 0, 0, 0};
+  return true;
+}
+
+// forBlit: the clip is wanted as a rectangle where it is one (clipIsRect) rather than as a region.
+bool TakeTarget(HDC hdc, Target& t, bool forBlit = false) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
   RWin32ServerDc* dc = s.FindDc(hdc);
@@ -65,7 +100,9 @@ bool TakeTarget(HDC hdc, Target& t) {
   }
   t.hdc = hdc;
   t.pixels = dc->target;
-  t.clip = dc->hasClip ? RWin32ServerRegion::Combine(dc->visible, dc->clip, RGN_AND) : dc->visible;
+  t.clipIsRect = forBlit && ClipAsRect(*dc, t.clipRect);
+  if (!t.clipIsRect)
+    t.clip = dc->hasClip ? RWin32ServerRegion::Combine(dc->visible, dc->clip, RGN_AND) : dc->visible;
   t.originX = dc->originX;
   t.originY = dc->originY;
   t.position = dc->position;
@@ -169,14 +206,15 @@ RWin32ServerIcon* AddIcon(RWin32Server& s, RWin32ServerIcon icon, HICON& handle)
 
 std::shared_ptr<RWin32ServerPixels> RWin32ServerPixels::Make(int32_t width, int32_t height, int32_t bpp, bool topDown) {
   if (width < 0 || height < 0) return nullptr;
+  const int64_t stride = bpp == 32 ? int64_t{width} * 4 : bpp == 8 ? (int64_t{width} + 3) & ~int64_t{3} : width;
+  const uint64_t bytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(height);
+  if (stride > INT32_MAX || bytes > (uint64_t{1} << 31)) return nullptr;
   auto p = std::make_shared<RWin32ServerPixels>();
   p->width = width;
   p->height = height;
   p->bpp = bpp;
   p->topDown = topDown;
-  p->stride = bpp == 32 ? width * 4 : bpp == 8 ? (width + 3) & ~3 : width;
-  const uint64_t bytes = static_cast<uint64_t>(p->stride) * static_cast<uint64_t>(height);
-  if (bytes > (uint64_t{1} << 31)) return nullptr;
+  p->stride = static_cast<int32_t>(stride);
   try {
     p->memory.assign(static_cast<size_t>(bytes), 0);
   } catch (const std::bad_alloc&) {
@@ -268,14 +306,28 @@ HGDIOBJ GetStockObject(int32_t index) {
 // Device contexts
 
 HDC RWin32ServerMakeWindowDc(RWin32Server& s, RWin32ServerWindow& window, const RWin32ServerRegion* area) {
-  auto dc = std::make_unique<RWin32ServerDc>();
-  dc->hwnd = window.hwnd;
-  dc->window = true;
-  dc->target = window.surface;
+  HDC hdc;
+  RWin32ServerDc& dc = NewDc(s, hdc);
+  dc.hwnd = window.hwnd;
+  dc.window = true;
+  dc.target = window.surface;
   const RWin32ServerRegion client = RWin32ServerRegion::FromRect(0, 0, window.Width(), window.Height());
-  dc->visible = area ? RWin32ServerRegion::Combine(*area, client, RGN_AND) : client;
-  if (window.hasShape) dc->visible = RWin32ServerRegion::Combine(dc->visible, window.shape, RGN_AND);
-  return AddDc(s, std::move(dc));
+  dc.visible = area ? RWin32ServerRegion::Combine(*area, client, RGN_AND) : client;
+  if (window.hasShape) dc.visible = RWin32ServerRegion::Combine(dc.visible, window.shape, RGN_AND);
+  return hdc;
+}
+
+void RWin32ServerDc::Recycle() {
+  hwnd = nullptr;
+  window = screen = false;
+  target.reset();
+  originX = originY = 0;
+  bitmap = nullptr;
+  pen = nullptr;
+  brush = nullptr;
+  hasClip = false;
+  position = {0, 0};
+  stretchMode = BLACKONWHITE;
 }
 
 HDC CreateCompatibleDC(HDC hdc) {
@@ -285,11 +337,12 @@ HDC CreateCompatibleDC(HDC hdc) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  auto dc = std::make_unique<RWin32ServerDc>();
-  dc->bitmap = s.defaultBitmap;
-  dc->target = s.FindObject(s.defaultBitmap, Kind::Bitmap)->pixels;
-  dc->visible = RWin32ServerRegion::FromRect(0, 0, 1, 1);
-  return AddDc(s, std::move(dc));
+  HDC created;
+  RWin32ServerDc& dc = NewDc(s, created);
+  dc.bitmap = s.defaultBitmap;
+  dc.target = s.FindObject(s.defaultBitmap, Kind::Bitmap)->pixels;
+  dc.visible.SetRect(0, 0, 1, 1);
+  return created;
 }
 
 BOOL DeleteDC(HDC hdc) {
@@ -302,7 +355,7 @@ BOOL DeleteDC(HDC hdc) {
   }
   if (RWin32ServerGdiObject* b = s.FindObject(dc->bitmap, Kind::Bitmap))
     if (!b->stock) b->selectedInto = nullptr;
-  s.dcs.erase(Key(hdc));
+  DropDc(s, hdc);
   return TRUE;
 }
 
@@ -327,13 +380,14 @@ HDC GetDC(HWND hwnd) {
   if (!s.screen || s.screen->width != v.right - v.left || s.screen->height != v.bottom - v.top)
     s.screen = RWin32ServerPixels::Make(v.right - v.left, v.bottom - v.top, 32, true);
   if (!s.screen) return nullptr;
-  auto dc = std::make_unique<RWin32ServerDc>();
-  dc->screen = true;
-  dc->target = s.screen;
-  dc->originX = v.left;
-  dc->originY = v.top;
-  dc->visible = RWin32ServerRegion::FromRect(0, 0, s.screen->width, s.screen->height);
-  return AddDc(s, std::move(dc));
+  HDC hdc;
+  RWin32ServerDc& dc = NewDc(s, hdc);
+  dc.screen = true;
+  dc.target = s.screen;
+  dc.originX = v.left;
+  dc.originY = v.top;
+  dc.visible.SetRect(0, 0, s.screen->width, s.screen->height);
+  return hdc;
 }
 
 int32_t ReleaseDC(HWND, HDC hdc) {
@@ -344,7 +398,7 @@ int32_t ReleaseDC(HWND, HDC hdc) {
   if (dc->window) {
     if (RWin32ServerWindow* w = s.FindWindow(dc->hwnd)) s.NoticeUpdated(w->hwnd, {0, 0, w->Width(), w->Height()});
   }
-  s.dcs.erase(Key(hdc));
+  DropDc(s, hdc);
   s.FlushNotices(lock);
   return 1;
 }
@@ -373,7 +427,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
   if (!paint) return FALSE;
   auto& s = RWin32Server::Get();
   std::unique_lock<std::mutex> lock(s.mutex);
-  s.dcs.erase(Key(paint->hdc));
+  DropDc(s, paint->hdc);
   if (s.FindWindow(hwnd)) s.NoticeUpdated(hwnd, paint->rcPaint);
   s.FlushNotices(lock);
   return TRUE;
@@ -414,7 +468,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
       if (!o.stock) o.selectedInto = hdc;
       dc->bitmap = static_cast<HBITMAP>(object);
       dc->target = o.pixels;
-      dc->visible = RWin32ServerRegion::FromRect(0, 0, o.pixels->width, o.pixels->height);
+      dc->visible.SetRect(0, 0, o.pixels->width, o.pixels->height);
       return old;
     }
     default: SetLastError(ERROR_INVALID_HANDLE); return nullptr;
@@ -730,7 +784,6 @@ int32_t SelectClipRgn(HDC hdc, HRGN region) {
   }
   if (!region) {
     dc->hasClip = false;
-    dc->clip = {};
     return SIMPLEREGION;
   }
   RWin32ServerGdiObject* r = s.FindObject(region, Kind::Region);
@@ -741,6 +794,7 @@ int32_t SelectClipRgn(HDC hdc, HRGN region) {
   dc->hasClip = true;
   dc->clip = r->region;  // a copy: the caller keeps its region
   dc->clip.Offset(-dc->originX, -dc->originY);
+  if (RECT r; ClipAsRect(*dc, r)) return r.left < r.right ? SIMPLEREGION : NULLREGION;
   return RWin32ServerRegion::Combine(dc->visible, dc->clip, RGN_AND).Type();
 }
 
@@ -757,7 +811,7 @@ int32_t GetClipBox(HDC hdc, RECT* rect) {
 
 int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   RWin32ServerWindow* w = s.FindWindow(hwnd);
   if (!w) return 0;
   RWin32ServerGdiObject* r = region ? s.FindObject(region, Kind::Region) : nullptr;
@@ -767,6 +821,8 @@ int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   // The window owns the region from here on.
   if (r) s.objects.erase(Key(region));
   if (redraw) s.Invalidate(*w, RWin32ServerRegion::FromRect(0, 0, w->Width(), w->Height()), true);
+  s.NoticeShaped(hwnd);
+  s.FlushNotices(lock);
   return 1;
 }
 
@@ -943,7 +999,7 @@ namespace {
 
 // Source and destination of a blit, taken under the lock.
 bool TakeBlit(HDC destination, HDC source, Target& d, Target& s, bool needSource) {
-  if (!TakeTarget(destination, d)) return false;
+  if (!TakeTarget(destination, d, true)) return false;
   if (!needSource) return true;
   if (!TakeTarget(source, s)) return false;
   if (s.pixels == d.pixels) s.pixels = CopyPixels(*s.pixels);
@@ -954,13 +1010,19 @@ bool TakeBlit(HDC destination, HDC source, Target& d, Target& s, bool needSource
 // rectangle that the clip lets through.
 template <typename Visit>
 void ForEachPixel(Target& d, int32_t x, int32_t y, int32_t width, int32_t height, Visit visit) {
-  RWin32ServerRegion area = RWin32ServerRegion::FromRect(x - d.originX, y - d.originY, x - d.originX + width,
-                                                         y - d.originY + height);
-  area = RWin32ServerRegion::Combine(area, d.clip, RGN_AND);
   const RWin32ServerPixels& px = *d.pixels;
-  for (const RECT& r : area.Rects())
-    for (int32_t py = std::max(0, r.top); py < std::min(px.height, r.bottom); ++py)
-      visit(py, std::max(0, r.left), std::min(px.width, r.right));
+  const int64_t left = int64_t{x} - d.originX, top = int64_t{y} - d.originY;
+  const auto visitRect = [&](const RECT& c) {
+    const int32_t x1 = static_cast<int32_t>(std::max<int64_t>({0, left, c.left}));
+    const int32_t x2 = static_cast<int32_t>(std::min<int64_t>({px.width, left + width, c.right}));
+    const int32_t y1 = static_cast<int32_t>(std::max<int64_t>({0, top, c.top}));
+    const int32_t y2 = static_cast<int32_t>(std::min<int64_t>({px.height, top + height, c.bottom}));
+    if (x1 < x2)
+      for (int32_t py = y1; py < y2; ++py) visit(py, x1, x2);
+  };
+  if (d.clipIsRect) visitRect(d.clipRect);
+  else
+    for (const RECT& r : d.clip.Rects()) visitRect(r);
 }
 
 }  // namespace
@@ -1041,12 +1103,17 @@ BOOL StretchBlt(HDC destination, int32_t x, int32_t y, int32_t width, int32_t he
     if (mirrorY) v = sourceHeight - 1 - v;
     const int32_t srcY = static_cast<int32_t>(sy + v - s.originY);
     if (srcY < 0 || srcY >= sp.height) return;
+    const bool raw = dp.bpp == 32 && sp.bpp == 32;
+    uint32_t* out = reinterpret_cast<uint32_t*>(dp.Row(py));
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(sp.Row(srcY));
     for (int32_t px = x1; px < x2; ++px) {
       const int64_t j = px + d.originX - x;
       int64_t u = (2 * j + 1) * sourceWidth / (2 * static_cast<int64_t>(width));
       if (mirrorX) u = sourceWidth - 1 - u;
       const int32_t srcX = static_cast<int32_t>(sx + u - s.originX);
-      if (srcX >= 0 && srcX < sp.width) dp.Write(px, py, sp.Read(srcX, srcY));
+      if (srcX < 0 || srcX >= sp.width) continue;
+      if (raw) out[px] = in[srcX];
+      else dp.Write(px, py, sp.Read(srcX, srcY));
     }
   });
   return TRUE;
@@ -1068,28 +1135,51 @@ BOOL AlphaBlend(HDC destination, int32_t x, int32_t y, int32_t width, int32_t he
   if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return TRUE;
   const uint32_t constant = blend.SourceConstantAlpha;
   RWin32ServerPixels& dp = *d.pixels;
+  // Nearest source pixel of a destination offset along an axis.
+  const auto sample = [](int64_t at, int32_t sourceLength, int32_t length) {
+    return static_cast<int32_t>((2 * at + 1) * sourceLength / (2 * static_cast<int64_t>(length)));
+  };
+  const bool direct = sp.bpp == 32 && sourceWidth == width;
+  // Gathered source pixels of a row where they are not one run of 32-bit pixels.
+  thread_local std::vector<uint32_t> gathered;
   ForEachPixel(d, x, y, width, height, [&](int32_t py, int32_t x1, int32_t x2) {
-    const int64_t i = py + d.originY - y;
-    const int32_t srcY = srcTop + static_cast<int32_t>((2 * i + 1) * sourceHeight / (2 * static_cast<int64_t>(height)));
-    for (int32_t px = x1; px < x2; ++px) {
-      const int64_t j = px + d.originX - x;
-      const int32_t srcX = srcLeft + static_cast<int32_t>((2 * j + 1) * sourceWidth / (2 * static_cast<int64_t>(width)));
-      const uint32_t sv = sp.Read(srcX, srcY), dv = dp.Read(px, py);
-      uint32_t out = 0;
-      if (perPixel) {
-        // Premultiplied source over: D = S * c + D * (1 - Sa * c).
-        const uint32_t sa = Div255(((sv >> 24) & 0xFF) * constant);
-        for (int32_t shift = 0; shift < 32; shift += 8) {
-          const uint32_t sc = Div255(((sv >> shift) & 0xFF) * constant);
-          const uint32_t dc = Div255(((dv >> shift) & 0xFF) * (255 - sa));
-          out |= std::min<uint32_t>(255, sc + dc) << shift;
-        }
-      } else {
-        for (int32_t shift = 0; shift < 32; shift += 8)
-          out |= Div255(((sv >> shift) & 0xFF) * constant + ((dv >> shift) & 0xFF) * (255 - constant)) << shift;
+    const int32_t srcY =
+        srcTop + (sourceHeight == height ? py + d.originY - y : sample(py + d.originY - y, sourceHeight, height));
+    const int32_t firstX = x1 + d.originX - x;  // destination offset of x1
+    if (dp.bpp != 32) {
+      for (int32_t px = x1; px < x2; ++px) {
+        const uint32_t sv = sp.Read(srcLeft + sample(px + d.originX - x, sourceWidth, width), srcY);
+        const uint32_t dv = dp.Read(px, py);
+        dp.Write(px, py, perPixel ? RWin32GdiKernels::OverPixel(sv, dv, constant)
+                                  : RWin32GdiKernels::MixPixel(sv, dv, constant));
       }
-      dp.Write(px, py, out);
+      return;
     }
+    const uint32_t* row;
+    if (direct) {
+      row = reinterpret_cast<const uint32_t*>(sp.Row(srcY)) + srcLeft + firstX;
+    } else {
+      gathered.resize(static_cast<size_t>(x2 - x1));
+      // sample(firstX + i) stepped on: quotient and remainder of (2j + 1) x sourceWidth by 2 x width.
+      const int64_t divisor = 2 * static_cast<int64_t>(width), step = 2 * static_cast<int64_t>(sourceWidth);
+      const int64_t first = (2 * static_cast<int64_t>(firstX) + 1) * sourceWidth;
+      int64_t q = first / divisor, r = first % divisor;
+      const int64_t stepQ = step / divisor, stepR = step % divisor;
+      const uint32_t* in = sp.bpp == 32 ? reinterpret_cast<const uint32_t*>(sp.Row(srcY)) + srcLeft : nullptr;
+      for (int32_t i = 0; i < x2 - x1; ++i) {
+        gathered[i] = in ? in[q] : sp.Read(srcLeft + static_cast<int32_t>(q), srcY);
+        q += stepQ;
+        r += stepR;
+        if (r >= divisor) {
+          ++q;
+          r -= divisor;
+        }
+      }
+      row = gathered.data();
+    }
+    uint32_t* out = reinterpret_cast<uint32_t*>(dp.Row(py)) + x1;
+    if (perPixel) RWin32GdiKernels::OverRow(out, row, x2 - x1, constant);
+    else RWin32GdiKernels::MixRow(out, row, x2 - x1, constant);
   });
   return TRUE;
 }
@@ -1221,9 +1311,13 @@ BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   const HCURSOR old = s.currentCursor;
   s.currentCursor = cursor && s.FindIcon(cursor) ? cursor : nullptr;
+  if (s.currentCursor != old) {
+    s.NoticeCursor();
+    s.FlushNotices(lock);
+  }
   return old;
 }
 

@@ -245,6 +245,11 @@ void RWin32Server::NoticeShown(HWND hwnd, bool visible) { notices.push_back({0, 
 void RWin32Server::NoticeMoved(HWND hwnd) { notices.push_back({1, hwnd, false, {}}); }
 void RWin32Server::NoticeUpdated(HWND hwnd, const RECT& area) { notices.push_back({2, hwnd, false, area}); }
 void RWin32Server::NoticeDestroyed(HWND hwnd) { notices.push_back({3, hwnd, false, {}}); }
+void RWin32Server::NoticeTitled(HWND hwnd) { notices.push_back({4, hwnd, false, {}}); }
+void RWin32Server::NoticeCursor() { notices.push_back({5, nullptr, false, {}}); }
+void RWin32Server::NoticeCapture() { notices.push_back({6, nullptr, false, {}}); }
+void RWin32Server::NoticeFocus() { notices.push_back({7, nullptr, false, {}}); }
+void RWin32Server::NoticeShaped(HWND hwnd) { notices.push_back({8, hwnd, false, {}}); }
 
 void RWin32Server::FlushNotices(std::unique_lock<std::mutex>& lock) {
   if (!presenter) {
@@ -258,16 +263,29 @@ void RWin32Server::FlushNotices(std::unique_lock<std::mutex>& lock) {
     RWin32ServerWindow* w = FindWindow(n.hwnd);
     RECT screenRect = w ? ScreenRect(*w) : RECT{};
     std::shared_ptr<RWin32ServerPixels> surface = w ? w->surface : nullptr;
+    const std::u16string title = w && n.kind == 4 ? w->title : std::u16string();
+    const HWND focused = focus, active = foreground, captured = capture;
+    const HCURSOR chosen = currentCursor;
     lock.unlock();
     switch (n.kind) {
       case 0: p->WindowShown(n.hwnd, n.visible); break;
       case 1: p->WindowMoved(n.hwnd, screenRect); break;
       case 2:
+        // Only the part the surface has pixels for.
+        n.rect.left = std::max<LONG>(n.rect.left, 0);
+        n.rect.top = std::max<LONG>(n.rect.top, 0);
+        n.rect.right = std::min<LONG>(n.rect.right, surface ? surface->width : 0);
+        n.rect.bottom = std::min<LONG>(n.rect.bottom, surface ? surface->height : 0);
         if (surface)
           p->WindowUpdated(n.hwnd, n.rect, reinterpret_cast<const uint32_t*>(surface->memory.data()), surface->width,
                            surface->height);
         break;
-      default: p->WindowDestroyed(n.hwnd); break;
+      case 3: p->WindowDestroyed(n.hwnd); break;
+      case 4: p->WindowTitled(n.hwnd, title); break;
+      case 5: p->CursorChanged(chosen); break;
+      case 6: p->CaptureChanged(captured); break;
+      case 8: p->WindowShaped(n.hwnd); break;
+      default: p->FocusChanged(focused, active); break;
     }
     lock.lock();
   }
@@ -309,6 +327,7 @@ void RWin32Server::ResetLocked() {
   clipboardThread = 0;
   clipboardOpen = false;
   clipboardLocked = false;
+  clipboardChanged = false;
   clipboard.clear();
   formatIds.clear();
   formatNames.clear();
@@ -322,6 +341,25 @@ void RWin32SetPresenter(RWin32Presenter* presenter) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.presenter = presenter;
+}
+
+bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out) {
+  auto& s = RWin32Server::Get();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  RWin32ServerWindow* w = s.FindWindow(hwnd);
+  if (!w) return false;
+  out.parent = w->parent;
+  out.owner = w->owner;
+  out.foreign = w->foreign;
+  out.style = w->style;
+  out.exStyle = w->exStyle;
+  out.screenRect = s.ScreenRect(*w);
+  out.clientRect = w->rect;
+  out.title = w->title;
+  out.visible = w->visible;
+  out.hasShape = w->hasShape;
+  out.shape = w->hasShape ? w->shape.Rects() : std::vector<RECT>();
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -440,6 +478,7 @@ void Activate(RWin32Server& s, std::unique_lock<std::mutex>& lock, HWND top) {
   if (s.foreground == top) return;
   HWND old = s.foreground;
   s.foreground = top;
+  s.NoticeFocus();
   if (top) BringToFront(s, top);
   if (old && s.FindWindow(old))
     s.Send(lock, old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(top));
@@ -463,6 +502,7 @@ HWND ChangeFocus(RWin32Server& s, std::unique_lock<std::mutex>& lock, HWND hwnd)
   const HWND old = s.focus;
   if (old == hwnd) return old;
   s.focus = hwnd;
+  s.NoticeFocus();
   if (old && s.FindWindow(old)) s.Send(lock, old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   if (hwnd && s.focus == hwnd && s.FindWindow(hwnd))
     s.Send(lock, hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
@@ -483,7 +523,9 @@ HWND SetCapture(HWND hwnd) {
   if (!s.FindWindow(hwnd)) return nullptr;
   const HWND old = s.capture;
   s.capture = hwnd;
+  if (old != hwnd) s.NoticeCapture();
   if (old && old != hwnd && s.FindWindow(old)) s.Send(lock, old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  s.FlushNotices(lock);
   return old;
 }
 
@@ -492,7 +534,9 @@ BOOL ReleaseCapture() {
   std::unique_lock<std::mutex> lock(s.mutex);
   const HWND old = s.capture;
   s.capture = nullptr;
+  if (old) s.NoticeCapture();
   if (old && s.FindWindow(old)) s.Send(lock, old, WM_CAPTURECHANGED, 0, 0);
+  s.FlushNotices(lock);
   return TRUE;
 }
 
@@ -505,7 +549,9 @@ HWND GetCapture() {
 HWND SetFocus(HWND hwnd) {
   auto& s = RWin32Server::Get();
   std::unique_lock<std::mutex> lock(s.mutex);
-  return ChangeFocus(s, lock, hwnd);
+  const HWND old = ChangeFocus(s, lock, hwnd);
+  s.FlushNotices(lock);
+  return old;
 }
 
 HWND GetFocus() {
@@ -520,6 +566,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
   const HWND top = s.TopLevel(hwnd);
   if (!top) return FALSE;
   Activate(s, lock, top);
+  s.FlushNotices(lock);
   return TRUE;
 }
 
@@ -536,6 +583,7 @@ HWND SetActiveWindow(HWND hwnd) {
   const HWND top = s.TopLevel(hwnd);
   if (!top) return nullptr;
   Activate(s, lock, top);
+  s.FlushNotices(lock);
   return old;
 }
 
@@ -597,8 +645,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     width = 640;
     height = 480;
   }
-  width = std::max(0, width);
-  height = std::max(0, height);
   auto window = std::make_unique<RWin32ServerWindow>();
   RWin32ServerWindow& w = *window;
   w.hwnd = AsHandle<HWND>(s.NewHandle());
@@ -606,11 +652,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
   w.proc = cls->proc;
   w.style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
   w.exStyle = exStyle;
-  w.rect = {x, y, x + width, y + height};
+  w.rect = RWin32ServerWindowRect(x, y, width, height);
   w.title = RWin32ServerText(title);
   w.thread = RWin32Server::ThreadId();
   w.extra.assign(static_cast<size_t>(cls->windowExtra), 0);
-  w.surface = RWin32ServerPixels::Make(width, height, 32, true);
+  w.surface = RWin32ServerPixels::Make(w.Width(), w.Height(), 32, true);
   if (!w.surface) w.surface = RWin32ServerPixels::Make(0, 0, 32, true);
   const HWND hwnd = w.hwnd;
   if (style & WS_CHILD) {
@@ -636,6 +682,31 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
   lock.unlock();
   DestroyWindow(hwnd);
   return nullptr;
+}
+
+HWND RWin32RegisterForeignWindow(uint64_t nativeId, const RECT& screenRect) {
+  auto& s = RWin32Server::Get();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  auto window = std::make_unique<RWin32ServerWindow>();
+  RWin32ServerWindow& w = *window;
+  w.hwnd = AsHandle<HWND>(s.NewHandle());
+  w.cls.name = u"RForeignWindow";
+  w.cls.proc = DefWindowProcW;
+  w.proc = DefWindowProcW;
+  w.style = WS_POPUP;
+  w.foreign = nativeId;
+  w.rect = screenRect;
+  w.thread = RWin32Server::ThreadId();
+  w.visible = true;
+  w.sizeSent = true;
+  w.surface = RWin32ServerPixels::Make(0, 0, 32, true);
+  const HWND hwnd = w.hwnd;
+  s.windows[Key(hwnd)] = std::move(window);
+  s.topLevels.push_back(hwnd);
+  s.OwnQueue();
+  s.NoticeShown(hwnd, true);
+  s.FlushNotices(lock);
+  return hwnd;
 }
 
 BOOL DestroyWindow(HWND hwnd) {
@@ -877,6 +948,14 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   return w->thread;
 }
 
+RECT RWin32ServerWindowRect(int64_t x, int64_t y, int64_t width, int64_t height) {
+  const int32_t left = static_cast<int32_t>(std::clamp<int64_t>(x, -RWin32MaxCoordinate, RWin32MaxCoordinate));
+  const int32_t top = static_cast<int32_t>(std::clamp<int64_t>(y, -RWin32MaxCoordinate, RWin32MaxCoordinate));
+  const int32_t w = static_cast<int32_t>(std::clamp<int64_t>(width, 0, RWin32MaxWindowSide));
+  const int32_t h = static_cast<int32_t>(std::clamp<int64_t>(height, 0, RWin32MaxWindowSide));
+  return {left, top, left + w, top + h};
+}
+
 namespace {
 
 // Applies a new rectangle (parent coordinates); the lock is held throughout.
@@ -887,9 +966,11 @@ void ApplyRect(RWin32Server& s, RWin32ServerWindow& w, const RECT& rect, bool re
   if (newW == oldW && newH == oldH) return;
   auto surface = RWin32ServerPixels::Make(newW, newH, 32, true);
   if (!surface) surface = RWin32ServerPixels::Make(0, 0, 32, true);
-  const int32_t cw = std::min(oldW, newW), ch = std::min(oldH, newH);
-  if (w.surface && w.surface->width >= cw && w.surface->height >= ch)
+  // Either surface may be the empty one a failed allocation left.
+  if (w.surface) {
+    const int32_t cw = std::min(w.surface->width, surface->width), ch = std::min(w.surface->height, surface->height);
     for (int32_t y = 0; y < ch; ++y) std::memcpy(surface->Row(y), w.surface->Row(y), static_cast<size_t>(cw) * 4);
+  }
   w.surface = surface;
   w.update = w.update.Intersect({0, 0, newW, newH});
   if (!redraw) return;
@@ -938,12 +1019,16 @@ BOOL SetWindowPosLocked(RWin32Server& s, std::unique_lock<std::mutex>& lock, HWN
   s.Send(lock, hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   RWin32ServerWindow* w = s.FindWindow(hwnd);
   if (!w) return FALSE;
-  RECT rect = w->rect;
-  if (!(flags & SWP_NOMOVE)) rect = {pos.x, pos.y, pos.x + w->Width(), pos.y + w->Height()};
-  if (!(flags & SWP_NOSIZE)) {
-    rect.right = rect.left + std::max(0, pos.cx);
-    rect.bottom = rect.top + std::max(0, pos.cy);
+  int64_t left = w->rect.left, top = w->rect.top, width = w->Width(), height = w->Height();
+  if (!(flags & SWP_NOMOVE)) {
+    left = pos.x;
+    top = pos.y;
   }
+  if (!(flags & SWP_NOSIZE)) {
+    width = pos.cx;
+    height = pos.cy;
+  }
+  const RECT rect = RWin32ServerWindowRect(left, top, width, height);
   const bool moved = rect.left != w->rect.left || rect.top != w->rect.top;
   const bool sized = rect.right - rect.left != w->Width() || rect.bottom - rect.top != w->Height();
   ApplyRect(s, *w, rect, !(flags & SWP_NOREDRAW));
@@ -1595,10 +1680,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETTEXT: {
       auto& s = RWin32Server::Get();
-      std::lock_guard<std::mutex> lock(s.mutex);
+      std::unique_lock<std::mutex> lock(s.mutex);
       RWin32ServerWindow* w = s.FindWindow(hwnd);
       if (!w) return FALSE;
       w->title = RWin32ServerText(reinterpret_cast<LPCWSTR>(lParam));
+      s.NoticeTitled(hwnd);
+      s.FlushNotices(lock);
       return TRUE;
     }
     case WM_GETTEXT: return GetWindowTextW(hwnd, reinterpret_cast<LPWSTR>(lParam), static_cast<int32_t>(wParam));

@@ -55,6 +55,7 @@ struct RWin32ServerWindow {
   DWORD exStyle = 0;
   HWND parent = nullptr;  // children: coordinates are in the parent's client area
   HWND owner = nullptr;
+  uint64_t foreign = 0;  // foreign-window proxies: the display's window id
   LONG_PTR id = 0;
   LONG_PTR userData = 0;
   RECT rect{};  // in the parent's client coordinates, screen for top-level windows
@@ -131,6 +132,9 @@ struct RWin32ServerDc {
   RWin32ServerRegion visible;    // surface coordinates: the window's area or the paint region
   POINT position{0, 0};
   int32_t stretchMode = BLACKONWHITE;
+
+  // Back to a fresh DC; the regions keep their storage (clip counts only with hasClip).
+  void Recycle();
 };
 
 struct RWin32ServerIcon {
@@ -185,6 +189,11 @@ public:
   void NoticeMoved(HWND hwnd);
   void NoticeUpdated(HWND hwnd, const RECT& area);
   void NoticeDestroyed(HWND hwnd);
+  void NoticeTitled(HWND hwnd);
+  void NoticeCursor();
+  void NoticeCapture();
+  void NoticeFocus();
+  void NoticeShaped(HWND hwnd);
   void FlushNotices(std::unique_lock<std::mutex>& lock);
 
   uint64_t nextHandle = 0x10000;
@@ -227,7 +236,10 @@ public:
   std::vector<RWin32TestDriver::MessageBoxRecord> messageBoxes;
 
   std::map<uintptr_t, std::unique_ptr<RWin32ServerGdiObject>> objects;
-  std::map<uintptr_t, std::unique_ptr<RWin32ServerDc>> dcs;
+  using DcMap = std::map<uintptr_t, std::unique_ptr<RWin32ServerDc>>;
+  DcMap dcs;
+  // Entries of deleted memory DCs, kept with their storage for the next DC.
+  std::vector<DcMap::node_type> spareDcs;
   std::map<uintptr_t, std::unique_ptr<RWin32ServerIcon>> icons;
   std::map<uintptr_t, RWin32ServerGlobal> globals;
   std::map<uintptr_t, std::vector<std::u16string>> drops;
@@ -241,6 +253,7 @@ public:
   DWORD clipboardThread = 0;
   bool clipboardOpen = false;
   bool clipboardLocked = false;
+  bool clipboardChanged = false;  // by the program since it opened the clipboard
   std::map<UINT, HGLOBAL> clipboard;
   std::map<std::u16string, UINT> formatIds;  // by lower-case name
   std::map<UINT, std::u16string> formatNames;
@@ -257,6 +270,14 @@ private:
   };
   std::vector<Notice> notices;
 };
+
+// Largest window side, and the reach of window coordinates (GDI's 27-bit space), as real
+// Windows bounds them; larger requests are clamped.
+constexpr int32_t RWin32MaxWindowSide = 32767;
+constexpr int32_t RWin32MaxCoordinate = (1 << 27) - 1;
+
+// A window rectangle of sound size and place from any requested numbers.
+RECT RWin32ServerWindowRect(int64_t x, int64_t y, int64_t width, int64_t height);
 
 // [locked] GDI helpers that the window code uses.
 HDC RWin32ServerMakeWindowDc(RWin32Server& server, RWin32ServerWindow& window, const RWin32ServerRegion* area);

@@ -203,3 +203,16 @@ bool RWin32ServerRegion::operator==(const RWin32ServerRegion& other) const {
       return false;
   return true;
 }
+
+void RWin32ServerRegion::SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (left == right || top == bottom) {
+    bands.clear();
+    return;
+  }
+  bands.resize(1);
+  bands[0].y1 = top;
+  bands[0].y2 = bottom;
+  bands[0].spans.assign(1, Span{left, right});
+}

@@ -33,7 +33,12 @@ public:
   // this = Combine(this, b, mode), rebuilding only the rows that b spans.
   void CombineWith(const RWin32ServerRegion& b, int32_t mode);
 
+  // this = FromRect(left, top, right, bottom), reusing the storage it has.
+  void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
   bool IsEmpty() const { return bands.empty(); }
+  // Empty or a single rectangle, as Bounds() gives it.
+  bool IsRect() const { return bands.empty() || (bands.size() == 1 && bands[0].spans.size() == 1); }
   bool Contains(int32_t x, int32_t y) const;
   RECT Bounds() const;  // (0, 0, 0, 0) when empty
   void Offset(int32_t dx, int32_t dy);

@@ -7,6 +7,7 @@
 
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32TestDriver.h"
+#include "support/SeededRandom.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using Driver = RWin32TestDriver;
 
 // A 32-bit top-down DIB section selected into its own memory DC.
 struct Dib {
-  Dib(int32_t w, int32_t h, bool topDown = true) : width(w), height(h) {
+  Dib(int32_t w, int32_t h, bool topDown = true) : width(w), height(h), topDown(topDown) {
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, topDown ? -h : h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* memory = nullptr;
@@ -29,8 +30,11 @@ struct Dib {
     DeleteObject(bitmap);
   }
   uint32_t& At(int32_t x, int32_t y) { return bits[y * width + x]; }
+  // The pixel at (x, y) as GDI counts rows, whichever way the memory runs.
+  uint32_t& Logical(int32_t x, int32_t y) { return At(x, topDown ? y : height - 1 - y); }
   void Fill(uint32_t v) { std::fill(bits, bits + width * height, v); }
   int32_t width, height;
+  bool topDown;
   HBITMAP bitmap = nullptr;
   uint32_t* bits = nullptr;
   HDC dc = nullptr;
@@ -175,6 +179,85 @@ TEST_F(Win32Gdi, AlphaBlendStretchesAndRefusesSourcesOutsideTheBitmap) {
   }
   // A zero-sized blend draws nothing and succeeds.
   EXPECT_TRUE(AlphaBlend(dst.dc, 0, 0, 0, 1, src.dc, 0, 0, 2, 1, {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}));
+}
+
+// Pixels in runs of clear, opaque and mixed ones, as drawn pictures have them.
+void FillRuns(SeededRandom& random, uint32_t* pixels, size_t count) {
+  for (size_t i = 0; i < count;) {
+    const size_t run = 1 + random.Below(24), kind = random.Below(3);
+    for (size_t j = 0; j < run && i < count; ++j, ++i) {
+      const uint32_t any = (random.Next() << 8) ^ random.Next();
+      pixels[i] = kind == 0 ? 0 : kind == 1 ? (any | 0xFF000000u) : any;
+    }
+  }
+}
+
+uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// One pixel of AlphaBlend, channel by channel.
+uint32_t BlendOne(uint32_t sv, uint32_t dv, uint32_t constant, bool perPixel) {
+  const uint32_t sa = Div255((sv >> 24) * constant);
+  uint32_t out = 0;
+  for (int32_t shift = 0; shift < 32; shift += 8) {
+    const uint32_t s = (sv >> shift) & 0xFF, d = (dv >> shift) & 0xFF;
+    const uint32_t v = perPixel ? std::min<uint32_t>(255, Div255(s * constant) + Div255(d * (255 - sa)))
+                                : Div255(s * constant + d * (255 - constant));
+    out |= v << shift;
+  }
+  return out;
+}
+
+TEST_F(Win32Gdi, AlphaBlendMatchesPixelByPixelBlendingOverRandomPixelsAndClips) {
+  SeededRandom random(32);
+  const BYTE constants[] = {0, 1, 127, 128, 254, 255, 255, 255};
+  for (int32_t round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const int32_t dw = 1 + static_cast<int32_t>(random.Below(70)), dh = 1 + static_cast<int32_t>(random.Below(20));
+    const int32_t sw = 1 + static_cast<int32_t>(random.Below(50)), sh = 1 + static_cast<int32_t>(random.Below(20));
+    Dib src(sw, sh, random.Below(2) == 0), dst(dw, dh, random.Below(2) == 0);
+    FillRuns(random, src.bits, static_cast<size_t>(sw) * sh);
+    FillRuns(random, dst.bits, static_cast<size_t>(dw) * dh);
+    const std::vector<uint32_t> before(dst.bits, dst.bits + static_cast<size_t>(dw) * dh);
+    // Source part inside the source; destination anywhere around the target, same size or stretched.
+    const int32_t sx = static_cast<int32_t>(random.Below(sw)), sy = static_cast<int32_t>(random.Below(sh));
+    const int32_t ssw = 1 + static_cast<int32_t>(random.Below(sw - sx)), ssh = 1 + static_cast<int32_t>(random.Below(sh - sy));
+    const bool same = random.Below(2) == 0;
+    const int32_t w = same ? ssw : 1 + static_cast<int32_t>(random.Below(90));
+    const int32_t h = same ? ssh : 1 + static_cast<int32_t>(random.Below(30));
+    const int32_t x = static_cast<int32_t>(random.Below(dw + 20)) - 10, y = static_cast<int32_t>(random.Below(dh + 10)) - 5;
+    // No clip, a rectangle or a region of several rectangles.
+    HRGN clip = nullptr;
+    const size_t clipKind = random.Below(3);
+    if (clipKind > 0) {
+      const auto edge = [&](int32_t n) { return static_cast<int32_t>(random.Below(n + 10)) - 5; };
+      clip = CreateRectRgn(edge(dw), edge(dh), edge(dw), edge(dh));
+      if (clipKind == 2) {
+        HRGN more = CreateEllipticRgn(edge(dw), edge(dh), edge(dw), edge(dh));
+        CombineRgn(clip, clip, more, RGN_XOR);
+        DeleteObject(more);
+      }
+      SelectClipRgn(dst.dc, clip);
+    }
+    const BYTE constant = constants[random.Below(std::size(constants))];
+    const bool perPixel = random.Below(4) != 0;
+    ASSERT_TRUE(AlphaBlend(dst.dc, x, y, w, h, src.dc, sx, sy, ssw, ssh,
+                           {AC_SRC_OVER, 0, constant, perPixel ? BYTE(AC_SRC_ALPHA) : BYTE(0)}));
+    for (int32_t py = 0; py < dh; ++py)
+      for (int32_t px = 0; px < dw; ++px) {
+        uint32_t expected = before[static_cast<size_t>(dst.topDown ? py : dh - 1 - py) * dw + px];
+        const bool inside = px >= x && px < x + w && py >= y && py < y + h && (!clip || PtInRegion(clip, px, py));
+        if (inside) {
+          const int32_t u = sx + static_cast<int32_t>((2 * (px - x) + 1) * int64_t{ssw} / (2 * int64_t{w}));
+          const int32_t v = sy + static_cast<int32_t>((2 * (py - y) + 1) * int64_t{ssh} / (2 * int64_t{h}));
+          expected = BlendOne(src.Logical(u, v), expected, constant, perPixel);
+        }
+        ASSERT_EQ(dst.Logical(px, py), expected) << "at " << px << "," << py << std::hex << " source " << src.At(0, 0);
+      }
+    if (clip) {
+      SelectClipRgn(dst.dc, nullptr);
+      DeleteObject(clip);
+    }
+  }
 }
 
 TEST_F(Win32Gdi, ShapesUseExclusiveRightAndBottomEdges) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/win32/RWin32Server.h"
 #include "support/RWin32RecorderTest.h"
 
 namespace {
@@ -155,3 +158,49 @@ TEST_F(Win32WindowFrame, F1AsksForHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Painting a whole window and reading one pixel back.
+uint32_t PaintAndRead(HWND hwnd, COLORREF color, int32_t x, int32_t y) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  HDC dc = GetDC(hwnd);
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+  ReleaseDC(hwnd, dc);
+  return Driver::ReadWindowPixel(hwnd, x, y) & 0x00FFFFFF;
+}
+
+}  // namespace
+
+TEST_F(Win32WindowFrame, HugeSizesAreClampedAndLeaveAUsableWindow) {
+  struct Case {
+    int32_t x, y, width, height;
+  };
+  // Sizes whose pixels cannot be had, whose byte counts overflow 32 bits, and places far out.
+  const Case cases[] = {{0, 0, 100000, 100000},       {0, 0, INT32_MAX, 3},         {0, 0, 1 << 30, 1 << 30},
+                        {INT32_MAX, INT32_MAX, 5000, 5000}, {-INT32_MAX, 0, INT32_MAX, INT32_MAX}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    HWND created = RWin32Recorder::Create(c.x, c.y, c.width, c.height);
+    ASSERT_NE(created, nullptr);
+    HWND resized = RWin32Recorder::Create(0, 0, 40, 30);
+    SetWindowPos(resized, nullptr, c.x, c.y, c.width, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (HWND hwnd : {created, resized}) {
+      RECT r{};
+      GetWindowRect(hwnd, &r);
+      EXPECT_LE(int64_t{r.right} - r.left, RWin32MaxWindowSide);
+      EXPECT_LE(int64_t{r.bottom} - r.top, RWin32MaxWindowSide);
+      EXPECT_GE(r.right, r.left);
+      EXPECT_GE(r.bottom, r.top);
+      PaintAndRead(hwnd, RGB(1, 2, 3), 0, 0);  // draws into whatever surface it has
+      // Back to a small size, the window has pixels again.
+      SetWindowPos(hwnd, nullptr, 0, 0, 20, 10, SWP_NOZORDER | SWP_NOACTIVATE);
+      EXPECT_EQ(PaintAndRead(hwnd, RGB(10, 20, 30), 19, 9), 0x0A141Eu);
+    }
+    DestroyWindow(created);
+    DestroyWindow(resized);
+  }
+}

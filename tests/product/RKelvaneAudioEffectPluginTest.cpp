@@ -369,17 +369,17 @@ TEST_F(KelvaneAudioPathTest, ArmedCaptureTakesHalfTheBufferThenStops)
   EXPECT_EQ(plugin.captureBuffers[0][131072], 0.0f);
 }
 
-TEST_F(KelvaneAudioPathTest, OutputCopiesGrowAndKeepStorage)
+TEST_F(KelvaneAudioPathTest, OutputCopyGrowsAndKeepsStorage)
 {
   Block(600);
-  EXPECT_EQ(plugin.outputCopies[0].GetCount(), 600);
+  EXPECT_EQ(plugin.outputCopy.GetCount(), 600);
   EXPECT_EQ(plugin.outputCopyLength, 600);
-  const int32_t capacity = plugin.outputCopies[0].GetCapacity();
+  const int32_t capacity = plugin.outputCopy.GetCapacity();
   Block(100);
-  EXPECT_EQ(plugin.outputCopies[0].GetCount(), 600);
-  EXPECT_EQ(plugin.outputCopies[0].GetCapacity(), capacity);
+  EXPECT_EQ(plugin.outputCopy.GetCount(), 600);
+  EXPECT_EQ(plugin.outputCopy.GetCapacity(), capacity);
   EXPECT_EQ(plugin.outputCopyLength, 100);
-  EXPECT_EQ(plugin.outputCopies[1][99], out1.back());
+  EXPECT_EQ(plugin.outputCopy[99], out0.back() + out1.back());
 }
 
 TEST_F(KelvaneAudioPathTest, MetersTakeTheFirstTwoChannels)
