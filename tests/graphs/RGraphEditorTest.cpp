@@ -7,7 +7,7 @@
 #include "controls/ControlTestSupport.h"
 #include "graphs/RGraphEditor.h"
 #include "graphs/RGraphKinds.h"
-#include "graphs/RGraphZoomer.h"
+#include "controls/scroll/RZoomer.h"
 #include "graphs/axis/RAxisRenderer.h"
 #include "io/RXmlItem.h"
 
@@ -113,8 +113,8 @@ TEST_F(RGraphEditors, WheelZoomsAboutThePointerOnEnabledAxes)
   for (const Case& c : cases)
   {
     editor->options = uint8_t((editor->options & ~3) | c.flags);
-    editor->GetZoomerX()->SetWindow(0.0, 1.0);
-    editor->GetZoomerY()->SetWindow(0.0, 1.0);
+    editor->GetZoomerX()->SetRange(0.0, 1.0, 0.0, 1.0, false);
+    editor->GetZoomerY()->SetRange(0.0, 1.0, 0.0, 1.0, false);
     editor->UpdateZoom();
     Pump();
     const RPoint2D p = AtFraction(0.25, 0.75);
@@ -216,7 +216,7 @@ TEST_F(RGraphEditors, SnapsToTheGridOfTheLastPaint)
     EXPECT_DOUBLE_EQ(editor->SnapX(c.value), c.snapped) << c.value;
   EXPECT_DOUBLE_EQ(editor->SnapY(0.37), 0.37);
   // Zoomed to a tenth, the renderer is ignored and the fallback leaves no grid.
-  editor->GetZoomerX()->SetWindow(0.0, 0.1);
+  editor->GetZoomerX()->SetRange(0.0, 1.0, 0.0, 0.1, false);
   editor->UpdateZoom();
   Pump();
   EXPECT_DOUBLE_EQ(editor->SnapX(0.6), 0.6);
@@ -265,8 +265,8 @@ TEST_F(RGraphEditors, TransformRoundTripsOverViews)
   const Case cases[] = {{0, 1, 0, 1}, {0.25, 0.5, 0.1, 0.2}, {0.9, 0.9001, 0, 0.5}, {0.3, 0.7, 0.6, 1.0}};
   for (const Case& c : cases)
   {
-    editor->GetZoomerX()->SetWindow(c.xs, c.xe - c.xs);
-    editor->GetZoomerY()->SetWindow(1.0 - c.ye, c.ye - c.ys);
+    editor->GetZoomerX()->SetRange(0.0, 1.0, c.xs, c.xe - c.xs, false);
+    editor->GetZoomerY()->SetRange(0.0, 1.0, 1.0 - c.ye, c.ye - c.ys, false);
     editor->UpdateZoom();
     const RRectangle& g = editor->graphArea;
     EXPECT_NEAR(graph.ToPixelX(c.xs), g.x1, 1e-6);
