@@ -52,6 +52,12 @@ protected:
     Driver::ReleaseButton(Driver::Left, to.x, to.y);
     Pump();
   }
+  void ShowWithLine(RLineGraphVerticalUnit& line, double& value)
+  {
+    line.value = &value;
+    editor->AddGraph(&line, false);
+    ShowAll();
+  }
   double SpanX() const { return editor->visibleXEnd - editor->visibleXStart; }
   double SpanY() const { return editor->visibleYEnd - editor->visibleYStart; }
 
@@ -355,9 +361,7 @@ TEST_F(RGraphEditors, CursorFollowsTheLineAndTheDragStates)
 {
   double value = 0.5;
   RLineGraphVerticalUnit line;
-  line.value = &value;
-  editor->AddGraph(&line, false);
-  ShowAll();
+  ShowWithLine(line, value);
   RCursor* cursor = nullptr;
   const int32_t column = line.LineColumn(), row = (editor->graphArea.y1 + editor->graphArea.y2) / 2;
   struct Case
@@ -463,9 +467,7 @@ TEST_F(RGraphEditors, DraggedLineShowsItsValueInTheHint)
 {
   double value = 0.5;
   RLineGraphVerticalUnit line;
-  line.value = &value;
-  editor->AddGraph(&line, false);
-  ShowAll();
+  ShowWithLine(line, value);
   const RPoint2D from = AtFraction(0.5, 0.5), to = AtFraction(0.3, 0.5);
   Driver::PressButton(Driver::Left, from.x, from.y);
   Driver::MoveMouse(to.x, to.y);
