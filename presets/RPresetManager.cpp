@@ -23,8 +23,18 @@ RString RPresetManagerBase::GetPresetFilePath()
   try
   {
     MergePresetFiles(path, older, 0);
-    // Kept as a backup rather than deleted, so a merge that went wrong loses nothing.
-    RFile::Rename(older, older + RString(".bak"));
+    // Kept as a backup rather than deleted, beside earlier ones; with every name taken the
+    // older file stays (merging it again adds nothing).
+    for (int32_t n = 0; n < 100; ++n)
+    {
+      const RString backup = n == 0 ? older + RString(".bak")
+                                    : older + RString(".") + RString::FromInteger(n) + RString(".bak");
+      if (!FileExists(backup))
+      {
+        RFile::Rename(older, backup);
+        break;
+      }
+    }
   }
   catch (const RException&)
   {

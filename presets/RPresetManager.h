@@ -25,7 +25,7 @@ public:
 
   RString GetFileName() const;
   // The file's path, after merging an older file one folder up into it; the older file
-  // then stays as a backup beside itself (".bak").
+  // then stays as a backup beside itself (".bak", ".1.bak", ...).
   RString GetPresetFilePath();
   // 0 when the file is missing or cannot be read.
   int32_t GetPresetCount();
