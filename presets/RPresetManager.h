@@ -12,7 +12,41 @@
 #include "presets/RPresetFile.h"
 
 class RControl;
+class RSharedContentData;
 struct RStoreContext;
+
+// How the manager reaches an owner; owners whose operations have other names or shapes
+// specialise it. Load and Store answer true for owners whose operations have no result.
+template <class T>
+struct RPresetOwnerOperations
+{
+  static bool Load(T& owner, RXmlItem& element, RControl* control)
+  {
+    if constexpr (std::is_void_v<decltype(owner.LoadPreset(element, control))>)
+    {
+      owner.LoadPreset(element, control);
+      return true;
+    }
+    else
+      return owner.LoadPreset(element, control);
+  }
+
+  static bool Store(T& owner, RXmlItem& element, int32_t count, RControl* parent, bool keepName)
+  {
+    if constexpr (std::is_void_v<decltype(owner.StorePreset(element, count, parent, keepName))>)
+    {
+      owner.StorePreset(element, count, parent, keepName);
+      return true;
+    }
+    else
+      return owner.StorePreset(element, count, parent, keepName);
+  }
+
+  static bool CreateIcon(T& owner, RXmlItem& element, RSharedContentData& content, RControl* control)
+  {
+    return owner.CreatePresetIcon(element, content, control);
+  }
+};
 
 // One family of presets in the file name + "presets.xml" of the maker's per-user folder.
 // Every operation reads the file afresh; writes happen under the file's lock, from a fresh
@@ -50,9 +84,10 @@ protected:
   int32_t currentPresetIndex = 0;
 };
 
-// The manager of one owner type. T supplies LoadPreset(RXmlItem&, RControl*) (bool or void),
-// StorePreset(RXmlItem&, int32_t count, RControl* parent, bool keepName) (bool or void) and
-// CreatePresetIcon(RXmlItem&, RSharedContentData&, RControl*) -> bool.
+// The manager of one owner type, reached through RPresetOwnerOperations<T>: by default T's
+// LoadPreset(RXmlItem&, RControl*) (bool or void), StorePreset(RXmlItem&, int32_t count,
+// RControl* parent, bool keepName) (bool or void) and CreatePresetIcon(RXmlItem&,
+// RSharedContentData&, RControl*) -> bool.
 // The preset window is any RObject; the manager deletes it when ownsWindow is set.
 template <class T>
 class RPresetManagerT : public RPresetManagerBase
@@ -129,26 +164,19 @@ public:
   RObject* presetWindow = nullptr;
   bool ownsWindow = true;
 
+  // The list or menu content of a preset; false leaves it out.
+  bool CreatePresetIcon(RXmlItem& element, RSharedContentData& content, RControl* control)
+  {
+    return RPresetOwnerOperations<T>::CreateIcon(*owner, element, content, control);
+  }
+
 protected:
   bool CallLoad(RXmlItem& element, RControl* control)
   {
-    if constexpr (std::is_void_v<decltype(owner->LoadPreset(element, control))>)
-    {
-      owner->LoadPreset(element, control);
-      return true;
-    }
-    else
-      return owner->LoadPreset(element, control);
+    return RPresetOwnerOperations<T>::Load(*owner, element, control);
   }
-
   bool CallStore(RXmlItem& element, int32_t count, RControl* parent, bool keepName)
   {
-    if constexpr (std::is_void_v<decltype(owner->StorePreset(element, count, parent, keepName))>)
-    {
-      owner->StorePreset(element, count, parent, keepName);
-      return true;
-    }
-    else
-      return owner->StorePreset(element, count, parent, keepName);
+    return RPresetOwnerOperations<T>::Store(*owner, element, count, parent, keepName);
   }
 };
