@@ -84,6 +84,11 @@ protected:
   int32_t currentPresetIndex = 0;
 };
 
+// The common base of the editor-type owners.
+class RPresetBase
+{
+};
+
 // The manager of one owner type, reached through RPresetOwnerOperations<T>: by default T's
 // LoadPreset(RXmlItem&, RControl*) (bool or void), StorePreset(RXmlItem&, int32_t count,
 // RControl* parent, bool keepName) (bool or void) and CreatePresetIcon(RXmlItem&,

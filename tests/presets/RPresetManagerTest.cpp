@@ -333,3 +333,28 @@ TEST_F(RPresetManagerTest, ConcurrentWritersLoseNoPreset)
   }
   EXPECT_EQ(manager.GetPresetCount(), 4 * kEach);
 }
+
+TEST(RPresetManagerWindowTest, AnOwnedWindowGoesWithTheManager)
+{
+  struct Window : RObject
+  {
+    explicit Window(bool* gone) : gone(gone) {}
+    ~Window() override { *gone = true; }
+    bool* gone;
+  };
+  for (bool owns : {true, false})
+  {
+    bool gone = false;
+    Window* window = new Window(&gone);
+    {
+      RPresetManagerT<FakeOwner> manager;
+      EXPECT_EQ(manager.OnlineExchangeInterval, 7);
+      EXPECT_EQ(manager.GetFileName(), RString("presets.xml"));
+      manager.presetWindow = window;
+      manager.ownsWindow = owns;
+    }
+    EXPECT_EQ(gone, owns);
+    if (!owns)
+      delete window;
+  }
+}
