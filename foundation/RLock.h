@@ -28,3 +28,17 @@ public:
 private:
   std::recursive_mutex section;
 };
+
+// Scoped hold of an RLock, inline and without the virtual calls of RSynchronizerGuard, for paths
+// that take a lock once per audio block.
+class RLockGuard
+{
+public:
+  explicit RLockGuard(RLock& lock) : held(lock) { held.Acquire(-1); }
+  ~RLockGuard() { held.Release(); }
+  RLockGuard(const RLockGuard&) = delete;
+  RLockGuard& operator=(const RLockGuard&) = delete;
+
+private:
+  RLock& held;
+};

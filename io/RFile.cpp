@@ -351,7 +351,16 @@ bool HasScheme(const RString& address, const char* scheme)
   return RString::CompareNoCase(address, 0, prefix, 0, prefix.GetLength()) == 0;
 }
 
-// Percent-encoding of everything outside the unreserved characters.
+
+void DeleteEntry(const RString& path, void*, bool isFolder)
+{
+  if (isFolder)
+    RFile::RemoveDirectory(path);
+  else
+    RFile::Delete(path);
+}
+}  // namespace
+
 RString EncodeQueryText(const RString& text)
 {
   const RSharedBuffer bytes = text.ToUTF8(false);
@@ -371,15 +380,6 @@ RString EncodeQueryText(const RString& text)
   }
   return RString::FromText(out.c_str());
 }
-
-void DeleteEntry(const RString& path, void*, bool isFolder)
-{
-  if (isFolder)
-    RFile::RemoveDirectory(path);
-  else
-    RFile::Delete(path);
-}
-}  // namespace
 
 // ---- path text ----
 
@@ -710,13 +710,17 @@ bool RDirectoryLister::Next(RDirectoryEntry& entry)
     found.name = RFile::FromSystemPath(d->d_name);
     // A link counts as what it points to, but never as a folder to walk into (see WalkTree).
     bool folder = d->d_type == DT_DIR;
-    if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK)
+    bool link = d->d_type == DT_LNK;
+    if (d->d_type == DT_UNKNOWN || link)
     {
       struct stat s;
       const std::string full = SystemName(CombinePath(m_path, found.name));
       folder = ::stat(full.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
+      if (d->d_type == DT_UNKNOWN)
+        link = ::lstat(full.c_str(), &s) == 0 && S_ISLNK(s.st_mode);
     }
     found.isFolder = folder;
+    found.isLink = link;
     if (Accepts(found))
     {
       entry = found;

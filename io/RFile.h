@@ -21,6 +21,8 @@ RString RemoveExtension(const RString& path);  // the file name without extensio
 RString AddExtension(const RString& name, const RString& extension);
 RString SetExtension(const RString& path, const RString& extension);
 RString ResolveRelativePath(const RString& file, const RString& relative);
+// UTF-8 with everything outside the unreserved characters (A-Z a-z 0-9 - . _ ~) as %XX.
+RString EncodeQueryText(const RString& text);
 RString GetRelativePath(const RString& path, const RString& base);
 
 bool FileExists(const RString& path);
@@ -114,6 +116,8 @@ struct RDirectoryEntry
 {
   RString name;
   bool isFolder = false;
+  // A symbolic link; isFolder tells what it points to.
+  bool isLink = false;
 };
 
 // Iterator over one folder; the empty path with folders set lists the drives (the root "/").

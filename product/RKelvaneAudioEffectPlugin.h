@@ -53,7 +53,8 @@ public:
   bool Load(RXmlItem* item) override;
   // [audio thread setup] Keeps rate and channel count and resets the group's time and curves.
   int32_t PrepareProcessing(int32_t channels, double sampleRate) override;
-  // [audio thread] Group step, capture, meters, delay, inversion, output copy.
+  // [audio thread] Group step, capture, meters, delay, inversion, output copy; holds the lock in
+  // use and sInstancesLock for the block.
   void Process(RProcessingContext* context, float** inputs, float** outputs, int32_t count) override;
   // [GUI thread] Periodic refresh while an editor exists.
   void ProcessUpdate() override;
@@ -77,11 +78,16 @@ public:
   void GetGroupMembers(RList<RKelvaneAudioEffectPlugin*>& list);
   // [audio thread] The per-block group step; returns the group's step count.
   int32_t StepGroup(RProcessingContext* context);
+  // [audio thread, under the lock in use and sInstancesLock] StepGroup's work.
+  int32_t StepGroupLocked(RProcessingContext* context);
 
   // Sizes the capture buffers for 4 seconds at the sample rate (a power of two).
   void AllocateCapture();
   // [audio thread] Copies input to output unless they are the same buffer.
   void PassThrough(float** inputs, float** outputs, int32_t count);
+  // [audio thread] Inverts the outputs when asked and writes their channel sum (zeros without
+  // channels) to sum.
+  static void FinishOutputs(float** outputs, int32_t channels, int32_t count, bool invert, float* sum);
 
   // [GUI thread] Arms a capture on every member of the group (the Analyse command's first part).
   void ArmAnalysis();
@@ -109,7 +115,8 @@ public:
   double GetRealParameter(int32_t index) const;
 
   RParameterDescription parameters[ParameterCount];
-  RList<float> outputCopies[MaxChannels];
+  // The last block's output, its channels summed, for the next group step. [under sInstancesLock]
+  RList<float> outputCopy;
   int32_t outputCopyLength = 0;
   RList<float> analysisFrame;
   int32_t analysisFramePosition = 0;

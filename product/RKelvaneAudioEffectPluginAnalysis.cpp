@@ -456,29 +456,13 @@ private:
   float* signal;
 };
 
-// Samples m ... m + n - 1 of the member's output copies, its channels summed, windowed into its
+// Samples m ... m + n - 1 of the member's output copy (its channels summed) windowed into its
 // frame at its position; all members' windows are the same, and windowing as the frame fills
-// spares the block that completes it that pass. One pass for the usual one or two channels.
+// spares the block that completes it that pass.
 void FillFrame(RKelvaneAudioEffectPlugin* member, int32_t m, int32_t n, const float* window)
 {
   const int32_t p = member->analysisFramePosition;
-  float* frame = member->analysisFrame.GetData() + p;
-  const float* sources[RKelvaneAudioEffectPlugin::MaxChannels];
-  int32_t summed = 0;
-  for (int32_t c = 0; c < Channels(member); ++c)
-    if (c == 0 || member->outputCopies[c].GetCount() >= m + n)  // a channel added since the last block has none
-      sources[summed++] = member->outputCopies[c].GetData() + m;
-  if (summed == 1)
-    MultiplyElementwise(frame, sources[0], window + p, n);
-  else if (summed == 2)
-    SumOfTwoTimes(frame, sources[0], sources[1], window + p, n);
-  else
-  {
-    CopyFloats(frame, sources[0], n);
-    for (int32_t c = 1; c < summed; ++c)
-      AddFloats(frame, sources[c], n);
-    MultiplyElementwise(frame, frame, window + p, n);
-  }
+  ProductOfTwo(member->analysisFrame.GetData() + p, member->outputCopy.GetData() + m, window + p, n);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/RLock.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "foundation/RThread.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
@@ -70,8 +71,13 @@ void RKelvaneAudioEffectPlugin::ResetGroupBlockTime(int32_t group)
 
 int32_t RKelvaneAudioEffectPlugin::StepGroup(RProcessingContext* context)
 {
-  RSynchronizerGuard own(*lockInUse);
-  RSynchronizerGuard instances(sInstancesLock);
+  RLockGuard own(*lockInUse);
+  RLockGuard instances(sInstancesLock);
+  return StepGroupLocked(context);
+}
+
+int32_t RKelvaneAudioEffectPlugin::StepGroupLocked(RProcessingContext* context)
+{
   const int32_t group = GetGroup();
   const double now = context != nullptr ? context->position : -1.0;
   const double last = sGroupTime[group].load(std::memory_order_relaxed);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dsp/vector/RArrayOperations.h"
+#include "dsp/vector/RFusedPasses.h"
 #include "dsp/vector/RVectorLibrary.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
@@ -18,6 +19,25 @@ void EnsureCount(RList<float>& list, int32_t n)
 {
   if (list.GetCount() < n)
     list.AppendFilled(n - list.GetCount(), 0.0f);
+}
+
+// The channel sum of two lines' delayed block (the held samples, oldest first, then the start of
+// the input), taken before the lines process it; false when the lines do not hold the same span.
+bool SumDelayedPair(const RAudioFilters::Delay<float>& first, const RAudioFilters::Delay<float>& second,
+                    const float* firstInput, const float* secondInput, int32_t count, float* sum)
+{
+  const int32_t length = first.GetLength();
+  const int32_t position = first.GetPosition();
+  if (length <= 0 || second.GetLength() != length || second.GetPosition() != position)
+    return false;
+  const float* a = first.GetBuffer().GetData();
+  const float* b = second.GetBuffer().GetData();
+  const int32_t held = count < length ? count : length;
+  const int32_t toEnd = held < length - position ? held : length - position;
+  SumOfTwo(sum, a + position, b + position, toEnd);
+  SumOfTwo(sum + toEnd, a, b, held - toEnd);
+  SumOfTwo(sum + held, firstInput, secondInput, count - held);
+  return true;
 }
 
 } // namespace
@@ -64,30 +84,53 @@ void RKelvaneAudioEffectPlugin::PassThrough(float** inputs, float** outputs, int
       std::memmove(outputs[c], inputs[c], size_t(count) * sizeof(float));
 }
 
+void RKelvaneAudioEffectPlugin::FinishOutputs(float** outputs, int32_t channels, int32_t count, bool invert, float* sum)
+{
+  if (channels == 2 && outputs[0] != outputs[1] && sum != outputs[0] && sum != outputs[1])
+  {
+    if (invert)
+      ScaleBothAndSum(outputs[0], outputs[1], sum, -1.0f, count);
+    else
+      SumOfTwo(sum, outputs[0], outputs[1], count);
+    return;
+  }
+  // Other channel counts, and channels sharing a buffer: the passes one after the other.
+  if (invert)
+    for (int32_t c = 0; c < channels; ++c)
+      MultiplyByConstantInPlace(outputs[c], count, -1.0f);
+  if (channels == 0)
+  {
+    RVectorLibrary::Zero(sum, count);
+    return;
+  }
+  CopyFloats(sum, outputs[0], count);
+  for (int32_t c = 1; c < channels; ++c)
+    AddFloats(sum, outputs[c], count);
+}
+
 void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inputs, float** outputs, int32_t count)
 {
   if (count <= 0)
     return;
+  // The group step, the capture and the output copy all need the group lock: it is taken once
+  // for the whole block (re-entering the lock in use, which the block routine holds).
+  RLockGuard own(*lockInUse);
+  RLockGuard instances(sInstancesLock);
   const int32_t channels = ClampChannels(channelCount);
-  const int32_t step = StepGroup(context);
+  const int32_t step = StepGroupLocked(context);
   const int32_t group = GetGroup();
 
-  // Idle or done (most blocks): no capture, and no need of the lock to see it.
   if (step > captureState.load(std::memory_order_relaxed))
   {
-    RSynchronizerGuard instances(sInstancesLock);
-    if (step > captureState.load(std::memory_order_relaxed))
+    const int32_t length = captureBuffers[0].GetCount();
+    int32_t n = length / 2 - captured;
+    n = n < count ? n : count;
+    if (n > 0)
     {
-      const int32_t length = captureBuffers[0].GetCount();
-      int32_t n = length / 2 - captured;
-      n = n < count ? n : count;
-      if (n > 0)
-      {
-        for (int32_t c = 0; c < channels; ++c)
-          if (captureBuffers[c].GetCount() >= captured + n)
-            CopyFloats(captureBuffers[c].GetData() + captured, inputs[c], n);
-        captured += n;
-      }
+      for (int32_t c = 0; c < channels; ++c)
+        if (captureBuffers[c].GetCount() >= captured + n)
+          CopyFloats(captureBuffers[c].GetData() + captured, inputs[c], n);
+      captured += n;
     }
   }
 
@@ -111,6 +154,11 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
     }
   }
 
+  // The group step of another member reads the copy.
+  EnsureCount(outputCopy, count);
+  float* sum = outputCopy.GetData();
+  bool summed = false;
+
   const bool bypass = sGroupBypass[group].load(std::memory_order_relaxed);
   const bool invert = !bypass && invertPhase.load(std::memory_order_relaxed);
   const int32_t d = GetAppliedDelay();
@@ -133,22 +181,18 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
     PassThrough(inputs, outputs, count);
   }
   else
-    for (int32_t c = 0; c < channels; ++c)
-    {
-      delayLines[c].SetDelay(d);
-      delayLines[c].Process(inputs[c], outputs[c], count);
-    }
-
-  if (invert)
-    for (int32_t c = 0; c < channels; ++c)
-      MultiplyByConstantInPlace(outputs[c], count, -1.0f);
-
-  // The group step of another member reads the copies.
-  RSynchronizerGuard instances(sInstancesLock);
-  for (int32_t c = 0; c < channels; ++c)
   {
-    EnsureCount(outputCopies[c], count);
-    CopyFloats(outputCopies[c].GetData(), outputs[c], count);
+    for (int32_t c = 0; c < channels; ++c)
+      delayLines[c].SetDelay(d);
+    // Two channels in their own buffers are summed from what the lines hold and the inputs,
+    // before the lines move on: data of earlier blocks, not the outputs still being written.
+    if (!invert && channels == 2 && outputs[0] != outputs[1] && outputs[0] != inputs[1] && outputs[1] != inputs[0])
+      summed = SumDelayedPair(delayLines[0], delayLines[1], inputs[0], inputs[1], count, sum);
+    for (int32_t c = 0; c < channels; ++c)
+      delayLines[c].Process(inputs[c], outputs[c], count);
   }
+
+  if (!summed)
+    FinishOutputs(outputs, channels, count, invert, sum);
   outputCopyLength = count;
 }

@@ -7,6 +7,8 @@ void RKelvaneMeterSet::SetSampleRate(double rate, bool force)
   if (!force && std::fabs(rate - sampleRate) < 1e-50)
     return;
   sampleRate = rate;
+  for (RMeterLevels& item : items)
+    item.SetSampleRate(rate);
 }
 
 void RKelvaneMeterSet::SetChannelCount(int32_t n)
@@ -20,18 +22,21 @@ void RKelvaneMeterSet::SetChannelCount(int32_t n)
 
 void RKelvaneMeterSet::ResetAll()
 {
-  for (Item& item : items)
-    item = Item();
+  for (RMeterLevels& item : items)
+  {
+    item.ResetLevels();
+    item.ResetPeak();
+  }
 }
 
-void RKelvaneMeterSet::SetValue(int32_t slot, int32_t, double value, int32_t count)
+void RKelvaneMeterSet::SetValue(int32_t slot, int32_t channel, double value, int32_t count)
 {
-  items[slot].value = value;
-  items[slot].sampleCount = count;
+  if (slot >= 0 && slot < ItemCount)
+    items[slot].SetLevel1(channel, value, count);
 }
 
-void RKelvaneMeterSet::SetSecondValue(int32_t slot, int32_t, double value, int32_t count)
+void RKelvaneMeterSet::SetSecondValue(int32_t slot, int32_t channel, double value, int32_t count)
 {
-  items[slot].secondValue = value;
-  items[slot].sampleCount = count;
+  if (slot >= 0 && slot < ItemCount)
+    items[slot].SetLevel2(channel, value, count);
 }

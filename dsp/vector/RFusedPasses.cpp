@@ -20,6 +20,7 @@ struct RSse
   static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
   static V Add(V a, V b) { return _mm_add_ps(a, b); }
   static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+  static V Fill(float x) { return _mm_set1_ps(x); }
 };
 
 // Eight with AVX, for processors that have it.
@@ -31,6 +32,7 @@ struct RAvx
   __attribute__((target("avx"))) static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
   __attribute__((target("avx"))) static V Add(V a, V b) { return _mm256_add_ps(a, b); }
   __attribute__((target("avx"))) static V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+  __attribute__((target("avx"))) static V Fill(float x) { return _mm256_set1_ps(x); }
 };
 
 // Elements before p reaches a boundary of one register's size, at most n; 0 when p is not even
@@ -52,11 +54,50 @@ inline void SumOfTwoTimesScalar(float* d, const float* a, const float* b, const 
     d[i] = (a[i] + b[i]) * f[i];
 }
 
-// The vector loop starts where the destination is aligned, so that none of its stores crosses a
-// cache line; it returns how far it came. The AVX instance runs only inlined into its AVX
-// caller, so the note on passing AVX vectors between functions does not apply.
+// The operations of the two-source passes, on one float and on one register of T at i. Here and
+// in the vector loops below the AVX instances run only inlined into their AVX callers, so the
+// note on passing AVX vectors between functions does not apply.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
+struct RSumOperation
+{
+  static float Scalar(float x, float y) { return x + y; }
+  template <class T>
+  static void Vector(float* d, const float* a, const float* b, int32_t i)
+  {
+    T::Store(d + i, T::Add(T::Load(a + i), T::Load(b + i)));
+  }
+};
+
+struct RProductOperation
+{
+  static float Scalar(float x, float y) { return x * y; }
+  template <class T>
+  static void Vector(float* d, const float* a, const float* b, int32_t i)
+  {
+    T::Store(d + i, T::Mul(T::Load(a + i), T::Load(b + i)));
+  }
+};
+
+template <class Operation>
+void TwoSourceScalar(float* d, const float* a, const float* b, int32_t i, int32_t n)
+{
+  for (; i < n; ++i)
+    d[i] = Operation::Scalar(a[i], b[i]);
+}
+
+inline void ScaleBothAndSumScalar(float* a, float* b, float* sum, float factor, int32_t i, int32_t n)
+{
+  for (; i < n; ++i)
+  {
+    a[i] *= factor;
+    b[i] *= factor;
+    sum[i] = a[i] + b[i];
+  }
+}
+
+// The vector loops start where the destination is aligned, so that none of its stores crosses
+// a cache line; they return how far they came.
 template <class T>
 int32_t SumOfTwoTimesVector(float* d, const float* a, const float* b, const float* f, int32_t n)
 {
@@ -68,12 +109,63 @@ int32_t SumOfTwoTimesVector(float* d, const float* a, const float* b, const floa
   return i;
 }
 
-#pragma GCC diagnostic pop
+template <class T, class Operation>
+int32_t TwoSourceVector(float* d, const float* a, const float* b, int32_t n)
+{
+  constexpr int32_t w = T::Width;
+  int32_t i = HeadCount<T>(d, n);
+  TwoSourceScalar<Operation>(d, a, b, 0, i);
+  for (; i + w <= n; i += w)
+    Operation::template Vector<T>(d, a, b, i);
+  return i;
+}
+
+template <class T>
+int32_t ScaleBothAndSumVector(float* a, float* b, float* sum, float factor, int32_t n)
+{
+  constexpr int32_t w = T::Width;
+  const typename T::V f = T::Fill(factor);
+  int32_t i = HeadCount<T>(sum, n);
+  ScaleBothAndSumScalar(a, b, sum, factor, 0, i);
+  for (; i + w <= n; i += w)
+  {
+    const typename T::V x = T::Mul(T::Load(a + i), f);
+    const typename T::V y = T::Mul(T::Load(b + i), f);
+    T::Store(a + i, x);
+    T::Store(b + i, y);
+    T::Store(sum + i, T::Add(x, y));
+  }
+  return i;
+}
 
 __attribute__((target("avx"), flatten)) int32_t SumOfTwoTimesAvx(float* d, const float* a, const float* b,
                                                                  const float* f, int32_t n)
 {
   const int32_t i = SumOfTwoTimesVector<RAvx>(d, a, b, f, n);
+  _mm256_zeroupper();
+  return i;
+}
+
+template <class Operation>
+__attribute__((target("avx"), flatten)) int32_t TwoSourceAvx(float* d, const float* a, const float* b, int32_t n)
+{
+  const int32_t i = TwoSourceVector<RAvx, Operation>(d, a, b, n);
+  _mm256_zeroupper();
+  return i;
+}
+
+template <class Operation>
+void TwoSource(float* d, const float* a, const float* b, int32_t n)
+{
+  int32_t i = 0;
+  if (CpuFeatures.hasSSE && n > 0)
+    i = kHasAVX ? TwoSourceAvx<Operation>(d, a, b, n) : TwoSourceVector<RSse, Operation>(d, a, b, n);
+  TwoSourceScalar<Operation>(d, a, b, i, n);
+}
+
+__attribute__((target("avx"), flatten)) int32_t ScaleBothAndSumAvx(float* a, float* b, float* sum, float factor, int32_t n)
+{
+  const int32_t i = ScaleBothAndSumVector<RAvx>(a, b, sum, factor, n);
   _mm256_zeroupper();
   return i;
 }
@@ -88,3 +180,23 @@ void SumOfTwoTimes(float* destination, const float* a, const float* b, const flo
                 : SumOfTwoTimesVector<RSse>(destination, a, b, factors, count);
   SumOfTwoTimesScalar(destination, a, b, factors, i, count);
 }
+
+void SumOfTwo(float* destination, const float* a, const float* b, int32_t count)
+{
+  TwoSource<RSumOperation>(destination, a, b, count);
+}
+
+void ProductOfTwo(float* destination, const float* a, const float* b, int32_t count)
+{
+  TwoSource<RProductOperation>(destination, a, b, count);
+}
+
+void ScaleBothAndSum(float* a, float* b, float* sum, float factor, int32_t count)
+{
+  int32_t i = 0;
+  if (CpuFeatures.hasSSE && count > 0)
+    i = kHasAVX ? ScaleBothAndSumAvx(a, b, sum, factor, count) : ScaleBothAndSumVector<RSse>(a, b, sum, factor, count);
+  ScaleBothAndSumScalar(a, b, sum, factor, i, count);
+}
+
+#pragma GCC diagnostic pop

@@ -9,3 +9,9 @@
 
 // destination[i] = (a[i] + b[i]) * factors[i]; destination may be a or b.
 void SumOfTwoTimes(float* destination, const float* a, const float* b, const float* factors, int32_t count);
+// destination[i] = a[i] + b[i]; destination may be a or b.
+void SumOfTwo(float* destination, const float* a, const float* b, int32_t count);
+// destination[i] = a[i] * b[i]; destination may be a or b.
+void ProductOfTwo(float* destination, const float* a, const float* b, int32_t count);
+// a[i] *= factor, b[i] *= factor, then sum[i] = a[i] + b[i]; the three arrays are distinct.
+void ScaleBothAndSum(float* a, float* b, float* sum, float factor, int32_t count);

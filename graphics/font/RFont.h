@@ -95,6 +95,16 @@ public:
   // Empties the font list and ends the library; for the module object's end.
   static void ReleaseLibrary();
 
+  // Measuring for text fields; every character counts its advance plus the letter spacing.
+  int32_t GetCharWidth(char16_t character);
+  int32_t GetTextWidth(const RString& text, int32_t start = 0, int32_t count = RString::WholeText);
+  // How many characters from the start fit into the width: a line feed ends the walk, other
+  // control characters but tab take no width.
+  int32_t GetFitLength(const RString& text, int32_t start, int32_t width, int32_t& usedWidth);
+  // How many characters from the start make one word-wrapped line (at least one of a
+  // non-empty text); a line feed that ends the line belongs to it.
+  int32_t GetWrapLength(const RString& text, int32_t start, int32_t width, int32_t& usedWidth);
+
   FT_Face GetFace() const { return face; }
   int32_t GetAscent() const { return ascent; }
   int32_t GetDescent() const { return descent; }

@@ -811,7 +811,7 @@ int32_t GetClipBox(HDC hdc, RECT* rect) {
 
 int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   RWin32ServerWindow* w = s.FindWindow(hwnd);
   if (!w) return 0;
   RWin32ServerGdiObject* r = region ? s.FindObject(region, Kind::Region) : nullptr;
@@ -821,6 +821,8 @@ int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   // The window owns the region from here on.
   if (r) s.objects.erase(Key(region));
   if (redraw) s.Invalidate(*w, RWin32ServerRegion::FromRect(0, 0, w->Width(), w->Height()), true);
+  s.NoticeShaped(hwnd);
+  s.FlushNotices(lock);
   return 1;
 }
 
@@ -1309,9 +1311,13 @@ BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   const HCURSOR old = s.currentCursor;
   s.currentCursor = cursor && s.FindIcon(cursor) ? cursor : nullptr;
+  if (s.currentCursor != old) {
+    s.NoticeCursor();
+    s.FlushNotices(lock);
+  }
   return old;
 }
 

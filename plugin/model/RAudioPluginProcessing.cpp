@@ -57,6 +57,10 @@ void ResetQueue(RArrayQueue<float>& queue, int32_t n)
   queue.WriteRepeated(0.0f, n);
 }
 
+// Static initialisers may run before the processor model is known: initialise it first.
+const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+const bool kHasAVX2AndFMA = kHasAVX && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+
 // With AVX the guard works in chunks: a chunk it would leave unchanged (finite samples far
 // above 1e-15, the usual case) is only read, so the host's buffer is written only where needed.
 constexpr int32_t kGuardChunk = 64;
@@ -68,37 +72,75 @@ __attribute__((target("avx"))) inline void GuardEight(float* at, __m256 guard)
   _mm256_storeu_ps(at, _mm256_add_ps(_mm256_and_ps(finite, x), guard));
 }
 
+// The exact test: (x + guard) - x is +0 exactly where the guard changes nothing; NaN and
+// infinities give NaN.
+__attribute__((target("avx"))) inline bool GuardChangesChunk(const float* at, __m256 guard)
+{
+  __m256 change = _mm256_setzero_ps();
+  for (int32_t k = 0; k < kGuardChunk; k += 8)
+  {
+    const __m256 x = _mm256_loadu_ps(at + k);
+    change = _mm256_or_ps(change, _mm256_sub_ps(_mm256_add_ps(x, guard), x));
+  }
+  return !_mm256_testz_si256(_mm256_castps_si256(change), _mm256_castps_si256(change));
+}
+
+__attribute__((target("avx"))) inline void GuardChunk(float* at, __m256 guard)
+{
+  if (GuardChangesChunk(at, guard))
+    for (int32_t k = 0; k < kGuardChunk; k += 8)
+      GuardEight(at + k, guard);
+}
+
 // Eight samples a step where the processor has AVX.
 __attribute__((target("avx"))) int32_t GuardInputAVX(float* samples, int32_t n)
 {
   const __m256 guard = _mm256_set1_ps(kDenormalGuard);
   int32_t i = 0;
   for (; i + kGuardChunk <= n; i += kGuardChunk)
-  {
-    // (x + guard) - x is +0 exactly where the guard changes nothing; NaN and infinities give NaN.
-    __m256 change = _mm256_setzero_ps();
-    for (int32_t k = 0; k < kGuardChunk; k += 8)
-    {
-      const __m256 x = _mm256_loadu_ps(samples + i + k);
-      change = _mm256_or_ps(change, _mm256_sub_ps(_mm256_add_ps(x, guard), x));
-    }
-    if (!_mm256_testz_si256(_mm256_castps_si256(change), _mm256_castps_si256(change)))
-      for (int32_t k = 0; k < kGuardChunk; k += 8)
-        GuardEight(samples + i + k, guard);
-  }
+    GuardChunk(samples + i, guard);
   for (; i + 8 <= n; i += 8)
     GuardEight(samples + i, guard);
   return i;
 }
 
-// Static initialisers may run before the processor model is known: initialise it first.
-const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+// A quicker first test over the whole buffer, two operations a register and one decision: the
+// guard leaves x unchanged where x is finite with |x| >= 2^-24, that is where x * x - 2^-48 (one
+// rounding) is a non-negative finite float, whose bits read as unsigned are at most those of the
+// largest float. Squares beyond the float range fail it too. A buffer that fails it takes the
+// exact test chunk by chunk; one that passes is left as it is, up to the last whole register.
+__attribute__((target("avx2,fma"))) inline __m256i WorstOf(__m256i worst, const float* at, __m256 bound)
+{
+  const __m256 x = _mm256_loadu_ps(at);
+  return _mm256_max_epu32(worst, _mm256_castps_si256(_mm256_fmsub_ps(x, x, bound)));
+}
+
+__attribute__((target("avx2,fma"))) int32_t GuardInputAVX2(float* samples, int32_t n)
+{
+  const __m256 bound = _mm256_set1_ps(0x1p-48f);
+  __m256i w0 = _mm256_setzero_si256(), w1 = w0, w2 = w0, w3 = w0;
+  int32_t i = 0;
+  for (; i + 64 <= n; i += 64)
+  {
+    w0 = WorstOf(WorstOf(w0, samples + i, bound), samples + i + 32, bound);
+    w1 = WorstOf(WorstOf(w1, samples + i + 8, bound), samples + i + 40, bound);
+    w2 = WorstOf(WorstOf(w2, samples + i + 16, bound), samples + i + 48, bound);
+    w3 = WorstOf(WorstOf(w3, samples + i + 24, bound), samples + i + 56, bound);
+  }
+  for (; i + 8 <= n; i += 8)
+    w0 = WorstOf(w0, samples + i, bound);
+  const __m256i largest = _mm256_set1_epi32(0x7f7fffff);
+  const __m256i all = _mm256_max_epu32(_mm256_max_epu32(w0, w1), _mm256_max_epu32(w2, w3));
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(all, largest), largest)) == -1)
+    return i;
+  return GuardInputAVX(samples, n);
+}
 
 // Replaces non-finite samples by 0 and adds the guard to every sample.
 void GuardInput(float* samples, int32_t n)
 {
   const __m128 guard = _mm_set1_ps(kDenormalGuard);
-  int32_t i = kHasAVX ? GuardInputAVX(samples, n) : 0;
+  int32_t i = kHasAVX2AndFMA ? GuardInputAVX2(samples, n) : (kHasAVX ? GuardInputAVX(samples, n) : 0);
   for (; i + 4 <= n; i += 4)
   {
     const __m128 x = _mm_loadu_ps(samples + i);
@@ -524,7 +566,7 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
                 oversampledInputs[p] = oversampler.GetUpBuffer();
                 oversampledOutputs[p] = oversampler.GetOutputBuffer();
               }
-            RunProcessing(oversampledInputs, oversampledOutputs, n * oversampling);
+            RunProcessing(oversampledInputs, oversampledOutputs, n * oversampling, inputGroups, outputGroups);
             for (int32_t g = 0; g < outputGroups; ++g)
               for (int32_t c = 0; c < carriedOutputChannels; ++c)
               {
@@ -555,11 +597,11 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
             inputs = scratchPointers;
           }
           if (replacing)
-            RunProcessing(inputs, outputs, count);
+            RunProcessing(inputs, outputs, count, inputGroups, outputGroups);
           else
           {
             GrowScratchBuffers(count);
-            RunProcessing(inputs, scratchPointers, count);
+            RunProcessing(inputs, scratchPointers, count, inputGroups, outputGroups);
             for (int32_t g = 0; g < outputGroups; ++g)
               for (int32_t c = 0; c < carriedOutputChannels; ++c)
               {
@@ -596,11 +638,10 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
   pluginLock.Release();
 }
 
-void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count)
+void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count, int32_t inputGroups,
+                                 int32_t outputGroups)
 {
   PrepareForProcessingOnce(inputs, outputs, count);
-  const int32_t inputGroups = inputs != nullptr ? std::min(GetInputGroupCount(), MaxPositions / groupStride) : 0;
-  const int32_t outputGroups = std::min(GetOutputGroupCount(), MaxPositions / groupStride);
   const int32_t mode = channelMode;
   const bool stereo = mode != 0 && carriedInputChannels == 2 && inputs != nullptr && inputs[0] != inputs[1] &&
                       outputs[0] != outputs[1];
@@ -677,7 +718,9 @@ void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count)
 
   int32_t limit = maximalSubBlock;
   bool interpolating = false;
-  if (count > smoothingInterval)
+  if (count > smoothingInterval && interpolatedIndices.IsEmpty())
+    interpolationRestart = false;  // all the preparation does when nothing is smoothed
+  else if (count > smoothingInterval)
   {
     interpolating = InterpolationPrepare(count);
     if (interpolating && limit >= smoothingInterval)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -63,6 +64,64 @@ TEST_P(FusedPassesTest, SumOfTwoTimesIsCopyAddMultiply)
       for (int32_t i = 0; i < n; ++i)
         ASSERT_EQ(inPlace[size_t(offset + i)], (a[size_t(offset + i)] + b[size_t(other + i)]) * f[size_t(i)]) << n;
     }
+}
+
+// The two-source passes against their plain forms: destination, sources a and b, a start offset
+// and a count (a and b are filled with random values, the rest with 7).
+struct TwoSourcePass
+{
+  const char* name;
+  void (*fused)(float* d, float* a, float* b, int32_t offset, int32_t other, int32_t n);
+  void (*plain)(float* d, float* a, float* b, int32_t offset, int32_t other, int32_t n);
+};
+
+const TwoSourcePass kTwoSourcePasses[] = {
+    {"sum",
+     [](float* d, float* a, float* b, int32_t offset, int32_t other, int32_t n) { SumOfTwo(d + offset, a + other, b + offset, n); },
+     [](float* d, float* a, float* b, int32_t offset, int32_t other, int32_t n) {
+       CopyFloats(d + offset, a + other, n);
+       AddFloats(d + offset, b + offset, n);
+     }},
+    {"product",
+     [](float* d, float* a, float* b, int32_t offset, int32_t other, int32_t n) { ProductOfTwo(d + offset, a + other, b + offset, n); },
+     [](float* d, float* a, float* b, int32_t offset, int32_t other, int32_t n) {
+       MultiplyElementwise(d + offset, a + other, b + offset, n);
+     }},
+    {"scaled sum",
+     [](float* d, float* a, float* b, int32_t offset, int32_t other, int32_t n) { ScaleBothAndSum(a + other, b + offset, d + offset, -1.0f, n); },
+     [](float* d, float* a, float* b, int32_t offset, int32_t other, int32_t n) {
+       MultiplyByConstantInPlace(a + other, n, -1.0f);
+       MultiplyByConstantInPlace(b + offset, n, -1.0f);
+       CopyFloats(d + offset, a + other, n);
+       AddFloats(d + offset, b + offset, n);
+     }},
+};
+
+TEST_P(FusedPassesTest, TwoSourcePassesAreThePlainOnes)
+{
+  std::mt19937 random(22);
+  std::normal_distribution<float> gauss(0.0f, 1.0f);
+  for (const TwoSourcePass& pass : kTwoSourcePasses)
+    for (int32_t n : Counts())
+      for (int32_t offset = 0; offset < 8; ++offset)
+      {
+        std::vector<float> a(size_t(n + 16)), b(a.size());
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+          a[i] = gauss(random);
+          b[i] = gauss(random) * 1e-3f;
+        }
+        // A signed zero and a NaN, whose sign a multiplication by -1 keeps.
+        a[size_t(offset)] = -0.0f;
+        b[size_t(offset) + 1] = std::nanf("");
+        std::vector<float> fusedA(a), fusedB(b), plainA(a), plainB(b), fused(a.size(), 7.0f), plain(a.size(), 7.0f);
+        const int32_t other = (offset * 3) % 8;
+        pass.fused(fused.data(), fusedA.data(), fusedB.data(), offset, other, n);
+        pass.plain(plain.data(), plainA.data(), plainB.data(), offset, other, n);
+        ASSERT_EQ(0, std::memcmp(fused.data(), plain.data(), fused.size() * sizeof(float))) << pass.name << " " << n << " at " << offset;
+        ASSERT_EQ(0, std::memcmp(fusedA.data(), plainA.data(), a.size() * sizeof(float))) << pass.name << " " << n;
+        ASSERT_EQ(0, std::memcmp(fusedB.data(), plainB.data(), b.size() * sizeof(float))) << pass.name << " " << n;
+      }
 }
 
 INSTANTIATE_TEST_SUITE_P(VectorPaths, FusedPassesTest, ::testing::Bool());

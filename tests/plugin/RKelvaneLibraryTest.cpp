@@ -142,7 +142,9 @@ TEST_F(RKelvaneLibraryTest, LibraryInitialisationMakesOneModule)
   ASSERT_NE(library, nullptr);
   auto initialize = Find<RLibraryInitializeFunction>("RLibraryDLLInitialize");
   auto vstMain = Find<VstPluginMainProc>("VSTPluginMain");
-  RLock sharedLock;
+  // The module keeps the handed-over lock while it is loaded, as a host framework's lives for
+  // the process.
+  static RLock sharedLock;
   RLibraryInitData data{&GetAllocatorTable(), &sharedLock, RString("/nowhere/RKelvane.so")};
 
   // Hosts and a framework library asking at once get one module.

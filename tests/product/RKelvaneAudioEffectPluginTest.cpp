@@ -369,17 +369,17 @@ TEST_F(KelvaneAudioPathTest, ArmedCaptureTakesHalfTheBufferThenStops)
   EXPECT_EQ(plugin.captureBuffers[0][131072], 0.0f);
 }
 
-TEST_F(KelvaneAudioPathTest, OutputCopiesGrowAndKeepStorage)
+TEST_F(KelvaneAudioPathTest, OutputCopyGrowsAndKeepsStorage)
 {
   Block(600);
-  EXPECT_EQ(plugin.outputCopies[0].GetCount(), 600);
+  EXPECT_EQ(plugin.outputCopy.GetCount(), 600);
   EXPECT_EQ(plugin.outputCopyLength, 600);
-  const int32_t capacity = plugin.outputCopies[0].GetCapacity();
+  const int32_t capacity = plugin.outputCopy.GetCapacity();
   Block(100);
-  EXPECT_EQ(plugin.outputCopies[0].GetCount(), 600);
-  EXPECT_EQ(plugin.outputCopies[0].GetCapacity(), capacity);
+  EXPECT_EQ(plugin.outputCopy.GetCount(), 600);
+  EXPECT_EQ(plugin.outputCopy.GetCapacity(), capacity);
   EXPECT_EQ(plugin.outputCopyLength, 100);
-  EXPECT_EQ(plugin.outputCopies[1][99], out1.back());
+  EXPECT_EQ(plugin.outputCopy[99], out0.back() + out1.back());
 }
 
 TEST_F(KelvaneAudioPathTest, MetersTakeTheFirstTwoChannels)
@@ -390,9 +390,12 @@ TEST_F(KelvaneAudioPathTest, MetersTakeTheFirstTwoChannels)
   float peak = 0.0f;
   for (float v : out1)
     peak = std::max(peak, std::fabs(v));
-  EXPECT_FLOAT_EQ(float(plugin.meters.items[0].value), peak);
-  EXPECT_EQ(plugin.meters.items[1].value, Plugin::sGroupData[18].averageRatio.load());
-  EXPECT_EQ(plugin.meters.items[2].secondValue, Plugin::sGroupData[18].deepestWeighted.load());
+  // Levels are held squared; the reduction items show one minus the gains fed to them.
+  EXPECT_NEAR(plugin.meters.items[0].Level1(0), double(peak) * peak, 1e-9);
+  const double ratio = std::max(0.0, 1.0 - Plugin::sGroupData[18].averageRatio.load());
+  EXPECT_NEAR(plugin.meters.items[1].Level1(0), ratio * ratio, 1e-9);
+  const double deepest = std::max(0.0, 1.0 - Plugin::sGroupData[18].deepestWeighted.load());
+  EXPECT_NEAR(plugin.meters.items[2].Level2(0), deepest * deepest, 1e-9);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The audio path against the plain operations one after the other (delay, inversion, output copy,
-// and the frame fill as copy, add and window), over random blocks: the same outputs, copies and
-// frames, bit for bit.
+// The audio path against the plain operations one after the other (delay, inversion, the output
+// copy as copy and add of the channels, and the frame fill as a window over it), over random
+// blocks: the same outputs, copies and frames, bit for bit.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 
 using Plugin = RKelvaneAudioEffectPlugin;
 
-// Channels, delay, in place, inverted, bypassed, vector paths.
+// Channels, starting delay, in place, inverted at the start, bypassed, vector paths.
 using Case = std::tuple<int32_t, int32_t, bool, bool, bool, bool>;
 
 class AudioPathFusionTest : public ::testing::TestWithParam<Case>
@@ -35,20 +35,27 @@ TEST_P(AudioPathFusionTest, MatchesThePlainPassesBitForBit)
   Plugin plugin;
   plugin.parameters[Plugin::GroupParameter].data.enumeration.current = kGroup;
   plugin.PrepareProcessing(channels, 48000.0);
-  plugin.requestedDelay = delay;
-  plugin.invertPhase = invert;
   Plugin::sGroupBypass[kGroup] = bypass;
 
   RAudioFilters::Delay<float> lines[Plugin::MaxChannels];
   std::vector<float> frame(Plugin::FrameSize, 0.0f);
   int32_t position = 0;
-  std::vector<std::vector<float>> previous;
+  std::vector<float> previous;
   const float* window = plugin.analysisWindow.GetValues();
   std::mt19937 random(uint32_t(31 + channels + delay));
   std::normal_distribution<float> gauss(0.0f, 0.4f);
   double time = 0.0;
-  for (int32_t count : {512, 700, 100, 1000, 300, 513, 9})  // under one frame in all
+  // Block lengths (under one frame in all), with the delay changing and the polarity flipping
+  // between blocks.
+  const int32_t counts[] = {512, 700, 100, 1000, 300, 513, 9};
+  const int32_t delayChanges[] = {0, 0, 40, 40, -7, 0, 3};
+  for (int32_t k = 0; k < 7; ++k)
   {
+    const int32_t count = counts[k];
+    const int32_t d = delay + delayChanges[k] > 0 ? delay + delayChanges[k] : 0;
+    const bool inverted = invert != (k % 3 == 2);
+    plugin.requestedDelay = d;
+    plugin.invertPhase = inverted;
     std::vector<std::vector<float>> in(size_t(channels), std::vector<float>(size_t(count) + 1));
     std::vector<std::vector<float>> out(in.size(), std::vector<float>(size_t(count) + 1, 9.0f));
     std::vector<std::vector<float>> expected(in.size());
@@ -64,41 +71,39 @@ TEST_P(AudioPathFusionTest, MatchesThePlainPassesBitForBit)
       outputs[c] = target.data() + (c & 1);
       std::vector<float>& e = expected[size_t(c)];
       e.assign(inputs[c], inputs[c] + count);
-      if (delay > 0)
+      if (d > 0)
       {
-        lines[c].SetDelay(delay);
+        lines[c].SetDelay(d);
         if (bypass)
-          for (int32_t done = 0; done < count; done += delay)
-            lines[c].Write(inputs[c] + done, count - done < delay ? count - done : delay);
+          for (int32_t done = 0; done < count; done += d)
+            lines[c].Write(inputs[c] + done, count - done < d ? count - done : d);
         else
           lines[c].Process(inputs[c], e.data(), count);
       }
-      if (invert && !bypass)
+      if (inverted && !bypass)
         MultiplyByConstantInPlace(e.data(), count, -1.0f);
     }
-    // The plain frame fill of the previous block: copy, add the further channels, window.
+    // The plain frame fill of the previous block: its channel sum windowed.
     if (!previous.empty())
     {
-      const int32_t n = int32_t(previous[0].size());
-      CopyFloats(frame.data() + position, previous[0].data(), n);
-      for (int32_t c = 1; c < channels; ++c)
-        AddFloats(frame.data() + position, previous[size_t(c)].data(), n);
-      MultiplyElementwise(frame.data() + position, frame.data() + position, window + position, n);
+      const int32_t n = int32_t(previous.size());
+      MultiplyElementwise(frame.data() + position, previous.data(), window + position, n);
       position += n;
     }
     RProcessingContext context{120.0, time, 0.0, 4, 4};
     plugin.Process(&context, inputs, outputs, count);
     time += 1.0;
+    // The plain copy: channel 0, plus the further channels one by one.
+    std::vector<float> sum(expected[0]);
+    for (int32_t c = 1; c < channels; ++c)
+      AddFloats(sum.data(), expected[size_t(c)].data(), count);
     for (int32_t c = 0; c < channels; ++c)
-    {
       ASSERT_EQ(0, std::memcmp(outputs[c], expected[size_t(c)].data(), size_t(count) * sizeof(float))) << c << " " << count;
-      ASSERT_EQ(0, std::memcmp(plugin.outputCopies[c].GetData(), expected[size_t(c)].data(), size_t(count) * sizeof(float)))
-          << c << " " << count;
-    }
+    ASSERT_EQ(0, std::memcmp(plugin.outputCopy.GetData(), sum.data(), size_t(count) * sizeof(float))) << count;
     ASSERT_EQ(plugin.outputCopyLength, count);
     ASSERT_EQ(plugin.analysisFramePosition, position);
     ASSERT_EQ(0, std::memcmp(plugin.analysisFrame.GetData(), frame.data(), size_t(position) * sizeof(float))) << count;
-    previous = expected;
+    previous = sum;
   }
   Plugin::sGroupBypass[kGroup] = false;
   CpuFeatures = saved;

@@ -351,9 +351,9 @@ TEST_P(FusedAnalyserTest, GivesThePlainOperationsResultsBitForBit)
     for (int32_t i = 0; i < kMembers; ++i)
     {
       Plugin& member = *members[size_t(i)];
-      if (member.outputCopies[0].GetCount() < count)
-        member.outputCopies[0].AppendFilled(count - member.outputCopies[0].GetCount(), 0.0f);
-      std::copy(blocks[size_t(i)].begin(), blocks[size_t(i)].end(), member.outputCopies[0].GetData());
+      if (member.outputCopy.GetCount() < count)
+        member.outputCopy.AppendFilled(count - member.outputCopy.GetCount(), 0.0f);
+      std::copy(blocks[size_t(i)].begin(), blocks[size_t(i)].end(), member.outputCopy.GetData());
       member.outputCopyLength = count;
       list.Add(&member);
     }

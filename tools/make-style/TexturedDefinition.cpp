@@ -262,9 +262,10 @@ void Add(RXmlItem& root, const Theme& theme, Pictures& pictures)
          {{"Disabledalpha", disabled}});
 
   RXmlItem* knob = b.Element(r, "knob", {{"baseangle", "0.785398"}, {"selectorratio", "0.600000"}});
+  // The knob's texts stand in the value field right of the dial (x 38 to W - 5 of the frame).
   b.Item(knob, "image", "knob.image",
          [&p](Look look, RBitmap& out, Tint& tint) { return Dial(p, look, 36, out, tint); },
-         {{"Disabledalpha", disabled}});
+         {{"borderx", "21"}, {"bordery", "2"}, {"contentoffsetx", "17"}, {"Disabledalpha", disabled}});
   b.Item(knob, "selector", "knob.selector",
          [&p](Look look, RBitmap& out, Tint& tint) { return DialPointer(p, look, 6, out, tint); },
          {{"Disabledalpha", disabled}});

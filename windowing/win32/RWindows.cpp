@@ -155,17 +155,23 @@ void RWindows::SetForcedCursor(int32_t kind)
 void RWindow::InitWindow(RControl* ownerControl, const RString& title, bool taskbar, RPoint2D position,
                          RPoint2D size, bool flag)
 {
-  treeLock = new RERWLock;
+  InitAsWindow(*this, ownerControl, title, taskbar, position, size, flag);
+}
+
+void RWindow::InitAsWindow(RControl& c, RControl* ownerControl, const RString& title, bool taskbar,
+                           RPoint2D position, RPoint2D size, bool flag)
+{
+  c.treeLock = new RERWLock;
   if (ownerControl && ownerControl->window->style)
-    SetStyle(ownerControl->window->style);
-  window = this;
-  movable = resizableX = resizableY = true;
-  if (controlType == ControlTypeEmpty || controlType == ControlTypeNobackground ||
-      controlType == ControlTypeControl)
-    controlType = ControlTypeWindow;
-  if (captionType == CaptionNone)
-    captionType = CaptionLarge;
-  RStyle* effective = GetStyle();
+    c.SetStyle(ownerControl->window->style);
+  c.window = &c;
+  c.movable = c.resizableX = c.resizableY = true;
+  if (c.controlType == ControlTypeEmpty || c.controlType == ControlTypeNobackground ||
+      c.controlType == ControlTypeControl)
+    c.controlType = ControlTypeWindow;
+  if (c.captionType == CaptionNone)
+    c.captionType = CaptionLarge;
+  RStyle* effective = c.GetStyle();
   if (effective)
   {
     size.x = effective->ScaleX(size.x);
@@ -174,32 +180,32 @@ void RWindow::InitWindow(RControl* ownerControl, const RString& title, bool task
   size.x = size.x <= 0 ? 1 : size.x;
   size.y = size.y <= 0 ? 1 : size.y;
   {
-    RSynchronizationObjectGuard guard(TreeLock(), 1);
-    tabStop = false;
-    ownedShow = false;
-    CreateNativeWindow(title, taskbar, position, size, ownerControl, flag);
+    RSynchronizationObjectGuard guard(c.TreeLock(), 1);
+    c.tabStop = false;
+    c.ownedShow = false;
+    CreateNativeWindow(c, title, taskbar, position, size, ownerControl, flag);
   }
   if (RWindows* windows = RWindows::Get())
-    windows->windowList.Add(this);
-  RegisterUnhandledEventListener();
+    windows->windowList.Add(&c);
+  c.RegisterUnhandledEventListener();
 }
 
-void RWindow::CreateNativeWindow(const RString& title, bool taskbar, RPoint2D position, RPoint2D size,
+void RWindow::CreateNativeWindow(RControl& c, const RString& title, bool taskbar, RPoint2D position, RPoint2D size,
                                  RControl* ownerControl, bool flag)
 {
-  caption = title;
+  c.caption = title;
   RWindows* windows = RWindows::Get();
   RWindowSystem* system = windows ? windows->GetWindowSystem() : nullptr;
   if (!system)
     return;
-  x = position.x;
-  y = position.y;
-  width = size.x;
-  height = size.y;
-  system->CreateWindow(this, title, taskbar, position, size, flag);
-  hasNativeWindow = true;
-  owner = nullptr;
-  SetOwner(ownerControl);
+  c.x = position.x;
+  c.y = position.y;
+  c.width = size.x;
+  c.height = size.y;
+  system->CreateWindow(&c, title, taskbar, position, size, flag);
+  c.hasNativeWindow = true;
+  c.owner = nullptr;
+  c.SetOwner(ownerControl);
 }
 
 void ShowWarningMessage(const RString& text)

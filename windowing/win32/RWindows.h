@@ -92,10 +92,13 @@ public:
   // Tree lock, style, size scaled by the style, the hidden native window, window list.
   void InitWindow(RControl* ownerControl, const RString& title, bool taskbar, RPoint2D position, RPoint2D size,
                   bool flag = false);
+  // The same for a control of another class that becomes a top-level window (a popup menu).
+  static void InitAsWindow(RControl& control, RControl* ownerControl, const RString& title, bool taskbar,
+                           RPoint2D position, RPoint2D size, bool flag = false);
 
 private:
-  void CreateNativeWindow(const RString& title, bool taskbar, RPoint2D position, RPoint2D size,
-                          RControl* ownerControl, bool flag);
+  static void CreateNativeWindow(RControl& control, const RString& title, bool taskbar, RPoint2D position,
+                                 RPoint2D size, RControl* ownerControl, bool flag);
 };
 
 // A message box for when no window can be used.

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "controls/tree/RTreeControlT.h"
+#include "foundation/RList.h"
+#include "foundation/ROwnedPointer.h"
+#include "values/RSharedContentData.h"
+
+// A folder (or, in trees that list files, a file) whose children are read from the disk when
+// the tree first needs them and forgotten again when it is closed. Symbolic links are listed
+// but never read into, so no walk over the items can follow a loop of links.
+struct RDirectoryTreeDynamic
+{
+  // A closed item for the entry at the path.
+  RDirectoryTreeDynamic(const RString& name, const RString& path, bool folder, bool link, bool files);
+  ~RDirectoryTreeDynamic();
+  RDirectoryTreeDynamic(const RDirectoryTreeDynamic&) = delete;
+  RDirectoryTreeDynamic& operator=(const RDirectoryTreeDynamic&) = delete;
+
+  // Reads the folder: subfolders first, then files, each group by name without regard to case.
+  // An unreadable folder has no children.
+  void LoadChildren();
+  void DeleteChildren();
+  // From the read children, else from the cached answer, else by looking for one entry.
+  bool IsEmpty();
+
+  int32_t GetChildCount();
+  RDirectoryTreeDynamic* GetChild(int32_t index);
+  bool HasChildren() { return !IsEmpty(); }
+  bool ChildrenLoaded() const { return (flags & Read) != 0; }
+  // Closed folders forget their children; they are read anew when opened again.
+  void OnClosed() { DeleteChildren(); }
+  bool ReloadChildren();
+  RSharedContentData GetCaption() const { return RSharedContentData(name, 16); }
+  RString GetIdentifier() const { return name; }
+  RString GetPath() const { return path; }
+  bool IsLink() const { return link; }
+
+  static constexpr uint8_t Read = 1;
+
+  RString name;
+  ROwnedPointer attached;
+  uint8_t state = RTreeItemState::Enabled | RTreeItemState::HasCheckBox;
+  RDirectoryTreeDynamic* parent = nullptr;
+  RDirectoryTreeDynamic* next = nullptr;
+  RDirectoryTreeDynamic* previous = nullptr;
+  int32_t level = 0;
+  uint8_t flags = 0;
+  RList<RDirectoryTreeDynamic, 2> children;
+  RString path;
+
+private:
+  bool folder;
+  bool link;
+  bool files;
+  // -1 not yet known, else whether the folder has an entry.
+  int8_t hasEntries = -1;
+};
+
+// The folder tree over the disk, rooted at one folder.
+class RDirectoryTreeControl : public RTreeControlT<RDirectoryTreeDynamic>
+{
+public:
+  using RTreeControlT::RTreeControlT;
+
+  // A new root for the folder, listing files too when asked; the old items are deleted.
+  void SetRootFolder(const RString& folder, bool files);
+};

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/RList.h"
+#include "foundation/RString.h"
+#include "graphs/RGraph.h"
+#include "windowing/control/RControl.h"
+
+class RAxisRendererList;
+class RControlInvalidator;
+class RGraphZoomer;
+class RSynchronizer;
+
+struct RGraphPoint
+{
+  double x = 0.0;
+  double y = 0.0;
+};
+
+class RGraphEditor;
+using RGraphValueTextFunction = void (*)(RString& result, RGraphEditor& editor, double value);
+using RGraphPointTextFunction = void (*)(RString& result, RGraphEditor& editor, const RGraphPoint& point);
+
+// The control that shows graphs: axis lines, labels, grid, the graphs, a hint box and a zoom
+// frame, with a zoomer below and one on the right. Zoom and scroll by mouse, wheel and keys
+// come before the graphs' own mouse handling. The view is kept as fractions 0..1 of the full
+// range. [GUI thread, under the tree lock]
+class RGraphEditor : public RControl
+{
+public:
+  // Option flags.
+  static constexpr uint8_t ZoomX = 1;
+  static constexpr uint8_t ZoomY = 2;
+  static constexpr uint8_t LabelsX = 4;
+  static constexpr uint8_t LabelsY = 8;
+  static constexpr uint8_t AxisLines = 16;
+  static constexpr uint8_t ShowMouseValue = 32;
+  static constexpr uint8_t DraggingZoom = 64;
+  static constexpr uint8_t DraggingScroll = 128;
+  // Second flag byte.
+  static constexpr uint8_t LabelsYRight = 1;
+
+  // The three label places.
+  enum Axis : int32_t
+  {
+    AxisX = 0,
+    AxisYLeft = 1,
+    AxisYRight = 2
+  };
+
+  RGraphEditor(RControl* parent, const RString& name);
+  ~RGraphEditor() override;
+
+  void GetContentSize(int32_t& w, int32_t& h) override;
+  void GetMinimalContentSize(int32_t& w, int32_t& h) override;
+  int32_t GetStretchAxes() override { return 3; }
+  void UpdateLayout() override;
+  void Paint(RDrawer& drawer) override;
+  void Invalidate() override;
+  void StoreHelpInfo(RXmlItem& item) override;
+  bool HasHelpInfo() override { return true; }
+  int32_t ProcessEvent(RSystemEvent* event) override;
+  RStdCursor GetCursorAt(int32_t x, int32_t y, RCursor*& cursor) override;
+  bool StoreState(RXmlItem& item) override;
+  void LoadState(RXmlItem& item) override;
+
+  void AddGraph(RGraph* graph, bool takeRange);
+  void SetXValueTextFunction(RGraphValueTextFunction function);
+  void SetYValueTextFunction(RGraphValueTextFunction function);
+  RString XValueText(double value);
+  RString YValueText(double value);
+  RString Y2ValueText(double value);
+  RString PointText(const RGraphPoint& point);
+  static void DefaultPointText(RString& result, RGraphEditor& editor, const RGraphPoint& point);
+  // Visible fractions of a column or row of the control.
+  double PixelToX(double column) const;
+  double PixelToY(double row) const;
+  // The nearer grid value of the last paint (the upper on a tie); unchanged without grid.
+  double SnapX(double value) { return Snap(gridX, gridXEnds, value); }
+  double SnapY(double value) { return Snap(gridY, gridYEnds, value); }
+  void UpdateZoom();
+  void ZoomIn(RPoint2D point) { Zoom(point, true); }
+  void ZoomOut(RPoint2D point) { Zoom(point, false); }
+  void GetMargins(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
+  bool HasGraphArea() const { return graphArea.x2 >= graphArea.x1 && graphArea.y2 >= graphArea.y1; }
+  // The renderer used for a label place: the override, else the primary one.
+  RAxisRendererList* GetRenderer(Axis axis) const
+  {
+    return overrideRenderers[axis] ? overrideRenderers[axis] : renderers[axis];
+  }
+  RGraphZoomer* GetZoomerX() const { return zoomerX; }
+  RGraphZoomer* GetZoomerY() const { return zoomerY; }
+  // The hint box for a text of w x h pixels near the mouse point.
+  RRectangle PlaceHintBox(int32_t px, int32_t py, int32_t w, int32_t h) const;
+
+  RList<RGraph*> graphs;
+  RRectangle graphArea = REmptyRectangle();
+  RRectangle frameRect = REmptyRectangle();
+  RRectangle overlayRect = REmptyRectangle();
+  double fullXMin = 0.0, fullXMax = 1.0, fullYMin = 0.0, fullYMax = 1.0;
+  double rightYMin = 0.0, rightYMax = 1.0;
+  double visibleXStart = 0.0, visibleXEnd = 1.0, visibleYStart = 0.0, visibleYEnd = 1.0;
+  int32_t labelSpacingX = 60;
+  int32_t labelSpacingY = 30;
+  int32_t subdivisionsX = 4;
+  int32_t subdivisionsY = 4;
+  uint8_t options = ZoomX | ZoomY | LabelsX | LabelsY | AxisLines;
+  uint8_t options2 = 0;
+  RGraphValueTextFunction xValueText;
+  RGraphValueTextFunction yValueText;
+  RGraphValueTextFunction y2ValueText;
+  RGraphPointTextFunction pointText = &RGraphEditor::DefaultPointText;
+  RAxisRendererList* renderers[3] = {nullptr, nullptr, nullptr};
+  RAxisRendererList* overrideRenderers[3] = {nullptr, nullptr, nullptr};
+  // Values of the grid lines the last paint drew, and whether 0 and 1 were added.
+  std::vector<double> gridX;
+  std::vector<double> gridY;
+  bool gridXEnds = false;
+  bool gridYEnds = false;
+  double anchorX0 = 0.0, anchorY0 = 0.0, anchorX1 = 0.0, anchorY1 = 0.0;
+  // Held while the axes, labels and grid are drawn, when a graph set one.
+  RSynchronizer* paintLock = nullptr;
+  RString hintText;
+  RColor hintColor;
+  // Repaint requests of other threads.
+  RControlInvalidator* invalidator = nullptr;
+
+private:
+  int32_t OnZoomerNotify(ROnNotifyParams* params);
+  void Zoom(RPoint2D point, bool in);
+  static double Snap(std::vector<double>& grid, bool& ends, double value);
+  void PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColor minor);
+  void PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor);
+  void PaintAxisYRight(RDrawer& drawer, RColor label);
+  void PaintHint(RDrawer& drawer, const RString& text, RColor color);
+  void PaintHintBox(RDrawer& drawer, const RRectangle& box, const RString& text, RColor textColor);
+
+  RGraphZoomer* zoomerX;
+  RGraphZoomer* zoomerY;
+  // The last mouse point in control coordinates, for the readout.
+  RPoint2D mouse{-1, -1};
+};

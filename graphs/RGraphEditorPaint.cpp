@@ -1,0 +1,323 @@
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/RSynchronizer.h"
+#include "foundation/RSynchronizerGuard.h"
+#include "graphics/drawer/RDrawer.h"
+#include "graphs/RGraphEditor.h"
+#include "graphs/axis/RAxisRenderer.h"
+#include "values/RContentData.h"
+
+namespace {
+
+RColor Complement(RColor c)
+{
+  return RColor(uint8_t(255 - c.red), uint8_t(255 - c.green), uint8_t(255 - c.blue), c.alpha);
+}
+
+int32_t RoundHalfUp(double v)
+{
+  return int32_t(std::floor(v + 0.5));
+}
+
+// The text in the small standard font at an alignment byte (text layout flags).
+void Text(RDrawer& drawer, const RRectangle& r, const RString& text, uint8_t alignment, RColor color)
+{
+  drawer.AlignedTextOut(drawer.GetStdFont(StdFontSmall), r, text, alignment, color, ColorOpAlphablend);
+}
+
+// A label content painted in the colour, copied first when shared.
+void PaintLabel(RDrawer& drawer, RAxisLabel& label, RColor color, RAlignment alignment)
+{
+  RContentData& data = label.content.Edit();
+  data.ownTextColor = color;
+  data.textColor = -1;
+  data.font = StdFontSmall;
+  if (alignment != AlignLeftTop)
+    data.alignment = alignment;
+  label.content->Draw(label.content, drawer, label.rectangle);
+}
+
+}  // namespace
+
+void RGraphEditor::Paint(RDrawer& drawer)
+{
+  if (!HasGraphArea())
+    return;
+  const RColor c = GetColor(1);
+  const RColor label = WithAlpha(c, TranslucentAlpha(c.alpha, 150));
+  const RColor major = WithAlpha(Complement(c), TranslucentAlpha(c.alpha, 120));
+  const RColor minor = WithAlpha(Complement(c), TranslucentAlpha(c.alpha, 50));
+  const RRectangle& g = graphArea;
+  if (options & AxisLines)
+  {
+    if (options & LabelsX)
+      drawer.FillRectangle({g.x1, g.y2, g.x2, g.y2}, label, ColorOpAlphablend);
+    if ((options & LabelsY) || (options2 & LabelsYRight))
+      drawer.FillRectangle({g.x1, g.y1, g.x1, g.y2}, label, ColorOpAlphablend);
+  }
+  gridX.clear();
+  gridY.clear();
+  gridXEnds = gridYEnds = false;
+  {
+    RSynchronizer* lock = paintLock;
+    if (lock)
+      lock->Acquire(-1);
+    PaintAxisX(drawer, label, major, minor);
+    PaintAxisY(drawer, label, major, minor);
+    PaintAxisYRight(drawer, label);
+    if (lock)
+      lock->Release();
+  }
+  hintText = RString();
+  hintColor = RColor();
+  for (int32_t pass = 0; pass < 2; ++pass)
+    for (int32_t i = graphs.GetCount() - 1; i >= 0; --i)
+    {
+      RGraph* graph = graphs[i];
+      if (graph->HasFlags(RGraph::FlagVisible) && !graph->HasFlags(RGraph::FlagOverlay) &&
+          graph->HasFlags(RGraph::FlagPaintLast) == (pass == 1))
+        graph->Paint(*this, drawer);
+    }
+  if (!hintText.IsEmpty())
+    PaintHint(drawer, hintText, hintColor);
+  else if ((options & ShowMouseValue) && mouse.x >= g.x1 && mouse.x <= g.x2 && mouse.y >= g.y1 && mouse.y <= g.y2)
+  {
+    const double fx = g.x2 > g.x1 ? double(mouse.x - g.x1) / (g.x2 - g.x1) : 0.0;
+    const double fy = g.y2 > g.y1 ? double(g.y2 - mouse.y) / (g.y2 - g.y1) : 0.0;
+    RGraphPoint point;
+    point.x = fullXMin + (visibleXStart + (visibleXEnd - visibleXStart) * fx) * (fullXMax - fullXMin);
+    point.y = fullYMin + (visibleYStart + (visibleYEnd - visibleYStart) * fy) * (fullYMax - fullYMin);
+    PaintHint(drawer, PointText(point), drawer.GetStdColor(1));
+  }
+  if (options & DraggingZoom)
+  {
+    auto toX = [&](double v) {
+      return RoundHalfUp(g.x1 + (v - visibleXStart) / (visibleXEnd - visibleXStart) * (g.x2 - g.x1));
+    };
+    auto toY = [&](double v) {
+      return RoundHalfUp(g.y2 - (v - visibleYStart) / (visibleYEnd - visibleYStart) * (g.y2 - g.y1));
+    };
+    DrawSelectionRectangle(drawer, toX(anchorX0), toY(anchorY0), toX(anchorX1), toY(anchorY1), 7);
+  }
+}
+
+void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColor minor)
+{
+  const RRectangle& g = graphArea;
+  const RRectangle& client = clientRect;
+  RAxisRendererList* renderer = GetRenderer(AxisX);
+  if (renderer && visibleXEnd - visibleXStart > 0.1)
+  {
+    RAxisLabels labels;
+    renderer->ComputeLabels(drawer, {g.x1, g.y2 + 1, g.x2, client.y2}, RAxisRendererList::Horizontal, labels,
+                            RAxisOptions(), visibleXStart, visibleXEnd);
+    RClipGuard clip(drawer, {g.x1, g.y1, g.x2, client.y2}, true);
+    const int32_t n = labels.chosen.GetCount();
+    for (int32_t i = 0; i < n; ++i)
+    {
+      RAxisLabel& l = *labels.chosen[i];
+      if (options & LabelsX)
+        PaintLabel(drawer, l, label, AlignLeftTop);
+      if (i > 0 && i < n - 1)
+      {
+        const int32_t x = int32_t(l.pixel);
+        drawer.FillRectangle({x, g.y1, x, g.y2}, major, ColorOpAlphablend);
+        gridX.push_back(l.position);
+      }
+    }
+    if (!labels.gridLines.empty())
+      for (const RAxisGridLine& line : labels.gridLines)
+      {
+        const int32_t x = int32_t(line.pixel);
+        drawer.FillRectangle({x, g.y1, x, g.y2}, minor, ColorOpAlphablend);
+        gridX.push_back(line.position);
+      }
+    else if (subdivisionsX > 1)
+      for (int32_t i = 0; i + 1 < n; ++i)
+      {
+        const RAxisLabel& a = *labels.chosen[i];
+        const RAxisLabel& b = *labels.chosen[i + 1];
+        for (int32_t k = 1; k < subdivisionsX; ++k)
+        {
+          const double t = double(k) / subdivisionsX;
+          const int32_t x = int32_t(a.pixel + (b.pixel - a.pixel) * t);
+          drawer.FillRectangle({x, g.y1, x, g.y2}, minor, ColorOpAlphablend);
+          gridX.push_back(a.position + (b.position - a.position) * t);
+        }
+      }
+    return;
+  }
+  const int32_t w = g.x2 - g.x1 + 1;
+  const double width = fullXMax - fullXMin;
+  if (options & LabelsX)
+  {
+    const RRectangle strip{g.x1, g.y2 + 1, g.x2, client.y2};
+    Text(drawer, strip, XValueText(fullXMin + visibleXStart * width), 24, label);
+    Text(drawer, strip, XValueText(fullXMin + visibleXEnd * width), 26, label);
+    const int32_t k = labelSpacingX > 0 ? w / labelSpacingX : 0;
+    for (int32_t i = 1; k > 1 && i < k; ++i)
+    {
+      const int32_t x = g.x1 + i * w / k;
+      const double f = visibleXStart + (visibleXEnd - visibleXStart) * double(i) / k;
+      Text(drawer, {x - labelSpacingX, g.y2 + 1, x + labelSpacingX, client.y2}, XValueText(fullXMin + f * width), 25,
+           label);
+    }
+  }
+  const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
+                            ? (w / labelSpacingX) * std::max(1, labelSpacingX / labelSpacingY) * subdivisionsX
+                            : 0;
+  for (int32_t i = 1; i < lines; ++i)
+  {
+    const int32_t x = g.x1 + i * w / lines;
+    drawer.FillRectangle({x, g.y1, x, g.y2}, i % std::max(1, subdivisionsX) == 0 ? major : minor, ColorOpAlphablend);
+  }
+}
+
+void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor)
+{
+  const RRectangle& g = graphArea;
+  const RRectangle& client = clientRect;
+  RAxisRendererList* renderer = GetRenderer(AxisYLeft);
+  if (renderer && visibleYEnd - visibleYStart > 0.1)
+  {
+    RAxisLabels labels;
+    renderer->ComputeLabels(drawer, {client.x1, g.y1, g.x1 - 4, g.y2}, RAxisRendererList::Vertical, labels,
+                            RAxisOptions(), visibleYStart, visibleYEnd);
+    RClipGuard clip(drawer, {client.x1, g.y1, g.x2, g.y2}, true);
+    const int32_t n = labels.chosen.GetCount();
+    for (int32_t i = 0; i < n; ++i)
+    {
+      RAxisLabel& l = *labels.chosen[i];
+      PaintLabel(drawer, l, label, AlignRightCenter);
+      if (i > 0 && i < n - 1)
+      {
+        const int32_t y = int32_t(l.pixel);
+        drawer.FillRectangle({g.x1, y, g.x2, y}, major, ColorOpAlphablend);
+        gridY.push_back(l.position);
+      }
+    }
+    if (!labels.gridLines.empty())
+      for (const RAxisGridLine& line : labels.gridLines)
+      {
+        const int32_t y = int32_t(line.pixel);
+        drawer.FillRectangle({g.x1, y, g.x2, y}, minor, ColorOpAlphablend);
+        gridY.push_back(line.position);
+      }
+    else if (subdivisionsY > 1)
+      for (int32_t i = 0; i + 1 < n; ++i)
+      {
+        const RAxisLabel& a = *labels.chosen[i];
+        const RAxisLabel& b = *labels.chosen[i + 1];
+        for (int32_t k = 1; k < subdivisionsY; ++k)
+        {
+          const double t = double(k) / subdivisionsY;
+          const int32_t y = int32_t(a.pixel + (b.pixel - a.pixel) * t);
+          drawer.FillRectangle({g.x1, y, g.x2, y}, minor, ColorOpAlphablend);
+          gridY.push_back(a.position + (b.position - a.position) * t);
+        }
+      }
+    return;
+  }
+  const int32_t h = g.y2 - g.y1 + 1;
+  const double height = fullYMax - fullYMin;
+  if (options & LabelsY)
+  {
+    const RRectangle strip{client.x1, g.y1, g.x1 - 4, g.y2};
+    Text(drawer, strip, YValueText(fullYMin + visibleYStart * height), 22, label);
+    Text(drawer, strip, YValueText(fullYMin + visibleYEnd * height), 18, label);
+    const int32_t k = labelSpacingY > 0 ? h / labelSpacingY : 0;
+    for (int32_t i = 1; k > 1 && i < k; ++i)
+    {
+      const int32_t y = g.y2 - i * h / k;
+      const double f = visibleYStart + (visibleYEnd - visibleYStart) * double(i) / k;
+      Text(drawer, {client.x1, y - 10, g.x1 - 4, y + 10}, YValueText(fullYMin + f * height), 26, label);
+    }
+  }
+  const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
+                            ? (h / labelSpacingY) * std::max(1, labelSpacingY / labelSpacingX) * subdivisionsY
+                            : 0;
+  for (int32_t i = 1; i < lines; ++i)
+  {
+    const int32_t y = g.y2 - i * h / lines;
+    drawer.FillRectangle({g.x1, y, g.x2, y}, i % std::max(1, subdivisionsY) == 0 ? major : minor, ColorOpAlphablend);
+  }
+}
+
+void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
+{
+  const RRectangle& g = graphArea;
+  const RRectangle& client = clientRect;
+  RAxisRendererList* renderer = GetRenderer(AxisYRight);
+  if (renderer && visibleYEnd - visibleYStart > 0.1)
+  {
+    RAxisLabels labels;
+    renderer->ComputeLabels(drawer, {g.x2 + 4, g.y1, client.x2, g.y2}, RAxisRendererList::Vertical, labels,
+                            RAxisOptions(), visibleYStart, visibleYEnd);
+    RClipGuard clip(drawer, {g.x2, g.y1, client.x2, g.y2}, true);
+    for (RAxisLabel* l : labels.chosen)
+      PaintLabel(drawer, *l, label, AlignLeftCenter);
+    return;
+  }
+  if (!(options2 & LabelsYRight))
+    return;
+  const int32_t h = g.y2 - g.y1 + 1;
+  const RRectangle strip{g.x2 + 4, g.y1, client.x2, g.y2};
+  Text(drawer, strip, Y2ValueText(rightYMin), 20, label);
+  Text(drawer, strip, Y2ValueText(rightYMax), 16, label);
+  const int32_t k = labelSpacingY > 0 ? h / labelSpacingY : 0;
+  for (int32_t i = 1; k > 1 && i < k; ++i)
+  {
+    const int32_t y = g.y2 - i * h / k;
+    Text(drawer, {g.x2 + 4, y - 10, client.x2, y + 10}, Y2ValueText(rightYMin + (rightYMax - rightYMin) * i / k), 24,
+         label);
+  }
+}
+
+RRectangle RGraphEditor::PlaceHintBox(int32_t px, int32_t py, int32_t w, int32_t h) const
+{
+  const RRectangle& g = graphArea;
+  RRectangle r;
+  r.x1 = std::max(px, g.x1) + 20;
+  r.x2 = r.x1 + w - 1;
+  if (r.x2 >= g.x2)
+  {
+    r.x2 = std::min(px, g.x2) - 20;
+    r.x1 = r.x2 - w - 1;
+  }
+  r.y1 = std::max(py - h / 2, g.y1 + 1);
+  r.y2 = r.y1 + h - 1;
+  if (r.y2 >= g.y2)
+  {
+    r.y2 = g.y2 - 1;
+    r.y1 = std::max(g.y2 - h - 2, g.y1 + 1);
+  }
+  return r;
+}
+
+void RGraphEditor::PaintHint(RDrawer& drawer, const RString& text, RColor color)
+{
+  const RSharedContentData measured(text, 0);
+  int32_t w = 0, h = 0;
+  measured->GetSize(measured, drawer, w, h);
+  const RRectangle box = PlaceHintBox(mouse.x, mouse.y, w + 4, h + 4);
+  RColor textColor = color;
+  if (textColor.alpha == 0)
+  {
+    const RColor std1 = drawer.GetStdColor(1);
+    textColor = Complement(std1);
+  }
+  PaintHintBox(drawer, box, text, textColor);
+}
+
+void RGraphEditor::PaintHintBox(RDrawer& drawer, const RRectangle& box, const RString& text, RColor textColor)
+{
+  const RColor inverse = Complement(textColor);
+  const auto grey = uint8_t(std::clamp(0.299 * inverse.red + 0.587 * inverse.green + 0.114 * inverse.blue, 0.0, 255.0));
+  const RColor boxColor(grey, grey, grey, textColor.alpha);
+  drawer.Rectangle(box, boxColor, ColorOpAlphablend);
+  drawer.FillRectangle({box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y2 - 1},
+                       WithAlpha(boxColor, TranslucentAlpha(boxColor.alpha, 100)), ColorOpAlphablend);
+  drawer.AlignedTextOut(drawer.GetStdFont(font), {box.x1 + 2, box.y1 + 2, box.x2 - 2, box.y2 - 1}, text, 0, textColor,
+                        ColorOpAlphablend);
+}

@@ -1,0 +1,260 @@
+#include "graphs/axis/RAxisRenderer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "foundation/RFormatter.h"
+#include "foundation/RTranslate.h"
+#include "graphics/drawer/RDrawer.h"
+#include "values/RContentData.h"
+
+void RAxisLabels::ReverseLabels()
+{
+  const int32_t n = chosen.GetCount();
+  for (int32_t i = 0; i < n / 2; ++i)
+    std::swap(chosen[i], chosen[n - 1 - i]);
+}
+
+RAxisRendererList::~RAxisRendererList()
+{
+  Clear();
+}
+
+void RAxisRendererList::Clear()
+{
+  for (RAxisLabel* label : labels)
+    delete label;
+  labels.Clear();
+}
+
+void RAxisRendererList::AddLabel(double position, const RSharedContentData& content)
+{
+  auto* label = new RAxisLabel;
+  label->position = position;
+  label->content = content;
+  labels.Add(label);
+}
+
+void RAxisRendererList::AddTextLabel(double position, const RString& text)
+{
+  RSharedContentData content(text, 16);
+  content.Edit().font = StdFontSmall;
+  AddLabel(position, content);
+}
+
+void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int32_t orientation, RAxisLabels& out,
+                                      const RAxisOptions& options, double visibleStart, double visibleEnd)
+{
+  const int32_t n = labels.GetCount();
+  if (n == 0)
+    return;
+  const bool zoomed = !(std::fabs(visibleStart) < 1e-50 && std::fabs(visibleEnd - 1.0) < 1e-50);
+  const double span = visibleEnd - visibleStart;
+  const double offset = zoomed ? -visibleStart : 0.0;
+  const double scale = zoomed ? (std::fabs(span) < 1e-50 ? 0.0 : 1.0 / span) : 1.0;
+  const bool horizontal = orientation == Horizontal;
+  const double origin = horizontal ? r.x1 : 0.0;
+  const double pixels = horizontal ? r.x2 - r.x1 : r.y2 - r.y1;
+  const int32_t gap = options.minimumGap;
+  for (RAxisLabel* label : labels)
+  {
+    int32_t w = 0, h = 0;
+    label->content->GetSize(label->content, drawer, w, h);
+    label->size = horizontal ? w : h;
+    label->zoomedPosition = (label->position + offset) * scale;
+    label->pixel = label->zoomedPosition * pixels + origin;
+  }
+  out.gridFlag = gridFromSkipped;
+  int64_t lowest = INT_MIN, highest = INT_MAX;
+  std::vector<double> gridPositions;
+  int32_t last = n - 1, first = 0;
+  RAxisLabel* lastLabel = labels[n - 1];
+  if (std::fabs(lastLabel->position - 1.0) < 1e-50)
+  {
+    const int32_t end = int32_t(lastLabel->pixel);
+    const int32_t start = end - lastLabel->size + 1;
+    lastLabel->rectangle = {start, 0, end, 0};
+    out.chosen.Add(lastLabel);
+    highest = int64_t(end) - gap - lastLabel->size;
+    --last;
+  }
+  RAxisLabel* firstLabel = n >= 2 && std::fabs(labels[0]->position) < 1e-50 ? labels[0] : nullptr;
+  if (firstLabel)
+  {
+    const int32_t start = int32_t(firstLabel->pixel);
+    firstLabel->rectangle = {start, 0, start + firstLabel->size - 1, 0};
+    lowest = int64_t(start) + firstLabel->size + gap;
+    first = 1;
+  }
+  for (int32_t i = last; i >= first; --i)
+  {
+    RAxisLabel* label = labels[i];
+    const int32_t start = int32_t(label->pixel) - label->size / 2;
+    const int32_t end = start + label->size - 1;
+    if (start >= lowest && end <= highest)
+    {
+      label->rectangle = {start, 0, end, 0};
+      out.chosen.Add(label);
+      highest = int64_t(start) - gap - 1;
+    }
+    else if (gridFromSkipped && (!zoomed || (label->zoomedPosition >= 0.0 && label->zoomedPosition < 1.0)))
+      gridPositions.push_back(label->position);
+  }
+  if (firstLabel)
+    out.chosen.Add(firstLabel);
+  out.ReverseLabels();
+  for (RAxisLabel* label : out.chosen)
+  {
+    const int32_t start = label->rectangle.x1, end = label->rectangle.x2;
+    if (horizontal)
+      label->rectangle = {start, r.y1, end, r.y2};
+    else
+    {
+      label->pixel = r.y2 - label->pixel;
+      label->rectangle = {r.x1, r.y2 - end, r.x2, r.y2 - start};
+    }
+  }
+  if (!gridFromSkipped)
+    return;
+  auto addLine = [&](double position) {
+    const double z = (position + offset) * scale;
+    out.gridLines.push_back({horizontal ? z * pixels + origin : r.y2 - z * pixels, position});
+  };
+  if (!gridPositions.empty())
+    for (double position : gridPositions)
+      addLine(position);
+  else
+    for (RAxisLabel* label : out.chosen)
+      for (double position : label->minorPositions)
+        addLine(position);
+}
+
+void RAxisRendererList::Draw(RDrawer& drawer, const RRectangle& r, int32_t orientation, const RAxisOptions& options)
+{
+  RAxisLabels out;
+  ComputeLabels(drawer, r, orientation, out, options, 0.0, 1.0);
+  RColor tick = drawer.GetStdColor(1);
+  tick.alpha = uint8_t((int32_t(tick.alpha) + 1) / 2);
+  const int32_t length = options.tickLength;
+  for (RAxisLabel* label : out.chosen)
+  {
+    const int32_t p = int32_t(label->pixel);
+    if (options.ticks)
+    {
+      if (orientation == Horizontal)
+      {
+        if (options.oppositeSide)
+          drawer.FillRectangle({p, r.y1, p, r.y1 + length - 1}, tick, ColorOpAlphablend);
+        else
+          drawer.FillRectangle({p, r.y2 - length + 1, p, r.y2}, tick, ColorOpAlphablend);
+      }
+      else if (options.oppositeSide)
+        drawer.FillRectangle({r.x1, p, r.x1 + length - 1, p}, tick, ColorOpAlphablend);
+      else
+      {
+        drawer.FillRectangle({r.x2 - length + 1, p, r.x2, p}, tick, ColorOpAlphablend);
+        label->content.Edit().alignment = AlignRightCenter;
+      }
+    }
+    label->content->Draw(label->content, drawer, label->rectangle);
+  }
+}
+
+RAxisRendererVolumedB::RAxisRendererVolumedB(int32_t maximum)
+{
+  gridFromSkipped = true;
+  AddTextLabel(0.0, Translate(RString("silence")));
+  const double top = std::pow(10.0, maximum / 20.0);
+  for (int32_t d = -120; d <= maximum; d += 6)
+    AddTextLabel(std::sqrt(std::pow(10.0, d / 20.0) / top),
+                 RFormatter(Translate(RString("{0} dB"))).ArgInteger(d).GetResult());
+}
+
+namespace {
+int32_t RoundHalfUp(double v)
+{
+  return int32_t(std::floor(v + 0.5));
+}
+}  // namespace
+
+RAxisRendererVolumedBValues::RAxisRendererVolumedBValues(double minimum, double maximum, int32_t step, bool withUnit)
+{
+  int32_t low = RoundHalfUp(minimum);
+  const int32_t high = RoundHalfUp(maximum);
+  if (step < 1)
+    step = 1;
+  if (low < 0 && high >= 0)
+    low = step * (low / step);
+  const double width = maximum - minimum;
+  if (std::fabs(width) < 1e-50)
+    return;
+  for (int32_t v = low; v <= high; v += step)
+  {
+    const double position = v + step > high ? 1.0 : (v - minimum) / width;
+    AddTextLabel(position, withUnit ? RFormatter(Translate(RString("{0} dB"))).ArgInteger(v).GetResult()
+                                    : RString::FromInteger(v));
+  }
+}
+
+RAxisRendererFrequencyLog::RAxisRendererFrequencyLog(double minimum, double maximum)
+{
+  gridFromSkipped = true;
+  struct Entry
+  {
+    double hz;
+    const char* text;
+    int32_t parts;
+  };
+  static const Entry table[] = {{20, "20", 3},    {50, "50", 5},    {100, "100", 1}, {200, "200", 3},
+                                {500, "500", 5},  {1000, "1k", 1},  {2000, "2k", 3}, {5000, "5k", 5},
+                                {10000, "10k", 1}, {20000, "20k", 0}};
+  const double width = maximum - minimum;
+  if (std::fabs(width) < 1e-50)
+    return;
+  constexpr int32_t count = int32_t(sizeof(table) / sizeof(table[0]));
+  for (int32_t i = 0; i < count; ++i)
+  {
+    const double l = std::log10(table[i].hz);
+    if (l < minimum - 1e-20 || l > maximum + 1e-20)
+      continue;
+    AddTextLabel((l - minimum) / width, RString(table[i].text));
+    RAxisLabel* label = labels[labels.GetCount() - 1];
+    for (int32_t k = 1; i + 1 < count && k < table[i].parts; ++k)
+    {
+      const double t = double(k) / table[i].parts;
+      const double f = (1.0 - t) * table[i].hz + t * table[i + 1].hz;
+      label->minorPositions.push_back((std::log10(f) - minimum) / width);
+    }
+  }
+}
+
+void RAxisRendererIntegers::Build(int32_t minimum, int32_t maximum, int32_t step, bool percent)
+{
+  if (maximum == minimum || step < 1)
+    return;
+  for (int64_t v = minimum; v <= maximum; v += step)
+  {
+    RString text = RString::FromInteger(int32_t(v));
+    if (percent)
+      text = text + RString("%");
+    AddTextLabel(double(v - minimum) / double(maximum - minimum), text);
+  }
+}
+
+RStaticAxis::RStaticAxis(RControl* parent, const RString& name, RAxisRendererList* renderer)
+    : RControl(parent, name), renderer(renderer)
+{
+  controlType = ControlTypeStatic;
+  SetFont(StdFontSmall);
+  minClientWidth = minClientHeight = 12;
+}
+
+void RStaticAxis::Paint(RDrawer& drawer)
+{
+  if (!renderer)
+    return;
+  const RRectangle r = clientRect;
+  const bool horizontal = r.x2 - r.x1 > r.y2 - r.y1;
+  renderer->Draw(drawer, r, horizontal ? RAxisRendererList::Horizontal : RAxisRendererList::Vertical, options);
+}

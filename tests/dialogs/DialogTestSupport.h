@@ -1,0 +1,130 @@
+#pragma once
+// Dialog suites: a shown owner window with a font, and a script of user actions that runs
+// inside the modal loops the dialogs start, each step on the newest dialog shown.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/RControlsTestSupport.h"
+#include "platform/win32/RWin32.h"
+
+// The first descendant of the control with the name, or null.
+inline RControl* FindNamed(RControl* control, const char* name)
+{
+  if (!control)
+    return nullptr;
+  if (control->GetName() == RString::FromText(name))
+    return control;
+  for (int32_t i = 0; i < control->GetChildCount(); ++i)
+    if (RControl* found = FindNamed(control->GetChild(i), name))
+      return found;
+  return nullptr;
+}
+
+inline std::string Utf8(const RString& text)
+{
+  const RSharedBuffer bytes = text.ToUTF8(false);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+}
+
+inline HWND HandleOf(RControl* top)
+{
+  const RMSWindowsWindowDescriptor* d = RWindowSystemMSWindows::GetDescriptor(top);
+  return d ? d->hwnd : nullptr;
+}
+
+class RDialogScript : public REventTarget
+{
+public:
+  using Step = std::function<void(RControl* dialog)>;
+
+  // Steps run one by one, each once a dialog other than the ones before is shown (null
+  // when none shows up).
+  void Start(RControl* poster, std::vector<Step> script)
+  {
+    steps = std::move(script);
+    next = 0;
+    acted.clear();
+    owner = poster;
+    owner->OnNotify.RemoveHandlersOf(this);
+    owner->OnNotify.AddHandler(this, &RDialogScript::OnNotify);
+    owner->PostNotify();
+  }
+  bool Done() const { return next == steps.size(); }
+  // The newest shown top-level window that no earlier step acted on.
+  RControl* NewestDialog() const
+  {
+    RWindows* windows = RWindows::Get();
+    for (int32_t i = windows->windowList.GetCount() - 1; i >= 0; --i)
+    {
+      RControl* top = windows->windowList[i];
+      if (top == owner || !IsWindowVisible(HandleOf(top)))
+        continue;
+      bool seen = false;
+      for (RControl* a : acted)
+        seen = seen || a == top;
+      return seen ? nullptr : top;
+    }
+    return nullptr;
+  }
+  // Clicks the named control of the dialog at its centre.
+  static void ClickNamed(RControl* dialog, const char* name)
+  {
+    RControl* target = FindNamed(dialog, name);
+    ASSERT_NE(target, nullptr) << name;
+    RWin32TestDriver::AdvanceClock(600);
+    RECT r{};
+    GetWindowRect(HandleOf(dialog), &r);
+    const int32_t sx = r.left + target->windowX + target->width / 2;
+    const int32_t sy = r.top + target->windowY + target->height / 2;
+    RWin32TestDriver::Click(RWin32TestDriver::Left, sx, sy);
+    dialog->ProcessPendingMessages();
+  }
+  static void PressKey(RControl* dialog, int32_t vk)
+  {
+    RWin32TestDriver::KeyDown(vk);
+    RWin32TestDriver::KeyUp(vk);
+    dialog->ProcessPendingMessages();
+  }
+
+  std::vector<RControl*> acted;
+  int32_t tries = 0;
+
+private:
+  int32_t OnNotify(ROnNotifyParams*)
+  {
+    if (next >= steps.size())
+      return 0;
+    // Posted again first: a step may start a modal loop in which the next step runs.
+    RControl* dialog = NewestDialog();
+    if (!dialog && ++tries <= 5000)
+    {
+      owner->PostNotify();
+      return 0;
+    }
+    tries = 0;
+    acted.push_back(dialog);
+    const size_t index = next++;
+    if (next < steps.size())
+      owner->PostNotify();
+    steps[index](dialog);
+    return 0;
+  }
+
+  std::vector<Step> steps;
+  size_t next = 0;
+  RControl* owner = nullptr;
+};
+
+class RDialogTest : public RControlsTest
+{
+protected:
+  void SetUp() override
+  {
+    RControlsTest::SetUp();
+    RWin32TestDriver::SetVirtualClock(1000);
+    Show();
+  }
+  RDialogScript script;
+};
