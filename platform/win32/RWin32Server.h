@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win32/RWin32Presenter.h"
@@ -235,7 +236,8 @@ public:
   std::deque<int32_t> messageBoxAnswers;
   std::vector<RWin32TestDriver::MessageBoxRecord> messageBoxes;
 
-  std::map<uintptr_t, std::unique_ptr<RWin32ServerGdiObject>> objects;
+  // Hashed: every drawing call looks its objects up.
+  std::unordered_map<uintptr_t, std::unique_ptr<RWin32ServerGdiObject>> objects;
   using DcMap = std::map<uintptr_t, std::unique_ptr<RWin32ServerDc>>;
   DcMap dcs;
   // Entries of deleted memory DCs, kept with their storage for the next DC.
