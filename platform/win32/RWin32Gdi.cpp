@@ -504,6 +504,12 @@ BOOL DeleteObject(HGDIOBJ object) {
   }
   if (it->second->stock) return TRUE;
   if (it->second->kind == Kind::Bitmap && it->second->selectedInto && s.FindDc(it->second->selectedInto)) return FALSE;
+  constexpr size_t spares = 16;
+  if (it->second->kind == Kind::Region && s.spareRegions.size() < spares) {
+    if (s.spareRegions.capacity() < spares) s.spareRegions.reserve(spares);
+    s.spareRegions.push_back(s.objects.extract(it));
+    return TRUE;
+  }
   s.objects.erase(it);
   return TRUE;
 }
@@ -736,6 +742,20 @@ HRGN AddRegion(RWin32ServerRegion region) {
 }  // namespace
 
 HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  {
+    auto& s = RWin32Server::Get();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.spareRegions.empty()) {
+      // A deleted region's entry, its storage reused.
+      RWin32Server::ObjectMap::node_type node = std::move(s.spareRegions.back());
+      s.spareRegions.pop_back();
+      node.mapped()->region.SetRect(left, top, right, bottom);
+      const uintptr_t key = s.NewHandle();
+      node.key() = key;
+      s.objects.insert(std::move(node));
+      return AsHandle<HRGN>(key);
+    }
+  }
   return AddRegion(RWin32ServerRegion::FromRect(left, top, right, bottom));
 }
 

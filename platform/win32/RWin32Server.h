@@ -237,7 +237,10 @@ public:
   std::vector<RWin32TestDriver::MessageBoxRecord> messageBoxes;
 
   // Hashed: every drawing call looks its objects up.
-  std::unordered_map<uintptr_t, std::unique_ptr<RWin32ServerGdiObject>> objects;
+  using ObjectMap = std::unordered_map<uintptr_t, std::unique_ptr<RWin32ServerGdiObject>>;
+  ObjectMap objects;
+  // Entries of deleted regions, kept with their storage for the next rectangle region.
+  std::vector<ObjectMap::node_type> spareRegions;
   using DcMap = std::map<uintptr_t, std::unique_ptr<RWin32ServerDc>>;
   DcMap dcs;
   // Entries of deleted memory DCs, kept with their storage for the next DC.
