@@ -8,7 +8,9 @@
 #include "foundation/RException.h"
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RTranslate.h"
+#include "graphics/bitmap/RBitmap.h"
 #include "graphics/drawer/RDrawer.h"
+#include "values/RContentData.h"
 #include "graphs/editors/RColorEditorField.h"
 #include "io/RXmlClipboard.h"
 #include "io/RXmlItem.h"
@@ -271,6 +273,19 @@ bool RColorEditor::LoadPreset(RXmlItem& item)
 void RColorEditor::StorePreset(RXmlItem& item)
 {
   item.SetAttribute(PresetKey, ColorToHexText(GetColor()));
+}
+
+bool RColorEditor::CreatePresetIcon(RXmlItem& item, RSharedContentData& content)
+{
+  const RColor colour = HexTextToColor(item.GetAttribute(PresetKey, RString()));
+  RStyle* effective = GetStyle();
+  auto* swatch = new RBitmap(effective ? effective->ScaleX(48) : 48, effective ? effective->ScaleY(24) : 24);
+  swatch->Fill(colour);
+  RContentData& data = content.Edit();
+  data.SetImage(swatch);
+  // Deletes the swatch made before.
+  data.SetAttachment(swatch, true);
+  return true;
 }
 
 void RColorEditor::LoadFromXml(RXmlItem& item)

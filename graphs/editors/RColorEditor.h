@@ -5,6 +5,7 @@
 #include "controls/button/RCheckBox.h"
 #include "foundation/RList.h"
 #include "graphics/RColor.h"
+#include "values/RSharedContentData.h"
 #include "values/RValue.h"
 #include "values/RValueNumber.h"
 #include "windowing/control/RPanel.h"
@@ -41,6 +42,8 @@ public:
   // The preset manager's hooks: a preset item keeps the colour as "value".
   bool LoadPreset(RXmlItem& item);
   void StorePreset(RXmlItem& item);
+  // A 48 x 24 swatch of the preset's colour becomes the content's icon, owned by it.
+  bool CreatePresetIcon(RXmlItem& item, RSharedContentData& content);
 
   // The clipboard commands of the caption buttons; a failed paste leaves the colour.
   void CopyToClipboard();

@@ -7,7 +7,9 @@
 #include "dialogs/DialogTestSupport.h"
 #include "graphs/editors/RColorEditor.h"
 #include "graphs/editors/RColorEditorField.h"
+#include "graphics/bitmap/RBitmap.h"
 #include "io/RMemoryStream.h"
+#include "values/RContentData.h"
 #include "io/RXmlClipboard.h"
 #include "io/RXmlItem.h"
 #include "windowing/win32/RClipboard.h"
@@ -215,6 +217,23 @@ TEST_F(RColorEditors, XmlStateAndPresetsKeepTheColour)
   RXmlItem noValue;
   editor->LoadPreset(noValue);
   EXPECT_EQ(editor->GetColor(), HexTextToColor(RString()));
+  // The preset icon is a swatch of the stored colour, replaced when made again.
+  RSharedContentData icon(RString("preset"), 24);
+  const RSharedContentData shared = icon;
+  for (const char* text : {"00FF0080", ""})
+  {
+    RXmlItem item;
+    if (*text)
+      item.SetAttribute(RString("value"), RString::FromText(text));
+    EXPECT_TRUE(editor->CreatePresetIcon(item, icon));
+    auto* swatch = reinterpret_cast<RBitmap*>(icon->iconValue);
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->GetWidth(), 48);
+    EXPECT_EQ(swatch->GetHeight(), 24);
+    EXPECT_EQ(swatch->PixelAt(47, 23), HexTextToColor(RString::FromText(text))) << text;
+  }
+  EXPECT_FALSE(icon.SharesBlockWith(shared));
+  EXPECT_EQ(shared->iconValue, 0u);
   // Saved state is read back only with "savesubcontrolstate".
   editor->SetColor(RBinding<RColor>(RColor(10, 20, 30, 40)), true);
   RXmlItem state;
