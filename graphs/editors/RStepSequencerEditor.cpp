@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include "controls/button/RButton.h"
+#include "graphics/bitmap/RBitmap.h"
+#include "graphics/drawer/RDrawerToRBitmap.h"
+#include "windowing/control/RCaptionButton.h"
+#include "windowing/control/RPanel.h"
+#include "windowing/layout/RLayoutGrid.h"
 #include "controls/button/RStatic.h"
 #include "controls/value/RTracker.h"
 #include "dsp/generator/RSignalGenerator.h"
@@ -75,8 +80,119 @@ RStepSequencerEditor::RStepSequencerEditor(const RString& name, const RString& c
     randomShapes->OnButtonClick.AddHandler(this, &RStepSequencerEditor::OnRandomShapes);
     commands->AddControl(randomShapes);
   }
+  if (graph.generator)
+  {
+    auto* base = new RCaptionButton(RString("StepBaseLowest"), RSharedContentData(Translate(RString("Base on 0%")), 0),
+                                    true, RBinding<uint8_t>::Bind(&graph.generator->StepBaseLowest));
+    base->OnItem.AddHandler(this, &RStepSequencerEditor::OnBaseLowest);
+    AddCaptionButton(base);
+    BuildShapeIcons();
+    AddShapeButtons();
+  }
   BuildStepLabels();
   ApplyBase();
+}
+
+void RStepSequencerEditor::BuildShapeIcons()
+{
+  RStyle* effective = GetStyle();
+  RColor line = effective ? effective->GetStdColor(1, this, GetDrawState()) : RColor(255, 255, 255);
+  RColor fill(uint8_t(255 - line.red), uint8_t(255 - line.green), uint8_t(255 - line.blue), line.alpha);
+  line.alpha = 255;
+  for (int32_t shape = 0; shape < RStepSequencerGraphBase::ShapeCount; ++shape)
+  {
+    auto icon = std::make_unique<RBitmap>(32, 32);
+    icon->Fill(RColor(line.red, line.green, line.blue, 0));
+    const float* table = SignalGeneratorStepTypeTable(shape);
+    RDrawerToRBitmap drawer(icon.get());
+    RPointList points;
+    for (int32_t j = 0; j < 32; ++j)
+    {
+      const double v = std::clamp(double(table[j * 32]), 0.0, 1.0);
+      const int32_t top = 31 - std::min(31, int32_t(std::floor(32 * v)));
+      drawer.FillRectangle(RRectangle{j, top, j, 31}, fill, ColorOpOverlay);
+      points.Add(RPoint(j, int32_t(31 - 32 * v)));
+    }
+    drawer.PolyLine(points, line, ColorOpOverlay);
+    shapeIcons[shape] = std::move(icon);
+  }
+}
+
+void RStepSequencerEditor::AddShapeButtons()
+{
+  auto* types = new RPanel(this, RString("Types"), false);
+  (new RLayoutLeft(this))->AddControl(types);
+  auto* first = new RLayoutTop(types);
+  auto* grid = new RLayoutGrid(types, 4, 0);
+  for (int32_t shape = 0; shape < RStepSequencerGraphBase::ShapeCount; ++shape)
+  {
+    auto* button = new RButton(types, Indexed("Type", shape), RSharedContentData(shapeIcons[shape].get(), 0));
+    button->SetSwitchable(true);
+    button->OnButtonClick.AddHandler(this, &RStepSequencerEditor::OnShapeClick);
+    (shape == 0 ? static_cast<RLayout*>(first) : grid)->AddControl(button);
+    shapeButtons[shape] = button;
+  }
+}
+
+int32_t RStepSequencerEditor::OnShapeClick(ROnClickParams* params)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  for (int32_t shape = 0; shape < RStepSequencerGraphBase::ShapeCount; ++shape)
+  {
+    RButton* button = shapeButtons[shape];
+    if (button != params->sender)
+      continue;
+    graph.selectedShape = button->IsSwitched() ? shape : -1;
+  }
+  // One shape at most is switched on.
+  for (int32_t shape = 0; shape < RStepSequencerGraphBase::ShapeCount; ++shape)
+    shapeButtons[shape]->SetSwitched(shape == graph.selectedShape);
+  Invalidate();
+  return 0;
+}
+
+int32_t RStepSequencerEditor::OnBaseLowest(ROnItemParams<RCaptionButton*>*)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  ApplyBase();
+  Refresh();
+  return 0;
+}
+
+void RStepSequencerGraph::Paint(RGraphEditor& editor, RDrawer& drawer)
+{
+  if (!generator)
+  {
+    RBarGraph<RStepSequencerGraphBase>::Paint(editor, drawer);
+    return;
+  }
+  const RRectangle& g = editor.graphArea;
+  const double xs = editor.visibleXEnd - editor.visibleXStart, ys = editor.visibleYEnd - editor.visibleYStart;
+  if (xs <= 0.0 || ys <= 0.0)
+    return;
+  rendered.resize(SignalTableSize);
+  generator->RenderSteps(rendered.data(), 1.0);
+  const double W = (g.x2 - g.x1 + 1) / xs, H = (g.y2 - g.y1 + 1) / ys;
+  auto row = [&](double fraction) {
+    return std::clamp(g.y2 - int32_t((fraction - editor.visibleYStart) * H), g.y1, g.y2);
+  };
+  RClipGuard clip(drawer, g, true);
+  const RColor c = GetColor(editor, drawer);
+  const RColor faint = WithAlpha(c, TranslucentAlpha(c.alpha, 100));
+  const int32_t baseRow = row(baseValue);
+  const int32_t start = int32_t(editor.visibleXStart * W);
+  for (int32_t x = g.x1; x <= g.x2; ++x)
+  {
+    const int64_t column = start + (x - g.x1);
+    const int64_t index = std::clamp<int64_t>(int64_t(column * SignalTableSize / W), 0, SignalTableSize - 1);
+    const double sample = std::clamp(double(rendered[size_t(index)]), -1.0, 1.0);
+    const int32_t y = row((sample + 1.0) / 2.0);
+    drawer.FillRectangle(RRectangle{x, std::min(y, baseRow), x, std::max(y, baseRow)}, faint, ColorOpAlphablend);
+    if (x == g.x1)
+      drawer.MoveTo(RPoint{x, y});
+    else
+      drawer.LineTo(RPoint{x, y}, c, ColorOpAlphablend);
+  }
 }
 
 RStepSequencerEditor::~RStepSequencerEditor()

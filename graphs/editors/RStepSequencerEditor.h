@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "dialogs/window/RDialogButtons.h"
 #include "graphs/RGraphKinds.h"
@@ -8,10 +9,22 @@
 #include "graphs/editors/RStepSequencerGraphBase.h"
 #include "values/RValueNumber.h"
 
+class RBitmap;
 class RButton;
+class RCaptionButton;
 class RGraphEditor;
 class RTracker;
 class RXmlItem;
+
+// The step bars; with a generator its rendered waveform instead.
+class RStepSequencerGraph : public RBarGraph<RStepSequencerGraphBase>
+{
+public:
+  void Paint(RGraphEditor& editor, RDrawer& drawer) override;
+
+private:
+  std::vector<float> rendered;
+};
 
 // A window that edits a step sequence in a graph editor: the left button sets a step at its
 // height, the right one resets it to the baseline. Edits are live in the caller's arrays;
@@ -37,10 +50,13 @@ public:
 
   RGraphEditor* GetGraphEditor() const { return graphEditor; }
   RTracker* GetCountTracker() const { return countTracker; }
+  // The button of a shape; none without a generator.
+  RButton* GetShapeButton(int32_t shape) const { return shapeButtons[shape]; }
+  const RBitmap* GetShapeIcon(int32_t shape) const { return shapeIcons[shape].get(); }
   const RDialogButtons& GetDialogButtons() const { return dialogButtons; }
   const RAxisRendererList& GetStepLabels() const { return stepLabels; }
 
-  using StepGraph = RBarGraph<RStepSequencerGraphBase>;
+  using StepGraph = RStepSequencerGraph;
   static constexpr int32_t ArrayCapacity = RStepSequencerGraphBase::ArrayCapacity;
   StepGraph graph;
 
@@ -50,6 +66,10 @@ private:
   int32_t OnCancel(ROnClickParams* params);
   int32_t OnRandomValues(ROnClickParams* params);
   int32_t OnRandomShapes(ROnClickParams* params);
+  int32_t OnShapeClick(ROnClickParams* params);
+  int32_t OnBaseLowest(ROnItemParams<RCaptionButton*>* params);
+  void BuildShapeIcons();
+  void AddShapeButtons();
   void BuildStepLabels();
   void ApplyBase();
   void Refresh();
@@ -64,4 +84,6 @@ private:
   RGraphEditor* graphEditor = nullptr;
   RTracker* countTracker = nullptr;
   RDialogButtons dialogButtons;
+  std::unique_ptr<RBitmap> shapeIcons[RStepSequencerGraphBase::ShapeCount];
+  RButton* shapeButtons[RStepSequencerGraphBase::ShapeCount] = {};
 };

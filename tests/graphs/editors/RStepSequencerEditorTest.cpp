@@ -5,6 +5,7 @@
 
 #include "controls/button/RButton.h"
 #include "controls/value/RTracker.h"
+#include "graphics/bitmap/RBitmap.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dsp/generator/RSignalGenerator.h"
@@ -23,10 +24,11 @@ protected:
     editor.reset();
     RDialogTest::TearDown();
   }
-  void Open(RSignalGenerator* generator = nullptr)
+  void Open(RSignalGenerator* generator = nullptr, int32_t* steps = nullptr, float* stepValues = nullptr)
   {
-    editor = std::make_unique<RStepSequencerEditor>(RString("EnvelopeStepSequencerEditor"),
-                                                    RString("Step sequencer"), &count, values, generator);
+    stepsShown = steps ? steps : &count;
+    editor = std::make_unique<RStepSequencerEditor>(RString("EnvelopeStepSequencerEditor"), RString("Step sequencer"),
+                                                    stepsShown, stepValues ? stepValues : values, generator);
     editor->OnNotify.AddHandler(&recorder, &REventRecorder::OnNotify);
     GrowToMinimalSize(editor.get());
     editor->ShowModeless(window.get());
@@ -46,7 +48,7 @@ protected:
   RPoint2D StepPoint(int32_t i, double v)
   {
     const RRectangle a = editor->GetGraphEditor()->graphArea;
-    const double w = double(a.x2 - a.x1 + 1) / count;
+    const double w = double(a.x2 - a.x1 + 1) / *stepsShown;
     const double h = a.y2 - a.y1 + 1;
     return At(a.x1 + int32_t((i + 0.5) * w), a.y2 - int32_t((v + 1.0) / 2.0 * h));
   }
@@ -66,6 +68,7 @@ protected:
   double Tolerance() const { return 4.0 / (editor->GetGraphEditor()->graphArea.y2 - editor->GetGraphEditor()->graphArea.y1); }
 
   int32_t count = 8;
+  int32_t* stepsShown = &count;
   float values[32] = {};
   std::unique_ptr<RStepSequencerEditor> editor;
 };
@@ -158,16 +161,53 @@ TEST_F(RStepSequencerEditors, RandomStepsStayInRangeBelowTheCount)
       EXPECT_EQ(generator.stepTypes[i], 0);
     }
   }
-  // With a shape selected, a click also gives the step that shape.
-  editor->graph.selectedShape = 9;
-  Drag(Driver::Left, {StepPoint(3, -0.5)});
-  EXPECT_EQ(generator.stepTypes[3], 9);
-  // Without one, clicks change only values.
-  editor->graph.selectedShape = -1;
-  const uint8_t shape = generator.stepTypes[2];
-  Drag(Driver::Left, {StepPoint(2, 0.5)});
-  EXPECT_EQ(generator.stepTypes[2], shape);
-  EXPECT_NEAR(values[2], 0.5, Tolerance());
+}
+
+TEST_F(RStepSequencerEditors, ShapeButtonsGiveClickedStepsTheirShape)
+{
+  RSignalGenerator generator;
+  std::fill(std::begin(generator.stepTypes), std::end(generator.stepTypes), uint8_t(0));
+  std::fill(std::begin(generator.stepValues), std::end(generator.stepValues), 0.5f);
+  generator.StepItemCount = 6;
+  generator.StepBaseLowest = 1;
+  Open(&generator, &generator.StepItemCount, generator.stepValues);
+  // Room for the whole shape grid.
+  editor->SetSize(560, 640);
+  editor->Redraw();
+  Pump();
+  ASSERT_NE(editor->GetShapeButton(9), nullptr);
+  struct Case
+  {
+    int32_t shapeButton;  // -1: none clicked
+    int32_t step;
+    double value;
+    int32_t expectedSelected;
+    uint8_t expectedShape;
+  };
+  const Case cases[] = {{9, 3, -0.5, 9, 9}, {-1, 4, 0.25, 9, 9}, {9, 1, 0.75, -1, 0}, {36, 0, 1.0, 36, 36}};
+  for (const Case& c : cases)
+  {
+    if (c.shapeButton >= 0)
+      RDialogScript::ClickNamed(editor.get(), ("Type" + std::to_string(c.shapeButton)).c_str());
+    Pump();
+    EXPECT_EQ(editor->graph.selectedShape, c.expectedSelected) << c.shapeButton;
+    Drag(Driver::Left, {StepPoint(c.step, c.value)});
+    EXPECT_EQ(generator.stepTypes[c.step], c.expectedShape) << c.step;
+    EXPECT_NEAR(generator.stepValues[c.step], c.value, Tolerance()) << c.step;
+    for (int32_t shape = 0; shape < 37; ++shape)
+      EXPECT_EQ(editor->GetShapeButton(shape)->IsSwitched(), shape == c.expectedSelected) << shape;
+  }
+  // Based on the lowest value, the right button resets a step to -1.
+  Drag(Driver::Right, {StepPoint(5, 0.5)});
+  EXPECT_EQ(generator.stepValues[5], -1.0f);
+  // A shape's icon: the column below its line is filled, above it is clear.
+  const RBitmap* rising = editor->GetShapeIcon(1);
+  ASSERT_NE(rising, nullptr);
+  EXPECT_EQ(rising->PixelAt(0, 0).alpha, 0);
+  EXPECT_NE(rising->PixelAt(16, 31).alpha, 0);
+  editor->Redraw();
+  Pump();
+  SaveWindowPicture(HandleOf(editor.get()), "graphs-stepsequencer-shapes.png");
 }
 
 TEST_F(RStepSequencerEditors, PresetsRoundTripAndHostileOnesAreHeld)
