@@ -1,0 +1,23 @@
+#pragma once
+
+class RControl;
+class RLayout;
+class RValue;
+class RXmlItem;
+
+// The element vocabulary of XML-built windows: layouts, controls and value descriptors.
+// Registration fills RXmlInterfaceRegistry once; RControl::LoadFromXml then builds each child
+// element through it. [GUI thread]
+class RXmlInterfaceLoader
+{
+public:
+  // Registers every layout and control element; later calls do nothing.
+  static void Fill();
+  // Builds the elements below item that name a layout or control, in document order, as
+  // children of parent; with a layout, each new control that is not the parent's client
+  // control becomes an item of it. Other elements are skipped: their parent reads them.
+  static void CreateChildren(RControl* parent, RXmlItem& item, RLayout* layout);
+  // The value a "value" or "maxvalue" element describes by its "type"; none for an unknown
+  // or missing type. The caller owns it.
+  static RValue* CreateValue(RXmlItem& item);
+};
