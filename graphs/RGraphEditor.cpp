@@ -98,9 +98,11 @@ void RGraphEditor::UpdateLayout()
   }
 }
 
+// Redraw lands here through the virtual: repaint and lay out again without recursing.
 void RGraphEditor::Invalidate()
 {
-  Redraw();
+  RControl::Invalidate();
+  FlagForLayout();
 }
 
 void RGraphEditor::AddGraph(RGraph* graph, bool takeRange)

@@ -351,7 +351,16 @@ bool HasScheme(const RString& address, const char* scheme)
   return RString::CompareNoCase(address, 0, prefix, 0, prefix.GetLength()) == 0;
 }
 
-// Percent-encoding of everything outside the unreserved characters.
+
+void DeleteEntry(const RString& path, void*, bool isFolder)
+{
+  if (isFolder)
+    RFile::RemoveDirectory(path);
+  else
+    RFile::Delete(path);
+}
+}  // namespace
+
 RString EncodeQueryText(const RString& text)
 {
   const RSharedBuffer bytes = text.ToUTF8(false);
@@ -371,15 +380,6 @@ RString EncodeQueryText(const RString& text)
   }
   return RString::FromText(out.c_str());
 }
-
-void DeleteEntry(const RString& path, void*, bool isFolder)
-{
-  if (isFolder)
-    RFile::RemoveDirectory(path);
-  else
-    RFile::Delete(path);
-}
-}  // namespace
 
 // ---- path text ----
 

@@ -21,6 +21,8 @@ RString RemoveExtension(const RString& path);  // the file name without extensio
 RString AddExtension(const RString& name, const RString& extension);
 RString SetExtension(const RString& path, const RString& extension);
 RString ResolveRelativePath(const RString& file, const RString& relative);
+// UTF-8 with everything outside the unreserved characters (A-Z a-z 0-9 - . _ ~) as %XX.
+RString EncodeQueryText(const RString& text);
 RString GetRelativePath(const RString& path, const RString& base);
 
 bool FileExists(const RString& path);

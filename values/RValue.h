@@ -51,6 +51,30 @@ struct RBinding
       target = holder.target;
     defined = holder.defined;
   }
+  // A selection passed by value: an outside variable is bound, an own value with its flag is
+  // written into the variable in use, neither goes back to the own value. True on a change.
+  bool Select(const RBinding& selection)
+  {
+    if (!selection.IsOwn())
+    {
+      if (selection.target == target)
+        return false;
+      target = selection.target;
+    }
+    else if (selection.defined)
+    {
+      if (*target == selection.value)
+        return false;
+      *target = selection.value;
+    }
+    else
+    {
+      if (IsOwn())
+        return false;
+      target = &value;
+    }
+    return true;
+  }
 
   T value;
   T* target;

@@ -1,5 +1,7 @@
 #include "controls/edit/RComboEdit.h"
 
+#include <algorithm>
+
 #include "controls/button/RButton.h"
 #include "controls/value/RControlValue.h"
 #include "foundation/RSynchronizationObjectGuard.h"
@@ -11,36 +13,65 @@ namespace
 constexpr int32_t KeyUp = 38, KeyDown = 40;
 }
 
-RComboEdit::DropDownPresenter RComboEdit::dropDownPresenter = nullptr;
+RComboEdit::MenuItem::MenuItem(const RString& value) : RMenuItem(RSharedContentData(value, 24), 0), text(value)
+{
+}
 
 RComboEdit::RComboEdit(RControl* parent, const RString& name, const RString& initialText)
-    : REdit(parent, name, initialText, true)
+    : REdit(parent, name, initialText, true), menu(std::make_unique<DropDownMenu>(nullptr, RString()))
 {
+  menu->OnClose.AddHandler(this, &RComboEdit::OnMenuClosed);
   auto* right = new RLayoutRight(this);
   menuButton = new RButton(this, "Menu", RSharedContentData(StdIconDown, 0));
   menuButton->useParentHelp = true;
   menuButton->tabStop = false;
   menuButton->OnButtonClick.AddHandler(this, &RComboEdit::OnButtonClick);
+  // As narrow as its icon lets it be, not the width of a dialog button.
+  menuButton->autoSize = false;
   right->AddControl(menuButton);
+}
+
+RComboEdit::~RComboEdit()
+{
+  menu.reset();
+}
+
+void RComboEdit::UpdateLayout()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  menuButton->width = std::max(menuButton->minWidth, 1);
+  REdit::UpdateLayout();
 }
 
 int32_t RComboEdit::SetItems(const std::vector<RString>& texts)
 {
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  items = texts;
-  return int32_t(items.size());
+  RSynchronizationObjectGuard guard(menu->TreeLock(), 1);
+  menu->Clear();
+  for (const RString& text : texts)
+    menu->AddItem(new MenuItem(text));
+  return menu->GetItemCount();
 }
 
 std::vector<RString> RComboEdit::GetItems()
 {
-  RSynchronizationObjectGuard guard(TreeLock(), 0);
-  return items;
+  RSynchronizationObjectGuard guard(menu->TreeLock(), 0);
+  std::vector<RString> texts;
+  for (int32_t i = 0; i < menu->GetItemCount(); ++i)
+    texts.push_back(menu->GetItem(i)->text);
+  return texts;
 }
 
 void RComboEdit::ShowDropDown()
 {
-  if (dropDownPresenter)
-    dropDownPresenter(this, GetItems());
+  menu->ShowModeless(this);
+}
+
+int32_t RComboEdit::OnMenuClosed(ROnNotifyParams*)
+{
+  MenuItem* chosen = menu->GetChosenId() >= 0 ? menu->GetChosen() : nullptr;
+  if (chosen)
+    SetText(chosen->text);
+  return 0;
 }
 
 int32_t RComboEdit::OnButtonClick(ROnClickParams*)
@@ -52,9 +83,9 @@ int32_t RComboEdit::OnButtonClick(ROnClickParams*)
 void RComboEdit::OnMenuItemChosen(int32_t index)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (index < 0 || index >= int32_t(items.size()))
+  if (index < 0 || index >= menu->GetItemCount())
     return;
-  SetText(items[size_t(index)]);
+  SetText(menu->GetItem(index)->text);
 }
 
 void RComboEdit::LoadFromXml(RXmlItem& item)

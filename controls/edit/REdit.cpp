@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/button/RButton.h"
+#include "controls/menu/RMenu.h"
 #include "controls/scroll/RScrollBar.h"
 #include "controls/value/RControlValue.h"
 #include "foundation/RSynchronizationObjectGuard.h"
@@ -36,7 +37,6 @@ void DrawKeyIcon(RAlphaMask& mask)
 }
 }  // namespace
 
-REdit::ContextMenuPresenter REdit::contextMenuPresenter = nullptr;
 REdit::ErrorPresenter REdit::errorPresenter = nullptr;
 
 REdit::REdit(RControl* parent, const RString& name, const RString& initialText, bool withKeyButton)
@@ -74,6 +74,7 @@ REdit::REdit(RControl* parent, const RString& name, const RString& initialText, 
 REdit::~REdit()
 {
   delete keyboardWindow;
+  delete contextMenu;
   OnEnter.CancelPending();
 }
 
@@ -85,6 +86,7 @@ RMultiLineEdit::RMultiLineEdit(RControl* parent, const RString& name, const RStr
   layoutRatioX = 100;
   layoutRatioY = 100;
   UpdateLines();
+  UpdateScrollBars();
 }
 
 // Reading.
@@ -363,6 +365,7 @@ void REdit::SetOption(Option option, bool on)
   if (option == OptionMultiLine || option == OptionWrapLines)
   {
     UpdateLines();
+    UpdateScrollBars();
     Redraw();
   }
   else

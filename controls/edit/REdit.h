@@ -10,6 +10,7 @@
 #include "windowing/control/RControl.h"
 
 class RButton;
+class RMenu;
 class RFont;
 class RScrollBar;
 class RWindow;
@@ -49,10 +50,6 @@ public:
     int32_t id;
     bool enabled;
   };
-  // Shows the context menu for the edit; the menu reports the chosen identifier (-1: none)
-  // to OnContextMenuClosed. Set by the menu layer; without it no menu opens.
-  using ContextMenuPresenter = void (*)(REdit* edit, const std::vector<ContextMenuItem>& items);
-  static ContextMenuPresenter contextMenuPresenter;
   // Shows a clipboard failure with the edit as owner; without it a plain message box.
   using ErrorPresenter = void (*)(REdit* edit, const RString& message);
   static ErrorPresenter errorPresenter;
@@ -128,7 +125,11 @@ public:
   void Paste();
   // The items of the context menu as they may be used now.
   std::vector<ContextMenuItem> GetContextMenuItems();
+  // A new popup menu of the items replaces the previous one; its choice runs at its close.
   void ShowContextMenu();
+  RMenu* GetContextMenu() const { return contextMenu; }
+  int32_t OnContextMenuClose(ROnNotifyParams* params);
+  // Runs the command of the identifier (-1: none) when it may be used now.
   void OnContextMenuClosed(int32_t id);
   // Text, font, caret, selection, limits, mask, hint, flags and minimal client size.
   static void CopySettings(REdit* source, REdit* destination);
@@ -182,6 +183,7 @@ protected:
   RButton* keyButton = nullptr;
   uint8_t options = OptionWrapLines | OptionClipboard;
   bool selecting = false;
+  RMenu* contextMenu = nullptr;
   RWindow* keyboardWindow = nullptr;
   REdit* keyboardEdit = nullptr;
 };

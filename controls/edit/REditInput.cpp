@@ -6,6 +6,7 @@
 #include "controls/button/RButton.h"
 #include "controls/edit/REdit.h"
 #include "controls/edit/RKeyboardControl.h"
+#include "controls/menu/RMenu.h"
 #include "controls/scroll/RScrollBar.h"
 #include "foundation/RChar.h"
 #include "foundation/RException.h"
@@ -399,8 +400,25 @@ std::vector<REdit::ContextMenuItem> REdit::GetContextMenuItems()
 
 void REdit::ShowContextMenu()
 {
-  if (contextMenuPresenter)
-    contextMenuPresenter(this, GetContextMenuItems());
+  const std::vector<ContextMenuItem> items = GetContextMenuItems();
+  delete contextMenu;
+  contextMenu = new RMenu(nullptr, "EditContextMenu");
+  for (const ContextMenuItem& item : items)
+  {
+    auto* entry = new RMenuItem(RSharedContentData(item.title, item.icon, 1), item.id);
+    if (!item.enabled)
+      entry->state &= uint8_t(~RListBoxItemBase::Enabled);
+    contextMenu->RListBoxT::AddItem(entry);
+  }
+  contextMenu->OnClose.AddHandler(this, &REdit::OnContextMenuClose);
+  contextMenu->ShowModeless(this);
+}
+
+int32_t REdit::OnContextMenuClose(ROnNotifyParams*)
+{
+  if (contextMenu)
+    OnContextMenuClosed(contextMenu->GetChosenId());
+  return 0;
 }
 
 void REdit::OnContextMenuClosed(int32_t id)
@@ -524,6 +542,7 @@ void REdit::ShowKeyboard()
   auto* shell = new RWindow(this, "Keyboard", "Keyboard", false);
   shell->closeOnDeactivate = true;
   shell->moveToScreenCenter = false;
+  shell->SetCaptionType(CaptionNone);
   auto* keyboard = new RKeyboardControl(shell, "Keyboard", filter, (options & OptionMultiLine) != 0);
   shell->SetClientControl(keyboard);
   auto* edit = new REdit(keyboard, "Edit", text, false);

@@ -77,7 +77,7 @@ RKeyboardControl::RKeyboardControl(RControl* parent, const RString& name, const 
     };
     addBox("AutoCapsLock", " Auto Caps ", RBinding<int8_t>::Bind(reinterpret_cast<int8_t*>(&autoCaps)));
     addBox("CapsLock", " Caps Lock ", RBinding<int8_t>::Bind(reinterpret_cast<int8_t*>(&capsLock)));
-    addBox("NoCapsLock", " Disabled ", RBinding<int8_t>::Bind(reinterpret_cast<int8_t*>(&noCaps)));
+    addBox("NoCapsLock", " Disabled ", RBinding<int8_t>(CheckBoxOff));
     RContainer* block = AddBlock(this, row, "Letters", 10);
     AddKeyRow(block, "QWERTYUIOP", filter, 0, 0);
     AddKeyRow(block, "ASDFGHJKL", filter, 10, 10);

@@ -40,9 +40,9 @@ public:
   // The key that sends the code, or null.
   Key* FindKey(int32_t code) const;
 
+  // Bound to the "AutoCapsLock" and "CapsLock" boxes; "NoCapsLock" holds its own state.
   uint8_t autoCaps = 1;
   uint8_t capsLock = 0;
-  uint8_t noCaps = 0;
   RCheckBoxGroup capsGroup;
   RLayout* topLayout = nullptr;
   RLayout* bottomLayout = nullptr;

@@ -3,6 +3,22 @@
 #include <algorithm>
 #include <vector>
 
+void RListBoxItem::LoadFromXml(RXmlItem& item)
+{
+  content.LoadFromXml(item);
+  int32_t number = 0;
+  if (RListBoxSupport::ReadInteger(item, "check", number))
+    SetCheck(number & CheckMask);
+  const struct
+  {
+    const char* name;
+    uint8_t bit;
+  } bits[] = {{"hascheckbox", HasCheckBox}, {"enabled", Enabled}, {"selected", Selected}};
+  for (const auto& b : bits)
+    if (RListBoxSupport::ReadInteger(item, b.name, number))
+      state = number != 0 ? uint8_t(state | b.bit) : uint8_t(state & ~b.bit);
+}
+
 void RListBox::LoadFromXml(RXmlItem& item)
 {
   RListBoxT::LoadFromXml(item);
@@ -11,10 +27,17 @@ void RListBox::LoadFromXml(RXmlItem& item)
     RXmlItem* child = item.GetSubItem(i);
     if (RString::CompareNoCase(child->GetName(), RString("item")) != 0)
       continue;
-    RSharedContentData content;
-    content.LoadFromXml(*child);
-    AddItem(new RListBoxItem(content));
+    // A single-line text aligned left and centred, unless the element says otherwise.
+    RSharedContentData content(RString(), 16);
+    content.Edit().alignment = AlignLeftCenter;
+    auto* entry = new RListBoxItem(content);
+    entry->LoadFromXml(*child);
+    AddItem(entry);
   }
+  // The current index names one of the items just read.
+  int32_t number = 0;
+  if (RListBoxSupport::ReadInteger(item, "selected", number))
+    SetSelected(number, false);
 }
 
 void RFileListBox::SortItems()

@@ -12,6 +12,9 @@ class RListBoxItem : public RListBoxItemBase
 {
 public:
   explicit RListBoxItem(const RSharedContentData& content) : content(content) {}
+  // The content's keys, then "check" (its low two bits), "hascheckbox", "enabled" and
+  // "selected" (the mark), each number non-zero for set; absent attributes leave their bits.
+  void LoadFromXml(RXmlItem& item);
 
   RSharedContentData GetContent() const { return content; }
   RString GetId() const { return content.GetText(); }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controls/list/RListBoxItemBase.h"
-#include "controls/list/RMeasuringDrawer.h"
+#include "windowing/control/RMeasuringDrawer.h"
 #include "controls/scroll/RScrollBar.h"
 #include "foundation/RList.h"
 #include "foundation/RSynchronizationObjectGuard.h"
@@ -48,6 +48,9 @@ public:
   static constexpr uint8_t ComputeColumnCount = 0x20;
   static constexpr uint8_t EnabledOnly = 0x40;
   static constexpr uint8_t UnscaledHeight = 0x80;
+  // Column counts are kept within 1 to this, so that cell arithmetic stays in range.
+  static constexpr int32_t MaximumColumns = 65536;
+  static constexpr int32_t MaximumColumnWidth = 1 << 24;
 
   RListBoxT(RControl* parent, const RString& name) : RControl(parent, name)
   {
@@ -255,7 +258,7 @@ public:
     {
       a = c * (index / c);
       if (int64_t(a) + v > int64_t(count) + c)
-        a = c * ((c - v + count) / c);
+        a = int32_t(c * ((int64_t(c) - v + count) / c));
     }
     else if (int64_t(a) + v > count)
       a = count - v;
@@ -317,9 +320,12 @@ public:
     {
       const int32_t h = GetFixedItemHeight();
       fullRows = std::max(0, clientHeight / h);
-      fullyVisibleCount = fullRows * columnCount;
-      visibleCount = fullyVisibleCount + (clientHeight % h != 0 ? columnCount : 0);
-      maximum = columnCount == 1 ? count - 1 : columnCount * ((columnCount + count - 1) / columnCount);
+      const int64_t columns = columnCount;
+      const int64_t fully = std::min<int64_t>(int64_t(fullRows) * columns, INT32_MAX / 2);
+      fullyVisibleCount = int32_t(fully);
+      visibleCount = int32_t(fully + (clientHeight % h != 0 ? columns : 0));
+      maximum = int32_t(std::min<int64_t>(columns == 1 ? count - 1 : columns * ((columns + count - 1) / columns),
+                                          INT32_MAX / 2));
     }
     else
     {
@@ -479,11 +485,11 @@ public:
     if (shown)
       Invalidate();
   }
-  void SetColumnWidth(int32_t pixels) { columnWidth = std::max(pixels, 1); }
+  void SetColumnWidth(int32_t pixels) { columnWidth = std::clamp(pixels, 1, MaximumColumnWidth); }
   void SetColumnCount(int32_t count)
   {
     RSynchronizationObjectGuard guard(TreeLock(), 1);
-    count = std::max(count, 1);
+    count = std::clamp(count, 1, MaximumColumns);
     if (count == columnCount)
       return;
     columnCount = count;
@@ -548,9 +554,9 @@ public:
       heightCache.clear();
     }
     if (RListBoxSupport::ReadInteger(item, "columncount", number))
-      columnCount = std::max(number, 1);
+      columnCount = std::clamp(number, 1, MaximumColumns);
     if (RListBoxSupport::ReadInteger(item, "columnwidth", number))
-      columnWidth = std::max(number, 1);
+      columnWidth = std::clamp(number, 1, MaximumColumnWidth);
     if (RListBoxSupport::ReadInteger(item, "computecolumncount", number))
       SetComputeColumnCount(number != 0);
     if (RListBoxSupport::ReadInteger(item, "minvisiblerows", number))
@@ -585,7 +591,7 @@ public:
       current = std::max(std::min(current, count - 1), 0);
       const int32_t clientWidth = clientRect.x2 - clientRect.x1 + 1;
       if (HasFlag(ComputeColumnCount))
-        columnCount = std::max(clientWidth / std::max(columnWidth, 1), 1);
+        columnCount = std::clamp(clientWidth / std::max(columnWidth, 1), 1, MaximumColumns);
       else
         columnWidth = std::max(clientWidth / std::max(columnCount, 1), 1);
       UpdateScrollBar();
@@ -771,7 +777,11 @@ public:
       if (index < 0)
         continue;
       if (HasFlag(ItemChecks) && ((*items)[index]->state & RListBoxItemBase::HasCheckBox))
-        SetItemCheck(index, int32_t(RString::ToInteger(child->GetAttribute(RString("check"), RString("0")))), true);
+      {
+        // A stored check outside 0 to 2 is clamped, never wrapped into another state.
+        const int64_t check = RString::ToInteger(child->GetAttribute(RString("check"), RString("0")));
+        SetItemCheck(index, int32_t(std::clamp<int64_t>(check, 0, 2)), true);
+      }
       SetItemSelected(index, RString::ToInteger(child->GetAttribute(RString("selected"), RString("0"))) != 0, true);
     }
   }

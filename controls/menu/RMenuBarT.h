@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "controls/list/RMeasuringDrawer.h"
+#include "windowing/control/RMeasuringDrawer.h"
 #include "controls/menu/RMenuItem.h"
 #include "foundation/RList.h"
 #include "foundation/RSynchronizationObjectGuard.h"

@@ -50,24 +50,8 @@ void RSelector::AddChoice(const RSharedContentData& content)
 
 void RSelector::SetSelected(RBinding<int32_t> selection, bool notify)
 {
-  if (!selection.IsOwn())
-  {
-    if (selection.target == selected.target)
-      return;
-    selected.target = selection.target;
-  }
-  else if (selection.defined)
-  {
-    if (*selected.target == selection.value)
-      return;
-    *selected.target = selection.value;
-  }
-  else
-  {
-    if (selected.IsOwn())
-      return;
-    selected.target = &selected.value;
-  }
+  if (!selected.Select(selection))
+    return;
   const int32_t last = std::max(int32_t(choices.size()) - 1, 0);
   *selected.target = std::clamp(*selected.target, 0, last);
   if (value)

@@ -4,10 +4,10 @@
 #include <climits>
 #include <cmath>
 
+#include "controls/RHelpText.h"
 #include "controls/button/RXmlNumbers.h"
 #include "foundation/RException.h"
 #include "foundation/RSynchronizationObjectGuard.h"
-#include "foundation/RTranslate.h"
 #include "graphics/drawer/RDrawer.h"
 #include "io/RXmlItem.h"
 
@@ -387,16 +387,10 @@ void RSplitter::StoreHelpInfo(RXmlItem& item)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 0);
   RControl::StoreHelpInfo(item);
-  item.SetAttribute(RString("controlname"), Translate(RString("Splitter")));
-  item.SetAttribute(RString("control"),
-                    Translate(RString("Splitter is typically used to subdivide an area between multiple editors. ")));
-  for (const char* line : {"<control>Drag a separator</control> to resize a row or column.",
+  RSetHelpTitle(item, "Splitter", "Splitter is typically used to subdivide an area between multiple editors. ");
+  for (const char* line :
+       {"<control>Drag a separator</control> to resize a row or column.",
                            "<control>Drag a crossing of two separators</control> to resize all affected rows and "
                            "columns."})
-  {
-    auto* child = new RXmlItem;
-    child->name = RString("controlitem");
-    child->value = Translate(RString(line));
-    item.AppendChild(child);
-  }
+    RAddHelpLine(item, line);
 }

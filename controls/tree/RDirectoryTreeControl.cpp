@@ -40,19 +40,9 @@ void RDirectoryTreeDynamic::LoadChildren()
       return a.isFolder;
     return RString::CompareNoCase(a.name, b.name) < 0;
   });
-  RDirectoryTreeDynamic* last = nullptr;
   for (const RDirectoryEntry& entry : entries)
-  {
-    auto* child = new RDirectoryTreeDynamic(entry.name, CombinePath(path, entry.name), entry.isFolder,
-                                            entry.isLink, files);
-    child->parent = this;
-    child->level = level + 1;
-    child->previous = last;
-    if (last)
-      last->next = child;
-    last = child;
-    children.Add(child);
-  }
+    RAttachTreeChild(this, new RDirectoryTreeDynamic(entry.name, CombinePath(path, entry.name), entry.isFolder,
+                                                      entry.isLink, files));
   hasEntries = children.GetCount() > 0 ? 1 : 0;
 }
 

@@ -8,14 +8,7 @@ RTreeControlItem::~RTreeControlItem()
 
 RTreeControlItem* RTreeControlItem::AddChild(RTreeControlItem* child)
 {
-  child->parent = this;
-  child->level = level + 1;
-  child->next = nullptr;
-  child->previous = children.GetCount() > 0 ? children[children.GetCount() - 1] : nullptr;
-  if (child->previous)
-    child->previous->next = child;
-  children.Add(child);
-  return child;
+  return RAttachTreeChild(this, child);
 }
 
 void RTreeControlItem::DeleteChildren()
@@ -57,10 +50,11 @@ void RTreeControl::LoadItem(RTreeControlItem* item, RXmlItem& element)
   int32_t check = 0;
   if (ReadXmlInteger(element, "check", check))
     item->state = uint8_t((item->state & ~RTreeItemState::Check) | (check & RTreeItemState::Check));
+  // Any non-zero number sets the bit, zero clears it, an absent attribute leaves it.
   auto bit = [&](const char* name, uint8_t mask) {
-    bool on = false;
-    if (ReadXmlSwitch(element, name, on))
-      item->state = on ? uint8_t(item->state | mask) : uint8_t(item->state & ~mask);
+    int32_t number = 0;
+    if (ReadXmlInteger(element, name, number))
+      item->state = number != 0 ? uint8_t(item->state | mask) : uint8_t(item->state & ~mask);
   };
   bit("hascheckbox", RTreeItemState::HasCheckBox);
   bit("enabled", RTreeItemState::Enabled);

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "controls/RHelpText.h"
 #include "controls/button/RXmlNumbers.h"
 #include "controls/scroll/RScrollBar.h"
 #include "foundation/RSynchronizationObjectGuard.h"
-#include "foundation/RTranslate.h"
 #include "graphics/drawer/RDrawer.h"
 #include "io/RXmlItem.h"
 #include "windowing/control/RControl.h"
@@ -21,6 +21,21 @@ constexpr uint8_t Open = 0x10;
 constexpr uint8_t HasCheckBox = 0x20;
 constexpr uint8_t Initial = Enabled | Open | HasCheckBox;
 }  // namespace RTreeItemState
+
+// Links the child as the parent's last child, one level below it.
+template <class TItem>
+TItem* RAttachTreeChild(TItem* parent, TItem* child)
+{
+  child->parent = parent;
+  child->level = parent->level + 1;
+  child->next = nullptr;
+  const int32_t count = parent->children.GetCount();
+  child->previous = count > 0 ? parent->children[count - 1] : nullptr;
+  if (child->previous)
+    child->previous->next = child;
+  parent->children.Add(child);
+  return child;
+}
 
 // A hierarchy of items shown as rows, one per item, indented by depth, with tree lines, expand
 // boxes, optional check boxes, one selected item and a vertical scroll bar. The tree keeps no
@@ -649,7 +664,7 @@ public:
   {
     RSynchronizationObjectGuard guard(TreeLock(), 0);
     RControl::StoreHelpInfo(item);
-    item.SetAttribute("controlname", Translate("Tree-control"));
+    RSetHelpTitle(item, "Tree-control");
     for (const char* line :
          {"<control>Left mouse button</control> selects an item. If you click on a check-box, the item will be "
           "checked/unchecked.",
@@ -658,11 +673,7 @@ public:
           "<control>Enter</control> opens/closes selected item.",
           "<control>Space</control> checks or unchecks selected item.",
           "<control>Home</control> key selects the topmost item, <control>End</control> selects the last one."})
-    {
-      auto* child = NewElement("controlitem");
-      child->value = Translate(RString(line));
-      item.AppendChild(child);
-    }
+    RAddHelpLine(item, line);
   }
   bool StoreState(RXmlItem& item) override
   {

@@ -1,5 +1,7 @@
 #include "controls/value/RControlValue.h"
 
+#include "controls/RHelpText.h"
+
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "foundation/RTranslate.h"
@@ -476,16 +478,12 @@ bool RControlValue::ProcessValueKey(int32_t keyCode, bool second)
 
 void RControlValue::SetHelpTitle(RXmlItem& item, const char* name, const char* description)
 {
-  item.SetAttribute(RString("controlname"), Translate(RString(name)));
-  item.SetAttribute(RString("control"), Translate(RString(description)));
+  RSetHelpTitle(item, name, description);
 }
 
 void RControlValue::AddHelpLine(RXmlItem& item, const char* line)
 {
-  auto* child = new RXmlItem;
-  child->name = RString("controlitem");
-  child->value = Translate(RString(line));
-  item.AppendChild(child);
+  RAddHelpLine(item, line);
 }
 
 const char* const RControlValue::HelpClickDrag =

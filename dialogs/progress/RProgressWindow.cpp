@@ -66,13 +66,17 @@ RProgressWindow::RProgressWindow(const Settings& settings) : RWindow(RString())
     bars[i]->SetPosition(values[i]);
     bars[i]->layoutBorderX = 3;
     bars[i]->layoutBorderY = 3;
+    // Tall enough for the percentage the style writes on it.
+    bars[i]->minClientHeight = 20;
     column->AddControl(bars[i]);
   }
   SetBarCount(settings.barCount);
   cancellable = true;
   withStatistics = true;
   statisticsContainer->SetVisible(true);
-  startTime = NowSeconds();
+  startTicks = timeGetTime();
+  // The statistics lines exist before the first layout measures them.
+  UpdateStatistics();
 }
 
 RProgressWindow::~RProgressWindow()
@@ -80,9 +84,10 @@ RProgressWindow::~RProgressWindow()
   StopTimer();
 }
 
-int64_t RProgressWindow::NowSeconds()
+int64_t RProgressWindow::ElapsedSeconds() const
 {
-  return RDateTime::NowLocal().ToSeconds();
+  // The tick count, not the calendar time: the estimate survives clock changes.
+  return int64_t(uint32_t(timeGetTime() - startTicks) / 1000u);
 }
 
 void RProgressWindow::UpdateLayout()
@@ -123,7 +128,7 @@ void RProgressWindow::SetProgress(double value, int32_t index)
   RProgressBar* bar = bars[index];
   const double clamped = value < bar->GetMinimum() ? bar->GetMinimum() : value > bar->GetMaximum() ? bar->GetMaximum() : value;
   if (clamped == bar->GetMinimum() && withStatistics)
-    startTime = NowSeconds();
+    startTicks = timeGetTime();
   if (std::fabs(values[index] - clamped) < 1e-50)
     return;
   values[index] = clamped;
@@ -176,7 +181,7 @@ void RProgressWindow::UpdateStatistics()
     return;
   double fraction = bars[0]->GetRelativePosition();
   fraction = fraction < 0 ? 0 : fraction > 1 ? 1 : fraction;
-  const int64_t elapsed = NowSeconds() - startTime;
+  const int64_t elapsed = ElapsedSeconds();
   RString estimatedText, remainingText;
   if (fraction > 1e-8)
   {

@@ -65,10 +65,10 @@ public:
 
 private:
   static int32_t Index(int32_t index) { return index < 0 ? 0 : index >= MaxBars ? MaxBars - 1 : index; }
-  static int64_t NowSeconds();
+  int64_t ElapsedSeconds() const;
 
   int32_t barCount = 1;
-  int64_t startTime = 0;
+  uint32_t startTicks = 0;
   double values[MaxBars] = {};
   uint8_t ownCancelled = 0;
   uint8_t* cancelled = &ownCancelled;

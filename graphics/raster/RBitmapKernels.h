@@ -76,6 +76,21 @@ inline void BlendRowSSEFor(uint32_t* d, const uint32_t* s, int32_t n, uint8_t op
     op.Mix(reinterpret_cast<RColor*>(d)[i], reinterpret_cast<const RColor*>(s)[i]);
 }
 
+// (s x w + d x v) >> 8 on each channel of eight pixels, the weights given for the low and
+// high four pixels as 16-bit words.
+__attribute__((target("avx2"))) inline __m256i Mix8(__m256i sv, __m256i dv, __m256i wlo, __m256i whi, __m256i vlo,
+                                                    __m256i vhi)
+{
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i rlo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), wlo),
+                                                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), vlo)),
+                                        8);
+  const __m256i rhi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), whi),
+                                                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), vhi)),
+                                        8);
+  return _mm256_packus_epi16(rlo, rhi);
+}
+
 // The same eight pixels at a time where the processor has AVX2.
 template <bool FullOpacity>
 __attribute__((target("avx2"))) inline void BlendRowAVX2For(uint32_t* d, const uint32_t* s, int32_t n,
@@ -85,31 +100,11 @@ __attribute__((target("avx2"))) inline void BlendRowAVX2For(uint32_t* d, const u
   const __m256i c255 = _mm256_set1_epi16(255);
   const __m256i alphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
   const __m256i o = _mm256_set1_epi32(opacity);
-  const __m256i one = _mm256_set1_epi8(1);
   int32_t i = 0;
   for (; i + 8 <= n; i += 8)
   {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    if constexpr (FullOpacity)
-    {
-      // Weight 255 gives (s x 255) >> 8 = s - 1 for s > 0, weight 0 gives d - 1 likewise:
-      // eight opaque or eight clear source pixels need no multiplication.
-      const __m256i sa = _mm256_and_si256(sv, alphaMask);
-      const __m256i keep = _mm256_and_si256(alphaMask, dv);
-      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alphaMask)) == -1)
-      {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                            _mm256_or_si256(_mm256_andnot_si256(alphaMask, _mm256_subs_epu8(sv, one)), keep));
-        continue;
-      }
-      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1)
-      {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                            _mm256_or_si256(_mm256_andnot_si256(alphaMask, _mm256_subs_epu8(dv, one)), keep));
-        continue;
-      }
-    }
     __m256i a = _mm256_srli_epi32(sv, 24);
     if constexpr (!FullOpacity)
       a = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_add_epi32(a, _mm256_set1_epi32(1)), o), 8);
@@ -117,19 +112,45 @@ __attribute__((target("avx2"))) inline void BlendRowAVX2For(uint32_t* d, const u
     a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
     const __m256i alo = _mm256_unpacklo_epi8(a, zero);
     const __m256i ahi = _mm256_unpackhi_epi8(a, zero);
-    const __m256i rlo = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, zero), alo),
-                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(c255, alo))),
-      8);
-    const __m256i rhi = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, zero), ahi),
-                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(c255, ahi))),
-      8);
-    const __m256i packed = _mm256_packus_epi16(rlo, rhi);
+    const __m256i packed = Mix8(sv, dv, alo, ahi, _mm256_sub_epi16(c255, alo), _mm256_sub_epi16(c255, ahi));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
                         _mm256_or_si256(_mm256_andnot_si256(alphaMask, packed), _mm256_and_si256(alphaMask, dv)));
   }
   BlendRowSSEFor<FullOpacity>(d + i, s + i, n - i, opacity);
+}
+
+// Eight pixels at full opacity: (s x a + d x (255 - a)) >> 8 on the colours with the source
+// alpha a, and weight 0 against 256 on the alpha, which keeps the target's.
+__attribute__((target("avx2"))) inline __m256i BlendOpaque8(__m256i sv, __m256i dv)
+{
+  // The source alpha widened to the three colour words of each pixel, 0 on its alpha word.
+  const __m256i spreadLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, -1, -1, 7, -1, 7, -1, 7, -1, -1, -1, 3, -1, 3, -1, 3,
+                                            -1, -1, -1, 7, -1, 7, -1, 7, -1, -1, -1);
+  const __m256i spreadHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, -1, -1, 15, -1, 15, -1, 15, -1, -1, -1, 11, -1, 11,
+                                            -1, 11, -1, -1, -1, 15, -1, 15, -1, 15, -1, -1, -1);
+  const __m256i full = _mm256_setr_epi16(255, 255, 255, 256, 255, 255, 255, 256, 255, 255, 255, 256, 255, 255, 255, 256);
+  const __m256i alo = _mm256_shuffle_epi8(sv, spreadLo);
+  const __m256i ahi = _mm256_shuffle_epi8(sv, spreadHi);
+  return Mix8(sv, dv, alo, ahi, _mm256_sub_epi16(full, alo), _mm256_sub_epi16(full, ahi));
+}
+
+// A whole row at full opacity, the last up to seven pixels through masked loads and stores.
+__attribute__((target("avx2"))) inline void BlendRowOpaqueAVX2(uint32_t* d, const uint32_t* s, int32_t n)
+{
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8)
+  {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), BlendOpaque8(sv, dv));
+  }
+  if (i < n)
+  {
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
+    const __m256i dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, BlendOpaque8(sv, dv));
+  }
 }
 
 // Alphablend of a row of source pixels at an opacity; at opacity 255 the weight is the
@@ -139,7 +160,7 @@ inline void BlendRowSSE(uint32_t* d, const uint32_t* s, int32_t n, uint8_t opaci
   if (HasAVX2())
   {
     if (opacity == 255)
-      BlendRowAVX2For<true>(d, s, n, opacity);
+      BlendRowOpaqueAVX2(d, s, n);
     else
       BlendRowAVX2For<false>(d, s, n, opacity);
   }

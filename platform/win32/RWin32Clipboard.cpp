@@ -84,22 +84,65 @@ HGLOBAL GlobalFree(HGLOBAL memory) {
 
 BOOL OpenClipboard(HWND) {
   auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   if (s.clipboardLocked || (s.clipboardOpen && s.clipboardThread != RWin32Server::ThreadId())) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
+  // A display's clipboard held by another program comes in first.
+  std::u16string text;
+  bool fromDisplay = false;
+  if (RWin32Presenter* p = s.clipboardOpen ? nullptr : s.presenter) {
+    lock.unlock();
+    fromDisplay = p->ClipboardText(text);
+    lock.lock();
+    if (s.clipboardOpen && s.clipboardThread != RWin32Server::ThreadId()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+  }
+  if (fromDisplay) {
+    for (auto& [format, memory] : s.clipboard) s.globals.erase(Key(memory));
+    s.clipboard.clear();
+    std::vector<uint8_t> wide((text.size() + 1) * 2, 0);
+    std::memcpy(wide.data(), text.data(), text.size() * 2);
+    s.clipboard[CF_UNICODETEXT] = NewGlobal(s, std::move(wide));
+  }
   s.clipboardOpen = true;
   s.clipboardThread = RWin32Server::ThreadId();
+  s.clipboardChanged = false;
   return TRUE;
 }
 
 BOOL CloseClipboard() {
   auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   if (!OpenedHere(s)) return FALSE;
   s.clipboardOpen = false;
   s.clipboardThread = 0;
+  RWin32Presenter* p = s.clipboardChanged ? s.presenter : nullptr;
+  s.clipboardChanged = false;
+  if (!p) return TRUE;
+  std::u16string text;
+  const RWin32ServerGlobal* wide = nullptr;
+  const RWin32ServerGlobal* narrow = nullptr;
+  if (auto it = s.clipboard.find(CF_UNICODETEXT); it != s.clipboard.end()) wide = FindGlobal(s, it->second);
+  if (auto it = s.clipboard.find(CF_TEXT); it != s.clipboard.end()) narrow = FindGlobal(s, it->second);
+  if (wide) {
+    const auto& bytes = wide->data;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      const char16_t c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+      if (!c) break;
+      text.push_back(c);
+    }
+  } else if (narrow) {
+    for (uint8_t c : narrow->data) {
+      if (!c) break;
+      text.push_back(c);
+    }
+  }
+  lock.unlock();
+  p->ClipboardChanged(text);
   return TRUE;
 }
 
@@ -109,6 +152,7 @@ BOOL EmptyClipboard() {
   if (!OpenedHere(s)) return FALSE;
   for (auto& [format, memory] : s.clipboard) s.globals.erase(Key(memory));
   s.clipboard.clear();
+  s.clipboardChanged = true;
   return TRUE;
 }
 
@@ -123,6 +167,7 @@ HANDLE SetClipboardData(UINT format, HANDLE memory) {
   if (auto it = s.clipboard.find(format); it != s.clipboard.end() && it->second != memory)
     s.globals.erase(Key(it->second));
   s.clipboard[format] = memory;
+  s.clipboardChanged = true;
   return memory;
 }
 

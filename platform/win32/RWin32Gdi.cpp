@@ -811,7 +811,7 @@ int32_t GetClipBox(HDC hdc, RECT* rect) {
 
 int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   RWin32ServerWindow* w = s.FindWindow(hwnd);
   if (!w) return 0;
   RWin32ServerGdiObject* r = region ? s.FindObject(region, Kind::Region) : nullptr;
@@ -821,6 +821,8 @@ int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   // The window owns the region from here on.
   if (r) s.objects.erase(Key(region));
   if (redraw) s.Invalidate(*w, RWin32ServerRegion::FromRect(0, 0, w->Width(), w->Height()), true);
+  s.NoticeShaped(hwnd);
+  s.FlushNotices(lock);
   return 1;
 }
 
@@ -1141,7 +1143,8 @@ BOOL AlphaBlend(HDC destination, int32_t x, int32_t y, int32_t width, int32_t he
   // Gathered source pixels of a row where they are not one run of 32-bit pixels.
   thread_local std::vector<uint32_t> gathered;
   ForEachPixel(d, x, y, width, height, [&](int32_t py, int32_t x1, int32_t x2) {
-    const int32_t srcY = srcTop + sample(py + d.originY - y, sourceHeight, height);
+    const int32_t srcY =
+        srcTop + (sourceHeight == height ? py + d.originY - y : sample(py + d.originY - y, sourceHeight, height));
     const int32_t firstX = x1 + d.originX - x;  // destination offset of x1
     if (dp.bpp != 32) {
       for (int32_t px = x1; px < x2; ++px) {
@@ -1308,9 +1311,13 @@ BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
   const HCURSOR old = s.currentCursor;
   s.currentCursor = cursor && s.FindIcon(cursor) ? cursor : nullptr;
+  if (s.currentCursor != old) {
+    s.NoticeCursor();
+    s.FlushNotices(lock);
+  }
   return old;
 }
 

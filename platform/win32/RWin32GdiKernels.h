@@ -66,9 +66,9 @@ inline void OverRowSSE2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t cons
   for (; i < n; ++i) d[i] = OverPixel(s[i], d[i], constant);
 }
 
+// (r + (r >> 8)) >> 8 of r = x + 128 is the high word of r x 257.
 __attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
-  const __m256i r = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(r, _mm256_srli_epi16(r, 8)), 8);
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 __attribute__((target("avx2"))) inline __m256i Over4(__m256i s, __m256i d, __m256i c, bool scale) {
@@ -77,32 +77,42 @@ __attribute__((target("avx2"))) inline __m256i Over4(__m256i s, __m256i d, __m25
   return _mm256_add_epi16(s, Div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
 }
 
-__attribute__((target("avx2"))) inline int32_t OverRowAVX2(uint32_t* d, const uint32_t* s, int32_t n,
-                                                          uint32_t constant) {
+__attribute__((target("avx2"))) inline __m256i Over8(__m256i sv, __m256i dv, __m256i c, bool scale) {
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i lo = Over4(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), c, scale);
+  const __m256i hi = Over4(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), c, scale);
+  return _mm256_packus_epi16(lo, hi);
+}
+
+// Whole row, the last up to seven pixels through masked loads and stores.
+__attribute__((target("avx2"))) inline void OverRowAVX2(uint32_t* d, const uint32_t* s, int32_t n,
+                                                       uint32_t constant) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m256i c = _mm256_set1_epi16(static_cast<int16_t>(constant));
   const bool scale = constant != 255;
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sv, zero)) == -1) continue;  // clear: D stays
-    if (!scale && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, alpha), alpha)) == -1) {
+    if (_mm256_testz_si256(sv, sv)) continue;  // clear: D stays
+    if (!scale && _mm256_testc_si256(sv, alpha)) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);  // opaque: D = S
       continue;
     }
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    const __m256i lo = Over4(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), c, scale);
-    const __m256i hi = Over4(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), c, scale);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), Over8(sv, dv, c, scale));
   }
-  return i;
+  if (i < n) {
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
+    const __m256i dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, Over8(sv, dv, c, scale));
+  }
 }
 
 // Premultiplied source over n destination pixels at a constant opacity.
 inline void OverRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t constant) {
-  const int32_t done = HasAVX2() ? OverRowAVX2(d, s, n, constant) : 0;
-  OverRowSSE2(d + done, s + done, n - done, constant);
+  if (HasAVX2()) OverRowAVX2(d, s, n, constant);
+  else OverRowSSE2(d, s, n, constant);
 }
 
 inline void MixRowSSE2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t constant) {

@@ -4,6 +4,9 @@
 // shown, moved, repainted or destroyed. Calls come without the server's lock,
 // on the thread that caused them.
 
+#include <string>
+#include <vector>
+
 #include "platform/win32/RWin32Types.h"
 
 class RWin32Presenter {
@@ -15,7 +18,43 @@ public:
   // area: client coordinates; pixels: the window's surface, top-down BGRA rows of width pixels.
   virtual void WindowUpdated(HWND hwnd, const RECT& area, const uint32_t* pixels, int32_t width, int32_t height) = 0;
   virtual void WindowDestroyed(HWND hwnd) = 0;
+  virtual void WindowTitled(HWND, const std::u16string&) {}
+  // cursor: the one SetCursor chose, null for none.
+  virtual void CursorChanged(HCURSOR) {}
+  virtual void CaptureChanged(HWND) {}
+  // focus: the window with the keyboard focus; active: the foreground top-level window.
+  virtual void FocusChanged(HWND, HWND) {}
+  // SetWindowRgn gave the window a shape or took it away (RWin32DescribeWindow tells which).
+  virtual void WindowShaped(HWND) {}
+  // The program closed the clipboard after changing it; text: its text, empty for none.
+  virtual void ClipboardChanged(const std::u16string&) {}
+  // The clipboard is being opened: true with the display's clipboard text when
+  // another program holds it, which then replaces the server's.
+  virtual bool ClipboardText(std::u16string&) { return false; }
+};
+
+// What a presenter needs to know of a window to place it.
+struct RWin32PresentedWindow {
+  HWND parent = nullptr;
+  HWND owner = nullptr;
+  uint64_t foreign = 0;  // the display's own window id for a foreign-window proxy
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  RECT screenRect{};
+  RECT clientRect{};  // in the parent's client coordinates, screen for top-level windows
+  std::u16string title;
+  bool visible = false;
+  bool hasShape = false;
+  std::vector<RECT> shape;  // window coordinates, with hasShape
 };
 
 // [any thread] Sets or removes (null) the presenter; it is not owned.
 void RWin32SetPresenter(RWin32Presenter* presenter);
+
+// [any thread] False for an unknown window.
+bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out);
+
+// [GUI thread] A visible top-level window standing for a window of another program
+// (a host's editor window), at screenRect: children may be parented to it. It paints
+// nothing and is gone with DestroyWindow. The presenter hears of it as of any window.
+HWND RWin32RegisterForeignWindow(uint64_t nativeId, const RECT& screenRect);

@@ -245,6 +245,11 @@ void RWin32Server::NoticeShown(HWND hwnd, bool visible) { notices.push_back({0, 
 void RWin32Server::NoticeMoved(HWND hwnd) { notices.push_back({1, hwnd, false, {}}); }
 void RWin32Server::NoticeUpdated(HWND hwnd, const RECT& area) { notices.push_back({2, hwnd, false, area}); }
 void RWin32Server::NoticeDestroyed(HWND hwnd) { notices.push_back({3, hwnd, false, {}}); }
+void RWin32Server::NoticeTitled(HWND hwnd) { notices.push_back({4, hwnd, false, {}}); }
+void RWin32Server::NoticeCursor() { notices.push_back({5, nullptr, false, {}}); }
+void RWin32Server::NoticeCapture() { notices.push_back({6, nullptr, false, {}}); }
+void RWin32Server::NoticeFocus() { notices.push_back({7, nullptr, false, {}}); }
+void RWin32Server::NoticeShaped(HWND hwnd) { notices.push_back({8, hwnd, false, {}}); }
 
 void RWin32Server::FlushNotices(std::unique_lock<std::mutex>& lock) {
   if (!presenter) {
@@ -258,6 +263,9 @@ void RWin32Server::FlushNotices(std::unique_lock<std::mutex>& lock) {
     RWin32ServerWindow* w = FindWindow(n.hwnd);
     RECT screenRect = w ? ScreenRect(*w) : RECT{};
     std::shared_ptr<RWin32ServerPixels> surface = w ? w->surface : nullptr;
+    const std::u16string title = w && n.kind == 4 ? w->title : std::u16string();
+    const HWND focused = focus, active = foreground, captured = capture;
+    const HCURSOR chosen = currentCursor;
     lock.unlock();
     switch (n.kind) {
       case 0: p->WindowShown(n.hwnd, n.visible); break;
@@ -272,7 +280,12 @@ void RWin32Server::FlushNotices(std::unique_lock<std::mutex>& lock) {
           p->WindowUpdated(n.hwnd, n.rect, reinterpret_cast<const uint32_t*>(surface->memory.data()), surface->width,
                            surface->height);
         break;
-      default: p->WindowDestroyed(n.hwnd); break;
+      case 3: p->WindowDestroyed(n.hwnd); break;
+      case 4: p->WindowTitled(n.hwnd, title); break;
+      case 5: p->CursorChanged(chosen); break;
+      case 6: p->CaptureChanged(captured); break;
+      case 8: p->WindowShaped(n.hwnd); break;
+      default: p->FocusChanged(focused, active); break;
     }
     lock.lock();
   }
@@ -314,6 +327,7 @@ void RWin32Server::ResetLocked() {
   clipboardThread = 0;
   clipboardOpen = false;
   clipboardLocked = false;
+  clipboardChanged = false;
   clipboard.clear();
   formatIds.clear();
   formatNames.clear();
@@ -327,6 +341,25 @@ void RWin32SetPresenter(RWin32Presenter* presenter) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.presenter = presenter;
+}
+
+bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out) {
+  auto& s = RWin32Server::Get();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  RWin32ServerWindow* w = s.FindWindow(hwnd);
+  if (!w) return false;
+  out.parent = w->parent;
+  out.owner = w->owner;
+  out.foreign = w->foreign;
+  out.style = w->style;
+  out.exStyle = w->exStyle;
+  out.screenRect = s.ScreenRect(*w);
+  out.clientRect = w->rect;
+  out.title = w->title;
+  out.visible = w->visible;
+  out.hasShape = w->hasShape;
+  out.shape = w->hasShape ? w->shape.Rects() : std::vector<RECT>();
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -445,6 +478,7 @@ void Activate(RWin32Server& s, std::unique_lock<std::mutex>& lock, HWND top) {
   if (s.foreground == top) return;
   HWND old = s.foreground;
   s.foreground = top;
+  s.NoticeFocus();
   if (top) BringToFront(s, top);
   if (old && s.FindWindow(old))
     s.Send(lock, old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(top));
@@ -468,6 +502,7 @@ HWND ChangeFocus(RWin32Server& s, std::unique_lock<std::mutex>& lock, HWND hwnd)
   const HWND old = s.focus;
   if (old == hwnd) return old;
   s.focus = hwnd;
+  s.NoticeFocus();
   if (old && s.FindWindow(old)) s.Send(lock, old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   if (hwnd && s.focus == hwnd && s.FindWindow(hwnd))
     s.Send(lock, hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
@@ -488,7 +523,9 @@ HWND SetCapture(HWND hwnd) {
   if (!s.FindWindow(hwnd)) return nullptr;
   const HWND old = s.capture;
   s.capture = hwnd;
+  if (old != hwnd) s.NoticeCapture();
   if (old && old != hwnd && s.FindWindow(old)) s.Send(lock, old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  s.FlushNotices(lock);
   return old;
 }
 
@@ -497,7 +534,9 @@ BOOL ReleaseCapture() {
   std::unique_lock<std::mutex> lock(s.mutex);
   const HWND old = s.capture;
   s.capture = nullptr;
+  if (old) s.NoticeCapture();
   if (old && s.FindWindow(old)) s.Send(lock, old, WM_CAPTURECHANGED, 0, 0);
+  s.FlushNotices(lock);
   return TRUE;
 }
 
@@ -510,7 +549,9 @@ HWND GetCapture() {
 HWND SetFocus(HWND hwnd) {
   auto& s = RWin32Server::Get();
   std::unique_lock<std::mutex> lock(s.mutex);
-  return ChangeFocus(s, lock, hwnd);
+  const HWND old = ChangeFocus(s, lock, hwnd);
+  s.FlushNotices(lock);
+  return old;
 }
 
 HWND GetFocus() {
@@ -525,6 +566,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
   const HWND top = s.TopLevel(hwnd);
   if (!top) return FALSE;
   Activate(s, lock, top);
+  s.FlushNotices(lock);
   return TRUE;
 }
 
@@ -541,6 +583,7 @@ HWND SetActiveWindow(HWND hwnd) {
   const HWND top = s.TopLevel(hwnd);
   if (!top) return nullptr;
   Activate(s, lock, top);
+  s.FlushNotices(lock);
   return old;
 }
 
@@ -639,6 +682,31 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
   lock.unlock();
   DestroyWindow(hwnd);
   return nullptr;
+}
+
+HWND RWin32RegisterForeignWindow(uint64_t nativeId, const RECT& screenRect) {
+  auto& s = RWin32Server::Get();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  auto window = std::make_unique<RWin32ServerWindow>();
+  RWin32ServerWindow& w = *window;
+  w.hwnd = AsHandle<HWND>(s.NewHandle());
+  w.cls.name = u"RForeignWindow";
+  w.cls.proc = DefWindowProcW;
+  w.proc = DefWindowProcW;
+  w.style = WS_POPUP;
+  w.foreign = nativeId;
+  w.rect = screenRect;
+  w.thread = RWin32Server::ThreadId();
+  w.visible = true;
+  w.sizeSent = true;
+  w.surface = RWin32ServerPixels::Make(0, 0, 32, true);
+  const HWND hwnd = w.hwnd;
+  s.windows[Key(hwnd)] = std::move(window);
+  s.topLevels.push_back(hwnd);
+  s.OwnQueue();
+  s.NoticeShown(hwnd, true);
+  s.FlushNotices(lock);
+  return hwnd;
 }
 
 BOOL DestroyWindow(HWND hwnd) {
@@ -1612,10 +1680,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETTEXT: {
       auto& s = RWin32Server::Get();
-      std::lock_guard<std::mutex> lock(s.mutex);
+      std::unique_lock<std::mutex> lock(s.mutex);
       RWin32ServerWindow* w = s.FindWindow(hwnd);
       if (!w) return FALSE;
       w->title = RWin32ServerText(reinterpret_cast<LPCWSTR>(lParam));
+      s.NoticeTitled(hwnd);
+      s.FlushNotices(lock);
       return TRUE;
     }
     case WM_GETTEXT: return GetWindowTextW(hwnd, reinterpret_cast<LPWSTR>(lParam), static_cast<int32_t>(wParam));

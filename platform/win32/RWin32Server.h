@@ -55,6 +55,7 @@ struct RWin32ServerWindow {
   DWORD exStyle = 0;
   HWND parent = nullptr;  // children: coordinates are in the parent's client area
   HWND owner = nullptr;
+  uint64_t foreign = 0;  // foreign-window proxies: the display's window id
   LONG_PTR id = 0;
   LONG_PTR userData = 0;
   RECT rect{};  // in the parent's client coordinates, screen for top-level windows
@@ -188,6 +189,11 @@ public:
   void NoticeMoved(HWND hwnd);
   void NoticeUpdated(HWND hwnd, const RECT& area);
   void NoticeDestroyed(HWND hwnd);
+  void NoticeTitled(HWND hwnd);
+  void NoticeCursor();
+  void NoticeCapture();
+  void NoticeFocus();
+  void NoticeShaped(HWND hwnd);
   void FlushNotices(std::unique_lock<std::mutex>& lock);
 
   uint64_t nextHandle = 0x10000;
@@ -247,6 +253,7 @@ public:
   DWORD clipboardThread = 0;
   bool clipboardOpen = false;
   bool clipboardLocked = false;
+  bool clipboardChanged = false;  // by the program since it opened the clipboard
   std::map<UINT, HGLOBAL> clipboard;
   std::map<std::u16string, UINT> formatIds;  // by lower-case name
   std::map<UINT, std::u16string> formatNames;

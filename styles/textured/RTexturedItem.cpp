@@ -206,6 +206,49 @@ void DrawBitmapFill(RDrawer& drawer, const RRectangle& target, const RBitmap& bi
   }
 }
 
+namespace
+{
+// Fill mode of the unscaled corner parts.
+constexpr uint8_t UnscaledPart = 0xFF;
+
+// The parts of the nine-part cut in drawing order: target and source rectangles and fill mode.
+template <class Visit>
+void ForEachSlice(const RRectangle& t, const RRectangle& s, int32_t cx, int32_t cy, uint8_t centreFill,
+                  uint8_t horizontalFill, uint8_t verticalFill, Visit&& visit)
+{
+  // Corners never reach past the middle of the source, so every part stays inside it.
+  cx = std::clamp(cx, 0, (s.x2 - s.x1 + 1) / 2);
+  cy = std::clamp(cy, 0, (s.y2 - s.y1 + 1) / 2);
+  if (cy > 0)
+  {
+    visit(RRectangle{t.x1 + cx, t.y1, t.x2 - cx, t.y1 + cy - 1}, RRectangle{s.x1 + cx, s.y1, s.x2 - cx, s.y1 + cy - 1},
+          horizontalFill);
+    visit(RRectangle{t.x1 + cx, t.y2 - cy + 1, t.x2 - cx, t.y2}, RRectangle{s.x1 + cx, s.y2 - cy + 1, s.x2 - cx, s.y2},
+          horizontalFill);
+    if (cx > 0)
+    {
+      visit(RRectangle{t.x1, t.y1, t.x1 + cx - 1, t.y1 + cy - 1}, RRectangle{s.x1, s.y1, s.x1 + cx - 1, s.y1 + cy - 1},
+            UnscaledPart);
+      visit(RRectangle{t.x1, t.y2 - cy + 1, t.x1 + cx - 1, t.y2}, RRectangle{s.x1, s.y2 - cy + 1, s.x1 + cx - 1, s.y2},
+            UnscaledPart);
+      visit(RRectangle{t.x2 - cx + 1, t.y1, t.x2, t.y1 + cy - 1}, RRectangle{s.x2 - cx + 1, s.y1, s.x2, s.y1 + cy - 1},
+            UnscaledPart);
+      visit(RRectangle{t.x2 - cx + 1, t.y2 - cy + 1, t.x2, t.y2}, RRectangle{s.x2 - cx + 1, s.y2 - cy + 1, s.x2, s.y2},
+            UnscaledPart);
+    }
+  }
+  if (cx > 0)
+  {
+    visit(RRectangle{t.x1, t.y1 + cy, t.x1 + cx - 1, t.y2 - cy}, RRectangle{s.x1, s.y1 + cy, s.x1 + cx - 1, s.y2 - cy},
+          verticalFill);
+    visit(RRectangle{t.x2 - cx + 1, t.y1 + cy, t.x2, t.y2 - cy}, RRectangle{s.x2 - cx + 1, s.y1 + cy, s.x2, s.y2 - cy},
+          verticalFill);
+  }
+  visit(RRectangle{t.x1 + cx, t.y1 + cy, t.x2 - cx, t.y2 - cy}, RRectangle{s.x1 + cx, s.y1 + cy, s.x2 - cx, s.y2 - cy},
+        centreFill);
+}
+}  // namespace
+
 void DrawBitmapSliced(RDrawer& drawer, const RRectangle& t, const RBitmap& bitmap, const RRectangle& s,
                       int32_t cx, int32_t cy, uint8_t centreFill, uint8_t horizontalFill, uint8_t verticalFill,
                       uint8_t alpha, RColorOp op)
@@ -217,32 +260,13 @@ void DrawBitmapSliced(RDrawer& drawer, const RRectangle& t, const RBitmap& bitma
     drawer.BitBlt(t, bitmap, s.x1, s.y1, alpha, op);
     return;
   }
-  // Corners never reach past the middle of the source, so every part stays inside it.
-  cx = std::clamp(cx, 0, (s.x2 - s.x1 + 1) / 2);
-  cy = std::clamp(cy, 0, (s.y2 - s.y1 + 1) / 2);
-  if (cy > 0)
-  {
-    DrawBitmapFill(drawer, {t.x1 + cx, t.y1, t.x2 - cx, t.y1 + cy - 1}, bitmap,
-                   {s.x1 + cx, s.y1, s.x2 - cx, s.y1 + cy - 1}, horizontalFill, alpha, op);
-    DrawBitmapFill(drawer, {t.x1 + cx, t.y2 - cy + 1, t.x2 - cx, t.y2}, bitmap,
-                   {s.x1 + cx, s.y2 - cy + 1, s.x2 - cx, s.y2}, horizontalFill, alpha, op);
-    if (cx > 0)
-    {
-      drawer.BitBlt({t.x1, t.y1, t.x1 + cx - 1, t.y1 + cy - 1}, bitmap, s.x1, s.y1, alpha, op);
-      drawer.BitBlt({t.x1, t.y2 - cy + 1, t.x1 + cx - 1, t.y2}, bitmap, s.x1, s.y2 - cy + 1, alpha, op);
-      drawer.BitBlt({t.x2 - cx + 1, t.y1, t.x2, t.y1 + cy - 1}, bitmap, s.x2 - cx + 1, s.y1, alpha, op);
-      drawer.BitBlt({t.x2 - cx + 1, t.y2 - cy + 1, t.x2, t.y2}, bitmap, s.x2 - cx + 1, s.y2 - cy + 1, alpha, op);
-    }
-  }
-  if (cx > 0)
-  {
-    DrawBitmapFill(drawer, {t.x1, t.y1 + cy, t.x1 + cx - 1, t.y2 - cy}, bitmap,
-                   {s.x1, s.y1 + cy, s.x1 + cx - 1, s.y2 - cy}, verticalFill, alpha, op);
-    DrawBitmapFill(drawer, {t.x2 - cx + 1, t.y1 + cy, t.x2, t.y2 - cy}, bitmap,
-                   {s.x2 - cx + 1, s.y1 + cy, s.x2, s.y2 - cy}, verticalFill, alpha, op);
-  }
-  DrawBitmapFill(drawer, {t.x1 + cx, t.y1 + cy, t.x2 - cx, t.y2 - cy}, bitmap,
-                 {s.x1 + cx, s.y1 + cy, s.x2 - cx, s.y2 - cy}, centreFill, alpha, op);
+  ForEachSlice(t, s, cx, cy, centreFill, horizontalFill, verticalFill,
+               [&](const RRectangle& part, const RRectangle& from, uint8_t mode) {
+                 if (mode == UnscaledPart)
+                   drawer.BitBlt(part, bitmap, from.x1, from.y1, alpha, op);
+                 else
+                   DrawBitmapFill(drawer, part, bitmap, from, mode, alpha, op);
+               });
 }
 
 namespace
@@ -272,13 +296,46 @@ bool LaysOutWhole(const Image& image, int64_t width, int64_t height)
          image.verticalFill <= BitmapFillPattern;
 }
 
+// Source offset of the part pixel at offset j of n along an axis, as the window system's
+// blends pick it: stretched parts by the nearest pixel, the others tiled from the start.
+int32_t SystemSample(int64_t j, int64_t n, int64_t sourceLength, bool stretched)
+{
+  return int32_t(stretched ? (2 * j + 1) * sourceLength / (2 * n) : j % sourceLength);
+}
+
+// The picture at the size as the window system's blends of the nine parts pick their source
+// pixels, for targets those blends draw on.
+void LayOutForSystem(const Image& image, RBitmap& picture)
+{
+  const RBitmap& b = image.bitmap;
+  const int32_t width = picture.GetWidth(), height = picture.GetHeight();
+  ForEachSlice({0, 0, width - 1, height - 1}, {0, 0, b.GetWidth() - 1, b.GetHeight() - 1}, image.horizontalCorner,
+               image.verticalCorner, image.fill, image.horizontalFill, image.verticalFill,
+               [&](const RRectangle& part, const RRectangle& from, uint8_t mode) {
+                 if (RIsEmpty(part) || RIsEmpty(from))
+                   return;
+                 const bool stretchX = mode == BitmapFillStretch || mode == BitmapFillVPattern;
+                 const bool stretchY = mode == BitmapFillStretch || mode == BitmapFillHPattern;
+                 const int64_t n = int64_t(part.x2) - part.x1 + 1, m = int64_t(part.y2) - part.y1 + 1;
+                 const int64_t sn = int64_t(from.x2) - from.x1 + 1, sm = int64_t(from.y2) - from.y1 + 1;
+                 for (int64_t j = 0; j < m; ++j)
+                 {
+                   const RColor* in = &b.PixelAt(0, from.y1 + SystemSample(j, m, sm, stretchY));
+                   RColor* out = &picture.PixelAt(part.x1, int32_t(part.y1 + j));
+                   for (int64_t i = 0; i < n; ++i)
+                     out[i] = in[from.x1 + SystemSample(i, n, sn, stretchX)];
+                 }
+               });
+}
+
 // The picture at the size, laid out by the plain cut with "Copy" at full opacity, which
-// stores every part's pixels (copied, sampled or tiled) as they would be blended.
-const RBitmap& SlicedAt(const Image& image, int32_t width, int32_t height)
+// stores every part's pixels (copied, sampled or tiled) as they would be blended; for the
+// window system's blends as those pick the pixels.
+const RBitmap& SlicedAt(const Image& image, int32_t width, int32_t height, bool system)
 {
   auto& list = image.sliced;
   for (size_t i = 0; i < list.size(); ++i)
-    if (list[i]->width == width && list[i]->height == height)
+    if (list[i]->width == width && list[i]->height == height && list[i]->system == system)
     {
       std::rotate(list.begin(), list.begin() + long(i), list.begin() + long(i) + 1);
       return list.front()->picture;
@@ -286,14 +343,20 @@ const RBitmap& SlicedAt(const Image& image, int32_t width, int32_t height)
   auto entry = std::make_unique<SlicedPicture>();
   entry->width = width;
   entry->height = height;
+  entry->system = system;
   entry->picture.Create(width, height);
   entry->picture.Fill(RColor(0, 0, 0, 0));
-  RDrawerToRBitmap layout(&entry->picture);
-  layout.SetClipRectangle({0, 0, width - 1, height - 1});
-  const RBitmap& b = image.bitmap;
-  DrawBitmapSliced(layout, {0, 0, width - 1, height - 1}, b, {0, 0, b.GetWidth() - 1, b.GetHeight() - 1},
-                   image.horizontalCorner, image.verticalCorner, image.fill, image.horizontalFill, image.verticalFill,
-                   255, ColorOpCopy);
+  if (system)
+    LayOutForSystem(image, entry->picture);
+  else
+  {
+    RDrawerToRBitmap layout(&entry->picture);
+    layout.SetClipRectangle({0, 0, width - 1, height - 1});
+    const RBitmap& b = image.bitmap;
+    DrawBitmapSliced(layout, {0, 0, width - 1, height - 1}, b, {0, 0, b.GetWidth() - 1, b.GetHeight() - 1},
+                     image.horizontalCorner, image.verticalCorner, image.fill, image.horizontalFill,
+                     image.verticalFill, 255, ColorOpCopy);
+  }
   if (list.size() >= SlicedPictureCount)
     list.pop_back();
   list.insert(list.begin(), std::move(entry));
@@ -306,17 +369,20 @@ void DrawImageSliced(RDrawer& drawer, const RRectangle& t, const Image& image, u
   const RBitmap& b = image.bitmap;
   const RRectangle source{0, 0, b.GetWidth() - 1, b.GetHeight() - 1};
   const int64_t width = int64_t(t.x2) - t.x1 + 1, height = int64_t(t.y2) - t.y1 + 1;
-  // The software drawer's own kernels on a plain target mix every pixel of a part with one
-  // pixel that depends on the source alone; a system-backed target, another drawer or a cut
-  // by the clip take the plain road.
+  // The software drawer's own kernels on a plain target, and the window system's blends on a
+  // system-backed one, mix every pixel of a part with one pixel that depends on the source
+  // alone. The blends pick that pixel whatever the clip, the kernels not: on a plain target a
+  // cut by the clip takes the plain road, as do other operations on a system-backed target and
+  // other drawers.
   auto* software = dynamic_cast<RDrawerToRBitmap*>(&drawer);
   const RBitmap* target = software ? software->GetTarget() : nullptr;
+  const bool system = target && target->GetSysBitmap();
   // "Copy" blits copy whole pixels whatever the opacity, so its parts stay separate.
-  const bool laidOut = op != ColorOpCopy && target && !target->GetSysBitmap() && !target->IsIndexed() && b.GetWidth() >= 1 &&
-                       b.GetHeight() >= 1 && !b.IsIndexed() && width >= 1 && height >= 1 &&
+  const bool laidOut = op != ColorOpCopy && target && (!system || op == ColorOpAlphablend) && !target->IsIndexed() &&
+                       b.GetWidth() >= 1 && b.GetHeight() >= 1 && !b.IsIndexed() && width >= 1 && height >= 1 &&
                        width * height <= SlicedPictureArea && (width != b.GetWidth() || height != b.GetHeight()) &&
-                       Inside(t, software->GetClipRectangle()) &&
-                       Inside(t, {0, 0, target->GetWidth() - 1, target->GetHeight() - 1}) &&
+                       (system || (Inside(t, software->GetClipRectangle()) &&
+                                   Inside(t, {0, 0, target->GetWidth() - 1, target->GetHeight() - 1}))) &&
                        LaysOutWhole(image, width, height);
   if (!laidOut)
   {
@@ -324,7 +390,7 @@ void DrawImageSliced(RDrawer& drawer, const RRectangle& t, const Image& image, u
                      image.horizontalFill, image.verticalFill, alpha, op);
     return;
   }
-  drawer.BitBlt(t, SlicedAt(image, int32_t(width), int32_t(height)), 0, 0, alpha, op);
+  drawer.BitBlt(t, SlicedAt(image, int32_t(width), int32_t(height), system), 0, 0, alpha, op);
 }
 
 void FitSizeKeepingAspect(int32_t& width, int32_t& height, int32_t boxWidth, int32_t boxHeight)

@@ -56,6 +56,7 @@ struct SlicedPicture
 {
   int32_t width = 0;
   int32_t height = 0;
+  bool system = false;  // laid out as the window system's blends pick pixels
   RBitmap picture;
 };
 

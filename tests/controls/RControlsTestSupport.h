@@ -2,10 +2,13 @@
 // A test window with a font for the standard controls, input at control positions and
 // a recorder of the events the controls post.
 
+#include <cstring>
 #include <vector>
 
 #include "controls/ControlTestSupport.h"
 #include "graphics/font/RFont.h"
+#include "io/RMemoryStream.h"
+#include "io/RXmlItem.h"
 
 // Counts what reaches its handlers.
 struct REventRecorder : REventTarget
@@ -72,6 +75,14 @@ protected:
   {
     down ? Driver::KeyDown(vk) : Driver::KeyUp(vk);
     Pump();
+  }
+  // An element from its text.
+  static void Parse(RXmlItem& item, const char* text)
+  {
+    RMemoryStream stream;
+    stream.Write(text, int32_t(std::strlen(text)));
+    stream.Seek(0, 0);
+    ASSERT_TRUE(item.LoadFromStream(stream)) << text;
   }
   uint32_t Pixel(RControl* control, int32_t x, int32_t y)
   {

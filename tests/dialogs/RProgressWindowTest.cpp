@@ -97,6 +97,18 @@ TEST_F(RProgressWindows, StatisticsStayEmptyUntilProgressArrives)
   EXPECT_EQ(Utf8(progress.customStatisticsLabel->GetContent().GetText()), "12 files");
 }
 
+TEST_F(RProgressWindows, TheEstimateFollowsTheElapsedTicks)
+{
+  RProgressWindow progress(Make(1));
+  progress.ShowModeless(window.get());
+  Pump();
+  RWin32TestDriver::AdvanceClock(10000);
+  progress.SetProgress(5, 0);
+  EXPECT_EQ(Utf8(progress.statistics->GetContent().GetText()),
+            "Elapsed: " + Utf8(FormatTimeSpan(10)) + "\nEstimated: " + Utf8(FormatTimeSpan(20)) +
+                "\nRemaining: " + Utf8(FormatTimeSpan(10)));
+}
+
 TEST_F(RProgressWindows, RepaintAndDispatchRunAtMostEveryHundredMilliseconds)
 {
   RProgressWindow progress(Make(1, 0, 1000));

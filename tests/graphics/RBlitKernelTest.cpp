@@ -424,13 +424,14 @@ TEST(BlendRow, MatchesTheScalarRuleForEveryRunAndOpacity)
         target[size_t(i)] = random();
       }
     }
+    source[size_t(n)] = target[size_t(n)] = 0x5A5A5A5Au;  // past the row: left alone
     const uint8_t opacity = random() % 2 ? 255 : uint8_t(random() % 256);
     std::vector<uint32_t> expected = target;
     const RSourcePixelOp<ColorOpAlphablend> op{opacity};
     for (int32_t i = 0; i < n; ++i)
       op.Mix(reinterpret_cast<RColor*>(expected.data())[i], reinterpret_cast<const RColor*>(source.data())[i]);
     RKernel::BlendRowSSE(target.data(), source.data(), n, opacity);
-    for (int32_t i = 0; i < n; ++i)
+    for (int32_t i = 0; i <= n; ++i)
       ASSERT_EQ(target[size_t(i)], expected[size_t(i)]) << "round " << round << " pixel " << i << " opacity "
                                                         << int32_t(opacity);
   }

@@ -483,6 +483,69 @@ TEST_F(Win32Messages, PresenterHearsOfShowMoveUpdateAndDestroy) {
   EXPECT_EQ(presenter.events, (std::vector<std::string>{"shown", "moved 30", "updated 8 77", "hidden", "destroyed"}));
 }
 
+class StatePresenter : public RWin32Presenter {
+public:
+  void WindowShown(HWND, bool) override {}
+  void WindowMoved(HWND, const RECT&) override {}
+  void WindowUpdated(HWND, const RECT&, const uint32_t*, int32_t, int32_t) override {}
+  void WindowDestroyed(HWND) override {}
+  void WindowTitled(HWND, const std::u16string& text) override { title = text; }
+  void CursorChanged(HCURSOR chosen) override { cursor = chosen; }
+  void CaptureChanged(HWND hwnd) override { capture = hwnd; }
+  void FocusChanged(HWND hwnd, HWND active) override {
+    focus = hwnd;
+    foreground = active;
+  }
+  std::u16string title;
+  HCURSOR cursor = nullptr;
+  HWND capture = nullptr, focus = nullptr, foreground = nullptr;
+};
+
+TEST_F(Win32Messages, PresenterHearsOfTitlesCursorsCaptureAndFocus) {
+  StatePresenter presenter;
+  RWin32SetPresenter(&presenter);
+  HWND hwnd = RWin32Recorder::Create(0, 0, 8, 8, WS_POPUP | WS_VISIBLE);
+  SetWindowTextW(hwnd, u"Analyser");
+  EXPECT_EQ(presenter.title, u"Analyser");
+  SetFocus(hwnd);
+  EXPECT_EQ(presenter.focus, hwnd);
+  EXPECT_EQ(presenter.foreground, hwnd);
+  SetCapture(hwnd);
+  EXPECT_EQ(presenter.capture, hwnd);
+  ReleaseCapture();
+  EXPECT_EQ(presenter.capture, nullptr);
+  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  SetCursor(arrow);
+  EXPECT_EQ(presenter.cursor, arrow);
+  SetCursor(nullptr);
+  EXPECT_EQ(presenter.cursor, nullptr);
+  DestroyWindow(hwnd);
+  RWin32SetPresenter(nullptr);
+}
+
+TEST_F(Win32Messages, ForeignWindowProxyTakesChildrenAndIsFoundAtItsPoints) {
+  const HWND proxy = RWin32RegisterForeignWindow(0x1234, RECT{100, 50, 500, 350});
+  ASSERT_NE(proxy, nullptr);
+  HWND child = RWin32Recorder::Create(0, 0, 50, 30, WS_POPUP);
+  EXPECT_EQ(SetParent(child, proxy), nullptr);
+  SetWindowLongW(child, GWL_STYLE, static_cast<LONG>(WS_CHILD));
+  MoveWindow(child, 10, 20, 50, 30, FALSE);
+  ShowWindow(child, SW_SHOWNA);
+  EXPECT_EQ(GetParent(child), proxy);
+  EXPECT_EQ(WindowFromPoint(POINT{115, 75}), child);
+  EXPECT_EQ(WindowFromPoint(POINT{300, 300}), proxy);
+  EXPECT_EQ(WindowFromPoint(POINT{600, 300}), nullptr);
+  RWin32PresentedWindow info;
+  ASSERT_TRUE(RWin32DescribeWindow(child, info));
+  EXPECT_EQ(info.parent, proxy);
+  EXPECT_EQ(info.screenRect.left, 110);
+  EXPECT_EQ(info.screenRect.top, 70);
+  ASSERT_TRUE(RWin32DescribeWindow(proxy, info));
+  EXPECT_EQ(info.foreign, 0x1234u);
+  EXPECT_TRUE(DestroyWindow(proxy));
+  EXPECT_FALSE(IsWindow(child));
+}
+
 TEST_F(Win32Messages, GeometryHitTestingAndWindowData) {
   HWND top = RWin32Recorder::Create(100, 50, 200, 100, WS_POPUP | WS_VISIBLE);
   HWND child = RWin32Recorder::Create(10, 20, 50, 30, WS_CHILD | WS_VISIBLE, top);

@@ -24,9 +24,22 @@ void FillRandom(RBitmap& b, SeededRandom& random, bool opaque)
       b.PixelAt(x, y) = RandomColor(random, opaque);
 }
 
-TEST(RTexturedSlicedPictureTest, LaidOutPicturesDrawThePixelsOfThePlainCut)
+// A copy of the pixels, into a system-backed bitmap where asked.
+void CopyInto(RBitmap& copy, const RBitmap& from, bool system)
 {
-  SeededRandom random(0x51CE);
+  if (system)
+    RDrawerToRBitmap::CreateBitmap(copy, from.GetWidth(), from.GetHeight());
+  else
+    copy.Create(from.GetWidth(), from.GetHeight());
+  for (int32_t y = 0; y < from.GetHeight(); ++y)
+    for (int32_t x = 0; x < from.GetWidth(); ++x)
+      copy.PixelAt(x, y) = from.PixelAt(x, y);
+}
+
+// Random cuts drawn both ways onto plain or system-backed targets.
+void ExpectLaidOutEqualsPlain(uint32_t seed, bool system)
+{
+  SeededRandom random(seed);
   const RColorOp ops[] = {ColorOpAlphablend, ColorOpAlphablend, ColorOpCopy, ColorOpAdd, ColorOpModulate};
   for (int32_t round = 0; round < 600; ++round)
   {
@@ -55,7 +68,9 @@ TEST(RTexturedSlicedPictureTest, LaidOutPicturesDrawThePixelsOfThePlainCut)
       clip = {int32_t(random.Below(32)), int32_t(random.Below(24)), 32 + int32_t(random.Below(32)),
               24 + int32_t(random.Below(24))};
 
-    RBitmap plain(background), laidOut(background);
+    RBitmap plain, laidOut;
+    CopyInto(plain, background, system);
+    CopyInto(laidOut, background, system);
     RDrawerToRBitmap plainDrawer(&plain);
     plainDrawer.SetClipRectangle(clip);
     const RRectangle source{0, 0, image.bitmap.GetWidth() - 1, image.bitmap.GetHeight() - 1};
@@ -64,7 +79,8 @@ TEST(RTexturedSlicedPictureTest, LaidOutPicturesDrawThePixelsOfThePlainCut)
     // Twice: the second draw takes the picture laid out by the first.
     for (int32_t pass = 0; pass < 2; ++pass)
     {
-      RBitmap again(background);
+      RBitmap again;
+      CopyInto(again, background, system);
       RDrawerToRBitmap drawer(pass == 0 ? &laidOut : &again);
       drawer.SetClipRectangle(clip);
       RTextured::DrawImageSliced(drawer, target, image, alpha, op);
@@ -81,8 +97,20 @@ TEST(RTexturedSlicedPictureTest, LaidOutPicturesDrawThePixelsOfThePlainCut)
   }
 }
 
-// A target the clip cuts, a system-backed target and the bitmap's own size take the plain
-// road and lay out nothing.
+TEST(RTexturedSlicedPictureTest, LaidOutPicturesDrawThePixelsOfThePlainCut)
+{
+  ExpectLaidOutEqualsPlain(0x51CE, false);
+}
+
+// On system-backed targets the window system's blends draw both.
+TEST(RTexturedSlicedPictureTest, LaidOutPicturesOnSystemBitmapsDrawThePixelsOfThePlainCut)
+{
+  ExpectLaidOutEqualsPlain(0x5C5E, true);
+}
+
+// A target the clip cuts on a plain bitmap, other operations than "Alphablend" on a
+// system-backed one and the bitmap's own size take the plain road and lay out nothing; the
+// window system's blends lay out a cut target whole.
 TEST(RTexturedSlicedPictureTest, OnlyWholeTargetsOnPlainBitmapsAreLaidOut)
 {
   Image image;
@@ -92,14 +120,17 @@ TEST(RTexturedSlicedPictureTest, OnlyWholeTargetsOnPlainBitmapsAreLaidOut)
   struct Case
   {
     bool system;
+    RColorOp op;
     RRectangle clip, target;
     size_t laidOut;
   };
   const Case cases[] = {
-      {false, {0, 0, 63, 63}, {2, 2, 41, 21}, 1},
-      {false, {0, 0, 30, 63}, {2, 2, 41, 21}, 0},
-      {true, {0, 0, 63, 63}, {2, 2, 41, 21}, 0},
-      {false, {0, 0, 63, 63}, {2, 2, 13, 13}, 0},
+      {false, ColorOpAlphablend, {0, 0, 63, 63}, {2, 2, 41, 21}, 1},
+      {false, ColorOpAlphablend, {0, 0, 30, 63}, {2, 2, 41, 21}, 0},
+      {true, ColorOpAlphablend, {0, 0, 63, 63}, {2, 2, 41, 21}, 1},
+      {true, ColorOpAlphablend, {0, 0, 30, 63}, {2, 2, 41, 21}, 1},
+      {true, ColorOpAdd, {0, 0, 63, 63}, {2, 2, 41, 21}, 0},
+      {false, ColorOpAlphablend, {0, 0, 63, 63}, {2, 2, 13, 13}, 0},
   };
   for (const Case& c : cases)
   {
@@ -111,7 +142,7 @@ TEST(RTexturedSlicedPictureTest, OnlyWholeTargetsOnPlainBitmapsAreLaidOut)
       target.Create(64, 64);
     RDrawerToRBitmap drawer(&target);
     drawer.SetClipRectangle(c.clip);
-    RTextured::DrawImageSliced(drawer, c.target, image, 255, ColorOpAlphablend);
+    RTextured::DrawImageSliced(drawer, c.target, image, 255, c.op);
     EXPECT_EQ(image.sliced.size(), c.laidOut) << c.system << " " << c.clip.x2 << " " << c.target.x2;
   }
 }

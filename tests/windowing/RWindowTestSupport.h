@@ -121,7 +121,11 @@ protected:
   // Writes what the window server shows of the window as a PNG file, for a look.
   static void SaveWindowPicture(HWND hwnd, const char* fileName)
   {
-    const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(hwnd);
+    SavePicture(RWin32TestDriver::ReadWindow(hwnd), fileName);
+  }
+  // Writes BGRA pixels (the driver's images) as a PNG file.
+  static void SavePicture(const RWin32TestDriver::Image& image, const char* fileName)
+  {
     RBitmap picture;
     picture.Create(image.width, image.height);
     for (int32_t y = 0; y < image.height; ++y)

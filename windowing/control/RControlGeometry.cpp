@@ -54,8 +54,10 @@ void RControl::UpdateWindowPosition()
     windowX = windowY = 0;
     return;
   }
-  windowX = RClampToInt32(int64_t(parent->windowX) + GetPositionX());
-  windowY = RClampToInt32(int64_t(parent->windowY) + GetPositionY());
+  // Held to ±2^30, far off any screen, so that a point minus the position never overflows.
+  constexpr int64_t limit = int64_t(1) << 30;
+  windowX = int32_t(std::clamp<int64_t>(int64_t(parent->windowX) + GetPositionX(), -limit, limit));
+  windowY = int32_t(std::clamp<int64_t>(int64_t(parent->windowY) + GetPositionY(), -limit, limit));
 }
 
 void RControl::UpdateRectangles()

@@ -26,6 +26,8 @@ struct ROnItemParams
 
 struct ROnStringParams
 {
+  // Pointers and a text handle: RList may move records byte for byte.
+  using RRelocatable = void;
   REventProcessor* processor;
   RControl* sender;
   RString text;

@@ -13,24 +13,13 @@ namespace {
 class RComboEdits : public REditTest
 {
 protected:
-  static inline int32_t opened = 0;
-  static inline std::vector<RString> offered;
-  static void Record(RComboEdit*, const std::vector<RString>& items)
+  void ChooseRow(RComboEdit* combo, int32_t index)
   {
-    ++opened;
-    offered = items;
-  }
-  void SetUp() override
-  {
-    REditTest::SetUp();
-    opened = 0;
-    offered.clear();
-    RComboEdit::dropDownPresenter = &Record;
-  }
-  void TearDown() override
-  {
-    RComboEdit::dropDownPresenter = nullptr;
-    REditTest::TearDown();
+    RComboEdit::DropDownMenu* menu = combo->GetMenu();
+    const RRectangle r = menu->GetItemRect(index);
+    Later();
+    Driver::Click(Driver::Left, menu->x + (r.x1 + r.x2) / 2, menu->y + (r.y1 + r.y2) / 2);
+    Pump();
   }
   RComboEdit* MakeCombo(const char* text)
   {
@@ -55,7 +44,7 @@ TEST_F(RComboEdits, TheButtonAndTheKeysOpenTheListWithoutTouchingTheText)
     Show();
     Focus(combo);
     Run({Hit(VK_HOME), Hit(VK_RIGHT), ShiftKey(VK_RIGHT)});
-    opened = 0;
+    ASSERT_FALSE(combo->GetMenu()->visible);
     if (c.byButton)
     {
       Later();
@@ -65,12 +54,15 @@ TEST_F(RComboEdits, TheButtonAndTheKeysOpenTheListWithoutTouchingTheText)
     else
       Run(Hit(c.key));
     Pump();
-    EXPECT_EQ(opened, 1) << c.name;
-    ASSERT_EQ(offered.size(), 2u) << c.name;
-    EXPECT_EQ(Text(offered[1]), u"Second") << c.name;
+    EXPECT_TRUE(combo->GetMenu()->visible) << c.name;
+    EXPECT_EQ(combo->GetMenu()->GetItemCount(), 2) << c.name;
     EXPECT_EQ(Text(combo->GetText()), u"abcdef") << c.name;
     EXPECT_EQ(combo->GetCaret(), 2) << c.name;
     EXPECT_EQ(combo->GetSelectionEnd(), 2) << c.name;
+    // Escape closes the list and keeps the text.
+    Run(Hit(VK_ESCAPE));
+    EXPECT_FALSE(combo->GetMenu()->visible) << c.name;
+    EXPECT_EQ(Text(combo->GetText()), u"abcdef") << c.name;
     delete combo;
   }
 }
@@ -79,16 +71,22 @@ TEST_F(RComboEdits, AChoiceReplacesTheText)
 {
   RComboEdit* combo = MakeCombo("abcdef");
   Show();
-  combo->SetCaretPosition(6);
-  combo->SetSelection(0, 3);
-  combo->OnMenuItemChosen(1);
+  Focus(combo);
+  Run({Hit(VK_HOME), ShiftKey(VK_RIGHT), ShiftKey(VK_RIGHT)});
+  Run(Hit(VK_DOWN));
+  ChooseRow(combo, 1);
+  EXPECT_FALSE(combo->GetMenu()->visible);
   EXPECT_EQ(Text(combo->GetText()), u"Second");
   EXPECT_FALSE(combo->HasSelection());
-  EXPECT_EQ(combo->GetCaret(), 6);
+  EXPECT_EQ(combo->GetCaret(), 2);
+  // The list stays as it was; a choice out of range changes nothing.
+  ASSERT_EQ(combo->GetItems().size(), 2u);
+  EXPECT_EQ(Text(combo->GetItems()[0]), u"first");
   combo->OnMenuItemChosen(-1);
   combo->OnMenuItemChosen(7);
   EXPECT_EQ(Text(combo->GetText()), u"Second");
-  EXPECT_EQ(combo->GetItems().size(), 2u);
+  combo->OnMenuItemChosen(0);
+  EXPECT_EQ(Text(combo->GetText()), u"first");
 }
 
 TEST_F(RComboEdits, XmlGivesTheList)

@@ -1,6 +1,7 @@
 // Copy and paste through the window server's clipboard and the edit's context menu.
 
 #include "controls/edit/REditTestSupport.h"
+#include "controls/menu/RMenu.h"
 #include "windowing/win32/RClipboard.h"
 
 namespace edit_test {
@@ -9,23 +10,34 @@ namespace {
 class REditClipboard : public REditTest
 {
 protected:
-  static inline std::vector<REdit::ContextMenuItem> shownItems;
-  static inline REdit* menuOwner = nullptr;
-  static void RecordMenu(REdit* edit, const std::vector<REdit::ContextMenuItem>& items)
-  {
-    menuOwner = edit;
-    shownItems = items;
-  }
-  void SetUp() override
-  {
-    REditTest::SetUp();
-    shownItems.clear();
-    menuOwner = nullptr;
-  }
   void RightClick(REdit* edit)
   {
     Later();
     Driver::Click(Driver::Right, ScreenX(edit, edit->clientRect.x2 - 2), ScreenY(edit, edit->clientRect.y1 + 4));
+    Pump();
+  }
+  // Whether each of Copy, Paste, Cut and Clear may be chosen in the open menu.
+  std::vector<bool> Offered(REdit* edit)
+  {
+    std::vector<bool> enabled;
+    RMenu* menu = edit->GetContextMenu();
+    if (!menu)
+      return enabled;
+    for (int32_t i = 0; i < menu->GetItemCount(); ++i)
+    {
+      EXPECT_EQ(menu->GetItem(i)->identifier, i);
+      enabled.push_back((menu->GetItem(i)->state & RListBoxItemBase::Enabled) != 0);
+    }
+    return enabled;
+  }
+  // Clicks the row of the command in the open menu.
+  void Choose(REdit* edit, int32_t command)
+  {
+    RMenu* menu = edit->GetContextMenu();
+    ASSERT_NE(menu, nullptr);
+    const RRectangle r = menu->GetItemRect(command);
+    Later();
+    Driver::Click(Driver::Left, menu->x + (r.x1 + r.x2) / 2, menu->y + (r.y1 + r.y2) / 2);
     Pump();
   }
 };
@@ -102,18 +114,19 @@ TEST_F(REditClipboard, CopyGivesTheSelectionButNeverAPassword)
     edit->SetShowChar(c.showChar);
     edit->SetOption(REdit::OptionReadOnly, c.readOnly);
     edit->SetOption(REdit::OptionClipboard, c.clipboardAllowed);
-    REdit::contextMenuPresenter = &RecordMenu;
     Show();
     Focus(edit);
     Run({Hit(VK_END), ShiftKey(VK_LEFT), ShiftKey(VK_LEFT), ShiftKey(VK_LEFT)});
     SetClipboardText(RString("before"));
     Run(CtrlKey('C'));
-    RightClick(edit);
-    ASSERT_EQ(shownItems.size(), 4u) << c.name;
-    // The menu's Copy is refused exactly when the key was.
-    EXPECT_EQ(shownItems[0].enabled, std::u16string(c.expected) == u"cde") << c.name;
+    EXPECT_EQ(Text(GetClipboardText()), c.expected) << c.name;
+    // The menu's Copy is offered exactly when the key copies.
     SetClipboardText(RString("before"));
-    menuOwner->OnContextMenuClosed(REdit::CommandCopy);
+    RightClick(edit);
+    const std::vector<bool> offered = Offered(edit);
+    ASSERT_EQ(offered.size(), 4u) << c.name;
+    EXPECT_EQ(offered[0], std::u16string(c.expected) == u"cde") << c.name;
+    Choose(edit, REdit::CommandCopy);
     EXPECT_EQ(Text(GetClipboardText()), c.expected) << c.name;
     EXPECT_EQ(Text(edit->GetText()), u"abcde") << c.name;
     delete edit;
@@ -136,6 +149,17 @@ TEST_F(REditClipboard, ClipboardFailuresAreShownAndChangeNothing)
   EXPECT_EQ(boxes[1].text.rfind(u"Error accessing clipboard. ", 0), 0u);
   EXPECT_EQ(Text(edit->GetText()), u"abc");
   EXPECT_TRUE(edit->HasSelection());
+  // The dialog layer's presenter takes the failure in place of the plain message box.
+  static std::vector<std::pair<REdit*, std::u16string>> shown;
+  shown.clear();
+  REdit::errorPresenter = [](REdit* owner, const RString& message) { shown.emplace_back(owner, Text(message)); };
+  Driver::LockClipboard(true);
+  Run(CtrlKey('V'));
+  Driver::LockClipboard(false);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, edit);
+  EXPECT_EQ(shown[0].second.rfind(u"Error accessing clipboard. ", 0), 0u);
+  EXPECT_EQ(Driver::MessageBoxes().size(), 2u);
 }
 
 TEST_F(REditClipboard, TheContextMenuOffersWhatMayBeUsed)
@@ -159,49 +183,55 @@ TEST_F(REditClipboard, TheContextMenuOffersWhatMayBeUsed)
   {
     REdit* edit = MakeEdit(false, c.text);
     edit->SetOption(REdit::OptionReadOnly, c.readOnly);
-    REdit::contextMenuPresenter = &RecordMenu;
     Show();
     Focus(edit);
     if (c.select)
       Run(CtrlKey('A'));
-    shownItems.clear();
     RightClick(edit);
-    ASSERT_EQ(shownItems.size(), 4u) << c.name;
-    EXPECT_EQ(menuOwner, edit);
-    const char16_t* titles[] = {u"Copy", u"Paste", u"Cut", u"Clear"};
-    for (size_t i = 0; i < 4; ++i)
-    {
-      EXPECT_EQ(Text(shownItems[i].title), titles[i]) << c.name;
-      EXPECT_EQ(shownItems[i].id, int32_t(i)) << c.name;
-      EXPECT_EQ(shownItems[i].enabled, c.enabled[i]) << c.name << " " << i;
-    }
+    ASSERT_NE(edit->GetContextMenu(), nullptr) << c.name;
+    EXPECT_TRUE(edit->GetContextMenu()->visible) << c.name;
+    EXPECT_EQ(Offered(edit), c.enabled) << c.name;
+    // A click on an item that may not be used leaves the menu open and the text alone.
+    for (int32_t i = 0; i < 4; ++i)
+      if (!c.enabled[size_t(i)])
+      {
+        Choose(edit, i);
+        EXPECT_TRUE(edit->GetContextMenu()->visible) << c.name << i;
+      }
+    EXPECT_EQ(Text(edit->GetText()), c.text) << c.name;
     delete edit;
   }
 }
 
 TEST_F(REditClipboard, CutAndClearFromTheMenu)
 {
-  REdit::contextMenuPresenter = &RecordMenu;
   REdit* edit = MakeEdit(false, u"abcdef");
   Show();
   Focus(edit);
   Run({Hit(VK_HOME), Hit(VK_RIGHT), ShiftKey(VK_RIGHT), ShiftKey(VK_RIGHT)});
   SetClipboardText(RString("kept"));
-  RightClick(edit);
   recorder.notifies.clear();
   // Cut removes the selection and leaves the clipboard as it was.
-  edit->OnContextMenuClosed(REdit::CommandCut);
+  RightClick(edit);
+  Choose(edit, REdit::CommandCut);
+  EXPECT_FALSE(edit->GetContextMenu()->visible);
   EXPECT_EQ(Text(edit->GetText()), u"adef");
   EXPECT_EQ(edit->GetCaret(), 1);
   EXPECT_EQ(Text(GetClipboardText()), u"kept");
-  // A menu closed without a choice changes nothing.
-  edit->OnContextMenuClosed(-1);
+  // A menu closed by Escape changes nothing.
+  RightClick(edit);
+  Run(Hit(VK_ESCAPE));
+  EXPECT_FALSE(edit->GetContextMenu()->visible);
   EXPECT_EQ(Text(edit->GetText()), u"adef");
-  edit->OnContextMenuClosed(REdit::CommandClear);
+  RightClick(edit);
+  Choose(edit, REdit::CommandPaste);
+  EXPECT_EQ(Text(edit->GetText()), u"akeptdef");
+  RightClick(edit);
+  Choose(edit, REdit::CommandClear);
   EXPECT_EQ(Text(edit->GetText()), u"");
   Pump();
-  EXPECT_EQ(recorder.notifies.size(), 2u);
-  // Cut is refused once nothing is selected.
+  EXPECT_EQ(recorder.notifies.size(), 3u);
+  // A late choice is checked again: nothing is selected, so Cut does nothing.
   edit->SetText(RString("xy"));
   edit->OnContextMenuClosed(REdit::CommandCut);
   EXPECT_EQ(Text(edit->GetText()), u"xy");

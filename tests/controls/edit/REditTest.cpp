@@ -316,7 +316,12 @@ TEST_F(REditTest, TheHintShowsOnlyWhileEmptyAndUnfocused)
   EXPECT_LE(marked(), 24);
   Later();
   ClickAt(other);
+  EXPECT_FALSE(edit->IsCaretShown());
   EXPECT_GT(marked(), 10);
+  // The caret stays hidden while the focus is elsewhere.
+  Driver::AdvanceClock(1000);
+  Pump();
+  EXPECT_FALSE(edit->IsCaretShown());
 }
 
 TEST_F(REditTest, SetTextAndLimitsKeepCaretAndSelectionInside)
@@ -426,6 +431,15 @@ TEST_F(REditTest, XmlAttributesSetTheEdit)
   EXPECT_EQ(edit->GetFilter(), &RCharFilter::IntegerFilter);
   // A multi-line edit is never masked.
   EXPECT_EQ(Text(edit->GetDisplayText()), u"abcde");
+  // Read-only hides the key button.
+  REdit* keyed = Place(new REdit(window.get(), "keyed", RString("x"), true), 20, 80, 200, 24);
+  ASSERT_NE(keyed->GetKeyButton(), nullptr);
+  EXPECT_TRUE(keyed->GetKeyButton()->visible);
+  RXmlItem readOnly;
+  readOnly.SetAttribute(RString("readonly"), RString("1"));
+  keyed->LoadFromXml(readOnly);
+  EXPECT_TRUE(keyed->HasOption(REdit::OptionReadOnly));
+  EXPECT_FALSE(keyed->GetKeyButton()->visible);
   RXmlItem help;
   edit->StoreHelpInfo(help);
   EXPECT_EQ(Text(help.GetAttribute(RString("controlname"), RString())), u"Edit");

@@ -43,12 +43,10 @@ protected:
   {
     RControlsTest::SetUp();
     Driver::SetVirtualClock(1000);
-    REdit::contextMenuPresenter = nullptr;
     REdit::errorPresenter = nullptr;
   }
   void TearDown() override
   {
-    REdit::contextMenuPresenter = nullptr;
     REdit::errorPresenter = nullptr;
     RControlsTest::TearDown();
   }

@@ -90,6 +90,10 @@ TEST_F(RListBoxInput, KeysMoveTheCurrentItemAndIgnoreTargetsOutsideTheList)
     EXPECT_EQ(list->GetFirstVisible(), s.first);
     EXPECT_EQ(events.selection, s.selections);
   }
+  // Enter activates the current item of a single-selection list without checks.
+  list->OnItemActivated.AddHandler(&events, &REventCounts::Activated);
+  Stroke(VK_RETURN);
+  EXPECT_EQ(events.activated, 1);
 }
 
 TEST_F(RListBoxInput, CtrlAndShiftClicksFollowTheSelectionRules)

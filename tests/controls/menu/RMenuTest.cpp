@@ -4,6 +4,7 @@
 
 #include "../list/ListTestSupport.h"
 #include "controls/menu/RMenu.h"
+#include "windowing/control/RMeasuringDrawer.h"
 
 namespace {
 
@@ -257,6 +258,18 @@ TEST_F(RMenuWindow, TitlesShowMarkupCharactersAsThemselves)
   EXPECT_EQ(REscapeMarkup(RString("a<b & c")), RString("a&lt;b &amp; c"));
   EXPECT_EQ(item.state, 0x24);
   EXPECT_EQ(item.identifier, 7);
+  // A title that reads like a tag shows as text, as wide as its characters.
+  Show();
+  RMeasuringDrawer measuring(window.get());
+  ASSERT_NE(measuring.Get(), nullptr);
+  const auto width = [&](const char* title) {
+    int32_t w = 0;
+    int32_t h = 0;
+    RMenuItem(RString::FromText(title), -1, 0).GetContent().GetSize(*measuring.Get(), w, h);
+    return w;
+  };
+  EXPECT_GT(width("<hline>"), width("") + 20);
+  EXPECT_GT(width("<b>&amp;</b>"), width("&amp;"));
 }
 
 TEST_F(RMenuWindow, XmlItemsSubmenusAndIcons)
@@ -290,6 +303,125 @@ TEST_F(RMenuWindow, AMenuPictureIsWritten)
   SaveWindowPicture(RWindowSystemMSWindows::GetDescriptor(second)->hwnd, "menu-second.png");
   EXPECT_GT(root->width, 10);
   EXPECT_GT(root->height, 10);
+}
+
+}  // namespace
+
+// The value controls' step menu is a popup menu: choosing an entry sets the value's step.
+#include "controls/value/RValueButton.h"
+#include "foundation/RStringList.h"
+#include "values/RValueList.h"
+
+namespace {
+
+TEST_F(RMenuWindow, AValueControlsStepMenuIsAPopupMenu)
+{
+  using TextList = RValueList<RString, const RStringList&, int>;
+  RMenu::InstallValueMenuHooks();
+  RStringList texts;
+  for (const char* t : {"Low", "Mid", "High"})
+    texts.Add(RString(t));
+  auto* button = Place(new RValueButton(window.get(), "steps", new TextList(RBinding<int>(0), texts, 3), true), 20,
+                       40, 120, 24);
+  Show();
+  Driver::MoveMouse(300, 250);
+  button->ShowValueMenu();
+  Pump();
+  auto* menu = dynamic_cast<RMenu*>(button->GetValueMenu());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->visible);
+  ASSERT_EQ(menu->GetItemCount(), 3);
+  EXPECT_EQ(menu->GetItem(2)->GetContent().GetText(), RString("High"));
+  Stroke(VK_DOWN);
+  Stroke(VK_DOWN);
+  Stroke(VK_RETURN);
+  EXPECT_FALSE(menu->visible);
+  EXPECT_EQ(button->GetValue()->GetStepIndex(), 2);
+}
+
+}  // namespace
+
+#include <random>
+
+namespace {
+
+// A second instance of the menu over an item type of its own, as a drop-down list uses it.
+struct RSuggestionItem : RMenuItem
+{
+  RSuggestionItem(const RString& text, int32_t id) : RMenuItem(RSharedContentData(text, 0), id), text(text) {}
+  RString text;
+};
+using RSuggestionMenu = RMenuT<RList<RSuggestionItem, 2>>;
+
+TEST_F(RMenuWindow, AMenuOverItsOwnItemTypeChoosesLikeTheOthers)
+{
+  Show();
+  RSuggestionMenu menu(window.get(), "suggestions");
+  for (const char* t : {"alpha", "beta", "gamma"})
+    menu.AddItem(new RSuggestionItem(RString::FromText(t), menu.GetItemCount() + 10));
+  Driver::MoveMouse(250, 250);
+  menu.ShowModeless(window.get());
+  Pump();
+  Stroke(VK_END);
+  Stroke(VK_RETURN);
+  EXPECT_FALSE(menu.visible);
+  EXPECT_EQ(menu.GetChosenId(), 12);
+  ASSERT_NE(menu.GetChosen(), nullptr);
+  EXPECT_EQ(menu.GetChosen()->text, RString("gamma"));
+}
+
+TEST_F(RMenuWindow, RandomMenuElementsNeverBreakTheMenu)
+{
+  std::mt19937 random(3402);
+  const char* keys[] = {"text", "icon", "id", "itemheight", "columncount", "itemchecks", "selected"};
+  const char* values[] = {"0", "1", "-1", "2147483647", "99999999999", "", "<b>&amp;", "right", "x", "3"};
+  Show();
+  for (int32_t round = 0; round < 40; ++round)
+  {
+    RXmlItem element;
+    std::vector<RXmlItem*> parents{&element};
+    for (int32_t i = int32_t(random() % 12); i > 0; --i)
+    {
+      RXmlItem* item = AddElement(*parents[random() % parents.size()], "item");
+      for (const char* key : keys)
+        if (random() % 3 == 0)
+          item->SetAttribute(RString::FromText(key), RString::FromText(values[random() % 10]));
+      if (parents.size() < 6)
+        parents.push_back(item);
+    }
+    RMenu menu(window.get(), "fuzzed");
+    menu.LoadFromXml(element);
+    menu.ComputeMinimalSize();
+    EXPECT_GE(menu.GetColumnCount(), 1);
+    EXPECT_GE(menu.width, 1);
+    menu.RepaintNow();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RMenuWindow, MenusStayOnTheScreenAndLeftInARootDoesNothing)
+{
+  Show();
+  BuildChain();
+  // Opened at the right edge, the root is pulled in and its submenu opens over it.
+  Open(1915, 300);
+  EXPECT_LE(root->x + root->width, 1920);
+  Stroke(VK_LEFT);
+  EXPECT_TRUE(root->visible);
+  EXPECT_EQ(root->GetCurrent(), 0);
+  Stroke(VK_END);
+  Stroke(VK_RIGHT);
+  ASSERT_TRUE(second->visible);
+  EXPECT_LE(second->x + second->width, 1920);
+  EXPECT_LT(second->x, root->x + root->width);
+  // Left in the submenu returns to the root with the root active.
+  Stroke(VK_LEFT);
+  EXPECT_FALSE(second->visible);
+  EXPECT_TRUE(root->visible);
+  EXPECT_TRUE(root->active);
 }
 
 }  // namespace

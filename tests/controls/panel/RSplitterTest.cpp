@@ -7,7 +7,6 @@
 #include "controls/RControlsTestSupport.h"
 #include "controls/panel/RSplitter.h"
 #include "foundation/RException.h"
-#include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 #include "windowing/control/RPanel.h"
 
@@ -62,13 +61,6 @@ protected:
     for (int32_t r = 0; r < splitter->GetRowCount(); ++r)
       sizes.push_back(int32_t(splitter->GetRow(r).size));
     return sizes;
-  }
-  static void Parse(RXmlItem& item, const char* text)
-  {
-    RMemoryStream stream;
-    stream.Write(text, int32_t(std::strlen(text)));
-    stream.Seek(0, 0);
-    ASSERT_TRUE(item.LoadFromStream(stream));
   }
 
   RSplitter* splitter = nullptr;

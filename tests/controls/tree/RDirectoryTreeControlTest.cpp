@@ -21,7 +21,7 @@ protected:
   void SetUp() override
   {
     RTreeTest::SetUp();
-    folder = fs::temp_directory_path() / ("kelvane-dirtree-" + std::to_string(::getpid()));
+    folder = fs::temp_directory_path() / std::to_string(::getpid()).insert(0, "kelvane-dirtree-");
     fs::remove_all(folder);
     fs::create_directories(folder);
   }
@@ -56,7 +56,11 @@ protected:
     std::string rows;
     RDirectoryTreeDynamic* at = tree->GetFirstVisible();
     for (int32_t i = 0; at && i <= tree->GetVisibleRowCount(); ++i, at = tree->GetNextRow(at))
-      rows += (rows.empty() ? "" : " ") + Text(at->GetIdentifier());
+    {
+      if (!rows.empty())
+        rows += ' ';
+      rows += Text(at->GetIdentifier());
+    }
     return rows;
   }
   void ToggleAtRow(int32_t row)
@@ -116,9 +120,19 @@ TEST_F(RDirectoryTreeWindow, ClosingTheFolderOfTheSelectionSelectsIt)
   Tap(40);
   Pump();
   EXPECT_EQ(Text(tree->GetSelected()->GetIdentifier()), "c");
-  ToggleAtRow(0);
+  // Two rows: the first one lies among the children that closing deletes.
+  tree->SetSize(200, 2 * Row + 4);
+  Pump();
+  tree->SetFirstVisible(tree->GetSelected());
+  Pump();
+  ASSERT_EQ(Text(tree->GetFirstVisible()->GetIdentifier()), "c");
+  tree->ToggleItemOpen(Top("a"));
   Pump();
   EXPECT_EQ(tree->GetSelected(), Top("a"));
+  EXPECT_EQ(tree->GetFirstVisible(), Top("a"));
+  EXPECT_FALSE(Top("a")->ChildrenLoaded());
+  tree->SetSize(200, 5 * Row + 4);
+  Pump();
   ToggleAtRow(0);
   Pump();
   EXPECT_EQ(tree->GetSelected(), Top("a"));
@@ -151,7 +165,7 @@ TEST_F(RDirectoryTreeWindow, StateRestoresOpenFoldersAndTheSelectionByName)
 TEST_F(RDirectoryTreeWindow, ALargeFolderWithALinkLoopStaysBounded)
 {
   for (int32_t i = 0; i < 5000; ++i)
-    fs::create_directories(folder / ("f" + std::to_string(10000 + i)) / "inner");
+    fs::create_directories(folder / std::to_string(10000 + i).insert(0, 1, 'f') / "inner");
   fs::create_directory_symlink(folder, folder / "loop");
   fs::create_directory_symlink(folder / "loop", folder / "f10000" / "inner" / "back");
   Build();

@@ -90,7 +90,11 @@ protected:
     std::string rows;
     RTreeControlItem* at = tree->GetFirstVisible();
     for (int32_t i = 0; at && i <= tree->GetVisibleRowCount(); ++i, at = tree->GetNextRow(at))
-      rows += (rows.empty() ? "" : " ") + Text(at->GetIdentifier());
+    {
+      if (!rows.empty())
+        rows += ' ';
+      rows += Text(at->GetIdentifier());
+    }
     return rows;
   }
   int32_t RowY(int32_t row) { return tree->clientRect.y1 + row * Row + Row / 2; }
@@ -349,7 +353,7 @@ TEST_F(RTreeWindow, XmlAttributesItemsAndHelp)
   Parse(element,
         "<treecontrol showroot=\"0\" itemchecks=\"3\" itemheight=\"21\" minvisiblerows=\"abc\">"
         "<item><item text=\"x\" check=\"6\" hascheckbox=\"0\" enabled=\"0\" open=\"0\" selected=\"1\">"
-        "<item text=\"y\" selected=\"1\"/></item><item text=\"z\"/></item></treecontrol>");
+        "<item text=\"y\" selected=\"1\"/></item><item text=\"z\" open=\"2\" enabled=\"-1\"/></item></treecontrol>");
   tree->LoadFromXml(element);
   EXPECT_FALSE(tree->HasFlag(RTreeControl::ShowRoot));
   EXPECT_TRUE(tree->HasFlag(RTreeControl::ItemChecks));
@@ -361,6 +365,16 @@ TEST_F(RTreeWindow, XmlAttributesItemsAndHelp)
   EXPECT_EQ(tree->GetSelected(), x->GetChild(0));
   EXPECT_EQ(tree->GetRoot()->GetChild(1)->state, RTreeItemState::Initial);
   EXPECT_EQ(x->GetChild(0)->level, 2);
+  EXPECT_EQ(tree->GetRoot()->state, RTreeItemState::Initial);
+
+  // Without items: an empty root, and the element gains its empty "item".
+  auto* bare = Place(new RTreeControl(window.get(), "bare"), 200, 10, 180, 5 * Row + 4);
+  RXmlItem plain;
+  Parse(plain, "<treecontrol/>");
+  bare->LoadFromXml(plain);
+  ASSERT_NE(bare->GetRoot(), nullptr);
+  EXPECT_EQ(bare->GetRoot()->GetChildCount(), 0);
+  EXPECT_NE(plain.FindSubItem(RString("item")), nullptr);
 
   RXmlItem help;
   tree->StoreHelpInfo(help);
@@ -401,6 +415,27 @@ TEST_F(RTreeWindow, RowsShowLinesBoxesChecksAndTheSelection)
   // The partial last row is drawn up to the client bottom.
   EXPECT_EQ(Pixel(tree, left + 21, tree->clientRect.y2), line);
   SaveWindowPicture(window->Handle(), "tree.png");
+
+  // The link cursor over boxes that a click would toggle, up to one pixel right of a check box.
+  struct CursorCase
+  {
+    int32_t row, x;
+    RStdCursor kind;
+  };
+  const CursorCase cursors[] = {
+      {1, 16, StdCursorLink},   // A's expand box column
+      {2, 30, StdCursorArrow},  // the same column in the row of A1, which has no children
+      {2, 44, StdCursorLink},   // A1's check box, first pixel
+      {2, 55, StdCursorLink},   // one pixel right of it
+      {2, 56, StdCursorArrow},
+      {2, 100, StdCursorArrow},
+  };
+  for (const CursorCase& c : cursors)
+  {
+    RCursor* cursor = nullptr;
+    EXPECT_EQ(tree->GetCursorAt(left + c.x, tree->clientRect.y1 + c.row * Row + 8, cursor), c.kind)
+        << c.row << " " << c.x;
+  }
 }
 
 }  // namespace

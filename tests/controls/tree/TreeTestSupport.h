@@ -7,7 +7,6 @@
 #include <string>
 
 #include "controls/RControlsTestSupport.h"
-#include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 
 class RTreeTestStyle : public RControlTestStyle
@@ -58,13 +57,6 @@ class RTreeTest : public RControlsTest
 protected:
   RTestStyle* CreateStyle() override { return new RTreeTestStyle; }
 
-  static void Parse(RXmlItem& item, const char* text)
-  {
-    RMemoryStream stream;
-    stream.Write(text, int32_t(std::strlen(text)));
-    stream.Seek(0, 0);
-    ASSERT_TRUE(item.LoadFromStream(stream)) << text;
-  }
   static std::string Xml(const RXmlItem& item)
   {
     RMemoryStream stream;

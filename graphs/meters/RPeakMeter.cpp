@@ -1,0 +1,244 @@
+#include "graphs/meters/RPeakMeter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/button/RButton.h"
+#include "controls/button/RStatic.h"
+#include "foundation/RUnitTexts.h"
+#include "windowing/layout/RLayout.h"
+
+RPeakMeter::Item::Item(RControl* parent, const RString& name, RMeterLevels* outside, RMeterLevels::Kind kind)
+    : RContainer(parent, name)
+{
+  if (!outside)
+  {
+    ownLevels = std::make_unique<RMeterLevels>(kind);
+    outside = ownLevels.get();
+  }
+  levels = outside;
+}
+
+void RPeakMeter::Item::BuildBody(const RString& title)
+{
+  if (!title.IsEmpty())
+    (new RLayoutTop(this))->AddControl(new RStatic(this, "name", RSharedContentData(title, 16)));
+  valueBox = new RButton(this, "Content", RSharedContentData(RString(" "), 16));
+  valueBox->SetFont(StdFontNormal);
+  valueBox->minClientWidth = 32;
+  valueBox->minClientHeight = 16;
+  (new RLayoutBottom(this))->AddControl(valueBox);
+  valueBox->OnClick.AddHandler(this, &Item::OnValueClick);
+  valueBox->OnRightClick.AddHandler(this, &Item::OnContextClick);
+  barMeter = new RBarMeter(this, "Channel0");
+  barMeter->OnRightClick.AddHandler(this, &Item::OnContextClick);
+  (new RLayoutHorizontal(this))->AddControl(barMeter);
+}
+
+int32_t RPeakMeter::Item::OnValueClick(ROnClickParams*)
+{
+  const bool ctrl = (GetMouseKeyState() & RSystemEvent::Ctrl) != 0;
+  if (set && !ctrl)
+    set->ResetAll();
+  else
+    ResetPeak();
+  return 0;
+}
+
+int32_t RPeakMeter::Item::OnContextClick(ROnClickParams*)
+{
+  ShowContextMenu();
+  return 0;
+}
+
+void RPeakMeter::Item::ShowContextMenu()
+{
+  if (!set)
+    return;
+  const std::vector<ChannelMenuEntry> entries = set->FillChannelMenu();
+  if (entries.empty() || !showChannelMenu)
+    return;
+  set->OnChannelSelected(showChannelMenu(this, entries));
+}
+
+void RPeakMeter::Item::UpdateChannels()
+{
+  if (barMeter)
+    barMeter->SetVisible(channelCount > 0);
+  UpdateMinimalSizes();
+}
+
+RString RPeakMeter::Item::GetLevelText(const double* level)
+{
+  return MeterLevelText(*level);
+}
+
+void RPeakMeter::Item::UpdateDisplay()
+{
+  const double peak = levels->Peak();
+  if (valueBox)
+    valueBox->SetContent(RSharedContentData(GetLevelText(&peak), 16));
+  if (barMeter)
+    barMeter->Invalidate();
+}
+
+RPeakMeter::IOPeakMeter::IOPeakMeter(RControl* parent, const RString& name, RMeterLevels* outside)
+    : Item(parent, name, outside, RMeterLevels::InputOutput)
+{
+  range.secondColorIndex = 7;
+  range.colorIndex = 1;
+  BuildBody(name);
+  barMeter->ranges.Add(&range);
+}
+
+void RPeakMeter::IOPeakMeter::UpdateDisplay()
+{
+  range.ownEnd = std::sqrt(std::sqrt(levels->Level1(0)));
+  range.threshold = std::sqrt(std::sqrt(levels->Level2(0)));
+  Item::UpdateDisplay();
+}
+
+RPeakMeter::GainReductionDoubleMeter::GainReductionDoubleMeter(RControl* parent, const RString& name, int32_t color1,
+                                                               int32_t color2, RMeterLevels* outside)
+    : Item(parent, name, outside, RMeterLevels::GainReduction)
+{
+  range.colorIndex = color1;
+  range.secondColorIndex = color2;
+  range.ownStart = range.ownEnd = 1.0;
+  range.threshold = 1.0;
+  hold.colorIndex = color1;
+  BuildBody(name);
+  barMeter->ranges.Add(&range);
+  barMeter->ranges.Add(&hold);
+}
+
+RString RPeakMeter::GainReductionDoubleMeter::GetLevelText(const double* level)
+{
+  return MeterLevelText(1.0 - *level);
+}
+
+void RPeakMeter::GainReductionDoubleMeter::UpdateDisplay()
+{
+  const double first = std::max(0.0, 1.0 - std::sqrt(levels->Level1(0)));
+  const double second = std::max(0.0, 1.0 - std::sqrt(levels->Level2(0)));
+  range.ownStart = std::sqrt(std::sqrt(first));
+  range.threshold = std::sqrt(second);
+  range.ownEnd = 1.0;
+  hold.ownStart = hold.ownEnd = std::sqrt(std::max(0.0, 1.0 - levels->Held(0)));
+  Item::UpdateDisplay();
+}
+
+RPeakMeter::AxisdB::AxisdB(RControl* parent, bool oppositeSide, bool ticks) : RContainer(parent, RString())
+{
+  auto* name = new RStatic(this, "name", RSharedContentData(RString(), 16));
+  name->minClientWidth = 32;
+  (new RLayoutTop(this))->AddControl(name);
+  auto* content = new RStatic(this, "Content", RSharedContentData(RString(" "), 16));
+  content->SetFont(StdFontSmall);
+  content->minClientHeight = 16;
+  (new RLayoutBottom(this))->AddControl(content);
+  axis = new RStaticAxis(this, "dB", &renderer);
+  axis->options.ticks = ticks;
+  axis->options.oppositeSide = oppositeSide;
+  SetClientControl(axis);
+}
+
+RPeakMeter::RPeakMeter() = default;
+RPeakMeter::~RPeakMeter() = default;
+
+void RPeakMeter::Attach(Item* item, int32_t index)
+{
+  if (index >= 0 && index < ItemCount)
+    items[index] = item;
+  item->set = this;
+  item->SetChannelCount(channelsPerItem);
+  item->SetSampleRate(&sampleRate);
+  item->UpdateChannels();
+}
+
+RPeakMeter::IOPeakMeter* RPeakMeter::AddIOPeakMeter(RControl* parent, int32_t index, const RString& name,
+                                                     RMeterLevels* levels)
+{
+  auto* item = new IOPeakMeter(parent, name, levels);
+  Attach(item, index);
+  return item;
+}
+
+RPeakMeter::GainReductionDoubleMeter* RPeakMeter::AddGainReductionDoubleMeter(RControl* parent, int32_t index,
+                                                                              const RString& name, int32_t color1,
+                                                                              int32_t color2, RMeterLevels* levels)
+{
+  auto* item = new GainReductionDoubleMeter(parent, name, color1, color2, levels);
+  Attach(item, index);
+  return item;
+}
+
+RPeakMeter::AxisdB* RPeakMeter::CreateAxisdB(RControl* container, bool oppositeSide, bool ticks)
+{
+  return new AxisdB(container, oppositeSide, ticks);
+}
+
+void RPeakMeter::ResetAll()
+{
+  for (Item* item : items)
+    if (item)
+    {
+      item->ResetPeak();
+      item->Invalidate();
+    }
+}
+
+void RPeakMeter::SetSampleRate(double rate, bool force)
+{
+  if (!force && std::fabs(rate - sampleRate) < 1e-50)
+    return;
+  sampleRate = rate;
+  for (Item* item : items)
+    if (item)
+      item->SetSampleRate(&sampleRate);
+}
+
+void RPeakMeter::SetChannelCount(int32_t n)
+{
+  totalChannels = n;
+  firstShownChannel = std::max(0, std::min(firstShownChannel, n - 1));
+  for (Item* item : items)
+    if (item)
+    {
+      item->SetChannelCount(channelsPerItem);
+      item->Invalidate();
+    }
+  SetSampleRate(sampleRate, true);
+}
+
+void RPeakMeter::Refresh()
+{
+  for (Item* item : items)
+    if (item)
+      item->UpdateDisplay();
+}
+
+std::vector<RPeakMeter::ChannelMenuEntry> RPeakMeter::FillChannelMenu() const
+{
+  std::vector<ChannelMenuEntry> entries;
+  if (channelsPerItem >= totalChannels)
+    return entries;
+  for (int32_t i = 0; i <= totalChannels - channelsPerItem; ++i)
+  {
+    RString title("Show channels ");
+    for (int32_t k = 0; k < channelsPerItem; ++k)
+    {
+      if (k > 0)
+        title = title + RString(" & ");
+      title = title + RString::FromInteger(i + k + 1);
+    }
+    entries.push_back({title, i == firstShownChannel ? 48 : 47, i});
+  }
+  return entries;
+}
+
+void RPeakMeter::OnChannelSelected(int32_t identifier)
+{
+  if (identifier >= 0 && identifier < totalChannels)
+    firstShownChannel = identifier;
+}

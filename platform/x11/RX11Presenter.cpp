@@ -1,0 +1,886 @@
+// X11 presenter over xcb, with xkbcommon for the keyboard map.
+
+#include "platform/x11/RX11Presenter.h"
+
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shape.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+#include "foundation/RUtf8.h"
+#include "platform/win32/RWin32.h"
+#include "platform/win32/RWin32TestDriver.h"
+
+struct RX11Presenter::Setup {
+  xcb_connection_t* connection = nullptr;
+  uint32_t root = 0;
+  uint32_t visual = 0;
+  uint32_t maxRequestBytes = 0;
+  bool shm = false;
+  bool shape = false;
+  uint8_t bitmapBitOrder = XCB_IMAGE_ORDER_LSB_FIRST;
+  uint8_t bitmapPad = 32;
+  uint32_t wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, motifHints = 0;
+  uint32_t clipboard = 0, targets = 0, transfer = 0;
+  xkb_context* xkbContext = nullptr;
+  xkb_keymap* keymap = nullptr;
+  xkb_state* keyState = nullptr;
+
+  ~Setup() {
+    if (keyState) xkb_state_unref(keyState);
+    if (keymap) xkb_keymap_unref(keymap);
+    if (xkbContext) xkb_context_unref(xkbContext);
+    if (connection) xcb_disconnect(connection);
+  }
+};
+
+namespace {
+
+// Waits at most until deadline for the reply to request; null on time-out or error.
+void* WaitReply(xcb_connection_t* c, unsigned int request, std::chrono::steady_clock::time_point deadline) {
+  xcb_flush(c);
+  for (;;) {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(c, request, &reply, &error)) {
+      std::free(error);
+      return reply;
+    }
+    if (xcb_connection_has_error(c)) return nullptr;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return nullptr;
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(std::min<int64_t>(left.count(), 50)));
+  }
+}
+
+template <typename Reply>
+std::unique_ptr<Reply, void (*)(void*)> Wait(xcb_connection_t* c, unsigned int request,
+                                              std::chrono::steady_clock::time_point deadline) {
+  return {static_cast<Reply*>(WaitReply(c, request, deadline)), std::free};
+}
+
+// Connects and asks what the presenter needs; everything blocking happens here.
+std::unique_ptr<RX11Presenter::Setup> MakeSetup(const std::string& display, bool sharedMemory,
+                                                std::chrono::steady_clock::time_point deadline) {
+  auto setup = std::make_unique<RX11Presenter::Setup>();
+  int screenNumber = 0;
+  xcb_connection_t* c = xcb_connect(display.c_str(), &screenNumber);
+  setup->connection = c;
+  if (xcb_connection_has_error(c)) return nullptr;
+  const xcb_setup_t* info = xcb_get_setup(c);
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(info);
+  for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
+  if (!screens.rem) return nullptr;
+  const xcb_screen_t* screen = screens.data;
+  if (screen->root_depth != 24) return nullptr;
+  bool trueColour = false;
+  for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths))
+    for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
+      if (visuals.data->visual_id == screen->root_visual)
+        trueColour = visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visuals.data->red_mask == 0xFF0000 &&
+                     visuals.data->green_mask == 0xFF00 && visuals.data->blue_mask == 0xFF;
+  bool bpp32 = false;
+  for (auto formats = xcb_setup_pixmap_formats_iterator(info); formats.rem; xcb_format_next(&formats))
+    if (formats.data->depth == 24) bpp32 = formats.data->bits_per_pixel == 32;
+  if (!trueColour || !bpp32 || info->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return nullptr;
+  setup->root = screen->root;
+  setup->visual = screen->root_visual;
+  setup->bitmapBitOrder = info->bitmap_format_bit_order;
+  setup->bitmapPad = info->bitmap_format_scanline_pad;
+  setup->maxRequestBytes = xcb_get_maximum_request_length(c) * 4;
+
+  const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING",
+                         "_MOTIF_WM_HINTS", "CLIPBOARD", "TARGETS", "RX11_SELECTION"};
+  uint32_t* atoms[] = {&setup->wmProtocols, &setup->wmDeleteWindow, &setup->netWmName, &setup->utf8String,
+                       &setup->motifHints, &setup->clipboard, &setup->targets, &setup->transfer};
+  constexpr int kAtoms = 8;
+  xcb_intern_atom_cookie_t cookies[kAtoms];
+  for (int i = 0; i < kAtoms; ++i) cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+  const xcb_query_extension_reply_t* shapeExtension = xcb_get_extension_data(c, &xcb_shape_id);
+  setup->shape = shapeExtension && shapeExtension->present;
+  const xcb_query_extension_reply_t* shmExtension = xcb_get_extension_data(c, &xcb_shm_id);
+  xcb_shm_query_version_cookie_t shmCookie{};
+  if (shmExtension && shmExtension->present) shmCookie = xcb_shm_query_version(c);
+  for (int i = 0; i < kAtoms; ++i) {
+    auto reply = Wait<xcb_intern_atom_reply_t>(c, cookies[i].sequence, deadline);
+    if (!reply) return nullptr;
+    *atoms[i] = reply->atom;
+  }
+  if (shmCookie.sequence)
+    setup->shm = Wait<xcb_shm_query_version_reply_t>(c, shmCookie.sequence, deadline) != nullptr && sharedMemory;
+
+  setup->xkbContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (setup->xkbContext &&
+      xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                  XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr)) {
+    const int32_t device = xkb_x11_get_core_keyboard_device_id(c);
+    if (device >= 0) setup->keymap = xkb_x11_keymap_new_from_device(setup->xkbContext, c, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (setup->keymap) setup->keyState = xkb_x11_state_new_from_device(setup->keymap, c, device);
+  }
+  return setup;
+}
+
+// Connection attempts under way (0 or 1); the attempt's thread clears it. [any thread]
+std::atomic<int32_t> gAttempts{0};
+
+struct PendingSetup {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  bool abandoned = false;  // the caller gave up waiting
+  std::unique_ptr<RX11Presenter::Setup> setup;
+};
+
+int32_t VirtualKey(xkb_keysym_t sym) {
+  if (sym >= XKB_KEY_a && sym <= XKB_KEY_z) return static_cast<int32_t>('A' + (sym - XKB_KEY_a));
+  if (sym >= XKB_KEY_A && sym <= XKB_KEY_Z) return static_cast<int32_t>('A' + (sym - XKB_KEY_A));
+  if (sym >= XKB_KEY_0 && sym <= XKB_KEY_9) return static_cast<int32_t>('0' + (sym - XKB_KEY_0));
+  if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F12) return static_cast<int32_t>(VK_F1 + (sym - XKB_KEY_F1));
+  switch (sym) {
+    case XKB_KEY_Return: case XKB_KEY_KP_Enter: return VK_RETURN;
+    case XKB_KEY_Escape: return VK_ESCAPE;
+    case XKB_KEY_BackSpace: return VK_BACK;
+    case XKB_KEY_Tab: case XKB_KEY_ISO_Left_Tab: return VK_TAB;
+    case XKB_KEY_space: return VK_SPACE;
+    case XKB_KEY_Left: return VK_LEFT;
+    case XKB_KEY_Right: return VK_RIGHT;
+    case XKB_KEY_Up: return VK_UP;
+    case XKB_KEY_Down: return VK_DOWN;
+    case XKB_KEY_Home: return VK_HOME;
+    case XKB_KEY_End: return VK_END;
+    case XKB_KEY_Prior: return VK_PRIOR;
+    case XKB_KEY_Next: return VK_NEXT;
+    case XKB_KEY_Delete: return VK_DELETE;
+    case XKB_KEY_Insert: return VK_INSERT;
+    case XKB_KEY_Shift_L: return VK_LSHIFT;
+    case XKB_KEY_Shift_R: return VK_RSHIFT;
+    case XKB_KEY_Control_L: return VK_LCONTROL;
+    case XKB_KEY_Control_R: return VK_RCONTROL;
+    case XKB_KEY_Alt_L: return VK_LMENU;
+    case XKB_KEY_Alt_R: case XKB_KEY_ISO_Level3_Shift: return VK_RMENU;
+    default: return 0;
+  }
+}
+
+std::u16string Utf16(std::string_view text) {
+  std::u16string out(text.size(), u'\0');
+  out.resize(static_cast<size_t>(
+      Utf8Decode(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()), out.data())));
+  return out;
+}
+
+std::string Utf8(const std::u16string& text) {
+  const auto count = static_cast<int32_t>(text.size());
+  std::string out(static_cast<size_t>(Utf8EncodedCapacity(count)), '\0');
+  out.resize(static_cast<size_t>(Utf8Encode(text.data(), count, reinterpret_cast<uint8_t*>(out.data()))));
+  return out;
+}
+
+POINT ScreenPoint(HWND hwnd, int32_t x, int32_t y) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  return p;
+}
+
+constexpr uint32_t kEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS |
+                                XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
+                                XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_LEAVE_WINDOW;
+
+}  // namespace
+
+std::unique_ptr<RX11Presenter> RX11Presenter::Connect(const char* display, int32_t timeoutMs, bool sharedMemory) {
+  const char* name = display ? display : std::getenv("DISPLAY");
+  if (!name || !*name) return nullptr;
+  // The connection is made on a thread of its own, so that a display that
+  // does not answer costs the caller timeoutMs at most.
+  // An earlier attempt still hanging on a display that does not answer: no second one.
+  int32_t idle = 0;
+  if (!gAttempts.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return nullptr;
+  auto pending = std::make_shared<PendingSetup>();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::thread([pending, target = std::string(name), deadline, sharedMemory] {
+    auto setup = MakeSetup(target, sharedMemory, deadline);
+    {
+      std::lock_guard<std::mutex> lock(pending->mutex);
+      if (pending->abandoned) setup.reset();
+      pending->setup = std::move(setup);
+      pending->finished = true;
+      pending->done.notify_all();
+    }
+    gAttempts.store(0, std::memory_order_release);
+  }).detach();
+  std::unique_lock<std::mutex> lock(pending->mutex);
+  if (!pending->done.wait_until(lock, deadline, [&] { return pending->finished; })) {
+    pending->abandoned = true;
+    return nullptr;
+  }
+  if (!pending->setup) return nullptr;
+  std::unique_ptr<RX11Presenter> presenter(new RX11Presenter(std::move(pending->setup)));
+  RWin32SetPresenter(presenter.get());
+  return presenter;
+}
+
+RX11Presenter::RX11Presenter(std::unique_ptr<Setup> made)
+    : setup(std::move(made)), connection(setup->connection), shmAvailable(setup->shm) {
+  gc = xcb_generate_id(connection);
+  const uint32_t noExposures = 0;
+  xcb_create_gc(connection, gc, setup->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  selectionWindow = xcb_generate_id(connection);
+  const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, selectionWindow, setup->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &propertyChanges);
+  xcb_flush(connection);
+}
+
+RX11Presenter::~RX11Presenter() {
+  RWin32SetPresenter(nullptr);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  for (auto& [hwnd, p] : windows) {
+    const Presented* parent = p.parent ? Find(p.parent) : nullptr;
+    if (!p.foreign && p.alive && (!parent || parent->foreign)) xcb_destroy_window(connection, p.xid);
+    FreePixels(p);
+  }
+  for (auto& [handle, cursor] : cursors) xcb_free_cursor(connection, cursor);
+  xcb_free_gc(connection, gc);
+  xcb_destroy_window(connection, selectionWindow);
+  for (void* event : deferred) std::free(event);
+  xcb_flush(connection);
+}
+
+bool RX11Presenter::ConnectionPending() { return gAttempts.load(std::memory_order_acquire) != 0; }
+
+int32_t RX11Presenter::FileDescriptor() const { return xcb_get_file_descriptor(connection); }
+
+void RX11Presenter::Flush() { xcb_flush(connection); }
+
+bool RX11Presenter::Sync(int32_t timeoutMs) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  return Wait<xcb_get_input_focus_reply_t>(connection, xcb_get_input_focus(connection).sequence, deadline) != nullptr;
+}
+
+RX11Presenter::Presented* RX11Presenter::Find(HWND hwnd) {
+  auto it = windows.find(hwnd);
+  return it == windows.end() ? nullptr : &it->second;
+}
+
+RX11Presenter::Presented* RX11Presenter::FindX(uint32_t xid) {
+  for (auto& [hwnd, p] : windows)
+    if (p.xid == xid) return &p;
+  return nullptr;
+}
+
+uint32_t RX11Presenter::XWindowOf(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  const Presented* p = Find(hwnd);
+  return p ? p->xid : 0;
+}
+
+HWND RX11Presenter::AdoptForeignWindow(uint32_t xid, int32_t timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  const auto geometryCookie = xcb_get_geometry(connection, xid);
+  const auto originCookie = xcb_translate_coordinates(connection, xid, setup->root, 0, 0);
+  auto geometry = Wait<xcb_get_geometry_reply_t>(connection, geometryCookie.sequence, deadline);
+  auto origin = Wait<xcb_translate_coordinates_reply_t>(connection, originCookie.sequence, deadline);
+  if (!geometry || !origin) return nullptr;
+  const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection, xid, XCB_CW_EVENT_MASK, &mask);
+  Flush();
+  const RECT rect{origin->dst_x, origin->dst_y, origin->dst_x + geometry->width, origin->dst_y + geometry->height};
+  return RWin32RegisterForeignWindow(xid, rect);
+}
+
+uint32_t RX11Presenter::ParentXid(const RWin32PresentedWindow& info, HWND& serverParent) {
+  serverParent = info.parent;
+  if (info.parent)
+    if (Presented* parent = Ensure(info.parent)) return parent->xid;
+  serverParent = nullptr;
+  return setup->root;
+}
+
+uint32_t RX11Presenter::TransientXid(HWND owner) {
+  for (HWND at = owner; at;) {
+    RWin32PresentedWindow info;
+    if (!RWin32DescribeWindow(at, info)) return 0;
+    if (!info.parent) {
+      const Presented* p = Find(at);
+      return p ? p->xid : 0;
+    }
+    at = info.parent;
+  }
+  return 0;
+}
+
+RX11Presenter::Presented* RX11Presenter::Ensure(HWND hwnd) {
+  if (Presented* p = Find(hwnd)) return p;
+  RWin32PresentedWindow info;
+  if (!RWin32DescribeWindow(hwnd, info)) return nullptr;
+  if (info.foreign) {
+    Presented& f = windows[hwnd];
+    f.hwnd = hwnd;
+    f.xid = static_cast<uint32_t>(info.foreign);
+    f.foreign = true;
+    f.mapped = true;
+    return &f;
+  }
+  HWND serverParent = nullptr;
+  const uint32_t xparent = ParentXid(info, serverParent);
+  Presented& p = windows[hwnd];
+  p.hwnd = hwnd;
+  p.parent = serverParent;
+  p.xparent = xparent;
+  p.xid = xcb_generate_id(connection);
+  const RECT r = serverParent ? info.clientRect : info.screenRect;
+  p.x = r.left;
+  p.y = r.top;
+  p.width = std::max<int32_t>(1, r.right - r.left);
+  p.height = std::max<int32_t>(1, r.bottom - r.top);
+  const uint32_t values[] = {0, 0, kEventMask};
+  xcb_create_window(connection, 24, p.xid, xparent, static_cast<int16_t>(p.x), static_cast<int16_t>(p.y),
+                    static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, setup->visual,
+                    XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values);
+  if (!serverParent) {
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->wmProtocols, XCB_ATOM_ATOM, 32, 1,
+                        &setup->wmDeleteWindow);
+    if (const uint32_t transient = TransientXid(info.owner))
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                          &transient);
+    // The style draws its own frame: no decorations from the window manager.
+    if (!(info.style & WS_CAPTION)) {
+      const uint32_t hints[5] = {2, 0, 0, 0, 0};
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->motifHints, setup->motifHints, 32, 5, hints);
+    }
+    SetTitle(p, info.title);
+  }
+  if (currentCursor) xcb_change_window_attributes(connection, p.xid, XCB_CW_CURSOR, &currentCursor);
+  if (info.hasShape) Shape(p, info);
+  ResizePixels(p, p.width, p.height);
+  return &p;
+}
+
+void RX11Presenter::Shape(Presented& p, const RWin32PresentedWindow& info) {
+  if (!setup->shape) return;
+  if (!info.hasShape) {
+    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, p.xid, 0, 0, XCB_NONE);
+    return;
+  }
+  std::vector<xcb_rectangle_t> rects;
+  for (const RECT& r : info.shape)
+    rects.push_back({static_cast<int16_t>(r.left), static_cast<int16_t>(r.top), static_cast<uint16_t>(r.right - r.left),
+                     static_cast<uint16_t>(r.bottom - r.top)});
+  xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, p.xid, 0, 0,
+                       static_cast<uint32_t>(rects.size()), rects.data());
+}
+
+void RX11Presenter::WindowShaped(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  Presented* p = Find(hwnd);
+  RWin32PresentedWindow info;
+  if (!p || p->foreign || !p->alive || !RWin32DescribeWindow(hwnd, info)) return;
+  Shape(*p, info);
+  Flush();
+}
+
+void RX11Presenter::SetTitle(Presented& p, const std::u16string& title) {
+  const std::string text = Utf8(title);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->netWmName, setup->utf8String, 8,
+                      static_cast<uint32_t>(text.size()), text.data());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      static_cast<uint32_t>(text.size()), text.data());
+}
+
+void RX11Presenter::FreePixels(Presented& p) {
+  if (p.shmSeg) {
+    xcb_shm_detach(connection, p.shmSeg);
+    shmdt(p.pixels);
+    p.shmSeg = 0;
+  }
+  p.ownPixels.clear();
+  p.ownPixels.shrink_to_fit();
+  p.pixels = nullptr;
+}
+
+void RX11Presenter::ResizePixels(Presented& p, int32_t width, int32_t height) {
+  if (p.pixels && p.width == width && p.height == height) return;
+  // What stays of the old pixels is kept until the server repaints.
+  std::vector<uint32_t> old;
+  const int32_t oldWidth = p.width, oldHeight = p.height;
+  if (p.pixels) old.assign(p.pixels, p.pixels + static_cast<size_t>(oldWidth) * oldHeight);
+  FreePixels(p);
+  p.width = width;
+  p.height = height;
+  AllocatePixels(p);
+  for (int32_t y = 0; y < std::min(oldHeight, height) && !old.empty(); ++y)
+    std::memcpy(p.pixels + static_cast<size_t>(y) * width, old.data() + static_cast<size_t>(y) * oldWidth,
+                static_cast<size_t>(std::min(oldWidth, width)) * 4);
+}
+
+void RX11Presenter::AllocatePixels(Presented& p) {
+  const size_t bytes = static_cast<size_t>(p.width) * p.height * 4;
+  if (shmAvailable && bytes) {
+    // The segment goes when both sides have let go of it.
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* at = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
+    if (id >= 0) shmctl(id, IPC_RMID, nullptr);
+    if (at != reinterpret_cast<void*>(-1)) {
+      p.shmSeg = xcb_generate_id(connection);
+      xcb_shm_attach(connection, p.shmSeg, static_cast<uint32_t>(id), 0);
+      p.pixels = static_cast<uint32_t*>(at);
+      std::memset(p.pixels, 0, bytes);
+      return;
+    }
+  }
+  p.ownPixels.assign(static_cast<size_t>(p.width) * p.height, 0);
+  p.pixels = p.ownPixels.data();
+}
+
+void RX11Presenter::Put(Presented& p, int32_t x, int32_t y, int32_t width, int32_t height) {
+  x = std::max(0, x);
+  y = std::max(0, y);
+  width = std::min(width, p.width - x);
+  height = std::min(height, p.height - y);
+  if (width <= 0 || height <= 0 || !p.pixels || !p.mapped) return;
+  if (p.shmSeg) {
+    xcb_shm_put_image(connection, p.xid, gc, static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height),
+                      static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height), static_cast<int16_t>(x), static_cast<int16_t>(y), 24,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, p.shmSeg, 0);
+    return;
+  }
+  // Bands of rows that fit one request.
+  const uint32_t rowBytes = static_cast<uint32_t>(width) * 4;
+  const int32_t rows = std::max<int32_t>(1, static_cast<int32_t>((setup->maxRequestBytes - 64) / rowBytes));
+  std::vector<uint32_t> band;
+  for (int32_t top = y; top < y + height; top += rows) {
+    const int32_t n = std::min(rows, y + height - top);
+    band.resize(static_cast<size_t>(width) * n);
+    for (int32_t r = 0; r < n; ++r)
+      std::memcpy(band.data() + static_cast<size_t>(r) * width, p.pixels + static_cast<size_t>(top + r) * p.width + x,
+                  rowBytes);
+    xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, p.xid, gc, static_cast<uint16_t>(width),
+                  static_cast<uint16_t>(n), static_cast<int16_t>(x), static_cast<int16_t>(top), 0, 24,
+                  rowBytes * static_cast<uint32_t>(n), reinterpret_cast<const uint8_t*>(band.data()));
+  }
+}
+
+void RX11Presenter::WindowShown(HWND hwnd, bool visible) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  if (!visible) {
+    Presented* p = Find(hwnd);
+    if (p && !p->foreign && p->mapped && p->alive) xcb_unmap_window(connection, p->xid);
+    if (p) p->mapped = false;
+    Flush();
+    return;
+  }
+  const bool known = Find(hwnd) != nullptr;
+  Presented* p = Ensure(hwnd);
+  if (!p || p->foreign || p->mapped || !p->alive) return;
+  if (!known) {
+    // Pixels painted while the window was not presented.
+    const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(hwnd);
+    if (image.width == p->width && image.height == p->height)
+      std::memcpy(p->pixels, image.pixels.data(), image.pixels.size() * 4);
+  }
+  p->mapped = true;
+  xcb_map_window(connection, p->xid);
+  Put(*p, 0, 0, p->width, p->height);
+  Flush();
+}
+
+void RX11Presenter::WindowMoved(HWND hwnd, const RECT&) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  Presented* p = Find(hwnd);
+  RWin32PresentedWindow info;
+  if (!p || !p->alive || !RWin32DescribeWindow(hwnd, info)) return;
+  if (p->foreign) return;
+  HWND serverParent = nullptr;
+  const uint32_t xparent = ParentXid(info, serverParent);
+  p = Find(hwnd);
+  const RECT r = serverParent ? info.clientRect : info.screenRect;
+  const int32_t width = std::max<int32_t>(1, r.right - r.left), height = std::max<int32_t>(1, r.bottom - r.top);
+  if (xparent != p->xparent) {
+    xcb_reparent_window(connection, p->xid, xparent, static_cast<int16_t>(r.left), static_cast<int16_t>(r.top));
+    p->xparent = xparent;
+    p->parent = serverParent;
+  }
+  if (r.left != p->x || r.top != p->y || width != p->width || height != p->height) {
+    const uint32_t values[] = {static_cast<uint32_t>(r.left), static_cast<uint32_t>(r.top),
+                               static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    xcb_configure_window(connection, p->xid,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    p->x = r.left;
+    p->y = r.top;
+    ResizePixels(*p, width, height);
+  }
+  Flush();
+}
+
+void RX11Presenter::WindowUpdated(HWND hwnd, const RECT& area, const uint32_t* pixels, int32_t width, int32_t height) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  Presented* p = Find(hwnd);
+  if (!p || p->foreign || !p->alive || width <= 0 || height <= 0) return;
+  ResizePixels(*p, width, height);
+  const int32_t left = std::max<int32_t>(0, area.left), top = std::max<int32_t>(0, area.top);
+  const int32_t right = std::min(width, static_cast<int32_t>(area.right));
+  const int32_t bottom = std::min(height, static_cast<int32_t>(area.bottom));
+  if (right <= left || bottom <= top) return;
+  for (int32_t y = top; y < bottom; ++y)
+    std::memcpy(p->pixels + static_cast<size_t>(y) * width + left, pixels + static_cast<size_t>(y) * width + left,
+                static_cast<size_t>(right - left) * 4);
+  Put(*p, left, top, right - left, bottom - top);
+  Flush();
+}
+
+void RX11Presenter::Forget(HWND hwnd) {
+  std::vector<HWND> gone{hwnd};
+  for (size_t i = 0; i < gone.size(); ++i)
+    for (auto& [child, p] : windows)
+      if (p.parent == gone[i]) gone.push_back(child);
+  for (HWND h : gone)
+    if (Presented* p = Find(h)) {
+      FreePixels(*p);
+      windows.erase(h);
+    }
+}
+
+void RX11Presenter::WindowDestroyed(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  Presented* p = Find(hwnd);
+  if (!p) return;
+  if (!p->foreign) {
+    if (p->alive) xcb_destroy_window(connection, p->xid);
+  } else {
+    // The host's window stays; ours inside it go.
+    for (auto& [child, c] : windows)
+      if (c.parent == hwnd && c.alive) xcb_destroy_window(connection, c.xid);
+  }
+  Forget(hwnd);
+  Flush();
+}
+
+void RX11Presenter::WindowTitled(HWND hwnd, const std::u16string& title) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  Presented* p = Find(hwnd);
+  if (!p || p->foreign || p->parent || !p->alive) return;
+  SetTitle(*p, title);
+  Flush();
+}
+
+uint32_t RX11Presenter::CursorFor(HCURSOR cursor) {
+  if (auto it = cursors.find(cursor); it != cursors.end()) return it->second;
+  RWin32TestDriver::IconImage image;
+  if (!RWin32TestDriver::ReadIcon(cursor, image) || image.width <= 0 || image.height <= 0 || image.width > 256 ||
+      image.height > 256)
+    return 0;
+  // Two-colour core cursor: dark pixels black, light ones white, the mask's holes clear.
+  const int32_t pad = std::max<int32_t>(8, setup->bitmapPad);
+  const int32_t stride = (image.width + pad - 1) / pad * pad / 8;
+  std::vector<uint8_t> source(static_cast<size_t>(stride) * image.height), mask(source.size());
+  for (int32_t y = 0; y < image.height; ++y)
+    for (int32_t x = 0; x < image.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * image.width + x;
+      const uint32_t c = image.color[i];
+      const int32_t luminance = (((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF)) / 10;
+      const uint8_t bit = static_cast<uint8_t>(setup->bitmapBitOrder == XCB_IMAGE_ORDER_LSB_FIRST ? 1 << (x & 7)
+                                                                                                  : 0x80 >> (x & 7));
+      const size_t at = static_cast<size_t>(y) * stride + x / 8;
+      if (!image.mask[i]) mask[at] |= bit;
+      if (luminance >= 128) source[at] |= bit;
+    }
+  uint32_t pixmaps[2] = {xcb_generate_id(connection), xcb_generate_id(connection)};
+  const std::vector<uint8_t>* data[2] = {&source, &mask};
+  const uint32_t bitmapGc = xcb_generate_id(connection);
+  for (int i = 0; i < 2; ++i) {
+    xcb_create_pixmap(connection, 1, pixmaps[i], setup->root, static_cast<uint16_t>(image.width),
+                      static_cast<uint16_t>(image.height));
+    if (i == 0) xcb_create_gc(connection, bitmapGc, pixmaps[0], 0, nullptr);
+    xcb_put_image(connection, XCB_IMAGE_FORMAT_XY_PIXMAP, pixmaps[i], bitmapGc, static_cast<uint16_t>(image.width),
+                  static_cast<uint16_t>(image.height), 0, 0, 0, 1, static_cast<uint32_t>(data[i]->size()),
+                  data[i]->data());
+  }
+  const uint32_t id = xcb_generate_id(connection);
+  // Source bits set: foreground (white); clear: background (black).
+  xcb_create_cursor(connection, id, pixmaps[0], pixmaps[1], 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0,
+                    static_cast<uint16_t>(image.hotspotX), static_cast<uint16_t>(image.hotspotY));
+  xcb_free_gc(connection, bitmapGc);
+  xcb_free_pixmap(connection, pixmaps[0]);
+  xcb_free_pixmap(connection, pixmaps[1]);
+  cursors[cursor] = id;
+  return id;
+}
+
+void RX11Presenter::CursorChanged(HCURSOR cursor) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  const uint32_t id = cursor ? CursorFor(cursor) : 0;
+  if (id == currentCursor) return;
+  currentCursor = id;
+  for (auto& [hwnd, p] : windows)
+    if (!p.foreign && p.alive) xcb_change_window_attributes(connection, p.xid, XCB_CW_CURSOR, &id);
+  Flush();
+}
+
+void RX11Presenter::CaptureChanged(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  Presented* p = hwnd ? Find(hwnd) : nullptr;
+  if (p && !p->foreign && p->alive && p->mapped) {
+    const auto cookie = xcb_grab_pointer(connection, 0, p->xid,
+                                         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                             XCB_EVENT_MASK_POINTER_MOTION,
+                                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                         XCB_CURRENT_TIME);
+    xcb_discard_reply(connection, cookie.sequence);
+  } else {
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+  }
+  Flush();
+}
+
+void RX11Presenter::FocusChanged(HWND, HWND) {
+  // The display gives the keyboard to the window clicked (see the button
+  // press); moving it on the server's word alone could take it from the host.
+}
+
+void RX11Presenter::Poll() {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  if (xcb_connection_has_error(connection)) return;
+  while (const void* event = NextEvent()) {
+    Handle(event);
+    std::free(const_cast<void*>(event));
+  }
+  Flush();
+}
+
+void RX11Presenter::Key(const void* event, bool press) {
+  const auto* key = static_cast<const xcb_key_press_event_t*>(event);
+  if (!setup->keyState) return;
+  xkb_state_update_mask(setup->keyState, key->state & 0xFF, 0, 0, 0, 0, (key->state >> 13) & 3);
+  const xkb_keycode_t code = key->detail;
+  if (!press) {
+    if (keysDown.erase(key->detail)) {
+      const xkb_keysym_t* syms = nullptr;
+      const int n = xkb_keymap_key_get_syms_by_level(setup->keymap, code, 0, 0, &syms);
+      if (const int32_t vk = n > 0 ? VirtualKey(syms[0]) : 0) RWin32TestDriver::KeyUp(vk);
+    }
+    return;
+  }
+  const xkb_keysym_t* syms = nullptr;
+  const int n = xkb_keymap_key_get_syms_by_level(setup->keymap, code, 0, 0, &syms);
+  const int32_t vk = n > 0 ? VirtualKey(syms[0]) : 0;
+  char text[32] = {};
+  xkb_state_key_get_utf8(setup->keyState, code, text, sizeof text);
+  const bool commanded = key->state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+  const auto first = static_cast<unsigned char>(text[0]);
+  // Printable text comes as typed characters, in the layout's own letters;
+  // other keys and commands as key presses.
+  if (first >= 0x20 && first != 0x7F && !commanded) {
+    for (char16_t c : Utf16(text)) RWin32TestDriver::TypeCharacter(c);
+    return;
+  }
+  if (!vk) return;
+  keysDown.insert(key->detail);
+  RWin32TestDriver::KeyDown(vk);
+}
+
+void RX11Presenter::Handle(const void* any) {
+  const auto* event = static_cast<const xcb_generic_event_t*>(any);
+  const uint8_t type = event->response_type & 0x7F;
+  auto hwndOf = [&](uint32_t xid, bool ownOnly) -> HWND {
+    const Presented* p = FindX(xid);
+    return p && !(ownOnly && p->foreign) ? p->hwnd : nullptr;
+  };
+  switch (type) {
+    case 0: {
+      ++errors;
+      const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
+      const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+      if (shm && error->major_code == shm->major_opcode) shmAvailable = false;
+      break;
+    }
+    case XCB_EXPOSE: {
+      const auto* e = reinterpret_cast<const xcb_expose_event_t*>(event);
+      if (Presented* p = FindX(e->window); p && !p->foreign) Put(*p, e->x, e->y, e->width, e->height);
+      break;
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+      const auto* e = reinterpret_cast<const xcb_button_press_event_t*>(event);
+      const HWND hwnd = hwndOf(e->event, true);
+      if (!hwnd) break;
+      const POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
+      const bool press = type == XCB_BUTTON_PRESS;
+      if (press) xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, e->event, e->time);
+      if (e->detail >= 1 && e->detail <= 3) {
+        const RWin32TestDriver::Button button = e->detail == 1   ? RWin32TestDriver::Left
+                                                : e->detail == 2 ? RWin32TestDriver::Middle
+                                                                 : RWin32TestDriver::Right;
+        if (press)
+          RWin32TestDriver::PressButton(button, at.x, at.y);
+        else
+          RWin32TestDriver::ReleaseButton(button, at.x, at.y);
+      } else if (press && (e->detail == 4 || e->detail == 5)) {
+        RWin32TestDriver::Wheel(e->detail == 4 ? WHEEL_DELTA : -WHEEL_DELTA, at.x, at.y);
+      }
+      break;
+    }
+    case XCB_MOTION_NOTIFY: {
+      const auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
+      if (const HWND hwnd = hwndOf(e->event, true)) {
+        const POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
+        RWin32TestDriver::MoveMouse(at.x, at.y);
+      }
+      break;
+    }
+    case XCB_LEAVE_NOTIFY: {
+      const auto* e = reinterpret_cast<const xcb_leave_notify_event_t*>(event);
+      // Out of our windows altogether: the server's cursor leaves them too.
+      if (e->detail != XCB_NOTIFY_DETAIL_INFERIOR && e->mode == XCB_NOTIFY_MODE_NORMAL && hwndOf(e->event, true) &&
+          !GetCapture())
+        RWin32TestDriver::MoveMouse(-32000, -32000);
+      break;
+    }
+    case XCB_KEY_PRESS: Key(event, true); break;
+    case XCB_KEY_RELEASE: Key(event, false); break;
+    case XCB_FOCUS_IN: {
+      const auto* e = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+      const HWND hwnd = hwndOf(e->event, true);
+      if (!hwnd || e->detail == XCB_NOTIFY_DETAIL_POINTER) break;
+      const HWND focus = GetFocus();
+      if (focus != hwnd && !IsChild(hwnd, focus)) SetFocus(hwnd);
+      break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+      Presented* p = FindX(e->window);
+      if (!p || p->parent) break;
+      const HWND hwnd = p->hwnd;
+      if (p->foreign) {
+        // The host resized its window: the proxy follows, so that hit tests stay right.
+        SetWindowPos(hwnd, nullptr, 0, 0, e->width, e->height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      } else if (e->width != p->width || e->height != p->height) {
+        SetWindowPos(hwnd, nullptr, 0, 0, e->width, e->height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+      if (Presented* p = FindX(e->window)) p->alive = false;
+      break;
+    }
+    case XCB_SELECTION_REQUEST: AnswerSelection(event); break;
+    case XCB_SELECTION_CLEAR: {
+      const auto* e = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
+      if (e->selection == setup->clipboard) ownsClipboard = false;
+      break;
+    }
+    case XCB_CLIENT_MESSAGE: {
+      const auto* e = reinterpret_cast<const xcb_client_message_event_t*>(event);
+      if (e->type == setup->wmProtocols && e->data.data32[0] == setup->wmDeleteWindow)
+        if (const HWND hwnd = hwndOf(e->window, true)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      break;
+    }
+    default: break;
+  }
+}
+
+const void* RX11Presenter::NextEvent() {
+  if (!deferred.empty()) {
+    void* event = deferred.front();
+    deferred.pop_front();
+    return event;
+  }
+  return xcb_poll_for_event(connection);
+}
+
+void RX11Presenter::ClipboardChanged(const std::u16string& text) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  clipboardText = Utf8(text);
+  xcb_set_selection_owner(connection, selectionWindow, setup->clipboard, XCB_CURRENT_TIME);
+  ownsClipboard = true;
+  Flush();
+}
+
+void RX11Presenter::AnswerSelection(const void* any) {
+  const auto* request = static_cast<const xcb_selection_request_event_t*>(any);
+  uint32_t property = request->property ? request->property : request->target;
+  if (request->selection != setup->clipboard || !ownsClipboard) {
+    property = XCB_NONE;
+  } else if (request->target == setup->targets) {
+    const uint32_t offered[] = {setup->targets, setup->utf8String, XCB_ATOM_STRING};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32, 3,
+                        offered);
+  } else if (request->target == setup->utf8String || request->target == XCB_ATOM_STRING) {
+    std::string text = clipboardText;
+    if (request->target == XCB_ATOM_STRING) {
+      // Latin-1 for the old form.
+      std::string latin;
+      for (char16_t c : Utf16(clipboardText)) latin.push_back(c < 256 ? static_cast<char>(c) : '?');
+      text.swap(latin);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target, 8,
+                        static_cast<uint32_t>(text.size()), text.data());
+  } else {
+    property = XCB_NONE;
+  }
+  xcb_selection_notify_event_t notify{};
+  notify.response_type = XCB_SELECTION_NOTIFY;
+  notify.time = request->time;
+  notify.requestor = request->requestor;
+  notify.selection = request->selection;
+  notify.target = request->target;
+  notify.property = property;
+  xcb_send_event(connection, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+  Flush();
+}
+
+bool RX11Presenter::ClipboardText(std::u16string& text) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  if (ownsClipboard || xcb_connection_has_error(connection)) return false;
+  // Asked of the owner, answered within a bounded time or not at all.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  xcb_convert_selection(connection, selectionWindow, setup->clipboard, setup->utf8String, setup->transfer,
+                        XCB_CURRENT_TIME);
+  Flush();
+  for (;;) {
+    while (void* event = xcb_poll_for_event(connection)) {
+      const auto* e = static_cast<const xcb_selection_notify_event_t*>(event);
+      if ((e->response_type & 0x7F) != XCB_SELECTION_NOTIFY || e->requestor != selectionWindow) {
+        deferred.push_back(event);
+        continue;
+      }
+      const uint32_t property = e->property;
+      std::free(event);
+      if (property == XCB_NONE) return false;
+      const auto cookie = xcb_get_property(connection, 1, selectionWindow, setup->transfer, XCB_GET_PROPERTY_TYPE_ANY,
+                                           0, 1 << 22);
+      auto reply = Wait<xcb_get_property_reply_t>(connection, cookie.sequence, deadline);
+      if (!reply || reply->format != 8) return false;
+      const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+      text = Utf16(std::string_view(bytes, static_cast<size_t>(xcb_get_property_value_length(reply.get()))));
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || xcb_connection_has_error(connection)) return false;
+    pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(std::min<int64_t>(left.count(), 20)));
+  }
+}

@@ -1,0 +1,122 @@
+#pragma once
+// Presents the window server's windows on an X11 display through xcb: each
+// presented window becomes an X window (a child of a host's foreign window, or
+// top-level and transient for its owner), painted from the server's pixels,
+// with the display's input turned into the server's input. Never waits on the
+// display beyond a bounded time; with no display there is no presenter.
+// Every call: [GUI thread], the one that drives the server's windows.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/win32/RWin32Presenter.h"
+
+struct xcb_connection_t;
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+class RX11Presenter : public RWin32Presenter {
+public:
+  // Connects to the display (null: $DISPLAY) and registers with the server;
+  // null when there is none, it does not answer within timeoutMs or its
+  // screen is not 24-bit true colour. Pixels go through shared memory where
+  // the display offers it and sharedMemory allows it.
+  static std::unique_ptr<RX11Presenter> Connect(const char* display, int32_t timeoutMs = 2000,
+                                                bool sharedMemory = true);
+  // Whether an attempt that timed out still waits on its display; Connect
+  // answers null at once until it ends. [any thread]
+  static bool ConnectionPending();
+  // Unregisters, destroys the X windows it made and disconnects.
+  ~RX11Presenter() override;
+
+  // The connection's file descriptor, for a host loop to watch.
+  int32_t FileDescriptor() const;
+  // Turns the events that have arrived into the server's input; never waits.
+  void Poll();
+  // Waits at most timeoutMs until the display has handled every request sent;
+  // false on time-out.
+  bool Sync(int32_t timeoutMs);
+
+  // A proxy window in the server for the foreign X window xid, geometry asked
+  // with a bounded wait; null when the window cannot be had.
+  HWND AdoptForeignWindow(uint32_t xid, int32_t timeoutMs = 1000);
+  // The X window presenting hwnd, 0 for none.
+  uint32_t XWindowOf(HWND hwnd);
+  bool UsesSharedMemory() const { return shmAvailable; }
+  // X errors the display has reported for our requests.
+  int32_t ErrorCount() const { return errors; }
+
+  void WindowShown(HWND hwnd, bool visible) override;
+  void WindowMoved(HWND hwnd, const RECT& screenRect) override;
+  void WindowUpdated(HWND hwnd, const RECT& area, const uint32_t* pixels, int32_t width, int32_t height) override;
+  void WindowDestroyed(HWND hwnd) override;
+  void WindowTitled(HWND hwnd, const std::u16string& title) override;
+  void CursorChanged(HCURSOR cursor) override;
+  void CaptureChanged(HWND hwnd) override;
+  void FocusChanged(HWND focus, HWND active) override;
+  void WindowShaped(HWND hwnd) override;
+  void ClipboardChanged(const std::u16string& text) override;
+  bool ClipboardText(std::u16string& text) override;
+
+  struct Setup;
+
+private:
+  struct Presented {
+    HWND hwnd = nullptr;
+    HWND parent = nullptr;  // the server parent, when presented
+    uint32_t xid = 0;
+    uint32_t xparent = 0;
+    bool foreign = false;
+    bool mapped = false;
+    bool alive = true;  // false once the display destroyed it (with a host's window)
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    // The window's last pixels, top-down BGRA; in shared memory when shmSeg != 0.
+    uint32_t* pixels = nullptr;
+    std::vector<uint32_t> ownPixels;
+    int32_t shmId = -1;
+    uint32_t shmSeg = 0;
+  };
+
+  explicit RX11Presenter(std::unique_ptr<Setup> setup);
+  Presented* Find(HWND hwnd);
+  Presented* FindX(uint32_t xid);
+  Presented* Ensure(HWND hwnd);
+  uint32_t ParentXid(const RWin32PresentedWindow& info, HWND& serverParent);
+  uint32_t TransientXid(HWND owner);
+  void Place(Presented& p, const RWin32PresentedWindow& info);
+  void ResizePixels(Presented& p, int32_t width, int32_t height);
+  void AllocatePixels(Presented& p);
+  void FreePixels(Presented& p);
+  void Put(Presented& p, int32_t x, int32_t y, int32_t width, int32_t height);
+  void SetTitle(Presented& p, const std::u16string& title);
+  void Shape(Presented& p, const RWin32PresentedWindow& info);
+  void Forget(HWND hwnd);
+  void Handle(const void* event);
+  void Key(const void* event, bool press);
+  uint32_t CursorFor(HCURSOR cursor);
+  void Flush();
+  void AnswerSelection(const void* request);
+  const void* NextEvent();  // deferred events first
+
+  std::recursive_mutex mutex;
+  std::unique_ptr<Setup> setup;
+  xcb_connection_t* connection = nullptr;
+  uint32_t gc = 0;
+  bool shmAvailable = false;
+  int32_t errors = 0;
+  std::map<HWND, Presented> windows;
+  std::map<HCURSOR, uint32_t> cursors;
+  uint32_t currentCursor = 0;
+  std::set<uint8_t> keysDown;  // key codes sent as key presses
+  uint32_t selectionWindow = 0;  // owns the clipboard selection, receives pasted text
+  bool ownsClipboard = false;
+  std::string clipboardText;  // UTF-8, what we offer while we own the selection
+  std::deque<void*> deferred;  // events read while waiting for the selection
+};

@@ -1,0 +1,110 @@
+// Edits, a combo edit and an on-screen keyboard in the generated textured styles, typed into
+// through the window server, written as pictures.
+
+#include <memory>
+#include <string>
+
+#include "controls/ControlTestSupport.h"
+#include "controls/button/RButton.h"
+#include "controls/edit/RComboEdit.h"
+#include "controls/edit/REdit.h"
+#include "controls/edit/RKeyboardControl.h"
+#include "controls/menu/RMenu.h"
+#include "styles/GeneratedStylesSupport.h"
+
+namespace {
+
+using Driver = RWin32TestDriver;
+
+class RTexturedEdits : public RControlWindowTest
+{
+protected:
+  void Run(int32_t key)
+  {
+    Driver::KeyDown(key);
+    Driver::KeyUp(key);
+    Pump();
+  }
+};
+
+TEST_F(RTexturedEdits, TypedTextSelectionAndCaretShowInEveryStyle)
+{
+  for (const char* name : {GeneratedStyles::Default, GeneratedStyles::Silver})
+  {
+    GeneratedStyles::ValuedStyle looks;
+    ASSERT_EQ(GeneratedStyles::Load(looks, name), "") << name;
+    looks.Init(windows);
+    MakeWindow(520, 330);
+    window->SetStyle(&looks);
+    window->SetCaption("Edits", CaptionNormal);
+    auto place = [](RControl* c, int32_t x, int32_t y, int32_t w, int32_t h) {
+      c->SetPosition(x, y);
+      c->SetSize(w, h);
+    };
+    auto* typed = new REdit(window.get(), "typed", RString(), true);
+    place(typed, 10, 10, 240, 26);
+    auto* password = new REdit(window.get(), "password", RString("secret"), false);
+    password->SetShowChar(u'*');
+    place(password, 10, 44, 240, 26);
+    auto* hinted = new REdit(window.get(), "hint", RString(), false);
+    hinted->SetHint(RString("Search presets"));
+    place(hinted, 10, 78, 240, 26);
+    auto* combo = new RComboEdit(window.get(), "combo", RString("Hall reverb"));
+    place(combo, 10, 112, 240, 26);
+    auto* lines = new RMultiLineEdit(window.get(), "lines",
+                                     RString("Notes about this preset wrap at the edge of the field.\nA second "
+                                             "line.\nA third line.\nA fourth line to scroll."));
+    place(lines, 260, 10, 250, 128);
+    auto* keyboard = new RKeyboardControl(window.get(), "keyboard", &RCharFilter::AllFilter, false);
+    keyboard->SetEdit(typed);
+    place(keyboard, 10, 146, 500, 150);
+    Show();
+    POINT at{typed->windowX + 20, typed->windowY + 10};
+    ClientToScreen(window->Handle(), &at);
+    Driver::SetVirtualClock(1000);
+    Driver::Click(Driver::Left, at.x, at.y);
+    Pump();
+    for (char16_t c : std::u16string(u"Typed text"))
+      Driver::TypeCharacter(c);
+    Pump();
+    Driver::SetKeyState(0x10, true);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+      Driver::KeyDown(VK_LEFT);
+      Driver::KeyUp(VK_LEFT);
+      Pump();
+    }
+    Driver::SetKeyState(0x10, false);
+    Pump();
+    EXPECT_EQ(typed->GetText(), RString("Typed text"));
+    EXPECT_EQ(typed->GetSelectionEnd(), 6);
+    SaveWindowPicture(window->Handle(), (std::string("controls-edit-") + name + ".png").c_str());
+    // The context menu over the selection: every item but none of them disabled here.
+    Driver::AdvanceClock(1000);
+    Driver::Click(Driver::Right, at.x, at.y);
+    Pump();
+    RMenu* menu = typed->GetContextMenu();
+    ASSERT_NE(menu, nullptr) << name;
+    EXPECT_TRUE(menu->visible) << name;
+    EXPECT_EQ(menu->GetItemCount(), 4) << name;
+    SaveWindowPicture(RWindowSystemMSWindows::GetDescriptor(menu)->hwnd,
+                      (std::string("controls-edit-menu-") + name + ".png").c_str());
+    Run(VK_ESCAPE);
+    // The key button opens the keyboard window over the edit.
+    RButton* key = typed->GetKeyButton();
+    POINT keyAt{key->windowX + key->GetDisplayWidth() / 2, key->windowY + key->GetDisplayHeight() / 2};
+    ClientToScreen(window->Handle(), &keyAt);
+    Driver::AdvanceClock(1000);
+    Driver::Click(Driver::Left, keyAt.x, keyAt.y);
+    Pump();
+    RWindow* keys = typed->GetKeyboardWindow();
+    ASSERT_NE(keys, nullptr) << name;
+    EXPECT_TRUE(keys->IsWindowVisible()) << name;
+    SaveWindowPicture(RWindowSystemMSWindows::GetDescriptor(keys)->hwnd,
+                      (std::string("controls-edit-keyboard-") + name + ".png").c_str());
+    Driver::UseRealClock();
+    window.reset();
+  }
+}
+
+}  // namespace

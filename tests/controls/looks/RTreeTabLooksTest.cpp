@@ -1,0 +1,95 @@
+// The tree, the tab set, the splitter and the zoomer drawn by the generated textured styles in
+// a shown window, written as PNG pictures for a look.
+
+#include <string>
+
+#include "controls/panel/RSplitter.h"
+#include "controls/scroll/RZoomer.h"
+#include "controls/tab/RTabSet.h"
+#include "controls/tree/RTreeControl.h"
+#include "styles/GeneratedStylesSupport.h"
+#include "windowing/RWindowTestSupport.h"
+#include "windowing/control/RPanel.h"
+
+namespace {
+
+// The generated style; scroll bars answer for their thumbs themselves.
+class RLooksStyle : public GeneratedStyles::ValuedStyle
+{
+protected:
+  void UpdateScrollBarThumb(RControl* control, int32_t a, int32_t b, int32_t& first, int32_t& last) override
+  {
+    RTexturedStyle::UpdateScrollBarThumb(control, a, b, first, last);
+  }
+};
+
+class RTreeTabLooks : public RWindowSystemTest
+{
+};
+
+TEST_F(RTreeTabLooks, EachGeneratedStyleDrawsTreesTabsSplittersAndZoomers)
+{
+  for (const char* name : {GeneratedStyles::Default, GeneratedStyles::Silver})
+  {
+    RLooksStyle looks;
+    ASSERT_EQ(GeneratedStyles::Load(looks, name), "") << name;
+    looks.Init(windows);
+    auto window = std::make_unique<RTestWindow>(100, 100, 520, 330);
+    window->SetStyle(&looks);
+    auto place = [](RControl* control, int32_t x, int32_t y, int32_t w, int32_t h) {
+      control->SetPosition(x, y);
+      control->SetSize(w, h);
+      return control;
+    };
+    auto* tabs = static_cast<RTabSet*>(place(new RTabSet(window.get(), "tabs", false), 10, 10, 500, 26));
+    for (const char* title : {"General", "Filters", "Envelopes", "Modulation", "Effects", "Output", "About"})
+      tabs->AddTab(RSharedContentData(RString::FromText(title), 16), nullptr, 0);
+    tabs->SetSelected(RBinding<int32_t>(1), false);
+
+    auto* tree = static_cast<RTreeControl*>(place(new RTreeControl(window.get(), "tree"), 10, 46, 200, 200));
+    tree->SetFlag(RTreeControl::ItemChecks, true);
+    tree->CreateRoot();
+    RTreeControlItem* root = tree->GetRoot();
+    root->caption.SetText(RString("Presets"));
+    const char* groups[] = {"Bass", "Leads", "Pads"};
+    for (const char* group : groups)
+    {
+      RTreeControlItem* item = root->AddChild(new RTreeControlItem);
+      item->caption = RSharedContentData(RString::FromText(group), 16);
+      for (int32_t i = 1; i <= 4; ++i)
+      {
+        RTreeControlItem* leaf = item->AddChild(new RTreeControlItem);
+        leaf->caption = RSharedContentData(RString::FromText(group) + RString(" ") + RString::FromInteger(i), 16);
+        leaf->state = uint8_t(leaf->state | (i == 2 ? 1 : 0));
+      }
+    }
+    root->GetChild(1)->state &= uint8_t(~RTreeItemState::Open);
+    root->GetChild(2)->GetChild(3)->state &= uint8_t(~RTreeItemState::Enabled);
+    tree->SetSelected(root->GetChild(0)->GetChild(2), false);
+
+    auto* splitter = static_cast<RSplitter*>(place(new RSplitter(window.get(), "split", true), 220, 46, 290, 200));
+    splitter->SetGrid({2, 2});
+    for (int32_t i = 0; i < 4; ++i)
+      splitter->SetControl({i % 2, i / 2}, new RPanel(splitter, "cell", true));
+
+    auto* zoomer = place(new RZoomer(window.get(), "zoom", 1, 0, 10, 0.5, 7), 10, 256, 500, 20);
+    static_cast<RZoomer*>(zoomer)->SetRange(0, 10, 3, 4, false);
+    window->ShowWindow();
+    Pump();
+    const std::string file = std::string("controls-tree-tabs-") + (name == GeneratedStyles::Default ? "default" : "silver") + ".png";
+    SaveWindowPicture(window->Handle(), file.c_str());
+    // The selected row and tab stand out from their neighbours.
+    auto pixel = [&](RControl* control, int32_t x, int32_t y) {
+      return RWin32TestDriver::ReadWindowPixel(window->Handle(), control->windowX + x, control->windowY + y);
+    };
+    RRectangle row;
+    ASSERT_GE(tree->GetItemRect(tree->GetSelected(), row), 0);
+    EXPECT_NE(pixel(tree, 150, (row.y1 + row.y2) / 2), pixel(tree, 150, (row.y1 + row.y2) / 2 + (row.y2 - row.y1 + 1)))
+        << name;
+    const RRectangle chosen = tabs->GetTabRectangle(1), other = tabs->GetTabRectangle(3);
+    EXPECT_NE(pixel(tabs, chosen.x1 + 6, 3), pixel(tabs, other.x1 + 6, 3)) << name;
+    window.reset();
+  }
+}
+
+}  // namespace

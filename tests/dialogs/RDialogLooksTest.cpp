@@ -1,0 +1,117 @@
+// Each dialog drawn by the Silver style, written as a PNG picture for a look.
+
+#include <set>
+
+#include "DialogTestSupport.h"
+#include "controls/caption/RCaptionButtonRow.h"
+#include "controls/value/RControlValue.h"
+#include "dialogs/RDialogHooks.h"
+#include "dialogs/help/RHelpWindow.h"
+#include "dialogs/message/RMessageDialogWindow.h"
+#include "dialogs/progress/RProgressWindow.h"
+#include "dialogs/text/REditTextDialog.h"
+#include "styles/GeneratedStylesSupport.h"
+
+namespace {
+
+class RLooksStyle : public GeneratedStyles::ValuedStyle
+{
+protected:
+  double GetProgressPosition(RControl* control) override { return RTexturedStyle::GetProgressPosition(control); }
+};
+
+class RDialogLooks : public RWindowSystemTest
+{
+protected:
+  void SetUp() override
+  {
+    RWindowSystemTest::SetUp();
+    RWin32TestDriver::SetVirtualClock(1000);
+    RCaptionButtonRow::Install();
+    InstallDialogHooks();
+    ASSERT_EQ(GeneratedStyles::Load(looks, GeneratedStyles::Silver), "");
+    looks.Init(windows);
+    owner = std::make_unique<RTestWindow>(40, 40, 300, 200);
+    owner->SetStyle(&looks);
+    owner->ShowWindow();
+    Pump();
+  }
+  void TearDown() override
+  {
+    owner.reset();
+    windows->askQuestion = nullptr;
+    windows->showHelpWindow = nullptr;
+    RControlValue::popupHooks = RValuePopupHooks();
+    RWindowSystemTest::TearDown();
+  }
+  // Saves the dialog's picture and counts its colours.
+  size_t Picture(RControl* dialog, const std::string& file)
+  {
+    dialog->ProcessPendingMessages();
+    SaveWindowPicture(HandleOf(dialog), file.c_str());
+    const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(dialog));
+    std::set<uint32_t> colours;
+    for (int32_t y = 0; y < image.height; ++y)
+      for (int32_t x = 0; x < image.width; ++x)
+        colours.insert(image.At(x, y));
+    return colours.size();
+  }
+  RLooksStyle looks;
+  std::unique_ptr<RTestWindow> owner;
+  RDialogScript script;
+};
+
+TEST_F(RDialogLooks, EachDialogIsDrawnInTheSilverStyle)
+{
+  struct Case
+  {
+    const char* file;
+    const char* button;
+    std::function<void(RControl*)> show;
+  };
+  const RSharedContentData message(RString("The preset file could not be read. Check that the disk is present."), 24);
+  const Case cases[] = {
+      {"dialogs-information-silver.png", "Button", [&](RControl* o) { ShowInformationMessage(message, o); }},
+      {"dialogs-error-silver.png", "Button", [&](RControl* o) { ShowErrorMessage(message, o); }},
+      {"dialogs-question-silver.png", "Button2",
+       [&](RControl* o) { AskQuestion(RSharedContentData(RString("Overwrite the file?"), 24), o, false); }},
+      {"dialogs-text-entry-silver.png", "Cancel",
+       [&](RControl* o) {
+         RString text("My preset");
+         AskText(RSharedContentData(RString("Name of the new preset:"), 24), text, true, o, RString("New preset"));
+       }},
+      {"dialogs-help-silver.png", "okbutton",
+       [&](RControl* o) {
+         o->SetHelp(RString("<name>Synth</name> makes sounds. <p><range>Range: 0 to 10, default 5</range>"));
+         o->ShowHelp(1, o);
+       }},
+  };
+  for (const Case& c : cases)
+  {
+    size_t colours = 0;
+    script.Start(owner.get(), {[&](RControl* d) {
+                   ASSERT_NE(d, nullptr) << c.file;
+                   colours = Picture(d, c.file);
+                   RDialogScript::ClickNamed(d, c.button);
+                 }});
+    c.show(owner.get());
+    EXPECT_TRUE(script.Done()) << c.file;
+    EXPECT_GT(colours, 8u) << c.file;
+  }
+  RProgressWindow::Settings settings;
+  settings.info = RSharedContentData(RString("Analysing the takes"), 24);
+  settings.owner = owner.get();
+  settings.barCount = 2;
+  settings.caption = RString("Analyse");
+  RProgressWindow progress(settings);
+  progress.ShowModeless(owner.get());
+  Pump();
+  progress.SetProgress(3, 0);
+  progress.SetProgress(60, 1);
+  RWin32TestDriver::AdvanceClock(200);
+  progress.Refresh();
+  Pump();
+  EXPECT_GT(Picture(&progress, "dialogs-progress-silver.png"), 8u);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The audio image: value transforms, columns and lines of the rendered waveform, channel
+// colours, zoomed renders inside the graph editor, and the unusable bitmap.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "dsp/RAudioSample.h"
+#include "foundation/RException.h"
+#include "graphs/GraphTestSupport.h"
+#include "graphs/RAudioImageGraph.h"
+#include "graphs/RGraphEditor.h"
+#include "graphs/RGraphZoomer.h"
+
+namespace {
+
+// The value-axis rows where the column at x has ink: a channel well below the white ground.
+std::vector<int32_t> InkRows(const RBitmap& bitmap, int32_t x)
+{
+  std::vector<int32_t> rows;
+  for (int32_t y = 0; y < bitmap.GetHeight(); ++y)
+    if (std::min({bitmap.PixelAt(x, y).red, bitmap.PixelAt(x, y).green, bitmap.PixelAt(x, y).blue}) < 180)
+      rows.push_back(y);
+  return rows;
+}
+
+TEST(RAudioImages, TransformsMapLevelsOntoTheValueAxis)
+{
+  struct Case
+  {
+    int32_t mode;
+    double value, expected;
+  };
+  const Case cases[] = {
+      {AudioImageIdentity, -0.5, -0.5}, {AudioImageAbsolute, -0.5, 0.5},    {AudioImageSquared, -0.5, 0.25},
+      {AudioImageDecibels90, 0.001, 1.0 / 3.0}, {AudioImageDecibels90, 1e-5, 0.0},
+      {AudioImageDecibels120, 0.001, 0.5},    {AudioImageDecibels120, 5e-7, 0.0}, {AudioImageDecibels120, -1.0, 1.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(AudioImageTransform(c.mode, c.value), c.expected, 1e-9) << c.mode << " " << c.value;
+}
+
+TEST(RAudioImages, ColumnsSpanEachPixelsMinimumAndMaximum)
+{
+  RAudioSample sample;
+  sample.Allocate(1, 1000);
+  // A square wave: 0.5 and -0.5 in alternate halves of every ten samples.
+  for (int32_t i = 0; i < 1000; ++i)
+    sample.data[0][i] = (i / 5) % 2 == 0 ? 0.5f : -0.5f;
+  RBitmap bitmap;
+  bitmap.Create(100, 101);
+  bitmap.Fill(RColor::FromValue(0x00FFFFFF));
+  RenderAudioImage(sample, bitmap, false, 0, 999, -1.0, 1.0, RColor(255, 0, 0), RColor(0, 0, 255), 0);
+  // Each column covers ten samples, so 0.5 (row 25) to -0.5 (row 75) in translucent black.
+  const std::vector<int32_t> rows = InkRows(bitmap, 50);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_NEAR(rows.front(), 25, 1);
+  EXPECT_NEAR(rows.back(), 75, 1);
+  EXPECT_LT(bitmap.PixelAt(50, 50).red, 40);
+
+  // In magnitude modes a column that crosses zero runs from the larger magnitude to the end.
+  bitmap.Fill(RColor::FromValue(0x00FFFFFF));
+  RenderAudioImage(sample, bitmap, false, 0, 999, 0.0, 1.0, RColor(255, 0, 0), RColor(0, 0, 255), AudioImageAbsolute);
+  const std::vector<int32_t> magnitude = InkRows(bitmap, 50);
+  ASSERT_FALSE(magnitude.empty());
+  EXPECT_NEAR(magnitude.front(), 50, 1);
+  EXPECT_NEAR(magnitude.back(), 100, 1);
+
+  // An empty value window draws nothing.
+  bitmap.Fill(RColor::FromValue(0x00FFFFFF));
+  RenderAudioImage(sample, bitmap, false, 0, 999, 0.5, 0.5, RColor(255, 0, 0), RColor(0, 0, 255), 0);
+  EXPECT_TRUE(InkRows(bitmap, 50).empty());
+  // Without width the bitmap is refused.
+  RBitmap empty;
+  EXPECT_THROW(RenderAudioImage(sample, empty, false, 0, 999, -1.0, 1.0, RColor(), RColor(), 0), RException);
+}
+
+TEST(RAudioImages, FewSamplesDrawConnectedLinesInChannelColours)
+{
+  RAudioSample sample;
+  sample.Allocate(2, 11);
+  for (int32_t i = 0; i < 11; ++i)
+  {
+    sample.data[0][i] = i % 2 == 0 ? 0.8f : -0.8f;
+    sample.data[1][i] = 0.0f;
+  }
+  RBitmap bitmap;
+  bitmap.Create(200, 101);
+  bitmap.Fill(RColor::FromValue(0x00FFFFFF));
+  RenderAudioImage(sample, bitmap, false, 0, 10, -1.0, 1.0, RColor(255, 0, 0), RColor(0, 0, 255), 0);
+  // Channel 0 in colour B zigzags through every column between its peaks; channel 1 (colour A)
+  // lies along the middle.
+  int32_t inked = 0;
+  for (int32_t x = 2; x < 198; ++x)
+    inked += !InkRows(bitmap, x).empty();
+  EXPECT_EQ(inked, 196);
+  const RColor middle = bitmap.PixelAt(150, 50);
+  EXPECT_GT(middle.red, middle.blue);
+  const RColor peak = bitmap.PixelAt(40, 10);
+  EXPECT_GT(peak.blue, peak.red);
+}
+
+class RAudioImageEditors : public RGraphWindowTest
+{
+};
+
+TEST_F(RAudioImageEditors, ZoomRendersOnlyTheVisibleStretch)
+{
+  MakeWindow(340, 300);
+  auto* editor = new RGraphEditor(window.get(), "graph");
+  editor->SetPosition(10, 10);
+  editor->SetSize(300, 240);
+  RAudioSample sample;
+  sample.Allocate(1, 48000);
+  // Silence in the first half, full scale in the second.
+  for (int32_t i = 0; i < 48000; ++i)
+    sample.data[0][i] = i < 24000 ? 0.0f : (i % 2 ? 0.9f : -0.9f);
+  RAudioImageGraph graph;
+  graph.SetSource(&sample, RAudioImageBitmapChoice());
+  editor->AddGraph(&graph, false);
+  Show();
+  editor->Invalidate();
+  Pump();
+  const RRectangle& g = editor->graphArea;
+  ASSERT_EQ(graph.GetBitmap()->GetWidth(), g.x2 - g.x1 + 1);
+  const int32_t w = graph.GetBitmap()->GetWidth();
+  EXPECT_LT(InkRows(*graph.GetBitmap(), w / 4).size(), 4u);
+  EXPECT_GT(InkRows(*graph.GetBitmap(), 3 * w / 4).size(), 50u);
+  SaveWindowPicture(window->Handle(), "graphs-audio-image.png");
+  // Zoomed into the first half the picture is silent everywhere.
+  editor->GetZoomerX()->SetWindow(0.0, 0.45);
+  editor->UpdateZoom();
+  Pump();
+  for (int32_t x = 2; x < w - 2; x += 17)
+    EXPECT_LT(InkRows(*graph.GetBitmap(), x).size(), 4u) << x;
+}
+
+}  // namespace

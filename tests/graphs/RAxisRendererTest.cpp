@@ -1,0 +1,178 @@
+// Axis renderers: the labels each builds for a range, texts and positions, and the layout
+// that keeps the ends, drops colliding labels and turns them into grid lines.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphs/GraphTestSupport.h"
+#include "graphics/bitmap/RBitmap.h"
+#include "graphics/drawer/RDrawerToRBitmap.h"
+#include "graphics/drawer/RDrawerUsingStyle.h"
+#include "graphs/axis/RAxisRenderer.h"
+
+namespace {
+
+std::string Utf8(const RString& text)
+{
+  std::string out;
+  for (int32_t i = 0; i < text.GetLength(); ++i)
+    out += char(text.At(i));
+  return out;
+}
+
+struct Label
+{
+  std::string text;
+  double position;
+};
+
+std::vector<Label> LabelsOf(const RAxisRendererList& renderer)
+{
+  std::vector<Label> out;
+  for (const RAxisLabel* label : renderer.labels)
+    out.push_back({Utf8(label->content.GetText()), label->position});
+  return out;
+}
+
+TEST(RAxisRenderers, BuildTheirLabelsForRanges)
+{
+  struct Case
+  {
+    const char* what;
+    std::unique_ptr<RAxisRendererList> renderer;
+    size_t count;
+    Label firstLabels[3];
+    Label last;
+  };
+  const double log20 = std::log10(20.0), log20k = std::log10(20000.0);
+  Case cases[] = {
+      {"dB to 0", std::make_unique<RAxisRendererVolumedB>(0), 22,
+       {{"silence", 0.0}, {"-120 dB", 0.001}, {"-114 dB", std::sqrt(std::pow(10.0, -114 / 20.0))}}, {"0 dB", 1.0}},
+      {"dB to 6", std::make_unique<RAxisRendererVolumedB>(6), 23,
+       {{"silence", 0.0}, {"-120 dB", std::sqrt(1e-6 / std::pow(10.0, 0.3))}, {"-114 dB", 0.0}},
+       {"6 dB", 1.0}},
+      {"dB values with unit", std::make_unique<RAxisRendererVolumedBValues>(-60.4, 12.0, 6, true), 13,
+       {{"-60 dB", (-60 + 60.4) / 72.4}, {"-54 dB", (-54 + 60.4) / 72.4}, {"-48 dB", (-48 + 60.4) / 72.4}},
+       {"12 dB", 1.0}},
+      {"dB values below the grid", std::make_unique<RAxisRendererVolumedBValues>(-59.6, 12.0, 6, false), 13,
+       {{"-60", (-60 + 59.6) / 71.6}, {"-54", (-54 + 59.6) / 71.6}, {"-48", (-48 + 59.6) / 71.6}},
+       {"12", 1.0}},
+      {"dB values of an empty range", std::make_unique<RAxisRendererVolumedBValues>(3.0, 3.0, 6, true), 0, {}, {}},
+      {"frequencies", std::make_unique<RAxisRendererFrequencyLog>(log20, log20k), 10,
+       {{"20", 0.0}, {"50", (std::log10(50.0) - log20) / 3.0}, {"100", (2.0 - log20) / 3.0}}, {"20k", 1.0}},
+      {"frequencies of an empty range", std::make_unique<RAxisRendererFrequencyLog>(2.0, 2.0), 0, {}, {}},
+      {"percents", std::make_unique<RAxisRendererPercents>(0, 100, 25), 5,
+       {{"0%", 0.0}, {"25%", 0.25}, {"50%", 0.5}}, {"100%", 1.0}},
+      {"integers", std::make_unique<RAxisRendererIntegers>(-2, 2, 1), 5, {{"-2", 0.0}, {"-1", 0.25}, {"0", 0.5}},
+       {"2", 1.0}},
+      {"integers of an empty range", std::make_unique<RAxisRendererIntegers>(5, 5, 1), 0, {}, {}},
+  };
+  for (Case& c : cases)
+  {
+    const std::vector<Label> labels = LabelsOf(*c.renderer);
+    ASSERT_EQ(labels.size(), c.count) << c.what;
+    if (c.count == 0)
+      continue;
+    for (size_t i = 0; i < 3; ++i)
+    {
+      EXPECT_EQ(labels[i].text, c.firstLabels[i].text) << c.what << " " << i;
+      if (c.firstLabels[i].position != 0.0 || i == 0)
+        EXPECT_NEAR(labels[i].position, c.firstLabels[i].position, 1e-9) << c.what << " " << i;
+    }
+    EXPECT_EQ(labels.back().text, c.last.text) << c.what;
+    EXPECT_NEAR(labels.back().position, c.last.position, 1e-12) << c.what;
+  }
+  // The 0 dB label of a 6 dB scale sits at about 0.707; a minimum below the grid lies below 0.
+  RAxisRendererVolumedB six(6);
+  EXPECT_NEAR(six.labels[six.labels.GetCount() - 2]->position, std::sqrt(std::pow(10.0, -6 / 20.0)), 1e-9);
+  RAxisRendererVolumedBValues below(-59.6, 12.0, 6, false);
+  EXPECT_LT(below.labels[0]->position, 0.0);
+  // The sub-grid of the frequencies: 30 and 40 after 20, 60 to 90 after 50, none after 100.
+  RAxisRendererFrequencyLog frequencies(log20, log20k);
+  EXPECT_EQ(frequencies.labels[0]->minorPositions.size(), 2u);
+  EXPECT_NEAR(frequencies.labels[0]->minorPositions[0], (std::log10(30.0) - log20) / 3.0, 1e-12);
+  EXPECT_EQ(frequencies.labels[1]->minorPositions.size(), 4u);
+  EXPECT_EQ(frequencies.labels[2]->minorPositions.size(), 0u);
+}
+
+class RAxisLayouts : public RGraphWindowTest
+{
+protected:
+  void SetUp() override
+  {
+    RGraphWindowTest::SetUp();
+    MakeWindow();
+    bitmap.Create(400, 100);
+    drawer = std::make_unique<RDrawerUsingStyle<RDrawerToRBitmap, RControl, RStyle>>(window.get(), style);
+    drawer->SetTarget(&bitmap);
+  }
+  std::vector<std::string> Chosen(RAxisRendererList& renderer, int32_t right, RAxisLabels& out)
+  {
+    renderer.ComputeLabels(*drawer, {0, 0, right, 20}, RAxisRendererList::Horizontal, out, RAxisOptions(), 0.0, 1.0);
+    std::vector<std::string> texts;
+    for (RAxisLabel* label : out.chosen)
+      texts.push_back(Utf8(label->content.GetText()));
+    return texts;
+  }
+  RBitmap bitmap;
+  std::unique_ptr<RDrawerUsingStyle<RDrawerToRBitmap, RControl, RStyle>> drawer;
+};
+
+TEST_F(RAxisLayouts, NarrowAxesKeepTheEndsAndDropFromTheLowEnd)
+{
+  const double log20 = std::log10(20.0), log20k = std::log10(20000.0);
+  RAxisRendererFrequencyLog frequencies(log20, log20k);
+  RAxisLabels wide;
+  const std::vector<std::string> all = Chosen(frequencies, 2000, wide);
+  ASSERT_EQ(all.size(), 10u);
+  // Nothing dropped: the sub-grid gives the grid lines.
+  EXPECT_EQ(wide.gridLines.size(), 2u + 4u + 2u + 4u + 2u + 4u);
+  // "20k" ends at the right end, "20" starts at the left one.
+  EXPECT_EQ(frequencies.labels[9]->rectangle.x2, 2000);
+  EXPECT_EQ(frequencies.labels[0]->rectangle.x1, 0);
+
+  RAxisLabels narrow;
+  const std::vector<std::string> few = Chosen(frequencies, 120, narrow);
+  ASSERT_GE(few.size(), 2u);
+  EXPECT_LT(few.size(), 10u);
+  EXPECT_EQ(few.front(), "20");
+  EXPECT_EQ(few.back(), "20k");
+  // The dropped labels became grid lines, one each.
+  EXPECT_EQ(narrow.gridLines.size(), 10u - few.size());
+  // Chosen texts never overlap and keep the gap.
+  for (int32_t i = 0; i + 1 < narrow.chosen.GetCount(); ++i)
+    EXPECT_LE(narrow.chosen[i]->rectangle.x2 + 10, narrow.chosen[i + 1]->rectangle.x1);
+
+  // A percent renderer drops labels but makes no grid of them.
+  RAxisRendererPercents percents(0, 100, 5);
+  RAxisLabels p;
+  Chosen(percents, 100, p);
+  EXPECT_TRUE(p.gridLines.empty());
+  EXPECT_LT(p.chosen.GetCount(), 21);
+
+  // A single label at 0 is centred on its pixel.
+  RAxisRendererList single;
+  single.AddLabel(0.0, RSharedContentData("x", 16));
+  RAxisLabels one;
+  Chosen(single, 100, one);
+  ASSERT_EQ(one.chosen.GetCount(), 1);
+  EXPECT_LT(one.chosen[0]->rectangle.x1, 0);
+}
+
+TEST_F(RAxisLayouts, VerticalAxesCountFromTheBottom)
+{
+  RAxisRendererIntegers integers(0, 2, 1);
+  RAxisLabels out;
+  integers.ComputeLabels(*drawer, {0, 10, 30, 210}, RAxisRendererList::Vertical, out, RAxisOptions(), 0.0, 1.0);
+  ASSERT_EQ(out.chosen.GetCount(), 3);
+  EXPECT_DOUBLE_EQ(out.chosen[0]->pixel, 210.0);
+  EXPECT_DOUBLE_EQ(out.chosen[1]->pixel, 110.0);
+  EXPECT_DOUBLE_EQ(out.chosen[2]->pixel, 10.0);
+  // The top label ends on the top edge, the bottom one starts on the bottom edge.
+  EXPECT_EQ(out.chosen[2]->rectangle.y1, 10);
+  EXPECT_EQ(out.chosen[0]->rectangle.y2, 210);
+}
+
+}  // namespace

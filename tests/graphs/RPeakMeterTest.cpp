@@ -1,0 +1,335 @@
+// Peak meters: levels that fall off with the samples processed, the hold of reductions, bar
+// positions and texts of the items, the channel menu, the value box clicks, the pixels of the
+// bar meter, and an audio thread feeding while the GUI paints.
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "controls/button/RButton.h"
+#include "dsp/meter/RMeterLevels.h"
+#include "graphs/GraphTestSupport.h"
+#include "graphs/meters/RBarMeter.h"
+#include "graphs/meters/RPeakMeter.h"
+#include "windowing/layout/RLayout.h"
+
+namespace {
+
+using Driver = RWin32TestDriver;
+
+std::string Utf8(const RString& text)
+{
+  std::string out;
+  for (int32_t i = 0; i < text.GetLength(); ++i)
+    out += char(text.At(i));
+  return out;
+}
+
+TEST(RMeterLevels, FallOffFollowsTheSamplesProcessed)
+{
+  struct Case
+  {
+    double rate;  // 0: none set
+    int32_t silence;
+    double expected;
+  };
+  const Case cases[] = {
+      {0.0, 256, std::exp(-1.0)},
+      {48000.0, 14400, std::exp(-1.0)},
+      {48000.0, 0, 1.0},
+      {44100.0, 13230 * 2, std::exp(-2.0)},
+  };
+  for (const Case& c : cases)
+  {
+    RMeterLevels levels(RMeterLevels::InputOutput);
+    if (c.rate > 0)
+      levels.SetSampleRate(c.rate);
+    levels.SetLevel1(0, 1.0, 64);
+    // Silence in blocks of varying length falls off by the total count.
+    int32_t left = c.silence;
+    for (int32_t block = 1; left > 0; block = block * 2 + 1)
+    {
+      const int32_t n = std::min(block, left);
+      levels.SetLevel1(0, 0.0, n);
+      left -= n;
+    }
+    EXPECT_NEAR(levels.Level1(0), c.expected, 1e-9) << c.rate << " " << c.silence;
+  }
+  // The output level raises the text peak; the input does not.
+  RMeterLevels io(RMeterLevels::InputOutput);
+  io.SetLevel1(0, 0.9, 10);
+  io.SetLevel2(0, 0.25, 10);
+  EXPECT_DOUBLE_EQ(io.Peak(), 0.25);
+  const float block[] = {0.1f, -0.7f, 0.3f};
+  io.ProcessBlock2(1, block, 3);
+  EXPECT_NEAR(io.Peak(), 0.7, 1e-6);
+  EXPECT_NEAR(io.Level2(1), 0.49, 1e-6);
+}
+
+TEST(RMeterLevels, ReductionsHoldForTwoSecondsOfSamples)
+{
+  RMeterLevels levels(RMeterLevels::GainReduction);
+  levels.SetSampleRate(1000.0);
+  EXPECT_EQ(levels.HoldTime(0), 2000);
+  struct Step
+  {
+    double gain;
+    int32_t samples;
+    double held;
+  };
+  const Step steps[] = {
+      {0.5, 100, 0.5},    // a reduction of 0.5 is taken
+      {0.9, 1000, 0.5},   // smaller ones wait
+      {0.9, 999, 0.5},    // 1999 samples since
+      {0.8, 1, 0.2},      // the hold time reached: the current reduction replaces it
+      {1.2, 10, 0.2},     // a gain above 1 is no reduction
+      {0.1, 10, 0.9},     // a larger one at once
+  };
+  for (const Step& s : steps)
+  {
+    levels.SetLevel1(0, s.gain, s.samples);
+    EXPECT_NEAR(levels.Held(0), s.held, 1e-12) << s.gain << " " << s.samples;
+  }
+  EXPECT_NEAR(levels.Peak(), 0.9, 1e-12);
+}
+
+class RPeakMeters : public RGraphWindowTest
+{
+protected:
+  void SetUp() override
+  {
+    RGraphWindowTest::SetUp();
+    MakeWindow(300, 260);
+    row = new RContainer(window.get(), "row");
+    row->SetPosition(10, 10);
+    row->SetSize(200, 200);
+    (new RLayoutHorizontal(row));
+  }
+  RContainer* row = nullptr;
+  RPeakMeter set;
+};
+
+TEST_F(RPeakMeters, ItemsTurnLevelsIntoBarsAndText)
+{
+  set.SetSampleRate(48000.0, true);
+  auto* io = set.AddIOPeakMeter(row, 0, "In");
+  auto* gr = set.AddGainReductionDoubleMeter(row, 1, "C", 5, 7);
+  struct Case
+  {
+    double input, output;
+    double end, threshold;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.5, 0.5, std::sqrt(0.5), std::sqrt(0.5), "-6.02"},
+      {0.5, 0.0, std::sqrt(0.5), 0.0, "-6.02"},
+      {1.0, 1.0, 1.0, 1.0, "0.00"},
+  };
+  for (const Case& c : cases)
+  {
+    io->ResetLevels();
+    io->ResetPeak();
+    io->SetLevel1(0, c.input, 1);
+    io->SetLevel2(0, c.output, 1);
+    io->UpdateDisplay();
+    EXPECT_NEAR(io->range.ownEnd, c.end, 1e-6) << c.input << " " << c.output;
+    // Silence keeps the tiny term: its fourth root is below 2e-4.
+    EXPECT_NEAR(io->range.threshold, c.threshold, 2e-4) << c.input << " " << c.output;
+    if (c.output > 0)
+      EXPECT_EQ(Utf8(io->valueBox->GetContent().GetText()), c.text);
+  }
+  // No reduction shows no bar; 0.5 on both hangs from 0.5^(1/4) with the hold at 0.71.
+  gr->SetLevel1(0, 1.0, 1);
+  gr->SetLevel2(0, 1.0, 1);
+  gr->UpdateDisplay();
+  EXPECT_NEAR(gr->range.ownStart, 1.0, 1e-6);
+  gr->SetLevel1(0, 0.5, 1);
+  gr->SetLevel2(0, 0.5, 1);
+  gr->UpdateDisplay();
+  EXPECT_NEAR(gr->range.ownStart, std::pow(0.5, 0.25), 1e-6);
+  EXPECT_NEAR(gr->range.threshold, std::sqrt(0.5), 1e-6);
+  EXPECT_NEAR(gr->hold.ownStart, std::sqrt(0.5), 1e-6);
+  EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "-6.02");
+}
+
+TEST_F(RPeakMeters, ChannelMenuOffersTheFirstChannels)
+{
+  set.AddIOPeakMeter(row, 0, "In");
+  struct Case
+  {
+    int32_t perItem, total;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {1, 2, {"Show channels 1", "Show channels 2"}},
+      {2, 3, {"Show channels 1 & 2", "Show channels 2 & 3"}},
+      {2, 2, {}},
+  };
+  for (const Case& c : cases)
+  {
+    set.channelsPerItem = c.perItem;
+    set.totalChannels = c.total;
+    set.firstShownChannel = 0;
+    const std::vector<RPeakMeter::ChannelMenuEntry> entries = set.FillChannelMenu();
+    ASSERT_EQ(entries.size(), c.titles.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+      EXPECT_EQ(Utf8(entries[i].title), c.titles[i]);
+      EXPECT_EQ(entries[i].icon, i == 0 ? 48 : 47);
+      EXPECT_EQ(entries[i].identifier, int32_t(i));
+    }
+  }
+  // A right click on the bar opens the menu through the hook; the choice becomes the first
+  // shown channel.
+  set.channelsPerItem = 1;
+  set.totalChannels = 2;
+  static int32_t calls = 0;
+  RPeakMeter::showChannelMenu = [](RControl*, const std::vector<RPeakMeter::ChannelMenuEntry>& entries) {
+    ++calls;
+    return entries.back().identifier;
+  };
+  Show();
+  RBarMeter* bar = set.items[0]->barMeter;
+  Driver::Click(Driver::Right, WindowX + bar->windowX + 2, WindowY + bar->windowY + 2);
+  Pump();
+  RPeakMeter::showChannelMenu = nullptr;
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(set.firstShownChannel, 1);
+}
+
+TEST_F(RPeakMeters, ValueBoxClickResetsTheSetAndCtrlClickOneItem)
+{
+  auto* a = set.AddIOPeakMeter(row, 0, "In");
+  auto* b = set.AddIOPeakMeter(row, 1, "Out");
+  Show();
+  auto feed = [&] {
+    a->SetLevel2(0, 0.5, 1);
+    b->SetLevel2(0, 0.5, 1);
+  };
+  auto click = [&](RPeakMeter::Item* item) {
+    RButton* box = item->valueBox;
+    Driver::Click(Driver::Left, WindowX + box->windowX + 3, WindowY + box->windowY + 3);
+    Pump();
+  };
+  feed();
+  Driver::SetKeyState(0x11, true);
+  click(a);
+  Driver::SetKeyState(0x11, false);
+  EXPECT_EQ(a->levels->Peak(), 0.0);
+  EXPECT_EQ(b->levels->Peak(), 0.5);
+  feed();
+  Driver::AdvanceClock(2000);
+  click(b);
+  EXPECT_EQ(a->levels->Peak(), 0.0);
+  EXPECT_EQ(b->levels->Peak(), 0.0);
+}
+
+TEST_F(RPeakMeters, AudioThreadFeedsWhileTheGuiPaints)
+{
+  RMeterLevels shared(RMeterLevels::InputOutput);
+  auto* item = set.AddIOPeakMeter(row, 0, "In", &shared);
+  set.SetSampleRate(48000.0, true);
+  Show();
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> blocks{0};
+  std::thread audio([&] {
+    std::vector<float> block(64);
+    for (int32_t k = 0; !stop.load(); ++k)
+    {
+      for (size_t i = 0; i < block.size(); ++i)
+        block[i] = float(std::sin(0.01 * double(k * 64 + int32_t(i))));
+      shared.ProcessBlock1(0, block.data(), 64);
+      shared.ProcessBlock2(0, block.data(), 64);
+      blocks.fetch_add(1);
+    }
+  });
+  for (int32_t i = 0; i < 30 || blocks.load() < 200; ++i)
+  {
+    set.Refresh();
+    item->Invalidate();
+    Pump();
+  }
+  stop = true;
+  audio.join();
+  set.Refresh();
+  EXPECT_GT(item->range.ownEnd, 0.0);
+  EXPECT_LE(item->range.ownEnd, 1.0 + 1e-6);
+}
+
+class RBarMeters : public RGraphWindowTest
+{
+protected:
+  void SetUp() override
+  {
+    RGraphWindowTest::SetUp();
+    MakeWindow(300, 260);
+  }
+  RBarMeter* Make(int32_t w, int32_t h)
+  {
+    auto* meter = new RBarMeter(window.get(), "meter");
+    meter->SetPosition(10, 10);
+    meter->SetSize(w, h);
+    return meter;
+  }
+};
+
+TEST_F(RBarMeters, RangesLightTheirSegments)
+{
+  RBarMeter* meter = Make(101, 10);
+  RBarMeter* square = Make(20, 20);
+  square->SetPosition(150, 10);
+  RBarMeter::RangeColor range;
+  range.ownColor = RColor(255, 0, 0);
+  meter->ranges.Add(&range);
+  struct Case
+  {
+    double start, end;
+    std::vector<int32_t> lit;  // columns relative to the bar
+    std::vector<int32_t> dark;
+  };
+  const Case cases[] = {
+      {0.5, 0.5, {50}, {48, 52}},
+      {0.0, 0.1, {0, 2, 4, 6, 8, 10}, {12, 50}},
+      {1.5, 2.0, {}, {0, 50, 100}},   // starts beyond the maximum
+      {-1.0, 0.0, {}, {0, 50, 100}},  // ends at the minimum
+  };
+  Show();
+  for (const Case& c : cases)
+  {
+    range.ownStart = c.start;
+    range.ownEnd = c.end;
+    meter->Invalidate();
+    Pump();
+    const int32_t y = meter->windowY + 5;
+    const uint32_t red = Bgra(RColor(255, 0, 0));
+    for (int32_t x : c.lit)
+      EXPECT_EQ(Pixel(meter->windowX + x, y), red) << c.start << " " << x;
+    for (int32_t x : c.dark)
+      EXPECT_NE(Pixel(meter->windowX + x, y), red) << c.start << " " << x;
+  }
+  // A square bar is vertical: its first segment is the bottom row.
+  square->ranges.Add(&range);
+  range.ownStart = 0.0;
+  range.ownEnd = 0.05;
+  square->Invalidate();
+  Pump();
+  EXPECT_EQ(Pixel(square->windowX + 10, square->windowY + 19), Bgra(RColor(255, 0, 0)));
+  EXPECT_NE(Pixel(square->windowX + 10, square->windowY + 17), Bgra(RColor(255, 0, 0)));
+  // A two-colour range with its threshold above the end shows the first colour only.
+  RBarMeter::Range2Colors two;
+  two.ownFirstColor = RColor(0, 0, 255);
+  two.ownSecondColor = RColor(0, 255, 0);
+  two.ownStart = 0.0;
+  two.ownEnd = 0.5;
+  two.threshold = 0.8;
+  meter->ranges.Clear();
+  meter->ranges.Add(&two);
+  meter->Invalidate();
+  Pump();
+  for (int32_t x = 0; x <= 100; x += 2)
+    EXPECT_NE(Pixel(meter->windowX + x, meter->windowY + 5), Bgra(RColor(0, 255, 0))) << x;
+  EXPECT_EQ(Pixel(meter->windowX + 50, meter->windowY + 5), Bgra(RColor(0, 0, 255)));
+}
+
+}  // namespace

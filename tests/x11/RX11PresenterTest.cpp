@@ -1,0 +1,734 @@
+// The window server's windows presented on a private Xvfb display: embedded
+// in a foreign X window, painted pixel for pixel as headless, driven by XTest
+// input, resized, and opened and closed many times without X errors.
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <xcb/shape.h>
+#include <xcb/xfixes.h>
+#include <xcb/xtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "platform/x11/RX11HostLoop.h"
+#include "platform/x11/RX11Presenter.h"
+#include "windowing/RWindowTestSupport.h"
+#include "X11TestSupport.h"
+
+namespace {
+
+using Driver = RWin32TestDriver;
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kHostX = 50, kHostY = 40;
+
+// Keeps the characters that reach it.
+class RTypedTextControl : public RLoggingControl
+{
+public:
+  using RLoggingControl::RLoggingControl;
+  int32_t ProcessEvent(RSystemEvent* event) override
+  {
+    if (event->type == RSystemEvent::Character)
+      typed.push_back(static_cast<char16_t>(event->character));
+    return RLoggingControl::ProcessEvent(event);
+  }
+  std::u16string typed;
+};
+
+// A host's run loop that keeps what is registered and calls it when told.
+class RFakeRunLoop : public RVst3Object<Steinberg::Linux::IRunLoop>
+{
+public:
+  Steinberg::tresult registerEventHandler(Steinberg::Linux::IEventHandler* handler, int fd) override
+  {
+    if (refuseEvents)
+      return Steinberg::kResultFalse;
+    handler->addRef();
+    events = handler;
+    descriptor = fd;
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult unregisterEventHandler(Steinberg::Linux::IEventHandler* handler) override
+  {
+    if (handler != events)
+      return Steinberg::kInvalidArgument;
+    events->release();
+    events = nullptr;
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult registerTimer(Steinberg::Linux::ITimerHandler* handler, uint64_t ms) override
+  {
+    handler->addRef();
+    timer = handler;
+    interval = ms;
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override
+  {
+    if (handler != timer)
+      return Steinberg::kInvalidArgument;
+    timer->release();
+    timer = nullptr;
+    return Steinberg::kResultOk;
+  }
+  // What the host does when the descriptor is readable and when the timer is due.
+  void Run()
+  {
+    if (events)
+      events->onFDIsSet(descriptor);
+    if (timer)
+      timer->onTimer();
+  }
+
+  Steinberg::Linux::IEventHandler* events = nullptr;
+  Steinberg::Linux::ITimerHandler* timer = nullptr;
+  int descriptor = -1;
+  uint64_t interval = 0;
+  bool refuseEvents = false;
+};
+
+class RX11Presenting : public RWindowSystemTest
+{
+protected:
+  void SetUp() override
+  {
+    RWindowSystemTest::SetUp();
+    if (RXvfb::Display().empty())
+      GTEST_SKIP() << "no Xvfb";
+    host = xcb_connect(RXvfb::Display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(host));
+    screen = xcb_setup_roots_iterator(xcb_get_setup(host)).data;
+    hostWindow = xcb_generate_id(host);
+    const uint32_t values[] = {0x303030, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(host, XCB_COPY_FROM_PARENT, hostWindow, screen->root, kHostX, kHostY, 600, 400, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      values);
+    xcb_map_window(host, hostWindow);
+    HostSync();
+  }
+  void TearDown() override
+  {
+    window.reset();
+    presenter.reset();
+    if (host)
+    {
+      xcb_destroy_window(host, hostWindow);
+      xcb_disconnect(host);
+    }
+    RWindowSystemTest::TearDown();
+  }
+  void Present(bool sharedMemory = true)
+  {
+    presenter = RX11Presenter::Connect(RXvfb::Display().c_str(), 5000, sharedMemory);
+    ASSERT_NE(presenter, nullptr);
+    proxy = presenter->AdoptForeignWindow(hostWindow);
+    ASSERT_NE(proxy, nullptr);
+  }
+  // A window of 300 x 200 at (20, 30) in the host's window, a button and a text control in it.
+  void OpenWindow(int32_t width = 300, int32_t height = 200)
+  {
+    window = std::make_unique<RTestWindow>(20, 30, width, height);
+    text = new RTypedTextControl(window.get(), "text", 10, 10, 120, 30);
+    button = new RLoggingControl(window.get(), "button", 150, 60, 100, 40);
+    system->SetNativeParent(window.get(), proxy);
+    window->ShowWindow();
+    Service();
+  }
+  void HostSync() { std::free(xcb_get_input_focus_reply(host, xcb_get_input_focus(host), nullptr)); }
+  // Runs the presenter and the window system as a host's loop would, until done() or 3 s.
+  template <typename Done>
+  bool ServiceUntil(Done done)
+  {
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < deadline)
+    {
+      HostSync();
+      presenter->Sync(1000);
+      presenter->Poll();
+      Pump();
+      while (xcb_generic_event_t* e = xcb_poll_for_event(host))
+        std::free(e);
+      if (done())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  void Service()
+  {
+    for (int i = 0; i < 3; ++i)
+      ServiceUntil([] { return true; });
+  }
+  RWin32TestDriver::Image Screenshot(uint32_t xid)
+  {
+    RWin32TestDriver::Image image;
+    auto* geometry = xcb_get_geometry_reply(host, xcb_get_geometry(host, xid), nullptr);
+    if (!geometry)
+      return image;
+    image.width = geometry->width;
+    image.height = geometry->height;
+    std::free(geometry);
+    auto* reply = xcb_get_image_reply(
+        host, xcb_get_image(host, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, 0, 0, image.width, image.height, ~0u), nullptr);
+    if (!reply)
+      return {};
+    const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
+    image.pixels.assign(data, data + static_cast<size_t>(image.width) * image.height);
+    std::free(reply);
+    for (uint32_t& p : image.pixels)
+      p |= 0xFF000000u;
+    return image;
+  }
+  static int32_t Differences(const RWin32TestDriver::Image& a, const RWin32TestDriver::Image& b)
+  {
+    if (a.width != b.width || a.height != b.height)
+      return -1;
+    int32_t n = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+      n += (a.pixels[i] | 0xFF000000u) != (b.pixels[i] | 0xFF000000u);
+    return n;
+  }
+  void FakeMove(int32_t x, int32_t y)
+  {
+    xcb_test_fake_input(host, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
+  }
+  void FakeButton(uint8_t button)
+  {
+    xcb_test_fake_input(host, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(host, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(host);
+  }
+  // The key code and whether Shift is needed for a character of the current keyboard map.
+  bool FindKey(uint32_t keysym, uint8_t& code, bool& shift)
+  {
+    const xcb_setup_t* setup = xcb_get_setup(host);
+    const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    auto* map = xcb_get_keyboard_mapping_reply(host, xcb_get_keyboard_mapping(host, setup->min_keycode, count),
+                                               nullptr);
+    if (!map)
+      return false;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    bool found = false;
+    for (int32_t k = 0; k < count && !found; ++k)
+      for (int32_t level = 0; level < 2 && level < map->keysyms_per_keycode && !found; ++level)
+        if (syms[k * map->keysyms_per_keycode + level] == keysym)
+        {
+          code = static_cast<uint8_t>(setup->min_keycode + k);
+          shift = level == 1;
+          found = true;
+        }
+    std::free(map);
+    return found;
+  }
+  void FakeType(const std::u16string& text)
+  {
+    uint8_t shiftCode = 0;
+    bool unused = false;
+    ASSERT_TRUE(FindKey(0xFFE1, shiftCode, unused));  // Shift_L
+    for (char16_t c : text)
+    {
+      uint8_t code = 0;
+      bool shift = false;
+      ASSERT_TRUE(FindKey(c, code, shift)) << int(c);
+      if (shift)
+        xcb_test_fake_input(host, XCB_KEY_PRESS, shiftCode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      xcb_test_fake_input(host, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      xcb_test_fake_input(host, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+      if (shift)
+        xcb_test_fake_input(host, XCB_KEY_RELEASE, shiftCode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    xcb_flush(host);
+  }
+  uint32_t Atom(const char* name)
+  {
+    auto* reply = xcb_intern_atom_reply(host, xcb_intern_atom(host, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const uint32_t atom = reply ? reply->atom : 0;
+    std::free(reply);
+    return atom;
+  }
+  static void CopyText(HWND owner, const std::u16string& text)
+  {
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * 2);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+  }
+  static std::u16string PastedText(HWND owner)
+  {
+    std::u16string text;
+    if (!OpenClipboard(owner))
+      return u"<not opened>";
+    if (HGLOBAL memory = GetClipboardData(CF_UNICODETEXT))
+    {
+      text = static_cast<const char16_t*>(GlobalLock(memory));
+      GlobalUnlock(memory);
+    }
+    CloseClipboard();
+    return text;
+  }
+  std::vector<uint32_t> HostChildren()
+  {
+    std::vector<uint32_t> out;
+    if (auto* tree = xcb_query_tree_reply(host, xcb_query_tree(host, hostWindow), nullptr))
+    {
+      out.assign(xcb_query_tree_children(tree), xcb_query_tree_children(tree) + tree->children_len);
+      std::free(tree);
+    }
+    return out;
+  }
+
+  xcb_connection_t* host = nullptr;
+  xcb_screen_t* screen = nullptr;
+  uint32_t hostWindow = 0;
+  std::unique_ptr<RX11Presenter> presenter;
+  HWND proxy = nullptr;
+  std::unique_ptr<RTestWindow> window;
+  RTypedTextControl* text = nullptr;
+  RLoggingControl* button = nullptr;
+};
+
+TEST_F(RX11Presenting, WindowIsAChildOfTheForeignWindow)
+{
+  Present();
+  OpenWindow();
+  const uint32_t xid = presenter->XWindowOf(window->Handle());
+  ASSERT_NE(xid, 0u);
+  auto* tree = xcb_query_tree_reply(host, xcb_query_tree(host, xid), nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->parent, hostWindow);
+  std::free(tree);
+  auto* geometry = xcb_get_geometry_reply(host, xcb_get_geometry(host, xid), nullptr);
+  ASSERT_NE(geometry, nullptr);
+  EXPECT_EQ(geometry->x, 20);
+  EXPECT_EQ(geometry->y, 30);
+  EXPECT_EQ(geometry->width, 300);
+  EXPECT_EQ(geometry->height, 200);
+  std::free(geometry);
+  auto* attributes = xcb_get_window_attributes_reply(host, xcb_get_window_attributes(host, xid), nullptr);
+  ASSERT_NE(attributes, nullptr);
+  EXPECT_EQ(attributes->map_state, XCB_MAP_STATE_VIEWABLE);
+  std::free(attributes);
+  // The server finds the presented windows at their screen points, the host's window around them.
+  EXPECT_EQ(WindowFromPoint(POINT{kHostX + 20 + 5, kHostY + 30 + 5}), window->Handle());
+  EXPECT_EQ(WindowFromPoint(POINT{kHostX + 5, kHostY + 5}), proxy);
+  EXPECT_EQ(GetParent(window->Handle()), proxy);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+class RX11PresentingPixels : public RX11Presenting, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RX11PresentingPixels, ScreenshotEqualsTheHeadlessRendering)
+{
+  Present(GetParam());
+  EXPECT_EQ(presenter->UsesSharedMemory(), GetParam());
+  OpenWindow();
+  // A repaint after showing goes through the same path.
+  button->mouseOver = true;
+  InvalidateRect(window->Handle(), nullptr, FALSE);
+  Service();
+  const RWin32TestDriver::Image headless = Driver::ReadWindow(window->Handle());
+  const RWin32TestDriver::Image shown = Screenshot(presenter->XWindowOf(window->Handle()));
+  ASSERT_EQ(shown.width, 300);
+  EXPECT_EQ(Differences(headless, shown), 0);
+  SaveWindowPicture(window->Handle(), GetParam() ? "x11-headless.png" : "x11-headless-putimage.png");
+  SavePicture(shown, GetParam() ? "x11-screenshot.png" : "x11-screenshot-putimage.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedMemoryOrRequests, RX11PresentingPixels, ::testing::Bool());
+
+TEST_F(RX11Presenting, XTestClickReachesTheButton)
+{
+  Present();
+  OpenWindow();
+  FakeMove(kHostX + 20 + 150 + 50, kHostY + 30 + 60 + 20);
+  FakeButton(1);
+  EXPECT_TRUE(ServiceUntil([&] { return !button->clicks.empty(); }));
+  EXPECT_EQ(button->clicks.size(), 1u);
+  EXPECT_EQ(text->clicks.size(), 0u);
+  // The wheel arrives as wheel input at the same place.
+  FakeButton(4);
+  EXPECT_TRUE(ServiceUntil([&] { return button->Count(RSystemEvent::MouseWheel) > 0; }));
+}
+
+TEST_F(RX11Presenting, XTestTypingArrivesAsTheTypedText)
+{
+  Present();
+  OpenWindow();
+  // A click in the window gives it the keyboard; the first control has the focus.
+  FakeMove(kHostX + 20 + 290, kHostY + 30 + 190);
+  FakeButton(1);
+  Service();
+  ASSERT_TRUE(text->IsFocused());
+  const std::u16string typed = u"Hello, World 42!";
+  FakeType(typed);
+  EXPECT_TRUE(ServiceUntil([&] { return text->typed.size() >= typed.size(); }));
+  EXPECT_EQ(text->typed, typed);
+}
+
+TEST_F(RX11Presenting, TypedTextFollowsTheKeyboardMap)
+{
+  // The key of 'q' gives 'ü' and 'Ü' (keysyms udiaeresis, Udiaeresis) before the presenter connects.
+  uint8_t code = 0;
+  bool shift = false;
+  ASSERT_TRUE(FindKey('q', code, shift));
+  auto* map = xcb_get_keyboard_mapping_reply(host, xcb_get_keyboard_mapping(host, code, 1), nullptr);
+  ASSERT_NE(map, nullptr);
+  std::vector<xcb_keysym_t> syms(xcb_get_keyboard_mapping_keysyms(map),
+                                 xcb_get_keyboard_mapping_keysyms(map) + map->keysyms_per_keycode);
+  const uint8_t perKey = map->keysyms_per_keycode;
+  std::free(map);
+  std::vector<xcb_keysym_t> changed = syms;
+  changed[0] = 0xFC;
+  changed[1] = 0xDC;
+  xcb_change_keyboard_mapping(host, 1, code, perKey, changed.data());
+  HostSync();
+  Present();
+  OpenWindow();
+  FakeMove(kHostX + 20 + 290, kHostY + 30 + 190);
+  FakeButton(1);
+  Service();
+  FakeType(u"\u00FC\u00DCa");
+  EXPECT_TRUE(ServiceUntil([&] { return text->typed.size() >= 3; }));
+  EXPECT_EQ(text->typed, u"\u00FC\u00DCa");
+  xcb_change_keyboard_mapping(host, 1, code, perKey, syms.data());
+  HostSync();
+}
+
+TEST_F(RX11Presenting, ResizingReachesTheDisplayAndTheHostResizeReachesTheServer)
+{
+  Present();
+  OpenWindow();
+  const uint32_t xid = presenter->XWindowOf(window->Handle());
+  SetWindowPos(window->Handle(), nullptr, 0, 0, 420, 260, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Service();
+  const RWin32TestDriver::Image shown = Screenshot(xid);
+  EXPECT_EQ(shown.width, 420);
+  EXPECT_EQ(shown.height, 260);
+  EXPECT_EQ(Differences(Driver::ReadWindow(window->Handle()), shown), 0);
+  // The host grows its window: the proxy follows.
+  const uint32_t size[] = {700, 500};
+  xcb_configure_window(host, hostWindow, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  xcb_flush(host);
+  EXPECT_TRUE(ServiceUntil([&] {
+    RECT r{};
+    GetWindowRect(proxy, &r);
+    return r.right - r.left == 700 && r.bottom - r.top == 500;
+  }));
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11Presenting, OpensAndClosesAHundredTimesWithoutLeaksOrErrors)
+{
+  Present();
+  OpenWindow();
+  window.reset();
+  Service();
+  const int32_t gdiObjects = Driver::GdiObjectCount();
+  for (int32_t i = 0; i < 100; ++i)
+  {
+    OpenWindow();
+    ASSERT_NE(presenter->XWindowOf(window->Handle()), 0u);
+    window.reset();
+    presenter->Poll();
+    Pump();
+  }
+  Service();
+  EXPECT_TRUE(HostChildren().empty());
+  EXPECT_EQ(Driver::GdiObjectCount(), gdiObjects);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+  // The host's window going first takes ours with it, without errors either.
+  OpenWindow();
+  DestroyWindow(proxy);
+  Service();
+  window.reset();
+  Service();
+  EXPECT_TRUE(HostChildren().empty());
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitles)
+{
+  Present();
+  OpenWindow();
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"RPopUp";
+  RegisterClassExW(&wc);
+  const HWND popup = CreateWindowExW(0, u"RPopUp", u"", WS_POPUP, kHostX + 100, kHostY + 100, 80, 60,
+                                     window->Handle(), nullptr, nullptr, nullptr);
+  ShowWindow(popup, SW_SHOWNA);
+  SetWindowTextW(popup, u"Men\u00FC");
+  Service();
+  const uint32_t xid = presenter->XWindowOf(popup);
+  ASSERT_NE(xid, 0u);
+  auto* tree = xcb_query_tree_reply(host, xcb_query_tree(host, xid), nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->parent, screen->root);
+  std::free(tree);
+  auto property = [&](uint32_t name) {
+    auto* reply = xcb_get_property_reply(
+        host, xcb_get_property(host, 0, xid, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    std::string value;
+    if (reply)
+      value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                   size_t(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return value;
+  };
+  const std::string transient = property(XCB_ATOM_WM_TRANSIENT_FOR);
+  ASSERT_EQ(transient.size(), 4u);
+  uint32_t transientFor = 0;
+  std::memcpy(&transientFor, transient.data(), 4);
+  EXPECT_EQ(transientFor, hostWindow);
+  EXPECT_EQ(property(Atom("_NET_WM_NAME")), "Men\xC3\xBC");
+  auto* geometry = xcb_get_geometry_reply(host, xcb_get_geometry(host, xid), nullptr);
+  ASSERT_NE(geometry, nullptr);
+  EXPECT_EQ(geometry->x, kHostX + 100);
+  EXPECT_EQ(geometry->y, kHostY + 100);
+  std::free(geometry);
+  DestroyWindow(popup);
+  Service();
+  EXPECT_EQ(presenter->XWindowOf(popup), 0u);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11Presenting, TheWindowsRegionShapesItsXWindow)
+{
+  Present();
+  OpenWindow();
+  const uint32_t xid = presenter->XWindowOf(window->Handle());
+  auto shapeRects = [&] {
+    std::vector<std::array<int32_t, 4>> out;
+    auto* reply = xcb_shape_get_rectangles_reply(
+        host, xcb_shape_get_rectangles(host, xid, XCB_SHAPE_SK_BOUNDING), nullptr);
+    if (!reply)
+      return out;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+    for (int32_t i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+      out.push_back({r[i].x, r[i].y, r[i].x + r[i].width, r[i].y + r[i].height});
+    std::free(reply);
+    return out;
+  };
+  SetWindowRgn(window->Handle(), CreateEllipticRgn(0, 0, 300, 200), TRUE);
+  Service();
+  RWin32PresentedWindow info;
+  ASSERT_TRUE(RWin32DescribeWindow(window->Handle(), info));
+  std::vector<std::array<int32_t, 4>> expected;
+  for (const RECT& r : info.shape)
+    expected.push_back({r.left, r.top, r.right, r.bottom});
+  ASSERT_GT(expected.size(), 2u);
+  EXPECT_EQ(shapeRects(), expected);
+  // No region: the whole rectangle again.
+  SetWindowRgn(window->Handle(), nullptr, TRUE);
+  Service();
+  EXPECT_EQ(shapeRects(), (std::vector<std::array<int32_t, 4>>{{0, 0, 300, 200}}));
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11Presenting, TheChosenCursorIsTheDisplaysCursorOverTheWindow)
+{
+  Present();
+  OpenWindow();
+  auto* version = xcb_xfixes_query_version_reply(host, xcb_xfixes_query_version(host, 4, 0), nullptr);
+  ASSERT_NE(version, nullptr);
+  std::free(version);
+  FakeMove(kHostX + 20 + 200, kHostY + 30 + 150);
+  Service();
+  const HCURSOR beam = LoadCursorW(nullptr, IDC_IBEAM);
+  RWin32TestDriver::IconImage expected;
+  ASSERT_TRUE(Driver::ReadIcon(beam, expected));
+  SetCursor(beam);
+  Service();
+  auto* image = xcb_xfixes_get_cursor_image_reply(host, xcb_xfixes_get_cursor_image(host), nullptr);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->width, expected.width);
+  EXPECT_EQ(image->height, expected.height);
+  EXPECT_EQ(image->xhot, expected.hotspotX);
+  EXPECT_EQ(image->yhot, expected.hotspotY);
+  // Opaque where the cursor's mask is, clear elsewhere.
+  const uint32_t* argb = xcb_xfixes_get_cursor_image_cursor_image(image);
+  int32_t wrong = 0;
+  for (int32_t i = 0; i < expected.width * expected.height; ++i)
+    wrong += ((argb[i] >> 24) != 0) != (expected.mask[size_t(i)] == 0);
+  EXPECT_EQ(wrong, 0);
+  std::free(image);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11Presenting, CopiedTextReachesOtherProgramsThroughTheClipboard)
+{
+  Present();
+  OpenWindow();
+  CopyText(window->Handle(), u"Gr\u00FC\u00DFe 42");
+  const uint32_t clipboard = Atom("CLIPBOARD"), utf8 = Atom("UTF8_STRING"), property = Atom("PASTED");
+  xcb_convert_selection(host, hostWindow, clipboard, utf8, property, XCB_CURRENT_TIME);
+  xcb_flush(host);
+  uint32_t answered = 1;
+  const auto deadline = Clock::now() + std::chrono::seconds(3);
+  while (answered == 1 && Clock::now() < deadline)
+  {
+    presenter->Sync(1000);
+    presenter->Poll();
+    while (xcb_generic_event_t* e = xcb_poll_for_event(host))
+    {
+      if ((e->response_type & 0x7F) == XCB_SELECTION_NOTIFY)
+        answered = reinterpret_cast<xcb_selection_notify_event_t*>(e)->property;
+      std::free(e);
+    }
+  }
+  ASSERT_EQ(answered, property);
+  auto* reply = xcb_get_property_reply(
+      host, xcb_get_property(host, 1, hostWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+  ASSERT_NE(reply, nullptr);
+  const std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
+                         size_t(xcb_get_property_value_length(reply)));
+  std::free(reply);
+  EXPECT_EQ(text, "Gr\xC3\xBC\xC3\x9F" "e 42");
+  // While we hold the clipboard our own text stands.
+  EXPECT_EQ(PastedText(window->Handle()), u"Gr\u00FC\u00DFe 42");
+}
+
+TEST_F(RX11Presenting, TextCopiedByAnotherProgramIsPasted)
+{
+  Present();
+  OpenWindow();
+  CopyText(window->Handle(), u"ours");
+  const uint32_t clipboard = Atom("CLIPBOARD"), utf8 = Atom("UTF8_STRING");
+  xcb_set_selection_owner(host, hostWindow, clipboard, XCB_CURRENT_TIME);
+  HostSync();
+  // The other program answers on its own thread while the window system waits.
+  std::atomic<bool> stop{false};
+  std::thread owner([&] {
+    while (!stop)
+    {
+      xcb_generic_event_t* e = xcb_poll_for_event(host);
+      if (!e)
+      {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
+      if ((e->response_type & 0x7F) == XCB_SELECTION_REQUEST)
+      {
+        const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(e);
+        const std::string text = "K\xC3\xA4se";
+        xcb_change_property(host, XCB_PROP_MODE_REPLACE, request->requestor, request->property, utf8, 8,
+                            uint32_t(text.size()), text.data());
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.requestor = request->requestor;
+        notify.selection = request->selection;
+        notify.target = request->target;
+        notify.property = request->property;
+        notify.time = request->time;
+        xcb_send_event(host, 0, request->requestor, 0, reinterpret_cast<const char*>(&notify));
+        xcb_flush(host);
+      }
+      std::free(e);
+    }
+  });
+  presenter->Sync(1000);
+  presenter->Poll();  // the presenter learns that it lost the clipboard
+  const std::u16string pasted = PastedText(window->Handle());
+  stop = true;
+  owner.join();
+  EXPECT_EQ(pasted, u"K\u00E4se");
+}
+
+TEST_F(RX11Presenting, TheHostsRunLoopServicesInputAndPaintingThroughTheLoop)
+{
+  Present();
+  auto* runLoop = new RFakeRunLoop;
+  {
+    RX11HostLoop loop(presenter.get(), [&] { Pump(); });
+    // A loop that refuses the descriptor keeps nothing of ours.
+    runLoop->refuseEvents = true;
+    EXPECT_FALSE(loop.Attach(runLoop, 20));
+    EXPECT_EQ(runLoop->timer, nullptr);
+    runLoop->refuseEvents = false;
+    ASSERT_TRUE(loop.Attach(runLoop, 20));
+    EXPECT_EQ(runLoop->descriptor, presenter->FileDescriptor());
+    EXPECT_EQ(runLoop->interval, 20u);
+    OpenWindow();
+    FakeMove(kHostX + 20 + 150 + 50, kHostY + 30 + 60 + 20);
+    FakeButton(1);
+    HostSync();
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    while (button->clicks.empty() && Clock::now() < deadline)
+    {
+      presenter->Sync(1000);
+      runLoop->Run();
+    }
+    EXPECT_EQ(button->clicks.size(), 1u);
+    // The editor goes before the loop is detached; the host keeps no handler of ours after.
+  }
+  EXPECT_EQ(runLoop->events, nullptr);
+  EXPECT_EQ(runLoop->timer, nullptr);
+  EXPECT_EQ(runLoop->ReferenceCount(), 1u);
+  runLoop->release();
+}
+
+TEST(RX11HostLoopHeadless, IdleRunsWithoutADisplay)
+{
+  int32_t idles = 0;
+  auto* runLoop = new RFakeRunLoop;
+  {
+    RX11HostLoop loop(nullptr, [&] { ++idles; });
+    loop.Idle();
+    EXPECT_EQ(idles, 1);
+    ASSERT_TRUE(loop.Attach(runLoop));
+    EXPECT_EQ(runLoop->events, nullptr);
+    runLoop->Run();
+    EXPECT_EQ(idles, 2);
+    loop.Detach();
+    EXPECT_EQ(runLoop->timer, nullptr);
+    runLoop->Run();
+    EXPECT_EQ(idles, 2);
+  }
+  runLoop->release();
+}
+
+TEST(RX11PresenterConnect, ADisplayThatDoesNotAnswerCostsTheTimeOutAtMost)
+{
+  EXPECT_EQ(RX11Presenter::Connect(":"), nullptr);
+  // A socket that takes connections and never answers.
+  const int32_t number = 3000 + static_cast<int32_t>(getpid() % 1000);
+  const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+  ::mkdir("/tmp/.X11-unix", 01777);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ::unlink(path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  const auto start = Clock::now();
+  const std::string display = ":" + std::to_string(number);
+  EXPECT_EQ(RX11Presenter::Connect(display.c_str(), 300), nullptr);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  // The attempt still hangs: a second one does not pile up behind it.
+  EXPECT_TRUE(RX11Presenter::ConnectionPending());
+  EXPECT_EQ(RX11Presenter::Connect(display.c_str(), 300), nullptr);
+  // Once the socket goes the attempt ends.
+  close(listener);
+  ::unlink(path.c_str());
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (RX11Presenter::ConnectionPending() && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(RX11Presenter::ConnectionPending());
+}
+
+} // namespace
