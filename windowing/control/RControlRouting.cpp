@@ -278,9 +278,7 @@ bool RControl::DefaultPreProcess(RSystemEvent* event)
 int32_t RControl::DefaultPostProcess(RSystemEvent* event, int32_t result)
 {
   const int32_t type = event->type;
-  // Far-placed controls: the offsets are taken in 64 bits.
-  const bool inside = RRectangleContains(contentRect, RClampToInt32(int64_t(event->x) - windowX),
-                                         RClampToInt32(int64_t(event->y) - windowY));
+  const bool inside = RRectangleContains(contentRect, event->x - windowX, event->y - windowY);
   if (IsRelease(type))
   {
     (type == RSystemEvent::LeftButtonUp ? leftPressed : type == RSystemEvent::RightButtonUp ? rightPressed
