@@ -15,6 +15,8 @@
 #include "controls/panel/RSplitter.h"
 #include "controls/scroll/RContainer.h"
 #include "controls/scroll/RScrollBar.h"
+#include "controls/scroll/RZoomer.h"
+#include "controls/tab/RTabSet.h"
 #include "controls/tree/RDirectoryTreeControl.h"
 #include "controls/tree/RTreeControl.h"
 #include "controls/value/RKnob.h"
@@ -83,6 +85,7 @@ REdit* Edit(RControl* parent) { return new REdit(parent, RString(), RString(), f
 RMultiLineEdit* MultiLineEdit(RControl* parent) { return new RMultiLineEdit(parent, RString(), RString()); }
 RProgressBar* ProgressBar(RControl* parent) { return new RProgressBar(parent, RString(), 0.0, 100.0); }
 RScrollBar* ScrollBar(RControl* parent) { return new RScrollBar(parent, RString(), 2, 0, 100, 0, 10, 1); }
+RTabSet* TabSet(RControl* parent) { return new RTabSet(parent, RString(), false); }
 RSplitter* Splitter(RControl* parent) { return new RSplitter(parent, RString(), false); }
 RColorSelectButton* ColorSelectButton(RControl* parent)
 {
@@ -119,6 +122,7 @@ const Element Elements[] = {
   {"comboedit", CreateControl<RComboEdit, ComboEdit>},
   {"edit", CreateControl<REdit, Edit>},
   {"multilineedit", CreateControl<RMultiLineEdit, MultiLineEdit>},
+  {"tabset", CreateControl<RTabSet, TabSet>},
   {"listbox", CreateControl<RListBox, Plain<RListBox>>},
   {"treecontrol", CreateControl<RTreeControl, Plain<RTreeControl>>},
   {"menubar", CreateControl<RMenuBar, Plain<RMenuBar>>},
@@ -127,6 +131,7 @@ const Element Elements[] = {
   {"tracker", CreateControl<RTracker, WithoutValue<RTracker>>},
   {"rotator", CreateControl<RRotator, WithoutValue<RRotator>>},
   {"knob", CreateControl<RKnob, WithoutValue<RKnob>>},
+  {"zoomer", CreateControl<RZoomer, Plain<RZoomer>>},
   {"splitter", CreateControl<RSplitter, Splitter>},
   {"switcher", CreateControl<RSwitcher, WithoutValue<RSwitcher>>},
   {"directorytree", CreateControl<RDirectoryTreeControl, Plain<RDirectoryTreeControl>>},

@@ -18,6 +18,8 @@
 #include "controls/panel/RSplitter.h"
 #include "controls/scroll/RContainer.h"
 #include "controls/scroll/RScrollBar.h"
+#include "controls/scroll/RZoomer.h"
+#include "controls/tab/RTabSet.h"
 #include "controls/tree/RDirectoryTreeControl.h"
 #include "controls/tree/RTreeControl.h"
 #include "controls/value/RKnob.h"
@@ -140,6 +142,7 @@ TEST_F(RXmlInterfaceLoaderTest, EveryElementMakesItsObjectWhateverTheCase)
       {"comboedit", typeid(RComboEdit)},
       {"edit", typeid(REdit)},
       {"multilineedit", typeid(RMultiLineEdit)},
+      {"tabset", typeid(RTabSet)},
       {"listbox", typeid(RListBox)},
       {"treecontrol", typeid(RTreeControl)},
       {"menubar", typeid(RMenuBar)},
@@ -148,6 +151,7 @@ TEST_F(RXmlInterfaceLoaderTest, EveryElementMakesItsObjectWhateverTheCase)
       {"tracker", typeid(RTracker)},
       {"rotator", typeid(RRotator)},
       {"knob", typeid(RKnob)},
+      {"zoomer", typeid(RZoomer)},
       {"splitter", typeid(RSplitter)},
       {"switcher", typeid(RSwitcher)},
       {"directorytree", typeid(RDirectoryTreeControl)},
