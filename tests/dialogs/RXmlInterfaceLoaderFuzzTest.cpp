@@ -31,9 +31,9 @@ const char* const valueTexts[] = {
   "left", "top", "right", "bottom", "middle", "int", "int32", "frequency", "volume", "stdicon", "double",
   "timems", "nothing", "button", "panel", "bold", "center,center", "1e308", "-1e308", "nan", "0.5"};
 
-// Positions and sizes stay within what a screen can show: far-off controls overflow the
-// controls' own coordinate arithmetic, which is not the loader's.
-const char* const geometryTexts[] = {"0", "1", "-1", "5", "40", "-40", "300", "2000", "-100000", "", "abc"};
+// Positions and sizes: the extremes, and moderate ones, since a window tens of thousands of
+// pixels across takes long to paint.
+const char* const geometryTexts[] = {"0", "1", "-1", "5", "40", "-40", "300", "2000", "-100000", "-2147483648", "2147483647", "", "abc"};
 
 bool IsGeometry(const char* name)
 {
