@@ -315,7 +315,8 @@ RString RFileOperations::CreateFolder(const RString& folder, const RString& type
   const std::string path = Join(parent, SystemName(name));
   struct stat s;
   errno = 0;
-  if (::stat(parent.c_str(), &s) != 0 || !S_ISDIR(s.st_mode))
+  // A link given as the folder is not followed: the new folder would land elsewhere.
+  if (::lstat(parent.c_str(), &s) != 0 || !S_ISDIR(s.st_mode))
   {
     if (errno == 0)
       errno = ENOTDIR;

@@ -163,6 +163,7 @@ TEST_F(RFileOperationsTest, CreatingMakesOneFolderInAnExistingOne)
       {Path("music"), "song.wav", "an existing file"},
       {Path("missing/deeper"), "new", "a folder whose parents are missing"},
       {Path("music/song.wav"), "new", "inside a file"},
+      {Path("music/old/linked"), "new", "inside a link to a folder"},
       {"", "new", "the empty path"},
       {"music", "new", "a relative path"},
   };
