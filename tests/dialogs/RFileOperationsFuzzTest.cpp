@@ -17,46 +17,10 @@
 #include "foundation/RException.h"
 #include "support/SeededRandom.h"
 #include "support/TempFolder.h"
+#include "FileTreeSnapshot.h"
 
 namespace
 {
-using Snapshot = std::map<std::string, std::string>;
-
-void Take(const std::string& folder, const std::string& prefix, Snapshot& snapshot)
-{
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir)
-    return;
-  while (const dirent* entry = ::readdir(dir))
-  {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..")
-      continue;
-    const std::string full = folder + "/" + name;
-    struct stat s;
-    if (::lstat(full.c_str(), &s) != 0)
-      continue;
-    std::string& record = snapshot[prefix + name];
-    record = std::to_string(s.st_mode);
-    if (S_ISDIR(s.st_mode))
-      Take(full, prefix + name + "/", snapshot);
-    else if (S_ISREG(s.st_mode))
-    {
-      const Bytes bytes = ReadFileBytes(full);
-      record += ':';
-      record.append(bytes.begin(), bytes.end());
-    }
-  }
-  ::closedir(dir);
-}
-
-Snapshot Of(const std::string& folder)
-{
-  Snapshot snapshot;
-  Take(folder, "", snapshot);
-  return snapshot;
-}
-
 const char* const typedNames[] = {"a", "b", "new", " spaced ", "", " ", ".", "..", "a/b", "/", "x\\y", "song.wav",
                                   "\t", "..a", "a..", "\xC3\xA9t\xC3\xA9", "line\nbreak", "very long name of a folder"};
 
@@ -127,13 +91,13 @@ TEST(RFileOperationsFuzz, RandomTreesChangeOnlyWhatWasAsked)
     top.WriteFile("outside/keep.txt", Bytes{'k', 'e', 'e', 'p'});
     std::vector<std::string> entries{tree};
     random.Fill(tree, outside, 0, entries);
-    const Snapshot outsideBefore = Of(outside);
+    const FileTreeSnapshot outsideBefore = TakeFileTree(outside);
     for (int32_t step = 0; step < 6; ++step)
     {
       const std::string entry = entries[random.Below(entries.size())];
       const RString path = RString::FromText(entry.c_str());
       const RString typed = RString::FromText(random.Pick(typedNames));
-      const Snapshot before = Of(top.GetPath());
+      const FileTreeSnapshot before = TakeFileTree(top.GetPath());
       const size_t kind = random.Below(4);
       try
       {
@@ -148,9 +112,9 @@ TEST(RFileOperationsFuzz, RandomTreesChangeOnlyWhatWasAsked)
       catch (const RException& e)
       {
         EXPECT_FALSE(e.GetMessage().IsEmpty()) << round;
-        EXPECT_EQ(Of(top.GetPath()), before) << round << " " << kind << " " << entry;
+        EXPECT_EQ(TakeFileTree(top.GetPath()), before) << round << " " << kind << " " << entry;
       }
-      EXPECT_EQ(Of(outside), outsideBefore) << round << " " << kind << " " << entry;
+      EXPECT_EQ(TakeFileTree(outside), outsideBefore) << round << " " << kind << " " << entry;
     }
   }
 }

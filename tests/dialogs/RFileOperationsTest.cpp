@@ -16,43 +16,10 @@
 #include "foundation/RException.h"
 #include "support/RStringPrint.h"
 #include "support/TempFolder.h"
+#include "FileTreeSnapshot.h"
 
 namespace
 {
-// Everything below a folder: per relative path its kind, mode, bytes or link target.
-using Snapshot = std::map<std::string, std::string>;
-
-void Take(const std::string& folder, const std::string& prefix, Snapshot& snapshot)
-{
-  DIR* dir = ::opendir(folder.c_str());
-  ASSERT_NE(dir, nullptr) << folder;
-  while (const dirent* entry = ::readdir(dir))
-  {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..")
-      continue;
-    const std::string full = folder + "/" + name;
-    struct stat s;
-    ASSERT_EQ(::lstat(full.c_str(), &s), 0) << full;
-    std::string& record = snapshot[prefix + name];
-    record = std::to_string(s.st_mode) + ":";
-    if (S_ISLNK(s.st_mode))
-    {
-      char target[4096];
-      const ssize_t n = ::readlink(full.c_str(), target, sizeof target);
-      record += std::string(target, size_t(n > 0 ? n : 0));
-    }
-    else if (S_ISDIR(s.st_mode))
-      Take(full, prefix + name + "/", snapshot);
-    else
-    {
-      const Bytes bytes = ReadFileBytes(full);
-      record += std::string(bytes.begin(), bytes.end());
-    }
-  }
-  ::closedir(dir);
-}
-
 RString Text(const std::string& text)
 {
   return RString::FromText(text.c_str());
@@ -94,12 +61,7 @@ protected:
   {
     tree.WriteFile(name, Bytes(text.begin(), text.end()));
   }
-  Snapshot Take() const
-  {
-    Snapshot snapshot;
-    ::Take(tree.GetPath(), "", snapshot);
-    return snapshot;
-  }
+  FileTreeSnapshot Take() const { return TakeFileTree(tree.GetPath()); }
   bool Exists(const std::string& name) const
   {
     struct stat s;
@@ -108,7 +70,7 @@ protected:
   // The operation throws a message that starts with the text and changes nothing.
   void ExpectRefused(const std::function<void()>& operation, const std::string& message, const std::string& what)
   {
-    const Snapshot before = Take();
+    const FileTreeSnapshot before = Take();
     try
     {
       operation();
@@ -254,8 +216,7 @@ TEST_F(RFileOperationsTest, ProtectedFoldersAreNeverDeleted)
 
 TEST_F(RFileOperationsTest, DeletingATreeNeverFollowsItsLinks)
 {
-  Snapshot outside;
-  ::Take(Path("outside"), "", outside);
+  const FileTreeSnapshot outside = TakeFileTree(Path("outside"));
   try
   {
     RFileOperations::DeleteFolderTree(Text(Path("music")));
@@ -265,17 +226,14 @@ TEST_F(RFileOperationsTest, DeletingATreeNeverFollowsItsLinks)
     FAIL() << Utf8(e.GetMessage());
   }
   EXPECT_FALSE(Exists("music"));
-  Snapshot after;
-  ::Take(Path("outside"), "", after);
-  EXPECT_EQ(after, outside);
+  EXPECT_EQ(TakeFileTree(Path("outside")), outside);
 
   // A link given as the folder goes alone.
   Folder("links");
   ASSERT_EQ(::symlink(Path("outside").c_str(), Path("links/to-outside").c_str()), 0);
   RFileOperations::DeleteFolderTree(Text(Path("links/to-outside")));
   EXPECT_FALSE(Exists("links/to-outside"));
-  ::Take(Path("outside"), "", after);
-  EXPECT_EQ(after, outside);
+  EXPECT_EQ(TakeFileTree(Path("outside")), outside);
 }
 
 TEST_F(RFileOperationsTest, DeletingAFileTakesOnlyThatFile)
