@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "controls/scroll/RScrollBar.h"
+#include "controls/scroll/RZoomer.h"
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RTranslate.h"
 #include "foundation/RUnitTexts.h"
-#include "graphs/RGraphZoomer.h"
 #include "io/RXmlItem.h"
 #include "windowing/control/RControlInvalidator.h"
 #include "windowing/layout/RLayoutCorner.h"
@@ -32,12 +32,12 @@ RGraphEditor::RGraphEditor(RControl* parent, const RString& name)
 {
   controlType = ControlTypeControl;
   auto* corner = new RLayoutCorner(this);
-  zoomerX = new RGraphZoomer(this, "ZoomerX", 1, 0.0, 1.0, 1e-8);
+  zoomerX = new RZoomer(this, "ZoomerX", 1, 0.0, 1.0, 1e-8, 7);
   corner->bottomPart.AddControl(zoomerX);
-  zoomerY = new RGraphZoomer(this, "ZoomerY", 2, 0.0, 1.0, 1e-8);
+  zoomerY = new RZoomer(this, "ZoomerY", 2, 0.0, 1.0, 1e-8, 7);
   corner->rightPart.AddControl(zoomerY);
-  zoomerX->outsideStart = &visibleXStart;
-  zoomerX->outsideEnd = &visibleXEnd;
+  zoomerX->startOutput = &visibleXStart;
+  zoomerX->endOutput = &visibleXEnd;
   zoomerX->OnNotify.AddHandler(this, &RGraphEditor::OnZoomerNotify);
   zoomerY->OnNotify.AddHandler(this, &RGraphEditor::OnZoomerNotify);
   invalidator = new RControlInvalidator(this);
@@ -92,8 +92,13 @@ void RGraphEditor::UpdateLayout()
     graph->UpdateTransform(*this);
     if (graph->HasFlags(RGraph::FlagOverlay) && graph->overlayPainter)
     {
-      graph->overlayPainter->SetPosition(overlayRect.x1, overlayRect.y1);
-      graph->overlayPainter->SetSize(overlayRect.x2 - overlayRect.x1 + 1, overlayRect.y2 - overlayRect.y1 + 1);
+      // Only a change moves it: each move asks for another layout.
+      RControl* painter = graph->overlayPainter;
+      const int32_t w = overlayRect.x2 - overlayRect.x1 + 1, h = overlayRect.y2 - overlayRect.y1 + 1;
+      if (painter->x != overlayRect.x1 || painter->y != overlayRect.y1)
+        painter->SetPosition(overlayRect.x1, overlayRect.y1);
+      if (painter->width != w || painter->height != h)
+        painter->SetSize(w, h);
     }
   }
 }
@@ -206,10 +211,10 @@ void RGraphEditor::UpdateZoom()
 {
   {
     RSynchronizationObjectGuard guard(TreeLock(), 1);
-    visibleXStart = zoomerX->start;
-    visibleXEnd = zoomerX->start + zoomerX->page;
-    visibleYStart = 1.0 - zoomerY->start - zoomerY->page;
-    visibleYEnd = 1.0 - zoomerY->start;
+    visibleXStart = zoomerX->position;
+    visibleXEnd = zoomerX->position + zoomerX->pageSize;
+    visibleYStart = 1.0 - zoomerY->position - zoomerY->pageSize;
+    visibleYEnd = 1.0 - zoomerY->position;
     for (RGraph* graph : graphs)
       graph->UpdateTransform(*this);
   }
@@ -219,9 +224,19 @@ void RGraphEditor::UpdateZoom()
 void RGraphEditor::Zoom(RPoint2D point, bool in)
 {
   if (options & ZoomX)
-    zoomerX->ZoomAbout(PixelToX(point.x), in);
+  {
+    if (in)
+      zoomerX->ZoomInAt(PixelToX(point.x), false);
+    else
+      zoomerX->ZoomOutAt(PixelToX(point.x), false);
+  }
   if (options & ZoomY)
-    zoomerY->ZoomAbout(1.0 - PixelToY(point.y), in);
+  {
+    if (in)
+      zoomerY->ZoomInAt(1.0 - PixelToY(point.y), false);
+    else
+      zoomerY->ZoomOutAt(1.0 - PixelToY(point.y), false);
+  }
   UpdateZoom();
 }
 
@@ -264,8 +279,8 @@ int32_t RGraphEditor::ProcessEvent(RSystemEvent* event)
           Invalidate();
           return 1;
         }
-        zoomerX->SetWindow(x0, x1 - x0);
-        zoomerY->SetWindow(1.0 - y1, y1 - y0);
+        zoomerX->SetRange(zoomerX->minimum, zoomerX->maximum, x0, x1 - x0, false);
+        zoomerY->SetRange(zoomerY->minimum, zoomerY->maximum, 1.0 - y1, y1 - y0, false);
         UpdateZoom();
         return 1;
       }
@@ -289,8 +304,8 @@ int32_t RGraphEditor::ProcessEvent(RSystemEvent* event)
         Invalidate();
       if (options & DraggingScroll)
       {
-        zoomerX->SetWindow(zoomerX->start + anchorX0 - PixelToX(ex), zoomerX->page);
-        zoomerY->SetWindow(zoomerY->start + PixelToY(ey) - anchorY0, zoomerY->page);
+        zoomerX->SetPosition(zoomerX->position + anchorX0 - PixelToX(ex), false);
+        zoomerY->SetPosition(zoomerY->position + PixelToY(ey) - anchorY0, false);
         UpdateZoom();
         anchorX0 = PixelToX(ex);
         anchorY0 = PixelToY(ey);
@@ -336,16 +351,16 @@ int32_t RGraphEditor::ProcessEvent(RSystemEvent* event)
     switch (event->keyCode)
     {
     case 37:
-      zoomerX->Step(-1);
+      zoomerX->GetScrollBar()->ScrollLineBack(true);
       return 1;
     case 39:
-      zoomerX->Step(1);
+      zoomerX->GetScrollBar()->ScrollLineForward(true);
       return 1;
     case 38:
-      zoomerY->Step(-1);
+      zoomerY->GetScrollBar()->ScrollLineBack(true);
       return 1;
     case 40:
-      zoomerY->Step(1);
+      zoomerY->GetScrollBar()->ScrollLineForward(true);
       return 1;
     default:
       break;
@@ -363,9 +378,9 @@ int32_t RGraphEditor::ProcessEvent(RSystemEvent* event)
     const int32_t n = c == u'0' ? 9 : int32_t(c - u'1');
     const double factor = std::pow(0.75, n);
     if (options & ZoomX)
-      zoomerX->SetPageAboutCentre(factor * (zoomerX->maximum - zoomerX->minimum));
+      zoomerX->SetZoom(factor, true);
     if (options & ZoomY)
-      zoomerY->SetPageAboutCentre(factor * (zoomerY->maximum - zoomerY->minimum));
+      zoomerY->SetZoom(factor, true);
     return 1;
   }
   default:

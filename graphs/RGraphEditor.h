@@ -10,7 +10,7 @@
 
 class RAxisRendererList;
 class RControlInvalidator;
-class RGraphZoomer;
+class RZoomer;
 class RSynchronizer;
 
 struct RGraphPoint
@@ -90,8 +90,8 @@ public:
   {
     return overrideRenderers[axis] ? overrideRenderers[axis] : renderers[axis];
   }
-  RGraphZoomer* GetZoomerX() const { return zoomerX; }
-  RGraphZoomer* GetZoomerY() const { return zoomerY; }
+  RZoomer* GetZoomerX() const { return zoomerX; }
+  RZoomer* GetZoomerY() const { return zoomerY; }
   // The hint box for a text of w x h pixels near the mouse point.
   RRectangle PlaceHintBox(int32_t px, int32_t py, int32_t w, int32_t h) const;
 
@@ -137,8 +137,8 @@ private:
   void PaintHint(RDrawer& drawer, const RString& text, RColor color);
   void PaintHintBox(RDrawer& drawer, const RRectangle& box, const RString& text, RColor textColor);
 
-  RGraphZoomer* zoomerX;
-  RGraphZoomer* zoomerY;
+  RZoomer* zoomerX;
+  RZoomer* zoomerY;
   // The last mouse point in control coordinates, for the readout.
   RPoint2D mouse{-1, -1};
 };

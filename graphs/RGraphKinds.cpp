@@ -6,6 +6,7 @@
 #include "foundation/REventProcessor.h"
 #include "graphics/drawer/RDrawer.h"
 #include "graphs/RGraphEditor.h"
+#include "graphs/editors/RStepSequencerGraphBase.h"
 
 template <class Base>
 void RLineGraphVertical<Base>::Paint(RGraphEditor& editor, RDrawer& drawer)
@@ -142,13 +143,14 @@ int32_t RBarGraph<Array>::OnMouse(RGraphEditor& editor, RSystemEvent* event)
   if (setValue)
   {
     const double v = valueMaximum - ((rowInEditor - g.y1) + editor.visibleYStart * H) * valueSpan / H;
-    this->values[index] = float(std::clamp(v, std::min(valueMinimum, valueMaximum), std::max(valueMinimum, valueMaximum)));
+    this->StoreBar(index, std::clamp(v, std::min(valueMinimum, valueMaximum), std::max(valueMinimum, valueMaximum)));
   }
   else
-    this->values[index] = float(baseValue);
+    this->StoreBar(index, baseValue);
   OnItem.Post(&REventProcessor::Global(), ROnItemParams<int>{nullptr, &editor, index});
   editor.Invalidate();
   return 1;
 }
 
 template class RBarGraph<RBarGraphArrayWithCountBase<float, 256>>;
+template class RBarGraph<RStepSequencerGraphBase>;

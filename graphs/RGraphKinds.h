@@ -43,6 +43,8 @@ public:
   static constexpr int32_t ArrayCapacity = Capacity;
   T* values = nullptr;
   int32_t* count = nullptr;
+  // Where the mouse sets a bar.
+  void StoreBar(int32_t index, double value) { values[index] = T(value); }
 };
 
 // Bars over the caller's array, set by the left button and reset to the base by the right one.

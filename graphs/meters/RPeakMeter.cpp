@@ -5,6 +5,7 @@
 
 #include "controls/button/RButton.h"
 #include "controls/button/RStatic.h"
+#include "controls/menu/RMenu.h"
 #include "foundation/RUnitTexts.h"
 #include "windowing/layout/RLayout.h"
 
@@ -17,6 +18,12 @@ RPeakMeter::Item::Item(RControl* parent, const RString& name, RMeterLevels* outs
     outside = ownLevels.get();
   }
   levels = outside;
+}
+
+RPeakMeter::Item::~Item()
+{
+  if (ownsMenu)
+    delete menu;
 }
 
 void RPeakMeter::Item::BuildBody(const RString& title)
@@ -55,10 +62,23 @@ void RPeakMeter::Item::ShowContextMenu()
 {
   if (!set)
     return;
-  const std::vector<ChannelMenuEntry> entries = set->FillChannelMenu();
-  if (entries.empty() || !showChannelMenu)
+  if (ownsMenu)
+    delete menu;
+  menu = new RMenu(this, RString());
+  ownsMenu = true;
+  for (const ChannelMenuEntry& entry : set->FillChannelMenu())
+    menu->AddItem(entry.title, entry.identifier, entry.icon);
+  if (menu->GetItemCount() == 0)
     return;
-  set->OnChannelSelected(showChannelMenu(this, entries));
+  menu->OnClose.AddHandler(this, &Item::OnMenuClosed);
+  menu->ShowModeless(this);
+}
+
+int32_t RPeakMeter::Item::OnMenuClosed(ROnNotifyParams*)
+{
+  if (set && menu)
+    set->OnChannelSelected(menu->GetChosenId());
+  return 0;
 }
 
 void RPeakMeter::Item::UpdateChannels()

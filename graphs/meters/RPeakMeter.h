@@ -10,6 +10,7 @@
 #include "graphs/meters/RBarMeter.h"
 
 class RButton;
+class RMenu;
 class RStatic;
 
 // A row of up to three meter items (title, segmented bar, held peak in dB) with dB scales.
@@ -27,16 +28,13 @@ public:
     int32_t icon = 0;  // standard icon: 48 checked, 47 not
     int32_t identifier = 0;
   };
-  // Shows the channel menu for an item and answers the chosen identifier (-1 none); set by
-  // the layer that has menus.
-  using ChannelMenuHook = int32_t (*)(RControl* item, const std::vector<ChannelMenuEntry>& entries);
-  static inline ChannelMenuHook showChannelMenu = nullptr;
 
   class Item : public RContainer
   {
   public:
     // Without outside levels the item owns a record of the kind.
     Item(RControl* parent, const RString& name, RMeterLevels* levels, RMeterLevels::Kind kind);
+    ~Item() override;
     virtual void ResetPeak() { levels->ResetPeak(); }
     virtual void ShowContextMenu();
     virtual void SetSampleRate(const double* rate) { levels->SetSampleRate(*rate); }
@@ -57,6 +55,9 @@ public:
     int32_t channelCount = 1;
     RPeakMeter* set = nullptr;
     RMeterLevels* levels;
+    // The channel menu last shown, deleted with the item when owned.
+    RMenu* menu = nullptr;
+    bool ownsMenu = true;
 
   protected:
     void BuildBody(const RString& title);
@@ -64,6 +65,7 @@ public:
   private:
     int32_t OnValueClick(ROnClickParams* params);
     int32_t OnContextClick(ROnClickParams* params);
+    int32_t OnMenuClosed(ROnNotifyParams* params);
     std::unique_ptr<RMeterLevels> ownLevels;
   };
 

@@ -89,8 +89,12 @@ bool ClipAsRect(const RWin32ServerDc& dc, RECT& r) {
   return true;
 }
 
-// forBlit: the clip is wanted as a rectangle where it is one (clipIsRect) rather than as a region.
-bool TakeTarget(HDC hdc, Target& t, bool forBlit = false) {
+// What a call takes of a DC: everything as a region and tools to paint with; the clip as a
+// rectangle where it is one (clipIsRect) and the brush, for a blit's destination; or only the
+// pixels, for a blit's source.
+enum class Use { Paint, Blit, Source };
+
+bool TakeTarget(HDC hdc, Target& t, Use use = Use::Paint) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
   RWin32ServerDc* dc = s.FindDc(hdc);
@@ -100,13 +104,14 @@ bool TakeTarget(HDC hdc, Target& t, bool forBlit = false) {
   }
   t.hdc = hdc;
   t.pixels = dc->target;
-  t.clipIsRect = forBlit && ClipAsRect(*dc, t.clipRect);
-  if (!t.clipIsRect)
-    t.clip = dc->hasClip ? RWin32ServerRegion::Combine(dc->visible, dc->clip, RGN_AND) : dc->visible;
   t.originX = dc->originX;
   t.originY = dc->originY;
   t.position = dc->position;
-  if (RWin32ServerGdiObject* pen = s.FindObject(dc->pen, Kind::Pen)) {
+  if (use == Use::Source) return true;
+  t.clipIsRect = use == Use::Blit && ClipAsRect(*dc, t.clipRect);
+  if (!t.clipIsRect)
+    t.clip = dc->hasClip ? RWin32ServerRegion::Combine(dc->visible, dc->clip, RGN_AND) : dc->visible;
+  if (RWin32ServerGdiObject* pen = use == Use::Paint ? s.FindObject(dc->pen, Kind::Pen) : nullptr) {
     t.penVisible = pen->style != PS_NULL;
     t.penWidth = std::max(1, pen->width);
     t.pen = FromColorRef(pen->color);
@@ -345,6 +350,17 @@ HDC CreateCompatibleDC(HDC hdc) {
   return created;
 }
 
+namespace {
+
+// [locked] Deletes a memory DC, releasing its bitmap.
+void DeleteMemoryDc(RWin32Server& s, HDC hdc, RWin32ServerDc& dc) {
+  if (RWin32ServerGdiObject* b = s.FindObject(dc.bitmap, Kind::Bitmap))
+    if (!b->stock) b->selectedInto = nullptr;
+  DropDc(s, hdc);
+}
+
+}  // namespace
+
 BOOL DeleteDC(HDC hdc) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -353,9 +369,7 @@ BOOL DeleteDC(HDC hdc) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (RWin32ServerGdiObject* b = s.FindObject(dc->bitmap, Kind::Bitmap))
-    if (!b->stock) b->selectedInto = nullptr;
-  DropDc(s, hdc);
+  DeleteMemoryDc(s, hdc, *dc);
   return TRUE;
 }
 
@@ -477,11 +491,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   auto& s = RWin32Server::Get();
-  std::unique_lock<std::mutex> lock(s.mutex);
+  std::lock_guard<std::mutex> lock(s.mutex);
   // A memory DC handed here is deleted as by DeleteDC rather than leaked.
   if (RWin32ServerDc* dc = s.FindDc(static_cast<HDC>(object)); dc && !dc->window && !dc->screen) {
-    lock.unlock();
-    return DeleteDC(static_cast<HDC>(object));
+    DeleteMemoryDc(s, static_cast<HDC>(object), *dc);
+    return TRUE;
   }
   auto it = s.objects.find(Key(object));
   if (it == s.objects.end()) {
@@ -490,6 +504,12 @@ BOOL DeleteObject(HGDIOBJ object) {
   }
   if (it->second->stock) return TRUE;
   if (it->second->kind == Kind::Bitmap && it->second->selectedInto && s.FindDc(it->second->selectedInto)) return FALSE;
+  constexpr size_t spares = 16;
+  if (it->second->kind == Kind::Region && s.spareRegions.size() < spares) {
+    if (s.spareRegions.capacity() < spares) s.spareRegions.reserve(spares);
+    s.spareRegions.push_back(s.objects.extract(it));
+    return TRUE;
+  }
   s.objects.erase(it);
   return TRUE;
 }
@@ -722,6 +742,20 @@ HRGN AddRegion(RWin32ServerRegion region) {
 }  // namespace
 
 HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  {
+    auto& s = RWin32Server::Get();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.spareRegions.empty()) {
+      // A deleted region's entry, its storage reused.
+      RWin32Server::ObjectMap::node_type node = std::move(s.spareRegions.back());
+      s.spareRegions.pop_back();
+      node.mapped()->region.SetRect(left, top, right, bottom);
+      const uintptr_t key = s.NewHandle();
+      node.key() = key;
+      s.objects.insert(std::move(node));
+      return AsHandle<HRGN>(key);
+    }
+  }
   return AddRegion(RWin32ServerRegion::FromRect(left, top, right, bottom));
 }
 
@@ -999,9 +1033,9 @@ namespace {
 
 // Source and destination of a blit, taken under the lock.
 bool TakeBlit(HDC destination, HDC source, Target& d, Target& s, bool needSource) {
-  if (!TakeTarget(destination, d, true)) return false;
+  if (!TakeTarget(destination, d, Use::Blit)) return false;
   if (!needSource) return true;
-  if (!TakeTarget(source, s)) return false;
+  if (!TakeTarget(source, s, Use::Source)) return false;
   if (s.pixels == d.pixels) s.pixels = CopyPixels(*s.pixels);
   return true;
 }

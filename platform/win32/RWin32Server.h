@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win32/RWin32Presenter.h"
@@ -235,7 +236,11 @@ public:
   std::deque<int32_t> messageBoxAnswers;
   std::vector<RWin32TestDriver::MessageBoxRecord> messageBoxes;
 
-  std::map<uintptr_t, std::unique_ptr<RWin32ServerGdiObject>> objects;
+  // Hashed: every drawing call looks its objects up.
+  using ObjectMap = std::unordered_map<uintptr_t, std::unique_ptr<RWin32ServerGdiObject>>;
+  ObjectMap objects;
+  // Entries of deleted regions, kept with their storage for the next rectangle region.
+  std::vector<ObjectMap::node_type> spareRegions;
   using DcMap = std::map<uintptr_t, std::unique_ptr<RWin32ServerDc>>;
   DcMap dcs;
   // Entries of deleted memory DCs, kept with their storage for the next DC.

@@ -672,6 +672,9 @@ void RX11Presenter::Poll() {
 
 void RX11Presenter::Key(const void* event, bool press) {
   const auto* key = static_cast<const xcb_key_press_event_t*>(event);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  Reconcile(key->state, cursor.x, cursor.y);
   if (!setup->keyState) return;
   xkb_state_update_mask(setup->keyState, key->state & 0xFF, 0, 0, 0, 0, (key->state >> 13) & 3);
   const xkb_keycode_t code = key->detail;
@@ -701,6 +704,33 @@ void RX11Presenter::Key(const void* event, bool press) {
   RWin32TestDriver::KeyDown(vk);
 }
 
+// Buttons and modifiers the server holds down that the display's event state says are up
+// (their release went elsewhere, to a grab or another window) come up.
+void RX11Presenter::Reconcile(uint16_t state, int32_t x, int32_t y) {
+  struct Held {
+    uint16_t mask;
+    int32_t vk;
+    RWin32TestDriver::Button button;
+  };
+  static const Held buttons[] = {{XCB_BUTTON_MASK_1, VK_LBUTTON, RWin32TestDriver::Left},
+                                 {XCB_BUTTON_MASK_2, VK_MBUTTON, RWin32TestDriver::Middle},
+                                 {XCB_BUTTON_MASK_3, VK_RBUTTON, RWin32TestDriver::Right}};
+  for (const Held& b : buttons)
+    if (!(state & b.mask) && (GetAsyncKeyState(b.vk) & 0x8000)) RWin32TestDriver::ReleaseButton(b.button, x, y);
+  static const struct {
+    uint16_t mask;
+    int32_t vk, left, right;
+  } modifiers[] = {{XCB_MOD_MASK_SHIFT, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+                   {XCB_MOD_MASK_CONTROL, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                   {XCB_MOD_MASK_1, VK_MENU, VK_LMENU, VK_RMENU}};
+  for (const auto& m : modifiers)
+    if (!(state & m.mask) && (GetAsyncKeyState(m.vk) & 0x8000)) {
+      if (GetAsyncKeyState(m.left) & 0x8000) RWin32TestDriver::KeyUp(m.left);
+      if (GetAsyncKeyState(m.right) & 0x8000) RWin32TestDriver::KeyUp(m.right);
+      if (GetAsyncKeyState(m.vk) & 0x8000) RWin32TestDriver::KeyUp(m.vk);
+    }
+}
+
 void RX11Presenter::Handle(const void* any) {
   const auto* event = static_cast<const xcb_generic_event_t*>(any);
   const uint8_t type = event->response_type & 0x7F;
@@ -728,6 +758,7 @@ void RX11Presenter::Handle(const void* any) {
       if (!hwnd) break;
       const POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
       const bool press = type == XCB_BUTTON_PRESS;
+      Reconcile(e->state, at.x, at.y);
       if (press) xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, e->event, e->time);
       if (e->detail >= 1 && e->detail <= 3) {
         const RWin32TestDriver::Button button = e->detail == 1   ? RWin32TestDriver::Left
@@ -746,6 +777,7 @@ void RX11Presenter::Handle(const void* any) {
       const auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
       if (const HWND hwnd = hwndOf(e->event, true)) {
         const POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
+        Reconcile(e->state, at.x, at.y);
         RWin32TestDriver::MoveMouse(at.x, at.y);
       }
       break;

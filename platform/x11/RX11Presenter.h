@@ -100,6 +100,7 @@ private:
   void Forget(HWND hwnd);
   void Handle(const void* event);
   void Key(const void* event, bool press);
+  void Reconcile(uint16_t state, int32_t x, int32_t y);
   uint32_t CursorFor(HCURSOR cursor);
   void Flush();
   void AnswerSelection(const void* request);

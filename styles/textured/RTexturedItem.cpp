@@ -279,6 +279,13 @@ bool Inside(const RRectangle& r, const RRectangle& bounds)
   return r.x1 >= bounds.x1 && r.y1 >= bounds.y1 && r.x2 <= bounds.x2 && r.y2 <= bounds.y2;
 }
 
+// True when no part of the cut is stretched.
+bool TiledOnly(const Image& image)
+{
+  return image.fill == BitmapFillPattern && image.horizontalFill == BitmapFillPattern &&
+         image.verticalFill == BitmapFillPattern;
+}
+
 // True when the nine parts of the cut at this size tile the target exactly: none overlaps,
 // none that has room is left empty by an empty source part, and every fill mode draws.
 bool LaysOutWhole(const Image& image, int64_t width, int64_t height)
@@ -371,9 +378,10 @@ void DrawImageSliced(RDrawer& drawer, const RRectangle& t, const Image& image, u
   const int64_t width = int64_t(t.x2) - t.x1 + 1, height = int64_t(t.y2) - t.y1 + 1;
   // The software drawer's own kernels on a plain target, and the window system's blends on a
   // system-backed one, mix every pixel of a part with one pixel that depends on the source
-  // alone. The blends pick that pixel whatever the clip, the kernels not: on a plain target a
-  // cut by the clip takes the plain road, as do other operations on a system-backed target and
-  // other drawers.
+  // alone. The blends pick that pixel whatever the clip, and so do the kernels' tiles and
+  // copies, but not their stretches: on a plain target a cut by the clip through a stretched
+  // part takes the plain road, as do other operations on a system-backed target and other
+  // drawers.
   auto* software = dynamic_cast<RDrawerToRBitmap*>(&drawer);
   const RBitmap* target = software ? software->GetTarget() : nullptr;
   const bool system = target && target->GetSysBitmap();
@@ -381,8 +389,9 @@ void DrawImageSliced(RDrawer& drawer, const RRectangle& t, const Image& image, u
   const bool laidOut = op != ColorOpCopy && target && (!system || op == ColorOpAlphablend) && !target->IsIndexed() &&
                        b.GetWidth() >= 1 && b.GetHeight() >= 1 && !b.IsIndexed() && width >= 1 && height >= 1 &&
                        width * height <= SlicedPictureArea && (width != b.GetWidth() || height != b.GetHeight()) &&
-                       (system || (Inside(t, software->GetClipRectangle()) &&
-                                   Inside(t, {0, 0, target->GetWidth() - 1, target->GetHeight() - 1}))) &&
+                       (system || TiledOnly(image) ||
+                        (Inside(t, software->GetClipRectangle()) &&
+                         Inside(t, {0, 0, target->GetWidth() - 1, target->GetHeight() - 1}))) &&
                        LaysOutWhole(image, width, height);
   if (!laidOut)
   {

@@ -107,6 +107,13 @@ TEST_F(RProgressWindows, TheEstimateFollowsTheElapsedTicks)
   EXPECT_EQ(Utf8(progress.statistics->GetContent().GetText()),
             "Elapsed: " + Utf8(FormatTimeSpan(10)) + "\nEstimated: " + Utf8(FormatTimeSpan(20)) +
                 "\nRemaining: " + Utf8(FormatTimeSpan(10)));
+  // Back at the minimum the time counts afresh.
+  progress.SetProgress(0, 0);
+  RWin32TestDriver::AdvanceClock(4000);
+  progress.SetProgress(5, 0);
+  EXPECT_EQ(Utf8(progress.statistics->GetContent().GetText()),
+            "Elapsed: " + Utf8(FormatTimeSpan(4)) + "\nEstimated: " + Utf8(FormatTimeSpan(8)) +
+                "\nRemaining: " + Utf8(FormatTimeSpan(4)));
 }
 
 TEST_F(RProgressWindows, RepaintAndDispatchRunAtMostEveryHundredMilliseconds)

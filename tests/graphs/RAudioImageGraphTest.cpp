@@ -10,7 +10,7 @@
 #include "graphs/GraphTestSupport.h"
 #include "graphs/RAudioImageGraph.h"
 #include "graphs/RGraphEditor.h"
-#include "graphs/RGraphZoomer.h"
+#include "controls/scroll/RZoomer.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST_F(RAudioImageEditors, ZoomRendersOnlyTheVisibleStretch)
   EXPECT_GT(InkRows(*graph.GetBitmap(), 3 * w / 4).size(), 50u);
   SaveWindowPicture(window->Handle(), "graphs-audio-image.png");
   // Zoomed into the first half the picture is silent everywhere.
-  editor->GetZoomerX()->SetWindow(0.0, 0.45);
+  editor->GetZoomerX()->SetRange(0.0, 1.0, 0.0, 0.45, false);
   editor->UpdateZoom();
   Pump();
   for (int32_t x = 2; x < w - 2; x += 17)

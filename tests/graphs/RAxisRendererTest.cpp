@@ -79,7 +79,9 @@ TEST(RAxisRenderers, BuildTheirLabelsForRanges)
     {
       EXPECT_EQ(labels[i].text, c.firstLabels[i].text) << c.what << " " << i;
       if (c.firstLabels[i].position != 0.0 || i == 0)
+      {
         EXPECT_NEAR(labels[i].position, c.firstLabels[i].position, 1e-9) << c.what << " " << i;
+      }
     }
     EXPECT_EQ(labels.back().text, c.last.text) << c.what;
     EXPECT_NEAR(labels.back().position, c.last.position, 1e-12) << c.what;

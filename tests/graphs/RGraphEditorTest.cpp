@@ -7,7 +7,7 @@
 #include "controls/ControlTestSupport.h"
 #include "graphs/RGraphEditor.h"
 #include "graphs/RGraphKinds.h"
-#include "graphs/RGraphZoomer.h"
+#include "controls/scroll/RZoomer.h"
 #include "graphs/axis/RAxisRenderer.h"
 #include "io/RXmlItem.h"
 
@@ -51,6 +51,12 @@ protected:
     Driver::MoveMouse(to.x, to.y);
     Driver::ReleaseButton(Driver::Left, to.x, to.y);
     Pump();
+  }
+  void ShowWithLine(RLineGraphVerticalUnit& line, double& value)
+  {
+    line.value = &value;
+    editor->AddGraph(&line, false);
+    ShowAll();
   }
   double SpanX() const { return editor->visibleXEnd - editor->visibleXStart; }
   double SpanY() const { return editor->visibleYEnd - editor->visibleYStart; }
@@ -113,8 +119,8 @@ TEST_F(RGraphEditors, WheelZoomsAboutThePointerOnEnabledAxes)
   for (const Case& c : cases)
   {
     editor->options = uint8_t((editor->options & ~3) | c.flags);
-    editor->GetZoomerX()->SetWindow(0.0, 1.0);
-    editor->GetZoomerY()->SetWindow(0.0, 1.0);
+    editor->GetZoomerX()->SetRange(0.0, 1.0, 0.0, 1.0, false);
+    editor->GetZoomerY()->SetRange(0.0, 1.0, 0.0, 1.0, false);
     editor->UpdateZoom();
     Pump();
     const RPoint2D p = AtFraction(0.25, 0.75);
@@ -125,7 +131,9 @@ TEST_F(RGraphEditors, WheelZoomsAboutThePointerOnEnabledAxes)
     // The value under the pointer stays where it was.
     EXPECT_NEAR(editor->visibleXStart + 0.25 * SpanX(), 0.25, 2e-3) << int(c.flags);
     if (c.flags & RGraphEditor::ZoomY)
+    {
       EXPECT_NEAR(editor->visibleYStart + 0.75 * SpanY(), 0.75, 2e-3);
+    }
     Driver::Wheel(-120, p.x, p.y);
     Pump();
     EXPECT_NEAR(SpanX(), 1.0, 1e-6) << int(c.flags);
@@ -214,7 +222,7 @@ TEST_F(RGraphEditors, SnapsToTheGridOfTheLastPaint)
     EXPECT_DOUBLE_EQ(editor->SnapX(c.value), c.snapped) << c.value;
   EXPECT_DOUBLE_EQ(editor->SnapY(0.37), 0.37);
   // Zoomed to a tenth, the renderer is ignored and the fallback leaves no grid.
-  editor->GetZoomerX()->SetWindow(0.0, 0.1);
+  editor->GetZoomerX()->SetRange(0.0, 1.0, 0.0, 0.1, false);
   editor->UpdateZoom();
   Pump();
   EXPECT_DOUBLE_EQ(editor->SnapX(0.6), 0.6);
@@ -263,8 +271,8 @@ TEST_F(RGraphEditors, TransformRoundTripsOverViews)
   const Case cases[] = {{0, 1, 0, 1}, {0.25, 0.5, 0.1, 0.2}, {0.9, 0.9001, 0, 0.5}, {0.3, 0.7, 0.6, 1.0}};
   for (const Case& c : cases)
   {
-    editor->GetZoomerX()->SetWindow(c.xs, c.xe - c.xs);
-    editor->GetZoomerY()->SetWindow(1.0 - c.ye, c.ye - c.ys);
+    editor->GetZoomerX()->SetRange(0.0, 1.0, c.xs, c.xe - c.xs, false);
+    editor->GetZoomerY()->SetRange(0.0, 1.0, 1.0 - c.ye, c.ye - c.ys, false);
     editor->UpdateZoom();
     const RRectangle& g = editor->graphArea;
     EXPECT_NEAR(graph.ToPixelX(c.xs), g.x1, 1e-6);
@@ -315,6 +323,89 @@ TEST_F(RGraphEditors, BarsFollowTheButtons)
   Pump();
   for (float v : many)
     ASSERT_EQ(v, 0.0f);
+}
+
+// A graph that keeps one number in the window state.
+struct RStoringGraph : RUnitGraph
+{
+  bool Store(RXmlItem& item) override
+  {
+    if (number < 0)
+      return false;
+    item.SetAttributeInt(RString("number"), number);
+    return true;
+  }
+  void Load(RXmlItem& item) override
+  {
+    number = int32_t(RString::ToInteger(item.GetAttribute(RString("number"), RString("-1"))));
+  }
+  int32_t number = -1;
+};
+
+TEST_F(RGraphEditors, StateRoundTripsThroughTheGraphs)
+{
+  RStoringGraph silent, keeper;
+  keeper.number = 42;
+  editor->AddGraph(&silent, false);
+  editor->AddGraph(&keeper, false);
+  RXmlItem item;
+  item.name = RString("state");
+  EXPECT_TRUE(editor->StoreState(item));
+  keeper.number = 0;
+  editor->LoadState(item);
+  EXPECT_EQ(keeper.number, 42);
+  EXPECT_EQ(silent.number, -1);
+}
+
+TEST_F(RGraphEditors, CursorFollowsTheLineAndTheDragStates)
+{
+  double value = 0.5;
+  RLineGraphVerticalUnit line;
+  ShowWithLine(line, value);
+  RCursor* cursor = nullptr;
+  const int32_t column = line.LineColumn(), row = (editor->graphArea.y1 + editor->graphArea.y2) / 2;
+  struct Case
+  {
+    int32_t x;
+    uint8_t options;
+    RStdCursor expected;
+  };
+  const Case cases[] = {
+      {column + 3, 0, StdCursorArrowlr},
+      {column - 3, 0, StdCursorArrowlr},
+      {column + 20, RGraphEditor::DraggingScroll, StdCursorMove},
+      {column + 20, RGraphEditor::DraggingZoom, StdCursorCross},
+  };
+  for (const Case& c : cases)
+  {
+    editor->options = uint8_t((editor->options & ~(RGraphEditor::DraggingScroll | RGraphEditor::DraggingZoom)) |
+                              c.options);
+    EXPECT_EQ(editor->GetCursorAt(c.x, row, cursor), c.expected) << c.x;
+  }
+  editor->options = uint8_t(editor->options & ~(RGraphEditor::DraggingScroll | RGraphEditor::DraggingZoom));
+  EXPECT_NE(editor->GetCursorAt(column + 20, row, cursor), StdCursorArrowlr);
+}
+
+TEST_F(RGraphEditors, OverlayGraphsPaintThroughTheirOwnControl)
+{
+  float full[1] = {1.0f};
+  int32_t one = 1;
+  RBarGraphFloat overlay;
+  overlay.values = full;
+  overlay.count = &one;
+  overlay.ownColor = RColor(255, 0, 0);
+  overlay.SetFlags(RGraph::FlagOverlay, true);
+  editor->AddGraph(&overlay, false);
+  ASSERT_NE(overlay.overlayPainter, nullptr);
+  ShowAll();
+  const RRectangle& o = editor->overlayRect;
+  EXPECT_EQ(overlay.overlayPainter->x, o.x1);
+  EXPECT_EQ(overlay.overlayPainter->y, o.y1);
+  EXPECT_EQ(overlay.overlayPainter->width, o.x2 - o.x1 + 1);
+  // The painter draws the bars in the editor's coordinates.
+  const RRectangle& g = editor->graphArea;
+  const uint32_t p = Pixel(editor->windowX + g.x1 + 10, editor->windowY + (g.y1 + g.y2) / 2);
+  EXPECT_GT((p >> 16) & 0xFF, p & 0xFF);
 }
 
 TEST_F(RGraphEditors, StateStoresAChildPerGraph)
@@ -376,9 +467,7 @@ TEST_F(RGraphEditors, DraggedLineShowsItsValueInTheHint)
 {
   double value = 0.5;
   RLineGraphVerticalUnit line;
-  line.value = &value;
-  editor->AddGraph(&line, false);
-  ShowAll();
+  ShowWithLine(line, value);
   const RPoint2D from = AtFraction(0.5, 0.5), to = AtFraction(0.3, 0.5);
   Driver::PressButton(Driver::Left, from.x, from.y);
   Driver::MoveMouse(to.x, to.y);
@@ -412,7 +501,9 @@ TEST_F(RGraphEditors, FallbackGridMarksEveryFourthLineMajor)
     const uint32_t line = at(x);
     EXPECT_NE(line, ground) << i;
     if (i % 4 == 0)
+    {
       EXPECT_LT(line & 0xFF, at(g.x1 + (i - 1) * w / lines) & 0xFF) << "major " << i;
+    }
     // Lines stand evenly, w / lines pixels apart rounded either way.
     const int32_t next = g.x1 + (i + 1) * w / lines;
     EXPECT_TRUE(next - x == w / lines || next - x == w / lines + 1) << i;

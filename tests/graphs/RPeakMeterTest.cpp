@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "controls/button/RButton.h"
+#include "controls/menu/RMenu.h"
+#include "dialogs/richtext/RSTML.h"
 #include "dsp/meter/RMeterLevels.h"
 #include "graphs/GraphTestSupport.h"
 #include "graphs/meters/RBarMeter.h"
@@ -100,6 +102,8 @@ protected:
   void SetUp() override
   {
     RGraphWindowTest::SetUp();
+    // Menu rows are rich text.
+    RSTML::RegisterAsContentDocument();
     MakeWindow(300, 260);
     row = new RContainer(window.get(), "row");
     row->SetPosition(10, 10);
@@ -137,7 +141,9 @@ TEST_F(RPeakMeters, ItemsTurnLevelsIntoBarsAndText)
     // Silence keeps the tiny term: its fourth root is below 2e-4.
     EXPECT_NEAR(io->range.threshold, c.threshold, 2e-4) << c.input << " " << c.output;
     if (c.output > 0)
+    {
       EXPECT_EQ(Utf8(io->valueBox->GetContent().GetText()), c.text);
+    }
   }
   // No reduction shows no bar; 0.5 on both hangs from 0.5^(1/4) with the hold at 0.71.
   gr->SetLevel1(0, 1.0, 1);
@@ -180,21 +186,23 @@ TEST_F(RPeakMeters, ChannelMenuOffersTheFirstChannels)
       EXPECT_EQ(entries[i].identifier, int32_t(i));
     }
   }
-  // A right click on the bar opens the menu through the hook; the choice becomes the first
-  // shown channel.
+  // A right click on the bar opens the menu; Down and Enter choose the second entry, which
+  // becomes the first shown channel.
   set.channelsPerItem = 1;
   set.totalChannels = 2;
-  static int32_t calls = 0;
-  RPeakMeter::showChannelMenu = [](RControl*, const std::vector<RPeakMeter::ChannelMenuEntry>& entries) {
-    ++calls;
-    return entries.back().identifier;
-  };
   Show();
   RBarMeter* bar = set.items[0]->barMeter;
   Driver::Click(Driver::Right, WindowX + bar->windowX + 2, WindowY + bar->windowY + 2);
   Pump();
-  RPeakMeter::showChannelMenu = nullptr;
-  EXPECT_EQ(calls, 1);
+  RMenu* menu = set.items[0]->menu;
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->GetItemCount(), 2);
+  EXPECT_TRUE(menu->IsWindowVisible());
+  Driver::KeyDown(40);
+  Driver::KeyUp(40);
+  Driver::KeyDown(13);
+  Driver::KeyUp(13);
+  Pump();
   EXPECT_EQ(set.firstShownChannel, 1);
 }
 

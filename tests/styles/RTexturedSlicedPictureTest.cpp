@@ -36,8 +36,9 @@ void CopyInto(RBitmap& copy, const RBitmap& from, bool system)
       copy.PixelAt(x, y) = from.PixelAt(x, y);
 }
 
-// Random cuts drawn both ways onto plain or system-backed targets.
-void ExpectLaidOutEqualsPlain(uint32_t seed, bool system)
+// Random cuts drawn both ways onto plain or system-backed targets, with any fill modes or
+// only tiles.
+void ExpectLaidOutEqualsPlain(uint32_t seed, bool system, bool tiledOnly = false)
 {
   SeededRandom random(seed);
   const RColorOp ops[] = {ColorOpAlphablend, ColorOpAlphablend, ColorOpCopy, ColorOpAdd, ColorOpModulate};
@@ -48,9 +49,9 @@ void ExpectLaidOutEqualsPlain(uint32_t seed, bool system)
     FillRandom(image.bitmap, random, false);
     image.horizontalCorner = int32_t(random.Below(9));
     image.verticalCorner = int32_t(random.Below(9));
-    image.fill = uint8_t(random.Below(4));
-    image.horizontalFill = uint8_t(random.Below(4));
-    image.verticalFill = uint8_t(random.Below(4));
+    image.fill = tiledOnly ? uint8_t(BitmapFillPattern) : uint8_t(random.Below(4));
+    image.horizontalFill = tiledOnly ? uint8_t(BitmapFillPattern) : uint8_t(random.Below(4));
+    image.verticalFill = tiledOnly ? uint8_t(BitmapFillPattern) : uint8_t(random.Below(4));
     const uint8_t alpha = random.Below(3) == 0 ? 255 : uint8_t(random.Below(256));
     const RColorOp op = ops[random.Below(std::size(ops))];
 
@@ -100,6 +101,12 @@ void ExpectLaidOutEqualsPlain(uint32_t seed, bool system)
 TEST(RTexturedSlicedPictureTest, LaidOutPicturesDrawThePixelsOfThePlainCut)
 {
   ExpectLaidOutEqualsPlain(0x51CE, false);
+}
+
+// Tiles are laid out also where the clip cuts the target.
+TEST(RTexturedSlicedPictureTest, LaidOutTiledPicturesDrawThePixelsOfThePlainCutThroughAnyClip)
+{
+  ExpectLaidOutEqualsPlain(0x711E, false, true);
 }
 
 // On system-backed targets the window system's blends draw both.

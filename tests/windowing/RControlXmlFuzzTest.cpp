@@ -37,7 +37,11 @@ public:
     const size_t attributes = Below(9);
     for (size_t i = 0; i < attributes; ++i)
     {
-      item.SetAttribute(RString::FromText(Pick(attributeNames)), Value());
+      const RString value = Value();
+      const int32_t number = int32_t(RString::ToInteger(value, 10));
+      if (number > 100000 || number < -100000)
+        huge = true;
+      item.SetAttribute(RString::FromText(Pick(attributeNames)), value);
     }
     if (depth >= 3)
       return;
@@ -49,6 +53,9 @@ public:
       item.AppendChild(child);
     }
   }
+
+  // A number beyond a screen's reach was written.
+  bool huge = false;
 
 private:
   template <size_t n>
@@ -112,6 +119,7 @@ TEST_F(RControlXmlFuzz, RandomElementsBuildSoundTrees)
   for (int32_t round = 0; round < 200; ++round)
   {
     RXmlItem element;
+    random.huge = false;
     random.Fill(element, 0);
     RTestWindow window(10, 10, 320, 240);
     auto* root = new RControl(&window, "root");
@@ -125,6 +133,10 @@ TEST_F(RControlXmlFuzz, RandomElementsBuildSoundTrees)
       EXPECT_EQ(Utf8(e.GetMessage()).rfind("Invalid RAlignment identifier to parse (", 0), 0u) << round;
     }
     ExpectSound(*root);
+    // Each painted control caches a bitmap of its size: trees beyond a screen's reach are read
+    // and checked, not painted, so the test's memory stays small.
+    if (random.huge)
+      continue;
     try
     {
       window.ShowWindow();

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include "platform/x11/RX11HostLoop.h"
@@ -645,6 +646,65 @@ TEST_F(RX11Presenting, TextCopiedByAnotherProgramIsPasted)
   stop = true;
   owner.join();
   EXPECT_EQ(pasted, u"K\u00E4se");
+}
+
+// Events with random fields sent to our window by another client: read from outside, they
+// must neither crash the presenter nor keep the window from working afterwards.
+TEST_F(RX11Presenting, RandomEventsFromAnotherClientLeaveTheWindowWorking)
+{
+  Present();
+  OpenWindow();
+  const uint32_t xid = presenter->XWindowOf(window->Handle());
+  std::mt19937 random(20261227);
+  struct Kind
+  {
+    uint8_t type;
+    std::vector<int32_t> windowAt;  // byte offsets of the fields naming our window
+  };
+  const Kind kinds[] = {{XCB_KEY_PRESS, {12}},      {XCB_KEY_RELEASE, {12}},      {XCB_BUTTON_PRESS, {12}},
+                        {XCB_BUTTON_RELEASE, {12}}, {XCB_MOTION_NOTIFY, {12}},    {XCB_LEAVE_NOTIFY, {12}},
+                        {XCB_EXPOSE, {4}},          {XCB_FOCUS_IN, {4}},          {XCB_FOCUS_OUT, {4}},
+                        {XCB_CONFIGURE_NOTIFY, {4, 8}}, {XCB_SELECTION_REQUEST, {8}}, {XCB_SELECTION_CLEAR, {8}},
+                        {XCB_CLIENT_MESSAGE, {4}},  {XCB_MAP_NOTIFY, {4, 8}}};
+  for (int32_t i = 0; i < 3000; ++i)
+  {
+    uint8_t event[32];
+    for (uint8_t& b : event)
+      b = uint8_t(random());
+    const Kind& kind = kinds[random() % std::size(kinds)];
+    event[0] = kind.type;
+    for (int32_t at : kind.windowAt)
+      std::memcpy(event + at, &xid, 4);
+    xcb_send_event(host, 0, xid, 0, reinterpret_cast<const char*>(event));
+    if (i % 100 == 99)
+    {
+      HostSync();
+      presenter->Sync(1000);
+      presenter->Poll();
+      Pump();
+    }
+  }
+  Service();
+  ReleaseCapture();
+  // Random input may have closed, moved or sized it as a user would: it comes back.
+  window->ShowAndActivate();
+  SetWindowPos(window->Handle(), nullptr, 20, 30, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  Service();
+  // Buttons and keys the storm left down in the server come up with the next real event.
+  // The window system may take the first press to end a state the random input left it in
+  // (as after a click outside a menu); the second lands.
+  button->clicks.clear();
+  FakeMove(kHostX + 20 + 150 + 50, kHostY + 30 + 60 + 20);
+  for (int32_t attempt = 0; attempt < 2 && button->clicks.empty(); ++attempt)
+  {
+    FakeButton(1);
+    ServiceUntil([&] { return !button->clicks.empty(); });
+  }
+  EXPECT_EQ(button->clicks.size(), 1u);
+  for (int32_t vk : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+    EXPECT_FALSE(GetAsyncKeyState(vk) & 0x8000) << vk;
+  EXPECT_EQ(presenter->XWindowOf(window->Handle()), xid);
+  EXPECT_EQ(Differences(Driver::ReadWindow(window->Handle()), Screenshot(xid)), 0);
 }
 
 TEST_F(RX11Presenting, TheHostsRunLoopServicesInputAndPaintingThroughTheLoop)

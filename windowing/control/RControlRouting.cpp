@@ -7,6 +7,15 @@
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
 
+namespace
+{
+// A point relative to an origin, both of any size.
+int32_t Relative(int32_t at, int32_t origin)
+{
+  return RClampToInt32(int64_t(at) - origin);
+}
+}  // namespace
+
 namespace {
 
 bool IsRelease(int32_t type)
@@ -52,7 +61,7 @@ int32_t RControl::DispatchEvent(RSystemEvent* event)
       }
     }
     if (!wentToChild)
-      UpdateCursor(event->x - windowX, event->y - windowY);
+      UpdateCursor(Relative(event->x, windowX), Relative(event->y, windowY));
   }
   else if (RSystemEvent::IsKeyboardType(type))
   {
@@ -111,8 +120,8 @@ void RControl::ForwardEvent(RControl* target, RSystemEvent* event)
   RSystemEvent copy = *event;
   if (RSystemEvent::IsMouseType(copy.type))
   {
-    copy.x += windowX + window->x - target->windowX - target->window->x;
-    copy.y += windowY + window->y - target->windowY - target->window->y;
+    copy.x = RClampToInt32(int64_t(copy.x) + windowX + window->x - target->windowX - target->window->x);
+    copy.y = RClampToInt32(int64_t(copy.y) + windowY + window->y - target->windowY - target->window->y);
   }
   target->DispatchEvent(&copy);
 }
@@ -229,7 +238,7 @@ bool RControl::DefaultPreProcess(RSystemEvent* event)
     {
       RSynchronizationObjectGuard guard(TreeLock(), 1);
       SetFocus();
-      if (link && RRectangleContains(contentRect, event->x - windowX, event->y - windowY))
+      if (link && RRectangleContains(contentRect, Relative(event->x, windowX), Relative(event->y, windowY)))
         PostClick(OnMouseDown, *event);
       if (!noAutoCapture)
         CaptureMouse();
@@ -278,7 +287,7 @@ bool RControl::DefaultPreProcess(RSystemEvent* event)
 int32_t RControl::DefaultPostProcess(RSystemEvent* event, int32_t result)
 {
   const int32_t type = event->type;
-  const bool inside = RRectangleContains(contentRect, event->x - windowX, event->y - windowY);
+  const bool inside = RRectangleContains(contentRect, Relative(event->x, windowX), Relative(event->y, windowY));
   if (IsRelease(type))
   {
     (type == RSystemEvent::LeftButtonUp ? leftPressed : type == RSystemEvent::RightButtonUp ? rightPressed
@@ -321,7 +330,7 @@ int32_t RControl::ProcessUnhandledEvent(RSystemEvent* event)
       return 1;
     }
   }
-  if (movable && !embedded && (!moveByCaption || IsInCaption(event->x - windowX, event->y - windowY)))
+  if (movable && !embedded && (!moveByCaption || IsInCaption(Relative(event->x, windowX), Relative(event->y, windowY))))
   {
     ReleaseCaptureChain();
     BeginMove(event->x, event->y);
@@ -382,7 +391,8 @@ RStdCursor RControl::GetCursorAt(int32_t px, int32_t py, RCursor*&)
   if (noFeedback)
   {
     RCursor* unused = nullptr;
-    return parent->GetCursorAt(px + windowX - parent->windowX, py + windowY - parent->windowY, unused);
+    return parent->GetCursorAt(RClampToInt32(int64_t(px) + windowX - parent->windowX),
+                               RClampToInt32(int64_t(py) + windowY - parent->windowY), unused);
   }
   return StdCursorArrow;
 }
@@ -412,10 +422,10 @@ void RControl::UpdateMouseCursor()
   if (!window->hasNativeWindow)
     return;
   const RPoint2D point = GetMousePositionInWindow();
-  if (!HitTest(point.x - windowX, point.y - windowY))
+  if (!HitTest(Relative(point.x, windowX), Relative(point.y, windowY)))
     return;
   RControl* deepest = GetDeepestChildAt(point.x, point.y);
-  deepest->UpdateCursor(point.x - deepest->windowX, point.y - deepest->windowY);
+  deepest->UpdateCursor(Relative(point.x, deepest->windowX), Relative(point.y, deepest->windowY));
 }
 
 bool RControl::HitTest(int32_t px, int32_t py)
@@ -437,7 +447,7 @@ RControl* RControl::GetChildAt(int32_t px, int32_t py)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 0);
   for (RControl* child : children)
-    if (child->visible && child->HitTest(px - child->windowX, py - child->windowY))
+    if (child->visible && child->HitTest(Relative(px, child->windowX), Relative(py, child->windowY)))
       return child;
   return nullptr;
 }
@@ -495,7 +505,7 @@ void RControl::UpdateMouseOver(int32_t px, int32_t py, RControl* child)
     if (!mouseOver)
       OnMouseEnter();
   }
-  else if (HitTest(px - windowX, py - windowY))
+  else if (HitTest(Relative(px, windowX), Relative(py, windowY)))
   {
     if (!mouseOver)
       OnMouseEnter();

@@ -150,8 +150,8 @@ TEST_F(RListBoxState, XmlAttributesAndItems)
        RListTestStyle::DefaultItemHeight, 1, 0},
       {"AnyNonZeroIsOn", {{"multiselect", "2"}}, RPlainList::OwnsList | RPlainList::MultiSelect,
        RListTestStyle::DefaultItemHeight, 1, 0},
-      // The items follow the attributes, so "selected" finds none yet.
-      {"Numbers", {{"itemheight", "0"}, {"columncount", "3"}, {"selected", "2"}}, RPlainList::OwnsList, 0, 3, 0},
+      // "selected" is applied once the element's items are read.
+      {"Numbers", {{"itemheight", "0"}, {"columncount", "3"}, {"selected", "2"}}, RPlainList::OwnsList, 0, 3, 2},
       {"SelectedOutOfRange", {{"selected", "17"}, {"columncount", "-4"}}, RPlainList::OwnsList,
        RListTestStyle::DefaultItemHeight, 1, 0},
       {"Garbage", {{"itemheight", "tall"}, {"selected", "x2"}}, RPlainList::OwnsList, 0, 1, 0},

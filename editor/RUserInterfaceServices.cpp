@@ -1,0 +1,14 @@
+#include "editor/RUserInterfaceServices.h"
+
+#include "controls/caption/RCaptionButtonRow.h"
+#include "controls/menu/RMenu.h"
+#include "dialogs/RDialogHooks.h"
+#include "graphs/editors/RColorEditor.h"
+
+void RInstallUserInterfaceServices()
+{
+  RCaptionButtonRow::Install();
+  RMenu::InstallValueMenuHooks();
+  InstallDialogHooks();
+  InstallColorSelectEditor();
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Connects the toolkit's layers once the window system stands: the caption rows of the textured
+// style, the value controls' menus and text entry, the dialogs' questions, help and export, the
+// rich-text content and the colour editor of colour buttons. [GUI thread]
+void RInstallUserInterfaceServices();

@@ -1,0 +1,107 @@
+#include "presets/RPresetManager.h"
+
+#include "foundation/RException.h"
+#include "foundation/RExceptionReporter.h"
+#include "io/RFile.h"
+#include "values/RStoreContext.h"
+#include "windowing/control/RControl.h"
+
+RPresetManagerBase::~RPresetManagerBase() = default;
+
+RString RPresetManagerBase::GetFileName() const
+{
+  return name + RString("presets.xml");
+}
+
+RString RPresetManagerBase::GetPresetFilePath()
+{
+  const RString folder = RFile::GetSystemPath(RFile::kUserData);
+  const RString path = CombinePath(folder, GetFileName());
+  const RString older = CombinePath(ExtractDirectory(folder), GetFileName());
+  if (!FileExists(older))
+    return path;
+  try
+  {
+    MergePresetFiles(path, older, 0);
+    // Kept as a backup rather than deleted, beside earlier ones; with every name taken the
+    // older file stays (merging it again adds nothing).
+    for (int32_t n = 0; n < 100; ++n)
+    {
+      const RString backup = n == 0 ? older + RString(".bak")
+                                    : older + RString(".") + RString::FromInteger(n) + RString(".bak");
+      if (!FileExists(backup))
+      {
+        RFile::Rename(older, backup);
+        break;
+      }
+    }
+  }
+  catch (const RException&)
+  {
+  }
+  catch (...)
+  {
+    ReportSystemException("SYSTEM EXCEPTION! Merge " + older);
+  }
+  return path;
+}
+
+int32_t RPresetManagerBase::GetPresetCount()
+{
+  RXmlItem tree;
+  RPresetList list;
+  return ReadPresets(tree, list) ? list.GetCount() : 0;
+}
+
+void RPresetManagerBase::ExchangeCurrentPresetIndex(RStoreContext& context)
+{
+  if (context.storing)
+  {
+    context.item->SetAttributeInt("CurrentPresetIndex", currentPresetIndex);
+    return;
+  }
+  if (!context.item->HasAttribute("CurrentPresetIndex"))
+    return;
+  const RString text = context.item->GetAttribute("CurrentPresetIndex", RString());
+  if (text.IsEmpty() || text.GetLength() > 11)
+    return;
+  int32_t used = 0;
+  const int64_t value = RString::ToInteger(text, 10, &used);
+  if (used == text.GetLength() && value >= -1 && value <= INT32_MAX)
+    currentPresetIndex = static_cast<int32_t>(value);
+}
+
+bool RPresetManagerBase::ReadPresets(RXmlItem& tree, RPresetList& list)
+{
+  tree.name = name + RString("presets");
+  if (ReadPresetFile(GetPresetFilePath(), tree) != RPresetFileState::Read)
+    return false;
+  CollectPresets(&tree, list);
+  return true;
+}
+
+bool RPresetManagerBase::UpdatePresetFile(bool createWhenMissing,
+                                          const std::function<bool(RXmlItem&, RPresetList&)>& step)
+{
+  const RString path = GetPresetFilePath();
+  if (createWhenMissing)
+    RFile::CreatePath(ExtractDirectory(path));
+  RPresetFileLock lock(path);
+  RXmlItem tree;
+  tree.name = name + RString("presets");
+  const RPresetFileState state = ReadPresetFile(path, tree);
+  if (state == RPresetFileState::Unreadable || (state == RPresetFileState::Missing && !createWhenMissing))
+    return false;
+  RPresetList list;
+  CollectPresets(&tree, list);
+  if (!step(tree, list))
+    return false;
+  WritePresetFile(path, tree);
+  return true;
+}
+
+void RPresetManagerBase::RedrawControl(RControl* control)
+{
+  if (control)
+    control->Redraw();
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "io/RFile.h"
+#include "presets/RPresetFile.h"
+#include "support/SeededRandom.h"
+#include "tests/presets/PresetTestSupport.h"
+
+// Bounded random preset files: reading, expanding every preset, compressing and merging
+// fail only with RException, and a file that reads survives compression unchanged in content.
+namespace
+{
+std::string Mutate(SeededRandom& random, std::string text)
+{
+  static const char* pieces[] = {"<preset name=\"x\">", "</preset>", "<Directory Name=\"d\">", "</Directory>",
+                                 " compressed=\"1\"", "78DA", "ZZ", "<", ">", "\"", "&", "0", "F"};
+  const size_t steps = 1 + random.Below(4);
+  for (size_t s = 0; s < steps; ++s)
+  {
+    const size_t at = random.Below(text.size() + 1);
+    switch (random.Below(4))
+    {
+    case 0:
+      if (!text.empty())
+        text[at % text.size()] = static_cast<char>(random.Next());
+      break;
+    case 1: text.insert(at, pieces[random.Below(std::size(pieces))]); break;
+    case 2: text.erase(at, random.Below(12)); break;
+    default: text.resize(at); break;
+    }
+  }
+  return text;
+}
+
+std::vector<std::string> Seeds()
+{
+  std::vector<std::string> seeds = {
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Rpresets><preset name=\"A\" v=\"1\"><c>t</c></preset>"
+    "<Directory Name=\"F\"><preset name=\"B\"/><Directory Name=\"G\"><preset name=\"C\" w=\"2\"/></Directory>"
+    "</Directory></Rpresets>",
+  };
+  // One with compressed presets, so that the hexadecimal zlib text gets mutated too.
+  RXmlItem tree;
+  Parse(tree, seeds[0]);
+  CompressPresets(tree);
+  seeds.push_back(SaveText(tree, false));
+  return seeds;
+}
+
+struct Tally
+{
+  int32_t read = 0;
+  int32_t unreadable = 0;
+  int32_t expandFailures = 0;
+  int32_t compressed = 0;
+};
+
+void Feed(const RString& path, const std::string& bytes, Tally& tally)
+{
+  WriteTextFile(Utf8(path), bytes);
+  RXmlItem tree;
+  const RPresetFileState state = ReadPresetFile(path, tree);
+  ASSERT_NE(state, RPresetFileState::Missing);
+  if (state != RPresetFileState::Read)
+  {
+    ++tally.unreadable;
+    return;
+  }
+  ++tally.read;
+  RPresetList list;
+  CollectPresets(&tree, list);
+  for (RXmlItem* preset : list)
+    try
+    {
+      RXmlItem expanded;
+      ExpandPreset(*preset, expanded);
+      ExpectLinked(expanded);
+    }
+    catch (const RException&)
+    {
+      ++tally.expandFailures;
+    }
+  RXmlItem copy;
+  copy = tree;
+  try
+  {
+    MergePresetTrees(copy, tree, 1);
+  }
+  catch (const RException&)
+  {
+  }
+  RXmlItem compressed;
+  compressed = tree;
+  if (CompressPresets(compressed) == 0)
+    return;
+  ExpectLinked(compressed);
+  ++tally.compressed;
+  RPresetList after;
+  CollectPresets(&compressed, after);
+  ASSERT_EQ(after.GetCount(), list.GetCount());
+  for (int32_t i = 0; i < list.GetCount(); ++i)
+    if (!list[i]->HasAttribute("compressed"))
+    {
+      RXmlItem expanded;
+      ExpandPreset(*after[i], expanded);
+      ASSERT_EQ(Dump(expanded), Dump(*list[i])) << bytes;
+    }
+}
+}  // namespace
+
+class RPresetFileFuzzTest : public TempHomeTest
+{
+};
+
+TEST_F(RPresetFileFuzzTest, MutatedPresetFilesFailOnlyWithRExceptions)
+{
+  const auto start = std::chrono::steady_clock::now();
+  const RString path = PathText("fuzzpresets.xml");
+  const std::vector<std::string> seeds = Seeds();
+  SeededRandom random(20261227);
+  Tally tally;
+  for (int32_t round = 0; round < 500; ++round)
+    for (const std::string& seed : seeds)
+    {
+      Feed(path, Mutate(random, seed), tally);
+      if (HasFatalFailure())
+        return;
+    }
+  // The mutations reach every outcome.
+  EXPECT_GT(tally.read, 100);
+  EXPECT_GT(tally.unreadable, 100);
+  EXPECT_GT(tally.expandFailures, 5);
+  EXPECT_GT(tally.compressed, 10);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
