@@ -36,14 +36,7 @@ namespace
 template <class T, T* (*Make)(RControl*)>
 void CreateControl(RControl* parent, RXmlItem& item, void* context)
 {
-  T* control = Make(parent);
-  control->LoadFromXml(item);
-  auto* layout = static_cast<RLayout*>(context);
-  if (layout && parent && parent->clientControl != control)
-  {
-    layout->AddControl(control);
-    layout->LoadItemAttributes(control, item);
-  }
+  RXmlInterfaceLoader::Place(parent, Make(parent), item, context);
 }
 
 template <class L, L* (*Make)(RControl*)>
@@ -160,6 +153,17 @@ void RXmlInterfaceLoader::CreateChildren(RControl* parent, RXmlItem& item, RLayo
     RXmlItem* child = item.GetSubItem(i);
     if (RXmlInterfaceHandler handler = RXmlInterfaceRegistry::Find(child->GetName()))
       handler(parent, *child, layout);
+  }
+}
+
+void RXmlInterfaceLoader::Place(RControl* parent, RControl* control, RXmlItem& item, void* context)
+{
+  control->LoadFromXml(item);
+  auto* layout = static_cast<RLayout*>(context);
+  if (layout && parent && parent->clientControl != control)
+  {
+    layout->AddControl(control);
+    layout->LoadItemAttributes(control, item);
   }
 }
 

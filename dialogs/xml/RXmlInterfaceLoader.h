@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/RString.h"
+
 class RControl;
 class RLayout;
 class RValue;
@@ -20,4 +22,15 @@ public:
   // The value a "value" or "maxvalue" element describes by its "type"; none for an unknown
   // or missing type. The caller owns it.
   static RValue* CreateValue(RXmlItem& item);
+
+  // Reads the new control's element and, with a layout as context, makes it an item of that
+  // layout unless it became the parent's client control.
+  static void Place(RControl* parent, RControl* control, RXmlItem& item, void* context);
+  // The element handler of a control class constructed from its parent and an empty name,
+  // for the upper layers' elements.
+  template <class T>
+  static void CreatePlain(RControl* parent, RXmlItem& item, void* context)
+  {
+    Place(parent, new T(parent, RString()), item, context);
+  }
 };
