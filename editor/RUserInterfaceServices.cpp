@@ -3,6 +3,8 @@
 #include "controls/caption/RCaptionButtonRow.h"
 #include "controls/menu/RMenu.h"
 #include "dialogs/RDialogHooks.h"
+#include "dialogs/xml/RXmlInterfaceLoader.h"
+#include "graphs/RGraphXmlElements.h"
 #include "graphs/editors/RColorEditor.h"
 
 void RInstallUserInterfaceServices()
@@ -11,4 +13,6 @@ void RInstallUserInterfaceServices()
   RMenu::InstallValueMenuHooks();
   InstallDialogHooks();
   InstallColorSelectEditor();
+  RXmlInterfaceLoader::Fill();
+  RegisterGraphXmlElements();
 }

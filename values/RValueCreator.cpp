@@ -37,6 +37,7 @@ struct Creator
 };
 
 const Creator Creators[] = {
+  {"int", [] { return Number<RValueInt>(0, 0, 100); }},
   {"int32", [] { return Number<RValueInt>(0, 0, 100); }},
   {"int64", [] { return Number<RValueInt64>(int64_t(0), int64_t(0), int64_t(100)); }},
   {"int16", [] { return Number<RValueShort>(short(0), short(0), short(100)); }},

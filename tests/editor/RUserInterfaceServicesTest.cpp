@@ -5,6 +5,7 @@
 #include "controls/value/RControlValue.h"
 #include "editor/RUserInterfaceServices.h"
 #include "windowing/RWindowTestSupport.h"
+#include "windowing/control/RXmlInterfaceRegistry.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ TEST_F(RUserInterfaceServices, EveryHookOfTheLowerLayersIsSet)
   EXPECT_NE(RControlValue::popupHooks.chosenMenuItem, nullptr);
   EXPECT_NE(REdit::errorPresenter, nullptr);
   EXPECT_NE(RColorSelectButton::openEditor, nullptr);
+  // Windows can be built from XML, controls of every layer included.
+  for (const char* element : {"grid", "Panel", "knob", "grapheditor", "coloreditor", "vector2deditor"})
+    EXPECT_NE(RXmlInterfaceRegistry::Find(RString(element)), nullptr) << element;
   // Content takes rich text.
   RSharedContentData rich;
   EXPECT_NO_THROW(rich.Edit().SetRichText(RString("<b>bold</b>")));

@@ -1,0 +1,88 @@
+#include "dialogs/files/RFileCommands.h"
+
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "dialogs/files/RFileOperations.h"
+#include "dialogs/message/RMessageDialogWindow.h"
+#include "dialogs/text/REditTextDialog.h"
+#include "foundation/RException.h"
+#include "foundation/RFormatter.h"
+#include "foundation/RTranslate.h"
+#include "io/RFile.h"
+
+namespace
+{
+RString Formatted(const char* format, const RString& name)
+{
+  return RFormatter(Translate(RString(format), RString())).ArgString(name).GetResult();
+}
+
+// Runs the step; an RException is shown as an error and answers false.
+bool Guarded(RControl* owner, const std::function<void()>& step)
+{
+  try
+  {
+    step();
+    return true;
+  }
+  catch (const RException& e)
+  {
+    ShowErrorMessage(RSharedContentData(e.GetMessage(), 24), owner);
+    return false;
+  }
+}
+
+// A folder that is no link; the empty path counts as one, as in the browser's lists.
+bool IsFolder(const RString& path)
+{
+  if (path.IsEmpty())
+    return true;
+  const RSharedBuffer name = RFile::ToSystemPath(path);
+  struct stat s;
+  return ::lstat(reinterpret_cast<const char*>(name.GetData()), &s) == 0 && S_ISDIR(s.st_mode);
+}
+}  // namespace
+
+RString RFileCommands::CreateFolder(RControl* owner, const RString& folder)
+{
+  RString typed;
+  if (!AskText(RSharedContentData(Translate(RString("Enter new directory name"), RString()), 24), typed, true, owner,
+               RString()))
+    return RString();
+  RString made;
+  Guarded(owner, [&] { made = RFileOperations::CreateFolder(folder, typed); });
+  return made;
+}
+
+RString RFileCommands::Rename(RControl* owner, const RString& path, const RString& shown, const RString& extension)
+{
+  const char* format = IsFolder(path) ? "Rename directory \"{0}\" to" : "Rename file \"{0}\" to";
+  RString typed = shown;
+  if (!AskText(RSharedContentData(Formatted(format, shown), 24), typed, true, owner, RString()))
+    return RString();
+  RString renamed;
+  Guarded(owner, [&] {
+    RString name = RFileOperations::CheckTypedName(typed);
+    if (!extension.IsEmpty())
+      name = name + RString(".") + extension;
+    renamed = RFileOperations::Rename(path, name);
+  });
+  return renamed;
+}
+
+bool RFileCommands::Delete(RControl* owner, const RString& path, const RString& shown)
+{
+  const bool folder = IsFolder(path);
+  const char* format = folder ? "Are you sure you want to delete directory \"{0}\" and all subdirectories?"
+                              : "Are you sure you want to delete file \"{0}\"?";
+  if (!AskQuestion(RSharedContentData(Formatted(format, shown), 24), owner, true))
+    return false;
+  return Guarded(owner, [&] {
+    if (folder)
+      RFileOperations::DeleteFolderTree(path);
+    else
+      RFileOperations::DeleteFile(path);
+  });
+}

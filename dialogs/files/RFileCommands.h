@@ -1,0 +1,22 @@
+#pragma once
+
+#include "foundation/RString.h"
+
+class RControl;
+
+// The browser's folder and file commands as the user meets them: a prompt or a question,
+// then the disk operation; a failure is shown in an error window owned by the owner and
+// changes nothing. The modal windows are shown before any lock is taken. [GUI thread]
+class RFileCommands
+{
+public:
+  // Asks "Enter new directory name" and makes that folder in the folder. Returns the new
+  // folder's path, empty when cancelled or refused.
+  static RString CreateFolder(RControl* owner, const RString& folder);
+  // Asks for the new name of the entry, shown by its display name; a non-empty extension
+  // is appended after a dot. Returns the new path, empty when cancelled or refused.
+  static RString Rename(RControl* owner, const RString& path, const RString& shown, const RString& extension);
+  // Asks whether to delete the folder with everything below it, or the file, and does so
+  // on Yes. True when it was deleted.
+  static bool Delete(RControl* owner, const RString& path, const RString& shown);
+};
