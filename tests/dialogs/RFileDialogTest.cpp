@@ -1,6 +1,12 @@
 // The file dialog over a temporary tree, driven through the window server: navigate in the
 // tree, filter, select in the list, type a name, answer the overwrite question.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "DialogTestSupport.h"
 #include "FileTreeSupport.h"
 #include "controls/button/RButton.h"
@@ -212,7 +218,9 @@ TEST_F(RFileDialogs, OkAddsTheExtensionAsksBeforeOverwritingAndRefusesNoFile)
       {true, nullptr, "preset", nullptr, "", true, "preset.rrf"},
       {true, nullptr, "a", "Button", rewrite, true, "a.rrf"},
       {true, nullptr, "a", "Button2", rewrite, false, ""},
-      {true, nullptr, "", "Button", rewrite, true, "b.rrf"},
+      // The field drops the filter's extension and the path adds it in its own case: on a
+      // case-sensitive disk that is a new file beside b.RRF, so nothing is overwritten.
+      {true, nullptr, "", nullptr, "", true, "b.rrf"},
       {false, "empty", "", "Button", "You have to select a file.", false, ""},
       {false, nullptr, "", nullptr, "", true, "b.RRF"},
   };
@@ -237,20 +245,17 @@ TEST_F(RFileDialogs, OkAddsTheExtensionAsksBeforeOverwritingAndRefusesNoFile)
     ClickLater(&dialog, "ok");
     if (c.answer)
     {
-      // The first look finds the file dialog itself; the next one the message it shows.
-      script.Start(window.get(), {[&](RControl* d) { EXPECT_EQ(d, &dialog); },
-                                  [&](RControl* d) {
-                     auto* box = dynamic_cast<RMessageDialogWindow*>(d);
-                     ASSERT_NE(box, nullptr);
-                     message = Utf8(box->info->GetContent().GetText());
-                     RDialogScript::ClickNamed(d, c.answer);
-                   }});
+      // A look may first find the file dialog itself; the message is answered where it is seen.
+      const RDialogScript::Step answer = [&](RControl* d) {
+        auto* box = dynamic_cast<RMessageDialogWindow*>(d);
+        if (!box || !message.empty())
+          return;
+        message = Utf8(box->info->GetContent().GetText());
+        RDialogScript::ClickNamed(d, c.answer);
+      };
+      script.Start(window.get(), {answer, answer});
     }
     dialog.ProcessPendingMessages();
-    if (c.answer)
-    {
-      EXPECT_TRUE(script.Done()) << c.typed;
-    }
     EXPECT_EQ(message.substr(0, std::strlen(c.message)), c.message) << c.typed;
     if (c.answer && c.message == rewrite)
     {
@@ -336,6 +341,33 @@ TEST_F(RFileDialogs, AnInaccessiblePathKeepsTheDialogWhereItWas)
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(message, "Sorry, this directory is not accessible.");
   EXPECT_EQ(Utf8(dialog.GetRelativePath()), "sub");
+}
+
+TEST_F(RFileDialogs, AFolderOf20000FilesShowsItsFirstPageWithoutReadingThem)
+{
+  // None of the files can be read, and one is a pipe that would block a reader.
+  const std::string big = files.Folder("big");
+  for (int i = 0; i < 20000; ++i)
+  {
+    char name[32];
+    std::snprintf(name, sizeof name, "/take%05d.rrf", i);
+    const int fd = ::open((big + name).c_str(), O_CREAT | O_WRONLY, 0);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  ASSERT_EQ(mkfifo((big + "/pipe.rrf").c_str(), 0600), 0);
+  RFileDialog dialog(Settings(false));
+  dialog.ShowModeless(window.get());
+  dialog.ProcessPendingMessages();
+  ClickTreeItem(&dialog, dialog.selector->tree, "big");
+  RFileListBox* list = dialog.selector->list;
+  ASSERT_EQ(list->GetItemCount(), 20001);
+  EXPECT_EQ(Utf8(list->GetItem(0)->GetContent().GetText()), "pipe");
+  EXPECT_EQ(Utf8(list->GetItem(1)->GetContent().GetText()), "take00000");
+  EXPECT_EQ(list->GetFirstVisible(), 0);
+  EXPECT_GT(list->GetVisibleCount(), 3);
+  dialog.ProcessPendingMessages();
+  SaveWindowPicture(HandleOf(&dialog), "file-dialog-20000.png");
 }
 
 }  // namespace
