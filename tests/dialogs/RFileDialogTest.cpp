@@ -370,4 +370,30 @@ TEST_F(RFileDialogs, AFolderOf20000FilesShowsItsFirstPageWithoutReadingThem)
   SaveWindowPicture(HandleOf(&dialog), "file-dialog-20000.png");
 }
 
+TEST_F(RFileDialogs, TheButtonRowsComeFromTheHooksTheOptionsAsk)
+{
+  struct Case
+  {
+    uint16_t options;
+    int folderRows, fileRows;
+    bool treeShown;
+  };
+  const Case cases[] = {{0x00, 0, 0, true}, {0x02, 1, 0, true}, {0x04, 0, 1, true}, {0x86, 1, 1, false}};
+  static int folderRows, fileRows;
+  RFileSelector::CreateFolderButtons = [](RFileSelector*) { ++folderRows; };
+  RFileSelector::CreateFileButtons = [](RFileSelector*) { ++fileRows; };
+  for (const Case& c : cases)
+  {
+    folderRows = fileRows = 0;
+    RFileSelector selector(window.get(), RString("selector"), files.Base(), &filters, c.options);
+    EXPECT_EQ(folderRows, c.folderRows) << c.options;
+    EXPECT_EQ(fileRows, c.fileRows) << c.options;
+    EXPECT_EQ(selector.tree->visible, c.treeShown) << c.options;
+    EXPECT_EQ(selector.splitter != nullptr, c.treeShown) << c.options;
+    EXPECT_EQ(Utf8(selector.GetCurrentPath()), files.base);
+  }
+  RFileSelector::CreateFolderButtons = nullptr;
+  RFileSelector::CreateFileButtons = nullptr;
+}
+
 }  // namespace
