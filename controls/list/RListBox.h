@@ -5,6 +5,7 @@
 #include "controls/list/RListBoxT.h"
 #include "foundation/RObject.h"
 #include "foundation/ROwnedPointer.h"
+#include "io/RFile.h"
 #include "values/RSharedContentData.h"
 
 // The item of RListBox: a content, whose text is its identifier, and an owned attachment.
@@ -72,8 +73,11 @@ public:
   {
   }
 
-  RSharedContentData GetContent() const { return RSharedContentData(shownText, 24); }
+  // With an icon, the style's picture for a folder or a file.
+  RSharedContentData GetContent() const;
   RString GetId() const { return fileName; }
+  RString GetFileName() const { return fileName; }
+  bool IsFolder() const { return folder; }
   // Files before folders, then by the shown texts without regard to A-Z case.
   static bool Before(const RFileListBoxItem& a, const RFileListBoxItem& b)
   {
@@ -85,7 +89,7 @@ public:
   RString fileName;
   RString shownText;
   bool folder = false;
-  int32_t icon = -1;
+  bool icon = false;
 };
 
 using RStringListBox = RListBoxT<RList<RStringListBoxItem, 2>>;
@@ -101,11 +105,31 @@ public:
   void LoadFromXml(RXmlItem& item) override;
 };
 
-// The file list's rows, sorted as the file list shows them.
+// The entries of one folder: its files through the filters and, when asked, its sub-folders.
+// Listing reads only the folder, never the files' contents. [GUI thread, under the tree lock]
 class RFileListBox : public RListBoxT<RList<RFileListBoxItem, 2>>
 {
 public:
-  RFileListBox(RControl* parent, const RString& name) : RListBoxT(parent, name) {}
+  RFileListBox(RControl* parent, const RString& name, bool showFolders = false, bool icons = false);
 
   void SortItems();
+  // Refills the box from the folder; the current index is left to the caller.
+  void SetDirectory(const RString& folder, const RFileFilterList* fileFilters);
+  RString GetPath() const { return path; }
+  RFileListBoxItem* GetSelectedItem();
+  // Empty for a folder entry or an empty box.
+  RString GetSelectedFileName();
+  RString GetSelectedDisplayName();
+  RString GetSelectedFilePath();
+  RString GetDisplayName(const RFileListBoxItem& item) const;
+  int32_t IndexOfName(const RString& name);
+
+  // True when the filters hold exactly one extension in all.
+  static bool HasSingleExtension(const RFileFilterList* filters);
+
+private:
+  RString path;
+  bool showFolders;
+  bool icons;
+  const RFileFilterList* filters = nullptr;
 };

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "foundation/RException.h"
+#include "controls/tree/RFolderSettings.h"
+#include "foundation/RTranslate.h"
 #include "io/RFile.h"
 
 RDirectoryTreeDynamic::RDirectoryTreeDynamic(const RString& name, const RString& path, bool folder, bool link,
@@ -41,8 +43,14 @@ void RDirectoryTreeDynamic::LoadChildren()
     return RString::CompareNoCase(a.name, b.name) < 0;
   });
   for (const RDirectoryEntry& entry : entries)
-    RAttachTreeChild(this, new RDirectoryTreeDynamic(entry.name, CombinePath(path, entry.name), entry.isFolder,
-                                                      entry.isLink, files));
+  {
+    auto* child = new RDirectoryTreeDynamic(entry.name, CombinePath(path, entry.name), entry.isFolder, entry.isLink,
+                                            files);
+    child->icons = icons;
+    if (icons && entry.isFolder && !entry.isLink)
+      child->font = LoadFolderFont(child->path);
+    RAttachTreeChild(this, child);
+  }
   hasEntries = children.GetCount() > 0 ? 1 : 0;
 }
 
@@ -94,10 +102,119 @@ bool RDirectoryTreeDynamic::ReloadChildren()
   return true;
 }
 
-void RDirectoryTreeControl::SetRootFolder(const RString& folder, bool files)
+RSharedContentData RDirectoryTreeDynamic::GetCaption() const
+{
+  if (!parent)
+  {
+    RSharedContentData root(Translate(RString("Root")), 24 | 4);
+    root.Edit().font = StdFontItalic;
+    return root;
+  }
+  RSharedContentData content = icons ? RSharedContentData(name, folder ? StdIconDirectory : StdIconList, 1)
+                                     : RSharedContentData(name, 24 | 4);
+  content.SetTextFlags(24 | 4);
+  if (font >= 0)
+    content.Edit().font = font;
+  return content;
+}
+
+RDirectoryTreeControl::RDirectoryTreeControl(RControl* parent, const RString& name, const RString& rootPath,
+                                             bool showFiles, bool icons)
+    : RTreeControlT(parent, name)
+{
+  if (icons)
+    itemHeight = std::max(itemHeight, 18);
+  SetRootFolder(rootPath, showFiles, icons);
+}
+
+void RDirectoryTreeControl::SetRootFolder(const RString& folder, bool files, bool icons)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   auto* item = new RDirectoryTreeDynamic(folder, folder, true, false, files);
+  item->icons = icons;
   item->state |= RTreeItemState::Open;
   SetRoot(item);
+}
+
+RString RDirectoryTreeControl::GetRootPath()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 0);
+  return root ? root->path : RString();
+}
+
+RString RDirectoryTreeControl::GetCurrentPath()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 0);
+  const RDirectoryTreeDynamic* item = selected ? selected : root;
+  return item ? item->path : RString();
+}
+
+RString RDirectoryTreeControl::GetRelativePath(const RDirectoryTreeDynamic* item)
+{
+  RString result;
+  for (; item && item->parent; item = item->parent)
+    result = result.IsEmpty() ? item->name : CombinePath(item->name, result);
+  return result;
+}
+
+RString RDirectoryTreeControl::GetCurrentRelativePath()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 0);
+  return GetRelativePath(selected);
+}
+
+namespace {
+
+// The length of rest taken by the name: the whole of rest, or the name and a separator.
+int32_t MatchPrefix(const RString& rest, const RString& name)
+{
+  const int32_t n = name.GetLength();
+  if (n == 0 || rest.GetLength() < n || RString::CompareNoCase(rest, 0, name, 0, n) != 0)
+    return 0;
+  if (rest.GetLength() == n)
+    return n;
+  if (name.At(n - 1) == u'/')  // a drive such as "/"
+    return n;
+  return rest.At(n) == u'/' ? n + 1 : 0;
+}
+
+}  // namespace
+
+RDirectoryTreeDynamic* RDirectoryTreeControl::FindItemByPath(const RString& relativePath, bool fallback)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  RDirectoryTreeDynamic* node = root;
+  if (!node)
+    return nullptr;
+  RString rest = relativePath;
+  // Under a folder root the path is relative; under the drive list it starts with a drive.
+  if (!root->path.IsEmpty())
+    while (!rest.IsEmpty() && rest.At(0) == u'/')
+      rest.Remove(0, 1);
+  while (!rest.IsEmpty())
+  {
+    RDirectoryTreeDynamic* found = nullptr;
+    int32_t taken = 0;
+    for (int32_t i = 0; i < node->GetChildCount() && !found; ++i)
+      if ((taken = MatchPrefix(rest, node->GetChild(i)->name)) > 0)
+        found = node->GetChild(i);
+    if (!found)
+      return fallback ? node : nullptr;
+    node = found;
+    rest.Remove(0, taken);
+  }
+  return node;
+}
+
+void RDirectoryTreeControl::SelectPath(const RString& relativePath, bool notify)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  RDirectoryTreeDynamic* item = FindItemByPath(relativePath, true);
+  if (!item)
+    return;
+  OpenParents(item);
+  SetSelected(item, notify);
+  if (shown)
+    Invalidate();
+  EnsureVisible(item);
 }

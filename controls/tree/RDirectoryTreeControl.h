@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "controls/tree/RTreeControlT.h"
@@ -32,7 +33,9 @@ struct RDirectoryTreeDynamic
   // Closed folders forget their children; they are read anew when opened again.
   void OnClosed() { DeleteChildren(); }
   bool ReloadChildren();
-  RSharedContentData GetCaption() const { return RSharedContentData(name, 16); }
+  // The root reads "Root" in italics; others their name, with the style's folder or file
+  // picture when icons are on, in the font of the folder's ".dirsettings".
+  RSharedContentData GetCaption() const;
   RString GetIdentifier() const { return name; }
   RString GetPath() const { return path; }
   bool IsLink() const { return link; }
@@ -49,6 +52,9 @@ struct RDirectoryTreeDynamic
   uint8_t flags = 0;
   RList<RDirectoryTreeDynamic, 2> children;
   RString path;
+  // Pictures and ".dirsettings" fonts for this item's children.
+  bool icons = false;
+  int32_t font = -1;
 
 private:
   bool folder;
@@ -63,7 +69,22 @@ class RDirectoryTreeControl : public RTreeControlT<RDirectoryTreeDynamic>
 {
 public:
   using RTreeControlT::RTreeControlT;
+  // A tree over the root folder; the empty root lists the drives. With icons the rows are
+  // at least 18 pixels high.
+  RDirectoryTreeControl(RControl* parent, const RString& name, const RString& rootPath, bool showFiles, bool icons);
 
   // A new root for the folder, listing files too when asked; the old items are deleted.
-  void SetRootFolder(const RString& folder, bool files);
+  void SetRootFolder(const RString& folder, bool files, bool icons = false);
+  RString GetRootPath();
+  // The selected folder's path, else the root's.
+  RString GetCurrentPath();
+  // The selected folder relative to the root, parts joined with "/"; empty for the root.
+  RString GetCurrentRelativePath();
+  static RString GetRelativePath(const RDirectoryTreeDynamic* item);
+  // The item at the relative path, reading folders on the way; an unknown part gives the
+  // deepest folder reached with fallback, else null.
+  RDirectoryTreeDynamic* FindItemByPath(const RString& relativePath, bool fallback);
+  void SetMinimalVisibleRows(int32_t rows) { minimalVisibleRows = std::max(rows, 1); }
+  // Selects and shows the folder (or the deepest one found), opening its parents.
+  void SelectPath(const RString& relativePath, bool notify);
 };

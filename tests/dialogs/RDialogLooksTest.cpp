@@ -3,9 +3,14 @@
 #include <set>
 
 #include "DialogTestSupport.h"
+#include "FileTreeSupport.h"
 #include "controls/caption/RCaptionButtonRow.h"
 #include "controls/value/RControlValue.h"
+#include "controls/list/RListBox.h"
+#include "controls/tree/RDirectoryTreeControl.h"
 #include "dialogs/RDialogHooks.h"
+#include "dialogs/files/RFileDialog.h"
+#include "dialogs/files/RFileSelector.h"
 #include "dialogs/help/RHelpWindow.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/progress/RProgressWindow.h"
@@ -112,6 +117,40 @@ TEST_F(RDialogLooks, EachDialogIsDrawnInTheSilverStyle)
   progress.Refresh();
   Pump();
   EXPECT_GT(Picture(&progress, "dialogs-progress-silver.png"), 8u);
+}
+
+TEST_F(RDialogLooks, TheSaveDialogIsDrawnInTheSilverStyle)
+{
+  RTemporaryFileTree files;
+  for (const char* name : {"Bass line.rrf", "Drums.rrf", "Pads/Warm pad.rrf", "Pads/Strings.rrf", "Leads/Saw.rrf"})
+    files.File(name);
+  files.File("Pads/.dirsettings", "<settings font=\"bold\"/>");
+  RFileFilterList filters;
+  for (const char* extension : {"rrf", "txt"})
+  {
+    auto* filter = new RFileFilter;
+    filter->description = RString("Presets");
+    filter->extensions.Add(RString::FromText(extension));
+    filters.Add(filter);
+  }
+  RFileDialog::Settings settings;
+  settings.name = RString("FileDialogLooks");
+  settings.saveMode = true;
+  settings.caption = RString("Save preset");
+  settings.filters = &filters;
+  settings.rootPath = files.Base();
+  RFileDialog dialog(settings);
+  dialog.SetStyle(&looks);
+  dialog.SetSize(640, 420);
+  dialog.ShowModeless(owner.get());
+  dialog.OpenDirectory(RString("Pads"), false);
+  dialog.SetFileName(RString("Warm pad.rrf"), false);
+  dialog.ProcessPendingMessages();
+  SaveWindowPicture(HandleOf(&dialog), "file-dialog-silver.png");
+  EXPECT_EQ(Utf8(dialog.GetFilePath()), files.base + "/Pads/Warm pad.rrf");
+  RDirectoryTreeDynamic* pads = dialog.selector->tree->FindItemByPath(RString("Pads"), false);
+  ASSERT_NE(pads, nullptr);
+  EXPECT_EQ(pads->GetCaption()->font, StdFontBold);
 }
 
 }  // namespace
