@@ -53,9 +53,13 @@ TEST_P(KelvaneInstall, PlacesEveryFileUnderDestdir)
     const std::string file = dest + Replace(Replace(pattern, "{home}", home), "{data}", data);
     ASSERT_TRUE(fs::is_regular_file(file)) << file;
     if (file.ends_with(".so"))
+    {
       EXPECT_EQ(fs::file_size(file), library) << file;
+    }
     if (file.ends_with("rstyle.rrf"))
+    {
       EXPECT_EQ(fs::file_size(file), style) << file;
+    }
   }
   // Nothing lands outside DESTDIR: the real home stays untouched.
   EXPECT_FALSE(fs::exists(home + "/.vst"));
