@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
@@ -195,7 +196,8 @@ void RAudioPluginVSTAdapter::CopyParameterText(const char* traceName, VstInt32 i
     if (!IsParameter(index))
       return;
     RSynchronizerGuard guard(plugin->processingLock);
-    CopyText((plugin->*query)(index), text, ParameterTextCapacity);
+    const RString value = std::invoke(query, plugin, index);
+    CopyText(value, text, ParameterTextCapacity);
   });
 }
 
