@@ -1,11 +1,13 @@
-// Painting a tree of 100,000 items scrolled into its middle against painting a tree of 40
-// items, both showing 40 rows: painting walks only the rows it shows.
+// Painting a tree of 100,000 items scrolled into its middle against the peer, painting a list of
+// 40 rows of the same height (and, for reference, a tree of 40 items): painting walks only the
+// rows it shows.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
 
+#include "controls/list/RListBox.h"
 #include "controls/tree/RTreeControl.h"
 #include "graphics/drawer/RDrawer.h"
 #include "io/RWindowsModule.h"
@@ -54,16 +56,49 @@ public:
   }
 };
 
-// A tree of `groups` open groups of `perGroup` items each under a hidden root.
-struct RTreeBenchUi
+// A window with the bench style, to paint one control of it.
+struct RBenchUi
 {
-  RTreeBenchUi(int32_t groups, int32_t perGroup)
+  RBenchUi()
   {
     RWin32TestDriver::Reset();
     module = std::make_unique<RWindowsModule>();
     RWindows::CreateWindows(module.get(), new RTreeBenchStyle, nullptr);
     system = static_cast<RWindowSystemMSWindows*>(RWindows::Get()->GetWindowSystem());
     window = std::make_unique<RTreeBenchWindow>();
+  }
+  ~RBenchUi()
+  {
+    window.reset();
+    module.reset();
+  }
+  void Show()
+  {
+    window->ShowWindow();
+    Pump();
+  }
+  void Pump()
+  {
+    for (int32_t i = 0; i < 50 && system->ProcessMessages(nullptr) > 0; ++i)
+    {
+    }
+  }
+  void Paint(RControl* control)
+  {
+    control->InvalidateRect(RRectangle{0, 0, control->width - 1, control->height - 1});
+    control->UpdateWindow();
+  }
+
+  std::unique_ptr<RWindowsModule> module;
+  RWindowSystemMSWindows* system = nullptr;
+  std::unique_ptr<RTreeBenchWindow> window;
+};
+
+// A tree of `groups` open groups of `perGroup` items each under a hidden root.
+struct RTreeBenchUi : RBenchUi
+{
+  RTreeBenchUi(int32_t groups, int32_t perGroup)
+  {
     tree = new RTreeControl(window.get(), "tree");
     tree->SetPosition(0, 0);
     tree->SetSize(280, Rows * RowHeight);
@@ -81,33 +116,34 @@ struct RTreeBenchUi
       for (int32_t i = 0; i < perGroup - (perGroup > 1 ? 1 : 0); ++i)
         group->AddChild(new RTreeControlItem)->caption = RSharedContentData("item", 16);
     }
-    window->ShowWindow();
-    Pump();
+    Show();
     tree->SetFirstVisible(tree->GetItemAtRow(groups * perGroup / 2));
     tree->SetSelected(tree->GetItemAtRow(groups * perGroup / 2 + 3), false);
     Pump();
   }
-  ~RTreeBenchUi()
-  {
-    window.reset();
-    module.reset();
-  }
-  void Pump()
-  {
-    for (int32_t i = 0; i < 50 && system->ProcessMessages(nullptr) > 0; ++i)
-    {
-    }
-  }
-  void Paint()
-  {
-    tree->InvalidateRect(RRectangle{0, 0, tree->width - 1, tree->height - 1});
-    tree->UpdateWindow();
-  }
+  void Paint() { RBenchUi::Paint(tree); }
 
-  std::unique_ptr<RWindowsModule> module;
-  RWindowSystemMSWindows* system = nullptr;
-  std::unique_ptr<RTreeBenchWindow> window;
   RTreeControl* tree = nullptr;
+};
+
+// A list of 40 rows of the tree's row height, one of them selected.
+struct RListBenchUi : RBenchUi
+{
+  RListBenchUi()
+  {
+    list = new RListBox(window.get(), "list");
+    list->SetPosition(0, 0);
+    list->SetSize(280, Rows * RowHeight);
+    list->SetItemHeight(RowHeight);
+    for (int32_t i = 0; i < Rows; ++i)
+      list->AddItem(new RListBoxItem(RSharedContentData("item", 16)));
+    Show();
+    list->SetSelected(3, false);
+    Pump();
+  }
+  void Paint() { RBenchUi::Paint(list); }
+
+  RListBox* list = nullptr;
 };
 
 void BM_TreePaint100000Items(benchmark::State& state)
@@ -127,5 +163,14 @@ void BM_TreePaint40Items(benchmark::State& state)
   state.counters["items"] = Rows;
 }
 BENCHMARK(BM_TreePaint40Items);
+
+void BM_ListPaint40Rows(benchmark::State& state)
+{
+  RListBenchUi ui;
+  for (auto _ : state)
+    ui.Paint();
+  state.counters["items"] = Rows;
+}
+BENCHMARK(BM_ListPaint40Rows);
 
 }  // namespace
