@@ -201,17 +201,23 @@ int32_t RKeyboardControl::Deliver(RSystemEvent& event)
   return result;
 }
 
+RSystemEvent RKeyboardControl::MakeKeyEvent(int32_t type)
+{
+  RSystemEvent event;
+  event.type = type;
+  const RPoint2D at = GetMousePositionInWindow();
+  event.x = at.x;
+  event.y = at.y;
+  event.state = GetMouseKeyState();
+  return event;
+}
+
 int32_t RKeyboardControl::OnCharacterKey(ROnClickParams* params)
 {
   auto* key = dynamic_cast<Key*>(params->sender);
   if (!key)
     return 0;
-  RSystemEvent event;
-  event.type = RSystemEvent::Character;
-  const RPoint2D at = GetMousePositionInWindow();
-  event.x = at.x;
-  event.y = at.y;
-  event.state = GetMouseKeyState();
+  RSystemEvent event = MakeKeyEvent(RSystemEvent::Character);
   event.character = CharacterFor(char16_t(key->code));
   return Deliver(event);
 }
@@ -221,12 +227,7 @@ int32_t RKeyboardControl::OnSpecialKey(ROnClickParams* params)
   auto* key = dynamic_cast<Key*>(params->sender);
   if (!key)
     return 0;
-  RSystemEvent event;
-  event.type = RSystemEvent::KeyDown;
-  const RPoint2D at = GetMousePositionInWindow();
-  event.x = at.x;
-  event.y = at.y;
-  event.state = GetMouseKeyState();
+  RSystemEvent event = MakeKeyEvent(RSystemEvent::KeyDown);
   // Ctrl makes the edit insert the tab instead of moving the focus.
   if (key->code == KeyTab)
     event.state |= RSystemEvent::Ctrl;

@@ -53,6 +53,8 @@ private:
   Key* AddSpecialKey(RControl* container, const char* name, const char* title, int32_t code, RAlphaMask* picture);
   // Gives the event to the target and then to the edit; the edit's answer wins.
   int32_t Deliver(RSystemEvent& event);
+  // A key event of the type at the mouse position, with the current key state.
+  RSystemEvent MakeKeyEvent(int32_t type);
 
   RAlphaMask enterPicture;
   RAlphaMask backspacePicture;
