@@ -10,6 +10,7 @@
 #include "io/RModule.h"
 #include "plugin/host/RPluginSettingsChunk.h"
 #include "plugin/model/RAudioPlugin.h"
+#include "plugin/model/RAudioPluginEditor.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -781,9 +782,13 @@ tresult RAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler)
   return kResultOk;
 }
 
-IPlugView* RAudioPluginVST3Adapter::createView(FIDString)
+IPlugView* RAudioPluginVST3Adapter::createView(FIDString name)
 {
-  return nullptr;
+  if (name == nullptr || std::strcmp(name, "editor") != 0)
+    return nullptr;
+  auto* view = new REditor(this);
+  currentView = view;
+  return view;
 }
 
 tresult RAudioPluginVST3Adapter::getMidiControllerAssignment(int32, int16, CtrlNumber midiControllerNumber,
@@ -863,5 +868,152 @@ void RAudioPluginVST3Adapter::ReportLatency()
     if (activating || componentHandler == nullptr)
       return;
     componentHandler->restartComponent(kLatencyChanged);
+  });
+}
+
+bool RAudioPluginVST3Adapter::ChangeEditorSize(const RAudioPluginEditorSize* size)
+{
+  return GuardedCall("RAudioPluginVST3Adapter::ChangeEditorSize", false, [&] {
+    if (resizing)
+      return true;
+    if (size == nullptr || plugin->editor == nullptr || plugFrame == nullptr || currentView == nullptr)
+      return false;
+    ViewRect rect{0, 0, size->width, size->height};
+    resizing = true;
+    plugFrame->resizeView(currentView, &rect);
+    resizing = false;
+    return true;
+  });
+}
+
+// View -----------------------------------------------------------------------------------------
+
+RAudioPluginVST3Adapter::REditor::REditor(RAudioPluginVST3Adapter* owner) : adapter(owner)
+{
+  adapter->addRef();
+}
+
+RAudioPluginVST3Adapter::REditor::~REditor()
+{
+  if (attachedToHost)
+    removed();
+  if (adapter->currentView == this)
+  {
+    adapter->currentView = nullptr;
+    adapter->plugFrame = nullptr;
+  }
+  adapter->release();
+}
+
+bool RAudioPluginVST3Adapter::REditor::PrepareEditor()
+{
+  RAudioPlugin* model = adapter->plugin;
+  if (model->CreateEditor())
+    model->ApplyEditorSize();
+  return model->editor != nullptr && model->editorPrepared;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::isPlatformTypeSupported(FIDString type)
+{
+  return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::attached(void* parent, FIDString)
+{
+  return GuardedCall("RAudioPluginVST3Adapter::REditor::attached", tresult{kResultFalse}, [&]() -> tresult {
+    if (attachedToHost || !PrepareEditor())
+      return kResultFalse;
+    RAudioPlugin* model = adapter->plugin;
+    if (!model->editor->Attach(reinterpret_cast<RHostWindow>(parent)))
+      return kResultFalse;
+    attachedToHost = true;
+    adapter->currentView = this;
+    model->SetUpdateInEditorTimer(true);
+    return kResultTrue;
+  });
+}
+
+tresult RAudioPluginVST3Adapter::REditor::removed()
+{
+  GuardedStep("RAudioPluginVST3Adapter::REditor::removed", [&] {
+    attachedToHost = false;
+    RAudioPlugin* model = adapter->plugin;
+    if (model->editor == nullptr || !model->editorPrepared)
+      return;
+    model->SetUpdateInEditorTimer(false);
+    model->editor->Detach();
+  });
+  return kResultFalse;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::onWheel(float)
+{
+  return kResultFalse;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::onKeyDown(char16 key, int16 keyCode, int16)
+{
+  return GuardedCall("RAudioPluginVST3Adapter::REditor::onKeyDown", tresult{kResultFalse}, [&]() -> tresult {
+    return ProcessVSTKeyDown(true, keyCode, key, adapter->plugin->editor) ? kResultTrue : kResultFalse;
+  });
+}
+
+tresult RAudioPluginVST3Adapter::REditor::onKeyUp(char16 key, int16 keyCode, int16)
+{
+  return GuardedCall("RAudioPluginVST3Adapter::REditor::onKeyUp", tresult{kResultFalse}, [&]() -> tresult {
+    return ProcessVSTKeyDown(false, keyCode, key, adapter->plugin->editor) ? kResultTrue : kResultFalse;
+  });
+}
+
+tresult RAudioPluginVST3Adapter::REditor::getSize(ViewRect* size)
+{
+  return GuardedCall("RAudioPluginVST3Adapter::REditor::getSize", tresult{kResultFalse}, [&]() -> tresult {
+    if (size == nullptr)
+      return kInvalidArgument;
+    if (!PrepareEditor())
+      return kResultFalse;
+    const RAudioPluginEditorSize editorSize = adapter->plugin->editor->GetEditorSize();
+    *size = ViewRect{0, 0, editorSize.width <= 4 ? 0 : editorSize.width, editorSize.height <= 4 ? 0 : editorSize.height};
+    return kResultTrue;
+  });
+}
+
+tresult RAudioPluginVST3Adapter::REditor::onSize(ViewRect* newSize)
+{
+  GuardedStep("RAudioPluginVST3Adapter::REditor::onSize", [&] {
+    RAudioPlugin* model = adapter->plugin;
+    if (newSize == nullptr || model->editor == nullptr || !model->editorPrepared)
+      return;
+    model->editor->SetEditorSize(newSize->getWidth(), newSize->getHeight());
+  });
+  return kResultFalse;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::onFocus(TBool)
+{
+  return kResultFalse;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::setFrame(IPlugFrame* frame)
+{
+  adapter->plugFrame = frame;
+  return kResultFalse;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::canResize()
+{
+  return kResultTrue;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::checkSizeConstraint(ViewRect* rect)
+{
+  return GuardedCall("RAudioPluginVST3Adapter::REditor::checkSizeConstraint", tresult{kResultFalse}, [&]() -> tresult {
+    RAudioPlugin* model = adapter->plugin;
+    if (rect == nullptr || model->editor == nullptr || !model->editorPrepared)
+      return kResultFalse;
+    const RAudioPluginEditorSize minimal = model->editor->GetEditorMinimalSize();
+    rect->right = std::max(rect->right, rect->left + minimal.width);
+    rect->bottom = std::max(rect->bottom, rect->top + minimal.height);
+    return kResultTrue;
   });
 }
