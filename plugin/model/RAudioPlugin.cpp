@@ -329,6 +329,31 @@ void RAudioPlugin::SendParameterToHost(int32_t index, double value)
     hostAdapter->SendAutomation(index, value);
 }
 
+void RAudioPlugin::BeginParameterEdit(int32_t index)
+{
+  if (hostAdapter != nullptr && index >= 0 && index < GetParameterCount())
+    hostAdapter->BeginEdit(index);
+}
+
+void RAudioPlugin::EditParameter(int32_t index, double value)
+{
+  if (index < 0 || index >= GetParameterCount())
+    return;
+  double held;
+  {
+    RSynchronizerGuard guard(processingLock);
+    SetParameter(index, value, 0);
+    held = GetParameter(index);
+  }
+  SendParameterToHost(index, held);
+}
+
+void RAudioPlugin::EndParameterEdit(int32_t index)
+{
+  if (hostAdapter != nullptr && index >= 0 && index < GetParameterCount())
+    hostAdapter->EndEdit(index);
+}
+
 bool RAudioPlugin::CanDo(int32_t)
 {
   return true;

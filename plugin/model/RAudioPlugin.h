@@ -205,6 +205,12 @@ public:
   void ApplyEditorSize();
   // Passes both to the host adapter's SendAutomation. [GUI thread]
   virtual void SendParameterToHost(int32_t index, double value);
+  // A user's gesture on a parameter in the editor: the host hears its start, every value the
+  // parameter takes (as the model holds it, so that the host's echo changes nothing) and its
+  // end. Indexes outside the parameters do nothing. [GUI thread]
+  void BeginParameterEdit(int32_t index);
+  void EditParameter(int32_t index, double value);
+  void EndParameterEdit(int32_t index);
   virtual bool CanDo(int32_t what);
 
   // Parameters. [set-up]

@@ -475,6 +475,18 @@ void RAudioPluginVSTAdapter::SendAutomation(int32_t index, double value)
   echoing = outer;
 }
 
+void RAudioPluginVSTAdapter::BeginEdit(int32_t index)
+{
+  if (IsParameter(index))
+    GuardedStep("RAudioPluginVSTAdapter::BeginEdit", [&] { beginEdit(index); });
+}
+
+void RAudioPluginVSTAdapter::EndEdit(int32_t index)
+{
+  if (IsParameter(index))
+    GuardedStep("RAudioPluginVSTAdapter::EndEdit", [&] { endEdit(index); });
+}
+
 void RAudioPluginVSTAdapter::SendBypassAutomation(bool) {}
 
 void RAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t delta, const uint8_t* bytes)

@@ -95,6 +95,9 @@ public:
 
   // RAudioPluginAdapter
   void SendAutomation(int32_t index, double value) override;         // [GUI thread]
+  // audioMasterBeginEdit and audioMasterEndEdit. [GUI thread]
+  void BeginEdit(int32_t index) override;
+  void EndEdit(int32_t index) override;
   void SendBypassAutomation(bool on) override;                       // nothing
   void GenerateMIDIEvent(int32_t delta, const uint8_t* bytes) override; // [any thread]
   void ReportLatency() override;

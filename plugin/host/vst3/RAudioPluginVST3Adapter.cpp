@@ -199,6 +199,7 @@ void RAudioPluginVST3Adapter::BuildParameters()
   ParameterInfo info{};
   const int32_t count = plugin->GetParameterCount();
   modelParameterCount = count;
+  editing = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(count > 0 ? count : 1));
   for (int32_t i = 0; i < count; ++i)
   {
     std::memset(&info, 0, sizeof(info));
@@ -630,7 +631,7 @@ void RAudioPluginVST3Adapter::ApplyChange(ParamID id, ParamValue value)
     plugin->ProcessPitchBend(0, plugin->position, 0, value * 2.0 - 1.0);
   else if (id >= ControllerIdBase)
     plugin->ProcessMIDIController(0, plugin->position, 0, static_cast<int32_t>(id - ControllerIdBase), value);
-  else if (!ownEdit.load(std::memory_order_relaxed))
+  else if (!ownEdit.load(std::memory_order_relaxed) && !editing[id].load(std::memory_order_acquire))
     plugin->SetParameterIfChanged(static_cast<int32_t>(id), value, 0);
   slots.Follow(SlotOf(id));
 }
@@ -777,6 +778,10 @@ tresult RAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler)
     handler->addRef();
   IComponentHandler* previous = componentHandler;
   componentHandler = handler;
+  for (ParamID id : gestures)
+    if (id < static_cast<ParamID>(modelParameterCount))
+      editing[id].store(false, std::memory_order_release);
+  gestures.clear();  // a new handler hears no gesture it did not see begin
   if (previous != nullptr)
     previous->release();
   return kResultOk;
@@ -818,16 +823,48 @@ void RAudioPluginVST3Adapter::SendBypassAutomation(bool on)
   });
 }
 
+void RAudioPluginVST3Adapter::BeginEdit(int32_t index)
+{
+  GuardedStep("RAudioPluginVST3Adapter::BeginEdit", [&] {
+    const auto id = static_cast<ParamID>(index);
+    if (index < 0 || index >= plugin->GetParameterCount() || componentHandler == nullptr ||
+        std::find(gestures.begin(), gestures.end(), id) != gestures.end())
+      return;
+    gestures.push_back(id);
+    if (index < modelParameterCount)
+      editing[index].store(true, std::memory_order_release);
+    componentHandler->beginEdit(id);
+  });
+}
+
+void RAudioPluginVST3Adapter::EndEdit(int32_t index)
+{
+  GuardedStep("RAudioPluginVST3Adapter::EndEdit", [&] {
+    const auto id = static_cast<ParamID>(index);
+    const auto found = std::find(gestures.begin(), gestures.end(), id);
+    if (found == gestures.end())
+      return;
+    gestures.erase(found);
+    if (index < modelParameterCount)
+      editing[index].store(false, std::memory_order_release);
+    if (componentHandler != nullptr)
+      componentHandler->endEdit(id);
+  });
+}
+
 void RAudioPluginVST3Adapter::Edit(ParamID id, ParamValue value)
 {
   // The plug-in changed the value itself: the controller follows it again.
   const int32_t slot = SlotOf(id);
   if (slot >= 0)
     slots.Follow(slot);
+  const bool inGesture = std::find(gestures.begin(), gestures.end(), id) != gestures.end();
   ownEdit.store(true, std::memory_order_relaxed);
-  componentHandler->beginEdit(id);
+  if (!inGesture)
+    componentHandler->beginEdit(id);
   componentHandler->performEdit(id, value);
-  componentHandler->endEdit(id);
+  if (!inGesture)
+    componentHandler->endEdit(id);
   ownEdit.store(false, std::memory_order_relaxed);
 }
 

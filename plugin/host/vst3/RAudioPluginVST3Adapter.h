@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/RLock.h"
@@ -129,7 +130,11 @@ public:
                                       Steinberg::Vst::CtrlNumber midiControllerNumber, ParamID& id) override;
 
   // RAudioPluginAdapter
+  // performEdit; inside a gesture of the parameter alone, else between beginEdit and endEdit.
   void SendAutomation(int32_t index, double value) override;             // [GUI thread]
+  // beginEdit and endEdit of the component handler. [GUI thread]
+  void BeginEdit(int32_t index) override;
+  void EndEdit(int32_t index) override;
   void SendBypassAutomation(bool on) override;                           // [GUI thread]
   void GenerateMIDIEvent(int32_t delta, const uint8_t* bytes) override;  // [any thread]
   void ReportLatency() override;
@@ -158,6 +163,7 @@ public:
   std::vector<Steinberg::Vst::Event> outputEvents;  // guarded by outputEventLock
   bool activating = false;
   Steinberg::IPlugView* currentView = nullptr;
+  std::vector<ParamID> gestures;  // parameters between BeginEdit and EndEdit [GUI thread]
 
 private:
   // Kept changes, then the last point of every queue. [audio thread]
@@ -189,4 +195,7 @@ private:
   int32_t modelParameterCount = 0;
   RVst3ParameterSlots slots;
   Steinberg::Vst::ProcessSetup processSetup{};
+  // Per model parameter: a gesture of the editor runs on it, so the host's changes of it
+  // are the editor's own values coming back. Set on the GUI thread, read by the audio thread.
+  std::unique_ptr<std::atomic<bool>[]> editing;
 };
