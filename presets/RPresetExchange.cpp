@@ -133,7 +133,8 @@ bool ExpandReceived(RXmlItem& preset, RXmlItem& plain, const RPresetExchangeLimi
   {
     return false;
   }
-  return IsNamed(plain, kPreset);
+  // A plain form that claims to be compressed again would be expanded without bounds later.
+  return IsNamed(plain, kPreset) && !plain.HasAttribute("compressed");
 }
 
 void KeepShapes(RXmlItem& folder, const RPresetExchangeLimits& limits)
