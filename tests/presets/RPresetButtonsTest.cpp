@@ -11,22 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "controls/button/RButton.h"
-#include "controls/caption/RCaptionButtonRow.h"
 #include "controls/menu/RMenu.h"
-#include "dialogs/richtext/RSTML.h"
 #include "foundation/RRandom.h"
-#include "io/RFile.h"
 #include "presets/RPresetManager.h"
-#include "tests/dialogs/DialogTestSupport.h"
-#include "support/TempFolder.h"
-#include "tests/styles/GeneratedStylesSupport.h"
+#include "tests/presets/PresetWindowTestSupport.h"
 #include "windowing/control/RPanel.h"
 
 namespace
 {
-namespace fs = std::filesystem;
-using Driver = RWin32TestDriver;
 
 struct Owner
 {
@@ -43,59 +35,12 @@ struct Owner
   std::vector<std::string> taken;
 };
 
-std::string PicturePath(const char* name)
-{
-  return (fs::path(GeneratedStyles::Folder).parent_path() / name).string();
-}
-
-struct Pictures : RWindowSystemTest
-{
-  using RWindowSystemTest::SaveWindowPicture;
-};
-
-// HOME points into a temporary folder for the test's life, without XDG folders.
-class TemporaryHome : public ::testing::Test
+class RPresetButtonsTest : public RPresetWindowTest
 {
 protected:
   void SetUp() override
   {
-    for (const char* name : kVariables)
-    {
-      const char* value = std::getenv(name);
-      saved.push_back(value ? std::make_pair(true, std::string(value)) : std::make_pair(false, std::string()));
-      ::unsetenv(name);
-    }
-    ::setenv("HOME", home.GetPath().c_str(), 1);
-  }
-  void TearDown() override
-  {
-    for (size_t i = 0; i < std::size(kVariables); ++i)
-      if (saved[i].first)
-        ::setenv(kVariables[i], saved[i].second.c_str(), 1);
-      else
-        ::unsetenv(kVariables[i]);
-  }
-  static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
-  TempFolder home{"kelvane-presets"};
-  std::vector<std::pair<bool, std::string>> saved;
-};
-
-class RPresetButtonsTest : public TemporaryHome
-{
-protected:
-  void SetUp() override
-  {
-    TemporaryHome::SetUp();
-    std::filesystem::create_directories(Utf8(RFile::GetSystemPath(RFile::kUserData)));
-    Driver::Reset();
-    Driver::SetVirtualClock(1000);
-    RSTML::RegisterAsContentDocument();
-    module = std::make_unique<RWindowsModule>();
-    style = new GeneratedStyles::ValuedStyle;
-    ASSERT_EQ(GeneratedStyles::Load(*style, GeneratedStyles::Default), "");
-    RWindows::CreateWindows(module.get(), style, nullptr);
-    RCaptionButtonRow::Install();
-    window = std::make_unique<RTestWindow>(WindowX, WindowY, 460, 220);
+    RPresetWindowTest::SetUp();
     full = MakePanel("full", 40);
     compact = MakePanel("compact", 130);
     for (Manager* m : {&fullManager, &compactManager})
@@ -106,15 +51,6 @@ protected:
       m->presetAdder = [this](RControl* anchor) { added.push_back(anchor); };
     }
   }
-  void TearDown() override
-  {
-    window.reset();
-    module.reset();
-    REventProcessor::Global().DispatchEvents();
-    Driver::Reset();
-    RTexturedStyle::SetCaptionRow(nullptr);
-    TemporaryHome::TearDown();
-  }
   RPanel* MakePanel(const char* name, int32_t top)
   {
     auto* panel = new RPanel(window.get(), RString(name), true);
@@ -124,65 +60,9 @@ protected:
     panel->SetCaptionFlags(0);
     return panel;
   }
-  void Show()
-  {
-    window->ShowWindow();
-    Pump();
-  }
-  void Pump()
-  {
-    for (int32_t i = 0; i < 30 && RWindows::Get()->GetWindowSystem()->ProcessMessages(nullptr) > 0; ++i)
-    {
-    }
-    REventProcessor::Global().DispatchEvents();
-  }
-  void WriteFile(const std::string& body)
-  {
-    std::ofstream(fs::path(Utf8(RFile::GetSystemPath(RFile::kUserData))) / "RButtonspresets.xml", std::ios::binary)
-        << "<RButtonspresets>" << body << "</RButtonspresets>";
-  }
-  RButton* ButtonOf(RControl* control, const char* identifier)
-  {
-    for (RCaptionButton* b : control->captionButtons)
-      if (b->GetIdentifier() == RString(identifier))
-        return style->GetSpecialCaptionButton(control, b);
-    return nullptr;
-  }
-  void Click(RControl* control, const char* identifier, bool ctrl = false)
-  {
-    RButton* button = ButtonOf(control, identifier);
-    ASSERT_NE(button, nullptr) << identifier;
-    POINT p{button->windowX + button->GetDisplayWidth() / 2, button->windowY + button->GetDisplayHeight() / 2};
-    ClientToScreen(window->Handle(), &p);
-    if (ctrl)
-      Driver::KeyDown(VK_CONTROL);
-    Driver::AdvanceClock(1000);
-    Driver::Click(Driver::Left, p.x, p.y);
-    Pump();
-    if (ctrl)
-      Driver::KeyUp(VK_CONTROL);
-    Pump();
-  }
-  // Identifiers of the shown caption buttons, left to right.
-  std::vector<std::string> Row(RControl* control)
-  {
-    std::vector<std::pair<int32_t, std::string>> shown;
-    for (RCaptionButton* b : control->captionButtons)
-      if (RButton* button = style->GetSpecialCaptionButton(control, b); button && button->visible)
-        shown.push_back({button->windowX, Utf8(b->GetIdentifier())});
-    std::sort(shown.begin(), shown.end());
-    std::vector<std::string> names;
-    for (auto& s : shown)
-      names.push_back(s.second);
-    return names;
-  }
+  void WriteFile(const std::string& body) { WritePresetFile("RButtons", body); }
 
   using Manager = RPresetManagerT<Owner>;
-  static constexpr int32_t WindowX = 100;
-  static constexpr int32_t WindowY = 100;
-  std::unique_ptr<RWindowsModule> module;
-  GeneratedStyles::ValuedStyle* style = nullptr;
-  std::unique_ptr<RTestWindow> window;
   RPanel* full = nullptr;
   RPanel* compact = nullptr;
   Owner owner;
