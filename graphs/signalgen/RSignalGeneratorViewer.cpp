@@ -125,7 +125,8 @@ int32_t RSignalGeneratorViewer::ProcessEvent(RSystemEvent* event)
       // Back to the anchor, so that the drag never runs out of screen; where the pointer
       // cannot be moved the drag goes on from here.
       RWindowSystem* system = GetWindowSystem();
-      const bool moved = system && system->SetCursorPosition(window, RPoint2D{anchorX + windowX, anchorY + windowY});
+      const bool moved = system && window->hasNativeWindow &&
+                         system->SetCursorPosition(window, RPoint2D{anchorX + windowX, anchorY + windowY});
       if (!moved)
       {
         anchorX = x;

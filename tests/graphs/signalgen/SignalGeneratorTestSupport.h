@@ -8,6 +8,7 @@
 #include "controls/button/RButton.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/message/RMessageDialogWindow.h"
+#include "dialogs/richtext/RSTML.h"
 #include "dsp/generator/RSignalGenerator.h"
 #include "graphs/signalgen/RSignalGeneratorEditor.h"
 
@@ -17,6 +18,8 @@ protected:
   void SetUp() override
   {
     RDialogTest::SetUp();
+    // Menu rows and messages are rich text.
+    RSTML::RegisterAsContentDocument();
     link.source = &target;
   }
   void TearDown() override
