@@ -211,8 +211,8 @@ RControl* RSignalGeneratorEditorHarmonicsGenerator::AddValueRow(RControl* panel,
     auto* knob = new RKnob(panel, RString(name), value, true);
     knob->SetCaption(RSharedContentData(T(label), 25));
     RLayout* form = panel->layouts.IsEmpty() ? new RLayoutGrid(panel, 2, 0) : panel->layouts[panel->layouts.GetCount() - 1];
-    RLayoutGrid::SetSpans(knob, 2, 1);
     form->AddControl(knob);
+    RLayoutGrid::SetSpans(knob, 2, 1);
     if (auto* grid = dynamic_cast<RLayoutGrid*>(form))
       grid->SkipCell();
     control = knob;
