@@ -186,5 +186,12 @@ void ROstrevoAudioEffectPlugin::DestroyEditorContents()
 {
   presetSelector = nullptr;
   channelModeButton = nullptr;
+  userControls = nullptr;
+  parametersPanel = nullptr;
+  if (channelModeMenu != nullptr)
+  {
+    delete channelModeMenu;
+    channelModeMenu = nullptr;
+  }
   RAudioEffectPluginToAudioPluginAdapter::DestroyEditorContents();
 }

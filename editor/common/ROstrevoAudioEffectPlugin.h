@@ -5,6 +5,7 @@
 #include "editor/frame/RPluginEditorWindow.h"
 #include "io/RXmlItem.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
+#include "windowing/events/REventParams.h"
 
 class RCaptionButton;
 class RMenu;
@@ -68,6 +69,28 @@ public:
   void CreateEditorContents() override;
   void DestroyEditorContents() override;
 
+  // Handlers of the editor's controls. [GUI thread]
+  int32_t OnBypassButton(ROnItemParams<RCaptionButton*>* parameters);
+  // Sets processing up again under the plug-in's locks; smoothing restarts from the current
+  // values.
+  int32_t OnPanicButton(ROnItemParams<RCaptionButton*>* parameters);
+  int32_t OnChannelModeButton(ROnItemParams<RCaptionButton*>* parameters);
+  int32_t OnChannelModeMenuClosed(ROnNotifyParams* parameters);
+  int32_t OnSettingsButton(ROnItemParams<RCaptionButton*>* parameters);
+  int32_t OnPresetSelected(ROnNotifyParams* parameters);
+  int32_t OnAGCChange(ROnClickParams* parameters);
+  // The previous slot, or "B" while there is none.
+  int32_t OnABButton(ROnClickParams* parameters);
+  int32_t OnMorphButton(ROnClickParams* parameters);
+  // The live settings to and from the clipboard as "RAudioPluginSettings"; foreign or
+  // broken data changes nothing.
+  int32_t OnCopySettings(ROnClickParams* parameters);
+  int32_t OnPasteSettings(ROnClickParams* parameters);
+  // The button shows the current channel mode's short name.
+  void UpdateChannelModeButton();
+  // Selects a slot as the user does on the preset selector.
+  void SelectSlot(int32_t slot);
+
   RXmlItem slots[SlotCount];
   int32_t currentSlot = 0;
   int32_t selectedSlot = 0;
@@ -77,4 +100,8 @@ public:
   RCaptionButton* channelModeButton = nullptr;
   // The last channel-mode menu shown; owned.
   RMenu* channelModeMenu = nullptr;
+  // The editor's parts: its "UserControls" container and the parameter panel; null while no
+  // editor exists.
+  RControl* userControls = nullptr;
+  RControl* parametersPanel = nullptr;
 };

@@ -34,7 +34,9 @@ void RPluginEditorWindow::OnWindowResized(RPoint2D, RPoint2D newSize)
   if (plugin->hostAdapter == nullptr)
     return;
   const RAudioPluginEditorSize size{newSize.x, newSize.y};
-  plugin->hostAdapter->ChangeEditorSize(&size);
+  // The host agreed and sized its window: the window server's stand-in for it follows.
+  if (plugin->hostAdapter->ChangeEditorSize(&size) && hostProxy != nullptr)
+    RResizeHostWindow(hostProxy, newSize.x, newSize.y);
 }
 
 void RPluginEditorWindow::OnTimer()
@@ -84,6 +86,9 @@ void RPluginEditorWindow::Prepare(int32_t minimalWidth, int32_t minimalHeight, i
   SetCaptionFlags(8);
   minClientWidth = minimalWidth;
   minClientHeight = minimalHeight;
+  // The window up to date first: the controls' default sizes count in the minimal size.
+  minimalSizesValid = false;
+  RefreshWindow();
   UpdateMinimalSizes();
   if (defaultWidth > 0)
     SetSize(std::max(defaultWidth, minWidth), std::max(defaultHeight, minHeight));
