@@ -163,6 +163,11 @@ bool RPluginEditorWindow::IsShiftDown()
   return (GetMouseKeyState() & RSystemEvent::Shift) != 0;
 }
 
+void RPluginEditorWindow::Idle()
+{
+  ProcessPendingMessages();
+}
+
 // Installation ---------------------------------------------------------------------------------
 
 namespace

@@ -33,6 +33,7 @@ public:
   void ClearContents() override;
   bool SendKey(int32_t type, int32_t code) override;
   bool IsShiftDown() override;
+  void Idle() override;
 
   // Whether a host shows the editor now.
   bool IsAttached() const { return attached; }

@@ -7,6 +7,8 @@
 #include "foundation/REventProcessor.h"
 #include "platform/win32/RWin32Presenter.h"
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
+#include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
+#include "plugin/vst3/Vst3TestHost.h"
 #include "plugin/model/RAudioPluginEditor.h"
 #include "windowing/RWindowTestSupport.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
@@ -177,4 +179,140 @@ TEST_F(PluginEditorWindow, ASizeChangeOfTheEditorReachesTheHostOnlyWhileShown)
   EXPECT_EQ(Editor()->height, 420);
 }
 
+
+// A Linux host's frame: it keeps the timers of its run loop and fires them on request.
+class LoopFrame : public RVst3Object<Steinberg::IPlugFrame, Steinberg::Linux::IRunLoop>
+{
+public:
+  using tresult = Steinberg::tresult;
+  tresult resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* size) override
+  {
+    resizes.push_back(*size);
+    view->onSize(size);
+    return Steinberg::kResultOk;
+  }
+  tresult registerEventHandler(Steinberg::Linux::IEventHandler*, Steinberg::Linux::FileDescriptor) override
+  {
+    return Steinberg::kResultOk;
+  }
+  tresult unregisterEventHandler(Steinberg::Linux::IEventHandler*) override { return Steinberg::kResultOk; }
+  tresult registerTimer(Steinberg::Linux::ITimerHandler* handler, Steinberg::Linux::TimerInterval) override
+  {
+    handler->addRef();
+    timers.push_back(handler);
+    return Steinberg::kResultOk;
+  }
+  tresult unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override
+  {
+    auto found = std::find(timers.begin(), timers.end(), handler);
+    if (found == timers.end())
+      return Steinberg::kResultFalse;
+    timers.erase(found);
+    handler->release();
+    return Steinberg::kResultOk;
+  }
+  void Fire()
+  {
+    for (auto* timer : std::vector<Steinberg::Linux::ITimerHandler*>(timers))
+      timer->onTimer();
+  }
+  std::vector<Steinberg::Linux::ITimerHandler*> timers;
+  std::vector<Steinberg::ViewRect> resizes;
+};
+
+class PluginEditorView : public RWindowSystemTest
+{
+protected:
+  void SetUp() override
+  {
+    RWindowSystemTest::SetUp();
+    RInstallPluginEditorSystem();
+    model = new WindowModel;
+    adapter = new RAudioPluginVST3Adapter(model);
+    ASSERT_EQ(adapter->initialize(&host), Steinberg::kResultOk);
+  }
+  void TearDown() override
+  {
+    adapter->terminate();
+    EXPECT_EQ(adapter->release(), 0u);
+    EXPECT_EQ(frame.ReferenceCount(), 1u);
+    RPluginEditorSystem::windowsExist = nullptr;
+    RPluginEditorSystem::createWindows = nullptr;
+    RPluginEditorSystem::createEditor = nullptr;
+    RWindowSystemTest::TearDown();
+  }
+  RPluginEditorWindow* Editor() { return static_cast<RPluginEditorWindow*>(model->editor); }
+  HWND Handle() { return RWindowSystemMSWindows::GetDescriptor(Editor())->hwnd; }
+
+  vst3test::HostApplication host;
+  LoopFrame frame;
+  WindowModel* model = nullptr;
+  RAudioPluginVST3Adapter* adapter = nullptr;
+};
+
+TEST_F(PluginEditorView, AttachedSizedAndRemovedAsAHostDoes)
+{
+  using namespace Steinberg;
+  IPlugView* view = adapter->createView("editor");
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+  view->setFrame(&frame);
+  ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), kResultTrue);
+  EXPECT_GE(size.right, 450);
+  EXPECT_GE(size.bottom, 200);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(HostWindowId), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  EXPECT_TRUE(IsWindowVisible(Handle()));
+  EXPECT_EQ(GetParent(Handle()), Editor()->GetHostProxy());
+
+  // Too small a size is widened to the editor's minimal size; the host then sets it.
+  ViewRect wanted{0, 0, 100, 50};
+  EXPECT_EQ(view->checkSizeConstraint(&wanted), kResultTrue);
+  EXPECT_EQ(wanted.right, Editor()->minWidth);
+  EXPECT_EQ(wanted.bottom, Editor()->minHeight);
+  ViewRect bigger{0, 0, 800, 500};
+  view->onSize(&bigger);
+  Pump();
+  EXPECT_EQ(Editor()->width, 800);
+  EXPECT_EQ(Editor()->height, 500);
+  ASSERT_EQ(view->getSize(&size), kResultTrue);
+  EXPECT_EQ(size.right, 800);
+
+  // The host's run loop drives the editor's timer and the model's update.
+  RWin32TestDriver::SetVirtualClock(0);
+  const int32_t before = model->updates;
+  RWin32TestDriver::AdvanceClock(RPluginEditorWindow::TimerInterval);
+  frame.Fire();
+  EXPECT_GT(model->updates, before);
+
+  view->removed();
+  EXPECT_FALSE(IsWindowVisible(Handle()));
+  EXPECT_TRUE(frame.timers.empty());
+  view->setFrame(nullptr);
+  EXPECT_EQ(view->release(), 0u);
+}
+
+TEST_F(PluginEditorView, AHundredViewsLeaveNoWindowTimerOrReferenceBehind)
+{
+  using namespace Steinberg;
+  const int32_t windowsBefore = RWin32TestDriver::WindowCount();
+  const int32_t timersBefore = RWin32TestDriver::TimerCount();
+  for (int32_t i = 0; i < 100; ++i)
+  {
+    IPlugView* view = adapter->createView("editor");
+    view->setFrame(&frame);
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultTrue);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(HostWindowId + i), kPlatformTypeX11EmbedWindowID), kResultTrue);
+    frame.Fire();
+    view->removed();
+    view->setFrame(nullptr);
+    ASSERT_EQ(view->release(), 0u);
+  }
+  EXPECT_TRUE(frame.timers.empty());
+  EXPECT_EQ(RWin32TestDriver::WindowCount(), windowsBefore + 1);  // the editor, kept for the next view
+  EXPECT_EQ(RWin32TestDriver::TimerCount(), timersBefore);
+  model->DestroyEditor();
+  EXPECT_EQ(RWin32TestDriver::WindowCount(), windowsBefore);
+}
 }  // namespace

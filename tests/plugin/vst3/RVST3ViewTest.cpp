@@ -32,6 +32,33 @@ public:
   bool nested = false;
 };
 
+// A Linux host's frame with its run loop: it keeps the timers registered with it.
+class LoopFrame : public RVst3Object<IPlugFrame, Linux::IRunLoop>
+{
+public:
+  tresult resizeView(IPlugView*, ViewRect*) override { return kResultOk; }
+  tresult registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override { return kResultOk; }
+  tresult unregisterEventHandler(Linux::IEventHandler*) override { return kResultOk; }
+  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override
+  {
+    handler->addRef();
+    timers.push_back(handler);
+    interval = milliseconds;
+    return kResultOk;
+  }
+  tresult unregisterTimer(Linux::ITimerHandler* handler) override
+  {
+    const auto found = std::find(timers.begin(), timers.end(), handler);
+    if (found == timers.end())
+      return kResultFalse;
+    timers.erase(found);
+    handler->release();
+    return kResultOk;
+  }
+  std::vector<Linux::ITimerHandler*> timers;
+  Linux::TimerInterval interval = 0;
+};
+
 struct Plugin
 {
   Plugin()
@@ -125,6 +152,32 @@ TEST_F(VST3View, AttachSizeAndRemoveAsAHostDoes)
   EXPECT_EQ(p.model->Editor(), editor);
   again->release();  // the host forgot removed: the release detaches
   EXPECT_FALSE(editor->attached);
+}
+
+TEST_F(VST3View, TheHostsRunLoopDrivesTheEditorWhileItIsAttached)
+{
+  Plugin p;
+  LoopFrame frame;
+  IPlugView* view = p.View();
+  view->setFrame(&frame);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(7)), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  ASSERT_EQ(frame.timers.size(), 1u);
+  EXPECT_EQ(frame.interval, 16u);
+  FakeEditor* editor = p.model->Editor();
+  frame.timers[0]->onTimer();
+  frame.timers[0]->onTimer();
+  EXPECT_EQ(editor->idles, 2);
+  view->removed();
+  EXPECT_TRUE(frame.timers.empty());  // no timer left behind
+  // Attached and released without removed: the release unregisters it too.
+  IPlugView* again = p.View();
+  again->setFrame(&frame);
+  again->attached(reinterpret_cast<void*>(uintptr_t(7)), kPlatformTypeX11EmbedWindowID);
+  EXPECT_EQ(frame.timers.size(), 1u);
+  again->release();
+  EXPECT_TRUE(frame.timers.empty());
+  view->release();
+  EXPECT_EQ(frame.ReferenceCount(), 1u);
 }
 
 TEST_F(VST3View, AttachFailsWithoutAnEditor)
