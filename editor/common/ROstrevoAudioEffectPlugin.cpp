@@ -8,6 +8,7 @@
 #include "io/RFile.h"
 #include "io/RModule.h"
 #include "io/RWindowsModule.h"
+#include "styles/base/RStyleChoice.h"
 #include "styles/textured/RTexturedStyle.h"
 #include "windowing/win32/RWindows.h"
 
@@ -31,6 +32,41 @@ void SetBuiltInStyleConfiguration(RXmlItem& configuration)
   configuration.SetAttribute(RString("maincolor1"), RString("407392FF"));
   configuration.SetAttribute(RString("maincolor2"), RString("81B7E7DC"));
   configuration.SetAttribute(RString("maincolor3"), RString("12A3F1FF"));
+}
+
+bool HoldsStyles(const RString& folder)
+{
+  try
+  {
+    RString choice;
+    RStyleChoice::ChooseDefinition(folder, choice);
+    return true;
+  }
+  catch (const RException&)
+  {
+    return false;
+  }
+}
+
+// The installed textured styles; where none are installed, those a build put beside the
+// library (or beside the bundle that holds it). Empty: the installed folder, even without any.
+RString StylesFolderToUse()
+{
+  if (HoldsStyles(RStyleChoice::TexturedStylesFolder()))
+    return RString();
+  RModule* module = RGetModule();
+  RString folder = module != nullptr ? ExtractDirectory(module->path) : RString();
+  for (int32_t up = 0; up < 4 && !folder.IsEmpty(); ++up)
+  {
+    const RString candidate = CombinePath(folder, RString("RTexturedStyles"));
+    if (HoldsStyles(candidate))
+      return candidate;
+    const RString parent = ExtractDirectory(folder);
+    if (parent == folder)
+      break;
+    folder = parent;
+  }
+  return RString();
 }
 }  // namespace
 
@@ -142,6 +178,7 @@ bool ROstrevoAudioEffectPlugin::InitializeRWindows()
   try
   {
     style = new RTexturedStyle();
+    style->SetStylesFolder(StylesFolderToUse());
     RXmlItem configuration;
     try
     {

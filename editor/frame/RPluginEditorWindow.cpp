@@ -1,5 +1,7 @@
 #include "editor/frame/RPluginEditorWindow.h"
 
+#include "editor/RUserInterfaceServices.h"
+
 #include <algorithm>
 
 #include "foundation/REventProcessor.h"
@@ -200,8 +202,18 @@ RAudioPlugin::REditor* CreateEditorWindow(RAudioPlugin& plugin, RControl* parent
 
 void RRegisterPluginWindowSystem()
 {
-  if (RWindows::Get() != nullptr && RPluginWindowSystem::GetEventProcessor() == nullptr)
+  RWindows* windows = RWindows::Get();
+  if (windows == nullptr)
+    return;
+  if (RPluginWindowSystem::GetEventProcessor() == nullptr)
     RPluginWindowSystem::Register(&REventProcessor::Global(), &ForceExecute);
+  // The toolkit's layers are connected once for each window system.
+  static RWindows* connected = nullptr;
+  if (connected != windows)
+  {
+    connected = windows;
+    RInstallUserInterfaceServices();
+  }
 }
 
 void RInstallPluginEditorSystem()

@@ -45,8 +45,9 @@ private:
   bool attached = false;
 };
 
-// Makes the window system's event processor and wake-up known to the plug-in model; does
-// nothing while no window system exists. [GUI thread]
+// Makes the window system's event processor and wake-up known to the plug-in model and
+// connects the toolkit's layers (RInstallUserInterfaceServices) once for each window system;
+// does nothing while none exists. [GUI thread]
 void RRegisterPluginWindowSystem();
 
 // Sets the window system's part of editor management (RPluginEditorSystem): the process-wide

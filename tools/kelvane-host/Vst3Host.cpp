@@ -9,11 +9,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "platform/vst3/Vst3Component.h"
 #include "platform/vst3/Vst3Controller.h"
 #include "platform/vst3/Vst3Module.h"
+#include "platform/vst3/Vst3View.h"
 #include "tools/kelvane-host/Vst3MemoryStream.h"
 
 using namespace Steinberg;
@@ -177,9 +181,93 @@ struct Parameter
 };
 
 // One plug-in instance, its transport and its file.
+// The host's window around a view, with the Linux run loop whose timers it fires each idle
+// round. The view's resize requests are granted at once.
+class PlugFrame : public RVst3Object<IPlugFrame, Linux::IRunLoop>
+{
+public:
+  tresult resizeView(IPlugView* view, ViewRect* size) override
+  {
+    if (view == nullptr || size == nullptr)
+      return kInvalidArgument;
+    view->onSize(size);
+    return kResultOk;
+  }
+  tresult registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override { return kResultOk; }
+  tresult unregisterEventHandler(Linux::IEventHandler*) override { return kResultOk; }
+  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval) override
+  {
+    if (handler == nullptr)
+      return kInvalidArgument;
+    handler->addRef();
+    timers.push_back(handler);
+    return kResultOk;
+  }
+  tresult unregisterTimer(Linux::ITimerHandler* handler) override
+  {
+    const auto found = std::find(timers.begin(), timers.end(), handler);
+    if (found == timers.end())
+      return kResultFalse;
+    timers.erase(found);
+    handler->release();
+    return kResultOk;
+  }
+  void FireTimers()
+  {
+    for (Linux::ITimerHandler* timer : std::vector<Linux::ITimerHandler*>(timers))
+      timer->onTimer();
+  }
+
+  std::vector<Linux::ITimerHandler*> timers;
+};
+
 struct Instance
 {
   ~Instance() { Close(); }
+
+  // Opens the controller's view as a Linux host does: embeds it into an X11 window, idles it
+  // for the rounds through the frame's run loop, then removes and releases it.
+  bool RunEditor(int32_t rounds, uintptr_t parent, std::string& report)
+  {
+    IPlugView* view = controller != nullptr ? controller->createView("editor") : nullptr;
+    if (view == nullptr)
+    {
+      error = "the controller made no editor view";
+      return false;
+    }
+    PlugFrame frame;
+    ViewRect size{};
+    bool opened = view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) == kResultTrue &&
+                  view->setFrame(&frame) >= 0 && view->getSize(&size) == kResultTrue &&
+                  view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+    if (opened)
+    {
+      ViewRect same = size;
+      if (view->canResize() == kResultTrue && view->checkSizeConstraint(&same) == kResultTrue)
+        view->onSize(&same);
+      for (int32_t round = 0; round < rounds; ++round)
+      {
+        frame.FireTimers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(EditorRoundMilliseconds));
+      }
+      view->removed();
+    }
+    view->setFrame(nullptr);
+    view->release();
+    if (!frame.timers.empty())
+    {
+      error = "the editor left a timer in the host's run loop";
+      return false;
+    }
+    if (!opened)
+    {
+      error = "the editor did not open";
+      return false;
+    }
+    report = label + ": editor " + std::to_string(size.getWidth()) + " x " + std::to_string(size.getHeight()) + ", " +
+             std::to_string(rounds) + " idle rounds, closed\n";
+    return true;
+  }
 
   bool Open(Module& module, double rate, int32 block, std::string& error)
   {
@@ -499,6 +587,17 @@ int RunVst3Host(const HostOptions& options)
     if (!instance->Activate())
       return Fail("the component did not activate");
     instances.push_back(std::move(instance));
+  }
+
+  if (options.editorRounds >= 0)
+  {
+    for (size_t n = 0; n < instances.size(); ++n)
+    {
+      std::string report;
+      if (!instances[n]->RunEditor(options.editorRounds, EditorParentWindow(n), report))
+        return Fail(instances[n]->label + ": " + instances[n]->error);
+      std::printf("%s", report.c_str());
+    }
   }
 
   if (!options.listOnly)
