@@ -19,6 +19,7 @@
 #include "platform/vst3/Vst3Module.h"
 #include "platform/vst3/Vst3View.h"
 #include "tools/kelvane-host/Vst3MemoryStream.h"
+#include "tools/kelvane-host/Vst3PlugFrame.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -181,46 +182,6 @@ struct Parameter
 };
 
 // One plug-in instance, its transport and its file.
-// The host's window around a view, with the Linux run loop whose timers it fires each idle
-// round. The view's resize requests are granted at once.
-class PlugFrame : public RVst3Object<IPlugFrame, Linux::IRunLoop>
-{
-public:
-  tresult resizeView(IPlugView* view, ViewRect* size) override
-  {
-    if (view == nullptr || size == nullptr)
-      return kInvalidArgument;
-    view->onSize(size);
-    return kResultOk;
-  }
-  tresult registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override { return kResultOk; }
-  tresult unregisterEventHandler(Linux::IEventHandler*) override { return kResultOk; }
-  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval) override
-  {
-    if (handler == nullptr)
-      return kInvalidArgument;
-    handler->addRef();
-    timers.push_back(handler);
-    return kResultOk;
-  }
-  tresult unregisterTimer(Linux::ITimerHandler* handler) override
-  {
-    const auto found = std::find(timers.begin(), timers.end(), handler);
-    if (found == timers.end())
-      return kResultFalse;
-    timers.erase(found);
-    handler->release();
-    return kResultOk;
-  }
-  void FireTimers()
-  {
-    for (Linux::ITimerHandler* timer : std::vector<Linux::ITimerHandler*>(timers))
-      timer->onTimer();
-  }
-
-  std::vector<Linux::ITimerHandler*> timers;
-};
-
 struct Instance
 {
   ~Instance() { Close(); }
@@ -235,7 +196,7 @@ struct Instance
       error = "the controller made no editor view";
       return false;
     }
-    PlugFrame frame;
+    Vst3PlugFrame frame;
     ViewRect size{};
     bool opened = view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) == kResultTrue &&
                   view->setFrame(&frame) >= 0 && view->getSize(&size) == kResultTrue &&

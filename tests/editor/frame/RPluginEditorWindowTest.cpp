@@ -9,6 +9,7 @@
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
 #include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
 #include "plugin/vst3/Vst3TestHost.h"
+#include "tools/kelvane-host/Vst3PlugFrame.h"
 #include "plugin/model/RAudioPluginEditor.h"
 #include "windowing/RWindowTestSupport.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
@@ -180,46 +181,6 @@ TEST_F(PluginEditorWindow, ASizeChangeOfTheEditorReachesTheHostOnlyWhileShown)
 }
 
 
-// A Linux host's frame: it keeps the timers of its run loop and fires them on request.
-class LoopFrame : public RVst3Object<Steinberg::IPlugFrame, Steinberg::Linux::IRunLoop>
-{
-public:
-  using tresult = Steinberg::tresult;
-  tresult resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* size) override
-  {
-    resizes.push_back(*size);
-    view->onSize(size);
-    return Steinberg::kResultOk;
-  }
-  tresult registerEventHandler(Steinberg::Linux::IEventHandler*, Steinberg::Linux::FileDescriptor) override
-  {
-    return Steinberg::kResultOk;
-  }
-  tresult unregisterEventHandler(Steinberg::Linux::IEventHandler*) override { return Steinberg::kResultOk; }
-  tresult registerTimer(Steinberg::Linux::ITimerHandler* handler, Steinberg::Linux::TimerInterval) override
-  {
-    handler->addRef();
-    timers.push_back(handler);
-    return Steinberg::kResultOk;
-  }
-  tresult unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override
-  {
-    auto found = std::find(timers.begin(), timers.end(), handler);
-    if (found == timers.end())
-      return Steinberg::kResultFalse;
-    timers.erase(found);
-    handler->release();
-    return Steinberg::kResultOk;
-  }
-  void Fire()
-  {
-    for (auto* timer : std::vector<Steinberg::Linux::ITimerHandler*>(timers))
-      timer->onTimer();
-  }
-  std::vector<Steinberg::Linux::ITimerHandler*> timers;
-  std::vector<Steinberg::ViewRect> resizes;
-};
-
 class PluginEditorView : public RWindowSystemTest
 {
 protected:
@@ -245,7 +206,7 @@ protected:
   HWND Handle() { return RWindowSystemMSWindows::GetDescriptor(Editor())->hwnd; }
 
   vst3test::HostApplication host;
-  LoopFrame frame;
+  Vst3PlugFrame frame;
   WindowModel* model = nullptr;
   RAudioPluginVST3Adapter* adapter = nullptr;
 };
@@ -282,7 +243,7 @@ TEST_F(PluginEditorView, AttachedSizedAndRemovedAsAHostDoes)
   RWin32TestDriver::SetVirtualClock(0);
   const int32_t before = model->updates;
   RWin32TestDriver::AdvanceClock(RPluginEditorWindow::TimerInterval);
-  frame.Fire();
+  frame.FireTimers();
   EXPECT_GT(model->updates, before);
 
   view->removed();
@@ -304,7 +265,7 @@ TEST_F(PluginEditorView, AHundredViewsLeaveNoWindowTimerOrReferenceBehind)
     ViewRect size{};
     ASSERT_EQ(view->getSize(&size), kResultTrue);
     ASSERT_EQ(view->attached(reinterpret_cast<void*>(HostWindowId + i), kPlatformTypeX11EmbedWindowID), kResultTrue);
-    frame.Fire();
+    frame.FireTimers();
     view->removed();
     view->setFrame(nullptr);
     ASSERT_EQ(view->release(), 0u);

@@ -9,6 +9,7 @@
 #include "plugin/RFakeEditor.h"
 #include "Vst3TestHost.h"
 #include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
+#include "tools/kelvane-host/Vst3PlugFrame.h"
 
 using namespace vst3test;
 using namespace editortest;
@@ -32,32 +33,7 @@ public:
   bool nested = false;
 };
 
-// A Linux host's frame with its run loop: it keeps the timers registered with it.
-class LoopFrame : public RVst3Object<IPlugFrame, Linux::IRunLoop>
-{
-public:
-  tresult resizeView(IPlugView*, ViewRect*) override { return kResultOk; }
-  tresult registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override { return kResultOk; }
-  tresult unregisterEventHandler(Linux::IEventHandler*) override { return kResultOk; }
-  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds) override
-  {
-    handler->addRef();
-    timers.push_back(handler);
-    interval = milliseconds;
-    return kResultOk;
-  }
-  tresult unregisterTimer(Linux::ITimerHandler* handler) override
-  {
-    const auto found = std::find(timers.begin(), timers.end(), handler);
-    if (found == timers.end())
-      return kResultFalse;
-    timers.erase(found);
-    handler->release();
-    return kResultOk;
-  }
-  std::vector<Linux::ITimerHandler*> timers;
-  Linux::TimerInterval interval = 0;
-};
+using LoopFrame = Vst3PlugFrame;
 
 struct Plugin
 {
@@ -164,8 +140,8 @@ TEST_F(VST3View, TheHostsRunLoopDrivesTheEditorWhileItIsAttached)
   ASSERT_EQ(frame.timers.size(), 1u);
   EXPECT_EQ(frame.interval, 16u);
   FakeEditor* editor = p.model->Editor();
-  frame.timers[0]->onTimer();
-  frame.timers[0]->onTimer();
+  frame.FireTimers();
+  frame.FireTimers();
   EXPECT_EQ(editor->idles, 2);
   view->removed();
   EXPECT_TRUE(frame.timers.empty());  // no timer left behind
