@@ -3,6 +3,7 @@
 #include "controls/menu/RMenu.h"
 #include "controls/panel/RSelector.h"
 #include "editor/common/ROstrevoEditorContents.h"
+#include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RTranslate.h"
 #include "io/RFile.h"
@@ -74,6 +75,7 @@ ROstrevoAudioEffectPlugin::ROstrevoAudioEffectPlugin()
 {
   defaultEditorMode = 1;
   usesHostTime = false;
+  programChangeEvent.AddHandler(this, &ROstrevoAudioEffectPlugin::OnProgramChange);
 }
 
 ROstrevoAudioEffectPlugin::~ROstrevoAudioEffectPlugin()
@@ -119,12 +121,24 @@ void ROstrevoAudioEffectPlugin::OnChangePreset()
 void ROstrevoAudioEffectPlugin::ProcessProgramChange(int32_t delta, double time, int32_t channel, int32_t program)
 {
   RAudioEffectPluginToAudioPluginAdapter::ProcessProgramChange(delta, time, channel, program);
-  if (presetSelector == nullptr)
+  if (!presetSelectorShown.load(std::memory_order_acquire))
+    return;
+  REventProcessor* processor = RPluginWindowSystem::GetEventProcessor();
+  if (processor == nullptr)
     return;
   const int32_t slot = ((program % SlotCount) + SlotCount) % SlotCount;
-  selectedSlot = slot;
+  programChangeEvent.Post(processor, RPresetStepParams{nullptr, this, slot});
+  RPluginWindowSystem::ForceExecuteEvents();
+}
+
+int32_t ROstrevoAudioEffectPlugin::OnProgramChange(RPresetStepParams* parameters)
+{
+  if (presetSelector == nullptr || parameters->step < 0 || parameters->step >= SlotCount)
+    return 0;
+  selectedSlot = parameters->step;
   presetSelector->Invalidate();
   OnChangePreset();
+  return 0;
 }
 
 void ROstrevoAudioEffectPlugin::Store(RStoreContext& context)
@@ -221,6 +235,8 @@ void ROstrevoAudioEffectPlugin::CreateEditorContents()
 
 void ROstrevoAudioEffectPlugin::DestroyEditorContents()
 {
+  presetSelectorShown.store(false, std::memory_order_release);
+  programChangeEvent.CancelPending();
   presetSelector = nullptr;
   channelModeButton = nullptr;
   userControls = nullptr;

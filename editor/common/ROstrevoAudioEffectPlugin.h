@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "editor/frame/RPluginEditorWindow.h"
@@ -57,10 +58,13 @@ public:
   // Switches to the selected slot: the live settings go into the current slot, the selected
   // one is loaded and every parameter is sent to the host. [GUI thread]
   void OnChangePreset();
-  // The effect layer's handling, then slot (program mod 8) while an editor exists. [the
-  // thread on which the host delivers MIDI]
+  // The effect layer's handling, then, while an editor exists, the switch to slot (program
+  // mod 8) is posted to the GUI thread. [audio thread, where the MIDI is delivered]
   void ProcessProgramChange(int32_t delta, double time, int32_t channel, int32_t program) override;
+  // Selects the posted slot on the preset selector and switches to it. [GUI thread]
+  int32_t OnProgramChange(RPresetStepParams* parameters);
   // "AGC", "PresetIndex", the slots that are not current, then the effect layer's state.
+  // [the host's thread that saves or loads the state]
   void Store(RStoreContext& context) override;
   // The textured style from "Style.cfg" (or the built-in configuration) and the window system.
   bool InitializeRWindows() override;
@@ -97,6 +101,9 @@ public:
   int32_t previousSlot = -1;
   // Controls of the editor, set while it is built; null while no editor exists.
   RSelector* presetSelector = nullptr;
+  // Whether the preset selector exists, for the audio thread's program changes.
+  std::atomic<bool> presetSelectorShown{false};
+  REvent<RPresetStepParams, RHandlerNoAdditionals> programChangeEvent;
   RCaptionButton* channelModeButton = nullptr;
   // The last channel-mode menu shown; owned.
   RMenu* channelModeMenu = nullptr;

@@ -132,6 +132,7 @@ void BuildBottomBar(ROstrevoAudioEffectPlugin& plugin, RControl& editor)
   presets->help = Documentation("FAHPresets");
   presets->OnNotify.AddHandler(&plugin, &ROstrevoAudioEffectPlugin::OnPresetSelected);
   plugin.presetSelector = presets;
+  plugin.presetSelectorShown.store(true, std::memory_order_release);
   AddToBar(*row, presets);
 
   struct Button

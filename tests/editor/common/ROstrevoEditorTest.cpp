@@ -13,6 +13,7 @@
 #include "controls/value/RKnob.h"
 #include "editor/RUserInterfaceServices.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
+#include "foundation/REventProcessor.h"
 #include "editor/frame/RParameterControl.h"
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
@@ -326,11 +327,24 @@ TEST_F(OstrevoEditor, ABSwitchesBetweenTheLastTwoSlots)
 TEST_F(OstrevoEditor, ProgramChangesSwitchSlotsOnlyWhileTheEditorExists)
 {
   plugin->ProcessProgramChange(0, 0.0, 0, 10);
+  Pump();
+  REventProcessor::Global().DispatchEvents();
   EXPECT_EQ(plugin->currentSlot, 0);
   Open();
+  // The block routine delivers the change on the audio thread; the GUI thread switches.
   plugin->ProcessProgramChange(0, 0.0, 0, 10);
+  EXPECT_EQ(plugin->currentSlot, 0);
+  Dispatch(effEditIdle);
   EXPECT_EQ(plugin->currentSlot, 2);
+  EXPECT_EQ(static_cast<RSelector*>(Find("presets"))->GetSelected(), 2);
   plugin->ProcessProgramChange(0, 0.0, 0, -1);
+  Dispatch(effEditIdle);
+  EXPECT_EQ(plugin->currentSlot, 7);
+  // A change still queued when the editor goes switches nothing.
+  plugin->ProcessProgramChange(0, 0.0, 0, 3);
+  Dispatch(effEditClose);
+  plugin->DestroyEditor();
+  REventProcessor::Global().DispatchEvents();
   EXPECT_EQ(plugin->currentSlot, 7);
 }
 
