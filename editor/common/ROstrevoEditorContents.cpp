@@ -59,13 +59,13 @@ RCaptionButton* AddCaptionButton(RControl& editor, const char* identifier, const
   return button;
 }
 
-// The product's own controls until the product plugs its panel in: its name and purpose.
+// The product's own controls until the product plugs its panel in: its name.
 void PlaceholderContents(ROstrevoAudioEffectPlugin& plugin, RControl& userControls)
 {
-  auto* text = new RStatic(&userControls, RString("ProductInfo"),
-                           Text(plugin.name.IsEmpty() ? RString("RKelvane") : plugin.name), true);
-  text->layoutBorderX = 8;
-  text->layoutBorderY = 8;
+  RSharedContentData name = Text(plugin.name.IsEmpty() ? RString("RKelvane") : plugin.name, true);
+  auto* text = new RStatic(&userControls, RString("ProductInfo"), name, true);
+  text->layoutBorderX = 10;
+  text->layoutBorderY = 10;
   (new RLayoutTop(&userControls))->AddControl(text);
 }
 
@@ -100,10 +100,12 @@ void CreateEditorFrame(ROstrevoAudioEffectPlugin& plugin, RControl& editor)
   });
 }
 
-// The bar's controls keep their own widths, side by side from the left.
+// The bar's controls keep their own widths, side by side from the left, a little apart.
 void AddToBar(RLayout& row, RControl* control)
 {
   control->layoutRatioX = 0;
+  control->layoutBorderX = 2;
+  control->layoutBorderY = 2;
   row.AddControl(control);
 }
 
