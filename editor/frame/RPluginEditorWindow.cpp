@@ -11,6 +11,7 @@
 #include "io/RWindowsModule.h"
 #include "windowing/events/RSystemEvent.h"
 #include "windowing/win32/RHostWindow.h"
+#include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
 
 RPluginEditorWindow::RPluginEditorWindow(RControl* parentControl, const RString& controlName, RAudioPlugin* owner)
@@ -221,4 +222,24 @@ void RInstallPluginEditorSystem()
   RPluginEditorSystem::windowsExist = &WindowsExist;
   RPluginEditorSystem::createWindows = &CreateWindows;
   RPluginEditorSystem::createEditor = &CreateEditorWindow;
+  RAudioPlugin::workAreaWidth = [] {
+    RWindows* windows = RWindows::Get();
+    RWindowSystem* system = windows != nullptr ? windows->GetWindowSystem() : nullptr;
+    if (system == nullptr)
+      return 0;
+    const RRectangle area = system->GetWorkArea(nullptr);
+    return area.x2 - area.x1 + 1;
+  };
+  RAudioPlugin::editorSize = [](RAudioPlugin::REditor* editor, int32_t& width, int32_t& height) {
+    if (editor == nullptr)
+      return false;
+    const RAudioPluginEditorSize size = editor->GetEditorSize();
+    width = size.width;
+    height = size.height;
+    return true;
+  };
+  RAudioPlugin::redrawEditor = [](RAudioPlugin::REditor* editor) {
+    if (auto* window = dynamic_cast<RPluginEditorWindow*>(editor))
+      window->Redraw();
+  };
 }

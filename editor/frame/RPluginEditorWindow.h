@@ -52,5 +52,6 @@ void RRegisterPluginWindowSystem();
 
 // Sets the window system's part of editor management (RPluginEditorSystem): the process-wide
 // window system is made with the built-in style through RWindows, and a new editor is an
-// RPluginEditorWindow. The shared library's entry calls it when it loads. [any thread]
+// RPluginEditorWindow; the model's work-area width, editor size and redraw come from the window
+// system. The shared library's entry calls it when it loads. [any thread]
 void RInstallPluginEditorSystem();

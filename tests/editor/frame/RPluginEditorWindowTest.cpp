@@ -10,6 +10,7 @@
 #include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
 #include "plugin/vst3/Vst3TestHost.h"
 #include "tools/kelvane-host/Vst3PlugFrame.h"
+#include "plugin/RFakeEditor.h"
 #include "plugin/model/RAudioPluginEditor.h"
 #include "windowing/RWindowTestSupport.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
@@ -63,6 +64,9 @@ protected:
     RPluginEditorSystem::windowsExist = nullptr;
     RPluginEditorSystem::createWindows = nullptr;
     RPluginEditorSystem::createEditor = nullptr;
+    RAudioPlugin::workAreaWidth = nullptr;
+    RAudioPlugin::editorSize = nullptr;
+    RAudioPlugin::redrawEditor = nullptr;
     RWindowSystemTest::TearDown();
   }
   VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
@@ -72,6 +76,7 @@ protected:
   RPluginEditorWindow* Editor() { return static_cast<RPluginEditorWindow*>(model->editor); }
   HWND Handle() { return RWindowSystemMSWindows::GetDescriptor(Editor())->hwnd; }
 
+  editortest::IsolatedModule configuration;  // the stored default size goes to a home of its own
   WindowModel* model = nullptr;
   AEffect* effect = nullptr;
 };
@@ -162,6 +167,24 @@ TEST_F(PluginEditorWindow, AHundredOpensAndClosesLeaveNoWindowTimerOrThread)
   effect = nullptr;
   EXPECT_EQ(RWin32TestDriver::WindowCount(), windowsBefore);
   EXPECT_EQ(RWin32TestDriver::TimerCount(), timersBefore);
+}
+
+TEST_F(PluginEditorWindow, TheSizeTheUserLeftIsTheNextEditorsDefault)
+{
+  ERect* rect = nullptr;
+  Dispatch(effEditGetRect, 0, 0, &rect);
+  Editor()->SetEditorSize(620, 410);
+  model->StoreEditorSizeAsDefault();
+  int32_t width = 0;
+  int32_t height = 0;
+  model->GetDefaultSize(width, height);
+  EXPECT_EQ(width, 620);
+  EXPECT_EQ(height, 410);
+  model->DestroyEditor();
+  ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+  EXPECT_EQ(rect->right, 620);
+  EXPECT_EQ(rect->bottom, 410);
+  model->ResetDefaultSize();
 }
 
 TEST_F(PluginEditorWindow, ASizeChangeOfTheEditorReachesTheHostOnlyWhileShown)
