@@ -16,6 +16,9 @@
 #include "foundation/REventProcessor.h"
 #include "editor/frame/RParameterControl.h"
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
+#include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
+#include "plugin/vst3/Vst3TestHost.h"
+#include "tools/kelvane-host/Vst3PlugFrame.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
 #include "styles/GeneratedStylesSupport.h"
 #include "windowing/RWindowTestSupport.h"
@@ -260,6 +263,63 @@ TEST_F(OstrevoEditor, AKnobMovedInTheEditorReachesTheHostAsOneGesture)
   knob->Refresh();
   Pump();
   EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(OstrevoEditor, AVst3HostHearsTheBypassButtonAndAKnobsGesture)
+{
+  using namespace Steinberg;
+  Dispatch(effClose);  // this test's plug-in is a VST 3 one
+  effect = nullptr;
+  ROstrevoAudioEffectPlugin::editorParts.productContents = [](ROstrevoAudioEffectPlugin& owner, RControl& area) {
+    auto* knob = new RParameterControl<RKnob>(&area, RString("knob"), owner, Delay);
+    (new RLayoutTop(&area))->AddControl(knob);
+  };
+  plugin = new ROstrevoAudioEffectPlugin;
+  plugin->Initialize(RString("RKelvane"), RString("Ostrevo"), &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry,
+                     450, 0);
+  auto* adapter = new RAudioPluginVST3Adapter(plugin);
+  vst3test::HostApplication host;
+  vst3test::Handler handler;
+  ASSERT_EQ(adapter->initialize(&host), kResultOk);
+  adapter->setComponentHandler(&handler);
+  Vst3PlugFrame frame;
+  IPlugView* view = adapter->createView("editor");
+  view->setFrame(&frame);
+  ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), kResultTrue);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(0x1c00003)), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  Pump();
+
+  ClickCaptionButton("Bypass");
+  using Calls = std::vector<std::pair<char, Vst::ParamID>>;
+  const Vst::ParamID bypass = RAudioPluginVST3Adapter::BypassId;
+  EXPECT_EQ(handler.calls, (Calls{{'b', bypass}, {'p', bypass}, {'e', bypass}}));
+  ASSERT_FALSE(handler.edits.empty());
+  EXPECT_DOUBLE_EQ(handler.edits.back().second, 1.0);
+
+  handler.calls.clear();
+  auto* knob = static_cast<RParameterControl<RKnob>*>(Find("knob"));
+  POINT p{knob->windowX + knob->GetDisplayHeight() / 2, knob->windowY + knob->GetDisplayHeight() / 2};
+  ClientToScreen(Handle(), &p);
+  Driver::PressButton(Driver::Left, p.x, p.y);
+  Pump();
+  Driver::MoveMouse(p.x, p.y - 20);
+  Pump();
+  Driver::ReleaseButton(Driver::Left, p.x, p.y - 20);
+  Pump();
+  ASSERT_GE(handler.calls.size(), 3u);
+  EXPECT_EQ(handler.calls.front(), (std::pair<char, Vst::ParamID>('b', 0)));
+  EXPECT_EQ(handler.calls.back(), (std::pair<char, Vst::ParamID>('e', 0)));
+  for (size_t i = 1; i + 1 < handler.calls.size(); ++i)
+    EXPECT_EQ(handler.calls[i], (std::pair<char, Vst::ParamID>('p', 0))) << i;
+
+  view->removed();
+  view->setFrame(nullptr);
+  EXPECT_EQ(view->release(), 0u);
+  adapter->setComponentHandler(nullptr);
+  adapter->terminate();
+  EXPECT_EQ(adapter->release(), 0u);  // deletes the plug-in with its editor
+  plugin = nullptr;
 }
 
 TEST_F(OstrevoEditor, BypassAndPanicAsTheUserClicksThem)
