@@ -17,6 +17,7 @@
 #include "editor/frame/RParameterControl.h"
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
 #include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
+#include "plugin/vst2/Vst2RecordingHost.h"
 #include "plugin/vst3/Vst3TestHost.h"
 #include "tools/kelvane-host/Vst3PlugFrame.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
@@ -34,32 +35,7 @@ using Driver = RWin32TestDriver;
 // The product's first parameter.
 constexpr int32_t Delay = 0;
 
-// What the host heard, in order.
-std::vector<std::string> heard;
-
-VstIntPtr Host(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float opt)
-{
-  switch (opcode)
-  {
-  case audioMasterVersion:
-    return 2400;
-  case audioMasterAutomate:
-    heard.push_back("automate " + std::to_string(index));
-    effect->setParameter(effect, index, opt);  // the host's echo
-    return 0;
-  case audioMasterBeginEdit:
-    heard.push_back("begin " + std::to_string(index));
-    return 1;
-  case audioMasterEndEdit:
-    heard.push_back("end " + std::to_string(index));
-    return 1;
-  case audioMasterSizeWindow:
-    heard.push_back("size " + std::to_string(index) + "x" + std::to_string(value));
-    return 1;
-  default:
-    return 0;
-  }
-}
+using vst2test::heard;
 
 // Which editor parts were asked for, and with what.
 struct PartCalls
@@ -88,7 +64,7 @@ protected:
     plugin->Initialize(RString("RKelvane"), RString("Ostrevo"), &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry,
                        450, 0);
     ASSERT_NE(plugin->product, nullptr);
-    effect = (new RAudioPluginVSTAdapter(&Host, plugin))->getAeffect();
+    effect = (new RAudioPluginVSTAdapter(&vst2test::RecordingHost, plugin))->getAeffect();
   }
   void TearDown() override
   {
@@ -255,7 +231,7 @@ TEST_F(OstrevoEditor, AKnobMovedInTheEditorReachesTheHostAsOneGesture)
   EXPECT_EQ(heard.front(), "begin 0");
   EXPECT_EQ(heard.back(), "end 0");
   for (size_t i = 1; i + 1 < heard.size(); ++i)
-    EXPECT_EQ(heard[i], "automate 0") << i;
+    EXPECT_EQ(heard[i].rfind("automate 0 ", 0), 0u) << heard[i];
   EXPECT_NE(plugin->GetParameter(Delay), before);
   // A change that comes from the plug-in is shown and not sent back.
   heard.clear();
