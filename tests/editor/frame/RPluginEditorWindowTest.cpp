@@ -1,6 +1,7 @@
 // The plug-in's editor window in the window server, opened, sized, idled and closed through
 // the VST 2 dispatcher as a host does it.
 
+#include <filesystem>
 #include <string>
 
 #include "editor/frame/RPluginEditorWindow.h"
@@ -148,8 +149,18 @@ TEST_F(PluginEditorWindow, IdleAndTheTimerRunTheUpdateAndTheQueuedEvents)
   EXPECT_EQ(model->updates, 2);
 }
 
+// The threads of this process.
+int32_t ThreadCount()
+{
+  int32_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    ++count;
+  return count;
+}
+
 TEST_F(PluginEditorWindow, AHundredOpensAndClosesLeaveNoWindowTimerOrThread)
 {
+  const int32_t threadsBefore = ThreadCount();
   const int32_t windowsBefore = RWin32TestDriver::WindowCount();
   const int32_t timersBefore = RWin32TestDriver::TimerCount();
   for (int32_t i = 0; i < 100; ++i)
@@ -163,10 +174,12 @@ TEST_F(PluginEditorWindow, AHundredOpensAndClosesLeaveNoWindowTimerOrThread)
   EXPECT_EQ(RWin32TestDriver::WindowCount(), windowsBefore + 1);  // the editor, kept for the next open
   EXPECT_EQ(RWin32TestDriver::TimerCount(), timersBefore);
   EXPECT_TRUE(model->updateThread.HasSystemThread());
+  EXPECT_EQ(ThreadCount(), threadsBefore + 1);  // the editor updates' thread, one for all opens
   Dispatch(effClose);  // the host deletes the plug-in
   effect = nullptr;
   EXPECT_EQ(RWin32TestDriver::WindowCount(), windowsBefore);
   EXPECT_EQ(RWin32TestDriver::TimerCount(), timersBefore);
+  EXPECT_EQ(ThreadCount(), threadsBefore);
 }
 
 TEST_F(PluginEditorWindow, TheSizeTheUserLeftIsTheNextEditorsDefault)
