@@ -9,6 +9,7 @@
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/progress/RProgressWindow.h"
 #include "dialogs/richtext/RSTML.h"
+#include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "editor/kelvane/RKelvaneParameterValue.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
@@ -258,9 +259,10 @@ int32_t RKelvaneAlignmentPanel::OnAnalyse(ROnClickParams*)
 
 void RKelvaneAlignmentPanel::OnTimer()
 {
-  if (plugin == nullptr || progress == nullptr)
+  // A host that closed the editor keeps it hidden: the command ends with it.
+  if (plugin == nullptr || progress == nullptr || !GetWindow()->IsWindowVisible())
   {
-    StopTimer();
+    EndAnalysis();
     return;
   }
   ++polls;
@@ -342,13 +344,27 @@ void SendSetting(RKelvaneAudioEffectPlugin& plugin, int32_t index)
       parameter->SendAllAutomation();
 }
 
+// The settings row is left out when a parameter panel shows the settings.
 RKelvaneEditorView* CreatePanel(RKelvaneAudioEffectPlugin& plugin, RControl* parent)
 {
-  return new RKelvaneAlignmentPanel(parent, plugin, true, &SendSetting);
+  auto* host = reinterpret_cast<RPluginHost*>(plugin.hostContext);
+  auto* adapter = host != nullptr ? dynamic_cast<RAudioEffectPluginToAudioPluginAdapter*>(host->tags.GetObject(0)) : nullptr;
+  return new RKelvaneAlignmentPanel(parent, plugin, adapter == nullptr || adapter->parameterPanel == nullptr,
+                                    &SendSetting);
+}
+
+// The editor frame's product area: the product builds its editor into it.
+void OpenProductEditor(ROstrevoAudioEffectPlugin& plugin, RControl& userControls)
+{
+  if (plugin.pluginHost == nullptr)
+    return;
+  RControl* context[2] = {&userControls, nullptr};
+  plugin.pluginHost->OpenEditor(reinterpret_cast<intptr_t>(context));
 }
 }  // namespace
 
 void RInstallKelvaneEditor()
 {
   RKelvaneAudioEffectPlugin::sEditorFactory = &CreatePanel;
+  ROstrevoAudioEffectPlugin::editorParts.productContents = &OpenProductEditor;
 }
