@@ -12,6 +12,7 @@
 #include "presets/RPresetFile.h"
 
 class RControl;
+class RPresetWindow;
 class RSharedContentData;
 struct RStoreContext;
 
@@ -76,6 +77,11 @@ public:
   // createWhenMissing; an unreadable one is left untouched. The answer is the step's.
   bool UpdatePresetFile(bool createWhenMissing, const std::function<bool(RXmlItem&, RPresetList&)>& step);
 
+  // The owner's operations as the preset window reaches them; none without an owner type.
+  virtual bool ApplyPresetElement(RXmlItem& element, RControl* control);
+  virtual bool StorePresetElement(RXmlItem& element, int32_t count, RControl* parent, bool keepName);
+  virtual bool CreatePresetContent(RXmlItem& element, RSharedContentData& content, RControl* control);
+
   RString name;
 
 protected:
@@ -83,6 +89,13 @@ protected:
 
   int32_t currentPresetIndex = 0;
 };
+
+// The preset menu's "Add": the owner's store operation on a preset of its own, then a locked
+// read-modify-write that appends it to the default folder. [user-interface thread]
+void RAddPresetToFile(RPresetManagerBase& manager);
+// Builds the preset window, deletes the one in the slot when owned, keeps and shows the new
+// one. [user-interface thread]
+RPresetWindow* RShowPresetWindow(RPresetManagerBase& manager, RObject*& slot, bool owned, RControl* anchor);
 
 // The common base of the editor-type owners.
 class RPresetBase
@@ -98,6 +111,8 @@ template <class T>
 class RPresetManagerT : public RPresetManagerBase
 {
 public:
+  using PresetWindow = RPresetWindow;
+
   RPresetManagerT() = default;
   RPresetManagerT(const RPresetManagerT&) = delete;
   RPresetManagerT& operator=(const RPresetManagerT&) = delete;
@@ -159,6 +174,30 @@ public:
       CompressPresets(tree);
       return true;
     });
+  }
+
+  // Stores the owner's settings as a new preset at the end of the default folder, asking no
+  // window; nothing is written when the owner declines. A file that exists but cannot be read
+  // is left as it is and reported by RException, before the owner is asked.
+  void AddPreset()
+  {
+    RAddPresetToFile(*this);
+  }
+
+  // Opens the preset window owned by the anchor's window; one opened before is replaced.
+  PresetWindow* ShowPresetWindow(RControl* anchor)
+  {
+    return RShowPresetWindow(*this, presetWindow, ownsWindow, anchor);
+  }
+
+  bool ApplyPresetElement(RXmlItem& element, RControl* control) override { return ApplyPreset(element, control); }
+  bool StorePresetElement(RXmlItem& element, int32_t count, RControl* parent, bool keepName) override
+  {
+    return CallStore(element, count, parent, keepName);
+  }
+  bool CreatePresetContent(RXmlItem& element, RSharedContentData& content, RControl* control) override
+  {
+    return CreatePresetIcon(element, content, control);
   }
 
   T* owner = nullptr;
