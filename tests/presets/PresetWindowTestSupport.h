@@ -14,6 +14,7 @@
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/text/REditTextDialog.h"
+#include "foundation/RException.h"
 #include "io/RFile.h"
 #include "presets/RPresetFile.h"
 #include "presets/RPresetManager.h"
