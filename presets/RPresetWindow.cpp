@@ -30,6 +30,15 @@ bool IsNamed(const RXmlItem& item, const char* name)
   return RString::CompareNoCase(item.name, RString(name)) == 0;
 }
 
+// A bottom row that comes before the control's other layouts, so that it spans the whole width.
+RLayoutBottom* FirstBottomRow(RControl* control)
+{
+  auto* row = new RLayoutBottom(control);
+  control->layouts.RemoveAt(control->layouts.GetCount() - 1);
+  control->layouts.Insert(0, row);
+  return row;
+}
+
 RSharedContentData Text(const char* text)
 {
   return RSharedContentData(Translate(RString(text)), TextStyle);
@@ -220,7 +229,7 @@ RPresetWindow::RPresetWindow(RPresetManagerBase& manager, RControl* anchor)
   folderTree->SetHelp(Translate(RString(
     "<name>Folders tree</name> lets you organize your presets into any number of folders. Use the buttons in the "
     "bottom to create, rename or delete subfolders.")));
-  auto* folderRow = new RLayoutBottom(folderTree);
+  auto* folderRow = FirstBottomRow(folderTree);
   AddButton<&RPresetWindow::OnAddFolder>(folderTree, folderRow, "add", "Add", StdIconAdd);
   renameFolderButton = AddButton<&RPresetWindow::OnRenameFolder>(folderTree, folderRow, "rename", "Rename", StdIconProcess);
   deleteFolderButton = AddButton<&RPresetWindow::OnDeleteFolder>(folderTree, folderRow, "delete", "Delete", StdIconDelete);
@@ -240,7 +249,7 @@ RPresetWindow::RPresetWindow(RPresetManagerBase& manager, RControl* anchor)
     "<name>Presets list</name> contains all presets available in selected folder. <control>Double-click</control> "
     "or a preset or use <control>Load</control> button to load a preset. Use buttons in the bottom of the list to "
     "perform additional changes.")));
-  auto* presetRow = new RLayoutBottom(presetList);
+  auto* presetRow = FirstBottomRow(presetList);
   loadButton = AddButton<&RPresetWindow::OnLoadPreset>(presetList, presetRow, "load", "Load", StdIconLoad);
   AddButton<&RPresetWindow::OnAddPreset>(presetList, presetRow, "add", "Add", StdIconAdd);
   replaceButton = AddButton<&RPresetWindow::OnReplacePreset>(presetList, presetRow, "replace", "Replace", StdIconProcess);
