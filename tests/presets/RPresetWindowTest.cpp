@@ -91,6 +91,28 @@ TEST_F(RPresetWindowTestCase, ClickingFoldersListsTheirOwnPresetsAndEnablesWhatA
     EXPECT_EQ(shown->replaceButton->enabled, c.presetButtons);
     EXPECT_EQ(shown->deletePresetButton->enabled, c.presetButtons);
   }
+  // Moving through the folders with the keys lists each folder's presets in turn.
+  ClickFolder(shown, root);
+  shown->folderTree->SetFocus();
+  struct Move
+  {
+    int32_t key;
+    const char* folder;
+    std::vector<std::string> rows;
+  };
+  const Move moves[] = {
+    {VK_DOWN, "Bass", {"B1", "B2"}},
+    {VK_DOWN, "Deep", {"D1"}},
+    {VK_DOWN, "Empty", {}},
+    {VK_HOME, "Default", {"P1", "P2"}},
+  };
+  for (const Move& m : moves)
+  {
+    RDialogScript::PressKey(shown, m.key);
+    Pump();
+    EXPECT_EQ(Utf8(shown->folderTree->GetSelected()->GetCaption().GetText()), m.folder);
+    EXPECT_EQ(Rows(shown), m.rows) << m.folder;
+  }
   // A disabled button does nothing: no question, no change.
   ClickFolder(shown, root);
   Press(shown, shown->deleteFolderButton);
