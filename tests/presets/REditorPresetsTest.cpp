@@ -9,7 +9,7 @@
 
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "presets/REditorPresetManagers.h"
-#include "tests/presets/PresetWindowTestSupport.h"
+#include "tests/presets/PresetButtonsTestSupport.h"
 #include "windowing/control/RPanel.h"
 
 namespace

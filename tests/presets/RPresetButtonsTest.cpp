@@ -14,7 +14,7 @@
 #include "controls/menu/RMenu.h"
 #include "foundation/RRandom.h"
 #include "presets/RPresetManager.h"
-#include "tests/presets/PresetWindowTestSupport.h"
+#include "tests/presets/PresetButtonsTestSupport.h"
 #include "windowing/control/RPanel.h"
 
 namespace
