@@ -34,6 +34,15 @@ protected:
     presetNameQuestion = nullptr;
     RPresetWindowTest::TearDown();
   }
+  // An editor window at its minimal size beside the test window, painted.
+  void ShowEditor(RControl& editor)
+  {
+    GrowToMinimalSize(&editor);
+    editor.ShowModeless(window.get());
+    Pump();
+    editor.Redraw();
+    Pump();
+  }
 };
 
 TEST_F(REditorPresetsTest, AColourEditorGetsItsFamilyAndRowAndStepsThroughItsColours)
@@ -45,12 +54,8 @@ TEST_F(REditorPresetsTest, AColourEditorGetsItsFamilyAndRowAndStepsThroughItsCol
   RWindow::InitAsWindow(*editor, window.get(), RString("Colour"), false, RPoint2D{0, 0}, RPoint2D{1, 1});
   editor->SetControlType(ControlTypeWindow);
   editor->SetCaptionType(CaptionNormal);
-  GrowToMinimalSize(editor);
   Show();
-  editor->ShowModeless(window.get());
-  Pump();
-  editor->Redraw();
-  Pump();
+  ShowEditor(*editor);
 
   RColorPresetManager* manager = GetEditorPresets(*editor);
   ASSERT_NE(manager, nullptr);
@@ -97,11 +102,7 @@ TEST_F(REditorPresetsTest, AStepSequencerEditorGetsItsNamedFamilyAndRow)
   int32_t count = 8;
   float values[RStepSequencerEditor::ArrayCapacity] = {};
   RStepSequencerEditor editor(RString("StepEditor"), RString("Step sequencer"), &count, values, nullptr);
-  GrowToMinimalSize(&editor);
-  editor.ShowModeless(window.get());
-  Pump();
-  editor.Redraw();
-  Pump();
+  ShowEditor(editor);
 
   RStepSequencePresetManager* manager = GetEditorPresets(editor);
   ASSERT_NE(manager, nullptr);
@@ -160,16 +161,6 @@ std::string GeneratorPreset(const char* name, double shape)
   return ElementText(item);
 }
 
-struct NotifyCount : REventTarget
-{
-  int32_t OnNotify(ROnNotifyParams*)
-  {
-    ++count;
-    return 0;
-  }
-  int32_t count = 0;
-};
-
 TEST_F(REditorPresetsTest, AGeneratorEditorGetsItsFamilyKeepsTheGeneratorsIndexAndServesItsMenu)
 {
   WritePresetFile("RSignalGenerator", GeneratorPreset("One", 1.0) + GeneratorPreset("Four", 4.0));
@@ -179,8 +170,8 @@ TEST_F(REditorPresetsTest, AGeneratorEditorGetsItsFamilyKeepsTheGeneratorsIndexA
   generator.presets.currentPresetIndex = 1;
   auto* editor = new RSignalGeneratorEditor(window.get(), RString("generator"), &link, 0, 0);
   ASSERT_EQ(editor->GetGenerator(), &generator);
-  NotifyCount notified;
-  editor->OnNotify.AddHandler(&notified, &NotifyCount::OnNotify);
+  RNotifyCounter notified;
+  editor->OnNotify.AddHandler(&notified, &RNotifyCounter::OnNotify);
   RSignalGeneratorPresetManager* manager = GetEditorPresets(*editor);
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(Utf8(manager->name), "RSignalGenerator");
@@ -229,11 +220,7 @@ TEST_F(REditorPresetsTest, EnvelopeEditorsGetTheFamilyAndTheRowWithoutRandom)
     WritePresetFile("renvelope", ElementText(preset));
   }
   REnvelopeEditor editor(RString("EnvelopeEditor"), RString("Envelope"), &edited);
-  GrowToMinimalSize(&editor);
-  editor.ShowModeless(window.get());
-  Pump();
-  editor.Redraw();
-  Pump();
+  ShowEditor(editor);
   REnvelopePresetManager* manager = GetEditorPresets(editor);
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(Utf8(manager->name), "renvelope");
