@@ -357,9 +357,9 @@ public:
   }
   int32_t OnPreviousClick(ROnItemParams<RCaptionButton*>* params) { return StepFromButton(params, -1); }
   int32_t OnNextClick(ROnItemParams<RCaptionButton*>* params) { return StepFromButton(params, 1); }
-  int32_t OnRandomClick(ROnItemParams<RCaptionButton*>*)
+  int32_t OnRandomClick(ROnItemParams<RCaptionButton*>* params)
   {
-    LoadRandomPreset();
+    RunReported(RAnchoredCaptionButton::AnchorOf(params->item), [this] { LoadRandomPreset(); });
     return 0;
   }
 
