@@ -7,6 +7,7 @@
 #include "controls/button/RButtonWithInfo.h"
 #include "controls/menu/RMenu.h"
 #include "controls/panel/RSelector.h"
+#include "dialogs/message/RMessageDialogWindow.h"
 #include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RFormatter.h"
@@ -248,7 +249,7 @@ void REnvelopeGraphMenu::BuildTypeIcons(std::unique_ptr<RBitmap> (&icons)[Envelo
 void REnvelopeGraphMenu::ExecuteMenu()
 {
   GuardedStep("REnvelopeGraphMenu::ExecuteMenu", [&] {
-    UpdateMinimalSizes();
+    GrowToMinimalSize(this);
     SetScreenPosition(GetScreenMousePosition());
     const int32_t result = ShowModal(editor);
     if (result == ResultInsert)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/richtext/RSTML.h"
 #include "graphs/RGraphEditor.h"
 #include "graphs/axis/RAxisRenderer.h"
 #include "graphs/envelope/REnvelopeGraph.h"
@@ -29,6 +30,7 @@ protected:
   void SetUp() override
   {
     RDialogTest::SetUp();
+    RSTML::RegisterAsContentDocument();
     window->SetSize(420, 340);
   }
   void TearDown() override
