@@ -196,6 +196,15 @@ TEST_F(REnvelopeMenuTest, CommandsChangeTheListedPoints)
      }},
     {"Drawing mode", 0.6, 0.9, [](RControl* d) { RDialogScript::ClickNamed(d, "DrawingMode"); },
      [](const REnvelope& e) { EXPECT_EQ(e.DrawingMode, 1); }},
+    {"Snap to grid on both axes", 0.6, 0.9,
+     [](RControl* d) {
+       RDialogScript::ClickNamed(d, "SnaptogridX");
+       RDialogScript::ClickNamed(d, "SnaptogridY");
+     },
+     [](const REnvelope& e) {
+       EXPECT_EQ(e.SnapToGridX, 1);
+       EXPECT_EQ(e.SnapToGridY, 1);
+     }},
   };
   for (const Case& c : cases)
   {

@@ -104,6 +104,10 @@ TEST_F(REnvelopeGraphWindowTest, DragsMoveWhatLiesUnderThePointer)
     editor->Redraw();
     Pump();
     EXPECT_FALSE(editor->hintText.IsEmpty());
+    if (c.mode == REnvelopeGraph::DragCurvature)
+    {
+      EXPECT_EQ(Utf8(editor->hintText), "-10%");
+    }
     Driver::ReleaseButton(Driver::Left, to.x, to.y);
     Pump();
     Driver::SetKeyState(std::abs(c.keyHeld), false);
@@ -301,6 +305,31 @@ TEST_F(REnvelopeGraphWindowTest, DrawingReplacesFreePointsAndLeavesYFixedOnes)
   EXPECT_GT(inStroke, 0);
   EXPECT_NEAR(envelope.GetValue(0.65), 0.7, 0.02);
   EXPECT_DOUBLE_EQ(envelope.GetPoint(0).y, 0.2);
+}
+
+TEST_F(REnvelopeGraphWindowTest, TheMiddleButtonDrawsWithoutCtrl)
+{
+  REnvelope start;
+  start.AddEndPoints(0.2, 0.2);
+  Open(start);
+  const RPoint2D a = AtValue(0.4, 0.8), b = AtValue(0.6, 0.8);
+  Driver::AdvanceClock(2000);
+  Driver::PressButton(Driver::Middle, a.x, a.y);
+  Pump();
+  for (int32_t x = a.x + 4; x <= b.x; x += 4)
+  {
+    Driver::MoveMouse(x, a.y);
+    Pump();
+  }
+  Driver::ReleaseButton(Driver::Middle, b.x, b.y);
+  Pump();
+  EXPECT_GT(envelope.GetPointCount(), 2);
+  EXPECT_NEAR(envelope.GetValue(0.5), 0.8, 0.01);
+  // Moving with no button held draws nothing more.
+  const int32_t count = envelope.GetPointCount();
+  Driver::MoveMouse(AtValue(0.8, 0.5).x, AtValue(0.8, 0.5).y);
+  Pump();
+  EXPECT_EQ(envelope.GetPointCount(), count);
 }
 
 TEST_F(REnvelopeGraphWindowTest, CtrlRightDragErasesFreePointsOnly)
