@@ -86,6 +86,20 @@ protected:
     Driver::ReleaseButton(Driver::Left, to.x, to.y);
     Pump();
   }
+  // A horizontal stroke with a button held, moving step pixels at a time.
+  void Stroke(Driver::Button button, RPoint2D from, RPoint2D to, int32_t step)
+  {
+    Driver::AdvanceClock(2000);
+    Driver::PressButton(button, from.x, from.y);
+    Pump();
+    for (int32_t x = from.x + step; x <= to.x; x += step)
+    {
+      Driver::MoveMouse(x, from.y);
+      Pump();
+    }
+    Driver::ReleaseButton(button, to.x, to.y);
+    Pump();
+  }
   void DoubleClick(RPoint2D p)
   {
     Driver::AdvanceClock(2000);

@@ -88,6 +88,14 @@ TEST_F(REnvelopeMenuTest, TheMenuOffersWhatSuitsThePlaceOfTheClick)
     bool insertEnabled = false;
     RightClick(AtValue(c.x, c.y), {[&](RControl* d) {
                  ASSERT_NE(d, nullptr);
+                 if (c.maximum == 100 && c.x == 0.3)
+                 {
+                   d->Redraw();
+                   d->ProcessPendingMessages();
+                   SaveWindowPicture(HandleOf(d), "graphs-envelope-menu.png");
+                 }
+                 // The menu fits on the screen.
+                 EXPECT_LT(d->width, 1920);
                  caption = Utf8(d->caption);
                  insert = FindNamed(d, "Insert");
                  insertEnabled = insert && insert->enabled;
