@@ -210,6 +210,35 @@ TEST_F(RStepSequencerEditors, ShapeButtonsGiveClickedStepsTheirShape)
   SaveWindowPicture(HandleOf(editor.get()), "graphs-stepsequencer-shapes.png");
 }
 
+// Every visible control of the tree lies inside the top-level control's client rectangle.
+void ExpectInside(RControl* top, RControl* control)
+{
+  for (int32_t i = 0; i < control->GetChildCount(); ++i)
+  {
+    RControl* child = control->GetChild(i);
+    if (!child->visible)
+      continue;
+    EXPECT_LE(child->windowY + child->height, top->height) << Utf8(child->GetName());
+    EXPECT_LE(child->windowX + child->width, top->width) << Utf8(child->GetName());
+    ExpectInside(top, child);
+  }
+}
+
+TEST_F(RStepSequencerEditors, TheMinimalSizeHoldsEveryControl)
+{
+  RSignalGenerator generator;
+  Open(&generator, &generator.StepItemCount, generator.stepValues);
+  // The window at its minimal size still holds the whole shape grid and the buttons.
+  editor->SetSize(editor->minWidth, editor->minHeight);
+  editor->Redraw();
+  Pump();
+  ASSERT_NE(editor->GetShapeButton(36), nullptr);
+  ExpectInside(editor.get(), editor.get());
+  const RControl* types = editor->GetShapeButton(36)->GetParent();
+  EXPECT_GE(types->height, types->minHeight);
+  EXPECT_LE(types->windowY + types->height, editor->GetDialogButtons().first->windowY);
+}
+
 TEST_F(RStepSequencerEditors, PresetsRoundTripAndHostileOnesAreHeld)
 {
   RSignalGenerator generator;
