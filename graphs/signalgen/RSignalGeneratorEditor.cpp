@@ -228,12 +228,14 @@ void RSignalGeneratorEditor::BuildHarmonicsPanel()
                              "create unlimited number of various timbres and even analyze a sample and extract "
                              "harmonics from it."));
   generatorButton->OnButtonClick.AddHandler(this, &RSignalGeneratorEditor::OnGeneratorClick);
+  generatorButton->layoutRatioY = 0;
   buttons->AddControl(generatorButton);
   auto* random = new RButton(harmonicsPanel, RString("Random"), RSharedContentData(T("Randomize"), LabelTextStyle));
   random->SetHelp(T("<name>Randomize button</name> selects random parameters for the harmonics generator, so you "
                     "can use it to instantly get a random sound character. Hold <control>Ctrl</ctrl> to slightly "
                     "modify existing generator settings instead of completely changing them."));
   random->OnButtonClick.AddHandler(this, &RSignalGeneratorEditor::OnRandomClick);
+  random->layoutRatioY = 0;
   buttons->AddControl(random);
 
   auto* stack = new RLayoutVertical(harmonicsPanel);
@@ -248,6 +250,7 @@ void RSignalGeneratorEditor::BuildHarmonicsPanel()
     graphEditor->SetHelp(T(help[i]));
     RBarGraphFloat& graph = i == 0 ? magnitudes : phases;
     graphEditor->AddGraph(&graph, true);
+    graphEditor->renderers[RGraphEditor::AxisYLeft] = &levelLabels;
     stack->AddControl(graphEditor);
     (i == 0 ? magnitudesEditor : phasesEditor) = graphEditor;
   }

@@ -189,6 +189,7 @@ private:
   RGraphEditor* magnitudesEditor = nullptr;
   RGraphEditor* phasesEditor = nullptr;
   RAxisRendererList harmonicLabels;
+  RAxisRendererPercents levelLabels{0, 100, 25};
   RSignalGeneratorViewer* viewer = nullptr;
   RTracker* countTracker = nullptr;
   RMenu* shapeMenu = nullptr;

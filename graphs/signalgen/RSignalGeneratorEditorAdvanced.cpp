@@ -50,6 +50,8 @@ RSignalGeneratorEditorAdvanced::RSignalGeneratorEditorAdvanced(RSignalGenerator*
   customSamplePanel->SetCaption(T("Custom sample"), CaptionNormal);
   customSamplePanel->SetHelp(T("<name>Custom sample panel</name> contains paramters of the custom sample you can load "
                                "and mix with the other sources."));
+  // Each panel keeps its minimal height, whatever size it was given before.
+  customSamplePanel->sizeIsMinimum = true;
   (new RLayoutTop(container))->AddControl(customSamplePanel);
   auto* depth = new RTracker(customSamplePanel, RString("Depth"),
                              new RValuePercents(RBinding<double>::Bind(&generator->customSampleDepth), 0.0, 1.0), true);
@@ -63,6 +65,7 @@ RSignalGeneratorEditorAdvanced::RSignalGeneratorEditorAdvanced(RSignalGenerator*
   auto* shape = new RPanel(container, RString("Shape"), true);
   shape->SetCaption(T("Shape"), CaptionNormal);
   shape->SetHelp(T("<name>Shape panel</name> contains paramters modifying shape of the signal."));
+  shape->sizeIsMinimum = true;
   (new RLayoutTop(container))->AddControl(shape);
   struct ShapeRow
   {
@@ -88,6 +91,7 @@ RSignalGeneratorEditorAdvanced::RSignalGeneratorEditorAdvanced(RSignalGenerator*
   auto* harmonics = new RPanel(container, RString("Harmonics"), true);
   harmonics->SetCaption(T("Harmonics"), CaptionNormal);
   harmonics->SetHelp(T("<name>Harmonics panel</name> lets you add separate harmonics of the original signal."));
+  harmonics->sizeIsMinimum = true;
   (new RLayoutTop(container))->AddControl(harmonics);
   auto* grid = new RLayoutGrid(harmonics, 3, 0);
   for (int32_t k = 0; k < 7; ++k)
