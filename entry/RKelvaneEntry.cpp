@@ -1,6 +1,7 @@
 // Library load and unload, and the host entry points.
 
 #include "dsp/vector/RCpuFeatures.h"
+#include "editor/frame/RPluginEditorWindow.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/REventSystemLock.h"
 #include "foundation/RLock.h"
@@ -40,6 +41,7 @@ __attribute__((constructor)) void LibraryAttach()
     RSetLibraryInstanceHandle(reinterpret_cast<const void*>(&LibraryAttach));
     RSetModuleFactory(&CreateModule);
     RSetFontLibraryHooks(&StartFontLibrary, &RFont::ReleaseLibrary);
+    RInstallPluginEditorSystem();
   }
   catch (...)
   {

@@ -24,7 +24,9 @@ protected:
     RMenu* menu = editor->GetShapeMenu();
     EXPECT_NE(menu, nullptr);
     if (menu)
+    {
       EXPECT_TRUE(menu->IsWindowVisible());
+    }
     return menu;
   }
   void Choose(RMenu* menu, int32_t index)
