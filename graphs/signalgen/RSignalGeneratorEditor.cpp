@@ -16,6 +16,7 @@
 #include "foundation/RUnitTexts.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "graphs/RGraphEditor.h"
+#include "graphs/envelope/REnvelopeEditor.h"
 #include "graphs/editors/RStepSequencerEditor.h"
 #include "graphs/signalgen/RSignalGeneratorEditorAdvanced.h"
 #include "graphs/signalgen/RSignalGeneratorEditorHarmonicsGenerator.h"
@@ -423,10 +424,11 @@ void RSignalGeneratorEditor::OnPresetApplied()
   PostNotify();
 }
 
-void RSignalGeneratorEditor::OnCustomShapeEdited()
+int32_t RSignalGeneratorEditor::OnCustomShapeNotify(ROnNotifyParams* params)
 {
   ApplyValues();
-  OnCustomShapeChanged.Send(ROnNotifyParams{nullptr, this});
+  OnCustomShapeChanged.Forward(params);
+  return 0;
 }
 
 void RSignalGeneratorEditor::OnHarmonicsGeneratorEdited(ROnNotifyParams* params)
@@ -486,9 +488,9 @@ int32_t RSignalGeneratorEditor::OnEditClick(ROnClickParams* params)
 
 void RSignalGeneratorEditor::EditCustomShape()
 {
-  if (!hooks.editEnvelope)
-    return;
-  if (hooks.editEnvelope(*this, edited->envelope, RString("signalenvelopeeditor"), T("Edit signal shape")) == 1)
+  REnvelopeEditor shapeEditor(RString("signalenvelopeeditor"), T("Edit signal shape"), &edited->envelope);
+  shapeEditor.OnNotify.AddHandler(this, &RSignalGeneratorEditor::OnCustomShapeNotify);
+  if (shapeEditor.ShowModal(this) == 1)
   {
     RSynchronizationObjectGuard guard(TreeLock(), 1);
     edited->SignalGeneratorCompute();
