@@ -1,5 +1,7 @@
 #include "presets/REditorPresetManagers.h"
 
+#include "presets/RSignalGeneratorPresets.h"
+
 template class RPresetManagerT<RColorEditor>;
 template class RPresetManagerT<RStepSequencerEditor>;
 
@@ -51,4 +53,5 @@ void InstallEditorPresets()
 {
   RColorEditor::constructed = [](RColorEditor& editor) { AttachEditorPresets(editor); };
   RStepSequencerEditor::constructed = [](RStepSequencerEditor& editor) { AttachEditorPresets(editor); };
+  InstallSignalGeneratorPresets();
 }

@@ -48,5 +48,6 @@ RStepSequencePresetManager* GetEditorPresets(RStepSequencerEditor& editor);
 RColorPresetManager* AttachEditorPresets(RColorEditor& editor);
 RStepSequencePresetManager* AttachEditorPresets(RStepSequencerEditor& editor);
 
-// Makes every colour editor and step sequencer editor built from now on get its presets.
+// Makes every colour editor, step sequencer editor and signal generator editor built from now
+// on get its presets.
 void InstallEditorPresets();

@@ -418,10 +418,12 @@ void RSignalGeneratorEditor::RandomizeHarmonics(double amount)
   PostNotify();
 }
 
-void RSignalGeneratorEditor::OnPresetApplied()
+int32_t RSignalGeneratorEditor::OnPresetApplied(ROnNotifyParams*)
 {
+  // The layout pass of the redraw refreshes the rows and the mode from the generator.
   Redraw();
   PostNotify();
+  return 0;
 }
 
 int32_t RSignalGeneratorEditor::OnCustomShapeNotify(ROnNotifyParams* params)

@@ -87,8 +87,8 @@ public:
   void ShowHarmonicsGenerator();
   void ShowStepSequencer();
   void EditCustomShape();
-  // Run by the preset family after it applied a preset.
-  void OnPresetApplied();
+  // Handler of the preset family's event: a preset was applied to the generator.
+  int32_t OnPresetApplied(ROnNotifyParams* params);
   // Run by the harmonics generator window on each change of a row.
   void OnHarmonicsGeneratorEdited(ROnNotifyParams* params);
 
