@@ -3,7 +3,9 @@
 // randomising and the stored state.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <typeinfo>
 
 #include "controls/value/RControlValue.h"
@@ -386,6 +388,35 @@ TEST_F(RSignalGeneratorEditors, TheStepSequencerEditsTheGeneratorsSteps)
   ASSERT_FALSE(heard.items.empty());
   EXPECT_EQ(heard.items.back(), 2);
   EXPECT_GT(TableDistance(before, target.table), 0.05);
+}
+
+TEST_F(RSignalGeneratorEditors, RandomisingSharesTheRandomStateWithAnotherThread)
+{
+  target.mode = 1;
+  Open();
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> outOfRange{0};
+  // Another user of the shared state, as a worker thread would be.
+  std::thread other([&] {
+    while (!stop.load())
+    {
+      const int32_t v = RRandom::Next();
+      RRandom::NextSeed64();
+      if (v < 0 || v > 32767)
+        outOfRange.fetch_add(1);
+    }
+  });
+  for (int32_t i = 0; i < 40; ++i)
+  {
+    editor->RandomizeHarmonics(i % 2 ? 0.1 : 1.0);
+    EXPECT_GE(target.Harmonicity, -1.0);
+    EXPECT_LE(target.Harmonicity, 1.0);
+    EXPECT_GE(target.Fullness, 0.0);
+    EXPECT_LE(target.Fullness, 1.0);
+  }
+  stop.store(true);
+  other.join();
+  EXPECT_EQ(outOfRange.load(), 0);
 }
 
 }  // namespace
