@@ -210,20 +210,6 @@ TEST_F(RStepSequencerEditors, ShapeButtonsGiveClickedStepsTheirShape)
   SaveWindowPicture(HandleOf(editor.get()), "graphs-stepsequencer-shapes.png");
 }
 
-// Every visible control of the tree lies inside the top-level control's client rectangle.
-void ExpectInside(RControl* top, RControl* control)
-{
-  for (int32_t i = 0; i < control->GetChildCount(); ++i)
-  {
-    RControl* child = control->GetChild(i);
-    if (!child->visible)
-      continue;
-    EXPECT_LE(child->windowY + child->height, top->height) << Utf8(child->GetName());
-    EXPECT_LE(child->windowX + child->width, top->width) << Utf8(child->GetName());
-    ExpectInside(top, child);
-  }
-}
-
 TEST_F(RStepSequencerEditors, TheMinimalSizeHoldsEveryControl)
 {
   RSignalGenerator generator;
@@ -233,7 +219,7 @@ TEST_F(RStepSequencerEditors, TheMinimalSizeHoldsEveryControl)
   editor->Redraw();
   Pump();
   ASSERT_NE(editor->GetShapeButton(36), nullptr);
-  ExpectInside(editor.get(), editor.get());
+  ExpectControlsInside(editor.get(), editor.get());
   const RControl* types = editor->GetShapeButton(36)->GetParent();
   EXPECT_GE(types->height, types->minHeight);
   EXPECT_LE(types->windowY + types->height, editor->GetDialogButtons().first->windowY);

@@ -16,22 +16,6 @@
 
 namespace
 {
-struct RIndexRecorder : REventTarget
-{
-  int32_t OnItem(ROnItemParams<int>* params)
-  {
-    items.push_back(params->item);
-    return 0;
-  }
-  int32_t OnNotify(ROnNotifyParams*)
-  {
-    ++notifies;
-    return 0;
-  }
-  std::vector<int> items;
-  int32_t notifies = 0;
-};
-
 class RSignalGeneratorAdvancedWindows : public RSignalGeneratorTest
 {
 protected:

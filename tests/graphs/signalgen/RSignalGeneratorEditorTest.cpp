@@ -170,16 +170,8 @@ TEST_F(RSignalGeneratorEditors, ModeButtonsSwitchPanelsAndTheConverterFollows)
 TEST_F(RSignalGeneratorEditors, RowsWriteTheGeneratorAndItsOutput)
 {
   Open();
-  struct Event : REventTarget
-  {
-    int32_t OnValues(ROnNotifyParams*)
-    {
-      ++count;
-      return 0;
-    }
-    int32_t count = 0;
-  } heard;
-  editor->OnValuesChanged.AddHandler(&heard, &Event::OnValues);
+  RNotifyCounter heard;
+  editor->OnValuesChanged.AddHandler(&heard, &RNotifyCounter::OnNotify);
   float before[SignalTableSize];
   std::copy(target.table, target.table + SignalTableSize, before);
   // End on the shape row: the last shape, "Mess".
@@ -236,16 +228,8 @@ TEST_F(RSignalGeneratorEditors, ABarOfTheMagnitudesGraphSetsAHarmonic)
   std::fill(std::begin(target.Magnitudes), std::end(target.Magnitudes), 0.0f);
   target.Magnitudes[0] = 1.0f;
   Open();
-  struct Event : REventTarget
-  {
-    int32_t OnItem(ROnItemParams<int>* params)
-    {
-      items.push_back(params->item);
-      return 0;
-    }
-    std::vector<int> items;
-  } heard;
-  editor->OnMagnitudeEdited.AddHandler(&heard, &Event::OnItem);
+  RIndexRecorder heard;
+  editor->OnMagnitudeEdited.AddHandler(&heard, &RIndexRecorder::OnItem);
   RGraphEditor* magnitudes = editor->GetGraphEditor(0);
   const RRectangle area = magnitudes->graphArea;
   ASSERT_TRUE(magnitudes->HasGraphArea());
@@ -355,16 +339,8 @@ TEST_F(RSignalGeneratorEditors, TheStepSequencerEditsTheGeneratorsSteps)
   std::fill(std::begin(target.stepValues), std::end(target.stepValues), -1.0f);
   target.SignalGeneratorCompute();
   Open();
-  struct Event : REventTarget
-  {
-    int32_t OnItem(ROnItemParams<int>* params)
-    {
-      items.push_back(params->item);
-      return 0;
-    }
-    std::vector<int> items;
-  } heard;
-  editor->OnStepChanged.AddHandler(&heard, &Event::OnItem);
+  RIndexRecorder heard;
+  editor->OnStepChanged.AddHandler(&heard, &RIndexRecorder::OnItem);
   // The second "edit" button belongs to the step sequencer row.
   RControl* stepEdit = nullptr;
   RControl* trackers = editor->GetRow(0)->GetParent();

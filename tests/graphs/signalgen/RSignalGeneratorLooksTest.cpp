@@ -47,26 +47,13 @@ protected:
     Pump();
     return editor;
   }
-  // Every visible control lies inside the window.
-  static void ExpectInside(RControl* top, RControl* control)
-  {
-    for (int32_t i = 0; i < control->GetChildCount(); ++i)
-    {
-      RControl* child = control->GetChild(i);
-      if (!child->visible)
-        continue;
-      EXPECT_LE(child->windowX + child->width, top->width) << Utf8(child->GetName());
-      EXPECT_LE(child->windowY + child->height, top->height) << Utf8(child->GetName());
-      ExpectInside(top, child);
-    }
-  }
   void Look(RControl* shown, const char* file)
   {
     GrowToMinimalSize(shown);
     shown->SetSize(shown->minWidth, shown->minHeight);
     shown->Redraw();
     Pump();
-    ExpectInside(shown, shown);
+    ExpectControlsInside(shown, shown);
     SaveWindowPicture(HandleOf(shown), file);
   }
 
