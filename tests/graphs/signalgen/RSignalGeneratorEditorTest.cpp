@@ -219,6 +219,14 @@ TEST_F(RSignalGeneratorEditors, HarmonicLabelsFollowTheCount)
     EXPECT_EQ(labels.labels[c.labels - 1]->position, 1.0);
     EXPECT_EQ(labels.labels[c.labels - 1]->content->text, RString::FromInteger(c.count));
   }
+  // The count row: End gives all 256 harmonics, and the labels follow.
+  ClickOn(editor->GetModeButton(1));
+  Settle();
+  RControl* count = FindNamed(editor, "Count");
+  ClickOn(count);
+  Key(35);
+  EXPECT_EQ(target.Count, 256);
+  EXPECT_EQ(editor->GetHarmonicLabels().labels.GetCount(), 257);
 }
 
 TEST_F(RSignalGeneratorEditors, ABarOfTheMagnitudesGraphSetsAHarmonic)
