@@ -6,6 +6,7 @@
 
 #include "controls/button/RStatic.h"
 #include "controls/value/RTracker.h"
+#include "dialogs/files/RFileDialog.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "graphs/signalgen/RSignalGeneratorEditorAdvanced.h"
 #include "graphs/RGraphEditor.h"
@@ -209,6 +210,31 @@ TEST_F(RSignalGeneratorAdvancedWindows, AnAudioFileBecomesTheCustomSample)
   SetRow(FindNamed(advanced, "Depth"), 35);
   EXPECT_EQ(target.customSampleDepth, 1.0);
   EXPECT_GT(TableDistance(before, target.table), 0.2);
+}
+
+TEST_F(RSignalGeneratorAdvancedWindows, TheFileDialogChoosesTheCustomSample)
+{
+  ASSERT_NE(OpenAdvanced(), nullptr);
+  SawFile("chosen.wav", 4096);
+  std::string name, caption, filter;
+  script.Start(window.get(), {[&](RControl* d) {
+                 auto* dialog = dynamic_cast<RFileDialog*>(d);
+                 ASSERT_NE(dialog, nullptr);
+                 name = Utf8(d->GetName());
+                 caption = Utf8(d->caption);
+                 filter = Utf8(dialog->GetFilterText(0));
+                 dialog->OpenDirectory(RString::FromText(files.GetPath().c_str()), false);
+                 dialog->SetFileName(RString("chosen.wav"), false);
+                 RDialogScript::ClickNamed(d, "ok");
+               }});
+  advanced->LoadCustomSample();
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(name, "AudioFileAnalysis");
+  EXPECT_EQ(caption, "Load custom sample");
+  EXPECT_NE(filter.find("flac"), std::string::npos) << filter;
+  EXPECT_LT(filter.find("flac"), filter.find("wav")) << filter;
+  EXPECT_EQ(target.customSampleEnabled, 1);
+  EXPECT_TRUE(advanced->IsCustomSampleMarked());
 }
 
 TEST_F(RSignalGeneratorAdvancedWindows, BadFilesShowTheirMessageAndChangeNothing)
