@@ -38,6 +38,7 @@ struct RSignalGeneratorEditorHooks
 };
 
 // The main-shape value: whole steps of 0.01 shown as the names of the neighbouring shapes.
+// Not thread-safe (see RValue).
 class RSignalShapePositionValue : public RValueStepDouble
 {
 public:
