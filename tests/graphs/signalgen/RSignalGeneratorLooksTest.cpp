@@ -5,6 +5,7 @@
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/richtext/RSTML.h"
+#include "controls/menu/RMenu.h"
 #include "dsp/generator/RSignalGenerator.h"
 #include "graphs/signalgen/RSignalGeneratorEditor.h"
 #include "graphs/signalgen/RSignalGeneratorEditorAdvanced.h"
@@ -67,6 +68,12 @@ TEST_F(RSignalGeneratorLooks, SilverPicturesOfTheEditorInBothModes)
 {
   Open(0);
   SaveWindowPicture(window->Handle(), "graphs-signalgen-editor-shape.png");
+  editor->ShowShapeMenu();
+  Pump();
+  ASSERT_NE(editor->GetShapeMenu(), nullptr);
+  editor->GetShapeMenu()->Redraw();
+  Pump();
+  SaveWindowPicture(HandleOf(editor->GetShapeMenu()), "graphs-signalgen-shapemenu-silver.png");
   window.reset();
   target.Count = 24;
   target.RandomizeHarmonics(1.0);
