@@ -47,7 +47,7 @@ protected:
   std::vector<std::pair<bool, std::string>> saved;
 };
 
-class RPresetWindowTest : public TemporaryHome
+class RPresetCaptionTest : public TemporaryHome
 {
 protected:
   using Driver = RWin32TestDriver;

@@ -16,12 +16,12 @@
 
 namespace
 {
-class REditorPresetsTest : public RPresetWindowTest
+class REditorPresetsTest : public RPresetCaptionTest
 {
 protected:
   void SetUp() override
   {
-    RPresetWindowTest::SetUp();
+    RPresetCaptionTest::SetUp();
     InstallEditorPresets();
   }
   void TearDown() override
@@ -32,7 +32,7 @@ protected:
     REnvelopeEditorControl::constructed = nullptr;
     RSignalGeneratorEditor::hooks = RSignalGeneratorEditorHooks();
     presetNameQuestion = nullptr;
-    RPresetWindowTest::TearDown();
+    RPresetCaptionTest::TearDown();
   }
   // An editor window at its minimal size beside the test window, painted.
   void ShowEditor(RControl& editor)

@@ -37,12 +37,12 @@ struct Owner
   std::vector<std::string> taken;
 };
 
-class RPresetButtonsTest : public RPresetWindowTest
+class RPresetButtonsTest : public RPresetCaptionTest
 {
 protected:
   void SetUp() override
   {
-    RPresetWindowTest::SetUp();
+    RPresetCaptionTest::SetUp();
     full = MakePanel("full", 40);
     compact = MakePanel("compact", 130);
     for (Manager* m : {&fullManager, &compactManager})
