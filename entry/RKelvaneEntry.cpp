@@ -1,6 +1,7 @@
 // Library load and unload, and the host entry points.
 
 #include "dsp/vector/RCpuFeatures.h"
+#include "editor/common/ROstrevoHelpMenu.h"
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
 #include "foundation/RExceptionReporter.h"
@@ -44,6 +45,7 @@ __attribute__((constructor)) void LibraryAttach()
     RSetFontLibraryHooks(&StartFontLibrary, &RFont::ReleaseLibrary);
     RInstallPluginEditorSystem();
     RInstallKelvaneEditor();
+    RInstallOstrevoEditorCommands();
   }
   catch (...)
   {
