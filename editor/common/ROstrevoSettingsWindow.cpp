@@ -43,10 +43,21 @@ bool IsOn(RCheckBox* box)
   return box != nullptr && box->GetState() != CheckBoxOff;
 }
 
+// A little room around a control; buttons keep their own width.
+RControl* Spaced(RControl* control)
+{
+  control->layoutBorderX = 4;
+  control->layoutBorderY = 1;
+  if (dynamic_cast<RButton*>(control) != nullptr)
+    control->layoutRatioX = 0;
+  return control;
+}
+
 // A control in a row of its own at the top of its parent's remaining area.
 template <class C>
 C* OwnRow(C* control)
 {
+  Spaced(control);
   (new RLayoutTop(control->GetParent()))->AddControl(control);
   return control;
 }
@@ -106,8 +117,8 @@ ROstrevoAudioEffectPlugin::SettingsWindow::SettingsWindow(ROstrevoAudioEffectPlu
                                   RSharedContentData(T("Exchange now!"), TextStyle));
   exchangeNow->OnButtonClick.AddHandler(this, &SettingsWindow::OnExchangeNow);
   auto* firstRow = new RLayoutTop(general);
-  firstRow->AddControl(enableOnlinePresetExchange);
-  firstRow->AddControl(exchangeNow);
+  firstRow->AddControl(Spaced(enableOnlinePresetExchange));
+  firstRow->AddControl(Spaced(exchangeNow));
 
   showConfirmations = OwnRow(new RCheckBox(
       general, RString("showconfirmations"),
@@ -272,6 +283,7 @@ ROstrevoAudioEffectPlugin::SettingsWindow::SurroundSettingsWindow::SurroundSetti
     auto* box = new RCheckBox(panel, RString("check") + number, RSharedContentData(),
                               RBinding<int8_t>(BoxState(plugin.requestedSurroundChannels[c])));
     box->OnNotify.AddHandler(this, &SurroundSettingsWindow::OnSurroundChannelBox);
+    box->layoutBorderX = 4;
     grid->AddControl(box);
     channelBoxes[c] = box;
     label(RString("index") + number, number);
