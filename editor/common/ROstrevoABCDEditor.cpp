@@ -98,6 +98,7 @@ int32_t ROstrevoAudioEffectPlugin::ABCDEditor::Pad::ProcessEvent(RSystemEvent* e
   switch (event->type)
   {
   case RSystemEvent::LeftButtonDown:
+  case RSystemEvent::LeftDoubleClick:  // a quick second press grabs as well
   {
     if (px < 0 || py < 0 || px >= width || py >= height || spanX <= 0 || spanY <= 0)
       break;
