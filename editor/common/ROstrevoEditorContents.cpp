@@ -78,8 +78,8 @@ void CreateEditorFrame(ROstrevoAudioEffectPlugin& plugin, RControl& editor)
     editor.SetCaption(plugin.name, CaptionNormal);
     if (auto* make = ROstrevoAudioEffectPlugin::editorParts.presetButtons)
     {
-      if (RControl* presets = make(plugin, editor))
-        presets->help = Documentation("FPresets");
+      if (RCaptionButton* presets = make(plugin, editor))
+        presets->SetHelp(Documentation("FPresets"));
     }
     RCaptionButton* bypass = AddCaptionButton(editor, "Bypass", Text(Translate(RString("Bypass"))), true,
                                               RBinding<uint8_t>::Bind(reinterpret_cast<uint8_t*>(&plugin.bypass)));

@@ -43,7 +43,7 @@ struct PartCalls
   std::vector<std::string> calls;
   RControl* userControls = nullptr;
   RControl* container = nullptr;
-  RControl* presetsButton = nullptr;
+  RCaptionButton* presetsButton = nullptr;
 };
 PartCalls parts;
 
@@ -174,10 +174,14 @@ TEST_F(OstrevoEditor, TheFrameHoldsTheCaptionButtonsTheProductsPlaceAndTheBottom
 TEST_F(OstrevoEditor, TheOtherModulesPartsAreAskedForInTheirPlaces)
 {
   auto& hooks = ROstrevoAudioEffectPlugin::editorParts;
-  hooks.presetButtons = [](ROstrevoAudioEffectPlugin&, RControl& editor) -> RControl* {
+  hooks.presetButtons = [](ROstrevoAudioEffectPlugin&, RControl& editor) -> RCaptionButton* {
     parts.calls.push_back("preset buttons");
-    parts.presetsButton = new RButton(&editor, RString("presetbutton"), RSharedContentData(RString("Presets"), 24));
-    return parts.presetsButton;
+    auto* presets = new RCaptionButton(RString("presetbutton"), RSharedContentData(RString("Presets"), 24), false,
+                                       RBinding<uint8_t>());
+    presets->SetHelp(RString("replaced by the documentation text"));
+    editor.AddCaptionButton(presets);
+    parts.presetsButton = presets;
+    return presets;
   };
   hooks.parameterPanel = [](ROstrevoAudioEffectPlugin&, RControl& container) -> RControl* {
     parts.calls.push_back("parameter panel");
@@ -192,6 +196,10 @@ TEST_F(OstrevoEditor, TheOtherModulesPartsAreAskedForInTheirPlaces)
   hooks.morphClick = [](ROstrevoAudioEffectPlugin&, RControl&) { parts.calls.push_back("morph"); };
   Open();
   EXPECT_EQ(parts.calls, (std::vector<std::string>{"preset buttons", "parameter panel", "product"}));
+  // The preset row comes first in the caption, then the frame's own buttons.
+  EXPECT_EQ(CaptionIdentifiers(),
+            (std::vector<std::string>{"presetbutton", "Bypass", "Panic", "ChannelMode", "settings"}));
+  EXPECT_TRUE(parts.presetsButton->GetHelp().IsEmpty());  // no documentation text installed
   EXPECT_EQ(parts.container, Find("PluginParametersContainer"));
   EXPECT_EQ(parts.userControls, Find("UserControls"));
   EXPECT_EQ(Find("ProductInfo"), nullptr);
