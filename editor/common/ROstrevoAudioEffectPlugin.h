@@ -43,6 +43,9 @@ public:
     void (*settingsClick)(ROstrevoAudioEffectPlugin& plugin, RControl& button) = nullptr;
     // A click on "Morph": ABCD morphing.
     void (*morphClick)(ROstrevoAudioEffectPlugin& plugin, RControl& button) = nullptr;
+    // The plug-in configuration's "OnlinePresetExchange" is on: the preset family gets the
+    // exchange's address.
+    void (*onlinePresetExchange)(ROstrevoAudioEffectPlugin& plugin) = nullptr;
   };
   static EditorParts editorParts;
 

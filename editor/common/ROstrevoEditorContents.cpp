@@ -109,6 +109,30 @@ void AddToBar(RLayout& row, RControl* control)
   row.AddControl(control);
 }
 
+// "OnlinePresetExchange" of the plug-in configuration, written as 0 the first time; when on,
+// the preset family hears of it.
+void ReadOnlineExchangeSetting(ROstrevoAudioEffectPlugin& plugin)
+{
+  const RString key("OnlinePresetExchange");
+  RXmlItem configuration;
+  plugin.LoadPluginConfiguration(configuration);
+  if (!configuration.HasAttribute(key))
+  {
+    configuration.SetAttributeInt(key, 0);
+    try
+    {
+      plugin.SavePluginConfiguration(configuration);
+    }
+    catch (const RException&)
+    {
+      // An unwritable configuration keeps the exchange off; the editor is built all the same.
+    }
+  }
+  const bool on = RString::ToInteger(configuration.GetAttribute(key, RString("0")), 10) != 0;
+  if (on && ROstrevoAudioEffectPlugin::editorParts.onlinePresetExchange != nullptr)
+    ROstrevoAudioEffectPlugin::editorParts.onlinePresetExchange(plugin);
+}
+
 void BuildBottomBar(ROstrevoAudioEffectPlugin& plugin, RControl& editor)
 {
   auto* bar = new RContainer(&editor, RString("container"));
@@ -169,6 +193,7 @@ void BuildEditorContents(ROstrevoAudioEffectPlugin& plugin)
   if (editor == nullptr)
     return;
   CreateEditorFrame(plugin, *editor);
+  ReadOnlineExchangeSetting(plugin);
   if (plugin.userControls != nullptr)
   {
     auto* contents = ROstrevoAudioEffectPlugin::editorParts.productContents;

@@ -16,6 +16,7 @@
 #include "foundation/REventProcessor.h"
 #include "editor/frame/RParameterControl.h"
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
+#include "plugin/RFakeEditor.h"
 #include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
 #include "plugin/vst2/Vst2RecordingHost.h"
 #include "plugin/vst3/Vst3TestHost.h"
@@ -147,6 +148,7 @@ protected:
     return names;
   }
 
+  editortest::IsolatedModule configuration;  // the plug-in configuration in a home of its own
   RTestTexturedStyle* textured = nullptr;
   ROstrevoAudioEffectPlugin* plugin = nullptr;
   AEffect* effect = nullptr;
@@ -207,6 +209,24 @@ TEST_F(OstrevoEditor, TheOtherModulesPartsAreAskedForInTheirPlaces)
   Click(Find("Morph"));
   EXPECT_EQ(parts.calls.back(), "morph");
   EXPECT_EQ(parts.calls[parts.calls.size() - 2], "settings");
+}
+
+TEST_F(OstrevoEditor, TheOnlineExchangeSettingIsWrittenOffOnceAndHeardWhenOn)
+{
+  static int32_t heardOn = 0;
+  heardOn = 0;
+  ROstrevoAudioEffectPlugin::editorParts.onlinePresetExchange = [](ROstrevoAudioEffectPlugin&) { ++heardOn; };
+  Open();
+  RXmlItem stored;
+  plugin->LoadPluginConfiguration(stored);
+  EXPECT_EQ(stored.GetAttribute(RString("OnlinePresetExchange"), RString()), RString("0"));
+  EXPECT_EQ(heardOn, 0);
+  stored.SetAttribute(RString("OnlinePresetExchange"), RString("1"));
+  plugin->SavePluginConfiguration(stored);
+  Dispatch(effEditClose);
+  plugin->DestroyEditor();
+  Open();
+  EXPECT_EQ(heardOn, 1);
 }
 
 TEST_F(OstrevoEditor, AKnobMovedInTheEditorReachesTheHostAsOneGesture)
