@@ -21,7 +21,7 @@ TEST_F(REnvelopeGraphWindowTest, DragsMoveWhatLiesUnderThePointer)
   {
     const char* what;
     std::function<void(REnvelope&)> prepare;
-    // From and to as values; a from of (-1, -1) starts on the smoothing controller of B.
+    // From and to as values.
     double fx, fy, tx, ty;
     int32_t keyHeld;  // held from the press, or -Vk: pressed after it
     int32_t mode;
@@ -72,6 +72,13 @@ TEST_F(REnvelopeGraphWindowTest, DragsMoveWhatLiesUnderThePointer)
        EXPECT_NEAR(e.GetPoint(1).SmoothX2, 0.5, 0.02);
        EXPECT_DOUBLE_EQ(e.GetPoint(1).SmoothX1, e.GetPoint(1).SmoothX2);
      }},
+    {"the left controller alone without lock sides",
+     [](REnvelope& e) { e.GetPoint(1).flags &= uint8_t(~REnvelopePoint::FlagSymmetricSmoothing); }, -2, -1, 0.4, 0.6, 0,
+     REnvelopeGraph::DragSmoothingLeft,
+     [](const REnvelope& e) {
+       EXPECT_NEAR(e.GetPoint(1).SmoothX1, 0.5, 0.02);
+       EXPECT_DOUBLE_EQ(e.GetPoint(1).SmoothX2, 0.0);
+     }},
   };
   for (const Case& c : cases)
   {
@@ -79,7 +86,8 @@ TEST_F(REnvelopeGraphWindowTest, DragsMoveWhatLiesUnderThePointer)
     Open(ThreePoints());
     if (c.prepare)
       c.prepare(envelope);
-    RPoint2D from = c.fx < 0 ? At(int32_t(graph->ToPixelX(0.5)) + 7, int32_t(graph->ToPixelY(0.6)))
+    // A from of -1 or -2 starts on the right or left smoothing controller of the middle point.
+    RPoint2D from = c.fx < 0 ? At(int32_t(graph->ToPixelX(0.5)) + (c.fx == -1 ? 7 : -7), int32_t(graph->ToPixelY(0.6)))
                              : AtValue(c.fx, c.fy);
     RPoint2D to = AtValue(c.tx, c.ty < 0 ? 0.0 : c.ty);
     if (c.ty == -1)
