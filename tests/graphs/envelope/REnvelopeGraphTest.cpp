@@ -205,6 +205,11 @@ TEST_F(REnvelopeGraphWindowTest, DoubleClicksDeleteInsertAndClearHandles)
   DoubleClick(At(int32_t(graph->ToPixelX(hx)), int32_t(graph->ToPixelY(hy))));
   EXPECT_DOUBLE_EQ(envelope.GetPoint(0).c, 0.0);
   EXPECT_EQ(envelope.GetPointCount(), 3);
+  // At the maximum count empty space takes no point and starts no drag.
+  graph->maximumPointCount = 3;
+  DoubleClick(AtValue(0.3, 0.9));
+  EXPECT_EQ(envelope.GetPointCount(), 3);
+  EXPECT_FALSE(graph->HasFlags(REnvelopeGraph::FlagDragging));
 }
 
 TEST_F(REnvelopeGraphWindowTest, CtrlADeleteKeepsOnlyFixedPoints)
@@ -447,6 +452,34 @@ TEST(REnvelopeGraphTexts, SegmentDescriptionsNameTheCurvature)
     p.cx = c.cx;
     EXPECT_EQ(Utf8(REnvelopeGraph::GetSegmentDescription(p)), c.text) << c.type << " " << c.c;
   }
+}
+
+TEST(REnvelopeGraphStorage, TheGraphStoresAndLoadsItsEnvelopeAndShrugsOffHostileItems)
+{
+  REnvelopeGraph source;
+  *source.GetEnvelope() = ThreePoints();
+  source.GetEnvelope()->GetPoint(1).type = 9;
+  RXmlItem item;
+  ASSERT_TRUE(source.Store(item));
+  REnvelopeGraph target;
+  target.Load(item);
+  ASSERT_EQ(target.GetEnvelope()->GetPointCount(), 3);
+  EXPECT_EQ(target.GetEnvelope()->GetPoint(1).type, 9);
+  EXPECT_DOUBLE_EQ(target.GetEnvelope()->GetPoint(2).x, 0.9);
+  // Points without a finite position stay out; the others load in order.
+  RXmlItem hostile;
+  for (const char* x : {"0.7", "nan", "0.2", "inf"})
+  {
+    auto* point = new RXmlItem;
+    point->name = RString("Point");
+    point->SetAttribute(RString("x"), RString(x));
+    point->SetAttribute(RString("y"), RString("0.5"));
+    hostile.AppendChild(point);
+  }
+  target.Load(hostile);
+  ASSERT_EQ(target.GetEnvelope()->GetPointCount(), 2);
+  EXPECT_DOUBLE_EQ(target.GetEnvelope()->GetPoint(0).x, 0.2);
+  EXPECT_DOUBLE_EQ(target.GetEnvelope()->GetPoint(1).x, 0.7);
 }
 
 TEST(REnvelopeGraphTexts, TheGraphDocumentsItsSixGestures)
