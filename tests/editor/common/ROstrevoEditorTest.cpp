@@ -13,6 +13,7 @@
 #include "controls/value/RKnob.h"
 #include "editor/RUserInterfaceServices.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
+#include "editor/common/ROstrevoPresetParts.h"
 #include "foundation/REventProcessor.h"
 #include "editor/frame/RParameterControl.h"
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
@@ -209,6 +210,22 @@ TEST_F(OstrevoEditor, TheOtherModulesPartsAreAskedForInTheirPlaces)
   Click(Find("Morph"));
   EXPECT_EQ(parts.calls.back(), "morph");
   EXPECT_EQ(parts.calls[parts.calls.size() - 2], "settings");
+}
+
+TEST_F(OstrevoEditor, ThePluginsPresetRowOpensItsPresetWindowWhichGoesWithTheEditor)
+{
+  RInstallOstrevoPresetParts();
+  Open();
+  EXPECT_EQ(CaptionIdentifiers(), (std::vector<std::string>{"presetbutton", "presetprevious", "presetnext", "Bypass",
+                                                            "Panic", "ChannelMode", "settings"}));
+  EXPECT_EQ(plugin->presetManager.name, RString("RKelvane"));
+  EXPECT_EQ(plugin->presetManager.presetWindow, nullptr);
+  ClickCaptionButton("presetbutton");
+  EXPECT_NE(plugin->presetManager.presetWindow, nullptr);
+  Dispatch(effEditClose);
+  plugin->DestroyEditor();
+  EXPECT_EQ(plugin->presetManager.presetWindow, nullptr);
+  EXPECT_EQ(plugin->presetManager.redrawControl, nullptr);
 }
 
 TEST_F(OstrevoEditor, TheOnlineExchangeSettingIsWrittenOffOnceAndHeardWhenOn)
