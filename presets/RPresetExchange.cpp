@@ -291,7 +291,6 @@ public:
     if (window)
       window->SetText(Text(text), 0);
   }
-  double Value() const { return window ? window->GetValue(0) : 0; }
 
   static RSharedContentData Text(const char* text) { return RSharedContentData(Translate(RString(text), RString()), 24); }
 

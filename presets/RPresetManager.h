@@ -16,6 +16,7 @@
 #include "presets/RPresetRandomizer.h"
 
 class RControl;
+class RPresetWindow;
 class RSharedContentData;
 struct RStoreContext;
 
@@ -80,6 +81,11 @@ public:
   // createWhenMissing; an unreadable one is left untouched. The answer is the step's.
   bool UpdatePresetFile(bool createWhenMissing, const std::function<bool(RXmlItem&, RPresetList&)>& step);
 
+  // The owner's operations as the preset window reaches them; none without an owner type.
+  virtual bool ApplyPresetElement(RXmlItem& element, RControl* control);
+  virtual bool StorePresetElement(RXmlItem& element, int32_t count, RControl* parent, bool keepName);
+  virtual bool CreatePresetContent(RXmlItem& element, RSharedContentData& content, RControl* control);
+
   RString name;
 
 protected:
@@ -87,6 +93,13 @@ protected:
 
   int32_t currentPresetIndex = 0;
 };
+
+// The preset menu's "Add": the owner's store operation on a preset of its own, then a locked
+// read-modify-write that appends it to the default folder. [user-interface thread]
+void RAddPresetToFile(RPresetManagerBase& manager);
+// Builds the preset window, deletes the one in the slot when owned, keeps and shows the new
+// one. [user-interface thread]
+RPresetWindow* RShowPresetWindow(RPresetManagerBase& manager, RObject*& slot, bool owned, RControl* anchor);
 
 // The common base of the editor-type owners.
 class RPresetBase
@@ -102,6 +115,8 @@ template <class T>
 class RPresetManagerT : public RPresetManagerBase
 {
 public:
+  using PresetWindow = RPresetWindow;
+
   RPresetManagerT() = default;
   RPresetManagerT(const RPresetManagerT&) = delete;
   RPresetManagerT& operator=(const RPresetManagerT&) = delete;
@@ -261,22 +276,47 @@ public:
     {
       if (presetAdder)
         presetAdder(anchor);
+      else
+        RunReported(anchor, [this] { AddPreset(); });
     }
     else if (chosen >= 0 && chosen < listed.GetCount())
       ApplyPreset(*listed[chosen], anchor);
     return false;
   }
 
-  void ShowPresetWindow(RControl* anchor)
+  // Set in place of the family's preset window and of the menu's "Add" by an owner with its own.
+  std::function<void(RControl* anchor)> presetWindowOpener;
+  std::function<void(RControl* anchor)> presetAdder;
+
+
+  // Stores the owner's settings as a new preset at the end of the default folder, asking no
+  // window; nothing is written when the owner declines. A file that exists but cannot be read
+  // is left as it is and reported by RException, before the owner is asked.
+  void AddPreset()
   {
-    if (presetWindowOpener)
-      presetWindowOpener(anchor);
+    RAddPresetToFile(*this);
   }
 
-  // Opens the family's preset window for an anchor; set where that window is built.
-  std::function<void(RControl* anchor)> presetWindowOpener;
-  // Stores the owner's settings as a new preset, asked from the preset menu.
-  std::function<void(RControl* anchor)> presetAdder;
+  // Opens the preset window owned by the anchor's window; one opened before is replaced.
+  PresetWindow* ShowPresetWindow(RControl* anchor)
+  {
+    if (presetWindowOpener)
+    {
+      presetWindowOpener(anchor);
+      return nullptr;
+    }
+    return RShowPresetWindow(*this, presetWindow, ownsWindow, anchor);
+  }
+
+  bool ApplyPresetElement(RXmlItem& element, RControl* control) override { return ApplyPreset(element, control); }
+  bool StorePresetElement(RXmlItem& element, int32_t count, RControl* parent, bool keepName) override
+  {
+    return CallStore(element, count, parent, keepName);
+  }
+  bool CreatePresetContent(RXmlItem& element, RSharedContentData& content, RControl* control) override
+  {
+    return CreatePresetIcon(element, content, control);
+  }
 
   T* owner = nullptr;
   RControl* redrawControl = nullptr;
@@ -317,9 +357,9 @@ public:
   }
   int32_t OnPreviousClick(ROnItemParams<RCaptionButton*>* params) { return StepFromButton(params, -1); }
   int32_t OnNextClick(ROnItemParams<RCaptionButton*>* params) { return StepFromButton(params, 1); }
-  int32_t OnRandomClick(ROnItemParams<RCaptionButton*>*)
+  int32_t OnRandomClick(ROnItemParams<RCaptionButton*>* params)
   {
-    LoadRandomPreset();
+    RunReported(RAnchoredCaptionButton::AnchorOf(params->item), [this] { LoadRandomPreset(); });
     return 0;
   }
 

@@ -3,11 +3,13 @@
 #include "controls/menu/RMenu.h"
 #include "controls/panel/RSelector.h"
 #include "editor/common/ROstrevoEditorContents.h"
+#include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RTranslate.h"
 #include "io/RFile.h"
 #include "io/RModule.h"
 #include "io/RWindowsModule.h"
+#include "styles/base/RStyleChoice.h"
 #include "styles/textured/RTexturedStyle.h"
 #include "windowing/win32/RWindows.h"
 
@@ -32,12 +34,48 @@ void SetBuiltInStyleConfiguration(RXmlItem& configuration)
   configuration.SetAttribute(RString("maincolor2"), RString("81B7E7DC"));
   configuration.SetAttribute(RString("maincolor3"), RString("12A3F1FF"));
 }
+
+bool HoldsStyles(const RString& folder)
+{
+  try
+  {
+    RString choice;
+    RStyleChoice::ChooseDefinition(folder, choice);
+    return true;
+  }
+  catch (const RException&)
+  {
+    return false;
+  }
+}
+
+// The installed textured styles; where none are installed, those a build put beside the
+// library (or beside the bundle that holds it). Empty: the installed folder, even without any.
+RString StylesFolderToUse()
+{
+  if (HoldsStyles(RStyleChoice::TexturedStylesFolder()))
+    return RString();
+  RModule* module = RGetModule();
+  RString folder = module != nullptr ? ExtractDirectory(module->path) : RString();
+  for (int32_t up = 0; up < 4 && !folder.IsEmpty(); ++up)
+  {
+    const RString candidate = CombinePath(folder, RString("RTexturedStyles"));
+    if (HoldsStyles(candidate))
+      return candidate;
+    const RString parent = ExtractDirectory(folder);
+    if (parent == folder)
+      break;
+    folder = parent;
+  }
+  return RString();
+}
 }  // namespace
 
 ROstrevoAudioEffectPlugin::ROstrevoAudioEffectPlugin()
 {
   defaultEditorMode = 1;
   usesHostTime = false;
+  programChangeEvent.AddHandler(this, &ROstrevoAudioEffectPlugin::OnProgramChange);
 }
 
 ROstrevoAudioEffectPlugin::~ROstrevoAudioEffectPlugin()
@@ -83,12 +121,24 @@ void ROstrevoAudioEffectPlugin::OnChangePreset()
 void ROstrevoAudioEffectPlugin::ProcessProgramChange(int32_t delta, double time, int32_t channel, int32_t program)
 {
   RAudioEffectPluginToAudioPluginAdapter::ProcessProgramChange(delta, time, channel, program);
-  if (presetSelector == nullptr)
+  if (!presetSelectorShown.load(std::memory_order_acquire))
+    return;
+  REventProcessor* processor = RPluginWindowSystem::GetEventProcessor();
+  if (processor == nullptr)
     return;
   const int32_t slot = ((program % SlotCount) + SlotCount) % SlotCount;
-  selectedSlot = slot;
+  programChangeEvent.Post(processor, RPresetStepParams{nullptr, this, slot});
+  RPluginWindowSystem::ForceExecuteEvents();
+}
+
+int32_t ROstrevoAudioEffectPlugin::OnProgramChange(RPresetStepParams* parameters)
+{
+  if (presetSelector == nullptr || parameters->step < 0 || parameters->step >= SlotCount)
+    return 0;
+  selectedSlot = parameters->step;
   presetSelector->Invalidate();
   OnChangePreset();
+  return 0;
 }
 
 void ROstrevoAudioEffectPlugin::Store(RStoreContext& context)
@@ -142,6 +192,7 @@ bool ROstrevoAudioEffectPlugin::InitializeRWindows()
   try
   {
     style = new RTexturedStyle();
+    style->SetStylesFolder(StylesFolderToUse());
     RXmlItem configuration;
     try
     {
@@ -184,7 +235,16 @@ void ROstrevoAudioEffectPlugin::CreateEditorContents()
 
 void ROstrevoAudioEffectPlugin::DestroyEditorContents()
 {
+  presetSelectorShown.store(false, std::memory_order_release);
+  programChangeEvent.CancelPending();
   presetSelector = nullptr;
   channelModeButton = nullptr;
+  userControls = nullptr;
+  parametersPanel = nullptr;
+  if (channelModeMenu != nullptr)
+  {
+    delete channelModeMenu;
+    channelModeMenu = nullptr;
+  }
   RAudioEffectPluginToAudioPluginAdapter::DestroyEditorContents();
 }

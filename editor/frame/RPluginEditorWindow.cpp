@@ -1,5 +1,7 @@
 #include "editor/frame/RPluginEditorWindow.h"
 
+#include "editor/RUserInterfaceServices.h"
+
 #include <algorithm>
 
 #include "foundation/REventProcessor.h"
@@ -9,6 +11,7 @@
 #include "io/RWindowsModule.h"
 #include "windowing/events/RSystemEvent.h"
 #include "windowing/win32/RHostWindow.h"
+#include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
 
 RPluginEditorWindow::RPluginEditorWindow(RControl* parentControl, const RString& controlName, RAudioPlugin* owner)
@@ -34,7 +37,9 @@ void RPluginEditorWindow::OnWindowResized(RPoint2D, RPoint2D newSize)
   if (plugin->hostAdapter == nullptr)
     return;
   const RAudioPluginEditorSize size{newSize.x, newSize.y};
-  plugin->hostAdapter->ChangeEditorSize(&size);
+  // The host agreed and sized its window: the window server's stand-in for it follows.
+  if (plugin->hostAdapter->ChangeEditorSize(&size) && hostProxy != nullptr)
+    RResizeHostWindow(hostProxy, newSize.x, newSize.y);
 }
 
 void RPluginEditorWindow::OnTimer()
@@ -84,6 +89,9 @@ void RPluginEditorWindow::Prepare(int32_t minimalWidth, int32_t minimalHeight, i
   SetCaptionFlags(8);
   minClientWidth = minimalWidth;
   minClientHeight = minimalHeight;
+  // The window up to date first: the controls' default sizes count in the minimal size.
+  minimalSizesValid = false;
+  RefreshWindow();
   UpdateMinimalSizes();
   if (defaultWidth > 0)
     SetSize(std::max(defaultWidth, minWidth), std::max(defaultHeight, minHeight));
@@ -158,6 +166,11 @@ bool RPluginEditorWindow::IsShiftDown()
   return (GetMouseKeyState() & RSystemEvent::Shift) != 0;
 }
 
+void RPluginEditorWindow::Idle()
+{
+  ProcessPendingMessages();
+}
+
 // Installation ---------------------------------------------------------------------------------
 
 namespace
@@ -190,8 +203,18 @@ RAudioPlugin::REditor* CreateEditorWindow(RAudioPlugin& plugin, RControl* parent
 
 void RRegisterPluginWindowSystem()
 {
-  if (RWindows::Get() != nullptr && RPluginWindowSystem::GetEventProcessor() == nullptr)
+  RWindows* windows = RWindows::Get();
+  if (windows == nullptr)
+    return;
+  if (RPluginWindowSystem::GetEventProcessor() == nullptr)
     RPluginWindowSystem::Register(&REventProcessor::Global(), &ForceExecute);
+  // The toolkit's layers are connected once for each window system.
+  static RWindows* connected = nullptr;
+  if (connected != windows)
+  {
+    connected = windows;
+    RInstallUserInterfaceServices();
+  }
 }
 
 void RInstallPluginEditorSystem()
@@ -199,4 +222,24 @@ void RInstallPluginEditorSystem()
   RPluginEditorSystem::windowsExist = &WindowsExist;
   RPluginEditorSystem::createWindows = &CreateWindows;
   RPluginEditorSystem::createEditor = &CreateEditorWindow;
+  RAudioPlugin::workAreaWidth = [] {
+    RWindows* windows = RWindows::Get();
+    RWindowSystem* system = windows != nullptr ? windows->GetWindowSystem() : nullptr;
+    if (system == nullptr)
+      return 0;
+    const RRectangle area = system->GetWorkArea(nullptr);
+    return area.x2 - area.x1 + 1;
+  };
+  RAudioPlugin::editorSize = [](RAudioPlugin::REditor* editor, int32_t& width, int32_t& height) {
+    if (editor == nullptr)
+      return false;
+    const RAudioPluginEditorSize size = editor->GetEditorSize();
+    width = size.width;
+    height = size.height;
+    return true;
+  };
+  RAudioPlugin::redrawEditor = [](RAudioPlugin::REditor* editor) {
+    if (auto* window = dynamic_cast<RPluginEditorWindow*>(editor))
+      window->Redraw();
+  };
 }

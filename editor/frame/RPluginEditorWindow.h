@@ -33,6 +33,7 @@ public:
   void ClearContents() override;
   bool SendKey(int32_t type, int32_t code) override;
   bool IsShiftDown() override;
+  void Idle() override;
 
   // Whether a host shows the editor now.
   bool IsAttached() const { return attached; }
@@ -44,11 +45,13 @@ private:
   bool attached = false;
 };
 
-// Makes the window system's event processor and wake-up known to the plug-in model; does
-// nothing while no window system exists. [GUI thread]
+// Makes the window system's event processor and wake-up known to the plug-in model and
+// connects the toolkit's layers (RInstallUserInterfaceServices) once for each window system;
+// does nothing while none exists. [GUI thread]
 void RRegisterPluginWindowSystem();
 
 // Sets the window system's part of editor management (RPluginEditorSystem): the process-wide
 // window system is made with the built-in style through RWindows, and a new editor is an
-// RPluginEditorWindow. The shared library's entry calls it when it loads. [any thread]
+// RPluginEditorWindow; the model's work-area width, editor size and redraw come from the window
+// system. The shared library's entry calls it when it loads. [any thread]
 void RInstallPluginEditorSystem();

@@ -36,6 +36,8 @@ REnvelopeEditor::REnvelopeEditor(const RString& name, const RString& caption, RE
   dialogButtons.CreateOkCancel(this, true);
   dialogButtons.first->MakeDefault();
   dialogButtons.cancel->OnButtonClick.AddHandler(this, &REnvelopeEditor::OnCancel);
+  if (constructed)
+    constructed(*this);
 }
 
 REnvelopeEditor::~REnvelopeEditor()
@@ -80,6 +82,8 @@ REnvelopeEditorControl::REnvelopeEditorControl(RControl* parent, const RString& 
   SetEnabled(envelope != nullptr);
   graph.EnvelopeChanged.AddHandler(this, &REnvelopeEditorControl::OnEnvelopeChanged);
   graphEditor->AddGraph(&graph, true);
+  if (constructed)
+    constructed(*this);
 }
 
 REnvelopeEditorControl::~REnvelopeEditorControl()

@@ -22,6 +22,9 @@ public:
   const RDialogButtons& GetDialogButtons() const { return dialogButtons; }
   const REnvelope& GetBackup() const { return backup; }
 
+  // Run at the end of every construction; the preset layer adds the graph's presets there.
+  static inline void (*constructed)(REnvelopeEditor& editor) = nullptr;
+
 private:
   int32_t OnEnvelopeChanged(ROnNotifyParams* params);
   int32_t OnCancel(ROnClickParams* params);
@@ -46,6 +49,9 @@ public:
   REnvelopeGraph& GetGraph() { return graph; }
   RGraphEditor* GetGraphEditor() const { return graphEditor; }
   const RAxisRendererPercents& GetAxisX() const { return axisX; }
+
+  // Run at the end of every construction; the preset layer adds the graph's presets there.
+  static inline void (*constructed)(REnvelopeEditorControl& editor) = nullptr;
 
 private:
   int32_t OnEnvelopeChanged(ROnNotifyParams* params);

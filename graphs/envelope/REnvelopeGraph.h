@@ -123,6 +123,8 @@ public:
   int32_t minimumPointCount = 0;
   int32_t maximumPointCount = 2147483647;
   RGraphPointTextFunction pointText = nullptr;
+  // The owner's lock of the envelope, which other threads may read; held around every
+  // access to it here. None: the envelope is not shared.
   RSynchronizer* envelopeLock = nullptr;
   REnvelopeComputer computer;
   double baseValue = 0.0;

@@ -7,6 +7,7 @@
 #include "controls/button/RButtonWithInfo.h"
 #include "controls/menu/RMenu.h"
 #include "controls/panel/RSelector.h"
+#include "dialogs/message/RMessageDialogWindow.h"
 #include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RFormatter.h"
@@ -59,22 +60,23 @@ REnvelopeGraphMenu::REnvelopeGraphMenu(RGraphEditor* editor, REnvelopeGraph* gra
 
 REnvelopeGraphMenu::~REnvelopeGraphMenu() = default;
 
-RCheckBox* REnvelopeGraphMenu::AddCheck(RControl* parent, RLayout* layout, const char* name, const char* title,
-                                        const char* description, bool on)
+RCheckBox* REnvelopeGraphMenu::AddCheck(RControl* parent, const char* name, const char* title, const char* description,
+                                        bool on)
 {
   auto* box = new RCheckBoxWithInfo(parent, T(name), T(title), T(description),
                                     RBinding<int8_t>(on ? CheckBoxOn : CheckBoxOff));
   box->OnNotify.AddHandler(this, &REnvelopeGraphMenu::OnCheckNotify);
-  layout->AddControl(box);
+  // One row each: the controls stack from the top.
+  (new RLayoutTop(parent))->AddControl(box);
   return box;
 }
 
-RButton* REnvelopeGraphMenu::AddButton(RControl* parent, RLayout* layout, const char* name, const char* title,
-                                       const char* description, int32_t icon)
+RButton* REnvelopeGraphMenu::AddButton(RControl* parent, const char* name, const char* title, const char* description,
+                                       int32_t icon)
 {
   auto* button = new RButtonWithInfo(parent, T(name), T(title), T(description), icon);
   button->OnButtonClick.AddHandler(this, &REnvelopeGraphMenu::OnButton);
-  layout->AddControl(button);
+  (new RLayoutTop(parent))->AddControl(button);
   return button;
 }
 
@@ -90,17 +92,15 @@ void REnvelopeGraphMenu::Build(bool insertAllowed)
   else
     SetCaption(RFormatter(T("Properties of {0} points")).ArgInteger(listed).GetResult(), CaptionNormal);
 
-  auto* group1 = new RLayoutTop(this);
-  drawingMode = AddCheck(this, group1, "DrawingMode", "Drawing mode",
+  drawingMode = AddCheck(this, "DrawingMode", "Drawing mode",
                          "Drawing mode hides smoothing and curvatures and lets you draw the shape.",
                          envelope->DrawingMode != 0);
-  locked = AddCheck(this, group1, "Locked", "Locked", "Locked points cannot be moved or changed.",
+  locked = AddCheck(this, "Locked", "Locked", "Locked points cannot be moved or changed.",
                     lockedCount == listed);
 
-  auto* group2 = new RLayoutTop(this);
   const char* snapHelp = "In snap to grid mode most operations are moved to the nearest grid.";
   auto addSnap = [&](int32_t axis) {
-    RCheckBox* box = AddCheck(this, group2, axis == 0 ? "SnaptogridX" : "SnaptogridY",
+    RCheckBox* box = AddCheck(this, axis == 0 ? "SnaptogridX" : "SnaptogridY",
                               axis == 0 ? "Snap to grid X" : "Snap to grid Y", snapHelp,
                               (axis == 0 ? envelope->SnapToGridX : envelope->SnapToGridY) != 0);
     auto* menuButton = new RButton(box, RString("Menu"), RSharedContentData(StdIconProcess, 0));
@@ -114,13 +114,12 @@ void REnvelopeGraphMenu::Build(bool insertAllowed)
   if (!editor->gridY.empty())
     snapY = addSnap(1);
 
-  auto* group3 = new RLayoutTop(this);
   if (insertAllowed)
   {
-    insert = AddButton(this, group3, "Insert", "Insert point", "Creates a point at mouse position.", StdIconPencil);
+    insert = AddButton(this, "Insert", "Insert point", "Creates a point at mouse position.", StdIconPencil);
     insert->SetEnabled(envelope->GetPointCount() < graph->maximumPointCount);
   }
-  stepSequencer = AddButton(this, group3, "StepSequencer", "Step sequencer",
+  stepSequencer = AddButton(this, "StepSequencer", "Step sequencer",
                             "Generates the envelope from step sequencer.", StdIconProcess);
   if (listed == 0)
   {
@@ -128,47 +127,46 @@ void REnvelopeGraphMenu::Build(bool insertAllowed)
     return;
   }
 
-  auto* group4 = new RLayoutTop(this);
   if (listed > 2)
-    distribute = AddButton(this, group4, "Distribute", "Distribute points", "Makes all points equally spaced.",
+    distribute = AddButton(this, "Distribute", "Distribute points", "Makes all points equally spaced.",
                            StdIconProcess);
-  randomize = AddButton(this, group4, "Randomize", "Randomize", "Modifies Y coordinates slightly.", StdIconProcess);
-  clearPoints = AddButton(this, group4, "Clear", "Clear points", "Deletes all points.", StdIconDelete);
+  randomize = AddButton(this, "Randomize", "Randomize", "Modifies Y coordinates slightly.", StdIconProcess);
+  clearPoints = AddButton(this, "Clear", "Clear points", "Deletes all points.", StdIconDelete);
   clearPoints->SetEnabled(envelope->GetPointCount() > graph->minimumPointCount);
 
   const REnvelopePoint& first = *points.front();
   auto* curvature = new RPanel(this, T("Curvature"), false);
   curvature->SetCaption(T("Curvature"), CaptionNormal);
   (new RLayoutTop(this))->AddControl(curvature);
-  auto* curvatureLayout = new RLayoutTop(curvature);
   BuildTypeIcons(icons, GetColor(1));
   typeSelector = new RSelector(curvature, T("Value"), nullptr, false);
   for (int32_t type = 0; type < EnvelopePointTypeCount; ++type)
   {
     RSharedContentData choice(EnvelopePointTypeName(type), 9);
     choice.Edit().SetImage(icons[type].get());
+    // The name under its picture keeps the twelve choices narrow.
+    choice.Edit().iconPlacement = RContentData::IconAbove;
     typeSelector->AddChoice(choice);
   }
   typeSelector->SetSelected(RBinding<int32_t>(std::clamp(first.type, 0, EnvelopePointTypeCount - 1)), false);
   typeSelector->OnNotify.AddHandler(this, &REnvelopeGraphMenu::OnSelectorNotify);
-  curvatureLayout->AddControl(typeSelector);
-  clearCurvature = AddButton(curvature, curvatureLayout, "Clear", "Clear curvature",
+  (new RLayoutTop(curvature))->AddControl(typeSelector);
+  clearCurvature = AddButton(curvature, "Clear", "Clear curvature",
                              "Makes the curvature default value, thus straight line.", StdIconDelete);
 
   auto* smoothing = new RPanel(this, T("Smoothing"), false);
   smoothing->SetCaption(T("Smoothing"), CaptionNormal);
   (new RLayoutTop(this))->AddControl(smoothing);
-  auto* smoothingLayout = new RLayoutTop(smoothing);
-  lockSides = AddCheck(smoothing, smoothingLayout, "LockSides", "Lock sides",
+  lockSides = AddCheck(smoothing, "LockSides", "Lock sides",
                        "If enabled smoothing factor will be equal on both sides.",
                        (first.flags & REnvelopePoint::FlagSymmetricSmoothing) != 0);
-  proportional = AddCheck(smoothing, smoothingLayout, "Proportional", "Proportional",
+  proportional = AddCheck(smoothing, "Proportional", "Proportional",
                           "If enabled the smoothing area size will be defined by the smaller side.",
                           (first.flags & REnvelopePoint::FlagSymmetricRange) != 0);
-  fasterSmoothing = AddCheck(smoothing, smoothingLayout, "FasterSmoothness", "Faster smoothing",
+  fasterSmoothing = AddCheck(smoothing, "FasterSmoothness", "Faster smoothing",
                              "Enables slightly faster algorithm, which can however often cause unnecessary curving.",
                              first.smoothingType == 1);
-  clearSmoothing = AddButton(smoothing, smoothingLayout, "Clear", "Clear smoothing",
+  clearSmoothing = AddButton(smoothing, "Clear", "Clear smoothing",
                              "Makes the smoothing length zero, thus disabled.", StdIconDelete);
 }
 
@@ -248,7 +246,7 @@ void REnvelopeGraphMenu::BuildTypeIcons(std::unique_ptr<RBitmap> (&icons)[Envelo
 void REnvelopeGraphMenu::ExecuteMenu()
 {
   GuardedStep("REnvelopeGraphMenu::ExecuteMenu", [&] {
-    UpdateMinimalSizes();
+    GrowToMinimalSize(this);
     SetScreenPosition(GetScreenMousePosition());
     const int32_t result = ShowModal(editor);
     if (result == ResultInsert)

@@ -58,10 +58,8 @@ private:
   int32_t OnButton(ROnClickParams* params);
   int32_t OnSelectorNotify(ROnNotifyParams* params);
   void Build(bool insertAllowed);
-  RCheckBox* AddCheck(RControl* parent, RLayout* layout, const char* name, const char* title, const char* description,
-                      bool on);
-  RButton* AddButton(RControl* parent, RLayout* layout, const char* name, const char* title, const char* description,
-                     int32_t icon);
+  RCheckBox* AddCheck(RControl* parent, const char* name, const char* title, const char* description, bool on);
+  RButton* AddButton(RControl* parent, const char* name, const char* title, const char* description, int32_t icon);
   // Sets or clears a flag of every listed point, under the envelope lock.
   void SetPointFlag(uint8_t flag, bool on);
 

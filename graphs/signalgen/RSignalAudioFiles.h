@@ -15,5 +15,6 @@ extern const char* const LoadableAudioExtensions;
 bool AskAudioFile(RControl* owner, const RString& caption, RString& path);
 
 // Loads an untrusted file into the sample with at most limit bytes of decoded samples; the
-// sample is replaced only when the whole load succeeds. Throws RException.
+// sample is replaced only when the whole load succeeds. Throws RException. [GUI thread or a
+// worker; nothing shared]
 void LoadBoundedAudioFile(RAudioSample& sample, const RString& path, int64_t limit);

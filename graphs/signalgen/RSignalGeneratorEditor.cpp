@@ -16,6 +16,7 @@
 #include "foundation/RUnitTexts.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "graphs/RGraphEditor.h"
+#include "graphs/envelope/REnvelopeEditor.h"
 #include "graphs/editors/RStepSequencerEditor.h"
 #include "graphs/signalgen/RSignalGeneratorEditorAdvanced.h"
 #include "graphs/signalgen/RSignalGeneratorEditorHarmonicsGenerator.h"
@@ -228,12 +229,14 @@ void RSignalGeneratorEditor::BuildHarmonicsPanel()
                              "create unlimited number of various timbres and even analyze a sample and extract "
                              "harmonics from it."));
   generatorButton->OnButtonClick.AddHandler(this, &RSignalGeneratorEditor::OnGeneratorClick);
+  generatorButton->layoutRatioY = 0;
   buttons->AddControl(generatorButton);
   auto* random = new RButton(harmonicsPanel, RString("Random"), RSharedContentData(T("Randomize"), LabelTextStyle));
   random->SetHelp(T("<name>Randomize button</name> selects random parameters for the harmonics generator, so you "
                     "can use it to instantly get a random sound character. Hold <control>Ctrl</ctrl> to slightly "
                     "modify existing generator settings instead of completely changing them."));
   random->OnButtonClick.AddHandler(this, &RSignalGeneratorEditor::OnRandomClick);
+  random->layoutRatioY = 0;
   buttons->AddControl(random);
 
   auto* stack = new RLayoutVertical(harmonicsPanel);
@@ -248,6 +251,7 @@ void RSignalGeneratorEditor::BuildHarmonicsPanel()
     graphEditor->SetHelp(T(help[i]));
     RBarGraphFloat& graph = i == 0 ? magnitudes : phases;
     graphEditor->AddGraph(&graph, true);
+    graphEditor->renderers[RGraphEditor::AxisYLeft] = &levelLabels;
     stack->AddControl(graphEditor);
     (i == 0 ? magnitudesEditor : phasesEditor) = graphEditor;
   }
@@ -414,16 +418,19 @@ void RSignalGeneratorEditor::RandomizeHarmonics(double amount)
   PostNotify();
 }
 
-void RSignalGeneratorEditor::OnPresetApplied()
+int32_t RSignalGeneratorEditor::OnPresetApplied(ROnNotifyParams*)
 {
+  // The layout pass of the redraw refreshes the rows and the mode from the generator.
   Redraw();
   PostNotify();
+  return 0;
 }
 
-void RSignalGeneratorEditor::OnCustomShapeEdited()
+int32_t RSignalGeneratorEditor::OnCustomShapeNotify(ROnNotifyParams* params)
 {
   ApplyValues();
-  OnCustomShapeChanged.Send(ROnNotifyParams{nullptr, this});
+  OnCustomShapeChanged.Forward(params);
+  return 0;
 }
 
 void RSignalGeneratorEditor::OnHarmonicsGeneratorEdited(ROnNotifyParams* params)
@@ -483,9 +490,9 @@ int32_t RSignalGeneratorEditor::OnEditClick(ROnClickParams* params)
 
 void RSignalGeneratorEditor::EditCustomShape()
 {
-  if (!hooks.editEnvelope)
-    return;
-  if (hooks.editEnvelope(*this, edited->envelope, RString("signalenvelopeeditor"), T("Edit signal shape")) == 1)
+  REnvelopeEditor shapeEditor(RString("signalenvelopeeditor"), T("Edit signal shape"), &edited->envelope);
+  shapeEditor.OnNotify.AddHandler(this, &RSignalGeneratorEditor::OnCustomShapeNotify);
+  if (shapeEditor.ShowModal(this) == 1)
   {
     RSynchronizationObjectGuard guard(TreeLock(), 1);
     edited->SignalGeneratorCompute();

@@ -16,7 +16,6 @@ class RBitmap;
 class RButton;
 class RGraphEditor;
 class RMenu;
-class REnvelope;
 class RSignalGenerator;
 class RSignalGeneratorEditor;
 class RSignalGeneratorEditorAdvanced;
@@ -25,8 +24,8 @@ class RSignalGeneratorViewer;
 class RStepSequencerEditor;
 class RTracker;
 
-// What the editor and its windows reach in the layers above: the generator's preset family
-// and the envelope editors. An unset hook leaves its feature out. [GUI thread]
+// What the editor reaches of the generator's preset family in the layers above. An unset
+// hook leaves its feature out. [GUI thread]
 struct RSignalGeneratorEditorHooks
 {
   // Adds the family's "Random" caption button and preset buttons to the editor; the family
@@ -36,18 +35,10 @@ struct RSignalGeneratorEditorHooks
   void (*showPresetWindow)(RSignalGeneratorEditor& editor) = nullptr;
   // Loads random settings from the presets into the edited generator.
   void (*loadRandomPreset)(RSignalGeneratorEditor& editor) = nullptr;
-  // Shows a modal envelope editor on the envelope, owned by the editor; each change runs
-  // RSignalGeneratorEditor::OnCustomShapeEdited. Answers the window's result.
-  int32_t (*editEnvelope)(RSignalGeneratorEditor& editor, REnvelope& envelope, const RString& name,
-                          const RString& caption) = nullptr;
-  // An envelope control child of the parent that edits the envelope in place and posts its
-  // notify on each change; null for the built-in read-only curve.
-  RControl* (*createEnvelopeControl)(RControl* parent, const RString& name, REnvelope& envelope) = nullptr;
-  // Shows whether an envelope control made by createEnvelopeControl is in use.
-  void (*setEnvelopeControlActive)(RControl* control, bool active) = nullptr;
 };
 
 // The main-shape value: whole steps of 0.01 shown as the names of the neighbouring shapes.
+// Not thread-safe (see RValue).
 class RSignalShapePositionValue : public RValueStepDouble
 {
 public:
@@ -97,10 +88,8 @@ public:
   void ShowHarmonicsGenerator();
   void ShowStepSequencer();
   void EditCustomShape();
-  // Run by the preset family after it applied a preset.
-  void OnPresetApplied();
-  // Run by the custom-shape envelope editor on each change.
-  void OnCustomShapeEdited();
+  // Handler of the preset family's event: a preset was applied to the generator.
+  int32_t OnPresetApplied(ROnNotifyParams* params);
   // Run by the harmonics generator window on each change of a row.
   void OnHarmonicsGeneratorEdited(ROnNotifyParams* params);
 
@@ -162,6 +151,7 @@ private:
   int32_t OnAdvancedRow(ROnNotifyParams* params);
   int32_t OnStepSequencerNotify(ROnNotifyParams* params);
   int32_t OnStepItem(ROnItemParams<int>* params);
+  int32_t OnCustomShapeNotify(ROnNotifyParams* params);
 
   int32_t controlKind = 0;
   int32_t twoColumnFlag = 0;
@@ -189,6 +179,7 @@ private:
   RGraphEditor* magnitudesEditor = nullptr;
   RGraphEditor* phasesEditor = nullptr;
   RAxisRendererList harmonicLabels;
+  RAxisRendererPercents levelLabels{0, 100, 25};
   RSignalGeneratorViewer* viewer = nullptr;
   RTracker* countTracker = nullptr;
   RMenu* shapeMenu = nullptr;

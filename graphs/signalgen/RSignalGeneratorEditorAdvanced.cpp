@@ -13,7 +13,7 @@
 #include "foundation/RTranslate.h"
 #include "graphs/signalgen/RSignalAudioFiles.h"
 #include "graphs/signalgen/RSignalGeneratorEditor.h"
-#include "graphs/signalgen/RSignalTransformView.h"
+#include "graphs/envelope/REnvelopeEditor.h"
 #include "values/RValueUnits.h"
 #include "windowing/control/RCaptionButton.h"
 #include "windowing/control/RPanel.h"
@@ -27,9 +27,17 @@ RString T(const char* text)
   return Translate(RString(text));
 }
 
+constexpr int32_t CaptionTextStyle = 25;
+
 RSharedContentData Label(const RString& text)
 {
   return RSharedContentData(text, 24);
+}
+
+// The active mark: the caption carries the "enable" icon while its part is in use.
+RSharedContentData MarkedCaption(const RString& text, bool marked, int32_t textStyle)
+{
+  return marked ? RSharedContentData(text, StdIconEnable, 0) : RSharedContentData(text, textStyle);
 }
 }  // namespace
 
@@ -50,6 +58,8 @@ RSignalGeneratorEditorAdvanced::RSignalGeneratorEditorAdvanced(RSignalGenerator*
   customSamplePanel->SetCaption(T("Custom sample"), CaptionNormal);
   customSamplePanel->SetHelp(T("<name>Custom sample panel</name> contains paramters of the custom sample you can load "
                                "and mix with the other sources."));
+  // Each panel keeps its minimal height, whatever size it was given before.
+  customSamplePanel->sizeIsMinimum = true;
   (new RLayoutTop(container))->AddControl(customSamplePanel);
   auto* depth = new RTracker(customSamplePanel, RString("Depth"),
                              new RValuePercents(RBinding<double>::Bind(&generator->customSampleDepth), 0.0, 1.0), true);
@@ -63,6 +73,7 @@ RSignalGeneratorEditorAdvanced::RSignalGeneratorEditorAdvanced(RSignalGenerator*
   auto* shape = new RPanel(container, RString("Shape"), true);
   shape->SetCaption(T("Shape"), CaptionNormal);
   shape->SetHelp(T("<name>Shape panel</name> contains paramters modifying shape of the signal."));
+  shape->sizeIsMinimum = true;
   (new RLayoutTop(container))->AddControl(shape);
   struct ShapeRow
   {
@@ -88,6 +99,7 @@ RSignalGeneratorEditorAdvanced::RSignalGeneratorEditorAdvanced(RSignalGenerator*
   auto* harmonics = new RPanel(container, RString("Harmonics"), true);
   harmonics->SetCaption(T("Harmonics"), CaptionNormal);
   harmonics->SetHelp(T("<name>Harmonics panel</name> lets you add separate harmonics of the original signal."));
+  harmonics->sizeIsMinimum = true;
   (new RLayoutTop(container))->AddControl(harmonics);
   auto* grid = new RLayoutGrid(harmonics, 3, 0);
   for (int32_t k = 0; k < 7; ++k)
@@ -127,11 +139,7 @@ RSignalGeneratorEditorAdvanced::RSignalGeneratorEditorAdvanced(RSignalGenerator*
   for (int32_t i = 0; i < 2; ++i)
   {
     const TransformSlot& slot = slots[i];
-    RControl* control = nullptr;
-    if (RSignalGeneratorEditor::hooks.createEnvelopeControl)
-      control = RSignalGeneratorEditor::hooks.createEnvelopeControl(this, RString(slot.name), *slot.envelope);
-    if (!control)
-      control = new RSignalTransformView(this, RString(slot.name), slot.envelope);
+    auto* control = new REnvelopeEditorControl(this, RString(slot.name), slot.envelope);
     control->SetCaption(T(slot.caption), CaptionSmall);
     control->SetHelp(T(slot.help));
     control->OnNotify.AddHandler(this, &RSignalGeneratorEditorAdvanced::OnRowNotify);
@@ -141,6 +149,7 @@ RSignalGeneratorEditorAdvanced::RSignalGeneratorEditorAdvanced(RSignalGenerator*
     control->AddCaptionButton(enable);
     side->AddControl(control);
     transforms[i] = control;
+    transformCaptions[i] = T(slot.caption);
     enableButtons[i] = enable;
   }
   UpdateTransformMarks();
@@ -163,10 +172,7 @@ void RSignalGeneratorEditorAdvanced::UpdateTransformMarks()
   for (int32_t i = 0; i < 2; ++i)
   {
     transformMarks[i] = marks[i];
-    if (auto* view = dynamic_cast<RSignalTransformView*>(transforms[i]))
-      view->SetActive(marks[i]);
-    else if (RSignalGeneratorEditor::hooks.setEnvelopeControlActive)
-      RSignalGeneratorEditor::hooks.setEnvelopeControlActive(transforms[i], marks[i]);
+    transforms[i]->SetCaptionContent(MarkedCaption(transformCaptions[i], marks[i], CaptionTextStyle));
     transforms[i]->Redraw();
   }
 }
@@ -174,9 +180,7 @@ void RSignalGeneratorEditorAdvanced::UpdateTransformMarks()
 void RSignalGeneratorEditorAdvanced::SetCustomSampleMark(bool value)
 {
   customSampleMark = value;
-  // The mark: the panel's caption carries the "enable" icon while a sample is in use.
-  customSamplePanel->SetCaptionContent(value ? RSharedContentData(T("Custom sample"), StdIconEnable, 0)
-                                             : RSharedContentData(T("Custom sample"), 24));
+  customSamplePanel->SetCaptionContent(MarkedCaption(T("Custom sample"), value, 24));
 }
 
 void RSignalGeneratorEditorAdvanced::LoadCustomSample()

@@ -55,6 +55,7 @@ private:
   RSignalGenerator* generator;
   RSignalGeneratorEditor* ownerEditor;
   RControl* transforms[2] = {};
+  RString transformCaptions[2];
   RCaptionButton* enableButtons[2] = {};
   bool transformMarks[2] = {};
   RPanel* customSamplePanel = nullptr;

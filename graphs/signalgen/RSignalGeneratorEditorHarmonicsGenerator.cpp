@@ -19,6 +19,7 @@
 #include "graphs/signalgen/RSignalGeneratorEditor.h"
 #include "values/RValueUnits.h"
 #include "windowing/control/RPanel.h"
+#include "windowing/control/RStyle.h"
 #include "windowing/layout/RLayout.h"
 #include "windowing/layout/RLayoutGrid.h"
 
@@ -71,6 +72,7 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
       "<name>Generator panel</name> contains parameters of the harmonics generator. By touching any of the "
       "parameters, the harmonics are changed, however only <reference>Random seed</reference> button changes the "
       "structure completely. Other parameters can be used to tweak the results.");
+  generatorPanel->sizeIsMinimum = true;
   top->AddControl(generatorPanel);
   AddValueRow(generatorPanel, "Harmonicity", "Harmonicity", &generator->Harmonicity, -1.0, 1.0,
               "<name>Harmonicity</name> controls the ratio between natural harmonics and those, which sound "
@@ -105,6 +107,7 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
       "sample analyzer first create a series of harmonics, the timbre. These harmonics are mixed depending on the "
       "<reference>Sample ratio</reference> parameter. After that the post-processor is engaged, which can further "
       "transform the harmonics in several ways.");
+  post->sizeIsMinimum = true;
   top->AddControl(post);
   AddValueRow(post, "Sharpen", "Sharpen", &generator->Sharpen, -1.0, 1.0,
               "<name>Sharpen</name> is a sort of soft compression/expanding unit. Values below 0% increase the level "
@@ -142,8 +145,11 @@ RSignalGeneratorEditorHarmonicsGenerator::RSignalGeneratorEditorHarmonicsGenerat
   log->SetOption(REdit::OptionReadOnly, true);
   if (RControl* key = FindChild(log, RString("Key")))
     key->SetVisible(false);
-  log->minClientHeight = 2 * 16;
+  // Room for the two lines of the report.
+  RStyle* effective = GetStyle();
+  log->minClientHeight = 2 * (effective ? effective->ScaleY(16) : 16);
   log->layoutRatioY = 0;
+  log->sizeIsMinimum = true;
   (new RLayoutBottom(analyser))->AddControl(log);
   auto* images = new RLayoutHorizontal(analyser);
 

@@ -11,6 +11,7 @@ class RSignalGenerator;
 
 // Whom an editor or viewer given a generator works on: the generator's source, or, when the
 // source is the generator itself, a private generator (a copy of it when its copy flag is set).
+// [GUI thread]
 RSignalGenerator* ResolveEditedGenerator(RSignalGenerator* given, std::unique_ptr<RSignalGenerator>& own);
 
 // One period of a generator's waveform, with its phase dragged horizontally. [GUI thread]

@@ -57,6 +57,9 @@ public:
   virtual bool SendKey(int32_t type, int32_t code) = 0;
   // Whether Shift is held, as the control tree reads the key state.
   virtual bool IsShiftDown() = 0;
+  // Runs what the window system has queued for the GUI thread: its messages, timers and
+  // paints; never waits. The host's idle calls drive it.
+  virtual void Idle() = 0;
 
 protected:
   RAudioPlugin* plugin;

@@ -52,6 +52,7 @@ public:
     return takesKeys;
   }
   bool IsShiftDown() override { return shift; }
+  void Idle() override { ++idles; }
 
   RAudioPluginEditorSize size{640, 480};
   RAudioPluginEditorSize minimal{450, 200};
@@ -59,6 +60,7 @@ public:
   bool attached = false;
   bool takesKeys = true;
   bool shift = false;
+  int32_t idles = 0;
   std::vector<std::pair<int32_t, int32_t>> keys;
 };
 

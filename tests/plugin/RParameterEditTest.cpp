@@ -10,6 +10,7 @@
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
 #include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
 #include "plugin/model/RAudioPlugin.h"
+#include "plugin/vst2/Vst2RecordingHost.h"
 #include "plugin/vst3/Vst3TestHost.h"
 
 namespace
@@ -43,29 +44,7 @@ public:
   SteppedParameter* parameter;
 };
 
-// What the VST 2 host heard, in order.
-std::vector<std::string> heard;
-
-VstIntPtr Host(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
-{
-  switch (opcode)
-  {
-  case audioMasterVersion:
-    return 2400;
-  case audioMasterBeginEdit:
-    heard.push_back("begin " + std::to_string(index));
-    return 1;
-  case audioMasterEndEdit:
-    heard.push_back("end " + std::to_string(index));
-    return 1;
-  case audioMasterAutomate:
-    heard.push_back("automate " + std::to_string(index) + " " + std::to_string(opt));
-    effect->setParameter(effect, index, opt);  // the host's echo
-    return 0;
-  default:
-    return 0;
-  }
-}
+using vst2test::heard;
 
 // The gesture an editor control makes: press, two moves, release.
 void Gesture(RAudioPlugin& model)
@@ -80,7 +59,7 @@ TEST(ParameterEdit, AVst2HostHearsBeginEveryValueAsHeldAndEnd)
 {
   heard.clear();
   auto* model = new SteppedModel;
-  AEffect* effect = (new RAudioPluginVSTAdapter(&Host, model))->getAeffect();
+  AEffect* effect = (new RAudioPluginVSTAdapter(&vst2test::RecordingHost, model))->getAeffect();
   Gesture(*model);
   const std::vector<std::string> expected = {"begin 0", "automate 0 " + std::to_string(0.25f),
                                              "automate 0 " + std::to_string(0.5f), "end 0"};

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/button/RStatic.h"
 #include "controls/menu/RMenu.h"
+#include "dialogs/message/RMessageDialogWindow.h"
 #include "foundation/RRandom.h"
 #include "presets/RPresetManager.h"
-#include "tests/presets/PresetWindowTestSupport.h"
+#include "tests/presets/PresetButtonsTestSupport.h"
 #include "windowing/control/RPanel.h"
 
 namespace
@@ -35,12 +37,12 @@ struct Owner
   std::vector<std::string> taken;
 };
 
-class RPresetButtonsTest : public RPresetWindowTest
+class RPresetButtonsTest : public RPresetCaptionTest
 {
 protected:
   void SetUp() override
   {
-    RPresetWindowTest::SetUp();
+    RPresetCaptionTest::SetUp();
     full = MakePanel("full", 40);
     compact = MakePanel("compact", 130);
     for (Manager* m : {&fullManager, &compactManager})
@@ -237,5 +239,30 @@ TEST_F(RPresetButtonsTest, TheMenuModeListsTopLevelPresetsAndCarriesOutTheChoice
   Click(full, "presetbutton", true);
   EXPECT_EQ(opened.size(), 2u);
   EXPECT_TRUE(owner.taken.empty());
+}
+}  // namespace
+
+namespace
+{
+TEST_F(RPresetButtonsTest, ADamagedPresetIsReportedInAnErrorBoxAndStillBecomesCurrent)
+{
+  WriteFile("<preset name=\"A\"/><preset name=\"Broken\" compressed=\"1\">78XX</preset>");
+  fullManager.CreatePresetButtons(full, true, false);
+  Show();
+  std::string title, message;
+  RDialogScript script;
+  script.Start(window.get(), {[&](RControl* dialog) {
+                 auto* box = dynamic_cast<RMessageDialogWindow*>(dialog);
+                 ASSERT_NE(box, nullptr);
+                 title = Utf8(box->caption);
+                 message = Utf8(box->info->GetContent().GetText());
+                 box->CloseByUser();
+               }});
+  Click(full, "presetnext");
+  ASSERT_TRUE(script.Done());
+  EXPECT_EQ(title, "Error");
+  EXPECT_FALSE(message.empty());
+  EXPECT_TRUE(owner.taken.empty());
+  EXPECT_EQ(fullManager.GetCurrentPresetIndex(), 1);
 }
 }  // namespace

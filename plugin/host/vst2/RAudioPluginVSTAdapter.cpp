@@ -583,9 +583,12 @@ void RAudioPluginVSTAdapter::REditor::close()
 void RAudioPluginVSTAdapter::REditor::idle()
 {
   GuardedStep("RAudioPluginVSTAdapter::REditor::idle", [&] {
-    adapter->plugin->ProcessUpdate();
+    RAudioPlugin* model = adapter->plugin;
+    model->ProcessUpdate();
     if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
       processor->DispatchEvents();
+    if (model->editor != nullptr)
+      model->editor->Idle();
     OnIdle();
   });
 }

@@ -36,7 +36,7 @@ public:
     bool open(void* parent) override;
     // Hides the editor and takes it out of the host's window; it stays for the next open.
     void close() override;
-    // The model's periodic update, then the window system's queued events.
+    // The model's periodic update, the window system's queued events, then its messages.
     void idle() override;
     bool onKeyDown(VstKeyCode& keyCode) override;
     bool onKeyUp(VstKeyCode& keyCode) override;

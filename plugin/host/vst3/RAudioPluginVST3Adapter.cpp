@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "io/RMemoryStream.h"
@@ -950,6 +951,28 @@ bool RAudioPluginVST3Adapter::REditor::PrepareEditor()
   return model->editor != nullptr && model->editorPrepared;
 }
 
+void RAudioPluginVST3Adapter::REditor::AttachRunLoop()
+{
+  hostLoop.reset();
+  IPlugFrame* frame = adapter->plugFrame;
+  void* found = nullptr;
+  if (frame == nullptr || frame->queryInterface(Linux::IRunLoop::iid.bytes, &found) != kResultOk || found == nullptr)
+    return;
+  auto* runLoop = static_cast<Linux::IRunLoop*>(found);
+  RAudioPlugin* model = adapter->plugin;
+  hostLoop = std::make_unique<RX11HostLoop>(nullptr, [model] {
+    GuardedStep("RAudioPluginVST3Adapter::REditor::onTimer", [model] {
+      if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
+        processor->DispatchEvents();
+      if (model->editor != nullptr)
+        model->editor->Idle();
+    });
+  });
+  if (!hostLoop->Attach(runLoop, 16))
+    hostLoop.reset();
+  runLoop->release();  // the loop holds its own reference
+}
+
 tresult RAudioPluginVST3Adapter::REditor::isPlatformTypeSupported(FIDString type)
 {
   return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
@@ -966,6 +989,7 @@ tresult RAudioPluginVST3Adapter::REditor::attached(void* parent, FIDString)
     attachedToHost = true;
     adapter->currentView = this;
     model->SetUpdateInEditorTimer(true);
+    AttachRunLoop();
     return kResultTrue;
   });
 }
@@ -974,6 +998,7 @@ tresult RAudioPluginVST3Adapter::REditor::removed()
 {
   GuardedStep("RAudioPluginVST3Adapter::REditor::removed", [&] {
     attachedToHost = false;
+    hostLoop.reset();
     RAudioPlugin* model = adapter->plugin;
     if (model->editor == nullptr || !model->editorPrepared)
       return;

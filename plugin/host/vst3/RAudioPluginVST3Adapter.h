@@ -9,6 +9,7 @@
 #include "platform/vst3/Vst3Component.h"
 #include "platform/vst3/Vst3Controller.h"
 #include "platform/vst3/Vst3View.h"
+#include "platform/x11/RX11HostLoop.h"
 #include "plugin/RAudioPluginAdapter.h"
 #include "plugin/host/vst3/RVst3Buses.h"
 #include "plugin/host/vst3/RVst3Parameters.h"
@@ -48,6 +49,7 @@ public:
 
     // Only "X11EmbedWindowID": the parent is an X11 window id.
     tresult isPlatformTypeSupported(Steinberg::FIDString type) override;
+    // Embeds the editor; the frame's run loop (when it has one) gets a 16 ms timer.
     tresult attached(void* parent, Steinberg::FIDString type) override;
     tresult removed() override;
     tresult onWheel(float distance) override;
@@ -64,9 +66,12 @@ public:
   private:
     // Creates the editor when it is not prepared; true when it is prepared afterwards.
     bool PrepareEditor();
+    void AttachRunLoop();
 
     RAudioPluginVST3Adapter* adapter;
     bool attachedToHost = false;
+    // While attached: the host's run loop drives the window system's messages and events.
+    std::unique_ptr<RX11HostLoop> hostLoop;
   };
 
   // [host thread]

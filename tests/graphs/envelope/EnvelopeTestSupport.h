@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/richtext/RSTML.h"
 #include "graphs/RGraphEditor.h"
 #include "graphs/axis/RAxisRenderer.h"
 #include "graphs/envelope/REnvelopeGraph.h"
@@ -29,6 +30,7 @@ protected:
   void SetUp() override
   {
     RDialogTest::SetUp();
+    RSTML::RegisterAsContentDocument();
     window->SetSize(420, 340);
   }
   void TearDown() override
@@ -82,6 +84,20 @@ protected:
       Pump();
     }
     Driver::ReleaseButton(Driver::Left, to.x, to.y);
+    Pump();
+  }
+  // A horizontal stroke with a button held, moving step pixels at a time.
+  void Stroke(Driver::Button button, RPoint2D from, RPoint2D to, int32_t step)
+  {
+    Driver::AdvanceClock(2000);
+    Driver::PressButton(button, from.x, from.y);
+    Pump();
+    for (int32_t x = from.x + step; x <= to.x; x += step)
+    {
+      Driver::MoveMouse(x, from.y);
+      Pump();
+    }
+    Driver::ReleaseButton(button, to.x, to.y);
     Pump();
   }
   void DoubleClick(RPoint2D p)

@@ -104,6 +104,10 @@ TEST_F(REnvelopeGraphWindowTest, DragsMoveWhatLiesUnderThePointer)
     editor->Redraw();
     Pump();
     EXPECT_FALSE(editor->hintText.IsEmpty());
+    if (c.mode == REnvelopeGraph::DragCurvature)
+    {
+      EXPECT_EQ(Utf8(editor->hintText), "-10%");
+    }
     Driver::ReleaseButton(Driver::Left, to.x, to.y);
     Pump();
     Driver::SetKeyState(std::abs(c.keyHeld), false);
@@ -268,17 +272,7 @@ TEST_F(REnvelopeGraphWindowTest, DrawingReplacesFreePointsAndLeavesYFixedOnes)
   Open(start);
   // Ctrl with the left button draws a straight stroke at 0.7.
   Driver::SetKeyState(VkControl, true);
-  const RPoint2D a = AtValue(0.3, 0.7), b = AtValue(0.7, 0.7);
-  Driver::AdvanceClock(2000);
-  Driver::PressButton(Driver::Left, a.x, a.y);
-  Pump();
-  for (int32_t x = a.x + 2; x <= b.x; x += 2)
-  {
-    Driver::MoveMouse(x, a.y);
-    Pump();
-  }
-  Driver::ReleaseButton(Driver::Left, b.x, b.y);
-  Pump();
+  Stroke(Driver::Left, AtValue(0.3, 0.7), AtValue(0.7, 0.7), 2);
   Driver::SetKeyState(VkControl, false);
   int32_t inStroke = 0;
   bool fixedKept = false, freeGone = true;
@@ -303,6 +297,21 @@ TEST_F(REnvelopeGraphWindowTest, DrawingReplacesFreePointsAndLeavesYFixedOnes)
   EXPECT_DOUBLE_EQ(envelope.GetPoint(0).y, 0.2);
 }
 
+TEST_F(REnvelopeGraphWindowTest, TheMiddleButtonDrawsWithoutCtrl)
+{
+  REnvelope start;
+  start.AddEndPoints(0.2, 0.2);
+  Open(start);
+  Stroke(Driver::Middle, AtValue(0.4, 0.8), AtValue(0.6, 0.8), 4);
+  EXPECT_GT(envelope.GetPointCount(), 2);
+  EXPECT_NEAR(envelope.GetValue(0.5), 0.8, 0.01);
+  // Moving with no button held draws nothing more.
+  const int32_t count = envelope.GetPointCount();
+  Driver::MoveMouse(AtValue(0.8, 0.5).x, AtValue(0.8, 0.5).y);
+  Pump();
+  EXPECT_EQ(envelope.GetPointCount(), count);
+}
+
 TEST_F(REnvelopeGraphWindowTest, CtrlRightDragErasesFreePointsOnly)
 {
   REnvelope start;
@@ -312,17 +321,7 @@ TEST_F(REnvelopeGraphWindowTest, CtrlRightDragErasesFreePointsOnly)
   start.GetPoint(2).flags |= REnvelopePoint::FlagLocked;
   Open(start);
   Driver::SetKeyState(VkControl, true);
-  const RPoint2D a = AtValue(0.25, 0.5), b = AtValue(0.65, 0.5);
-  Driver::AdvanceClock(2000);
-  Driver::PressButton(Driver::Right, a.x, a.y);
-  Pump();
-  for (int32_t x = a.x + 3; x <= b.x; x += 3)
-  {
-    Driver::MoveMouse(x, a.y);
-    Pump();
-  }
-  Driver::ReleaseButton(Driver::Right, b.x, b.y);
-  Pump();
+  Stroke(Driver::Right, AtValue(0.25, 0.5), AtValue(0.65, 0.5), 3);
   Driver::SetKeyState(VkControl, false);
   ASSERT_EQ(envelope.GetPointCount(), 3);
   EXPECT_DOUBLE_EQ(envelope.GetPoint(1).x, 0.4);

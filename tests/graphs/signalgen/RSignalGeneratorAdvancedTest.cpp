@@ -6,31 +6,17 @@
 
 #include "controls/button/RStatic.h"
 #include "controls/value/RTracker.h"
+#include "dialogs/files/RFileDialog.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "graphs/signalgen/RSignalGeneratorEditorAdvanced.h"
-#include "graphs/signalgen/RSignalTransformView.h"
+#include "graphs/RGraphEditor.h"
+#include "graphs/envelope/REnvelopeEditor.h"
 #include "graphs/signalgen/SignalGeneratorTestSupport.h"
 #include "support/AudioFileTestSupport.h"
 #include "windowing/control/RCaptionButton.h"
 
 namespace
 {
-struct RIndexRecorder : REventTarget
-{
-  int32_t OnItem(ROnItemParams<int>* params)
-  {
-    items.push_back(params->item);
-    return 0;
-  }
-  int32_t OnNotify(ROnNotifyParams*)
-  {
-    ++notifies;
-    return 0;
-  }
-  std::vector<int> items;
-  int32_t notifies = 0;
-};
-
 class RSignalGeneratorAdvancedWindows : public RSignalGeneratorTest
 {
 protected:
@@ -173,10 +159,36 @@ TEST_F(RSignalGeneratorAdvancedWindows, EnableSwitchesTurnTheTransformationsOnAn
     const uint8_t flag = c.which == 0 ? target.TransformEnable : target.AmplitudeTransformEnable;
     EXPECT_EQ(flag != 0, c.on);
     EXPECT_EQ(advanced->IsTransformMarked(c.which), c.on);
-    auto* view = dynamic_cast<RSignalTransformView*>(advanced->GetTransformControl(c.which));
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->IsActive(), c.on);
+    // The mark: the caption carries the "enable" icon.
+    RControl* control = advanced->GetTransformControl(c.which);
+    ASSERT_NE(control->captionContent, nullptr);
+    EXPECT_EQ((*control->captionContent)->iconValue == uintptr_t(StdIconEnable), c.on);
   }
+}
+
+TEST_F(RSignalGeneratorAdvancedWindows, AnEditedTransformationChangesTheOutput)
+{
+  ASSERT_NE(OpenAdvanced(), nullptr);
+  target.AmplitudeTransformEnable = 1;
+  auto* control = dynamic_cast<REnvelopeEditorControl*>(advanced->GetTransformControl(1));
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->GetGraph().GetEnvelope(), &target.AmplitudeTransform);
+  const int32_t points = target.AmplitudeTransform.GetPointCount();
+  float before[SignalTableSize];
+  std::copy(target.table, target.table + SignalTableSize, before);
+  // A double click on an empty spot inserts a point low in the middle: the curve bends.
+  RGraphEditor* graphs = control->GetGraphEditor();
+  const RRectangle area = graphs->graphArea;
+  ASSERT_TRUE(graphs->HasGraphArea());
+  const double fx = (area.x1 + 0.75 * (area.x2 - area.x1)) / (graphs->width - 1);
+  const double fy = (area.y1 + 0.9 * (area.y2 - area.y1)) / (graphs->height - 1);
+  Driver::AdvanceClock(1000);
+  const RPoint2D p = At(graphs, fx, fy);
+  Driver::Click(Driver::Left, p.x, p.y);
+  Driver::Click(Driver::Left, p.x, p.y);
+  Pump();
+  EXPECT_EQ(target.AmplitudeTransform.GetPointCount(), points + 1);
+  EXPECT_GT(TableDistance(before, target.table), 0.05);
 }
 
 TEST_F(RSignalGeneratorAdvancedWindows, AnAudioFileBecomesTheCustomSample)
@@ -198,6 +210,31 @@ TEST_F(RSignalGeneratorAdvancedWindows, AnAudioFileBecomesTheCustomSample)
   SetRow(FindNamed(advanced, "Depth"), 35);
   EXPECT_EQ(target.customSampleDepth, 1.0);
   EXPECT_GT(TableDistance(before, target.table), 0.2);
+}
+
+TEST_F(RSignalGeneratorAdvancedWindows, TheFileDialogChoosesTheCustomSample)
+{
+  ASSERT_NE(OpenAdvanced(), nullptr);
+  SawFile("chosen.wav", 4096);
+  std::string name, caption, filter;
+  script.Start(window.get(), {[&](RControl* d) {
+                 auto* dialog = dynamic_cast<RFileDialog*>(d);
+                 ASSERT_NE(dialog, nullptr);
+                 name = Utf8(d->GetName());
+                 caption = Utf8(d->caption);
+                 filter = Utf8(dialog->GetFilterText(0));
+                 dialog->OpenDirectory(RString::FromText(files.GetPath().c_str()), false);
+                 dialog->SetFileName(RString("chosen.wav"), false);
+                 RDialogScript::ClickNamed(d, "ok");
+               }});
+  advanced->LoadCustomSample();
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(name, "AudioFileAnalysis");
+  EXPECT_EQ(caption, "Load custom sample");
+  EXPECT_NE(filter.find("flac"), std::string::npos) << filter;
+  EXPECT_LT(filter.find("flac"), filter.find("wav")) << filter;
+  EXPECT_EQ(target.customSampleEnabled, 1);
+  EXPECT_TRUE(advanced->IsCustomSampleMarked());
 }
 
 TEST_F(RSignalGeneratorAdvancedWindows, BadFilesShowTheirMessageAndChangeNothing)

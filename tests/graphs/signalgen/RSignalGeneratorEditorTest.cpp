@@ -3,7 +3,9 @@
 // randomising and the stored state.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <typeinfo>
 
 #include "controls/value/RControlValue.h"
@@ -13,6 +15,8 @@
 #include "foundation/RRandom.h"
 #include "foundation/RUnitTexts.h"
 #include "graphs/RGraphEditor.h"
+#include "graphs/editors/RStepSequencerEditor.h"
+#include "graphs/envelope/REnvelopeEditor.h"
 #include "graphs/signalgen/RSignalGeneratorViewer.h"
 #include "io/RXmlItem.h"
 #include "graphs/signalgen/SignalGeneratorTestSupport.h"
@@ -166,16 +170,8 @@ TEST_F(RSignalGeneratorEditors, ModeButtonsSwitchPanelsAndTheConverterFollows)
 TEST_F(RSignalGeneratorEditors, RowsWriteTheGeneratorAndItsOutput)
 {
   Open();
-  struct Event : REventTarget
-  {
-    int32_t OnValues(ROnNotifyParams*)
-    {
-      ++count;
-      return 0;
-    }
-    int32_t count = 0;
-  } heard;
-  editor->OnValuesChanged.AddHandler(&heard, &Event::OnValues);
+  RNotifyCounter heard;
+  editor->OnValuesChanged.AddHandler(&heard, &RNotifyCounter::OnNotify);
   float before[SignalTableSize];
   std::copy(target.table, target.table + SignalTableSize, before);
   // End on the shape row: the last shape, "Mess".
@@ -223,6 +219,14 @@ TEST_F(RSignalGeneratorEditors, HarmonicLabelsFollowTheCount)
     EXPECT_EQ(labels.labels[c.labels - 1]->position, 1.0);
     EXPECT_EQ(labels.labels[c.labels - 1]->content->text, RString::FromInteger(c.count));
   }
+  // The count row: End gives all 256 harmonics, and the labels follow.
+  ClickOn(editor->GetModeButton(1));
+  Settle();
+  RControl* count = FindNamed(editor, "Count");
+  ClickOn(count);
+  Key(35);
+  EXPECT_EQ(target.Count, 256);
+  EXPECT_EQ(editor->GetHarmonicLabels().labels.GetCount(), 257);
 }
 
 TEST_F(RSignalGeneratorEditors, ABarOfTheMagnitudesGraphSetsAHarmonic)
@@ -232,16 +236,8 @@ TEST_F(RSignalGeneratorEditors, ABarOfTheMagnitudesGraphSetsAHarmonic)
   std::fill(std::begin(target.Magnitudes), std::end(target.Magnitudes), 0.0f);
   target.Magnitudes[0] = 1.0f;
   Open();
-  struct Event : REventTarget
-  {
-    int32_t OnItem(ROnItemParams<int>* params)
-    {
-      items.push_back(params->item);
-      return 0;
-    }
-    std::vector<int> items;
-  } heard;
-  editor->OnMagnitudeEdited.AddHandler(&heard, &Event::OnItem);
+  RIndexRecorder heard;
+  editor->OnMagnitudeEdited.AddHandler(&heard, &RIndexRecorder::OnItem);
   RGraphEditor* magnitudes = editor->GetGraphEditor(0);
   const RRectangle area = magnitudes->graphArea;
   ASSERT_TRUE(magnitudes->HasGraphArea());
@@ -305,6 +301,106 @@ TEST_F(RSignalGeneratorEditors, StoredStateRoundTripsTheGenerator)
     else
       EXPECT_EQ(target.Count, c.count);
   }
+}
+
+TEST_F(RSignalGeneratorEditors, TheCustomShapeEditorBendsTheWaveform)
+{
+  target.EnvelopeDepth = 1.0;
+  Open();
+  RNotifyCounter heard;
+  editor->OnCustomShapeChanged.AddHandler(&heard, &RNotifyCounter::OnNotify);
+  const int32_t points = target.envelope.GetPointCount();
+  float before[SignalTableSize];
+  std::copy(target.table, target.table + SignalTableSize, before);
+  std::string name;
+  script.Start(window.get(), {[&](RControl* d) {
+                 ASSERT_NE(d, nullptr);
+                 name = Utf8(d->GetName());
+                 auto* shapeEditor = dynamic_cast<REnvelopeEditor*>(d);
+                 ASSERT_NE(shapeEditor, nullptr);
+                 EXPECT_EQ(shapeEditor->GetGraph().GetEnvelope(), &target.envelope);
+                 // A double click on an empty spot inserts a point.
+                 RGraphEditor* graphs = shapeEditor->GetGraphEditor();
+                 const RRectangle a = graphs->graphArea;
+                 Driver::AdvanceClock(1000);
+                 const RPoint2D p = At(graphs, (a.x1 + 0.3 * (a.x2 - a.x1)) / (graphs->width - 1),
+                                       (a.y1 + 0.05 * (a.y2 - a.y1)) / (graphs->height - 1));
+                 Driver::Click(Driver::Left, p.x, p.y);
+                 Driver::Click(Driver::Left, p.x, p.y);
+                 d->ProcessPendingMessages();
+                 RDialogScript::ClickNamed(d, "okbutton");
+               }});
+  RControl* edit = FindNamed(editor, "edit");
+  ASSERT_NE(edit, nullptr);
+  ClickOn(edit);
+  Pump();
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(name, "signalenvelopeeditor");
+  EXPECT_EQ(target.envelope.GetPointCount(), points + 1);
+  EXPECT_GE(heard.count, 1);
+  EXPECT_GT(TableDistance(before, target.table), 0.05);
+}
+
+TEST_F(RSignalGeneratorEditors, TheStepSequencerEditsTheGeneratorsSteps)
+{
+  target.StepDepth = 1.0;
+  std::fill(std::begin(target.stepValues), std::end(target.stepValues), -1.0f);
+  target.SignalGeneratorCompute();
+  Open();
+  RIndexRecorder heard;
+  editor->OnStepChanged.AddHandler(&heard, &RIndexRecorder::OnItem);
+  // The second "edit" button belongs to the step sequencer row.
+  RControl* stepEdit = nullptr;
+  RControl* trackers = editor->GetRow(0)->GetParent();
+  for (int32_t i = 0, seen = 0; i < trackers->GetChildCount(); ++i)
+    if (trackers->GetChild(i)->GetName() == RString("edit") && seen++ == 1)
+      stepEdit = trackers->GetChild(i);
+  ClickOn(stepEdit);
+  RStepSequencerEditor* steps = editor->GetStepSequencerWindow();
+  ASSERT_NE(steps, nullptr);
+  EXPECT_EQ(steps->GetName(), RString("StepSequencerEditor"));
+  GrowToMinimalSize(steps);
+  steps->Redraw();
+  Pump();
+  float before[SignalTableSize];
+  std::copy(target.table, target.table + SignalTableSize, before);
+  RGraphEditor* graph = steps->GetGraphEditor();
+  const RRectangle a = graph->graphArea;
+  const double w = double(a.x2 - a.x1 + 1) / target.StepItemCount;
+  ClickOn(graph, (a.x1 + 2.5 * w) / (graph->width - 1), (a.y1 + 2.0) / (graph->height - 1));
+  EXPECT_GT(target.stepValues[2], 0.9f);
+  ASSERT_FALSE(heard.items.empty());
+  EXPECT_EQ(heard.items.back(), 2);
+  EXPECT_GT(TableDistance(before, target.table), 0.05);
+}
+
+TEST_F(RSignalGeneratorEditors, RandomisingSharesTheRandomStateWithAnotherThread)
+{
+  target.mode = 1;
+  Open();
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> outOfRange{0};
+  // Another user of the shared state, as a worker thread would be.
+  std::thread other([&] {
+    while (!stop.load())
+    {
+      const int32_t v = RRandom::Next();
+      RRandom::NextSeed64();
+      if (v < 0 || v > 32767)
+        outOfRange.fetch_add(1);
+    }
+  });
+  for (int32_t i = 0; i < 40; ++i)
+  {
+    editor->RandomizeHarmonics(i % 2 ? 0.1 : 1.0);
+    EXPECT_GE(target.Harmonicity, -1.0);
+    EXPECT_LE(target.Harmonicity, 1.0);
+    EXPECT_GE(target.Fullness, 0.0);
+    EXPECT_LE(target.Fullness, 1.0);
+  }
+  stop.store(true);
+  other.join();
+  EXPECT_EQ(outOfRange.load(), 0);
 }
 
 }  // namespace

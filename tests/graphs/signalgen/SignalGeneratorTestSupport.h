@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "controls/button/RButton.h"
 #include "dialogs/DialogTestSupport.h"
@@ -11,6 +12,23 @@
 #include "dialogs/richtext/RSTML.h"
 #include "dsp/generator/RSignalGenerator.h"
 #include "graphs/signalgen/RSignalGeneratorEditor.h"
+
+// Keeps the indices of item events and counts notifications.
+struct RIndexRecorder : REventTarget
+{
+  int32_t OnItem(ROnItemParams<int>* params)
+  {
+    items.push_back(params->item);
+    return 0;
+  }
+  int32_t OnNotify(ROnNotifyParams*)
+  {
+    ++notifies;
+    return 0;
+  }
+  std::vector<int> items;
+  int32_t notifies = 0;
+};
 
 class RSignalGeneratorTest : public RDialogTest
 {

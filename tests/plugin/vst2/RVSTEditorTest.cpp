@@ -123,6 +123,7 @@ TEST_F(VSTEditor, OpenIdleCloseAndOpenAgainUseTheSameEditor)
   e.Dispatch(effEditIdle);
   e.Dispatch(effEditIdle);
   EXPECT_EQ(e.model->updates, 2);
+  EXPECT_EQ(editor->idles, 2);  // the window system's messages ran
 
   e.Dispatch(effEditClose);
   EXPECT_FALSE(editor->attached);

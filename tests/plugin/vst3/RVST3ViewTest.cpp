@@ -9,6 +9,7 @@
 #include "plugin/RFakeEditor.h"
 #include "Vst3TestHost.h"
 #include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
+#include "tools/kelvane-host/Vst3PlugFrame.h"
 
 using namespace vst3test;
 using namespace editortest;
@@ -31,6 +32,8 @@ public:
   RAudioPluginEditorSize nestedSize{1, 1};
   bool nested = false;
 };
+
+using LoopFrame = Vst3PlugFrame;
 
 struct Plugin
 {
@@ -125,6 +128,32 @@ TEST_F(VST3View, AttachSizeAndRemoveAsAHostDoes)
   EXPECT_EQ(p.model->Editor(), editor);
   again->release();  // the host forgot removed: the release detaches
   EXPECT_FALSE(editor->attached);
+}
+
+TEST_F(VST3View, TheHostsRunLoopDrivesTheEditorWhileItIsAttached)
+{
+  Plugin p;
+  LoopFrame frame;
+  IPlugView* view = p.View();
+  view->setFrame(&frame);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(7)), kPlatformTypeX11EmbedWindowID), kResultTrue);
+  ASSERT_EQ(frame.timers.size(), 1u);
+  EXPECT_EQ(frame.interval, 16u);
+  FakeEditor* editor = p.model->Editor();
+  frame.FireTimers();
+  frame.FireTimers();
+  EXPECT_EQ(editor->idles, 2);
+  view->removed();
+  EXPECT_TRUE(frame.timers.empty());  // no timer left behind
+  // Attached and released without removed: the release unregisters it too.
+  IPlugView* again = p.View();
+  again->setFrame(&frame);
+  again->attached(reinterpret_cast<void*>(uintptr_t(7)), kPlatformTypeX11EmbedWindowID);
+  EXPECT_EQ(frame.timers.size(), 1u);
+  again->release();
+  EXPECT_TRUE(frame.timers.empty());
+  view->release();
+  EXPECT_EQ(frame.ReferenceCount(), 1u);
 }
 
 TEST_F(VST3View, AttachFailsWithoutAnEditor)
