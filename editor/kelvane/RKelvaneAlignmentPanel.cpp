@@ -144,6 +144,8 @@ void RKelvaneAlignmentPanel::BuildCommands()
   auto* inside = new RLayoutTop(panel);
   logView = new RStatic(panel, RString("Log"), RSharedContentData(RString(), 24));
   logView->layoutRatioX = 400;
+  // Room for four cells of three-digit values on one line.
+  logView->minClientWidth = 520;
   logView->SetHelp(T(LogHelp));
   inside->AddControl(logView);
   invButton = new RButton(panel, RString("INV"), Caption("INV", 6));

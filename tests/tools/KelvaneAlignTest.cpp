@@ -135,7 +135,7 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
   const std::map<std::string, DemoTrack> truth = ParseDemo(demo.output);
   ASSERT_EQ(truth.size(), 4u) << demo.output;
   fs::create_directory(folder.Path("aligned"));
-  std::string arguments = "--output " + Quoted(folder.Path("aligned"));
+  std::string arguments = "--output " + Quoted(folder.Path("aligned")) + " --screenshot " + Quoted(folder.Path("editor.png"));
   for (const auto& [name, track] : truth)
   {
     arguments += ' ';
@@ -143,6 +143,13 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
   }
   const Result aligned = RunProgram(alignProgram, arguments);
   ASSERT_EQ(aligned.status, 0) << aligned.output;
+
+  // The main track's editor as a picture: a PNG at least as wide as the editor's minimum.
+  const Bytes picture = ReadFileBytes(folder.Path("editor.png"));
+  ASSERT_GT(picture.size(), 24u);
+  EXPECT_EQ(std::string(picture.begin() + 1, picture.begin() + 4), "PNG");
+  const uint32_t width = uint32_t(picture[16]) << 24 | uint32_t(picture[17]) << 16 | uint32_t(picture[18]) << 8 | picture[19];
+  EXPECT_GE(width, 450u);
 
   // Every track is delayed to the one that arrives last; the reversed one is inverted.
   int32_t latest = 0;

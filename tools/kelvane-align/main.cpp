@@ -25,6 +25,8 @@
 #include "controls/value/RValueButton.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
 #include "foundation/REventProcessor.h"
+#include "foundation/RException.h"
+#include "graphics/bitmap/RImageFiles.h"
 #include "platform/vst2/Vst2Interface.h"
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32TestDriver.h"
@@ -44,6 +46,7 @@ struct Options
   int32_t blockSize = 512;
   double maxSeconds = 60.0;  // played audio before giving up on the analysis
   bool quiet = false;
+  std::string screenshot;  // PNG of the main track's editor after the analysis
   std::vector<std::string> inputs;
 };
 
@@ -246,6 +249,35 @@ void PlayBlock(Instance& instance, int64_t start, int32_t block, std::vector<std
         (*output)[size_t(c)][size_t(start + i)] = buffers[size_t(c)][size_t(i)];
 }
 
+// The editor's window as the window server shows it, as a PNG file.
+bool SaveScreenshot(RControl& control, const std::string& path)
+{
+  RunGui(nullptr);
+  const RMSWindowsWindowDescriptor* descriptor = RWindowSystemMSWindows::GetDescriptor(control.GetWindow());
+  if (descriptor == nullptr)
+    return false;
+  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(descriptor->hwnd);
+  if (image.width <= 0 || image.height <= 0)
+    return false;
+  RBitmap picture;
+  picture.Create(image.width, image.height);
+  for (int32_t y = 0; y < image.height; ++y)
+    for (int32_t x = 0; x < image.width; ++x)
+    {
+      const uint32_t p = image.At(x, y);
+      picture.PixelAt(x, y) = RColor(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
+    }
+  try
+  {
+    RImageFiles::SavePNGFile(picture, RString::FromText(path.c_str()));
+  }
+  catch (const RException&)
+  {
+    return false;
+  }
+  return true;
+}
+
 // One block of silence.
 void PlaySilence(Instance& instance, int32_t block, std::vector<std::vector<float>>& buffers)
 {
@@ -300,6 +332,7 @@ void Usage()
                "  --group LETTER   the group the instances join (default A)\n"
                "  --main N         the file (1 = first) set as main track, whose editor presses Analyse\n"
                "  --block N        block size in frames (default 512)\n"
+               "  --screenshot F   writes the main track's editor after the analysis as a PNG file\n"
                "  --quiet          only the log\n");
 }
 
@@ -328,6 +361,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     else if (argument == "--quiet")
       options.quiet = true;
+    else if (argument == "--screenshot" && hasValue)
+      options.screenshot = argv[++i];
     else if (!argument.empty() && argument[0] == '-')
       return false;
     else
@@ -444,6 +479,8 @@ int main(int argc, char** argv)
   for (std::thread& thread : threads)
     thread.join();
   const bool analysed = !panel->IsAnalysing() && analysing.product->IsAnalysisDone();
+  if (!options.screenshot.empty() && !SaveScreenshot(*panel, options.screenshot))
+    return Fail("cannot write " + options.screenshot);
   CloseEditor(analysing);
   if (!analysed)
     return Fail("the analysis did not finish");

@@ -425,6 +425,7 @@ TEST_F(RKelvaneAlignmentLooks, PicturesOfTheEditorAtOneHundredAndOneHundredFifty
       second.Play(source.data() + size_t(b) * Track::BlockSize);
     }
     first.product->requestedDelay = 7;
+    first.product->invertPhase = true;
     first.product->UpdateLog();
     first.product->ProcessUpdate();
     first.window->Redraw();
