@@ -2,7 +2,6 @@
 // reports and the aligned files it writes.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "dsp/RAudioSample.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace
@@ -23,30 +23,6 @@ namespace fs = std::filesystem;
 const fs::path buildDirectory = fs::path(KELVANE_LIBRARY).parent_path();
 const fs::path alignProgram = buildDirectory / "tools" / "kelvane-align" / "kelvane-align";
 const fs::path demoProgram = buildDirectory / "tools" / "make-demo-multitrack" / "make-demo-multitrack";
-
-struct Result
-{
-  int status = -1;
-  std::string output;
-};
-
-// The plug-in keeps process-wide caches (FFTW plans) to the end, so a sanitizer build's leak
-// check is off in the program.
-Result RunProgram(const fs::path& program, const std::string& arguments)
-{
-  Result result;
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + program.string() + "' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-    result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
 
 // A path as one shell word.
 std::string Quoted(const std::string& path)
@@ -129,7 +105,7 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
 {
   const DemoCase& c = GetParam();
   TempFolder folder("kelvane-align");
-  const Result demo = RunProgram(demoProgram, "--output " + Quoted(folder.GetPath()) + " --rate " +
+  const ProgramResult demo = RunProgram(demoProgram, "--output " + Quoted(folder.GetPath()) + " --rate " +
                                                   std::to_string(c.rate) + " --seconds " + std::to_string(c.seconds));
   ASSERT_EQ(demo.status, 0) << demo.output;
   const std::map<std::string, DemoTrack> truth = ParseDemo(demo.output);
@@ -141,7 +117,7 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
     arguments += ' ';
     arguments += Quoted(folder.Path(name));
   }
-  const Result aligned = RunProgram(alignProgram, arguments);
+  const ProgramResult aligned = RunProgram(alignProgram, arguments);
   ASSERT_EQ(aligned.status, 0) << aligned.output;
 
   // The main track's editor as a picture: a PNG at least as wide as the editor's minimum.
@@ -203,7 +179,7 @@ TEST(KelvaneAlignProgram, BadCommandLinesGetAClearErrorAndNoOutput)
   };
   for (const auto& c : cases)
   {
-    const Result result = RunProgram(alignProgram, c.arguments);
+    const ProgramResult result = RunProgram(alignProgram, c.arguments);
     EXPECT_EQ(result.status, c.status) << c.arguments;
     EXPECT_NE(result.output.find(c.says), std::string::npos) << c.arguments << "\n" << result.output;
   }

@@ -31,6 +31,7 @@
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32TestDriver.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
+#include "windowing/win32/RWindowPicture.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
 #include "windowing/win32/RWindows.h"
 
@@ -259,17 +260,9 @@ bool SaveScreenshot(RControl& control, const std::string& path)
   const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(descriptor->hwnd);
   if (image.width <= 0 || image.height <= 0)
     return false;
-  RBitmap picture;
-  picture.Create(image.width, image.height);
-  for (int32_t y = 0; y < image.height; ++y)
-    for (int32_t x = 0; x < image.width; ++x)
-    {
-      const uint32_t p = image.At(x, y);
-      picture.PixelAt(x, y) = RColor(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
-    }
   try
   {
-    RImageFiles::SavePNGFile(picture, RString::FromText(path.c_str()));
+    RImageFiles::SavePNGFile(RWindowPictureBitmap(image), RString::FromText(path.c_str()));
   }
   catch (const RException&)
   {
