@@ -231,7 +231,8 @@ void RKelvaneAlignmentPanel::Refresh()
 void RKelvaneAlignmentPanel::Detach()
 {
   StopTimer();
-  if (progress != nullptr)
+  // The message shown over the progress window closes it when it returns.
+  if (progress != nullptr && !showingMessage)
   {
     delete progress;
     progress = nullptr;
@@ -279,8 +280,13 @@ void RKelvaneAlignmentPanel::OnTimer()
     return;
   // The captures stay armed: a later group step can still complete the analysis.
   StopTimer();
+  showingMessage = true;
   ShowInformationMessage(
       RSharedContentData(T("Analysis has not been done. Please ensure you activate playback first."), 24), progress);
+  // The editor may have gone while the message was shown.
+  if (!RControl::IsAlive(this))
+    return;
+  showingMessage = false;
   EndAnalysis();
 }
 
