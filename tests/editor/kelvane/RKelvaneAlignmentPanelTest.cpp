@@ -270,9 +270,14 @@ TEST_F(RKelvaneAlignmentPanelTest, AnalyseWithTheTransportStoppedTimesOutAndLeav
   Track& track = AddTrack();
   Click(track, track.panel->analyseButton);
   ASSERT_TRUE(track.panel->IsAnalysing());
+  RProgressWindow* progress = track.panel->progress;
+  EXPECT_EQ(Utf8(progress->labels[0]->GetContent()->text), "Analysing audio...");
+  EXPECT_EQ(progress->GetValue(0), 0.0);
+  Tick();
+  EXPECT_EQ(progress->GetValue(0), 1.0);
   const int32_t windowsBefore = windows->windowList.GetCount();
   std::string shown;
-  for (int32_t i = 0; i < RKelvaneAudioEffectPlugin::AnalysisPollCount - 1; ++i)
+  for (int32_t i = 1; i < RKelvaneAudioEffectPlugin::AnalysisPollCount - 1; ++i)
   {
     SetTransport(i, false, Rate);
     std::vector<float> silence(Track::BlockSize, 0.0f);
