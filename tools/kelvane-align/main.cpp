@@ -173,7 +173,7 @@ void RunGui(AEffect* open)
   }
 }
 
-// Where a point of a control lies on the screen.
+// Where the middle of a control lies on the screen. [main thread, the GUI thread here]
 bool ScreenPoint(RControl* control, int32_t& x, int32_t& y)
 {
   const RMSWindowsWindowDescriptor* descriptor = RWindowSystemMSWindows::GetDescriptor(control->GetWindow());
@@ -226,7 +226,8 @@ bool WheelAt(Instance& instance, RControl* control, int32_t notches)
   return true;
 }
 
-// One block of the instance's file from a frame on, looping at its end.
+// One block of the instance's file from a frame on, looping at its end. [the instance's audio
+// thread while the analysis runs, the main thread while rendering]
 void PlayBlock(Instance& instance, int64_t start, int32_t block, std::vector<std::vector<float>>& buffers,
                bool looping, std::vector<std::vector<float>>* output)
 {
@@ -271,7 +272,7 @@ bool SaveScreenshot(RControl& control, const std::string& path)
   return true;
 }
 
-// One block of silence.
+// One block of silence. [main thread, between the passes]
 void PlaySilence(Instance& instance, int32_t block, std::vector<std::vector<float>>& buffers)
 {
   for (std::vector<float>& buffer : buffers)
