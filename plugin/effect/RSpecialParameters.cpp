@@ -59,9 +59,42 @@ double Draw()
   return double(RRandom::Next()) / 32767.0;
 }
 
+// Values kept in double fields of the object: plain 0 ... 1 (times a scale), or bipolar
+// -1 ... 1, shown as percent.
+class ParameterFields : public ParameterSpecialMainBase
+{
+protected:
+  virtual double* Field(int32_t index) const = 0;
+  virtual bool IsBipolar(int32_t) const { return false; }
+  virtual double Scale(int32_t) const { return 1.0; }
+  double Read(int32_t index) const override
+  {
+    const double* field = Field(index);
+    if (field == nullptr)
+      return 0.0;
+    return IsBipolar(index) ? Bipolar(*field) : *field / Scale(index);
+  }
+  bool Write(int32_t index, double x) override
+  {
+    double* field = Field(index);
+    if (field == nullptr)
+      return false;
+    *field = IsBipolar(index) ? FromBipolar(x) : Scale(index) * x;
+    return true;
+  }
+  RString TextOf(int32_t index, double x) const override
+  {
+    return Field(index) != nullptr ? PercentText(IsBipolar(index) ? FromBipolar(x) : x) : RString();
+  }
+  double Parse(int32_t index, const RString& text) const override
+  {
+    return IsBipolar(index) ? ParseBipolarPercent(text) : ParsePercent(text);
+  }
+};
+
 // --- signal generator: shape, custom morph, step sequencer depth, smoothness ---
 
-class ParameterSignalGenerator : public ParameterSpecialMainBase
+class ParameterSignalGenerator : public ParameterFields
 {
 public:
   ParameterSignalGenerator() { parameterCount = 4; }
@@ -74,46 +107,22 @@ protected:
     static const char* const names[] = {"Shape", "Custom morph", "Step sequencer", "Smoothness"};
     return index >= 0 && index < 4 ? RString(names[index]) : RString();
   }
-  double* Field(int32_t index) const
+  double* Field(int32_t index) const override
   {
     RSignalGenerator& g = Generator();
-    switch (index)
-    {
-      case 0:
-        return &g.shapePosition;
-      case 1:
-        return &g.EnvelopeDepth;
-      case 2:
-        return &g.StepDepth;
-      case 3:
-        return &g.Smoothness;
-      default:
-        return nullptr;
-    }
+    double* fields[] = {&g.shapePosition, &g.EnvelopeDepth, &g.StepDepth, &g.Smoothness};
+    return index >= 0 && index < 4 ? fields[index] : nullptr;
   }
-  double Read(int32_t index) const override
-  {
-    const double* field = Field(index);
-    return field == nullptr ? 0.0 : (index == 0 ? *field / 15.0 : *field);
-  }
-  bool Write(int32_t index, double x) override
-  {
-    double* field = Field(index);
-    if (field == nullptr)
-      return false;
-    *field = index == 0 ? 15.0 * x : x;
-    return true;
-  }
+  double Scale(int32_t index) const override { return index == 0 ? 15.0 : 1.0; }
   RString TextOf(int32_t index, double x) const override
   {
-    if (index == 0)
-      return SignalGeneratorShapeText(15.0 * x);
-    return index > 0 && index < 4 ? PercentText(x) : RString();
+    return index == 0 ? SignalGeneratorShapeText(15.0 * x) : ParameterFields::TextOf(index, x);
   }
   double Parse(int32_t index, const RString& text) const override
   {
-    return index == 0 ? RString::ToReal(text) / 15.0 : ParsePercent(text);
+    return index == 0 ? RString::ToReal(text) / 15.0 : ParseFields(index, text);
   }
+  double ParseFields(int32_t index, const RString& text) const { return ParameterFields::Parse(index, text); }
 
 public:
   void Randomize(double amount) override
@@ -223,30 +232,15 @@ protected:
     static const char* const names[] = {"Phase", "Skew", "Full skew", "Halve"};
     return index >= 0 && index < 4 ? RString(names[index]) : RString();
   }
-  double* Field(int32_t index) const
+  double* Field(int32_t index) const override
   {
     RSignalGenerator& g = Generator();
     double* fields[] = {&g.Phase, &g.Skew, &g.FullSkew, &g.Halve};
     return index >= 0 && index < 4 ? fields[index] : nullptr;
   }
-  double Read(int32_t index) const override
-  {
-    const double* field = Field(index);
-    return field != nullptr ? Bipolar(*field) : 0.0;
-  }
-  bool Write(int32_t index, double x) override
-  {
-    double* field = Field(index);
-    if (field == nullptr)
-      return false;
-    *field = FromBipolar(x);
-    return true;
-  }
-  RString TextOf(int32_t index, double x) const override
-  {
-    return Field(index) != nullptr ? PercentText(FromBipolar(x)) : RString();
-  }
-  double Parse(int32_t, const RString& text) const override { return ParseBipolarPercent(text); }
+  bool IsBipolar(int32_t) const override { return true; }
+  RString TextOf(int32_t index, double x) const override { return ParameterFields::TextOf(index, x); }
+  double Parse(int32_t index, const RString& text) const override { return ParseFields(index, text); }
 };
 
 // --- the seven shape harmonics: level and phase ---
@@ -265,36 +259,25 @@ protected:
       return RString();
     return Numbered(index % 2 == 0 ? "Level " : "Phase ", index / 2 + 1);
   }
-  double* Field(int32_t index) const
+  double* Field(int32_t index) const override
   {
     if (index < 0 || index >= 14)
       return nullptr;
     RSignalGenerator& g = Generator();
     return index % 2 == 0 ? &g.Harmonic[index / 2] : &g.HarmonicPhase[index / 2];
   }
-  double Read(int32_t index) const override
-  {
-    const double* field = Field(index);
-    return field == nullptr ? 0.0 : (index % 2 == 0 ? Bipolar(*field) : *field);
-  }
+  bool IsBipolar(int32_t index) const override { return index % 2 == 0; }
+  // Kept with single precision.
   bool Write(int32_t index, double x) override
   {
-    double* field = Field(index);
-    if (field == nullptr)
+    if (!ParameterFields::Write(index, x))
       return false;
-    *field = double(float(index % 2 == 0 ? FromBipolar(x) : x));
+    double* field = Field(index);
+    *field = double(float(*field));
     return true;
   }
-  RString TextOf(int32_t index, double x) const override
-  {
-    if (Field(index) == nullptr)
-      return RString();
-    return PercentText(index % 2 == 0 ? FromBipolar(x) : x);
-  }
-  double Parse(int32_t index, const RString& text) const override
-  {
-    return index % 2 == 0 ? ParseBipolarPercent(text) : ParsePercent(text);
-  }
+  RString TextOf(int32_t index, double x) const override { return ParameterFields::TextOf(index, x); }
+  double Parse(int32_t index, const RString& text) const override { return ParseFields(index, text); }
 };
 
 // --- the harmonics generator: its ten settings, then 64 levels and phases ---
@@ -319,7 +302,7 @@ public:
   }
 
 protected:
-  static bool IsBipolar(int32_t index) { return index == 0 || index == 1 || index == 5; }
+  bool IsBipolar(int32_t index) const override { return index == 0 || index == 1 || index == 5; }
   RString ValueName(int32_t index) const override
   {
     static const char* const names[] = {"Generator - Harmonicity",   "Generator - Slope",
@@ -333,7 +316,7 @@ protected:
       return Numbered((index - 10) % 2 == 0 ? "Harmonics - Level " : "Harmonics - Phase ", (index - 10) / 2 + 1);
     return RString();
   }
-  double* Setting(int32_t index) const
+  double* Field(int32_t index) const override
   {
     RSignalGenerator& g = Generator();
     double* fields[] = {&g.Harmonicity, &g.Slope, &g.Fullness, &g.FundamentalMinimum, &g.SampleRatio,
@@ -349,35 +332,22 @@ protected:
   }
   double Read(int32_t index) const override
   {
-    if (const double* setting = Setting(index))
-      return IsBipolar(index) ? Bipolar(*setting) : *setting;
     const float* entry = Table(index);
-    return entry != nullptr ? double(*entry) : 0.0;
+    return entry != nullptr ? double(*entry) : ParameterFields::Read(index);
   }
   bool Write(int32_t index, double x) override
   {
-    if (double* setting = Setting(index))
-    {
-      *setting = IsBipolar(index) ? FromBipolar(x) : x;
-      return true;
-    }
-    if (float* entry = Table(index))
-    {
-      *entry = float(x);
-      return true;
-    }
-    return false;
+    float* entry = Table(index);
+    if (entry == nullptr)
+      return ParameterFields::Write(index, x);
+    *entry = float(x);
+    return true;
   }
   RString TextOf(int32_t index, double x) const override
   {
-    if (index < 0 || index >= Count)
-      return RString();
-    return PercentText(IsBipolar(index) ? FromBipolar(x) : x);
+    return Table(index) != nullptr ? PercentText(x) : ParameterFields::TextOf(index, x);
   }
-  double Parse(int32_t index, const RString& text) const override
-  {
-    return IsBipolar(index) ? ParseBipolarPercent(text) : ParsePercent(text);
-  }
+  double Parse(int32_t index, const RString& text) const override { return ParseFields(index, text); }
 };
 
 // --- ADSR ---
