@@ -47,7 +47,8 @@ bool ParameterBase::CanRandomize()
 
 void ParameterBase::Randomize(double amount)
 {
-  AutomationAdapter::Randomize(amount);
+  // The description's own randomisation: its curve, whole numbers and ranges.
+  RandomizeParameter(*description, false, amount);
 }
 
 void ParameterBase::UpdateEditor()
