@@ -1,6 +1,16 @@
 #include "presets/RPluginPresetManagers.h"
 
-RPresetNameQuestion presetNameQuestion = nullptr;
+#include "presets/RPresetWindow.h"
+
+namespace
+{
+bool AskInTextWindow(RXmlItem& preset, int32_t presetCount, RControl* parent)
+{
+  return AskNewPresetName(preset, presetCount, parent, false);
+}
+}  // namespace
+
+RPresetNameQuestion presetNameQuestion = &AskInTextWindow;
 
 bool RAskPresetName(RXmlItem& preset, int32_t presetCount, RControl* parent, bool keepName)
 {

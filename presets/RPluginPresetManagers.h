@@ -5,8 +5,8 @@
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 #include "presets/RPresetManager.h"
 
-// Asks the name of a new preset into its "name"; false when the user cancels. Set by the
-// preset window; without one, a new preset cannot be named and storing it is cancelled.
+// Asks the name of a new preset into its "name"; false when the user cancels. The text window
+// of AskNewPresetName unless replaced; without one, storing a new preset is cancelled.
 // [user-interface thread]
 using RPresetNameQuestion = bool (*)(RXmlItem& preset, int32_t presetCount, RControl* parent);
 extern RPresetNameQuestion presetNameQuestion;

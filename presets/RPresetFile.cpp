@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/RException.h"
+#include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
 #include "io/RFile.h"
 #include "io/RStdFileStream.h"
@@ -220,6 +221,15 @@ RPresetFileState ReadPresetFile(const RString& path, RXmlItem& tree)
   {
     return RPresetFileState::Unreadable;
   }
+}
+
+void ThrowUnreadablePresetFile(const RString& path)
+{
+  throw RException(
+    RFormatter(Translate(RString("File \"{0}\" could not be read. It is left unchanged; repair or remove it to store presets.")))
+      .ArgString(path)
+      .GetResult(),
+    RException::DataError);
 }
 
 void WritePresetFile(const RString& path, const RXmlItem& tree)

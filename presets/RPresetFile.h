@@ -42,6 +42,9 @@ void LoadPresetFile(const RString& path, RXmlItem& tree);
 // Reads the file into tree (whose name stays when the file is missing). An existing file
 // that cannot be read reports Unreadable and must not be written over.
 RPresetFileState ReadPresetFile(const RString& path, RXmlItem& tree);
+// Throws the RException that tells the user an existing preset file is not overwritten
+// because it cannot be read.
+[[noreturn]] void ThrowUnreadablePresetFile(const RString& path);
 // Writes the whole tree, tab-indented, as "utf-8", through a temporary file moved over the old one.
 void WritePresetFile(const RString& path, const RXmlItem& tree);
 

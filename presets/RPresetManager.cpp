@@ -105,3 +105,43 @@ void RPresetManagerBase::RedrawControl(RControl* control)
   if (control)
     control->Redraw();
 }
+
+bool RPresetManagerBase::ApplyPresetElement(RXmlItem&, RControl*)
+{
+  return false;
+}
+
+bool RPresetManagerBase::StorePresetElement(RXmlItem&, int32_t, RControl*, bool)
+{
+  return false;
+}
+
+bool RPresetManagerBase::CreatePresetContent(RXmlItem&, RSharedContentData&, RControl*)
+{
+  return false;
+}
+
+void RAddPresetToFile(RPresetManagerBase& manager)
+{
+  const RString path = manager.GetPresetFilePath();
+  // Checked before the owner asks a name that could not be kept.
+  {
+    RXmlItem probe;
+    if (ReadPresetFile(path, probe) == RPresetFileState::Unreadable)
+      ThrowUnreadablePresetFile(path);
+  }
+  // Filled outside the file's lock: a naming owner waits for the user.
+  RXmlItem preset;
+  preset.name = RString("preset");
+  if (!manager.StorePresetElement(preset, 0, nullptr, false))
+    return;
+  const bool written = manager.UpdatePresetFile(true, [&preset](RXmlItem& tree, RPresetList&) {
+    RXmlItem* added = new RXmlItem;
+    tree.AppendChild(added);
+    *added = preset;
+    CompressPresets(tree);
+    return true;
+  });
+  if (!written)
+    ThrowUnreadablePresetFile(path);
+}

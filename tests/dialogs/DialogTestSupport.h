@@ -28,6 +28,20 @@ inline std::string Utf8(const RString& text)
   return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
 }
 
+// Every visible control below the control lies inside the top-level control.
+inline void ExpectControlsInside(RControl* top, RControl* control)
+{
+  for (int32_t i = 0; i < control->GetChildCount(); ++i)
+  {
+    RControl* child = control->GetChild(i);
+    if (!child->visible)
+      continue;
+    EXPECT_LE(child->windowX + child->width, top->width) << Utf8(child->GetName());
+    EXPECT_LE(child->windowY + child->height, top->height) << Utf8(child->GetName());
+    ExpectControlsInside(top, child);
+  }
+}
+
 inline HWND HandleOf(RControl* top)
 {
   const RMSWindowsWindowDescriptor* d = RWindowSystemMSWindows::GetDescriptor(top);
@@ -38,6 +52,12 @@ class RDialogScript : public REventTarget
 {
 public:
   using Step = std::function<void(RControl* dialog)>;
+
+  ~RDialogScript() override
+  {
+    if (waiting == this)
+      waiting = nullptr;
+  }
 
   // Steps run one by one, each once a dialog other than the ones before is shown (null
   // when none shows up).
@@ -52,8 +72,9 @@ public:
     owner->PostNotify();
   }
   bool Done() const { return next == steps.size(); }
-  // The newest shown top-level window that no earlier step acted on.
-  RControl* NewestDialog() const
+  // The newest shown top-level window that no earlier step acted on; none, with the flag
+  // set, when the newest one was acted on already (it may be on its way out).
+  RControl* NewestDialog(bool* actedOnTop = nullptr) const
   {
     RWindows* windows = RWindows::Get();
     for (int32_t i = windows->windowList.GetCount() - 1; i >= 0; --i)
@@ -61,9 +82,12 @@ public:
       RControl* top = windows->windowList[i];
       if (top == owner || !IsWindowVisible(HandleOf(top)))
         continue;
+      // By handle: a dialog made anew may reuse the memory of one closed before.
       bool seen = false;
-      for (RControl* a : acted)
-        seen = seen || a == top;
+      for (HWND a : acted)
+        seen = seen || a == HandleOf(top);
+      if (seen && actedOnTop)
+        *actedOnTop = true;
       return seen ? nullptr : top;
     }
     return nullptr;
@@ -88,7 +112,10 @@ public:
     dialog->ProcessPendingMessages();
   }
 
-  std::vector<RControl*> acted;
+  // Leaves a window that is open before the script starts to itself.
+  void Ignore(RControl* top) { acted.push_back(HandleOf(top)); }
+
+  std::vector<HWND> acted;
   int32_t tries = 0;
 
 private:
@@ -97,20 +124,38 @@ private:
     if (next >= steps.size())
       return 0;
     // Posted again first: a step may start a modal loop in which the next step runs.
-    RControl* dialog = NewestDialog();
+    bool actedOnTop = false;
+    RControl* dialog = NewestDialog(&actedOnTop);
     if (!dialog && ++tries <= 5000)
     {
-      owner->PostNotify();
+      if (!actedOnTop)
+      {
+        owner->PostNotify();
+        return 0;
+      }
+      // A window acted on is still shown: looked at again when the queue has nothing else
+      // (a timer comes last), so that it takes its input and leaves its modal loop first.
+      waiting = this;
+      SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &RDialogScript::Again);
+      RWin32TestDriver::AdvanceClock(USER_TIMER_MINIMUM);
       return 0;
     }
     tries = 0;
-    acted.push_back(dialog);
+    acted.push_back(dialog ? HandleOf(dialog) : nullptr);
     const size_t index = next++;
     if (next < steps.size())
       owner->PostNotify();
     steps[index](dialog);
     return 0;
   }
+
+  static void Again(HWND, UINT, UINT_PTR timer, DWORD)
+  {
+    KillTimer(nullptr, timer);
+    if (waiting)
+      waiting->owner->PostNotify();
+  }
+  static inline RDialogScript* waiting = nullptr;
 
   std::vector<Step> steps;
   size_t next = 0;
