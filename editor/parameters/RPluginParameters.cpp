@@ -11,11 +11,13 @@
 #include "controls/value/RSwitcher.h"
 #include "controls/value/RTracker.h"
 #include "controls/value/RValueButton.h"
+#include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 #include "plugin/effect/RParameterClasses.h"
 #include "plugin/host/RPluginHost.h"
+#include "presets/RPluginPresetManagers.h"
 #include "values/RValueList.h"
 #include "values/RValueNumber.h"
 #include "values/RValueScaleSqr.h"
@@ -197,6 +199,8 @@ RControl* NumberControl(RControl* parent, const RString& name, RValue* value, in
     {
       auto* knob = new RKnob(parent, name, value, true);
       knob->SetCaption(RSharedContentData(description.name, kKnobTextStyle));
+      // A knob keeps its own width in its cells.
+      knob->layoutRatioX = 0;
       wantsLabel = false;
       return knob;
     }
@@ -318,7 +322,7 @@ bool RPluginParameters::Clear()
   bool focusInside = false;
   if (host != nullptr)
   {
-    if (!advanced)
+    if (!advanced && opensPluginEditor)
       host->CloseEditor(reinterpret_cast<intptr_t>(&editorContext));
     editorContext = RPluginEditorContext();
     focusInside = GetPage()->DeleteChildren(0);
@@ -367,7 +371,8 @@ void RPluginParameters::SetPlugin(RAudioEffectPluginHost* newHost, bool advanced
       {
         host->handlers[1] = &OnHostGroupLoaded;
         host->handlers[2] = &OnHostSettingsChanged;
-        host->OpenEditor(reinterpret_cast<intptr_t>(&editorContext));
+        if (opensPluginEditor)
+          host->OpenEditor(reinterpret_cast<intptr_t>(&editorContext));
       }
     }
     BuildTabOrder();
@@ -930,4 +935,24 @@ void RInstallParameterPanelHooks()
     panel->UpdateParameterControl(index);
   };
   RParameterPanelHooks::redraw = [](RPluginParameters* panel) { panel->Redraw(); };
+}
+
+void RInstallParameterPanel()
+{
+  RInstallParameterPanelHooks();
+  ROstrevoAudioEffectPlugin::editorParts.parameterPanel = [](ROstrevoAudioEffectPlugin& plugin,
+                                                             RControl& container) -> RControl* {
+    auto* panel = new RPluginParametersExt(&container, RString("MainPluginParameters"), true, &plugin);
+    panel->opensPluginEditor = 0;
+    container.SetClientControl(panel);
+    plugin.parameterPanel = panel;
+    panel->SetPlugin(plugin.pluginHost, false);
+    return panel;
+  };
+  RAudioEffectPluginToAudioPluginAdapter::loadRandomPreset = [](RAudioEffectPluginToAudioPluginAdapter& adapter) {
+    RPluginPresetManager family;
+    family.owner = &adapter;
+    family.name = adapter.name;
+    return family.LoadRandomPreset();
+  };
 }
