@@ -3,6 +3,7 @@
 #include "dsp/vector/RCpuFeatures.h"
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
+#include "editor/parameters/RPluginParameters.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/REventSystemLock.h"
 #include "foundation/RLock.h"
@@ -44,6 +45,7 @@ __attribute__((constructor)) void LibraryAttach()
     RSetFontLibraryHooks(&StartFontLibrary, &RFont::ReleaseLibrary);
     RInstallPluginEditorSystem();
     RInstallKelvaneEditor();
+    RInstallParameterPanel();
   }
   catch (...)
   {
