@@ -36,13 +36,16 @@ public:
     // Builds the "MainPluginParameters" panel as the client control of the container, attaches
     // it to the plug-in (parameterPanel) and answers it; null for none.
     RControl* (*parameterPanel)(ROstrevoAudioEffectPlugin& plugin, RControl& container) = nullptr;
-    // Adds the preset buttons' row to the editor's caption buttons and answers the presets
-    // button (which gets the help text), or null.
-    RControl* (*presetButtons)(ROstrevoAudioEffectPlugin& plugin, RControl& editor) = nullptr;
+    // Adds the preset buttons' row to the editor's caption buttons (as the preset manager's
+    // CreatePresetButtons does) and answers the presets button, which gets the help text; or null.
+    RCaptionButton* (*presetButtons)(ROstrevoAudioEffectPlugin& plugin, RControl& editor) = nullptr;
     // A click on the "settings" caption button: the help and info menu.
     void (*settingsClick)(ROstrevoAudioEffectPlugin& plugin, RControl& button) = nullptr;
     // A click on "Morph": ABCD morphing.
     void (*morphClick)(ROstrevoAudioEffectPlugin& plugin, RControl& button) = nullptr;
+    // The plug-in configuration's "OnlinePresetExchange" is on: the preset family gets the
+    // exchange's address.
+    void (*onlinePresetExchange)(ROstrevoAudioEffectPlugin& plugin) = nullptr;
   };
   static EditorParts editorParts;
 

@@ -153,7 +153,7 @@ TEST_F(RPresetBatchTest, CancellingAfterTheFirstPresetLeavesTheOthersAlone)
                    ASSERT_NE(question, nullptr);
                    RDialogScript::ClickNamed(question, "Button");
                  }});
-    script.acted.push_back(HandleOf(window.get()));
+    script.Ignore(window.get());
     const RPoint2D cancel = Centre(progress->cancelButton);
     RWin32TestDriver::AdvanceClock(1000);
     RWin32TestDriver::Click(RWin32TestDriver::Left, cancel.x, cancel.y);

@@ -16,6 +16,7 @@
 #include "foundation/REventProcessor.h"
 #include "editor/frame/RParameterControl.h"
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
+#include "plugin/RFakeEditor.h"
 #include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
 #include "plugin/vst2/Vst2RecordingHost.h"
 #include "plugin/vst3/Vst3TestHost.h"
@@ -43,7 +44,7 @@ struct PartCalls
   std::vector<std::string> calls;
   RControl* userControls = nullptr;
   RControl* container = nullptr;
-  RControl* presetsButton = nullptr;
+  RCaptionButton* presetsButton = nullptr;
 };
 PartCalls parts;
 
@@ -147,6 +148,7 @@ protected:
     return names;
   }
 
+  editortest::IsolatedModule configuration;  // the plug-in configuration in a home of its own
   RTestTexturedStyle* textured = nullptr;
   ROstrevoAudioEffectPlugin* plugin = nullptr;
   AEffect* effect = nullptr;
@@ -174,10 +176,14 @@ TEST_F(OstrevoEditor, TheFrameHoldsTheCaptionButtonsTheProductsPlaceAndTheBottom
 TEST_F(OstrevoEditor, TheOtherModulesPartsAreAskedForInTheirPlaces)
 {
   auto& hooks = ROstrevoAudioEffectPlugin::editorParts;
-  hooks.presetButtons = [](ROstrevoAudioEffectPlugin&, RControl& editor) -> RControl* {
+  hooks.presetButtons = [](ROstrevoAudioEffectPlugin&, RControl& editor) -> RCaptionButton* {
     parts.calls.push_back("preset buttons");
-    parts.presetsButton = new RButton(&editor, RString("presetbutton"), RSharedContentData(RString("Presets"), 24));
-    return parts.presetsButton;
+    auto* presets = new RCaptionButton(RString("presetbutton"), RSharedContentData(RString("Presets"), 24), false,
+                                       RBinding<uint8_t>());
+    presets->SetHelp(RString("replaced by the documentation text"));
+    editor.AddCaptionButton(presets);
+    parts.presetsButton = presets;
+    return presets;
   };
   hooks.parameterPanel = [](ROstrevoAudioEffectPlugin&, RControl& container) -> RControl* {
     parts.calls.push_back("parameter panel");
@@ -192,6 +198,10 @@ TEST_F(OstrevoEditor, TheOtherModulesPartsAreAskedForInTheirPlaces)
   hooks.morphClick = [](ROstrevoAudioEffectPlugin&, RControl&) { parts.calls.push_back("morph"); };
   Open();
   EXPECT_EQ(parts.calls, (std::vector<std::string>{"preset buttons", "parameter panel", "product"}));
+  // The preset row comes first in the caption, then the frame's own buttons.
+  EXPECT_EQ(CaptionIdentifiers(),
+            (std::vector<std::string>{"presetbutton", "Bypass", "Panic", "ChannelMode", "settings"}));
+  EXPECT_TRUE(parts.presetsButton->GetHelp().IsEmpty());  // no documentation text installed
   EXPECT_EQ(parts.container, Find("PluginParametersContainer"));
   EXPECT_EQ(parts.userControls, Find("UserControls"));
   EXPECT_EQ(Find("ProductInfo"), nullptr);
@@ -199,6 +209,24 @@ TEST_F(OstrevoEditor, TheOtherModulesPartsAreAskedForInTheirPlaces)
   Click(Find("Morph"));
   EXPECT_EQ(parts.calls.back(), "morph");
   EXPECT_EQ(parts.calls[parts.calls.size() - 2], "settings");
+}
+
+TEST_F(OstrevoEditor, TheOnlineExchangeSettingIsWrittenOffOnceAndHeardWhenOn)
+{
+  static int32_t heardOn = 0;
+  heardOn = 0;
+  ROstrevoAudioEffectPlugin::editorParts.onlinePresetExchange = [](ROstrevoAudioEffectPlugin&) { ++heardOn; };
+  Open();
+  RXmlItem stored;
+  plugin->LoadPluginConfiguration(stored);
+  EXPECT_EQ(stored.GetAttribute(RString("OnlinePresetExchange"), RString()), RString("0"));
+  EXPECT_EQ(heardOn, 0);
+  stored.SetAttribute(RString("OnlinePresetExchange"), RString("1"));
+  plugin->SavePluginConfiguration(stored);
+  Dispatch(effEditClose);
+  plugin->DestroyEditor();
+  Open();
+  EXPECT_EQ(heardOn, 1);
 }
 
 TEST_F(OstrevoEditor, AKnobMovedInTheEditorReachesTheHostAsOneGesture)

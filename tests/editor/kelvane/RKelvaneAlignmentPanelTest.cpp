@@ -288,7 +288,7 @@ TEST_F(RKelvaneAlignmentPanelTest, AnalyseWithTheTransportStoppedTimesOutAndLeav
                                       shown = Utf8(static_cast<RControlContent*>(info)->GetContent()->text);
                                       RDialogScript::ClickNamed(box, "Button");
                                     }});
-  script.acted.push_back(HandleOf(track.panel->progress));
+  script.Ignore(track.panel->progress);
   Pump();
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(shown, "Analysis has not been done. Please ensure you activate playback first.");
