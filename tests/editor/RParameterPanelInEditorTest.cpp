@@ -9,6 +9,7 @@
 #include "editor/RUserInterfaceServices.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "editor/frame/RPluginEditorWindow.h"
+#include "editor/kelvane/RKelvaneAlignmentPanel.h"
 #include "editor/parameters/RPluginParameters.h"
 #include "plugin/host/RPluginHost.h"
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
@@ -40,6 +41,8 @@ protected:
     RInstallUserInterfaceServices();
     RInstallPluginEditorSystem();
     ROstrevoAudioEffectPlugin::editorParts = ROstrevoAudioEffectPlugin::EditorParts{};
+    // As the library's entry installs them.
+    RInstallKelvaneEditor();
     RInstallParameterPanel();
     heard.clear();
     plugin = new ROstrevoAudioEffectPlugin;
