@@ -1,95 +1,49 @@
 // The parameter panel inside the maker's editor of the product, opened through the VST 2
-// dispatcher as a host opens it.
-
-#include <algorithm>
-#include <memory>
-#include <string>
+// dispatcher as a host opens it, with the parts the library's entry installs.
 
 #include "controls/value/RControlValue.h"
-#include "editor/RUserInterfaceServices.h"
-#include "editor/common/ROstrevoAudioEffectPlugin.h"
-#include "editor/frame/RPluginEditorWindow.h"
+#include "editor/common/OstrevoEditorFixture.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
 #include "editor/parameters/RPluginParameters.h"
 #include "plugin/host/RPluginHost.h"
-#include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
-#include "plugin/vst2/Vst2RecordingHost.h"
-#include "product/RKelvaneAudioEffectPlugin.h"
-#include "styles/GeneratedStylesSupport.h"
-#include "windowing/RWindowTestSupport.h"
-#include "windowing/win32/RWindowSystemMSWindows.h"
 
 namespace
 {
-using vst2test::heard;
-
-class RParameterPanelInEditor : public RWindowSystemTest
+class RParameterPanelInEditor : public OstrevoEditor
 {
 protected:
   void SetUp() override
   {
-    textured = new RTestTexturedStyle;
-    ASSERT_EQ(Outcome([&] {
-                textured->SetStylesFolder(RString::FromText(GeneratedStyles::Folder));
-                RXmlItem configuration;
-                configuration.SetAttribute(RString("Style"), RString::FromText(GeneratedStyles::Silver));
-                textured->LoadConfiguration(configuration);
-              }),
-              "");
-    StartWindows(textured, nullptr);
+    OstrevoEditor::SetUp();
     RWin32TestDriver::SetVirtualClock(1000);
-    RInstallUserInterfaceServices();
-    RInstallPluginEditorSystem();
-    ROstrevoAudioEffectPlugin::editorParts = ROstrevoAudioEffectPlugin::EditorParts{};
-    // As the library's entry installs them.
     RInstallKelvaneEditor();
     RInstallParameterPanel();
-    heard.clear();
-    plugin = new ROstrevoAudioEffectPlugin;
-    plugin->Initialize(RString("RKelvane"), RString("Ostrevo"),
-                       &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry, 450, 0);
-    ASSERT_NE(plugin->product, nullptr);
-    effect = (new RAudioPluginVSTAdapter(&vst2test::RecordingHost, plugin))->getAeffect();
   }
   void TearDown() override
   {
-    if (effect != nullptr)
-      Dispatch(effClose);
-    ROstrevoAudioEffectPlugin::editorParts = ROstrevoAudioEffectPlugin::EditorParts{};
     RAudioEffectPluginToAudioPluginAdapter::loadRandomPreset = nullptr;
-    RWindowSystemTest::TearDown();
-    RTexturedStyle::SetCaptionRow(nullptr);
+    OstrevoEditor::TearDown();
   }
-  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
+  void Settle()
   {
-    return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
-  }
-  void Open()
-  {
-    ERect* rect = nullptr;
-    ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
-    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(0x1c00003))), 1);
     for (int32_t i = 0; i < 4; ++i)
     {
       RWin32TestDriver::AdvanceClock(100);
       Pump();
     }
   }
-  RPluginEditorWindow* Editor() { return dynamic_cast<RPluginEditorWindow*>(plugin->editor); }
-
-  RTestTexturedStyle* textured = nullptr;
-  ROstrevoAudioEffectPlugin* plugin = nullptr;
-  AEffect* effect = nullptr;
 };
 
 TEST_F(RParameterPanelInEditor, TheEditorShowsThePanelAndItsEditsReachTheHost)
 {
   Open();
+  Settle();
   ASSERT_NE(Editor(), nullptr);
   auto* panel = dynamic_cast<RPluginParameters*>(plugin->parameterPanel);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(Narrow(panel->GetName()), "MainPluginParameters");
   EXPECT_EQ(panel->GetHost(), plugin->pluginHost);
+  EXPECT_EQ(panel->GetParent(), Find("PluginParametersContainer"));
   // Every description of the product's table has its control.
   const RPluginState& state = plugin->product->state;
   for (int32_t i = 0; i < state.descriptionCount; ++i)
@@ -109,7 +63,7 @@ TEST_F(RParameterPanelInEditor, TheEditorShowsThePanelAndItsEditsReachTheHost)
             heard.end());
   EXPECT_EQ(static_cast<RKelvaneAudioEffectPlugin*>(plugin->product)->GetDelayParameter(), 32);
   EXPECT_FLOAT_EQ(effect->getParameter(effect, hostIndex), 1.0f);
-  SaveWindowPicture(RWindowSystemMSWindows::GetDescriptor(Editor())->hwnd, "parameter-panel-editor.png");
+  SaveWindowPicture(Handle(), "parameter-panel-editor.png");
 
   // Closed and opened again, the editor keeps its one panel on the host.
   Dispatch(effEditClose);
