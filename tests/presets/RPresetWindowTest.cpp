@@ -137,6 +137,10 @@ TEST_F(RPresetWindowTestCase, LoadAppliesTheCurrentRowByButtonDoubleClickAndEnte
   EXPECT_EQ(manager.GetCurrentPresetIndex(), 2);
   EXPECT_TRUE(IsWindowVisible(HandleOf(shown)));
   EXPECT_EQ(Rows(shown), (std::vector<std::string>{"B1", "B2"}));
+  // "Close" hides the window; the manager keeps it until it opens another one.
+  Click(shown, shown->dialogButtons.first);
+  EXPECT_FALSE(IsWindowVisible(HandleOf(shown)));
+  EXPECT_EQ(manager.presetWindow, shown);
 }
 
 TEST_F(RPresetWindowTestCase, AddAsksANameStoresAfterTheSubfoldersAndCloses)
@@ -299,25 +303,28 @@ TEST_F(RPresetWindowTestCase, WritesFailingOrRefusedShowAnErrorAndLeaveTheFile)
   struct Case
   {
     const char* content;  // the file as it is on the disk; null: a blocked temporary file
+    bool damagedLater;    // read well when the window opened, damaged by the time it writes
     const char* message;  // how the error box starts
   };
   const Case cases[] = {
-    {"<RTestpresets><preset name=\"X\"", "File \""},
-    {"not XML at all", "File \""},
-    {nullptr, "File \""},
+    {"<RTestpresets><preset name=\"X\"", false, "File \""},
+    {"not XML at all", false, "File \""},
+    {"<RTestpresets><preset name=\"X\"", true, "File \""},
+    {nullptr, false, "File \""},
   };
   for (const Case& c : cases)
   {
     std::filesystem::remove_all(File().string() + ".tmp");
-    if (c.content)
+    if (c.content && !c.damagedLater)
       WriteFile(c.content);
     else
-    {
       WriteFile(kFile);
+    if (!c.content)
       std::filesystem::create_directories(File().string() + ".tmp");
-    }
     manager.SetCurrentPresetIndex(-1);
     RPresetWindow* shown = Open();
+    if (c.damagedLater)
+      WriteFile(c.content);
     const std::string before = ReadTextFile(File());
     std::string message;
     Press(shown, FolderButton(shown, "add"), {Typing("F"), Answering("Button", &message)});
@@ -325,7 +332,7 @@ TEST_F(RPresetWindowTestCase, WritesFailingOrRefusedShowAnErrorAndLeaveTheFile)
     if (c.content)
     {
       EXPECT_NE(message.find("could not be read"), std::string::npos) << message;
-      EXPECT_TRUE(Rows(shown).empty());
+      EXPECT_EQ(Rows(shown).empty(), !c.damagedLater);
     }
     else
     {
