@@ -6,6 +6,7 @@
 #include "dialogs/xml/RXmlInterfaceLoader.h"
 #include "graphs/RGraphXmlElements.h"
 #include "graphs/editors/RColorEditor.h"
+#include "presets/REditorPresetManagers.h"
 
 void RInstallUserInterfaceServices()
 {
@@ -13,6 +14,7 @@ void RInstallUserInterfaceServices()
   RMenu::InstallValueMenuHooks();
   InstallDialogHooks();
   InstallColorSelectEditor();
+  InstallEditorPresets();
   RXmlInterfaceLoader::Fill();
   RegisterGraphXmlElements();
 }

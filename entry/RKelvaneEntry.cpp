@@ -1,6 +1,8 @@
 // Library load and unload, and the host entry points.
 
 #include "dsp/vector/RCpuFeatures.h"
+#include "editor/frame/RPluginEditorWindow.h"
+#include "editor/kelvane/RKelvaneAlignmentPanel.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/REventSystemLock.h"
 #include "foundation/RLock.h"
@@ -40,6 +42,8 @@ __attribute__((constructor)) void LibraryAttach()
     RSetLibraryInstanceHandle(reinterpret_cast<const void*>(&LibraryAttach));
     RSetModuleFactory(&CreateModule);
     RSetFontLibraryHooks(&StartFontLibrary, &RFont::ReleaseLibrary);
+    RInstallPluginEditorSystem();
+    RInstallKelvaneEditor();
   }
   catch (...)
   {
@@ -82,9 +86,11 @@ __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallbac
   });
 }
 
-// Old hosts look the VST 2 entry up as "main".
+// Old hosts look the VST 2 entry up as "main". A program that links the entry leaves it out.
+#ifndef KELVANE_ENTRY_IN_PROGRAM
 __attribute__((visibility("default"), alias("VSTPluginMain"))) AEffect* VSTPluginMainAlias(audioMasterCallback host)
     __asm__("main");
+#endif
 
 // The VST 3 entry: the one factory, with one more reference for each call. [host thread]
 __attribute__((visibility("default"))) Steinberg::IPluginFactory* GetPluginFactory()

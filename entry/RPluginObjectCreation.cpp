@@ -1,13 +1,13 @@
 #include "entry/RPluginObjectCreation.h"
 
-#include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
+#include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "entry/RKelvaneInterface.h"
 
-// The effect layer with the product's entry function and the editor's minimal client
+// The maker's common plug-in with the product's entry function and the editor's minimal client
 // size {450, 0}; a failed product creation still yields the object, without a product.
 RAudioPlugin* RCreatePluginObject()
 {
-  auto* object = new RAudioEffectPluginToAudioPluginAdapter();
+  auto* object = new ROstrevoAudioEffectPlugin();
   try
   {
     object->Initialize(RString("RKelvane"), RString("Ostrevo"), &RKelvaneAudioEffectPluginInterface, 450, 0);

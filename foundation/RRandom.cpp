@@ -21,14 +21,27 @@ std::atomic<uint64_t> state64{RRandom::SeedFromMicroseconds(uint64_t(RDateTime::
 
 } // namespace
 
-int32_t RRandom::Next()
+namespace
+{
+uint32_t Step32()
 {
   uint32_t old = state32.load(std::memory_order_relaxed);
   uint32_t next;
   do
     next = old * 214013u + 2531011u;
   while (!state32.compare_exchange_weak(old, next, std::memory_order_relaxed));
-  return int32_t((next >> 16) & 0x7FFF);
+  return next;
+}
+}  // namespace
+
+int32_t RRandom::Next()
+{
+  return int32_t((Step32() >> 16) & 0x7FFF);
+}
+
+int32_t RRandom::NextWord()
+{
+  return int32_t(Step32() >> 16);
 }
 
 double RRandom::NextUnit()

@@ -10,6 +10,8 @@ class RRandom
 public:
   // 0 ... 32767: bits 16 to 30 of the new state.
   static int32_t Next();
+  // 0 ... 65535: the upper 16 bits of the new state of the same generator.
+  static int32_t NextWord();
   // Next() / 32767: 0 and 1 both occur.
   static double NextUnit();
   // The new 64-bit state.

@@ -9,6 +9,8 @@
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "graphs/RGraphEditor.h"
+#include "windowing/control/RControlRenderer.h"
+#include "windowing/control/RStyle.h"
 
 double AudioImageTransform(int32_t mode, double v)
 {
@@ -181,6 +183,12 @@ void RAudioImageGraph::Rebuild(RGraphEditor& editor)
   const int32_t first = std::clamp(int32_t(n * timeStart), 0, std::max(0, n - 1));
   const int32_t last = std::clamp(int32_t(n * timeEnd), 0, std::max(0, n - 1));
   RenderAudioImage(*source, *bitmap, vertical, first, last, valueStart, valueEnd, a, b, valueMode);
+  // A picture of the same size keeps its drawing copy: the renderer drops it for the new pixels.
+  RStyle* style = editor.GetStyle();
+  if (RRenderer_RBitmap* renderer = style ? style->GetDrawerProvider(&editor) : nullptr)
+    renderer->UpdateBitmap(*bitmap);
+  else
+    bitmap->ReleaseAlphaSysBitmap();
 }
 
 void RAudioImageGraph::Paint(RGraphEditor& editor, RDrawer& drawer)

@@ -1,6 +1,6 @@
 #pragma once
 
 // Registers the XML elements of this layer's controls ("coloreditor", "grapheditor",
-// "vector2deditor") with the interface loader's registry; later calls change nothing.
-// [GUI thread]
+// "vector2deditor", "signalgeneratoreditor") with the interface loader's registry; later
+// calls change nothing. [GUI thread]
 void RegisterGraphXmlElements();

@@ -1,4 +1,5 @@
 #include "io/RFile.h"
+#include "io/RMountTable.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -637,7 +638,7 @@ bool RFile::DirectoryAccessible(const RString& path)
 
 void RFile::GetDrives(RStringList& list)
 {
-  list.Add(RString("/"));
+  ListMountedDrives(list);
 }
 
 // ---- listing ----

@@ -73,6 +73,7 @@ public:
 
   static bool DirectoryExists(const RString& path);
   static bool DirectoryAccessible(const RString& path);
+  // The root "/" and the mount points a user browses (see io/RMountTable.h).
   static void GetDrives(RStringList& list);
 
   static void GetFileList(bool folders, bool files, const RString& relativeTo, const RString& path,

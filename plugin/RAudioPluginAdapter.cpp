@@ -1,5 +1,13 @@
 #include "plugin/RAudioPluginAdapter.h"
 
+void RAudioPluginAdapter::BeginEdit(int32_t)
+{
+}
+
+void RAudioPluginAdapter::EndEdit(int32_t)
+{
+}
+
 void RAudioPluginAdapter::SendBypassAutomation(bool)
 {
 }

@@ -21,6 +21,10 @@ public:
 
   // The host records the value (as the model holds it) as automation. [GUI thread]
   virtual void SendAutomation(int32_t index, double value) = 0;
+  // A user's gesture on a parameter starts or ends; the SendAutomation calls between them
+  // are its steps. Nothing by default. [GUI thread]
+  virtual void BeginEdit(int32_t index);
+  virtual void EndEdit(int32_t index);
   // The host's bypass parameter follows the model's switch.
   virtual void SendBypassAutomation(bool on);
   // Sends status, data 1, data 2 with the current block. [audio thread]

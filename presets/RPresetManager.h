@@ -9,7 +9,11 @@
 #include "foundation/REventTarget.h"
 #include "foundation/RString.h"
 #include "io/RXmlItem.h"
+#include "foundation/RException.h"
+#include "foundation/RTranslate.h"
+#include "presets/RPresetControls.h"
 #include "presets/RPresetFile.h"
+#include "presets/RPresetRandomizer.h"
 
 class RControl;
 class RPresetWindow;
@@ -136,13 +140,7 @@ public:
     else
       taken = CallLoad(element, control);
     if (taken)
-    {
-      REventTarget* sender = this;
-      if constexpr (std::is_base_of_v<REventTarget, T>)
-        sender = owner;
-      presetChanged.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, sender});
-      RedrawControl(redrawControl);
-    }
+      AnnouncePresetTaken();
     return taken;
   }
 
@@ -176,6 +174,121 @@ public:
     });
   }
 
+  // Applies a random blend of the user's presets through the owner's load step, with the
+  // redraw control as requester. The file and the current preset index stay; 0 when nothing
+  // was applied, else the size of the pool blended from (BlendRandomPresets).
+  int32_t LoadRandomPreset()
+  {
+    RXmlItem tree;
+    if (ReadPresetFile(GetPresetFilePath(), tree) != RPresetFileState::Read)
+      return 0;
+    RXmlItem blend;
+    int32_t pool = 0;
+    try
+    {
+      pool = BlendRandomPresets(tree, blend);
+    }
+    catch (const RException&)
+    {
+      return 0;  // a damaged compressed preset was drawn
+    }
+    if (pool == 0 || !CallLoad(blend, redrawControl))
+      return 0;
+    AnnouncePresetTaken();
+    return pool;
+  }
+
+  // Applies the preset step positions on from the current one, wrapping at both ends, and
+  // makes it current. False when the file can't be read or holds no preset.
+  bool LoadNextPreset(RControl* control, int32_t step)
+  {
+    RXmlItem tree;
+    RPresetList list;
+    if (!ReadPresets(tree, list) || list.GetCount() == 0)
+      return false;
+    ApplyAt(list, StepPresetPosition(currentPresetIndex, step, list.GetCount()), control);
+    return true;
+  }
+
+  // Applies one preset drawn from all presets of the file and makes it current.
+  bool LoadRandomSinglePreset(RControl* control)
+  {
+    RXmlItem tree;
+    RPresetList list;
+    if (!ReadPresets(tree, list) || list.GetCount() == 0)
+      return false;
+    ApplyAt(list, DrawPresetPosition(list.GetCount()), control);
+    return true;
+  }
+
+  // Puts "Random" into the parent's caption bar; a click runs LoadRandomPreset.
+  void CreateRandomButton(RControl* parent)
+  {
+    RCaptionButton* button = AddAnchoredCaptionButton(
+        parent, "Random", RSharedContentData(Translate(RString("Random"), RString()), 24),
+        "<name>Random button</name> generates random settings using existing presets.");
+    button->OnItem.AddHandler(this, &RPresetManagerT::OnRandomClick);
+    button->SetFlags(RCaptionButton::FlagGap, true);
+  }
+
+  // Adds "presetbutton" and, in the full row, "presetprevious" and "presetnext" to the
+  // control's caption bar; the last one ends the group. The presets button opens the preset
+  // window (with Ctrl: loads a random preset), or in menu mode the preset menu.
+  RCaptionButton* CreatePresetButtons(RControl* control, bool fullRow, bool menuMode)
+  {
+    const RSharedContentData content = fullRow ? RSharedContentData(Translate(RString("Presets"), RString()), StdIconProcess, 1)
+                                               : RSharedContentData(StdIconProcess, 0);
+    RCaptionButton* presets = AddAnchoredCaptionButton(
+        control, "presetbutton", content,
+        "<name>Presets button</name> displays a window where you can load and manage available presets. "
+        "Hold <control>Ctrl</control> to load a random preset instead.");
+    presets->OnItem.AddHandler(this, menuMode ? &RPresetManagerT::OnPresetButtonMenuClick
+                                              : &RPresetManagerT::OnPresetButtonClick);
+    RCaptionButton* last = presets;
+    if (fullRow)
+    {
+      AddAnchoredCaptionButton(control, "presetprevious", RSharedContentData(StdIconLeft, 0),
+                               "<name><img icon=left> button</name> loads previous preset.")
+          ->OnItem.AddHandler(this, &RPresetManagerT::OnPreviousClick);
+      last = AddAnchoredCaptionButton(control, "presetnext", RSharedContentData(StdIconRight, 0),
+                                      "<name><img icon=right> button</name> loads next preset.");
+      last->OnItem.AddHandler(this, &RPresetManagerT::OnNextClick);
+    }
+    last->SetFlags(RCaptionButton::FlagGap, true);
+    return presets;
+  }
+
+  // The popup menu of the top-level presets with "Add", "Edit" and "Close": a preset is
+  // applied (the current index stays), "Add" stores a new one. True when the caller is to
+  // open the preset window: "Edit", or no readable file.
+  bool ShowPresetMenu(RControl* anchor, const RString& editDescription, const RString& closeDescription)
+  {
+    RXmlItem tree;
+    if (ReadPresetFile(GetPresetFilePath(), tree) != RPresetFileState::Read)
+      return true;
+    RPresetList listed;
+    const int32_t chosen = RunPresetMenu(
+        tree, anchor, [this, anchor](RXmlItem& preset, RSharedContentData& entry) { CreatePresetIcon(preset, entry, anchor); },
+        editDescription, closeDescription, listed);
+    if (chosen == PresetMenuEdit)
+      return true;
+    if (chosen == PresetMenuAdd)
+    {
+      if (presetAdder)
+        presetAdder(anchor);
+      else
+        RunReported(anchor, [this] { AddPreset(); });
+    }
+    else if (chosen >= 0 && chosen < listed.GetCount())
+      ApplyPreset(*listed[chosen], anchor);
+    return false;
+  }
+
+  // Set in place of the family's preset window and of the menu's "Add" by an owner with its own.
+  std::function<void(RControl* anchor)> presetWindowOpener;
+  std::function<void(RControl* anchor)> presetAdder;
+
+
   // Stores the owner's settings as a new preset at the end of the default folder, asking no
   // window; nothing is written when the owner declines. A file that exists but cannot be read
   // is left as it is and reported by RException, before the owner is asked.
@@ -187,6 +300,11 @@ public:
   // Opens the preset window owned by the anchor's window; one opened before is replaced.
   PresetWindow* ShowPresetWindow(RControl* anchor)
   {
+    if (presetWindowOpener)
+    {
+      presetWindowOpener(anchor);
+      return nullptr;
+    }
     return RShowPresetWindow(*this, presetWindow, ownsWindow, anchor);
   }
 
@@ -214,7 +332,62 @@ public:
     return RPresetOwnerOperations<T>::CreateIcon(*owner, element, content, control);
   }
 
+  // The caption buttons' handlers: the anchor is the control whose caption bar holds them.
+  // A damaged preset is reported in a message box. [GUI thread]
+  int32_t OnPresetButtonClick(ROnItemParams<RCaptionButton*>* params)
+  {
+    RControl* anchor = RAnchoredCaptionButton::AnchorOf(params->item);
+    RunReported(anchor, [&] {
+      if (IsCtrlHeld(anchor))
+        LoadRandomSinglePreset(anchor);
+      else
+        ShowPresetWindow(anchor);
+    });
+    return 0;
+  }
+  int32_t OnPresetButtonMenuClick(ROnItemParams<RCaptionButton*>* params)
+  {
+    RControl* anchor = RAnchoredCaptionButton::AnchorOf(params->item);
+    RunReported(anchor, [&] {
+      if (ShowPresetMenu(anchor, Translate(RString("Shows a preset editor providing additional features."), RString()),
+                         Translate(RString("Closes this menu."), RString())))
+        ShowPresetWindow(anchor);
+    });
+    return 0;
+  }
+  int32_t OnPreviousClick(ROnItemParams<RCaptionButton*>* params) { return StepFromButton(params, -1); }
+  int32_t OnNextClick(ROnItemParams<RCaptionButton*>* params) { return StepFromButton(params, 1); }
+  int32_t OnRandomClick(ROnItemParams<RCaptionButton*>* params)
+  {
+    RunReported(RAnchoredCaptionButton::AnchorOf(params->item), [this] { LoadRandomPreset(); });
+    return 0;
+  }
+
 protected:
+  int32_t StepFromButton(ROnItemParams<RCaptionButton*>* params, int32_t step)
+  {
+    RControl* anchor = RAnchoredCaptionButton::AnchorOf(params->item);
+    bool loaded = false;
+    RunReported(anchor, [&] { loaded = LoadNextPreset(anchor, step); });
+    return loaded ? 1 : 0;
+  }
+
+  // Makes the position current even when the owner refuses the preset or it is damaged.
+  void ApplyAt(RPresetList& list, int32_t index, RControl* control)
+  {
+    currentPresetIndex = index;
+    ApplyPreset(*list[index], control);
+  }
+
+  void AnnouncePresetTaken()
+  {
+    REventTarget* sender = this;
+    if constexpr (std::is_base_of_v<REventTarget, T>)
+      sender = owner;
+    presetChanged.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, sender});
+    RedrawControl(redrawControl);
+  }
+
   bool CallLoad(RXmlItem& element, RControl* control)
   {
     return RPresetOwnerOperations<T>::Load(*owner, element, control);

@@ -4,9 +4,12 @@
 
 #include "foundation/RException.h"
 #include "foundation/RExceptionReporter.h"
+#include "foundation/RFormatter.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "io/RXmlItem.h"
 #include "plugin/effect/RParameterTextFunctions.h"
+
+RKelvaneEditorFactory RKelvaneAudioEffectPlugin::sEditorFactory = nullptr;
 
 namespace {
 
@@ -166,15 +169,61 @@ bool RKelvaneAudioEffectPlugin::Load(RXmlItem* item)
 void RKelvaneAudioEffectPlugin::ProcessUpdate()
 {
   GuardedStep("RKelvaneAudioEffectPlugin::ProcessUpdate", [this] {
-    if (graphEditor == nullptr)
+    RKelvaneEditorView* view = editorView.load(std::memory_order_acquire);
+    if (view == nullptr)
       return;
+    view->Refresh();
     if (logDirty)
       UpdateLog();
   });
 }
 
+void RKelvaneAudioEffectPlugin::CreateEditor(intptr_t context)
+{
+  RControl* parent = context != 0 ? *reinterpret_cast<RControl**>(context) : nullptr;
+  if (parent == nullptr || sEditorFactory == nullptr || editorView.load(std::memory_order_acquire) != nullptr)
+    return;
+  RKelvaneEditorView* view = sEditorFactory(*this, parent);
+  if (view == nullptr)
+    return;
+  {
+    RSynchronizerGuard guard(*lockInUse);
+    editorView.store(view, std::memory_order_release);
+  }
+  UpdateLog();
+}
+
+void RKelvaneAudioEffectPlugin::DestroyEditor(intptr_t)
+{
+  RKelvaneEditorView* view;
+  {
+    RSynchronizerGuard guard(*lockInUse);
+    view = editorView.exchange(nullptr, std::memory_order_acq_rel);
+    meters.SetReady(false);
+  }
+  if (view != nullptr)
+    view->Detach();
+}
+
+RString RKelvaneAudioEffectPlugin::LogMarkup(int32_t d, double rate)
+{
+  const double ms = rate > 0.0 ? d / (rate * 0.001) : 0.0;
+  const double cm = ms * 34.32;
+  const double inch = cm * 0.393700787;
+  return RFormatter(RString("<tr><td width=25%><center><l3>{0}</l3> samples</td><td width=25%><l3>{1}</l3> ms</td>"
+                            "<td width=25%><l3>{2}</l3> cm</td><td width=25%><l3>{3}</l3> inch</td></tr>"))
+      .ArgInteger(d)
+      .ArgRealPrecision(ms, 2)
+      .ArgRealPrecision(cm, 1)
+      .ArgRealPrecision(inch, 1)
+      .GetResult();
+}
+
 void RKelvaneAudioEffectPlugin::UpdateLog()
 {
-  if (graphEditor == nullptr)
+  RKelvaneEditorView* view = editorView.load(std::memory_order_acquire);
+  if (view == nullptr)
     return;
+  view->ShowLog(LogMarkup(GetAppliedDelay(), sampleRate), sGroupBypass[GetGroup()].load(std::memory_order_relaxed),
+                mainTrack.load(std::memory_order_relaxed));
 }

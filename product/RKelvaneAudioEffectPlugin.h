@@ -11,6 +11,7 @@
 #include "plugin/effect/RParameterDescription.h"
 #include "plugin/effect/RPlugin.h"
 #include "plugin/model/RAudioPlugin.h"
+#include "product/RKelvaneEditorView.h"
 #include "product/RKelvaneGroupData.h"
 #include "product/RKelvaneMeterSet.h"
 
@@ -49,6 +50,9 @@ public:
   ~RKelvaneAudioEffectPlugin() override;
 
   void OnParametersChanged() override;
+  // [GUI thread] Builds the editor panel into the context's first control; forgets it again.
+  void CreateEditor(intptr_t context) override;
+  void DestroyEditor(intptr_t context) override;
   bool Store(RXmlItem* item) override;
   bool Load(RXmlItem* item) override;
   // [audio thread setup] Keeps rate and channel count and resets the group's time and curves.
@@ -94,11 +98,25 @@ public:
   // [GUI thread] Polls every 100 ms, at most 80 times, until this instance's analysis has run;
   // then marks every member done. False on time-out (the captures stay armed).
   bool WaitForAnalysis();
+  // [any thread] Whether the analysis armed here has run (this instance is idle again).
+  bool IsAnalysisDone() const { return captureState.load(std::memory_order_relaxed) == Idle; }
+  // [GUI thread] After a finished analysis: every member refreshes its log and is marked done.
+  void CompleteAnalysis();
+  // The Analyse command's polling: period, count and the progress bar's end.
+  static constexpr int32_t AnalysisPollMilliseconds = 100;
+  static constexpr int32_t AnalysisPollCount = 80;
+  static constexpr int32_t AnalysisProgressEnd = 40;
+  // [GUI thread] "Bypass all": flips the group's bypass and refreshes every member's log.
+  void OnBypassAll();
+  // [GUI thread] "Main track": flips this member's flag; turning it on takes it from the others.
+  void OnMainTrack();
   // Sleep of the polling wait; tests replace it.
   static void (*sAnalysisSleep)(int32_t milliseconds);
 
-  // Refreshes the editor's log line; nothing without an editor.
+  // Refreshes the editor's log line; nothing without an editor. [GUI thread, or the loading thread]
   void UpdateLog();
+  // The log line's markup for an applied delay of d samples at the sample rate.
+  static RString LogMarkup(int32_t d, double rate);
 
   // Called by the effect template's PrepareProcessing.
   static void ResetGroupBlockTime(int32_t group);
@@ -134,7 +152,11 @@ public:
   // Group step count at which capturing starts; Idle when idle or done. [any thread]
   std::atomic<int32_t> captureState{Idle};
   int32_t maxDelaySamples = 0;
-  void* graphEditor = nullptr;
+  // The editor panel while one is open; set last when it is built and first when it goes.
+  // [written by the GUI thread under the lock in use, read by any thread]
+  std::atomic<RKelvaneEditorView*> editorView{nullptr};
+  // Registered by the editor layer.
+  static RKelvaneEditorFactory sEditorFactory;
   bool logDirty = false;
   RKelvaneMeterSet meters;
   RReductionGraph ratioGraph{this, 0, 7};

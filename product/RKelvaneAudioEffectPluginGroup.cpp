@@ -131,20 +131,52 @@ void RKelvaneAudioEffectPlugin::ArmAnalysis()
 
 bool RKelvaneAudioEffectPlugin::WaitForAnalysis()
 {
-  for (int32_t i = 0; i < 80; ++i)
+  for (int32_t i = 0; i < AnalysisPollCount; ++i)
   {
-    sAnalysisSleep(100);
-    if (captureState.load(std::memory_order_relaxed) == Idle)
+    sAnalysisSleep(AnalysisPollMilliseconds);
+    if (IsAnalysisDone())
     {
-      RList<RKelvaneAudioEffectPlugin*> members;
-      GetGroupMembers(members);
-      for (RKelvaneAudioEffectPlugin* member : members)
-      {
-        member->UpdateLog();
-        member->captureState.store(Idle, std::memory_order_relaxed);
-      }
+      CompleteAnalysis();
       return true;
     }
   }
   return false;
+}
+
+void RKelvaneAudioEffectPlugin::CompleteAnalysis()
+{
+  RList<RKelvaneAudioEffectPlugin*> members;
+  GetGroupMembers(members);
+  for (RKelvaneAudioEffectPlugin* member : members)
+  {
+    member->UpdateLog();
+    member->captureState.store(Idle, std::memory_order_relaxed);
+  }
+}
+
+void RKelvaneAudioEffectPlugin::OnBypassAll()
+{
+  std::atomic<bool>& bypass = sGroupBypass[GetGroup()];
+  bypass.store(!bypass.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  RList<RKelvaneAudioEffectPlugin*> members;
+  GetGroupMembers(members);
+  RSynchronizerGuard instances(sInstancesLock);
+  for (RKelvaneAudioEffectPlugin* member : members)
+    member->UpdateLog();
+}
+
+void RKelvaneAudioEffectPlugin::OnMainTrack()
+{
+  RList<RKelvaneAudioEffectPlugin*> members;
+  GetGroupMembers(members);
+  const bool on = !mainTrack.load(std::memory_order_relaxed);
+  mainTrack.store(on, std::memory_order_relaxed);
+  if (!on)
+    return;
+  RSynchronizerGuard instances(sInstancesLock);
+  for (RKelvaneAudioEffectPlugin* member : members)
+    if (member != this)
+      member->mainTrack.store(false, std::memory_order_relaxed);
+  for (RKelvaneAudioEffectPlugin* member : members)
+    member->UpdateLog();
 }

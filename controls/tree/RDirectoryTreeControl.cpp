@@ -20,6 +20,19 @@ RDirectoryTreeDynamic::~RDirectoryTreeDynamic()
   attached.Release();
 }
 
+namespace {
+
+// The folder's own picture, else the one it inherits.
+std::shared_ptr<const RBitmap> FolderPicture(const RString& folder, const std::shared_ptr<const RBitmap>& inherited)
+{
+  auto own = std::make_shared<RBitmap>();
+  if (LoadFolderPicture(folder, *own))
+    return own;
+  return inherited;
+}
+
+}  // namespace
+
 void RDirectoryTreeDynamic::LoadChildren()
 {
   flags |= Read;
@@ -48,7 +61,10 @@ void RDirectoryTreeDynamic::LoadChildren()
                                             files);
     child->icons = icons;
     if (icons && entry.isFolder && !entry.isLink)
+    {
       child->font = LoadFolderFont(child->path);
+      child->picture = FolderPicture(child->path, picture);
+    }
     RAttachTreeChild(this, child);
   }
   hasEntries = children.GetCount() > 0 ? 1 : 0;
@@ -112,6 +128,9 @@ RSharedContentData RDirectoryTreeDynamic::GetCaption() const
   }
   RSharedContentData content = icons ? RSharedContentData(name, folder ? StdIconDirectory : StdIconList, 1)
                                      : RSharedContentData(name, 24 | 4);
+  // The picture is kept by the item, which outlives the row content made from it.
+  if (icons && folder && picture)
+    content.Edit().SetImage(const_cast<RBitmap*>(picture.get()));
   content.SetTextFlags(24 | 4);
   if (font >= 0)
     content.Edit().font = font;
@@ -132,6 +151,19 @@ void RDirectoryTreeControl::SetRootFolder(const RString& folder, bool files, boo
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   auto* item = new RDirectoryTreeDynamic(folder, folder, true, false, files);
   item->icons = icons;
+  // The root folder's picture, else the nearest one above it.
+  if (icons)
+  {
+    RString dir = folder;
+    for (int32_t depth = 0; depth < 256 && !dir.IsEmpty() && !item->picture; ++depth)
+    {
+      item->picture = FolderPicture(dir, nullptr);
+      const RString up = ExtractDirectory(dir);
+      if (up == dir)
+        break;
+      dir = up;
+    }
+  }
   item->state |= RTreeItemState::Open;
   SetRoot(item);
 }

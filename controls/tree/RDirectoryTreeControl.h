@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "controls/tree/RTreeControlT.h"
 #include "foundation/RList.h"
 #include "foundation/ROwnedPointer.h"
+#include "graphics/bitmap/RBitmap.h"
 #include "values/RSharedContentData.h"
 
 // A folder (or, in trees that list files, a file) whose children are read from the disk when
@@ -33,8 +35,9 @@ struct RDirectoryTreeDynamic
   // Closed folders forget their children; they are read anew when opened again.
   void OnClosed() { DeleteChildren(); }
   bool ReloadChildren();
-  // The root reads "Root" in italics; others their name, with the style's folder or file
-  // picture when icons are on, in the font of the folder's ".dirsettings".
+  // The root reads "Root" in italics; others their name, with the folder's picture (or the
+  // style's folder or file picture) when icons are on, in the font of the folder's
+  // ".dirsettings".
   RSharedContentData GetCaption() const;
   RString GetIdentifier() const { return name; }
   RString GetPath() const { return path; }
@@ -55,6 +58,8 @@ struct RDirectoryTreeDynamic
   // Pictures and ".dirsettings" fonts for this item's children.
   bool icons = false;
   int32_t font = -1;
+  // With icons: the ".directoryicon" picture of this folder or of its nearest ancestor.
+  std::shared_ptr<const RBitmap> picture;
 
 private:
   bool folder;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "dsp/envelope/REnvelopeComputer.h"
@@ -114,8 +115,8 @@ void REnvelopePoint::Exchange(const RStoreContext& context)
   ExchangeDouble(context, "cx", cx, 0.0);
   if (!context.storing)
   {
-    c = std::clamp(c, -1.0, 1.0);
-    cx = std::clamp(cx, -1.0, 1.0);
+    c = std::isfinite(c) ? std::clamp(c, -1.0, 1.0) : 0.0;
+    cx = std::isfinite(cx) ? std::clamp(cx, -1.0, 1.0) : 0.0;
   }
   const int32_t defaultType = IsZero(c) ? 1 : 2;
   const RString typeKey("Type");
@@ -173,13 +174,25 @@ void ExchangeEnvelopePoints(const RStoreContext& context, REnvelopePointList& po
   }
   if (emptyFirst)
     points.Clear();
+  // Stored points are outside data: a point without a finite position is left out, other
+  // fields that are not finite load as 0, the list stops growing at the bound, and the
+  // loaded points are put in order of position.
+  const int32_t first = points.GetCount();
   RXmlItemIterator iterator(context.item, pointName);
   while (RXmlItem* child = iterator.Next())
   {
-    REnvelopePoint* point = new REnvelopePoint();
-    points.Add(point);
-    point->Exchange(RStoreContext{false, child});
+    if (points.GetCount() >= MaximumStoredEnvelopePoints)
+      break;
+    REnvelopePoint point;
+    point.Exchange(RStoreContext{false, child});
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+      continue;
+    for (double* fraction : {&point.SmoothX1, &point.SmoothX2})
+      *fraction = std::isfinite(*fraction) ? std::clamp(*fraction, 0.0, 1.0) : 0.0;
+    points.Add(new REnvelopePoint(point));
   }
+  std::stable_sort(points.GetData() + first, points.GetData() + points.GetCount(),
+                   [](const REnvelopePoint* a, const REnvelopePoint* b) { return a->x < b->x; });
 }
 
 REnvelope::REnvelope(const REnvelope& other)
@@ -261,6 +274,9 @@ void REnvelope::Normalize()
     }
     ++i;
   }
+  // Moving a point next to a neighbour of the same position can also leave it out of order.
+  for (int32_t i = 1; !decreased && i < points.GetCount(); ++i)
+    decreased = points[i - 1]->x - points[i]->x > 1e-50;
   if (decreased)
     Sort();
 }
@@ -423,10 +439,23 @@ void REnvelope::Exchange(const RStoreContext& context)
   ExchangeInteger(context, "OverrideUnitsY", OverrideUnitsY);
   if (rangesStored)
   {
-    ExchangeDouble(context, "MinX", MinX, 0.0);
-    ExchangeDouble(context, "MinY", MinY, 0.0);
-    ExchangeDouble(context, "MaxX", MaxX, 1.0);
-    ExchangeDouble(context, "MaxY", MaxY, 1.0);
+    double minX = MinX, minY = MinY, maxX = MaxX, maxY = MaxY;
+    ExchangeDouble(context, "MinX", minX, 0.0);
+    ExchangeDouble(context, "MinY", minY, 0.0);
+    ExchangeDouble(context, "MaxX", maxX, 1.0);
+    ExchangeDouble(context, "MaxY", maxY, 1.0);
+    // A stored range that is not finite and increasing keeps the current one.
+    auto usable = [](double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) && lo < hi && std::isfinite(hi - lo); };
+    if (usable(minX, maxX))
+    {
+      MinX = minX;
+      MaxX = maxX;
+    }
+    if (usable(minY, maxY))
+    {
+      MinY = minY;
+      MaxY = maxY;
+    }
   }
   ExchangeEnvelopePoints(context, points, true);
   if (!context.storing)

@@ -42,6 +42,9 @@ struct REnvelopePoint
 
 using REnvelopePointList = RList<REnvelopePoint, 2>;
 
+// Loading keeps at most this many stored points.
+constexpr int32_t MaximumStoredEnvelopePoints = 8192;
+
 // Point list exchange as children "Point"; loading empties the list first when asked.
 void ExchangeEnvelopePoints(const RStoreContext& context, REnvelopePointList& points, bool emptyFirst);
 

@@ -107,6 +107,11 @@ public:
   RLock lock;
   RLock* lockInUse;
   RSignalGeneratorPresets presets;
+  // Editors and viewers given this generator work on the source; while the source is the
+  // generator itself they work on a private generator, a copy of it when copyFlag is set.
+  // Neither is copied by operator=.
+  RSignalGenerator* source = this;
+  uint8_t copyFlag = 0;
 
   float stepValues[SignalMaxSteps];
   int32_t StepItemCount = 8;

@@ -103,6 +103,8 @@ RColorEditor::RColorEditor(RControl* parent, const RString& name) : RPanel(paren
   helpOnF1 = false;
   saveSubControlState = false;
   ApplyColor(*colorPointer, true, true);
+  if (constructed)
+    constructed(*this);
 }
 
 RColorEditor::~RColorEditor() = default;

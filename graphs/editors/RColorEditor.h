@@ -51,6 +51,9 @@ public:
 
   static const RColor* GetPalette();
 
+  // Run at the end of every construction; the preset layer adds the editor's presets there.
+  static inline void (*constructed)(RColorEditor& editor) = nullptr;
+
   RColorEditorField* GetField() const { return field; }
   REdit* GetHexEdit() const { return hex; }
   RTracker* GetTracker(int32_t index) const { return trackers[index]; }

@@ -91,6 +91,8 @@ RStepSequencerEditor::RStepSequencerEditor(const RString& name, const RString& c
   }
   BuildStepLabels();
   ApplyBase();
+  if (constructed)
+    constructed(*this);
 }
 
 void RStepSequencerEditor::BuildShapeIcons()

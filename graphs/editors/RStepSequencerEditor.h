@@ -56,6 +56,9 @@ public:
   const RDialogButtons& GetDialogButtons() const { return dialogButtons; }
   const RAxisRendererList& GetStepLabels() const { return stepLabels; }
 
+  // Run at the end of every construction; the preset layer adds the editor's presets there.
+  static inline void (*constructed)(RStepSequencerEditor& editor) = nullptr;
+
   using StepGraph = RStepSequencerGraph;
   static constexpr int32_t ArrayCapacity = RStepSequencerGraphBase::ArrayCapacity;
   StepGraph graph;

@@ -7,6 +7,7 @@
 #include "controls/button/RStatic.h"
 #include "controls/menu/RMenu.h"
 #include "foundation/RUnitTexts.h"
+#include "windowing/control/RControlInvalidator.h"
 #include "windowing/layout/RLayout.h"
 
 RPeakMeter::Item::Item(RControl* parent, const RString& name, RMeterLevels* outside, RMeterLevels::Kind kind)
@@ -22,6 +23,8 @@ RPeakMeter::Item::Item(RControl* parent, const RString& name, RMeterLevels* outs
 
 RPeakMeter::Item::~Item()
 {
+  if (set)
+    set->Detach(this);
   if (ownsMenu)
     delete menu;
 }
@@ -98,7 +101,8 @@ void RPeakMeter::Item::UpdateDisplay()
   const double peak = levels->Peak();
   if (valueBox)
     valueBox->SetContent(RSharedContentData(GetLevelText(&peak), 16));
-  if (barMeter)
+  // Within a set the set repaints the row once.
+  if (barMeter && !set)
     barMeter->Invalidate();
 }
 
@@ -163,14 +167,31 @@ RPeakMeter::AxisdB::AxisdB(RControl* parent, bool oppositeSide, bool ticks) : RC
   SetClientControl(axis);
 }
 
+namespace {
+
+RControl* RepaintTarget(RControl* item)
+{
+  return item->GetParent() ? item->GetParent() : item;
+}
+
+}  // namespace
+
 RPeakMeter::RPeakMeter() = default;
-RPeakMeter::~RPeakMeter() = default;
+
+RPeakMeter::~RPeakMeter()
+{
+  for (Item* item : items)
+    if (item)
+      item->set = nullptr;
+}
 
 void RPeakMeter::Attach(Item* item, int32_t index)
 {
   if (index >= 0 && index < ItemCount)
     items[index] = item;
   item->set = this;
+  if (!invalidator)
+    invalidator = std::make_unique<RControlInvalidator>(RepaintTarget(item));
   item->SetChannelCount(channelsPerItem);
   item->SetSampleRate(&sampleRate);
   item->UpdateChannels();
@@ -202,10 +223,28 @@ void RPeakMeter::ResetAll()
 {
   for (Item* item : items)
     if (item)
-    {
       item->ResetPeak();
-      item->Invalidate();
-    }
+  if (invalidator)
+    invalidator->InvalidateAll();
+}
+
+void RPeakMeter::Detach(Item* item)
+{
+  for (Item*& slot : items)
+    if (slot == item)
+      slot = nullptr;
+  // The invalidator may name a container going away with the item: it moves to a remaining
+  // item's container (a container being destroyed drops it again with its last item).
+  if (invalidator && (invalidator->control == item || invalidator->control == item->GetParent()))
+  {
+    invalidator.reset();
+    for (Item* other : items)
+      if (other)
+      {
+        invalidator = std::make_unique<RControlInvalidator>(RepaintTarget(other));
+        break;
+      }
+  }
 }
 
 void RPeakMeter::SetSampleRate(double rate, bool force)
@@ -224,10 +263,9 @@ void RPeakMeter::SetChannelCount(int32_t n)
   firstShownChannel = std::max(0, std::min(firstShownChannel, n - 1));
   for (Item* item : items)
     if (item)
-    {
       item->SetChannelCount(channelsPerItem);
-      item->Invalidate();
-    }
+  if (invalidator)
+    invalidator->InvalidateAll();
   SetSampleRate(sampleRate, true);
 }
 
@@ -236,6 +274,8 @@ void RPeakMeter::Refresh()
   for (Item* item : items)
     if (item)
       item->UpdateDisplay();
+  if (invalidator)
+    invalidator->InvalidateAll();
 }
 
 std::vector<RPeakMeter::ChannelMenuEntry> RPeakMeter::FillChannelMenu() const

@@ -10,6 +10,7 @@
 #include "graphs/meters/RBarMeter.h"
 
 class RButton;
+class RControlInvalidator;
 class RMenu;
 class RStatic;
 
@@ -107,11 +108,14 @@ public:
   GainReductionDoubleMeter* AddGainReductionDoubleMeter(RControl* parent, int32_t index, const RString& name,
                                                         int32_t color1, int32_t color2, RMeterLevels* levels = nullptr);
   static AxisdB* CreateAxisdB(RControl* container, bool oppositeSide, bool ticks);
+  // Resets every item's peak and asks for a repaint. [any thread once the items are added]
   void ResetAll();
   void SetSampleRate(double rate, bool force);
   void SetChannelCount(int32_t n);
   // [GUI thread] Displays of the items, then a repaint.
   void Refresh();
+  // Forgets a destroyed item. [GUI thread]
+  void Detach(Item* item);
   std::vector<ChannelMenuEntry> FillChannelMenu() const;
   void OnChannelSelected(int32_t identifier);
 
@@ -120,6 +124,9 @@ public:
   int32_t channelsPerItem = 1;
   int32_t totalChannels = 1;
   int32_t firstShownChannel = 0;
+  // Repaints the container of the first item added, which the row of items shares; none
+  // before an item is added.
+  std::unique_ptr<RControlInvalidator> invalidator;
 
 private:
   void Attach(Item* item, int32_t index);

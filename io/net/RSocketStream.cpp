@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "foundation/RException.h"
 #include "io/RStreamMessage.h"
@@ -38,12 +39,28 @@ void RSocketStream::Close()
   }
 }
 
+int64_t RSocketStream::MonotonicMilliseconds()
+{
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 bool RSocketStream::WaitFor(short events)
 {
   pollfd entry{m_socket, events, 0};
   for (;;)
   {
-    const int result = ::poll(&entry, 1, m_timeout < 0 ? -1 : m_timeout);
+    int wait = m_timeout < 0 ? -1 : m_timeout;
+    if (m_deadline != 0)
+    {
+      const int64_t left = m_deadline - MonotonicMilliseconds();
+      if (left <= 0)
+        return false;
+      if (wait < 0 || left < wait)
+        wait = int(left);
+    }
+    const int result = ::poll(&entry, 1, wait);
     if (result > 0)
       return true;
     if (result == 0)

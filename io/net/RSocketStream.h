@@ -33,6 +33,10 @@ public:
   // next wait on.
   void SetTimeout(int32_t milliseconds) { m_timeout = milliseconds; }
   int32_t GetTimeout() const { return m_timeout; }
+  // A time on the monotonic clock (MonotonicMilliseconds) from which every wait fails as
+  // a time-out, however the bytes trickle in; 0 for none.
+  void SetDeadline(int64_t milliseconds) { m_deadline = milliseconds; }
+  static int64_t MonotonicMilliseconds();
 
   bool IsConnectionLost() const { return m_connectionLost != 0; }
   int GetSocket() const { return m_socket; }
@@ -46,4 +50,5 @@ protected:
   int m_socket = -1;
   int32_t m_connectionLost = 1;
   int32_t m_timeout = DefaultTimeout;
+  int64_t m_deadline = 0;
 };

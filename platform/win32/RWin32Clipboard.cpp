@@ -206,7 +206,16 @@ HANDLE GetClipboardData(UINT format) {
 
 BOOL IsClipboardFormatAvailable(UINT format) {
   auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
+  std::unique_lock<std::mutex> lock(s.mutex);
+  // Text on a display's clipboard held by another program is asked of the display; an open
+  // clipboard already took it in.
+  if (format == CF_TEXT || format == CF_UNICODETEXT)
+    if (RWin32Presenter* p = s.clipboardOpen ? nullptr : s.presenter) {
+      lock.unlock();
+      const int32_t offers = p->ClipboardOffersText();
+      if (offers >= 0) return offers ? TRUE : FALSE;
+      lock.lock();
+    }
   if (s.clipboard.count(format)) return TRUE;
   if (format == CF_TEXT) return s.clipboard.count(CF_UNICODETEXT) ? TRUE : FALSE;
   if (format == CF_UNICODETEXT) return s.clipboard.count(CF_TEXT) ? TRUE : FALSE;

@@ -31,6 +31,9 @@ public:
   // The clipboard is being opened: true with the display's clipboard text when
   // another program holds it, which then replaces the server's.
   virtual bool ClipboardText(std::u16string&) { return false; }
+  // Whether the display's clipboard, held by another program, offers text: 1 or 0; -1 when
+  // the server's own clipboard stands.
+  virtual int32_t ClipboardOffersText() { return -1; }
 };
 
 // What a presenter needs to know of a window to place it.

@@ -289,6 +289,18 @@ bool RWin32TestDriver::ReadIcon(HICON icon, IconImage& image) {
   return true;
 }
 
+int32_t RWin32TestDriver::WindowCount() {
+  auto& s = RWin32Server::Get();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return static_cast<int32_t>(s.windows.size());
+}
+
+int32_t RWin32TestDriver::TimerCount() {
+  auto& s = RWin32Server::Get();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return static_cast<int32_t>(s.timers.size());
+}
+
 int32_t RWin32TestDriver::GdiObjectCount() {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);

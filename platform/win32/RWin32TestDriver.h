@@ -85,4 +85,7 @@ public:
   static bool ReadIcon(HICON icon, IconImage& image);
   // Number of live GDI objects and device contexts (leak checks).
   static int32_t GdiObjectCount();
+  // Number of live windows and of running timers (leak checks).
+  static int32_t WindowCount();
+  static int32_t TimerCount();
 };

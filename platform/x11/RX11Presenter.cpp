@@ -35,7 +35,7 @@ struct RX11Presenter::Setup {
   uint8_t bitmapBitOrder = XCB_IMAGE_ORDER_LSB_FIRST;
   uint8_t bitmapPad = 32;
   uint32_t wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, motifHints = 0;
-  uint32_t clipboard = 0, targets = 0, transfer = 0;
+  uint32_t clipboard = 0, targets = 0, transfer = 0, incr = 0, text = 0, textPlain = 0, textPlainUtf8 = 0;
   xkb_context* xkbContext = nullptr;
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
@@ -105,10 +105,12 @@ std::unique_ptr<RX11Presenter::Setup> MakeSetup(const std::string& display, bool
   setup->maxRequestBytes = xcb_get_maximum_request_length(c) * 4;
 
   const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING",
-                         "_MOTIF_WM_HINTS", "CLIPBOARD", "TARGETS", "RX11_SELECTION"};
+                         "_MOTIF_WM_HINTS", "CLIPBOARD", "TARGETS", "RX11_SELECTION",
+                         "INCR", "TEXT", "text/plain", "text/plain;charset=utf-8"};
   uint32_t* atoms[] = {&setup->wmProtocols, &setup->wmDeleteWindow, &setup->netWmName, &setup->utf8String,
-                       &setup->motifHints, &setup->clipboard, &setup->targets, &setup->transfer};
-  constexpr int kAtoms = 8;
+                       &setup->motifHints, &setup->clipboard, &setup->targets, &setup->transfer,
+                       &setup->incr, &setup->text, &setup->textPlain, &setup->textPlainUtf8};
+  constexpr int kAtoms = 12;
   xcb_intern_atom_cookie_t cookies[kAtoms];
   for (int i = 0; i < kAtoms; ++i) cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
   const xcb_query_extension_reply_t* shapeExtension = xcb_get_extension_data(c, &xcb_shape_id);
@@ -196,6 +198,15 @@ POINT ScreenPoint(HWND hwnd, int32_t x, int32_t y) {
   ClientToScreen(hwnd, &p);
   return p;
 }
+
+// Clipboard text is bounded both ways; what is larger than one piece goes in pieces (INCR),
+// each of which the other side must take within the time-out.
+constexpr size_t kClipboardLimit = size_t(16) << 20;
+constexpr size_t kPieceLimit = size_t(256) << 10;
+constexpr auto kFirstAnswerTimeOut = std::chrono::milliseconds(500);
+constexpr auto kPieceTimeOut = std::chrono::milliseconds(1000);
+constexpr auto kIncomingTimeOut = std::chrono::milliseconds(5000);
+constexpr size_t kMaxOutgoing = 8;
 
 constexpr uint32_t kEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS |
@@ -667,6 +678,7 @@ void RX11Presenter::Poll() {
     Handle(event);
     std::free(const_cast<void*>(event));
   }
+  DropStalledTransfers();
   Flush();
 }
 
@@ -819,6 +831,11 @@ void RX11Presenter::Handle(const void* any) {
       break;
     }
     case XCB_SELECTION_REQUEST: AnswerSelection(event); break;
+    case XCB_PROPERTY_NOTIFY: {
+      const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+      if (e->state == XCB_PROPERTY_DELETE) SendNextPiece(e->window, e->atom);
+      break;
+    }
     case XCB_SELECTION_CLEAR: {
       const auto* e = reinterpret_cast<const xcb_selection_clear_event_t*>(event);
       if (e->selection == setup->clipboard) ownsClipboard = false;
@@ -851,16 +868,29 @@ void RX11Presenter::ClipboardChanged(const std::u16string& text) {
   Flush();
 }
 
+size_t RX11Presenter::PieceSize() const {
+  return std::min(kPieceLimit, static_cast<size_t>(setup->maxRequestBytes) / 2);
+}
+
+// The events we want of a requestor's window while it takes pieces, and afterwards.
+uint32_t RX11Presenter::RequestorMask(uint32_t xid, bool transferring) {
+  uint32_t mask = 0;
+  if (const Presented* p = FindX(xid)) mask = p->foreign ? uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY) : kEventMask;
+  if (xid == selectionWindow) mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  return transferring ? mask | XCB_EVENT_MASK_PROPERTY_CHANGE : mask;
+}
+
 void RX11Presenter::AnswerSelection(const void* any) {
   const auto* request = static_cast<const xcb_selection_request_event_t*>(any);
   uint32_t property = request->property ? request->property : request->target;
+  const bool textTarget = request->target == setup->utf8String || request->target == XCB_ATOM_STRING;
   if (request->selection != setup->clipboard || !ownsClipboard) {
     property = XCB_NONE;
   } else if (request->target == setup->targets) {
     const uint32_t offered[] = {setup->targets, setup->utf8String, XCB_ATOM_STRING};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM, 32, 3,
                         offered);
-  } else if (request->target == setup->utf8String || request->target == XCB_ATOM_STRING) {
+  } else if (textTarget) {
     std::string text = clipboardText;
     if (request->target == XCB_ATOM_STRING) {
       // Latin-1 for the old form.
@@ -868,8 +898,26 @@ void RX11Presenter::AnswerSelection(const void* any) {
       for (char16_t c : Utf16(clipboardText)) latin.push_back(c < 256 ? static_cast<char>(c) : '?');
       text.swap(latin);
     }
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target, 8,
-                        static_cast<uint32_t>(text.size()), text.data());
+    const bool known = std::any_of(outgoing.begin(), outgoing.end(), [&](const Outgoing& o) {
+      return o.requestor == request->requestor && o.property == property;
+    });
+    if (text.size() > kClipboardLimit || known) {
+      property = XCB_NONE;
+    } else if (text.size() <= PieceSize()) {
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target, 8,
+                          static_cast<uint32_t>(text.size()), text.data());
+    } else if (outgoing.size() >= kMaxOutgoing) {
+      property = XCB_NONE;
+    } else {
+      // In pieces: the size announced under INCR, then one piece each time the requestor
+      // deletes the property, ending with an empty one.
+      const uint32_t mask = RequestorMask(request->requestor, true);
+      xcb_change_window_attributes(connection, request->requestor, XCB_CW_EVENT_MASK, &mask);
+      const uint32_t size = static_cast<uint32_t>(text.size());
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, request->requestor, property, setup->incr, 32, 1, &size);
+      outgoing.push_back(Outgoing{request->requestor, property, request->target, std::move(text), 0, false,
+                                  std::chrono::steady_clock::now() + kPieceTimeOut});
+    }
   } else {
     property = XCB_NONE;
   }
@@ -884,35 +932,149 @@ void RX11Presenter::AnswerSelection(const void* any) {
   Flush();
 }
 
-bool RX11Presenter::ClipboardText(std::u16string& text) {
-  std::lock_guard<std::recursive_mutex> lock(mutex);
+void RX11Presenter::SendNextPiece(uint32_t requestor, uint32_t property) {
+  const auto it = std::find_if(outgoing.begin(), outgoing.end(), [&](const Outgoing& o) {
+    return o.requestor == requestor && o.property == property;
+  });
+  if (it == outgoing.end()) return;
+  if (it->finished) {
+    // The empty piece was taken.
+    EndTransfer(it - outgoing.begin());
+    return;
+  }
+  const size_t n = std::min(PieceSize(), it->data.size() - it->sent);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, it->target, 8, static_cast<uint32_t>(n),
+                      it->data.data() + it->sent);
+  it->sent += n;
+  it->finished = n == 0;
+  it->deadline = std::chrono::steady_clock::now() + kPieceTimeOut;
+  if (it->finished) EndTransfer(it - outgoing.begin());
+  Flush();
+}
+
+void RX11Presenter::EndTransfer(std::ptrdiff_t index) {
+  const uint32_t requestor = outgoing[static_cast<size_t>(index)].requestor;
+  outgoing.erase(outgoing.begin() + index);
+  const bool more = std::any_of(outgoing.begin(), outgoing.end(), [&](const Outgoing& o) { return o.requestor == requestor; });
+  if (!more) {
+    const uint32_t mask = RequestorMask(requestor, false);
+    xcb_change_window_attributes(connection, requestor, XCB_CW_EVENT_MASK, &mask);
+  }
+}
+
+void RX11Presenter::DropStalledTransfers() {
+  const auto now = std::chrono::steady_clock::now();
+  for (size_t i = outgoing.size(); i-- > 0;)
+    if (outgoing[i].deadline < now) EndTransfer(static_cast<std::ptrdiff_t>(i));
+}
+
+bool RX11Presenter::ReadTransfer(std::chrono::steady_clock::time_point deadline, std::string& bytes, uint32_t& type,
+                                 uint8_t& format) {
+  const auto cookie = xcb_get_property(connection, 1, selectionWindow, setup->transfer, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                       static_cast<uint32_t>(kClipboardLimit / 4));
+  auto reply = Wait<xcb_get_property_reply_t>(connection, cookie.sequence, deadline);
+  if (!reply || reply->bytes_after > 0) return false;
+  type = reply->type;
+  format = reply->format;
+  const int length = xcb_get_property_value_length(reply.get());
+  bytes.append(static_cast<const char*>(xcb_get_property_value(reply.get())), static_cast<size_t>(length));
+  return bytes.size() <= kClipboardLimit;
+}
+
+bool RX11Presenter::ReceiveSelection(uint32_t target, std::string& bytes, uint32_t& type, uint8_t& format) {
   if (ownsClipboard || xcb_connection_has_error(connection)) return false;
   // Asked of the owner, answered within a bounded time or not at all.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  xcb_convert_selection(connection, selectionWindow, setup->clipboard, setup->utf8String, setup->transfer,
-                        XCB_CURRENT_TIME);
+  const auto start = std::chrono::steady_clock::now();
+  auto deadline = start + kFirstAnswerTimeOut;
+  bytes.clear();
+  // Answers that came too late for earlier requests go first.
+  while (void* event = xcb_poll_for_event(connection)) {
+    const auto* late = static_cast<const xcb_selection_notify_event_t*>(event);
+    if ((late->response_type & 0x7F) == XCB_SELECTION_NOTIFY && late->requestor == selectionWindow)
+      std::free(event);
+    else
+      deferred.push_back(event);
+  }
+  xcb_delete_property(connection, selectionWindow, setup->transfer);
+  xcb_convert_selection(connection, selectionWindow, setup->clipboard, target, setup->transfer, XCB_CURRENT_TIME);
   Flush();
+  bool incremental = false;
   for (;;) {
     while (void* event = xcb_poll_for_event(connection)) {
-      const auto* e = static_cast<const xcb_selection_notify_event_t*>(event);
-      if ((e->response_type & 0x7F) != XCB_SELECTION_NOTIFY || e->requestor != selectionWindow) {
-        deferred.push_back(event);
+      const uint8_t kind = static_cast<const xcb_generic_event_t*>(event)->response_type & 0x7F;
+      // Only an answer for this target counts: a late one to an earlier request for another
+      // target is dropped.
+      const auto* answer = static_cast<const xcb_selection_notify_event_t*>(event);
+      if (kind == XCB_SELECTION_NOTIFY && answer->requestor == selectionWindow &&
+          (incremental || answer->target != target)) {
+        std::free(event);
         continue;
       }
-      const uint32_t property = e->property;
-      std::free(event);
-      if (property == XCB_NONE) return false;
-      const auto cookie = xcb_get_property(connection, 1, selectionWindow, setup->transfer, XCB_GET_PROPERTY_TYPE_ANY,
-                                           0, 1 << 22);
-      auto reply = Wait<xcb_get_property_reply_t>(connection, cookie.sequence, deadline);
-      if (!reply || reply->format != 8) return false;
-      const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
-      text = Utf16(std::string_view(bytes, static_cast<size_t>(xcb_get_property_value_length(reply.get()))));
-      return true;
+      if (kind == XCB_SELECTION_NOTIFY && answer->requestor == selectionWindow) {
+        const uint32_t property = static_cast<const xcb_selection_notify_event_t*>(event)->property;
+        std::free(event);
+        if (property == XCB_NONE || !ReadTransfer(deadline, bytes, type, format)) return false;
+        if (type != setup->incr) return true;
+        // Reading deleted the property, which asks the owner for the first piece.
+        incremental = true;
+        bytes.clear();
+        deadline = std::min(start + kIncomingTimeOut, std::chrono::steady_clock::now() + kPieceTimeOut);
+        Flush();
+        continue;
+      }
+      if (kind == XCB_PROPERTY_NOTIFY) {
+        const auto* e = static_cast<const xcb_property_notify_event_t*>(event);
+        if (e->window == selectionWindow) {
+          // Our own transfer property: a new piece while reading in pieces, else nothing to keep.
+          const bool piece = incremental && e->atom == setup->transfer && e->state == XCB_PROPERTY_NEW_VALUE;
+          std::free(event);
+          if (!piece) continue;
+          const size_t before = bytes.size();
+          uint32_t pieceType = 0;
+          if (!ReadTransfer(deadline, bytes, pieceType, format)) return false;
+          if (bytes.size() == before) return true;
+          type = pieceType;
+          deadline = std::min(start + kIncomingTimeOut, std::chrono::steady_clock::now() + kPieceTimeOut);
+          Flush();
+          continue;
+        }
+      }
+      deferred.push_back(event);
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || xcb_connection_has_error(connection)) return false;
     pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
     ::poll(&fd, 1, static_cast<int>(std::min<int64_t>(left.count(), 20)));
   }
+}
+
+bool RX11Presenter::ClipboardText(std::u16string& text) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  std::string bytes;
+  uint32_t type = 0;
+  uint8_t format = 0;
+  if (!ReceiveSelection(setup->utf8String, bytes, type, format) || format != 8) return false;
+  text = Utf16(bytes);
+  return true;
+}
+
+int32_t RX11Presenter::ClipboardOffersText() {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  if (ownsClipboard || xcb_connection_has_error(connection)) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + kFirstAnswerTimeOut;
+  const auto cookie = xcb_get_selection_owner(connection, setup->clipboard);
+  auto owner = Wait<xcb_get_selection_owner_reply_t>(connection, cookie.sequence, deadline);
+  // Nobody else holds it (or the display does not say): the server's own clipboard stands.
+  if (!owner || owner->owner == XCB_NONE || owner->owner == selectionWindow) return -1;
+  std::string bytes;
+  uint32_t type = 0;
+  uint8_t format = 0;
+  if (!ReceiveSelection(setup->targets, bytes, type, format) || format != 32) return 0;
+  const uint32_t textual[] = {setup->utf8String, XCB_ATOM_STRING, setup->text, setup->textPlain, setup->textPlainUtf8};
+  for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+    uint32_t atom = 0;
+    std::memcpy(&atom, bytes.data() + i, 4);
+    if (std::find(std::begin(textual), std::end(textual), atom) != std::end(textual)) return 1;
+  }
+  return 0;
 }

@@ -6,6 +6,8 @@
 // display beyond a bounded time; with no display there is no presenter.
 // Every call: [GUI thread], the one that drives the server's windows.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -64,6 +66,7 @@ public:
   void WindowShaped(HWND hwnd) override;
   void ClipboardChanged(const std::u16string& text) override;
   bool ClipboardText(std::u16string& text) override;
+  int32_t ClipboardOffersText() override;
 
   struct Setup;
 
@@ -104,6 +107,19 @@ private:
   uint32_t CursorFor(HCURSOR cursor);
   void Flush();
   void AnswerSelection(const void* request);
+  // A piece of text going out in pieces: the requestor deleted its property.
+  void SendNextPiece(uint32_t requestor, uint32_t property);
+  void EndTransfer(std::ptrdiff_t index);
+  // Transfers whose requestor took no piece within the time-out are given up.
+  void DropStalledTransfers();
+  size_t PieceSize() const;
+  uint32_t RequestorMask(uint32_t xid, bool transferring);
+  // Asks the clipboard's owner for target and reads the answer, in pieces when it sends it so;
+  // false when refused, not answered in time, or larger than the limit.
+  bool ReceiveSelection(uint32_t target, std::string& bytes, uint32_t& type, uint8_t& format);
+  // Reads and deletes our transfer property, appending its bytes.
+  bool ReadTransfer(std::chrono::steady_clock::time_point deadline, std::string& bytes, uint32_t& type,
+                    uint8_t& format);
   const void* NextEvent();  // deferred events first
 
   std::recursive_mutex mutex;
@@ -120,4 +136,14 @@ private:
   bool ownsClipboard = false;
   std::string clipboardText;  // UTF-8, what we offer while we own the selection
   std::deque<void*> deferred;  // events read while waiting for the selection
+  struct Outgoing {
+    uint32_t requestor = 0;
+    uint32_t property = 0;
+    uint32_t target = 0;
+    std::string data;
+    size_t sent = 0;
+    bool finished = false;
+    std::chrono::steady_clock::time_point deadline;
+  };
+  std::vector<Outgoing> outgoing;  // texts going out in pieces
 };

@@ -46,6 +46,8 @@ RAudioEffectPluginToAudioPluginAdapter::RAudioEffectPluginToAudioPluginAdapter()
 
 RAudioEffectPluginToAudioPluginAdapter::~RAudioEffectPluginToAudioPluginAdapter()
 {
+  // The editor's controls point into the parameters and the product: it goes first.
+  DestroyEditor();
   GuardedStep("RAudioEffectPluginToAudioPluginAdapter::~RAudioEffectPluginToAudioPluginAdapter", [&] {
     presetStepEvent.CancelPending();
     guiSetUpEvent.CancelPending();

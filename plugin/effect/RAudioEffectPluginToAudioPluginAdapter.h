@@ -147,6 +147,24 @@ public:
   void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) override;
   void DestroyEditorContents() override;
   void SetUpdateInEditorTimer(bool on) override;
+  // Adds 20 log10 (gain) dB to the first output-gain description, clamped to its range;
+  // false without one. [GUI thread]
+  bool AdjustOutputGain(double* gain) override;
+
+  // Randomises every automation adapter under the three locks, re-initialises and restarts
+  // the smoothing. [GUI thread]
+  virtual void GenerateRandomSettings(double amount);
+  // Random settings made from the user's presets; positive when something was loaded, 0
+  // otherwise (nothing re-initialised then). [GUI thread]
+  virtual int32_t GenerateRandomSettingsSmart();
+  // Handler of the AGC switch: the processing set-up takes its new state. [GUI thread]
+  int32_t OnAGCChange(ROnNotifyParams* parameters);
+  // The AGC gain the stage reached, read under the processing lock. [GUI thread]
+  double GetAGCGain();
+  // Starts the stage at a gain, under the processing lock. [GUI thread]
+  void SetAGCGain(double gain);
+  // Index of the first description marked as output gain, or -1.
+  int32_t FindOutputGainDescription() const;
 
   // [audio thread]
   void PrepareForProcessing(float** inputs, int32_t frames);
@@ -167,6 +185,9 @@ public:
   // without a window system]
   static RString (*presetFilePath)(RAudioEffectPluginToAudioPluginAdapter& adapter);
   static void (*loadNextPreset)(RAudioEffectPluginToAudioPluginAdapter& adapter, int32_t step);
+  // Loads random settings made from the user's presets; positive when it loaded something.
+  // [GUI thread, under the three locks]
+  static int32_t (*loadRandomPreset)(RAudioEffectPluginToAudioPluginAdapter& adapter);
 
   RParameterMap parameterMap;
   RPluginParameters* parameterPanel = nullptr;

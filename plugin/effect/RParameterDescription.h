@@ -37,7 +37,14 @@ struct RParameterDescription
   static constexpr uint8_t AffectsOthers = 0x20;
   static constexpr uint8_t Randomisable = 0x40;
   // flags1
+  static constexpr uint8_t CaptionedGroup = 0x01;
+  static constexpr uint8_t Enabled = 0x04;
   static constexpr uint8_t EndsGroup = 0x08;
+  static constexpr uint8_t SecondDisplayFlag = 0x10;
+  // flags2
+  static constexpr uint8_t OutputGain = 0x02;
+  static constexpr uint8_t StandardPanel = 0x04;
+  static constexpr uint8_t AdvancedPanel = 0x08;
 
   struct RealData
   {

@@ -41,6 +41,7 @@ RAudioPlugin::RAudioPlugin() : vendor("Ostrevo")
 
 RAudioPlugin::~RAudioPlugin()
 {
+  DestroyEditor();
   StopEditorUpdates();
   delete presets;
   for (int32_t i = 0; i < adapters.GetCount(); ++i)
@@ -322,31 +323,35 @@ void RAudioPlugin::BeginBlock(float**, float**, int32_t, bool) {}
 void RAudioPlugin::EndBlock(float**, float**, int32_t, bool) {}
 void RAudioPlugin::PrepareForProcessingOnce(float**, float**, int32_t) {}
 bool RAudioPlugin::AdjustOutputGain(double*) { return false; }
-bool RAudioPlugin::InitializeRWindows() { return false; }
-RAudioPlugin::REditor* RAudioPlugin::CreateEditorControl(RControl*, RControl*) { return nullptr; }
-void RAudioPlugin::CreateEditorContents() {}
-void RAudioPlugin::DestroyEditorContents() {}
-
-bool RAudioPlugin::CreateEditor()
-{
-  StartAutomationUpdateThread();
-  return false;
-}
-
-bool RAudioPlugin::ChangeEditorSize(const RAudioPluginEditorSize* size)
-{
-  return hostAdapter != nullptr && hostAdapter->ChangeEditorSize(size);
-}
-
-void RAudioPlugin::SetUpdateInEditorTimer(bool on)
-{
-  updateInEditorTimer = on;
-}
-
 void RAudioPlugin::SendParameterToHost(int32_t index, double value)
 {
   if (hostAdapter != nullptr)
     hostAdapter->SendAutomation(index, value);
+}
+
+void RAudioPlugin::BeginParameterEdit(int32_t index)
+{
+  if (hostAdapter != nullptr && index >= 0 && index < GetParameterCount())
+    hostAdapter->BeginEdit(index);
+}
+
+void RAudioPlugin::EditParameter(int32_t index, double value)
+{
+  if (index < 0 || index >= GetParameterCount())
+    return;
+  double held;
+  {
+    RSynchronizerGuard guard(processingLock);
+    SetParameter(index, value, 0);
+    held = GetParameter(index);
+  }
+  SendParameterToHost(index, held);
+}
+
+void RAudioPlugin::EndParameterEdit(int32_t index)
+{
+  if (hostAdapter != nullptr && index >= 0 && index < GetParameterCount())
+    hostAdapter->EndEdit(index);
 }
 
 bool RAudioPlugin::CanDo(int32_t)

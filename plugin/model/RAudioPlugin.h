@@ -181,16 +181,36 @@ public:
   virtual void EndBlock(float** inputs, float** outputs, int32_t count, bool replacing);
   virtual void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count);
   virtual bool AdjustOutputGain(double* gain);
-  // Editor hooks. [GUI thread]
+  // Editor management (RAudioPluginEditor.h has the editor's operations). [GUI thread, or
+  // the host's user-interface thread]
+  // Creates the process-wide window system through RPluginEditorSystem; false without one.
   virtual bool InitializeRWindows();
-  virtual REditor* CreateEditorControl(RControl* parent, RControl* content);
+  // A new editor control through RPluginEditorSystem; null without one.
+  virtual REditor* CreateEditorControl(RControl* parent, const RString& name);
+  // Fills the editor; empty here.
   virtual void CreateEditorContents();
+  // Drops what points into the editor before it is deleted or rebuilt; empty here.
   virtual void DestroyEditorContents();
+  // Creates the editor window and its contents when none exists; true when it did.
   virtual bool CreateEditor();
+  // Asks the host; when it agrees the editor takes the size.
   virtual bool ChangeEditorSize(const RAudioPluginEditorSize* size);
+  // While set the editor's timer runs ProcessUpdate; set while a host shows the editor.
   virtual void SetUpdateInEditorTimer(bool on);
+  // Deletes the editor with its contents; nothing without one.
+  void DestroyEditor();
+  // Replaces the editor's contents (creates the editor when there is none); true on success.
+  bool RecreateEditorContents();
+  // Lays the editor out for the host at the stored default size; sets editor prepared.
+  void ApplyEditorSize();
   // Passes both to the host adapter's SendAutomation. [GUI thread]
   virtual void SendParameterToHost(int32_t index, double value);
+  // A user's gesture on a parameter in the editor: the host hears its start, every value the
+  // parameter takes (as the model holds it, so that the host's echo changes nothing) and its
+  // end. Indexes outside the parameters do nothing. [GUI thread]
+  void BeginParameterEdit(int32_t index);
+  void EditParameter(int32_t index, double value);
+  void EndParameterEdit(int32_t index);
   virtual bool CanDo(int32_t what);
 
   // Parameters. [set-up]

@@ -117,6 +117,8 @@ public:
   RStyleInfo& GetInfo(RStyleInfo& info) override;
   // The styles folder when set, else the installed textured styles' folder.
   RString GetStylesFolder() override;
+  // A styles folder of the caller's choice in place of the installed one; empty: the installed.
+  void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
   // Loads the definition that the configuration's "Style" chooses in the styles folder and
   // applies the configuration's colours and factors to it.
   void LoadConfiguration(RXmlItem& configuration) override;

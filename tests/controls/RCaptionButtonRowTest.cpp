@@ -376,4 +376,24 @@ TEST_F(RCaptionRows, ReleasingTheStyleRemovesTheRow)
   EXPECT_NE(textured.GetSpecialCaptionButton(panel, button), nullptr);
 }
 
+TEST_F(RCaptionRows, DeletingTheChildrenOfAControlTakesTheRowsOfCaptionedGrandchildren)
+{
+  // A captioned panel with caption buttons inside a container whose children are deleted.
+  auto* container = new RPanel(window.get(), "container", false);
+  container->SetPosition(10, 150);
+  container->SetSize(250, 40);
+  auto* inner = new RPanel(container, "inner", true);
+  inner->SetSize(240, 36);
+  inner->SetCaption("Inner", CaptionNormal);
+  inner->AddCaptionButton(UserButton("A", true));
+  inner->AddCaptionButton(UserButton("B", false));
+  Show();
+  Refresh();
+  ASSERT_NE(textured.GetSpecialCaptionButton(inner, inner->captionButtons[0]), nullptr);
+  container->DeleteChildren(0);
+  EXPECT_EQ(container->GetChildCount(), 0);
+  // The window still lays out and paints.
+  Refresh();
+}
+
 }  // namespace

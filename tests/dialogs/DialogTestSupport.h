@@ -28,6 +28,20 @@ inline std::string Utf8(const RString& text)
   return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
 }
 
+// Every visible control below the control lies inside the top-level control.
+inline void ExpectControlsInside(RControl* top, RControl* control)
+{
+  for (int32_t i = 0; i < control->GetChildCount(); ++i)
+  {
+    RControl* child = control->GetChild(i);
+    if (!child->visible)
+      continue;
+    EXPECT_LE(child->windowX + child->width, top->width) << Utf8(child->GetName());
+    EXPECT_LE(child->windowY + child->height, top->height) << Utf8(child->GetName());
+    ExpectControlsInside(top, child);
+  }
+}
+
 inline HWND HandleOf(RControl* top)
 {
   const RMSWindowsWindowDescriptor* d = RWindowSystemMSWindows::GetDescriptor(top);

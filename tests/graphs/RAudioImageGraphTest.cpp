@@ -135,4 +135,53 @@ TEST_F(RAudioImageEditors, ZoomRendersOnlyTheVisibleStretch)
     EXPECT_LT(InkRows(*graph.GetBitmap(), x).size(), 4u) << x;
 }
 
+TEST_F(RAudioImageEditors, AZoomedPictureOnScreenIsTheOneRenderedForThatZoom)
+{
+  RAudioSample sample;
+  sample.Allocate(1, 48000);
+  for (int32_t i = 0; i < 48000; ++i)
+    sample.data[0][i] = i < 24000 ? 0.0f : (i % 2 ? 0.9f : -0.9f);
+  // Two windows alike; the first is zoomed after it was painted, the second before.
+  auto build = [&](RTestWindow& host, RAudioImageGraph& graph) {
+    auto* editor = new RGraphEditor(&host, "graph");
+    editor->SetPosition(10, 10);
+    editor->SetSize(300, 240);
+    graph.SetSource(&sample, RAudioImageBitmapChoice());
+    editor->AddGraph(&graph, false);
+    return editor;
+  };
+  MakeWindow(340, 300);
+  RAudioImageGraph first, second;
+  RGraphEditor* zoomedLate = build(*window, first);
+  Show();
+  zoomedLate->Invalidate();
+  Pump();
+  auto zoom = [](RGraphEditor* editor) {
+    editor->GetZoomerX()->SetRange(0.0, 1.0, 0.45, 0.75, false);
+    editor->UpdateZoom();
+  };
+  zoom(zoomedLate);
+  Pump();
+  RTestWindow other(WindowX, WindowY, 340, 300);
+  RGraphEditor* zoomedEarly = build(other, second);
+  zoom(zoomedEarly);
+  other.ShowWindow();
+  Pump();
+  zoomedEarly->Invalidate();
+  Pump();
+  const RWin32TestDriver::Image late = RWin32TestDriver::ReadWindow(window->Handle());
+  const RWin32TestDriver::Image early = RWin32TestDriver::ReadWindow(other.Handle());
+  SaveWindowPicture(window->Handle(), "graphs-audio-image-zoomed.png");
+  int32_t differing = 0;
+  for (int32_t y = zoomedLate->windowY; y < zoomedLate->windowY + 240; ++y)
+    for (int32_t x = zoomedLate->windowX; x < zoomedLate->windowX + 300; ++x)
+      differing += late.At(x, y) != early.At(x, y);
+  EXPECT_EQ(differing, 0);
+  // The stretch shown holds the start of the loud half.
+  const RRectangle& g = zoomedLate->graphArea;
+  const int32_t w = g.x2 - g.x1 + 1;
+  EXPECT_LT(InkRows(*first.GetBitmap(), w / 10).size(), 4u);
+  EXPECT_GT(InkRows(*first.GetBitmap(), 9 * w / 10).size(), 50u);
+}
+
 }  // namespace

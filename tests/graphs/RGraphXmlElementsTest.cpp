@@ -7,6 +7,9 @@
 #include "graphs/RGraphXmlElements.h"
 #include "graphs/editors/RColorEditor.h"
 #include "graphs/editors/RVector2DEditor.h"
+#include "graphs/signalgen/RSignalGeneratorEditor.h"
+#include "dsp/generator/RSignalGenerator.h"
+#include "foundation/RException.h"
 #include "io/RXmlItem.h"
 #include "tests/io/XmlTestSupport.h"
 #include "windowing/RWindowTestSupport.h"
@@ -34,6 +37,38 @@ TEST_F(RGraphXmlElements, EachElementMakesItsEditorInItsLayout)
     RControl* control = left->GetItem(i);
     EXPECT_EQ(typeid(*control), *made[i]) << names[i];
     EXPECT_EQ(control->GetName(), RString(names[i])) << names[i];
+  }
+}
+
+TEST_F(RGraphXmlElements, ASignalGeneratorEditorTakesItsShapeFromTheTypeAttribute)
+{
+  RegisterGraphXmlElements();
+  struct Case
+  {
+    const char* type;
+    double shape;  // -1: the load fails
+  };
+  const Case cases[] = {{"saw", 12.0}, {"Sine 4-ROOT", 10.0}, {"", -1.0}, {"Square", -1.0}};
+  for (const Case& c : cases)
+  {
+    RXmlItem description;
+    const std::string text = std::string("<w><left><signalgeneratoreditor id=\"signal\" type=\"") + c.type +
+                             "\"/></left></w>";
+    ASSERT_TRUE(LoadText(description, text.c_str()));
+    RTestWindow window(0, 0, 320, 240);
+    if (c.shape < 0)
+    {
+      EXPECT_THROW(RXmlInterfaceLoader::CreateChildren(&window, description, nullptr), RException) << c.type;
+      continue;
+    }
+    RXmlInterfaceLoader::CreateChildren(&window, description, nullptr);
+    ASSERT_EQ(window.layouts.GetCount(), 1);
+    auto* editor = dynamic_cast<RSignalGeneratorEditor*>(window.layouts[0]->GetItem(0));
+    ASSERT_NE(editor, nullptr) << c.type;
+    EXPECT_EQ(editor->GetName(), RString("signal"));
+    // A generator of its own, the shape from the attribute.
+    EXPECT_EQ(editor->GetGenerator()->source, editor->GetGenerator());
+    EXPECT_EQ(editor->GetGenerator()->shapePosition, c.shape) << c.type;
   }
 }
 }  // namespace

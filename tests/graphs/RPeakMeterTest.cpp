@@ -3,7 +3,10 @@
 // bar meter, and an audio thread feeding while the GUI paints.
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "graphs/GraphTestSupport.h"
 #include "graphs/meters/RBarMeter.h"
 #include "graphs/meters/RPeakMeter.h"
+#include "windowing/control/RControlInvalidator.h"
 #include "windowing/layout/RLayout.h"
 
 namespace {
@@ -108,9 +112,10 @@ protected:
     row = new RContainer(window.get(), "row");
     row->SetPosition(10, 10);
     row->SetSize(200, 200);
-    (new RLayoutHorizontal(row));
+    rowLayout = new RLayoutHorizontal(row);
   }
   RContainer* row = nullptr;
+  RLayout* rowLayout = nullptr;
   RPeakMeter set;
 };
 
@@ -263,6 +268,73 @@ TEST_F(RPeakMeters, AudioThreadFeedsWhileTheGuiPaints)
   set.Refresh();
   EXPECT_GT(item->range.ownEnd, 0.0);
   EXPECT_LE(item->range.ownEnd, 1.0 + 1e-6);
+}
+
+// Counts the paints the renderer makes, per control.
+class RPaintCounter : public RRenderer_RBitmap
+{
+public:
+  void Render(RControl* control, const RRectangle& region) override
+  {
+    ++calls[control];
+    RRenderer_RBitmap::Render(control, region);
+  }
+  std::map<RControl*, int32_t> calls;
+};
+
+TEST_F(RPeakMeters, ResetFromAnotherThreadRepaintsTheRowOnTheGuiThread)
+{
+  auto* a = set.AddIOPeakMeter(row, 0, "In");
+  auto* b = set.AddIOPeakMeter(row, 1, "Out");
+  rowLayout->AddControl(a);
+  rowLayout->AddControl(b);
+  auto* counter = new RPaintCounter;
+  counter->SetWindows(windows);
+  style->SetRenderer(counter);
+  Show();
+  ASSERT_GT(a->barMeter->GetDisplayHeight(), 0);
+  counter->calls.clear();
+  a->SetLevel2(0, 0.5, 1);
+  b->SetLevel2(0, 0.5, 1);
+  std::thread host([&] { set.ResetAll(); });
+  host.join();
+  EXPECT_EQ(a->levels->Peak(), 0.0);
+  EXPECT_EQ(b->levels->Peak(), 0.0);
+  // The other thread touched nothing of the window: the request waits for the GUI thread.
+  RECT pending{};
+  EXPECT_FALSE(GetUpdateRect(window->Handle(), &pending, FALSE));
+  for (int i = 0; i < 100 && (counter->calls[a->barMeter] == 0 || counter->calls[b->barMeter] == 0); ++i)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Pump();
+  }
+  EXPECT_EQ(counter->calls[a->barMeter], 1);
+  EXPECT_EQ(counter->calls[b->barMeter], 1);
+}
+
+TEST_F(RPeakMeters, ItemsAndTheSetForgetEachOtherWhenDestroyed)
+{
+  // A set that goes first leaves its item standing alone.
+  auto early = std::make_unique<RPeakMeter>();
+  RPeakMeter::Item* orphan = early->AddIOPeakMeter(window.get(), 0, "Alone");
+  early.reset();
+  EXPECT_EQ(orphan->set, nullptr);
+  delete orphan;
+  auto* a = set.AddIOPeakMeter(row, 0, "In");
+  set.AddIOPeakMeter(row, 1, "Out");
+  Show();
+  delete a;
+  EXPECT_EQ(set.items[0], nullptr);
+  ASSERT_NE(set.invalidator, nullptr);
+  // The row goes with its last item; later requests reach no control.
+  delete row;
+  row = nullptr;
+  EXPECT_EQ(set.items[1], nullptr);
+  EXPECT_EQ(set.invalidator, nullptr);
+  set.ResetAll();
+  set.Refresh();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  Pump();
 }
 
 class RBarMeters : public RGraphWindowTest

@@ -21,6 +21,18 @@ namespace fs = std::filesystem;
 
 namespace
 {
+
+// The file the framework's code is linked into: this program, or the framework's shared library
+// in builds that link the suites with one.
+const char* FrameworkFile()
+{
+#ifdef KELVANE_FRAMEWORK_FILE
+  return KELVANE_FRAMEWORK_FILE;
+#else
+  return "/proc/self/exe";
+#endif
+}
+
 std::atomic<int> created{0};
 std::atomic<int> initialized{0};
 std::atomic<int> fontStarts{0};
@@ -122,7 +134,7 @@ TEST_F(RModuleTest, CreatedOnceWhenThreadsAskTogether)
   auto* module = static_cast<ProductModule*>(RGetModule());
   ASSERT_NE(module, nullptr);
   // No stored handle: the module is the file this code is linked into.
-  EXPECT_EQ(fs::canonical(Utf8(module->path)), fs::canonical("/proc/self/exe"));
+  EXPECT_EQ(fs::canonical(Utf8(module->path)), fs::canonical(FrameworkFile()));
   EXPECT_EQ(module->name, RString("Ostrevo RKelvane"));
   EXPECT_EQ(module->documentationFolder, RString("DocEffects"));
   EXPECT_EQ(module->resources.GetResourceCount(), 28);
@@ -144,7 +156,7 @@ TEST_F(RModuleTest, LoadingLibraryInitialisesTheModuleOnce)
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, RGetModule());
   // Initialize replaced the handed path by the library's own file.
-  EXPECT_EQ(fs::canonical(Utf8(first->path)), fs::canonical("/proc/self/exe"));
+  EXPECT_EQ(fs::canonical(Utf8(first->path)), fs::canonical(FrameworkFile()));
   EXPECT_EQ(RInitializeLibraryModule(&data), first);
   REnsureModuleInstance();
   EXPECT_EQ(created.load(), 1);

@@ -335,3 +335,35 @@ TEST_F(KelvaneHostTest, Vst3BundleRendersLikeTheVst2Entry)
     ASSERT_NEAR(vst2.samples[i], vst3.samples[i], 1e-6f) << "sample " << i;
 }
 }  // namespace
+
+namespace
+{
+TEST_F(KelvaneHostTest, EditorSwitchOpensIdlesAndClosesTheEditorThroughBothEntries)
+{
+  const Audio input = Chirp(48000, 2, 3000, 0.5);
+  WriteWav(directory / "in.wav", input);
+  for (const fs::path& plugin : {fs::path(KELVANE_LIBRARY), buildDirectory / "RKelvane.vst3"})
+  {
+    SCOPED_TRACE(plugin.string());
+    const Result result = RunHost("--plugin '" + plugin.string() + "' --quiet --editor 4 --output '" +
+                                  (directory / "out").string() + "' '" + (directory / "in.wav").string() + "'");
+    ASSERT_EQ(result.status, 0) << result.output;
+    const size_t at = result.output.find("in.wav: editor ");
+    ASSERT_NE(at, std::string::npos) << result.output;
+    int width = 0, height = 0, rounds = 0;
+    ASSERT_EQ(std::sscanf(result.output.c_str() + at, "in.wav: editor %d x %d, %d idle rounds, closed", &width,
+                          &height, &rounds),
+              3)
+        << result.output;
+    EXPECT_GE(width, 450);  // the editor's minimal client width
+    EXPECT_GT(height, 40);
+    EXPECT_EQ(rounds, 4);
+    Audio output;
+    ASSERT_TRUE(ReadWav(directory / "out" / "in.wav", output));
+    ExpectDelayed(input, output, 0, 1.0f);  // the editor changed nothing
+  }
+  for (const char* bad : {"-1", "x", ""})
+    EXPECT_EQ(RunHost(std::string("--plugin '") + KELVANE_LIBRARY + "' --editor '" + bad + "' in.wav").status, 2)
+        << bad;
+}
+}  // namespace

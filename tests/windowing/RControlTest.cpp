@@ -141,6 +141,28 @@ TEST_F(RControlLifecycle, DeleteChildrenKeepsTheKeptAndForgetsTheFocus)
   EXPECT_EQ(window.GetChildCount(), 0);
 }
 
+TEST_F(RControlLifecycle, DeletingChildrenLeavesTheTabRingWhole)
+{
+  auto window = std::make_unique<RTestWindow>(0, 0, 200, 100);
+  auto* before = new RLoggingControl(window.get(), "before", 0, 0, 20, 20);
+  auto* panel = new RControl(window.get(), "panel");
+  auto* after = new RLoggingControl(window.get(), "after", 60, 0, 20, 20);
+  for (const char* name : {"x", "y"})
+    new RLoggingControl(new RControl(panel, name), "inner", 0, 0, 10, 10);
+  window->BuildTabOrder();
+  panel->DeleteChildren(0);
+  // The ring runs window, before, panel, after and back, in both directions.
+  const RControl* const ring[] = {window.get(), before, panel, after};
+  for (int32_t i = 0; i < 4; ++i)
+  {
+    EXPECT_EQ(ring[i]->tabNext, ring[(i + 1) % 4]) << i;
+    EXPECT_EQ(ring[i]->tabPrevious, ring[(i + 3) % 4]) << i;
+  }
+  delete panel;
+  EXPECT_EQ(before->tabNext, after);
+  window.reset();
+}
+
 TEST_F(RControlLifecycle, EnabledInTreeFollowsTheAncestors)
 {
   RControl top(nullptr, "top");

@@ -101,11 +101,14 @@ public:
     height = CaptionHeight;
   }
   RButton* GetSpecialCaptionButton(RControl*, RCaptionButton*) override { return nullptr; }
-  void GetFrameSize(RControl*, int32_t clientWidth, int32_t clientHeight, int32_t& width, int32_t& height,
+  // The caption that GetControlRectangles reserves above a window's client area.
+  void GetFrameSize(RControl* control, int32_t clientWidth, int32_t clientHeight, int32_t& width, int32_t& height,
                     int32_t) override
   {
     width = clientWidth;
     height = clientHeight;
+    if (control->controlType == ControlTypeWindow && control->captionType != CaptionNone)
+      height += CaptionHeight;
   }
   void InitControl(RControl*) override {}
   int32_t PreprocessControlEvent(RControl*, RSystemEvent*) override { return 0; }

@@ -648,6 +648,295 @@ TEST_F(RX11Presenting, TextCopiedByAnotherProgramIsPasted)
   EXPECT_EQ(pasted, u"K\u00E4se");
 }
 
+// A text of the given size in UTF-8, varied so that a misplaced piece shows.
+std::string LargeText(size_t bytes)
+{
+  std::string text;
+  text.reserve(bytes);
+  for (size_t i = 0; text.size() < bytes; ++i)
+    text += static_cast<char>('a' + i * 7 % 26);
+  return text;
+}
+
+std::u16string Widened(const std::string& ascii)
+{
+  return std::u16string(ascii.begin(), ascii.end());
+}
+
+TEST_F(RX11Presenting, LargeCopiedTextReachesOtherProgramsInPieces)
+{
+  Present();
+  OpenWindow();
+  const uint32_t clipboard = Atom("CLIPBOARD"), utf8 = Atom("UTF8_STRING"), incr = Atom("INCR"),
+                 property = Atom("PASTED");
+  // The other program watches its window's properties to take the pieces.
+  const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_change_window_attributes(host, hostWindow, XCB_CW_EVENT_MASK, &mask);
+  struct Received
+  {
+    uint32_t answered = 1;
+    bool incremental = false;
+    int32_t pieces = 0;
+    std::string text;
+  };
+  auto request = [&] {
+    Received got;
+    xcb_convert_selection(host, hostWindow, clipboard, utf8, property, XCB_CURRENT_TIME);
+    xcb_flush(host);
+    auto take = [&] {
+      auto* reply = xcb_get_property_reply(
+          host, xcb_get_property(host, 1, hostWindow, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr);
+      std::string bytes;
+      uint32_t type = 0;
+      if (reply)
+      {
+        type = reply->type;
+        bytes.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                     size_t(xcb_get_property_value_length(reply)));
+        std::free(reply);
+      }
+      xcb_flush(host);
+      return std::make_pair(type, bytes);
+    };
+    bool done = false;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!done && Clock::now() < deadline)
+    {
+      presenter->Sync(1000);
+      presenter->Poll();
+      while (xcb_generic_event_t* e = xcb_poll_for_event(host))
+      {
+        const uint8_t kind = e->response_type & 0x7F;
+        if (kind == XCB_SELECTION_NOTIFY)
+        {
+          got.answered = reinterpret_cast<xcb_selection_notify_event_t*>(e)->property;
+          if (got.answered == XCB_NONE)
+            done = true;
+          else
+          {
+            const auto [type, bytes] = take();
+            got.incremental = type == incr;
+            if (!got.incremental)
+            {
+              got.text = bytes;
+              done = true;
+            }
+          }
+        }
+        else if (kind == XCB_PROPERTY_NOTIFY && got.incremental)
+        {
+          const auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e);
+          if (n->atom == property && n->state == XCB_PROPERTY_NEW_VALUE)
+          {
+            const auto [type, bytes] = take();
+            if (bytes.empty())
+              done = true;
+            ++got.pieces;
+            got.text += bytes;
+          }
+        }
+        std::free(e);
+      }
+    }
+    return got;
+  };
+  const std::string large = LargeText(size_t(3) << 20);
+  CopyText(window->Handle(), Widened(large));
+  const Received got = request();
+  ASSERT_EQ(got.answered, property);
+  EXPECT_TRUE(got.incremental);
+  EXPECT_GT(got.pieces, 2);
+  EXPECT_EQ(got.text.size(), large.size());
+  EXPECT_TRUE(got.text == large);
+  // More than the clipboard takes is refused, and the connection stays sound.
+  CopyText(window->Handle(), Widened(LargeText((size_t(16) << 20) + 1)));
+  EXPECT_EQ(request().answered, uint32_t(XCB_NONE));
+  CopyText(window->Handle(), u"small again");
+  const Received small = request();
+  EXPECT_FALSE(small.incremental);
+  EXPECT_EQ(small.text, "small again");
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+// Another program owning the clipboard that answers with INCR and hands out pieces of
+// pieceSize when its property is deleted; it stops after stopAfter pieces (-1: never).
+class RIncrementalOwner
+{
+public:
+  RIncrementalOwner(xcb_connection_t* host, uint32_t window, std::string text, size_t pieceSize, int32_t stopAfter,
+                    uint32_t utf8, uint32_t incr, uint32_t targets, std::vector<uint32_t> offered)
+      : host(host), window(window), text(std::move(text)), pieceSize(pieceSize), stopAfter(stopAfter), utf8(utf8),
+        incr(incr), targets(targets), offered(std::move(offered))
+  {
+    thread = std::thread([this] { Run(); });
+  }
+  ~RIncrementalOwner()
+  {
+    stop = true;
+    thread.join();
+  }
+
+private:
+  void Run()
+  {
+    while (!stop)
+    {
+      xcb_generic_event_t* e = xcb_poll_for_event(host);
+      if (!e)
+      {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      const uint8_t kind = e->response_type & 0x7F;
+      if (kind == XCB_SELECTION_REQUEST)
+        Answer(*reinterpret_cast<xcb_selection_request_event_t*>(e));
+      else if (kind == XCB_PROPERTY_NOTIFY)
+      {
+        const auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e);
+        if (requestor && n->window == requestor && n->atom == property && n->state == XCB_PROPERTY_DELETE)
+          Piece();
+      }
+      std::free(e);
+    }
+  }
+  void Answer(const xcb_selection_request_event_t& request)
+  {
+    uint32_t answer = request.property;
+    if (request.target == targets)
+    {
+      if (offered.empty())
+        return;  // never answers
+      xcb_change_property(host, XCB_PROP_MODE_REPLACE, request.requestor, request.property, XCB_ATOM_ATOM, 32,
+                          uint32_t(offered.size()), offered.data());
+    }
+    else if (request.target == utf8)
+    {
+      requestor = request.requestor;
+      property = request.property;
+      sent = 0;
+      pieces = 0;
+      const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+      xcb_change_window_attributes(host, requestor, XCB_CW_EVENT_MASK, &mask);
+      const uint32_t size = uint32_t(text.size());
+      xcb_change_property(host, XCB_PROP_MODE_REPLACE, requestor, property, incr, 32, 1, &size);
+    }
+    else
+      answer = XCB_NONE;
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = answer;
+    notify.time = request.time;
+    xcb_send_event(host, 0, request.requestor, 0, reinterpret_cast<const char*>(&notify));
+    xcb_flush(host);
+  }
+  void Piece()
+  {
+    if (stopAfter >= 0 && pieces >= stopAfter)
+      return;
+    if (sent > text.size())
+    {
+      requestor = 0;  // the empty piece was taken
+      return;
+    }
+    const size_t n = std::min(pieceSize, text.size() - sent);
+    xcb_change_property(host, XCB_PROP_MODE_REPLACE, requestor, property, utf8, 8, uint32_t(n), text.data() + sent);
+    sent += n == 0 ? 1 : n;
+    ++pieces;
+    xcb_flush(host);
+  }
+
+  xcb_connection_t* host;
+  uint32_t window;
+  std::string text;
+  size_t pieceSize;
+  int32_t stopAfter;
+  uint32_t utf8, incr, targets;
+  std::vector<uint32_t> offered;
+  uint32_t requestor = 0, property = 0;
+  size_t sent = 0;
+  int32_t pieces = 0;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+};
+
+TEST_F(RX11Presenting, LargeTextCopiedByAnotherProgramIsPastedInPiecesWithinTheTimeOut)
+{
+  Present();
+  OpenWindow();
+  const uint32_t clipboard = Atom("CLIPBOARD"), utf8 = Atom("UTF8_STRING"), incr = Atom("INCR"),
+                 targets = Atom("TARGETS");
+  struct Case
+  {
+    size_t size;
+    int32_t stopAfter;
+    bool pasted;
+  };
+  const Case cases[] = {
+      {size_t(2) << 20, -1, true},
+      {size_t(1) << 20, 3, false},  // the owner stalls: the paste gives up and ours stands
+  };
+  for (const Case& c : cases)
+  {
+    CopyText(window->Handle(), u"ours");
+    xcb_set_selection_owner(host, hostWindow, clipboard, XCB_CURRENT_TIME);
+    HostSync();
+    presenter->Sync(1000);
+    presenter->Poll();
+    const std::string text = LargeText(c.size);
+    std::u16string pasted;
+    Clock::duration took{};
+    {
+      RIncrementalOwner owner(host, hostWindow, text, 100000, c.stopAfter, utf8, incr, targets, {});
+      const auto start = Clock::now();
+      pasted = PastedText(window->Handle());
+      took = Clock::now() - start;
+    }
+    EXPECT_EQ(pasted == Widened(text), c.pasted) << c.size;
+    if (!c.pasted)
+    {
+      EXPECT_EQ(pasted, u"ours");
+      EXPECT_LT(took, std::chrono::milliseconds(2500));
+    }
+  }
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11Presenting, TextIsAvailableWhenTheClipboardsOwnerOffersIt)
+{
+  Present();
+  OpenWindow();
+  const uint32_t clipboard = Atom("CLIPBOARD"), utf8 = Atom("UTF8_STRING"), incr = Atom("INCR"),
+                 targets = Atom("TARGETS"), png = Atom("image/png"), plain = Atom("text/plain");
+  struct Case
+  {
+    std::vector<uint32_t> offered;  // empty: the owner never answers
+    BOOL available;
+  };
+  const Case cases[] = {
+      {{targets, utf8}, TRUE},
+      {{targets, plain}, TRUE},
+      {{targets, png}, FALSE},
+      {{}, FALSE},
+  };
+  for (const Case& c : cases)
+  {
+    CopyText(window->Handle(), u"ours");
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    xcb_set_selection_owner(host, hostWindow, clipboard, XCB_CURRENT_TIME);
+    HostSync();
+    presenter->Sync(1000);
+    presenter->Poll();
+    RIncrementalOwner owner(host, hostWindow, "x", 1, -1, utf8, incr, targets, c.offered);
+    const auto start = Clock::now();
+    EXPECT_EQ(IsClipboardFormatAvailable(CF_UNICODETEXT), c.available) << (&c - cases);
+    EXPECT_EQ(IsClipboardFormatAvailable(CF_TEXT), c.available) << (&c - cases);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+  }
+}
+
 // Events with random fields sent to our window by another client: read from outside, they
 // must neither crash the presenter nor keep the window from working afterwards.
 TEST_F(RX11Presenting, RandomEventsFromAnotherClientLeaveTheWindowWorking)

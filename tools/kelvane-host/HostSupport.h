@@ -32,8 +32,19 @@ struct HostOptions
   double tempo = 120.0;
   bool quiet = false;
   bool listOnly = false;
+  int32_t editorRounds = -1;  // --editor: idle rounds with each instance's editor open; -1 none
   double progressSeconds = 10.0;  // files at least this long show progress
 };
+
+// The X11 window id handed to the editor of instance n as its parent: the tool has no display,
+// so it makes one up, as the plug-in cannot tell.
+inline uintptr_t EditorParentWindow(size_t n)
+{
+  return 0x3a00001 + 0x100000 * static_cast<uintptr_t>(n);
+}
+
+// Pause between two idle rounds, so that the editor's timers come due.
+constexpr int32_t EditorRoundMilliseconds = 20;
 
 // Serialises the instance threads' progress lines.
 inline std::mutex hostPrintLock;

@@ -9,12 +9,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "platform/vst3/Vst3Component.h"
 #include "platform/vst3/Vst3Controller.h"
 #include "platform/vst3/Vst3Module.h"
+#include "platform/vst3/Vst3View.h"
 #include "tools/kelvane-host/Vst3MemoryStream.h"
+#include "tools/kelvane-host/Vst3PlugFrame.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -180,6 +185,50 @@ struct Parameter
 struct Instance
 {
   ~Instance() { Close(); }
+
+  // Opens the controller's view as a Linux host does: embeds it into an X11 window, idles it
+  // for the rounds through the frame's run loop, then removes and releases it.
+  bool RunEditor(int32_t rounds, uintptr_t parent, std::string& report)
+  {
+    IPlugView* view = controller != nullptr ? controller->createView("editor") : nullptr;
+    if (view == nullptr)
+    {
+      error = "the controller made no editor view";
+      return false;
+    }
+    Vst3PlugFrame frame;
+    ViewRect size{};
+    bool opened = view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) == kResultTrue &&
+                  view->setFrame(&frame) >= 0 && view->getSize(&size) == kResultTrue &&
+                  view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+    if (opened)
+    {
+      ViewRect same = size;
+      if (view->canResize() == kResultTrue && view->checkSizeConstraint(&same) == kResultTrue)
+        view->onSize(&same);
+      for (int32_t round = 0; round < rounds; ++round)
+      {
+        frame.FireTimers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(EditorRoundMilliseconds));
+      }
+      view->removed();
+    }
+    view->setFrame(nullptr);
+    view->release();
+    if (!frame.timers.empty())
+    {
+      error = "the editor left a timer in the host's run loop";
+      return false;
+    }
+    if (!opened)
+    {
+      error = "the editor did not open";
+      return false;
+    }
+    report = label + ": editor " + std::to_string(size.getWidth()) + " x " + std::to_string(size.getHeight()) + ", " +
+             std::to_string(rounds) + " idle rounds, closed\n";
+    return true;
+  }
 
   bool Open(Module& module, double rate, int32 block, std::string& error)
   {
@@ -499,6 +548,17 @@ int RunVst3Host(const HostOptions& options)
     if (!instance->Activate())
       return Fail("the component did not activate");
     instances.push_back(std::move(instance));
+  }
+
+  if (options.editorRounds >= 0)
+  {
+    for (size_t n = 0; n < instances.size(); ++n)
+    {
+      std::string report;
+      if (!instances[n]->RunEditor(options.editorRounds, EditorParentWindow(n), report))
+        return Fail(instances[n]->label + ": " + instances[n]->error);
+      std::printf("%s", report.c_str());
+    }
   }
 
   if (!options.listOnly)

@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/vst2/Vst2Interface.h"
@@ -220,6 +222,40 @@ void Run(Instance& instance, const HostOptions& options)
   ProcessFile(instance.input, instance.output, instance.label, block, options, instance.error, start, process, stop);
 }
 
+// Opens the editor as a host does on its user-interface thread: asks its rectangle, embeds it
+// into a window, idles it for the rounds and closes it. Answers what it saw, or an error.
+bool RunEditor(Instance& instance, int32_t rounds, uintptr_t parent, std::string& report)
+{
+  AEffect* effect = instance.effect;
+  if ((effect->flags & effFlagsHasEditor) == 0)
+  {
+    instance.error = "the plug-in has no editor";
+    return false;
+  }
+  ERect* rect = nullptr;
+  if (Dispatch(effect, effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+  {
+    instance.error = "the editor reported no rectangle";
+    return false;
+  }
+  const int32_t width = rect->right - rect->left;
+  const int32_t height = rect->bottom - rect->top;
+  if (Dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(parent)) == 0)
+  {
+    instance.error = "the editor did not open";
+    return false;
+  }
+  for (int32_t round = 0; round < rounds; ++round)
+  {
+    Dispatch(effect, effEditIdle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(EditorRoundMilliseconds));
+  }
+  Dispatch(effect, effEditClose);
+  report = instance.label + ": editor " + std::to_string(width) + " x " + std::to_string(height) + ", " +
+           std::to_string(rounds) + " idle rounds, closed\n";
+  return true;
+}
+
 void Usage()
 {
   std::fprintf(stderr,
@@ -232,6 +268,7 @@ void Usage()
                "  --save-state FILE   saves each instance's state after processing\n"
                "                      (FILE.1, FILE.2 ... for several instances)\n"
                "  --list              prints the parameters and stops\n"
+               "  --editor N          opens each instance's editor for N idle rounds, then closes it\n"
                "  --quiet             no progress or parameter texts\n");
 }
 
@@ -291,6 +328,16 @@ bool ParseOptions(int argc, char** argv, HostOptions& options)
     {
       if (!next(options.saveState))
         return false;
+    }
+    else if (argument == "--editor")
+    {
+      if (!next(value))
+        return false;
+      char* end = nullptr;
+      const long rounds = std::strtol(value.c_str(), &end, 10);
+      if (end == value.c_str() || *end != 0 || rounds < 0 || rounds > 100000)
+        return false;
+      options.editorRounds = static_cast<int32_t>(rounds);
     }
     else if (argument == "--list")
       options.listOnly = true;
@@ -393,6 +440,20 @@ int main(int argc, char** argv)
     }
     Dispatch(effect, effMainsChanged, 0, 1);
     instances.push_back(std::move(instance));
+  }
+
+  if (options.editorRounds >= 0)
+  {
+    for (size_t n = 0; n < instances.size(); ++n)
+    {
+      std::string report;
+      if (!RunEditor(*instances[n], options.editorRounds, EditorParentWindow(n), report))
+      {
+        std::fprintf(stderr, "kelvane-host: %s: %s\n", instances[n]->label.c_str(), instances[n]->error.c_str());
+        return 1;
+      }
+      std::printf("%s", report.c_str());
+    }
   }
 
   if (!options.listOnly)

@@ -38,6 +38,8 @@ public:
   ~RCaptionButton() override;
 
   RSharedContentData GetContent() const { return content; }
+  // The button made for it shows the new content when its caption row is next updated.
+  void SetContent(const RSharedContentData& value) { content = value; }
   // Shown while a toggle with FlagHasSwitchedContent is on.
   RSharedContentData GetSwitchedContent() const { return switchedContent; }
   void SetSwitchedContent(const RSharedContentData& value);

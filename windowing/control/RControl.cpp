@@ -342,6 +342,18 @@ void RControl::ReleaseStyleResources()
 
 void RControl::DeleteChild(RControl* child, bool& focusedDeleted)
 {
+  // The style lets go of the child first, as for the children of this control: what the
+  // style made for it (its caption row's buttons) goes before the descendants.
+  if (child->styleBound)
+  {
+    child->styleBound = false;
+    if (RStyle* effective = child->GetStyle())
+    {
+      if (RRenderer_RBitmap* renderer = effective->GetDrawerProvider(child))
+        renderer->ReleaseControl(child);
+      effective->ReleaseControl(child);
+    }
+  }
   while (!child->children.IsEmpty())
     child->DeleteChild(child->children[0], focusedDeleted);
   if (child->IsInnermostCaptureHolder())
@@ -359,7 +371,7 @@ bool RControl::DeleteChildren(int32_t firstIndex)
     clientControl->arranged = true;
     clientControl = nullptr;
   }
-  tabNext = tabPrevious = nullptr;
+  // Each deleted child unlinks itself from the tab ring, so the ring stays whole.
   bool focusedDeleted = false;
   if (firstIndex <= 0)
   {

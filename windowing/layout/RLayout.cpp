@@ -411,7 +411,7 @@ void RLayoutSide::ComputeSize(RControl*, RLayoutSizes& sizes, const SizeComputer
   int32_t e = 0;
   if (IsVertical())
   {
-    if (MaxWidth(computer, e) == 0 || e <= 0)
+    if (CrossExtent(computer, e) == 0 || e <= 0)
       return;
     const Measure m = MeasureHeights(e, computer);
     const int32_t d = NeededHeight(m.fixedSum + m.plasticWithoutRatio, m.ratioSum, computer);
@@ -424,7 +424,7 @@ void RLayoutSide::ComputeSize(RControl*, RLayoutSizes& sizes, const SizeComputer
     sizes.neededHeight = std::max(sizes.neededHeight, d);
     return;
   }
-  if (MaxHeight(computer, e) == 0 || e <= 0)
+  if (CrossExtent(computer, e) == 0 || e <= 0)
     return;
   const Measure m = MeasureWidths(e, computer);
   const int32_t d = NeededWidth(m.fixedSum + m.plasticWithoutRatio, m.ratioSum, computer);
@@ -435,6 +435,21 @@ void RLayoutSide::ComputeSize(RControl*, RLayoutSizes& sizes, const SizeComputer
   sizes.spareLeft = sizes.spareRight = 0;
   sizes.neededHeight = std::max(sizes.neededHeight, 0);
   sizes.neededWidth = std::max(sizes.neededWidth, d);
+}
+
+int32_t RLayoutSide::CrossExtent(const SizeComputer& computer, int32_t& extent) const
+{
+  // Arrange gives the row or column the largest current extent of its items and stretches
+  // them to it, so no measure may count less.
+  const CurrentSizeComputer current;
+  int32_t now = 0;
+  const int32_t count = IsVertical() ? MaxWidth(computer, extent) : MaxHeight(computer, extent);
+  if (IsVertical())
+    MaxWidth(current, now);
+  else
+    MaxHeight(current, now);
+  extent = std::max(extent, now);
+  return count;
 }
 
 void RLayoutSide::GetMinimalSize(RControl* control, RLayoutSizes& sizes)

@@ -137,6 +137,8 @@ public:
 
 private:
   void CheckDirection() const;
+  // The items' largest extent across the stack, never below what Arrange will give them.
+  int32_t CrossExtent(const SizeComputer& computer, int32_t& extent) const;
   bool IsVertical() const { return direction == Left || direction == Right; }
   RControl* SinglePlasticItem() const;
 };

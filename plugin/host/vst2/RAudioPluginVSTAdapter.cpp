@@ -5,12 +5,14 @@
 #include <cstring>
 #include <functional>
 
+#include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "io/RMemoryStream.h"
 #include "io/RModule.h"
 #include "plugin/host/RPluginSettingsChunk.h"
 #include "plugin/model/RAudioPlugin.h"
+#include "plugin/model/RAudioPluginEditor.h"
 
 namespace
 {
@@ -91,6 +93,7 @@ RAudioPluginVSTAdapter::RAudioPluginVSTAdapter(audioMasterCallback host, RAudioP
   model->hostInterfaceName = RString("VST");
   liveAdapters.fetch_add(1);
   model->hostAdapter = this;
+  setEditor(new REditor(this));
 
   if (host != nullptr)
   {
@@ -472,6 +475,18 @@ void RAudioPluginVSTAdapter::SendAutomation(int32_t index, double value)
   echoing = outer;
 }
 
+void RAudioPluginVSTAdapter::BeginEdit(int32_t index)
+{
+  if (IsParameter(index))
+    GuardedStep("RAudioPluginVSTAdapter::BeginEdit", [&] { beginEdit(index); });
+}
+
+void RAudioPluginVSTAdapter::EndEdit(int32_t index)
+{
+  if (IsParameter(index))
+    GuardedStep("RAudioPluginVSTAdapter::EndEdit", [&] { endEdit(index); });
+}
+
 void RAudioPluginVSTAdapter::SendBypassAutomation(bool) {}
 
 void RAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t delta, const uint8_t* bytes)
@@ -502,3 +517,94 @@ bool RAudioPluginVSTAdapter::ChangeEditorSize(const RAudioPluginEditorSize* size
     return sizeWindow(size->width, size->height);
   });
 }
+
+// Editor ---------------------------------------------------------------------------------------
+
+namespace
+{
+// One rectangle for every editor of the module: getRect hands the host its address.
+ERect editorRect{0, 0, 0, 0};
+
+// A side of 4 or less counts as none.
+VstInt16 EditorSide(int32_t side)
+{
+  return static_cast<VstInt16>(side <= 4 ? 0 : std::min<int32_t>(side, 32767));
+}
+}  // namespace
+
+RAudioPluginVSTAdapter::REditor::REditor(RAudioPluginVSTAdapter* owner) : AEffEditor(owner), adapter(owner) {}
+
+bool RAudioPluginVSTAdapter::REditor::PrepareEditor()
+{
+  RAudioPlugin* model = adapter->plugin;
+  if (model->CreateEditor())
+    model->ApplyEditorSize();
+  return model->editor != nullptr && model->editorPrepared;
+}
+
+bool RAudioPluginVSTAdapter::REditor::getRect(ERect** rect)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::REditor::getRect", false, [&] {
+    if (rect == nullptr || !PrepareEditor())
+      return false;
+    const RAudioPluginEditorSize size = adapter->plugin->editor->GetEditorSize();
+    editorRect = ERect{0, 0, EditorSide(size.height), EditorSide(size.width)};
+    *rect = &editorRect;
+    return true;
+  });
+}
+
+bool RAudioPluginVSTAdapter::REditor::open(void* parent)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::REditor::open", false, [&] {
+    systemWindow = parent;
+    if (!PrepareEditor())
+      return false;
+    RAudioPlugin* model = adapter->plugin;
+    if (!model->editor->Attach(reinterpret_cast<RHostWindow>(parent)))
+      return false;
+    model->SetUpdateInEditorTimer(true);
+    return true;
+  });
+}
+
+void RAudioPluginVSTAdapter::REditor::close()
+{
+  GuardedStep("RAudioPluginVSTAdapter::REditor::close", [&] {
+    systemWindow = nullptr;
+    RAudioPlugin* model = adapter->plugin;
+    if (model->editor == nullptr || !model->editorPrepared)
+      return;
+    model->SetUpdateInEditorTimer(false);
+    model->editor->Detach();
+  });
+}
+
+void RAudioPluginVSTAdapter::REditor::idle()
+{
+  GuardedStep("RAudioPluginVSTAdapter::REditor::idle", [&] {
+    RAudioPlugin* model = adapter->plugin;
+    model->ProcessUpdate();
+    if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
+      processor->DispatchEvents();
+    if (model->editor != nullptr)
+      model->editor->Idle();
+    OnIdle();
+  });
+}
+
+bool RAudioPluginVSTAdapter::REditor::onKeyDown(VstKeyCode& keyCode)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::REditor::onKeyDown", false, [&] {
+    return ProcessVSTKeyDown(true, keyCode.virt, keyCode.character, adapter->plugin->editor);
+  });
+}
+
+bool RAudioPluginVSTAdapter::REditor::onKeyUp(VstKeyCode& keyCode)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::REditor::onKeyUp", false, [&] {
+    return ProcessVSTKeyDown(false, keyCode.virt, keyCode.character, adapter->plugin->editor);
+  });
+}
+
+void RAudioPluginVSTAdapter::REditor::OnIdle() {}

@@ -21,6 +21,35 @@ public:
   // Time information asked before every block.
   static constexpr VstInt32 BlockTimeRequest = 0x3EC7;
 
+  // What the host talks to for the plug-in's window: the model's editor control, created on
+  // demand and embedded into the host's window. Every operation runs on the host's
+  // user-interface thread.
+  class REditor : public AEffEditor
+  {
+  public:
+    explicit REditor(RAudioPluginVSTAdapter* owner);
+
+    // Creates the editor when it is not prepared; the rectangle (shared by every editor of
+    // the module) reports its size, a side of 4 or less as 0.
+    bool getRect(ERect** rect) override;
+    // Embeds the editor into the host's window (an X11 window id) and shows it.
+    bool open(void* parent) override;
+    // Hides the editor and takes it out of the host's window; it stays for the next open.
+    void close() override;
+    // The model's periodic update, the window system's queued events, then its messages.
+    void idle() override;
+    bool onKeyDown(VstKeyCode& keyCode) override;
+    bool onKeyUp(VstKeyCode& keyCode) override;
+    // Runs after every idle; nothing here.
+    virtual void OnIdle();
+
+  private:
+    // Creates the editor when it is not prepared; true when it is prepared afterwards.
+    bool PrepareEditor();
+
+    RAudioPluginVSTAdapter* adapter;
+  };
+
   // [host thread]
   RAudioPluginVSTAdapter(audioMasterCallback host, RAudioPlugin* model);
   ~RAudioPluginVSTAdapter() override;
@@ -66,6 +95,9 @@ public:
 
   // RAudioPluginAdapter
   void SendAutomation(int32_t index, double value) override;         // [GUI thread]
+  // audioMasterBeginEdit and audioMasterEndEdit. [GUI thread]
+  void BeginEdit(int32_t index) override;
+  void EndEdit(int32_t index) override;
   void SendBypassAutomation(bool on) override;                       // nothing
   void GenerateMIDIEvent(int32_t delta, const uint8_t* bytes) override; // [any thread]
   void ReportLatency() override;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "io/RMemoryStream.h"
 #include "io/RModule.h"
 #include "plugin/host/RPluginSettingsChunk.h"
 #include "plugin/model/RAudioPlugin.h"
+#include "plugin/model/RAudioPluginEditor.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -198,6 +200,7 @@ void RAudioPluginVST3Adapter::BuildParameters()
   ParameterInfo info{};
   const int32_t count = plugin->GetParameterCount();
   modelParameterCount = count;
+  editing = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(count > 0 ? count : 1));
   for (int32_t i = 0; i < count; ++i)
   {
     std::memset(&info, 0, sizeof(info));
@@ -629,7 +632,7 @@ void RAudioPluginVST3Adapter::ApplyChange(ParamID id, ParamValue value)
     plugin->ProcessPitchBend(0, plugin->position, 0, value * 2.0 - 1.0);
   else if (id >= ControllerIdBase)
     plugin->ProcessMIDIController(0, plugin->position, 0, static_cast<int32_t>(id - ControllerIdBase), value);
-  else if (!ownEdit.load(std::memory_order_relaxed))
+  else if (!ownEdit.load(std::memory_order_relaxed) && !editing[id].load(std::memory_order_acquire))
     plugin->SetParameterIfChanged(static_cast<int32_t>(id), value, 0);
   slots.Follow(SlotOf(id));
 }
@@ -776,14 +779,22 @@ tresult RAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler)
     handler->addRef();
   IComponentHandler* previous = componentHandler;
   componentHandler = handler;
+  for (ParamID id : gestures)
+    if (id < static_cast<ParamID>(modelParameterCount))
+      editing[id].store(false, std::memory_order_release);
+  gestures.clear();  // a new handler hears no gesture it did not see begin
   if (previous != nullptr)
     previous->release();
   return kResultOk;
 }
 
-IPlugView* RAudioPluginVST3Adapter::createView(FIDString)
+IPlugView* RAudioPluginVST3Adapter::createView(FIDString name)
 {
-  return nullptr;
+  if (name == nullptr || std::strcmp(name, "editor") != 0)
+    return nullptr;
+  auto* view = new REditor(this);
+  currentView = view;
+  return view;
 }
 
 tresult RAudioPluginVST3Adapter::getMidiControllerAssignment(int32, int16, CtrlNumber midiControllerNumber,
@@ -813,16 +824,48 @@ void RAudioPluginVST3Adapter::SendBypassAutomation(bool on)
   });
 }
 
+void RAudioPluginVST3Adapter::BeginEdit(int32_t index)
+{
+  GuardedStep("RAudioPluginVST3Adapter::BeginEdit", [&] {
+    const auto id = static_cast<ParamID>(index);
+    if (index < 0 || index >= plugin->GetParameterCount() || componentHandler == nullptr ||
+        std::find(gestures.begin(), gestures.end(), id) != gestures.end())
+      return;
+    gestures.push_back(id);
+    if (index < modelParameterCount)
+      editing[index].store(true, std::memory_order_release);
+    componentHandler->beginEdit(id);
+  });
+}
+
+void RAudioPluginVST3Adapter::EndEdit(int32_t index)
+{
+  GuardedStep("RAudioPluginVST3Adapter::EndEdit", [&] {
+    const auto id = static_cast<ParamID>(index);
+    const auto found = std::find(gestures.begin(), gestures.end(), id);
+    if (found == gestures.end())
+      return;
+    gestures.erase(found);
+    if (index < modelParameterCount)
+      editing[index].store(false, std::memory_order_release);
+    if (componentHandler != nullptr)
+      componentHandler->endEdit(id);
+  });
+}
+
 void RAudioPluginVST3Adapter::Edit(ParamID id, ParamValue value)
 {
   // The plug-in changed the value itself: the controller follows it again.
   const int32_t slot = SlotOf(id);
   if (slot >= 0)
     slots.Follow(slot);
+  const bool inGesture = std::find(gestures.begin(), gestures.end(), id) != gestures.end();
   ownEdit.store(true, std::memory_order_relaxed);
-  componentHandler->beginEdit(id);
+  if (!inGesture)
+    componentHandler->beginEdit(id);
   componentHandler->performEdit(id, value);
-  componentHandler->endEdit(id);
+  if (!inGesture)
+    componentHandler->endEdit(id);
   ownEdit.store(false, std::memory_order_relaxed);
 }
 
@@ -863,5 +906,176 @@ void RAudioPluginVST3Adapter::ReportLatency()
     if (activating || componentHandler == nullptr)
       return;
     componentHandler->restartComponent(kLatencyChanged);
+  });
+}
+
+bool RAudioPluginVST3Adapter::ChangeEditorSize(const RAudioPluginEditorSize* size)
+{
+  return GuardedCall("RAudioPluginVST3Adapter::ChangeEditorSize", false, [&] {
+    if (resizing)
+      return true;
+    if (size == nullptr || plugin->editor == nullptr || plugFrame == nullptr || currentView == nullptr)
+      return false;
+    ViewRect rect{0, 0, size->width, size->height};
+    resizing = true;
+    plugFrame->resizeView(currentView, &rect);
+    resizing = false;
+    return true;
+  });
+}
+
+// View -----------------------------------------------------------------------------------------
+
+RAudioPluginVST3Adapter::REditor::REditor(RAudioPluginVST3Adapter* owner) : adapter(owner)
+{
+  adapter->addRef();
+}
+
+RAudioPluginVST3Adapter::REditor::~REditor()
+{
+  if (attachedToHost)
+    removed();
+  if (adapter->currentView == this)
+  {
+    adapter->currentView = nullptr;
+    adapter->plugFrame = nullptr;
+  }
+  adapter->release();
+}
+
+bool RAudioPluginVST3Adapter::REditor::PrepareEditor()
+{
+  RAudioPlugin* model = adapter->plugin;
+  if (model->CreateEditor())
+    model->ApplyEditorSize();
+  return model->editor != nullptr && model->editorPrepared;
+}
+
+void RAudioPluginVST3Adapter::REditor::AttachRunLoop()
+{
+  hostLoop.reset();
+  IPlugFrame* frame = adapter->plugFrame;
+  void* found = nullptr;
+  if (frame == nullptr || frame->queryInterface(Linux::IRunLoop::iid.bytes, &found) != kResultOk || found == nullptr)
+    return;
+  auto* runLoop = static_cast<Linux::IRunLoop*>(found);
+  RAudioPlugin* model = adapter->plugin;
+  hostLoop = std::make_unique<RX11HostLoop>(nullptr, [model] {
+    GuardedStep("RAudioPluginVST3Adapter::REditor::onTimer", [model] {
+      if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
+        processor->DispatchEvents();
+      if (model->editor != nullptr)
+        model->editor->Idle();
+    });
+  });
+  if (!hostLoop->Attach(runLoop, 16))
+    hostLoop.reset();
+  runLoop->release();  // the loop holds its own reference
+}
+
+tresult RAudioPluginVST3Adapter::REditor::isPlatformTypeSupported(FIDString type)
+{
+  return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::attached(void* parent, FIDString)
+{
+  return GuardedCall("RAudioPluginVST3Adapter::REditor::attached", tresult{kResultFalse}, [&]() -> tresult {
+    if (attachedToHost || !PrepareEditor())
+      return kResultFalse;
+    RAudioPlugin* model = adapter->plugin;
+    if (!model->editor->Attach(reinterpret_cast<RHostWindow>(parent)))
+      return kResultFalse;
+    attachedToHost = true;
+    adapter->currentView = this;
+    model->SetUpdateInEditorTimer(true);
+    AttachRunLoop();
+    return kResultTrue;
+  });
+}
+
+tresult RAudioPluginVST3Adapter::REditor::removed()
+{
+  GuardedStep("RAudioPluginVST3Adapter::REditor::removed", [&] {
+    attachedToHost = false;
+    hostLoop.reset();
+    RAudioPlugin* model = adapter->plugin;
+    if (model->editor == nullptr || !model->editorPrepared)
+      return;
+    model->SetUpdateInEditorTimer(false);
+    model->editor->Detach();
+  });
+  return kResultFalse;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::onWheel(float)
+{
+  return kResultFalse;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::onKeyDown(char16 key, int16 keyCode, int16)
+{
+  return GuardedCall("RAudioPluginVST3Adapter::REditor::onKeyDown", tresult{kResultFalse}, [&]() -> tresult {
+    return ProcessVSTKeyDown(true, keyCode, key, adapter->plugin->editor) ? kResultTrue : kResultFalse;
+  });
+}
+
+tresult RAudioPluginVST3Adapter::REditor::onKeyUp(char16 key, int16 keyCode, int16)
+{
+  return GuardedCall("RAudioPluginVST3Adapter::REditor::onKeyUp", tresult{kResultFalse}, [&]() -> tresult {
+    return ProcessVSTKeyDown(false, keyCode, key, adapter->plugin->editor) ? kResultTrue : kResultFalse;
+  });
+}
+
+tresult RAudioPluginVST3Adapter::REditor::getSize(ViewRect* size)
+{
+  return GuardedCall("RAudioPluginVST3Adapter::REditor::getSize", tresult{kResultFalse}, [&]() -> tresult {
+    if (size == nullptr)
+      return kInvalidArgument;
+    if (!PrepareEditor())
+      return kResultFalse;
+    const RAudioPluginEditorSize editorSize = adapter->plugin->editor->GetEditorSize();
+    *size = ViewRect{0, 0, editorSize.width <= 4 ? 0 : editorSize.width, editorSize.height <= 4 ? 0 : editorSize.height};
+    return kResultTrue;
+  });
+}
+
+tresult RAudioPluginVST3Adapter::REditor::onSize(ViewRect* newSize)
+{
+  GuardedStep("RAudioPluginVST3Adapter::REditor::onSize", [&] {
+    RAudioPlugin* model = adapter->plugin;
+    if (newSize == nullptr || model->editor == nullptr || !model->editorPrepared)
+      return;
+    model->editor->SetEditorSize(newSize->getWidth(), newSize->getHeight());
+  });
+  return kResultFalse;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::onFocus(TBool)
+{
+  return kResultFalse;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::setFrame(IPlugFrame* frame)
+{
+  adapter->plugFrame = frame;
+  return kResultFalse;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::canResize()
+{
+  return kResultTrue;
+}
+
+tresult RAudioPluginVST3Adapter::REditor::checkSizeConstraint(ViewRect* rect)
+{
+  return GuardedCall("RAudioPluginVST3Adapter::REditor::checkSizeConstraint", tresult{kResultFalse}, [&]() -> tresult {
+    RAudioPlugin* model = adapter->plugin;
+    if (rect == nullptr || model->editor == nullptr || !model->editorPrepared)
+      return kResultFalse;
+    const RAudioPluginEditorSize minimal = model->editor->GetEditorMinimalSize();
+    rect->right = std::max(rect->right, rect->left + minimal.width);
+    rect->bottom = std::max(rect->bottom, rect->top + minimal.height);
+    return kResultTrue;
   });
 }

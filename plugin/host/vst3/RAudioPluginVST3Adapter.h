@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/RLock.h"
 #include "platform/vst3/Vst3Component.h"
 #include "platform/vst3/Vst3Controller.h"
 #include "platform/vst3/Vst3View.h"
+#include "platform/x11/RX11HostLoop.h"
 #include "plugin/RAudioPluginAdapter.h"
 #include "plugin/host/vst3/RVst3Buses.h"
 #include "plugin/host/vst3/RVst3Parameters.h"
@@ -35,6 +37,42 @@ public:
   static constexpr int32 ControllerCount = 130;
   static constexpr ParamID PitchBendId = ControllerIdBase + 129;
   static constexpr int32_t MaxBuses = 16;  // per direction
+
+  // The view a host embeds into one of its windows: it shows the model's editor control the
+  // way the VST 2 editor does. It holds one reference to its adapter. Every operation but
+  // the reference count runs on the host's user-interface thread.
+  class REditor final : public RVst3Object<Steinberg::IPlugView>
+  {
+  public:
+    explicit REditor(RAudioPluginVST3Adapter* owner);
+    ~REditor() override;
+
+    // Only "X11EmbedWindowID": the parent is an X11 window id.
+    tresult isPlatformTypeSupported(Steinberg::FIDString type) override;
+    // Embeds the editor; the frame's run loop (when it has one) gets a 16 ms timer.
+    tresult attached(void* parent, Steinberg::FIDString type) override;
+    tresult removed() override;
+    tresult onWheel(float distance) override;
+    tresult onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers) override;
+    tresult onKeyUp(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers) override;
+    tresult getSize(Steinberg::ViewRect* size) override;
+    tresult onSize(Steinberg::ViewRect* newSize) override;
+    tresult onFocus(Steinberg::TBool state) override;
+    // Kept in the adapter without a reference.
+    tresult setFrame(Steinberg::IPlugFrame* frame) override;
+    tresult canResize() override;
+    tresult checkSizeConstraint(Steinberg::ViewRect* rect) override;
+
+  private:
+    // Creates the editor when it is not prepared; true when it is prepared afterwards.
+    bool PrepareEditor();
+    void AttachRunLoop();
+
+    RAudioPluginVST3Adapter* adapter;
+    bool attachedToHost = false;
+    // While attached: the host's run loop drives the window system's messages and events.
+    std::unique_ptr<RX11HostLoop> hostLoop;
+  };
 
   // [host thread]
   explicit RAudioPluginVST3Adapter(RAudioPlugin* model);
@@ -97,10 +135,16 @@ public:
                                       Steinberg::Vst::CtrlNumber midiControllerNumber, ParamID& id) override;
 
   // RAudioPluginAdapter
+  // performEdit; inside a gesture of the parameter alone, else between beginEdit and endEdit.
   void SendAutomation(int32_t index, double value) override;             // [GUI thread]
+  // beginEdit and endEdit of the component handler. [GUI thread]
+  void BeginEdit(int32_t index) override;
+  void EndEdit(int32_t index) override;
   void SendBypassAutomation(bool on) override;                           // [GUI thread]
   void GenerateMIDIEvent(int32_t delta, const uint8_t* bytes) override;  // [any thread]
   void ReportLatency() override;
+  // Asks the host's frame to resize the view; true at once while such a request runs.
+  bool ChangeEditorSize(const RAudioPluginEditorSize* size) override;  // [GUI thread]
 
   // Fills MaxBuses groups of 8 pointers from the first buses, at most groups of them; places a
   // bus does not fill stay null. [audio thread]
@@ -124,6 +168,7 @@ public:
   std::vector<Steinberg::Vst::Event> outputEvents;  // guarded by outputEventLock
   bool activating = false;
   Steinberg::IPlugView* currentView = nullptr;
+  std::vector<ParamID> gestures;  // parameters between BeginEdit and EndEdit [GUI thread]
 
 private:
   // Kept changes, then the last point of every queue. [audio thread]
@@ -155,4 +200,7 @@ private:
   int32_t modelParameterCount = 0;
   RVst3ParameterSlots slots;
   Steinberg::Vst::ProcessSetup processSetup{};
+  // Per model parameter: a gesture of the editor runs on it, so the host's changes of it
+  // are the editor's own values coming back. Set on the GUI thread, read by the audio thread.
+  std::unique_ptr<std::atomic<bool>[]> editing;
 };

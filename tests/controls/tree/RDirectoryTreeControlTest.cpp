@@ -3,11 +3,13 @@
 // with a loop of links that opens, scrolls and stores its state without walking the disk.
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "controls/tree/RDirectoryTreeControl.h"
 #include "controls/tree/TreeTestSupport.h"
+#include "graphics/bitmap/RImageFiles.h"
 
 namespace {
 
@@ -205,6 +207,51 @@ TEST_F(RDirectoryTreeWindow, ALargeFolderWithALinkLoopStaysBounded)
   Pump();
   EXPECT_EQ(Rows(), "f10000 inner back f10001 f10002 f10003");
   EXPECT_EQ(Top("f10001")->state & 3, 1);
+}
+
+TEST_F(RDirectoryTreeWindow, FoldersShowTheirOwnOrTheNearestAncestorsPicture)
+{
+  MakeFolders({"pics/inner", "plain", "broken"});
+  RBitmap red;
+  red.Create(16, 16);
+  red.Fill(RColor(230, 0, 0));
+  RImageFiles::SavePNGFile(red, RString::FromText((folder / "pics" / ".directoryicon").string().c_str()));
+  std::ofstream(folder / "broken" / ".directoryicon") << "not a picture";
+  tree = Place(new RDirectoryTreeControl(window.get(), "folders", RString::FromText(folder.string().c_str()), false,
+                                         true),
+               10, 10, 200, 6 * Row + 4);
+  Show();
+  tree->SelectPath(RString("pics/inner"), false);
+  Pump();
+  auto redPixels = [&](const char* path) {
+    RDirectoryTreeDynamic* item = tree->FindItemByPath(RString::FromText(path), false);
+    RRectangle row{};
+    if (!item || tree->GetItemRect(item, row) < 0)
+      return -1;
+    int32_t count = 0;
+    for (int32_t y = row.y1; y <= row.y2; ++y)
+      for (int32_t x = row.x1; x <= row.x2; ++x)
+      {
+        const uint32_t p = Pixel(tree, x, y);
+        count += (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) < 30 && (p & 0xFF) < 30;
+      }
+    return count;
+  };
+  const struct
+  {
+    const char* path;
+    bool pictured;
+  } cases[] = {{"pics", true}, {"pics/inner", true}, {"plain", false}, {"broken", false}};
+  for (const auto& c : cases)
+  {
+    const int32_t n = redPixels(c.path);
+    ASSERT_GE(n, 0) << c.path;
+    if (c.pictured)
+      EXPECT_GE(n, 100) << c.path;
+    else
+      EXPECT_EQ(n, 0) << c.path;
+  }
+  SaveWindowPicture(window->Handle(), "directory-tree-pictures.png");
 }
 
 }  // namespace

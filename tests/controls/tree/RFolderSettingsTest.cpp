@@ -10,6 +10,9 @@
 
 #include "controls/tree/RFolderSettings.h"
 #include "foundation/REnumerations.h"
+#include "graphics/bitmap/RBitmap.h"
+#include "graphics/bitmap/RImageFiles.h"
+#include "io/RMemoryStream.h"
 #include "support/SeededRandom.h"
 
 namespace {
@@ -102,6 +105,97 @@ TEST_F(RFolderSettingsTest, RandomDocumentsGiveAFontOrNone)
     }
     const int32_t font = ParseFolderFont(text.data(), int32_t(text.size()));
     EXPECT_TRUE(font >= -1 && font <= StdFontLarge4) << text;
+  }
+}
+
+// A PNG of one colour, as a folder's ".directoryicon" would hold it.
+std::string PngBytes(int32_t width, int32_t height, RColor color)
+{
+  RBitmap picture;
+  picture.Create(width, height);
+  picture.Fill(color);
+  RMemoryStream stream;
+  RImageFiles::SavePNG(picture, stream);
+  return std::string(reinterpret_cast<const char*>(stream.GetData()), size_t(stream.GetSize()));
+}
+
+TEST_F(RFolderSettingsTest, OnlyASmallReadablePictureBecomesTheFoldersIcon)
+{
+  enum Kind
+  {
+    Bytes,
+    Fifo,
+    Link,
+  };
+  const std::string red = PngBytes(32, 24, RColor(220, 0, 0));
+  std::string wide = PngBytes(4, 4, RColor(0, 0, 220));
+  // The header claims 100000 pixels a side; nothing of that size may be made.
+  wide[16] = 0, wide[17] = 1, wide[18] = char(0x86), wide[19] = char(0xA0);
+  struct Case
+  {
+    Kind kind;
+    std::string bytes;
+    bool loads;
+  };
+  const Case cases[] = {
+      {Bytes, red, true},
+      {Bytes, red.substr(0, red.size() / 2), false},
+      {Bytes, wide, false},
+      {Bytes, std::string(400, 'x'), false},
+      {Bytes, red + std::string(size_t(FolderPictureLimit), '\0'), false},
+      {Bytes, "", false},
+      {Fifo, "", false},
+      {Link, red, false},
+  };
+  for (const Case& c : cases)
+  {
+    const std::string path = folder + "/.directoryicon";
+    std::filesystem::remove(path);
+    switch (c.kind)
+    {
+      case Bytes: std::ofstream(path, std::ios::binary) << c.bytes; break;
+      case Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+      case Link:
+        std::ofstream(folder + "/target.png", std::ios::binary) << c.bytes;
+        std::filesystem::create_symlink(folder + "/target.png", path);
+        break;
+    }
+    RBitmap picture;
+    EXPECT_EQ(LoadFolderPicture(Folder(), picture), c.loads) << &c - cases;
+    if (c.loads)
+    {
+      ASSERT_EQ(picture.GetWidth(), FolderPictureSize);
+      ASSERT_EQ(picture.GetHeight(), FolderPictureSize);
+      EXPECT_NEAR(picture.GetColorAt(8, 8).red, 220, 4);
+      EXPECT_LT(picture.GetColorAt(8, 8).green, 8);
+    }
+  }
+}
+
+TEST_F(RFolderSettingsTest, RandomPicturesGiveAnIconOrNone)
+{
+  const std::string seed = PngBytes(20, 20, RColor(10, 200, 30));
+  SeededRandom random(815);
+  for (int i = 0; i < 600; ++i)
+  {
+    std::string bytes = seed;
+    const size_t steps = 1 + random.Below(4);
+    for (size_t s = 0; s < steps; ++s)
+    {
+      const size_t at = random.Below(bytes.size());
+      switch (random.Below(3))
+      {
+        case 0: bytes[at] = char(random.Next()); break;
+        case 1: bytes.erase(at, random.Below(16)); break;
+        default: bytes.insert(at, bytes.substr(random.Below(bytes.size()), random.Below(32))); break;
+      }
+    }
+    RBitmap picture;
+    if (ParseFolderPicture(bytes.data(), int32_t(bytes.size()), picture))
+    {
+      EXPECT_EQ(picture.GetWidth(), FolderPictureSize);
+      EXPECT_EQ(picture.GetHeight(), FolderPictureSize);
+    }
   }
 }
 

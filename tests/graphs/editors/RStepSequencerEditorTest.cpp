@@ -210,6 +210,21 @@ TEST_F(RStepSequencerEditors, ShapeButtonsGiveClickedStepsTheirShape)
   SaveWindowPicture(HandleOf(editor.get()), "graphs-stepsequencer-shapes.png");
 }
 
+TEST_F(RStepSequencerEditors, TheMinimalSizeHoldsEveryControl)
+{
+  RSignalGenerator generator;
+  Open(&generator, &generator.StepItemCount, generator.stepValues);
+  // The window at its minimal size still holds the whole shape grid and the buttons.
+  editor->SetSize(editor->minWidth, editor->minHeight);
+  editor->Redraw();
+  Pump();
+  ASSERT_NE(editor->GetShapeButton(36), nullptr);
+  ExpectControlsInside(editor.get(), editor.get());
+  const RControl* types = editor->GetShapeButton(36)->GetParent();
+  EXPECT_GE(types->height, types->minHeight);
+  EXPECT_LE(types->windowY + types->height, editor->GetDialogButtons().first->windowY);
+}
+
 TEST_F(RStepSequencerEditors, PresetsRoundTripAndHostileOnesAreHeld)
 {
   RSignalGenerator generator;

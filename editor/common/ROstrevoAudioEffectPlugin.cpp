@@ -1,0 +1,250 @@
+#include "editor/common/ROstrevoAudioEffectPlugin.h"
+
+#include "controls/menu/RMenu.h"
+#include "controls/panel/RSelector.h"
+#include "editor/common/ROstrevoEditorContents.h"
+#include "foundation/REventProcessor.h"
+#include "foundation/RExceptionReporter.h"
+#include "foundation/RTranslate.h"
+#include "io/RFile.h"
+#include "io/RModule.h"
+#include "io/RWindowsModule.h"
+#include "styles/base/RStyleChoice.h"
+#include "styles/textured/RTexturedStyle.h"
+#include "windowing/win32/RWindows.h"
+
+ROstrevoAudioEffectPlugin::EditorParts ROstrevoAudioEffectPlugin::editorParts;
+
+namespace
+{
+const RString PresetIndexKey("PresetIndex");
+const RString AgcKey("AGC");
+
+RString SlotItemName(int32_t slot)
+{
+  return RString("Preset") + RString::FromInteger(slot);
+}
+
+// The built-in style configuration when "Style.cfg" cannot be read.
+void SetBuiltInStyleConfiguration(RXmlItem& configuration)
+{
+  configuration.SetAttribute(RString("Style"), RString("Silver (standard sliders)"));
+  configuration.SetAttribute(RString("maincolor0"), RString("5072877C"));
+  configuration.SetAttribute(RString("maincolor1"), RString("407392FF"));
+  configuration.SetAttribute(RString("maincolor2"), RString("81B7E7DC"));
+  configuration.SetAttribute(RString("maincolor3"), RString("12A3F1FF"));
+}
+
+bool HoldsStyles(const RString& folder)
+{
+  try
+  {
+    RString choice;
+    RStyleChoice::ChooseDefinition(folder, choice);
+    return true;
+  }
+  catch (const RException&)
+  {
+    return false;
+  }
+}
+
+// The installed textured styles; where none are installed, those a build put beside the
+// library (or beside the bundle that holds it). Empty: the installed folder, even without any.
+RString StylesFolderToUse()
+{
+  if (HoldsStyles(RStyleChoice::TexturedStylesFolder()))
+    return RString();
+  RModule* module = RGetModule();
+  RString folder = module != nullptr ? ExtractDirectory(module->path) : RString();
+  for (int32_t up = 0; up < 4 && !folder.IsEmpty(); ++up)
+  {
+    const RString candidate = CombinePath(folder, RString("RTexturedStyles"));
+    if (HoldsStyles(candidate))
+      return candidate;
+    const RString parent = ExtractDirectory(folder);
+    if (parent == folder)
+      break;
+    folder = parent;
+  }
+  return RString();
+}
+}  // namespace
+
+ROstrevoAudioEffectPlugin::ROstrevoAudioEffectPlugin()
+{
+  defaultEditorMode = 1;
+  usesHostTime = false;
+  programChangeEvent.AddHandler(this, &ROstrevoAudioEffectPlugin::OnProgramChange);
+}
+
+ROstrevoAudioEffectPlugin::~ROstrevoAudioEffectPlugin()
+{
+  // The editor's contents point into this object: they go while it is whole.
+  DestroyEditor();
+  delete channelModeMenu;
+  channelModeMenu = nullptr;
+}
+
+void ROstrevoAudioEffectPlugin::Initialize(const RString& productName, const RString& vendorName,
+                                           RPluginEntryFunction entry, int32_t minimalWidth, int32_t minimalHeight)
+{
+  GuardedStep("ROstrevoAudioEffectPlugin::Initialize", [&] {
+    RAudioEffectPluginToAudioPluginAdapter::Initialize(productName, vendorName, entry, minimalWidth, minimalHeight);
+    currentSlot = 0;
+    selectedSlot = 0;
+    previousSlot = -1;
+    RStoreContext context{true, &slots[0]};
+    StoreSettings(&context);
+    for (int32_t i = 1; i < SlotCount; ++i)
+      slots[i] = slots[0];
+  });
+}
+
+void ROstrevoAudioEffectPlugin::OnChangePreset()
+{
+  GuardedStep("OnChangePreset", [&] {
+    if (selectedSlot < 0 || selectedSlot >= SlotCount || selectedSlot == currentSlot)
+      return;
+    RXmlItem& leaving = slots[currentSlot];
+    leaving.ClearContent();
+    RStoreContext storing{true, &leaving};
+    StoreSettings(&storing);
+    previousSlot = currentSlot;
+    currentSlot = selectedSlot;
+    RStoreContext loading{false, &slots[currentSlot]};
+    StoreSettings(&loading);
+    SendAllParameters();
+  });
+}
+
+void ROstrevoAudioEffectPlugin::ProcessProgramChange(int32_t delta, double time, int32_t channel, int32_t program)
+{
+  RAudioEffectPluginToAudioPluginAdapter::ProcessProgramChange(delta, time, channel, program);
+  if (!presetSelectorShown.load(std::memory_order_acquire))
+    return;
+  REventProcessor* processor = RPluginWindowSystem::GetEventProcessor();
+  if (processor == nullptr)
+    return;
+  const int32_t slot = ((program % SlotCount) + SlotCount) % SlotCount;
+  programChangeEvent.Post(processor, RPresetStepParams{nullptr, this, slot});
+  RPluginWindowSystem::ForceExecuteEvents();
+}
+
+int32_t ROstrevoAudioEffectPlugin::OnProgramChange(RPresetStepParams* parameters)
+{
+  if (presetSelector == nullptr || parameters->step < 0 || parameters->step >= SlotCount)
+    return 0;
+  selectedSlot = parameters->step;
+  presetSelector->Invalidate();
+  OnChangePreset();
+  return 0;
+}
+
+void ROstrevoAudioEffectPlugin::Store(RStoreContext& context)
+{
+  GuardedStep("Store", [&] {
+    RXmlItem& item = *context.item;
+    if (context.storing)
+    {
+      item.SetAttributeInt(AgcKey, agcRequested ? 1 : 0);
+      item.SetAttributeInt(PresetIndexKey, currentSlot);
+    }
+    else
+    {
+      if (item.HasAttribute(AgcKey))
+        agcRequested = (RString::ToInteger(item.GetAttribute(AgcKey, RString()), 10) & 0xFF) != 0;
+      if (item.HasAttribute(PresetIndexKey))
+      {
+        // A stored index outside the slots keeps the current one.
+        const int32_t stored = RString::ToInteger(item.GetAttribute(PresetIndexKey, RString()), 10);
+        if (stored >= 0 && stored < SlotCount)
+          currentSlot = stored;
+      }
+    }
+    selectedSlot = currentSlot;
+    for (int32_t i = 0; i < SlotCount; ++i)
+    {
+      if (i == currentSlot)
+        continue;
+      const RString childName = SlotItemName(i);
+      if (context.storing)
+      {
+        RXmlItem* child = item.GetOrAddSubItem(childName);
+        *child = slots[i];
+        child->name = childName;
+      }
+      else if (RXmlItem* child = item.FindSubItem(childName))
+        slots[i] = *child;
+    }
+    RAudioEffectPluginToAudioPluginAdapter::Store(context);
+  });
+}
+
+bool ROstrevoAudioEffectPlugin::InitializeRWindows()
+{
+  if (RWindows::Get() != nullptr)
+  {
+    RRegisterPluginWindowSystem();
+    return true;
+  }
+  RTexturedStyle* style = nullptr;
+  try
+  {
+    style = new RTexturedStyle();
+    style->SetStylesFolder(StylesFolderToUse());
+    RXmlItem configuration;
+    try
+    {
+      RModule* module = RGetModule();
+      configuration.LoadFromFile(CombinePath(module != nullptr ? module->GetDataPath() : RString(), RString("Style.cfg")));
+    }
+    catch (const RException&)
+    {
+      configuration.ClearContent();
+      SetBuiltInStyleConfiguration(configuration);
+    }
+    style->LoadConfiguration(configuration);
+    RWindows::CreateWindows(dynamic_cast<RWindowsModule*>(RGetModule()), style, nullptr);
+    style = nullptr;
+    if (RWindows::Get() == nullptr)
+      return false;
+    RRegisterPluginWindowSystem();
+    return true;
+  }
+  catch (const RException&)
+  {
+    delete style;
+    ShowWarningMessage(Translate(RString("Could not load required resources. The software hasn't been installed "
+                                         "correctly. Please reinstall the software and contact our support if it "
+                                         "won't help.")));
+    return false;
+  }
+}
+
+RAudioPlugin::REditor* ROstrevoAudioEffectPlugin::CreateEditorControl(RControl* parentControl,
+                                                                      const RString& controlName)
+{
+  return new RCustomEditor(parentControl, controlName, this);
+}
+
+void ROstrevoAudioEffectPlugin::CreateEditorContents()
+{
+  GuardedStep("Main CreateEditorContents", [&] { BuildEditorContents(*this); });
+}
+
+void ROstrevoAudioEffectPlugin::DestroyEditorContents()
+{
+  presetSelectorShown.store(false, std::memory_order_release);
+  programChangeEvent.CancelPending();
+  presetSelector = nullptr;
+  channelModeButton = nullptr;
+  userControls = nullptr;
+  parametersPanel = nullptr;
+  if (channelModeMenu != nullptr)
+  {
+    delete channelModeMenu;
+    channelModeMenu = nullptr;
+  }
+  RAudioEffectPluginToAudioPluginAdapter::DestroyEditorContents();
+}

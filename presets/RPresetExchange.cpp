@@ -1,0 +1,509 @@
+#include "presets/RPresetExchange.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "dialogs/message/RMessageDialogWindow.h"
+#include "dialogs/progress/RProgressWindow.h"
+#include "foundation/RException.h"
+#include "foundation/RFormatter.h"
+#include "foundation/RTranslate.h"
+#include "io/RFile.h"
+#include "io/RHexaStream.h"
+#include "io/RMemoryStream.h"
+#include "io/RXmlItem.h"
+#include "io/RZLibStream.h"
+#include "io/net/RHTTPStream.h"
+#include "presets/RPresetFile.h"
+#include "presets/RPresetManager.h"
+#include "windowing/win32/RWindows.h"
+
+namespace
+{
+const char* const kPreset = "preset";
+const char* const kFolder = "Directory";
+const char* const kIndex = "ExchangeIndex";
+
+RString& ExchangeServer()
+{
+  static RString server("www.ostrevo.com");
+  return server;
+}
+
+bool IsNamed(const RXmlItem& item, const char* name)
+{
+  return RString::CompareNoCase(item.name, RString(name)) == 0;
+}
+
+[[noreturn]] void ThrowUnreachable()
+{
+  throw RException(RString(), Translate(RString("Could not access the preset exchange server."), RString()), 0);
+}
+
+[[noreturn]] void ThrowTooLarge()
+{
+  throw RException(RString(), Translate(RString("The reply of the preset exchange server is too large."), RString()),
+                   RException::DataError);
+}
+
+// Reads the rest of a stream into target; false as soon as it holds more than limit bytes.
+bool CopyBounded(RStream& source, RMemoryStream& target, int64_t limit)
+{
+  uint8_t block[4096];
+  int64_t total = 0;
+  for (;;)
+  {
+    const int32_t n = source.Read(block, sizeof block);
+    if (n <= 0)
+      return true;
+    total += n;
+    if (total > limit)
+      return false;
+    target.Write(block, n);
+  }
+}
+
+bool HasZlibHeader(RMemoryStream& bytes)
+{
+  if (bytes.GetSize() < 2)
+    return false;
+  const uint8_t* data = bytes.GetData();
+  return (data[0] & 0x0F) == 8 && ((data[0] << 8) | data[1]) % 31 == 0;
+}
+
+// The document of some bytes: inflated within the limit when they are a zlib stream, else
+// the bytes themselves. A stream that inflates beyond the limit throws.
+void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, const RPresetExchangeLimits& limits)
+{
+  bytes.Seek(0, RStream::kFromStart);
+  if (HasZlibHeader(bytes))
+  {
+    RMemoryStream inflated;
+    bool whole = false, tooLarge = false;
+    try
+    {
+      RZLibStream zlib(&bytes, RZLibStream::kDecompress, 100);
+      tooLarge = !CopyBounded(zlib, inflated, limits.maxDocumentBytes);
+      whole = !tooLarge;
+    }
+    catch (const RException&)
+    {
+      // Damaged zlib data is read as a plain document, which then fails on its own.
+    }
+    if (tooLarge)
+      ThrowTooLarge();
+    if (whole)
+    {
+      inflated.Seek(0, RStream::kFromStart);
+      tree.LoadFromStream(inflated);
+      return;
+    }
+    bytes.Seek(0, RStream::kFromStart);
+  }
+  tree.LoadFromStream(bytes);
+}
+
+// Nesting beyond the limit throws the reader's message; the walk keeps its own stack.
+void CheckDepth(RXmlItem& tree, int32_t maxDepth)
+{
+  std::vector<RXmlItem*> pending{&tree};
+  while (!pending.empty())
+  {
+    RXmlItem* item = pending.back();
+    pending.pop_back();
+    if (item->GetDepth() - tree.GetDepth() > maxDepth)
+      throw RException(RString(), Translate(RString("Elements are nested too deeply."), RString()), RException::DataError);
+    for (RXmlItem* child : item->GetSubItems())
+      pending.push_back(child);
+  }
+}
+
+// The plain form of a received compressed preset, within the limits; false when it is none.
+bool ExpandReceived(RXmlItem& preset, RXmlItem& plain, const RPresetExchangeLimits& limits)
+{
+  try
+  {
+    RMemoryStream bytes;
+    preset.GetBinaryValue(bytes, false);
+    ParseBounded(bytes, plain, limits);
+    CheckDepth(plain, limits.maxDepth);
+  }
+  catch (const RException&)
+  {
+    return false;
+  }
+  // A plain form that claims to be compressed again would be expanded without bounds later.
+  return IsNamed(plain, kPreset) && !plain.HasAttribute("compressed");
+}
+
+void KeepShapes(RXmlItem& folder, const RPresetExchangeLimits& limits)
+{
+  for (int32_t i = folder.GetSubItemCount() - 1; i >= 0; --i)
+  {
+    RXmlItem* child = folder.GetSubItem(i);
+    if (IsNamed(*child, kFolder))
+    {
+      KeepShapes(*child, limits);
+      continue;
+    }
+    if (!IsNamed(*child, kPreset))
+    {
+      child->Delete();
+      continue;
+    }
+    if (!child->HasAttribute("compressed"))
+      continue;
+    RXmlItem plain;
+    if (!ExpandReceived(*child, plain, limits))
+    {
+      child->Delete();
+      continue;
+    }
+    // The outer element's name and index are the ones the exchange goes by.
+    for (const char* key : {"name", kIndex})
+      if (child->HasAttribute(key))
+        plain.SetAttribute(RString(key), child->GetAttribute(RString(key), RString()));
+      else
+        plain.RemoveAttribute(RString(key));
+    plain.name = child->name;
+    *child = plain;
+  }
+}
+
+// An exchange index: an optional "-" and decimal digits up to the first other character,
+// fallback without digits. Values outside int32 throw.
+int64_t ParseIndex(const RXmlItem& item, int64_t fallback)
+{
+  if (!const_cast<RXmlItem&>(item).HasAttribute(kIndex))
+    return fallback;
+  const RString text = item.GetAttribute(RString(kIndex), RString());
+  int32_t at = 0;
+  const bool negative = text.GetLength() > 0 && text.At(0) == u'-';
+  if (negative)
+    ++at;
+  int64_t value = 0;
+  bool digits = false;
+  for (; at < text.GetLength() && text.At(at) >= u'0' && text.At(at) <= u'9'; ++at)
+  {
+    digits = true;
+    value = value * 10 + (text.At(at) - u'0');
+    if (value > int64_t(INT32_MAX) + 1)
+      break;
+  }
+  if (!digits)
+    return 0;
+  value = negative ? -value : value;
+  if (value < INT32_MIN || value > INT32_MAX)
+    throw RException(RString(), Translate(RString("The preset exchange server sent an invalid preset index."), RString()),
+                     RException::DataError);
+  return value;
+}
+
+RAttributeList Fields(std::initializer_list<std::pair<const char*, RString>> pairs)
+{
+  RAttributeList list;
+  for (const auto& pair : pairs)
+    list.Add(new RAttribute{RString(pair.first), pair.second});
+  return list;
+}
+
+// One request's stream with its waits and its whole run bounded.
+void Bound(RHTTPStream& stream, const RPresetExchangeLimits& limits)
+{
+  stream.SetTimeout(limits.waitMilliseconds);
+  stream.SetDeadline(RSocketStream::MonotonicMilliseconds() + limits.totalMilliseconds);
+}
+
+// Every preset of the folder and its sub-folders without an index gets the value.
+void MarkUnindexed(RXmlItem& tree, const RString& value)
+{
+  RPresetList presets;
+  CollectPresets(&tree, presets);
+  for (RXmlItem* preset : presets)
+    if (!preset->HasAttribute(kIndex))
+      preset->SetAttribute(RString(kIndex), value);
+}
+
+// Folders with neither attributes nor children, innermost first.
+void RemoveEmptyFolders(RXmlItem& folder)
+{
+  for (int32_t i = folder.GetSubItemCount() - 1; i >= 0; --i)
+  {
+    RXmlItem* child = folder.GetSubItem(i);
+    if (!IsNamed(*child, kFolder))
+      continue;
+    RemoveEmptyFolders(*child);
+    if (child->GetAttributeCount() == 0 && child->GetSubItemCount() == 0)
+      child->Delete();
+  }
+}
+
+// The user's presets never offered, named and not called "preset"; answers how many.
+int32_t PrepareUpload(RXmlItem& upload)
+{
+  RPresetList presets;
+  CollectPresets(&upload, presets);
+  int32_t kept = 0;
+  for (RXmlItem* preset : presets)
+  {
+    if (preset->HasAttribute(kIndex))
+    {
+      preset->Delete();
+      continue;
+    }
+    const RString name = preset->GetRequiredAttribute(RString("name"));
+    if (name.IsEmpty() || name.FindNoCase(RString(kPreset), 0) >= 0)
+      preset->Delete();
+    else
+      ++kept;
+  }
+  RemoveEmptyFolders(upload);
+  return kept;
+}
+
+// The progress window, while windows exist; every step processes pending messages.
+class ExchangeProgress
+{
+public:
+  explicit ExchangeProgress(RControl* owner)
+  {
+    if (!RWindows::Get())
+      return;
+    RProgressWindow::Settings settings;
+    settings.info = Text("Searching for internet connection for online preset exchange");
+    settings.owner = owner;
+    settings.minimum = 0;
+    settings.maximum = 5;
+    settings.value = 0;
+    settings.showCancel = 0;
+    settings.barCount = 1;
+    window = std::make_unique<RProgressWindow>(settings);
+    window->ShowAndActivate();
+  }
+  void Step()
+  {
+    if (window)
+      window->AddProgress(1, 0);
+  }
+  void SetText(const char* text)
+  {
+    if (window)
+      window->SetText(Text(text), 0);
+  }
+
+  static RSharedContentData Text(const char* text) { return RSharedContentData(Translate(RString(text), RString()), 24); }
+
+private:
+  std::unique_ptr<RProgressWindow> window;
+};
+
+void Receive(const RString& host, const RString& path, uint16_t port, const RString& id, RXmlItem& received,
+             ExchangeProgress& progress, const RPresetExchangeLimits& limits)
+{
+  RHTTPStream http;
+  Bound(http, limits);
+  const RAttributeList fields = Fields({{"id", id}, {"cmd", RString("receive")}});
+  http.OpenPost(host, path, &fields, port);
+  progress.Step();
+  progress.SetText("Performing online preset exchange");
+  http.SendRequest(1);
+  // A redirection that was not followed (to another host, or a second one) carries no presets.
+  if (http.GetStatusCode() / 100 == 3)
+    ThrowUnreachable();
+  ReadPresetExchangeReply(http, received, limits);
+}
+
+void Send(const RString& host, const RString& path, uint16_t port, const RString& id, const RXmlItem& upload,
+          const RPresetExchangeLimits& limits)
+{
+  RMemoryStream compressed;
+  upload.SaveCompressed(compressed, RString("utf-8"));
+  const RAttributeList fields =
+      Fields({{"id", id}, {"cmd", RString("send")}, {"data", compressed.ReadAsHexText(true)}});
+  RHTTPStream http;
+  Bound(http, limits);
+  http.OpenPost(host, path, &fields, port);
+  try
+  {
+    http.SendRequest(1);
+    RMemoryStream reply;
+    // The first line decides; the rest of the reply is not read.
+    char line[256];
+    const int32_t n = http.Read(line, sizeof line);
+    if (n > 0)
+      reply.Write(line, n);
+    reply.Seek(0, RStream::kFromStart);
+    if (RString::CompareNoCase(reply.LoadLine().TrimCopy(), RString("OK")) != 0)
+      ThrowUnreachable();
+  }
+  catch (const RException&)
+  {
+    ThrowUnreachable();
+  }
+}
+
+void ReadUserFile(const RString& path, RXmlItem& tree)
+{
+  tree.name = RString("presets");
+  if (ReadPresetFile(path, tree) == RPresetFileState::Unreadable)
+    throw RException(RString(),
+                     RFormatter(Translate(RString("Could not read the preset file \"{0}\"."), RString())).ArgString(path).GetResult(),
+                     RException::DataError);
+}
+}  // namespace
+
+void SetPresetExchangeServer(const RString& server)
+{
+  ExchangeServer() = server;
+}
+
+RString GetPresetExchangeServer()
+{
+  return ExchangeServer();
+}
+
+RString GetPresetExchangeAddress()
+{
+  return RString("http://") + ExchangeServer() + RString("/ronlinepresetexchange.php");
+}
+
+void ReadPresetExchangeReply(RStream& body, RXmlItem& tree, const RPresetExchangeLimits& limits)
+{
+  RMemoryStream text;
+  if (!CopyBounded(body, text, limits.maxReplyCharacters))
+    ThrowTooLarge();
+  text.Seek(0, RStream::kFromStart);
+  RHexaStream hexadecimal(&text);
+  RMemoryStream bytes;
+  CopyBounded(hexadecimal, bytes, limits.maxReplyCharacters);
+  ParseBounded(bytes, tree, limits);
+  CheckDepth(tree, limits.maxDepth);
+}
+
+void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits)
+{
+  KeepShapes(tree, limits);
+}
+
+int32_t PerformOnlinePresetExchange(RPresetManagerBase& manager, const RString& address, RControl* owner,
+                                    const RPresetExchangeLimits& limits)
+{
+  const RString filePath = manager.GetPresetFilePath();
+  RXmlItem user;
+  ReadUserFile(filePath, user);
+  const RString started = RDateTime::NowLocal().ToText();
+
+  ExchangeProgress progress(owner);
+  RString host, path;
+  uint16_t port = 80;
+  ParseURL(address, host, path, port);
+
+  RXmlItem received;
+  try
+  {
+    Receive(host, path, port, manager.name, received, progress, limits);
+    KeepExchangeShapes(received, limits);
+  }
+  catch (const RException&)
+  {
+    received.ClearContent();
+  }
+  if (received.GetAttributeCount() == 0 && received.GetSubItemCount() == 0)
+    ThrowUnreachable();
+  progress.Step();
+
+  // Presets below the base index were taken before; one without a name ends the exchange.
+  const int64_t base = ParseIndex(received, 0);
+  int64_t highest = 0;
+  RPresetList offered;
+  CollectPresets(&received, offered);
+  for (RXmlItem* preset : offered)
+  {
+    if (!preset->HasAttribute("name"))
+      return 0;
+    const int64_t index = ParseIndex(*preset, -1);
+    highest = std::max(highest, index);
+    if (index < base)
+      preset->Delete();
+  }
+  if (highest >= INT32_MAX)
+    throw RException(RString(), Translate(RString("The preset exchange server sent an invalid preset index."), RString()),
+                     RException::DataError);
+  const int32_t newIndex = int32_t(highest + 1);
+  // A trial merge finds a preset without a name in the user's tree before anything is sent.
+  {
+    RXmlItem trial;
+    trial = user;
+    MergePresetTrees(trial, received, newIndex);
+  }
+  progress.Step();
+
+  RXmlItem upload;
+  upload = user;
+  const int32_t kept = PrepareUpload(upload);
+  progress.Step();
+  if (kept > 0)
+    Send(host, path, port, manager.name, upload, limits);
+  progress.Step();
+
+  // Written from a fresh read under the file's lock, so that a change made meanwhile stays.
+  int32_t added = 0;
+  {
+    RFile::CreatePath(ExtractDirectory(filePath));
+    RPresetFileLock lock(filePath);
+    RXmlItem fresh;
+    ReadUserFile(filePath, fresh);
+    added = MergePresetTrees(fresh, received, newIndex);
+    if (kept > 0)
+      MarkUnindexed(fresh, RString("0"));
+    fresh.SetAttribute(RString("LastOnlineExchange"), started);
+    fresh.SetAttribute(RString(kIndex), RString::FromInteger(newIndex));
+    WritePresetFile(filePath, fresh);
+  }
+  progress.Step();
+  return added;
+}
+
+void ExchangePresetsNow(RPresetManagerBase& manager, const RString& address, RControl* owner,
+                        const RPresetExchangeLimits& limits)
+{
+  try
+  {
+    const int32_t added = PerformOnlinePresetExchange(manager, address, owner, limits);
+    if (added > 0)
+      ShowInformationMessage(
+          RSharedContentData(RFormatter(Translate(RString("{0} presets have been added."), RString())).ArgInteger(added), 24),
+          nullptr);
+    else
+      ShowInformationMessage(ExchangeProgress::Text("There are no new presets available. Note that presets are managed by "
+                                                    "our administrators and this is done usually once a week."),
+                             owner);
+  }
+  catch (const RException& error)
+  {
+    ShowErrorMessage(RSharedContentData(error.GetMessage(), 24), owner);
+  }
+}
+
+bool RunAutomaticPresetExchange(RPresetManagerBase& manager, const RString& address, int32_t intervalDays,
+                                RXmlItem& tree, RControl* owner, const RDateTime& now,
+                                const RPresetExchangeLimits& limits)
+{
+  if (address.IsEmpty())
+    return false;
+  if (tree.HasAttribute("LastOnlineExchange"))
+  {
+    const RDateTime last = RDateTime::FromText(tree.GetAttribute(RString("LastOnlineExchange"), RString()));
+    if (now.ToSeconds() - last.ToSeconds() <= int64_t(intervalDays) * 86400)
+      return false;
+  }
+  try
+  {
+    return PerformOnlinePresetExchange(manager, address, owner, limits) > 0;
+  }
+  catch (const RException&)
+  {
+    return false;
+  }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/RDateTime.h"
+#include "foundation/RString.h"
+
+class RControl;
+class RPresetManagerBase;
+class RStream;
+class RXmlItem;
+
+// Bounds of one online preset exchange; a reply beyond them fails like an unreachable server.
+struct RPresetExchangeLimits
+{
+  int32_t waitMilliseconds = 10000;     // each connect, send and receive wait
+  int32_t totalMilliseconds = 30000;    // each request from connecting to its last byte
+  int64_t maxReplyCharacters = 8 << 20; // hexadecimal text of a reply body
+  int64_t maxDocumentBytes = 32 << 20;  // the document after inflating, and each received preset
+  int32_t maxDepth = 64;                // element nesting below the document's root
+};
+
+// The maker's exchange server as "host" or "host:port", a setting of the program; the
+// address of its exchange page is built from it. [GUI thread]
+void SetPresetExchangeServer(const RString& server);
+RString GetPresetExchangeServer();
+RString GetPresetExchangeAddress();
+
+// Reads a receive reply: hexadecimal text (either case; a last odd character is dropped) of
+// a zlib stream or a plain XML document. Throws RException past a limit, on a character that
+// is no digit, and for markup that does not parse.
+void ReadPresetExchangeReply(RStream& body, RXmlItem& tree, const RPresetExchangeLimits& limits);
+
+// Keeps of a received tree only what may be merged: "preset" elements and "Directory"
+// folders below the root and in folders. A compressed preset is replaced by its plain form,
+// or dropped when that is no bounded "preset" document.
+void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits);
+
+// One exchange with the page at address: receives the published presets, merges the new
+// ones into the preset file, uploads the user's presets never offered, and saves the file,
+// with a progress window owned by owner while windows exist. Answers the number of presets
+// added. Throws RException "Could not access the preset exchange server." when the server
+// can't be reached or its reply is unreadable; the file is then left as it was. An existing
+// file that can't be read is never written. Runs synchronously. [GUI thread]
+int32_t PerformOnlinePresetExchange(RPresetManagerBase& manager, const RString& address, RControl* owner,
+                                    const RPresetExchangeLimits& limits = RPresetExchangeLimits());
+
+// "Exchange now!": an exchange over the address, whatever the switch says, then a message
+// box with the outcome (errors as plain text) owned by owner. [GUI thread]
+void ExchangePresetsNow(RPresetManagerBase& manager, const RString& address, RControl* owner,
+                        const RPresetExchangeLimits& limits = RPresetExchangeLimits());
+
+// The exchange a preset window starts while being built from tree, its copy of the file:
+// only with an address, and only when more than intervalDays have passed since the tree's
+// "LastOnlineExchange" (a value that can't be read throws). Errors of the exchange are
+// dropped. True when presets were added, so that the window reads the file again. [GUI thread]
+bool RunAutomaticPresetExchange(RPresetManagerBase& manager, const RString& address, int32_t intervalDays,
+                                RXmlItem& tree, RControl* owner, const RDateTime& now = RDateTime::NowLocal(),
+                                const RPresetExchangeLimits& limits = RPresetExchangeLimits());

@@ -1,0 +1,317 @@
+// The parameter panel over a product with a parameter of every kind, driven through the
+// window server as a user drives it.
+
+#include <cmath>
+#include <set>
+
+#include "ParameterPanelTestSupport.h"
+#include "controls/button/RButton.h"
+#include "controls/button/RCheckBox.h"
+#include "controls/button/RStatic.h"
+#include "controls/edit/REdit.h"
+#include "controls/panel/RSelector.h"
+#include "controls/value/RKnob.h"
+#include "controls/value/RSwitcher.h"
+#include "controls/value/RTracker.h"
+#include "controls/value/RValueButton.h"
+#include "styles/textured/RTexturedStyle.h"
+#include "windowing/control/RCaptionButton.h"
+
+namespace {
+
+using namespace ParameterPanelTest;
+using Driver = RWin32TestDriver;
+using RParameterPanel = ParameterPanelTest::Window;
+
+template <class T>
+bool Is(RControl* control)
+{
+  return dynamic_cast<T*>(control) != nullptr;
+}
+
+RString DisplayText(RControl* control)
+{
+  if (auto* valueControl = dynamic_cast<RControlValue*>(control))
+    return valueControl->GetValue()->GetDisplayText();
+  if (auto* selector = dynamic_cast<RSelector*>(control))
+    return selector->GetValue()->GetDisplayText();
+  return RString();
+}
+
+TEST_F(RParameterPanel, EachKindGetsItsControlAndLabel)
+{
+  Open(0);
+  const struct
+  {
+    int32_t index;
+    bool (*kind)(RControl*);
+    const char* label;  // null: no label of its own
+  } cases[] = {
+      {Drive, &Is<RTracker>, "DriveLabel"},  {Tone, &Is<RTracker>, "ToneLabel"},
+      {Steps, &Is<RTracker>, "StepsLabel"},  {Voices, &Is<RSwitcher>, "VoicesLabel"},
+      {Mode, &Is<RSelector>, "ModeLabel"},   {Rate, &Is<RSwitcher>, "RateLabel"},
+      {Hold, &Is<RCheckBox>, nullptr},       {Sync, &Is<RButton>, nullptr},
+      {Name, &Is<REdit>, "NameLabel"},       {Reset, &Is<RButton>, nullptr},
+      {Main, &Is<RPanel>, nullptr},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.index);
+    RControl* control = Control(c.index);
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(c.kind(control));
+    EXPECT_EQ(RPluginParameters::IndexOf(control), c.index);
+    if (c.label != nullptr)
+    {
+      ASSERT_NE(control->label, nullptr);
+      EXPECT_EQ(Narrow(control->label->GetName()), c.label);
+    }
+    else
+      EXPECT_EQ(control->label, nullptr);
+    EXPECT_GT(control->GetDisplayWidth(), 0);
+    EXPECT_GT(control->GetDisplayHeight(), 0);
+  }
+  // The caption toggle sits in the captioned group's caption; hidden and advanced-only
+  // descriptions have no control here.
+  EXPECT_EQ(Control(Active), nullptr);
+  ASSERT_NE(panel->FindCaptionButton(Active), nullptr);
+  EXPECT_EQ(Control(Secret), nullptr);
+  EXPECT_EQ(Control(Expert), nullptr);
+  EXPECT_EQ(Narrow(Control(Main)->caption), "Saturation");
+  EXPECT_EQ(Control(Main)->captionButtons.GetCount(), 2);
+}
+
+TEST_F(RParameterPanel, KnobsCarryTheirNameAndValueButtonsShowTheValue)
+{
+  const struct
+  {
+    int32_t mode;
+    bool (*kind)(RControl*);
+    bool labelled;
+  } cases[] = {{0, &Is<RTracker>, true}, {1, &Is<RKnob>, false}, {2, &Is<RValueButton>, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.mode);
+    Open(c.mode);
+    for (int32_t index : {Drive, Tone, Steps})
+    {
+      EXPECT_TRUE(c.kind(Control(index))) << index;
+      EXPECT_EQ(Control(index)->label != nullptr, c.labelled) << index;
+    }
+    // The switcher style wins over every editor mode.
+    EXPECT_TRUE(Is<RSwitcher>(Control(Voices)));
+  }
+}
+
+TEST_F(RParameterPanel, ValueTextsFollowFormatsAndCallbacks)
+{
+  Open(0);
+  EXPECT_EQ(Narrow(DisplayText(Control(Drive))), "6.0 dB");
+  EXPECT_EQ(Narrow(DisplayText(Control(Tone))), "50.0 ms");
+  EXPECT_EQ(Narrow(DisplayText(Control(Mode))), "Soft");
+  EXPECT_EQ(Narrow(DisplayText(Control(Rate))), "1/8");
+  // Typed text goes through the same callback.
+  auto* tone = static_cast<RControlValue*>(Control(Tone));
+  tone->GetValue()->SetValueText(RString("250"));
+  EXPECT_DOUBLE_EQ(description(Tone).data.real.current, 0.25);
+}
+
+TEST_F(RParameterPanel, HelpShowsTheRangeOnlyWhereThereIsHelp)
+{
+  Open(0);
+  EXPECT_EQ(Narrow(Control(Drive)->help),
+            "How hard the stage is driven.<p><range>Range: -12.0 dB to 36.0 dB, default 6.0 dB</range>");
+  EXPECT_EQ(Narrow(Control(Steps)->help), "Number of steps.<p><range>Range: 1 to 16, default 4</range>");
+  EXPECT_EQ(Narrow(Control(Tone)->help), "");
+  // Making the texts left the values alone.
+  EXPECT_DOUBLE_EQ(description(Drive).data.real.current, 6.0);
+  EXPECT_EQ(description(Steps).data.integer.current, 4);
+}
+
+TEST_F(RParameterPanel, EveryControlChangesItsParameterAndTheHostSeesIt)
+{
+  Open(0);
+  RTexturedStyle& style = looks;
+  RCaptionButton* toggle = panel->FindCaptionButton(Active);
+  RCaptionButton* enable = Control(Main)->captionButtons[0] == toggle ? Control(Main)->captionButtons[1]
+                                                                       : Control(Main)->captionButtons[0];
+  struct Case
+  {
+    const char* what;
+    int32_t index;
+    std::function<void()> act;
+    std::function<bool()> changed;
+  };
+  const double driveBefore = description(Drive).data.real.current;
+  const Case cases[] = {
+      {"slider", Drive, [&] { ClickAt(At(Control(Drive), 20, Control(Drive)->GetDisplayHeight() / 2)); },
+       [&] { return description(Drive).data.real.current != driveBefore; }},
+      {"switcher", Voices,
+       [&] {
+         RControl* up = Control(Voices)->GetChild(0);
+         ClickAt(Centre(up));
+       },
+       [&] { return description(Voices).data.integer.current != 2; }},
+      {"selector", Mode, [&] { ClickAt(At(Control(Mode), static_cast<RSelector*>(Control(Mode))->GetChoiceRectangle(2).x1 + 3, 5)); },
+       [&] { return description(Mode).data.enumeration.current == 2; }},
+      {"check box", Hold, [&] { ClickAt(At(Control(Hold), 6, Control(Hold)->GetDisplayHeight() / 2)); },
+       [&] { return description(Hold).data.onOff.current == 1; }},
+      {"push button", Sync, [&] { ClickAt(Centre(Control(Sync))); },
+       [&] { return description(Sync).data.onOff.current == 1; }},
+      {"caption toggle", Active, [&] { ClickAt(Centre(style.GetSpecialCaptionButton(Control(Main), toggle))); },
+       [&] { return description(Active).data.onOff.current == 0; }},
+      {"group enable", Main, [&] { ClickAt(Centre(style.GetSpecialCaptionButton(Control(Main), enable))); },
+       [&] { return product().enabled == 0 && !Control(Main)->childrenEnabled; }},
+  };
+  {
+    RControl* hold = Control(Hold);
+    RControl* hit = window->GetDeepestChildAt(hold->windowX + 6, hold->windowY + 5);
+    RPoint2D p = At(hold, 6, 5);
+    printf("hit=%s input=%d p=%d,%d enabled=%d tree=%d\n", hit ? Narrow(hit->GetName()).c_str() : "none", int(window->IsInputAllowed()), p.x, p.y, int(hold->enabled), int(hold->IsEnabledInTree()));
+  }
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    recorder.sent.clear();
+    product().changed.clear();
+    c.act();
+    EXPECT_TRUE(c.changed());
+    // The host records the parameter's new value, and the product heard of the change.
+    const int32_t hostIndex = HostIndex(c.index);
+    EXPECT_DOUBLE_EQ(LastSent(hostIndex), adapter->GetParameter(hostIndex));
+    EXPECT_NE(std::find(product().changed.begin(), product().changed.end(), c.index), product().changed.end());
+  }
+}
+
+TEST_F(RParameterPanel, TextAndButtonDescriptionsReachTheProduct)
+{
+  Open(0);
+  auto* edit = static_cast<REdit*>(Control(Name));
+  ClickAt(Centre(edit));
+  Driver::KeyDown(0x23);  // End
+  Driver::KeyUp(0x23);
+  for (char16_t c : std::u16string(u" 2"))
+    Driver::TypeCharacter(c);
+  Settle();
+  EXPECT_EQ(Narrow(description(Name).textValue), "Lead 2");
+  EXPECT_NE(std::find(product().changed.begin(), product().changed.end(), Name), product().changed.end());
+  ClickAt(Centre(Control(Reset)));
+  EXPECT_EQ(presses, 1);
+}
+
+TEST_F(RParameterPanel, PluginNotificationsRefreshTheControls)
+{
+  Open(0);
+  // Code 3 with an index refreshes that control.
+  description(Drive).data.real.current = 12.0;
+  product().NotifyHostSettingsChanged(Drive);
+  Settle();
+  EXPECT_EQ(Narrow(static_cast<RControlValue*>(Control(Drive))->GetContent().GetText()), "12.0 dB");
+  // With -1 every control.
+  description(Steps).data.integer.current = 9;
+  description(Rate).data.enumeration.current = 2;
+  product().NotifyHostSettingsChanged(-1);
+  Settle();
+  EXPECT_EQ(Narrow(static_cast<RControlValue*>(Control(Steps))->GetContent().GetText()), "9");
+  EXPECT_EQ(Narrow(static_cast<RControlValue*>(Control(Rate))->GetContent().GetText()), "1/16");
+  // Code 2 takes the enabled flags: a disabled description disables its control and label.
+  description(Steps).flags1 &= uint8_t(~RParameterDescription::Enabled);
+  product().NotifyHostGroupLoaded();
+  Settle();
+  EXPECT_FALSE(Control(Steps)->enabled);
+  EXPECT_FALSE(Control(Steps)->label->enabled);
+  EXPECT_TRUE(Control(Drive)->enabled);
+}
+
+TEST_F(RParameterPanel, PositionShiftsOfTheEditorModeReorderTheControls)
+{
+  description(Drive).positionShifts[0] = 2;  // two places later
+  description(Rate).positionShifts[0] = -1;  // one place earlier
+  description(Steps).positionShifts[1] = 5;  // another mode's shift is ignored
+  Open(0);
+  auto top = [&](int32_t index) { return Control(index)->windowY; };
+  // Table order Drive, Tone, Steps, Voices, Mode, Rate becomes Tone, Steps, Drive, Voices, Rate, Mode.
+  EXPECT_LT(top(Tone), top(Steps));
+  EXPECT_LT(top(Steps), top(Drive));
+  EXPECT_LT(top(Drive), top(Voices));
+  EXPECT_LT(top(Voices), top(Rate));
+  EXPECT_LT(top(Rate), top(Mode));
+}
+
+TEST_F(RParameterPanel, AdvancedOnlyDescriptionsGoToTheAdvancedWindow)
+{
+  description(Drive).flags2 = RParameterDescription::StandardPanel | RParameterDescription::AdvancedPanel;
+  Open(0);
+  RPluginParameters* advanced = panel->GetAdvancedPanel();
+  ASSERT_NE(advanced, nullptr);
+  EXPECT_TRUE(advanced->IsTopLevel());
+  EXPECT_EQ(Narrow(advanced->caption), "Advanced settings");
+  ASSERT_NE(advanced->FindControl(Expert), nullptr);
+  ASSERT_NE(advanced->FindControl(Drive), nullptr);
+  EXPECT_EQ(advanced->FindControl(Tone), nullptr);
+  EXPECT_EQ(description(Drive).advancedControl, advanced->FindControl(Drive));
+  EXPECT_EQ(description(Drive).standardControl, Control(Drive));
+
+  // The button opens the window; an edit there reaches the host and the twin control.
+  RControl* button = nullptr;
+  for (int32_t i = 0; i < panel->GetContent()->GetChildCount(); ++i)
+    if (Narrow(panel->GetContent()->GetChild(i)->GetName()) == "AdvancedButton")
+      button = panel->GetContent()->GetChild(i);
+  ASSERT_NE(button, nullptr);
+  ClickAt(Centre(button));
+  EXPECT_TRUE(advanced->IsWindowVisible());
+  auto* twin = static_cast<RControlValue*>(advanced->FindControl(Drive));
+  recorder.sent.clear();
+  twin->SetNormalizedValue(1.0, false);
+  Settle();
+  EXPECT_DOUBLE_EQ(description(Drive).data.real.current, 36.0);
+  EXPECT_EQ(Narrow(static_cast<RControlValue*>(Control(Drive))->GetContent().GetText()), "36.0 dB");
+  EXPECT_DOUBLE_EQ(LastSent(HostIndex(Drive)), 1.0);
+}
+
+TEST_F(RParameterPanel, DetachingRemovesTheControlsAndTheHostsHandlers)
+{
+  Open(0);
+  RAudioEffectPluginHost* host = adapter->pluginHost;
+  EXPECT_EQ(host->tags.GetObject(RTagPanelOfHost), static_cast<RObject*>(static_cast<RControl*>(panel)));
+  EXPECT_NE(host->handlers[2], nullptr);
+  // The host already shown changes nothing.
+  RControl* drive = Control(Drive);
+  panel->SetPlugin(host, false);
+  EXPECT_EQ(Control(Drive), drive);
+  panel->SetPlugin(nullptr, false);
+  EXPECT_EQ(Control(Drive), nullptr);
+  EXPECT_EQ(panel->GetContent(), nullptr);
+  EXPECT_EQ(host->tags.GetObject(RTagPanelOfHost), nullptr);
+  EXPECT_EQ(host->handlers[1], nullptr);
+  EXPECT_EQ(host->handlers[2], nullptr);
+  // A notification after detaching reaches no panel.
+  product().NotifyHostSettingsChanged(Drive);
+  Settle();
+}
+
+TEST_F(RParameterPanel, ThePanelIsDrawnWithEveryControlKind)
+{
+  for (int32_t mode : {0, 1})
+  {
+    Open(mode, mode == 0 ? 460 : 560, mode == 0 ? 520 : 420);
+    Settle();
+    const std::string file = mode == 0 ? "parameter-panel-sliders.png" : "parameter-panel-knobs.png";
+    SaveWindowPicture(window->Handle(), file.c_str());
+    const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(window->Handle());
+    std::set<uint32_t> colours;
+    for (int32_t y = 0; y < image.height; ++y)
+      for (int32_t x = 0; x < image.width; ++x)
+        colours.insert(image.At(x, y));
+    EXPECT_GT(colours.size(), 50u) << file;
+    // Every control lies inside the window.
+    for (int32_t index : {Drive, Tone, Steps, Voices, Mode, Rate, Hold, Sync, Name, Reset})
+    {
+      const RPoint2D p = At(Control(index), Control(index)->GetDisplayWidth(), Control(index)->GetDisplayHeight());
+      EXPECT_LE(p.x, X + image.width) << index;
+      EXPECT_LE(p.y, Y + image.height) << index;
+    }
+  }
+}
+
+}  // namespace

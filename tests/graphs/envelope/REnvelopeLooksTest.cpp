@@ -1,0 +1,54 @@
+// The envelope editor in the generated Silver style: a picture to look at.
+
+#include "controls/ControlTestSupport.h"
+#include "graphs/RGraphEditor.h"
+#include "graphs/envelope/REnvelopeEditor.h"
+#include "styles/GeneratedStylesSupport.h"
+
+namespace
+{
+
+class REnvelopeLooks : public RControlWindowTest
+{
+};
+
+TEST_F(REnvelopeLooks, SilverPictureOfTheEnvelopeEditor)
+{
+  GeneratedStyles::ValuedStyle looks;
+  ASSERT_EQ(GeneratedStyles::Load(looks, GeneratedStyles::Silver), "");
+  looks.Init(windows);
+  MakeWindow(520, 380);
+  window->SetStyle(&looks);
+  window->SetCaption("Envelope", CaptionNormal);
+  REnvelope envelope;
+  envelope.AddEndPoints(0.0, 0.1);
+  const double xs[] = {0.15, 0.35, 0.55, 0.75};
+  const double ys[] = {0.9, 0.55, 0.7, 0.3};
+  for (int32_t i = 0; i < 4; ++i)
+  {
+    REnvelopePoint p(xs[i], ys[i], i == 1 ? 0.5 : 0.0);
+    p.type = i == 3 ? 7 : 1;
+    p.c = i == 3 ? 0.35 : p.c;
+    p.SmoothX1 = p.SmoothX2 = i == 2 ? 0.6 : 0.0;
+    if (i == 0)
+      p.flags |= REnvelopePoint::FlagSelected;
+    envelope.points.Insert(1 + i, new REnvelopePoint(p));
+  }
+  auto* control = new REnvelopeEditorControl(window.get(), RString("Envelope"), &envelope);
+  window->SetClientControl(control);
+  Show();
+  window->Redraw();
+  Pump();
+  SaveWindowPicture(window->Handle(), "graphs-envelope-editor.png");
+  // The selected point is green.
+  REnvelopeGraph& graph = control->GetGraph();
+  RGraphEditor* editor = control->GetGraphEditor();
+  const uint32_t p = RWin32TestDriver::ReadWindowPixel(window->Handle(),
+                                                      editor->windowX + RoundHalfUp(graph.ToPixelX(0.15)),
+                                                      editor->windowY + RoundHalfUp(graph.ToPixelY(0.9)));
+  EXPECT_GE((p >> 8) & 0xFF, 0xF0u);
+  EXPECT_LE((p >> 16) & 0xFF, 0x10u);
+  window.reset();
+}
+
+}  // namespace

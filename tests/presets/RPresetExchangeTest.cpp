@@ -1,0 +1,337 @@
+// The online preset exchange against a loopback server started here, in its normal form and
+// in hostile forms, over preset files in a temporary home.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "foundation/RException.h"
+#include "io/RFile.h"
+#include "io/net/RHTTPStream.h"
+#include "presets/RPresetExchange.h"
+#include "presets/RPresetManager.h"
+#include "tests/presets/PresetExchangeTestSupport.h"
+#include "tests/presets/PresetTestSupport.h"
+
+namespace
+{
+using namespace ExchangeTest;
+
+const char* const kUnreachable = "Could not access the preset exchange server.";
+
+// The message of the RException the body throws, "" when it throws none.
+template <class Body>
+std::string MessageOf(Body&& body)
+{
+  try
+  {
+    body();
+  }
+  catch (const RException& error)
+  {
+    return Utf8(error.GetMessage());
+  }
+  return "";
+}
+
+class RPresetExchangeTest : public TempHomeTest
+{
+protected:
+  void SetUp() override
+  {
+    TempHomeTest::SetUp();
+    folder = RFile::GetSystemPath(RFile::kUserData);
+    std::filesystem::create_directories(Utf8(folder));
+    manager.name = "RTest";
+  }
+  std::filesystem::path File() const { return std::filesystem::path(Utf8(folder)) / "RTestpresets.xml"; }
+  RString Address(const LoopbackServer& server) const
+  {
+    return RString::FromText(("http://127.0.0.1:" + std::to_string(server.Port()) + "/ronlinepresetexchange.php").c_str());
+  }
+  void Saved(RXmlItem& tree) { LoadPresetFile(RString::FromText(File().string().c_str()), tree); }
+  // Runs an exchange and answers its error message, "" when it succeeded.
+  std::string Exchange(const LoopbackServer& server, const RPresetExchangeLimits& limits, int32_t* added = nullptr)
+  {
+    try
+    {
+      const int32_t result = PerformOnlinePresetExchange(manager, Address(server), nullptr, limits);
+      if (added)
+        *added = result;
+      return "";
+    }
+    catch (const RException& error)
+    {
+      return Utf8(error.GetMessage());
+    }
+  }
+
+  RString folder;
+  RPresetManagerBase manager;
+};
+
+// A preset's attribute, "-" when it or the preset is missing.
+std::string Attribute(RXmlItem& tree, const char* preset, const char* attribute)
+{
+  RPresetList presets;
+  CollectPresets(&tree, presets);
+  for (RXmlItem* p : presets)
+    if (Utf8(p->GetAttribute("name", RString())) == preset)
+      return Utf8(p->GetAttribute(RString(attribute), RString("-")));
+  return "-";
+}
+
+const char* const kUser =
+    "<RTestpresets>"
+    "<preset name=\"Mine\" v=\"1\"/><preset name=\"My Preset 2\"/><preset name=\"\"/>"
+    "<preset name=\"Old\" ExchangeIndex=\"3\"/>"
+    "<Directory Name=\"F\"><preset name=\"Deep\"/></Directory><Directory Name=\"Empty\"/>"
+    "</RTestpresets>";
+
+// Published presets: A is new, B below the base, Mine already there, C joins F, New is a
+// new folder; the script and the stray element are no presets.
+const char* const kPublished =
+    "<presets ExchangeIndex=\"5\">"
+    "<preset name=\"A\" ExchangeIndex=\"5\" a=\"1\"/><preset name=\"B\" ExchangeIndex=\"4\"/>"
+    "<preset name=\"Mine\" ExchangeIndex=\"6\" v=\"theirs\"/>"
+    "<Directory Name=\"F\"><preset name=\"C\" ExchangeIndex=\"7\"/><stray/></Directory>"
+    "<Directory Name=\"New\"><preset name=\"D\" ExchangeIndex=\"5\"/></Directory>"
+    "<script>alert(1)</script>"
+    "</presets>";
+
+TEST_F(RPresetExchangeTest, AnExchangeMergesNewPresetsUploadsTheUnofferedAndRecordsItself)
+{
+  WriteTextFile(File(), kUser);
+  LoopbackServer server(Serve(Ok(Hex(Deflate(kPublished)))));
+  int32_t added = -1;
+  ASSERT_EQ(Exchange(server, RPresetExchangeLimits(), &added), "");
+  EXPECT_EQ(added, 3);
+
+  RXmlItem saved;
+  Saved(saved);
+  EXPECT_EQ(Utf8(saved.GetAttribute("ExchangeIndex", RString())), "8");
+  EXPECT_TRUE(saved.HasAttribute("LastOnlineExchange"));
+  RDateTime::FromText(saved.GetAttribute("LastOnlineExchange", RString()));
+  struct Case
+  {
+    const char* preset;
+    const char* index;
+  };
+  const Case cases[] = {{"A", "8"},   {"C", "8"},   {"D", "8"},           {"B", "-"},  {"Mine", "0"},
+                        {"Deep", "0"}, {"Old", "3"}, {"My Preset 2", "0"}, {"", "0"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Attribute(saved, c.preset, "ExchangeIndex"), c.index) << c.preset;
+  EXPECT_EQ(Attribute(saved, "Mine", "v"), "1");
+  EXPECT_EQ(saved.FindSubItem(RString("script")), nullptr);
+  EXPECT_EQ(SaveText(saved, true).find("stray"), std::string::npos);
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].substr(0, 40), "POST /ronlinepresetexchange.php HTTP/1.0");
+  EXPECT_EQ(Field(requests[0], "id"), "RTest");
+  EXPECT_EQ(Field(requests[0], "cmd"), "receive");
+  EXPECT_EQ(Field(requests[1], "cmd"), "send");
+  const std::string data = Field(requests[1], "data");
+  EXPECT_EQ(data.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  RXmlItem upload;
+  Parse(upload, Inflate(Unhex(data)));
+  RPresetList uploaded;
+  CollectPresets(&upload, uploaded);
+  EXPECT_EQ(PresetNames(uploaded), "Mine Deep");
+  EXPECT_EQ(upload.GetSubItemCount(), 3);  // an empty folder with its name goes too
+}
+
+TEST_F(RPresetExchangeTest, RepliesOfEveryAcceptedFormAndTheirOutcomes)
+{
+  struct Case
+  {
+    const char* what;
+    const char* user;  // null: no file
+    std::string reply;
+    const char* sendReply;
+    std::string message;
+    int32_t added;
+    size_t requests;
+    const char* rootIndex;
+  };
+  const std::string plain = "<p ExchangeIndex=\"0\"><preset name=\"X\" ExchangeIndex=\"2\"/><preset name=\"Y\"/></p>";
+  const Case cases[] = {
+      {"plain XML in lower case with a line feed", nullptr, Hex(plain, false) + "\n", "", "", 1, 1, "3"},
+      {"the upload answered in any case", "<r><preset name=\"U\"/></r>", Hex(plain), " ok \r\nignored", "", 1, 2, "3"},
+      {"nothing left to send", "<r><preset name=\"S\" ExchangeIndex=\"0\"/></r>", Hex(Deflate(plain)), "", "", 1, 1, "3"},
+      {"only an attribute", "<r ExchangeIndex=\"9\"/>", Hex(Deflate("<p a=\"1\"/>")), "", "", 0, 1, "1"},
+      {"only old presets", "<r/>", Hex(Deflate("<p ExchangeIndex=\"5\"><preset name=\"Q\" ExchangeIndex=\"2\"/></p>")), "", "", 0, 1,
+       "3"},
+      {"a nameless published preset", "<r/>", Hex(Deflate("<p><preset ExchangeIndex=\"2\"/></p>")), "", "", 0, 1, nullptr},
+      {"carriage return at the end", "<r/>", Hex(plain) + "\r\n", "", kUnreachable, 0, 1, nullptr},
+      {"not hexadecimal", "<r/>", "3C7X", "", kUnreachable, 0, 1, nullptr},
+      {"an empty document", "<r/>", Hex("<p/>"), "", kUnreachable, 0, 1, nullptr},
+      {"the upload is refused", "<r><preset name=\"U\"/></r>", Hex(plain), "OKAY", kUnreachable, 0, 2, nullptr},
+      {"the upload reply is markup", "<r><preset name=\"U\"/></r>", Hex(plain), "<b>Server error</b>", kUnreachable, 0, 2, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(File());
+    if (c.user)
+      WriteTextFile(File(), c.user);
+    const std::string before = c.user ? ReadTextFile(File()) : "";
+    LoopbackServer server(Serve(Ok(c.reply), Ok(c.sendReply)));
+    int32_t added = -1;
+    EXPECT_EQ(Exchange(server, QuickLimits(), &added), c.message);
+    EXPECT_EQ(server.Requests().size(), c.requests);
+    if (c.rootIndex)
+    {
+      EXPECT_EQ(added, c.added);
+      RXmlItem saved;
+  Saved(saved);
+      EXPECT_EQ(Utf8(saved.GetAttribute("ExchangeIndex", RString())), c.rootIndex);
+    }
+    else if (c.user)
+    {
+      EXPECT_EQ(ReadTextFile(File()), before);
+    }
+  }
+}
+
+TEST_F(RPresetExchangeTest, HostileRepliesEndWithAMessageInTimeAndLeaveTheFileAlone)
+{
+  const std::string header = "HTTP/1.0 200 OK\r\n\r\n";
+  auto endless = [header](int socket, const std::string& request, LoopbackServer& self) {
+    LoopbackServer::Send(socket, header);
+    const std::string block(4096, '0');
+    for (int i = 0; i < 20000 && !self.Stopping(); ++i)
+      if (::send(socket, block.data(), block.size(), MSG_NOSIGNAL) <= 0)
+        return;
+    (void)request;
+  };
+  auto silent = [header](int socket, const std::string&, LoopbackServer& self) {
+    LoopbackServer::Send(socket, header + "3C");
+    self.Hang();
+  };
+  auto trickle = [header](int socket, const std::string&, LoopbackServer& self) {
+    LoopbackServer::Send(socket, header);
+    for (int i = 0; i < 100 && !self.Stopping(); ++i)
+    {
+      LoopbackServer::Send(socket, "3");
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  };
+  const std::string bomb = Hex(Deflate("<presets><preset name=\"B\" v=\"", std::string(1 << 16, ' '), 1 << 10, "\"/></presets>"));
+  std::string nested;
+  for (int i = 0; i < 10000; ++i)
+    nested += "<a>";
+  for (int i = 0; i < 10000; ++i)
+    nested += "</a>";
+  const std::string deep = Hex(nested);
+  const std::string biggest = Hex(Deflate("<p><preset name=\"Z\" ExchangeIndex=\"2147483647\"/></p>"));
+  const std::string beyond = Hex(Deflate("<p><preset name=\"Z\" ExchangeIndex=\"99999999999999999999\"/></p>"));
+  const std::string redirect = "HTTP/1.0 302 Found\r\nLocation: http://192.0.2.1/ronlinepresetexchange.php\r\n\r\n" +
+                               Hex(Deflate("<p><preset name=\"Z\" ExchangeIndex=\"1\"/></p>"));
+  const char* const invalidIndex = "The preset exchange server sent an invalid preset index.";
+  struct Case
+  {
+    const char* what;
+    LoopbackServer::Handler handler;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a reply that never ends", endless, kUnreachable},
+      {"a reply that stops without closing", silent, kUnreachable},
+      {"a reply that trickles", trickle, kUnreachable},
+      {"a zlib bomb", Serve(Ok(bomb)), kUnreachable},
+      {"a 10,000-deep document", Serve(Ok(deep)), kUnreachable},
+      {"an index of 2147483647", Serve(Ok(biggest)), invalidIndex},
+      {"an index beyond 32 bits", Serve(Ok(beyond)), invalidIndex},
+      {"a redirect to another host", Serve(redirect), kUnreachable},
+  };
+  const RPresetExchangeLimits limits = QuickLimits();
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    WriteTextFile(File(), kUser);
+    const std::string before = ReadTextFile(File());
+    LoopbackServer server(c.handler);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Exchange(server, limits), c.message);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limits.totalMilliseconds + 1000));
+    EXPECT_EQ(ReadTextFile(File()), before);
+    EXPECT_EQ(server.Requests().size(), 1u);
+  }
+}
+
+TEST_F(RPresetExchangeTest, AFileThatCannotBeReadIsNeverReplacedAndNoServerIsAsked)
+{
+  WriteTextFile(File(), "<RTestpresets><preset name=\"A\">");
+  const std::string before = ReadTextFile(File());
+  LoopbackServer server(Serve(Ok(Hex(Deflate(kPublished)))));
+  EXPECT_EQ(Exchange(server, QuickLimits()), "Could not read the preset file \"" + File().string() + "\".");
+  EXPECT_EQ(ReadTextFile(File()), before);
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(RPresetExchangeTest, AnUnreachableServerIsReportedAndTheConnectionErrorOfTheUploadToo)
+{
+  WriteTextFile(File(), kUser);
+  const std::string before = ReadTextFile(File());
+  const RString closed = RString::FromText(
+      ("http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/ronlinepresetexchange.php").c_str());
+  EXPECT_EQ(MessageOf([&] { PerformOnlinePresetExchange(manager, closed, nullptr, QuickLimits()); }), kUnreachable);
+  EXPECT_EQ(ReadTextFile(File()), before);
+}
+
+TEST_F(RPresetExchangeTest, TheAutomaticStepWaitsForTheIntervalToPass)
+{
+  const RDateTime now = RDateTime::FromText(RString("2026-03-10 12:00:00"));
+  struct Case
+  {
+    const char* what;
+    const char* last;  // null: none recorded
+    bool withAddress;
+    size_t requests;
+  };
+  const Case cases[] = {
+      {"never exchanged", nullptr, true, 1},
+      {"exactly seven days", "2026-03-03 12:00:00", true, 0},
+      {"seven days and a second", "2026-03-03 11:59:59", true, 1},
+      {"in the future", "2026-04-01 00:00:00", true, 0},
+      {"without an address", nullptr, false, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    // The server publishes one new preset; the window's tree is its own copy.
+    LoopbackServer server(Serve(Ok(Hex(Deflate("<p><preset name=\"N\" ExchangeIndex=\"0\"/></p>")))));
+    WriteTextFile(File(), "<RTestpresets/>");
+    RXmlItem tree;
+    if (c.last)
+      tree.SetAttribute(RString("LastOnlineExchange"), RString(c.last));
+    const bool reload = RunAutomaticPresetExchange(manager, c.withAddress ? Address(server) : RString(), 7, tree, nullptr, now,
+                                                   QuickLimits());
+    EXPECT_EQ(server.Requests().size(), c.requests);
+    EXPECT_EQ(reload, c.requests > 0);
+  }
+  // A failing exchange is dropped; a recorded time that cannot be read is not.
+  LoopbackServer failing(Serve(Ok("")));
+  RXmlItem tree;
+  EXPECT_FALSE(RunAutomaticPresetExchange(manager, Address(failing), 7, tree, nullptr, now, QuickLimits()));
+  tree.SetAttribute(RString("LastOnlineExchange"), RString("yesterday"));
+  EXPECT_EQ(MessageOf([&] { RunAutomaticPresetExchange(manager, Address(failing), 7, tree, nullptr, now, QuickLimits()); }),
+            "Invalid datetime format.");
+}
+
+TEST(RPresetExchangeServerTest, TheServerIsASettingOfHostAndPort)
+{
+  const RString saved = GetPresetExchangeServer();
+  SetPresetExchangeServer(RString("127.0.0.1:8123"));
+  RString host, path;
+  uint16_t port = 0;
+  ParseURL(GetPresetExchangeAddress(), host, path, port);
+  EXPECT_EQ(Utf8(host), "127.0.0.1");
+  EXPECT_EQ(port, 8123);
+  EXPECT_EQ(Utf8(path), "/ronlinepresetexchange.php");
+  SetPresetExchangeServer(saved);
+}
+}  // namespace
