@@ -15,6 +15,7 @@
 #include "foundation/RTranslate.h"
 #include "io/RFile.h"
 #include "io/RMemoryStream.h"
+#include "presets/RPresetExchange.h"
 #include "presets/RPresetFile.h"
 #include "presets/RPresetFolderFile.h"
 #include "presets/RPresetManager.h"
@@ -156,8 +157,6 @@ RString AskFolderFile(RControl* window, bool save)
 }
 }  // namespace
 
-void (*RPresetWindow::automaticExchange)(RPresetWindow& window) = nullptr;
-
 void BuildPresetFolders(RPresetTreeItem* node, RXmlItem* folder)
 {
   node->folder = folder;
@@ -184,7 +183,8 @@ bool AskNewPresetName(RXmlItem& preset, int32_t number, RControl* owner, bool ke
   return true;
 }
 
-RPresetWindow::RPresetWindow(RPresetManagerBase& manager, RControl* anchor)
+RPresetWindow::RPresetWindow(RPresetManagerBase& manager, RControl* anchor, const RString& exchangeAddress,
+                             int32_t exchangeInterval)
     : RWindow(manager.name + RString("presets")), manager(&manager)
 {
   InitWindow(anchor, Translate(RString("Presets")), true, RPoint2D{0, 0}, RPoint2D{520, 380}, true);
@@ -212,8 +212,21 @@ RPresetWindow::RPresetWindow(RPresetManagerBase& manager, RControl* anchor)
   {
   }
   SetHelp(Translate(RString("<name>Preset management window</name> provides management for your presets.")));
-  if (automaticExchange)
-    automaticExchange(*this);
+  try
+  {
+    // Presets it added are in the file, which is read again.
+    RXmlItem fresh;
+    fresh.name = presets.name;
+    if (RunAutomaticPresetExchange(manager, exchangeAddress, exchangeInterval, presets, anchor) &&
+        ReadPresetFile(path, fresh) == RPresetFileState::Read)
+    {
+      presets = fresh;
+      synced = fresh;
+    }
+  }
+  catch (const RException&)
+  {
+  }
 
   rootNode = new RPresetTreeItem;
   BuildPresetFolders(rootNode, &presets);
@@ -646,9 +659,10 @@ int32_t RPresetWindow::OnListDoubleClick(ROnClickParams* params)
   return 0;
 }
 
-RPresetWindow* RShowPresetWindow(RPresetManagerBase& manager, RObject*& slot, bool owned, RControl* anchor)
+RPresetWindow* RShowPresetWindow(RPresetManagerBase& manager, RObject*& slot, bool owned, RControl* anchor,
+                                 const RString& exchangeAddress, int32_t exchangeInterval)
 {
-  auto* window = new RPresetWindow(manager, anchor);
+  auto* window = new RPresetWindow(manager, anchor, exchangeAddress, exchangeInterval);
   if (owned)
     delete slot;
   slot = window;
