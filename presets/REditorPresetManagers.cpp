@@ -71,7 +71,7 @@ private:
   int32_t OnPresetChanged(ROnNotifyParams*)
   {
     editor.GetGenerator()->presets.currentPresetIndex = manager.GetCurrentPresetIndex();
-    editor.OnPresetApplied();
+    editor.OnPresetApplied(nullptr);
     return 0;
   }
 
