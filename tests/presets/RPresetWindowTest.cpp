@@ -362,17 +362,33 @@ TEST_F(RPresetWindowTestCase, WhatAnotherWriterAddedMeanwhileIsKept)
     added->SetAttribute("Name", "Theirs");
     return true;
   }));
-  // This window deletes P1 and then adds a folder: the other writer's additions stay, and
-  // the deleted preset does not come back.
+  // ... and stores its settings over P2 and B1.
+  for (int32_t index : {1, 3})  // P2 and B1: the preset it added comes before the folders
+  {
+    other.SetCurrentPresetIndex(index);
+    ASSERT_TRUE(other.OverwritePreset(nullptr));
+  }
+  // This window deletes P1 and then adds a folder: the other writer's additions and changes
+  // stay, and the deleted preset does not come back.
   ClickRow(shown, 0);
   Press(shown, shown->deletePresetButton, {Answering("Button")});
-  EXPECT_EQ(FileContent(), "P2=2 [Bass: B1=b Gone=g B2=c [Deep: D1=d]] [Empty:] -=theirs [Theirs:]");
+  EXPECT_EQ(FileContent(), "P2=theirs [Bass: B1=theirs Gone=g B2=c [Deep: D1=d]] [Empty:] -=theirs [Theirs:]");
   EXPECT_EQ(Rows(shown), (std::vector<std::string>{"P2"}));  // an unnamed preset has no row here
   ASSERT_EQ(shown->rootNode->GetChildCount(), 3);
   EXPECT_EQ(Utf8(shown->rootNode->GetChild(2)->name), "Theirs");
   Press(shown, FolderButton(shown, "add"), {Typing("Mine")});
-  EXPECT_EQ(FileContent(), "P2=2 [Bass: B1=b Gone=g B2=c [Deep: D1=d]] [Empty:] -=theirs [Theirs:] [Mine:]");
+  EXPECT_EQ(FileContent(),
+            "P2=theirs [Bass: B1=theirs Gone=g B2=c [Deep: D1=d]] [Empty:] -=theirs [Theirs:] [Mine:]");
   EXPECT_EQ(Utf8(shown->folderTree->GetSelected()->name), "Mine");
+  // Both change B2: neither change is lost, the other writer's comes after this window's.
+  otherOwner.settings = "again";
+  other.SetCurrentPresetIndex(4);
+  ASSERT_TRUE(other.OverwritePreset(nullptr));
+  ClickFolder(shown, shown->rootNode->GetChild(0));
+  ClickRow(shown, 1);
+  Press(shown, shown->replaceButton, {Answering("Button")});
+  EXPECT_EQ(FileContent(), "P2=theirs [Bass: B1=theirs Gone=g B2=now [Deep: D1=d] B2=again] [Empty:] -=theirs "
+                           "[Theirs:] [Mine:]");
 }
 
 }  // namespace
