@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/RControlsTestSupport.h"
@@ -66,6 +67,7 @@ public:
     steps = std::move(script);
     next = 0;
     acted.clear();
+    actedHandles.clear();
     owner = poster;
     owner->OnNotify.RemoveHandlersOf(this);
     owner->OnNotify.AddHandler(this, &RDialogScript::OnNotify);
@@ -82,10 +84,9 @@ public:
       RControl* top = windows->windowList[i];
       if (top == owner || !IsWindowVisible(HandleOf(top)))
         continue;
-      // By handle: a dialog made anew may reuse the memory of one closed before.
       bool seen = false;
-      for (HWND a : acted)
-        seen = seen || a == HandleOf(top);
+      for (RControl* a : acted)
+        seen = seen || (a == top && ActedHandleMatches(top));
       if (seen && actedOnTop)
         *actedOnTop = true;
       return seen ? nullptr : top;
@@ -113,9 +114,9 @@ public:
   }
 
   // Leaves a window that is open before the script starts to itself.
-  void Ignore(RControl* top) { acted.push_back(HandleOf(top)); }
+  void Ignore(RControl* top) { acted.push_back(top); }
 
-  std::vector<HWND> acted;
+  std::vector<RControl*> acted;
   int32_t tries = 0;
 
 private:
@@ -141,7 +142,9 @@ private:
       return 0;
     }
     tries = 0;
-    acted.push_back(dialog ? HandleOf(dialog) : nullptr);
+    acted.push_back(dialog);
+    if (dialog)
+      actedHandles.emplace_back(dialog, HandleOf(dialog));
     const size_t index = next++;
     if (next < steps.size())
       owner->PostNotify();
@@ -156,6 +159,17 @@ private:
       waiting->owner->PostNotify();
   }
   static inline RDialogScript* waiting = nullptr;
+
+  // A dialog made anew may reuse the memory of one acted on and closed before: the window
+  // handle tells them apart. Windows added from outside are known by their address alone.
+  bool ActedHandleMatches(RControl* top) const
+  {
+    for (auto it = actedHandles.rbegin(); it != actedHandles.rend(); ++it)
+      if (it->first == top)
+        return it->second == HandleOf(top);
+    return true;
+  }
+  std::vector<std::pair<RControl*, HWND>> actedHandles;
 
   std::vector<Step> steps;
   size_t next = 0;
