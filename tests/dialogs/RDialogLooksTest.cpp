@@ -153,4 +153,36 @@ TEST_F(RDialogLooks, TheSaveDialogIsDrawnInTheSilverStyle)
   EXPECT_EQ(pads->GetCaption()->font, StdFontBold);
 }
 
+TEST_F(RDialogLooks, TheOpenDialogOverAllDrivesShowsTheDrivesWithoutAHelpButton)
+{
+  RTemporaryFileTree files;
+  RFileDialog::Settings settings;
+  settings.name = RString("FileDialogDrivesLooks");
+  settings.caption = RString("Open preset");
+  RFileDialog dialog(settings);
+  dialog.SetStyle(&looks);
+  dialog.SetSize(640, 420);
+  dialog.ShowModeless(owner.get());
+  dialog.ProcessPendingMessages();
+  SaveWindowPicture(HandleOf(&dialog), "file-dialog-drives-silver.png");
+  RDirectoryTreeControl* tree = dialog.selector->tree;
+  EXPECT_TRUE(tree->GetRootPath().IsEmpty());
+  // The drive list under the italic "Root", the machine's drives below it, "/" first.
+  RDirectoryTreeDynamic* root = tree->GetRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(Utf8(root->GetCaption().GetText()), "Root");
+  EXPECT_EQ(root->GetCaption()->font, StdFontItalic);
+  RStringList drives;
+  RFile::GetDrives(drives);
+  ASSERT_EQ(root->GetChildCount(), drives.GetCount());
+  EXPECT_EQ(Utf8(root->GetChild(0)->name), "/");
+  for (const char* name : {"create", "rename", "delete", "0", "1", "2", "3", "Drives"})
+    EXPECT_NE(FindNamed(tree, name), nullptr) << name;
+  // The caption has Close and Maximize, but no Help.
+  EXPECT_EQ(dialog.captionFlags & 0x08, 0);
+  const RTexturedStyle::ControlCaptionInstance* caption = RCaptionButtonRow::GetInstance(dialog);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(FindNamed(&dialog, "Help"), nullptr);
+}
+
 }  // namespace
