@@ -16,7 +16,8 @@ const char* const elementNames[] = {
   "grid", "top", "left", "right", "bottom", "corner", "vertical", "horizontal", "overlay", "occupyborder",
   "control", "panel", "container", "static", "multilinestatic", "button", "repeaterbutton", "checkbox",
   "comboedit", "edit", "multilineedit", "listbox", "treecontrol", "menubar", "progressbar", "scrollbar",
-  "tracker", "rotator", "knob", "splitter", "tabset", "zoomer", "switcher", "directorytree", "colorselectbutton", "filelistbox", "fileselector",
+  "tracker", "rotator", "knob", "splitter", "tabset", "zoomer", "switcher", "directorytree", "colorselectbutton", "filelistbox",
+  "fileselector",
   "value", "maxvalue", "items", "item", "GRID", "Button", "unknown"};
 
 const char* const attributeNames[] = {
