@@ -106,12 +106,18 @@ int32_t RFileButtonRows::OnCreateFolder(ROnClickParams*)
   return 0;
 }
 
+RDirectoryTreeDynamic* RFileButtonRows::SelectedFolder() const
+{
+  // The root is the tree's own folder, which it keeps: never renamed or deleted here.
+  RDirectoryTreeDynamic* item = selector->tree->GetSelected();
+  return item && item->parent ? item : nullptr;
+}
+
 int32_t RFileButtonRows::OnRenameFolder(ROnClickParams*)
 {
   RDirectoryTreeControl* tree = selector->tree;
-  RDirectoryTreeDynamic* item = tree->GetSelected();
-  // The root is the tree's own folder, which it keeps.
-  if (!item || !item->parent)
+  RDirectoryTreeDynamic* item = SelectedFolder();
+  if (!item)
     return 0;
   const RString renamed = RFileCommands::Rename(tree, item->GetPath(), item->name, RString());
   if (renamed.IsEmpty())
@@ -123,13 +129,9 @@ int32_t RFileButtonRows::OnRenameFolder(ROnClickParams*)
 
 int32_t RFileButtonRows::OnDeleteFolder(ROnClickParams*)
 {
-  RDirectoryTreeControl* tree = selector->tree;
-  RDirectoryTreeDynamic* item = tree->GetSelected();
-  if (!item || !item->parent)
-    return 0;
-  if (!RFileCommands::Delete(tree, item->GetPath(), item->name))
-    return 0;
-  tree->RemoveItem(item, true);
+  RDirectoryTreeDynamic* item = SelectedFolder();
+  if (item && RFileCommands::Delete(selector->tree, item->GetPath(), item->name))
+    selector->tree->RemoveItem(item, true);
   return 0;
 }
 

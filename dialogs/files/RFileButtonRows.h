@@ -9,6 +9,7 @@
 #include "windowing/events/REventParams.h"
 
 class RBitmap;
+struct RDirectoryTreeDynamic;
 class RFileSelector;
 class RMenu;
 
@@ -36,6 +37,8 @@ public:
 private:
   explicit RFileButtonRows(RFileSelector* selector) : selector(selector) {}
   static RFileButtonRows& Of(RFileSelector* selector);
+  // The selected folder when it is not the root, else null.
+  RDirectoryTreeDynamic* SelectedFolder() const;
 
   int32_t OnCreateFolder(ROnClickParams* params);
   int32_t OnRenameFolder(ROnClickParams* params);

@@ -132,18 +132,6 @@ TEST_F(RParameterEditHandlersTest, TypingIntoATextParameterTellsTheHostAndThePan
   EXPECT_EQ(panel.order[1], 1);
 }
 
-// Counts the paints the renderer makes, per control.
-class RPaintCounter : public RRenderer_RBitmap
-{
-public:
-  void Render(RControl* control, const RRectangle& region) override
-  {
-    ++calls[control];
-    RRenderer_RBitmap::Render(control, region);
-  }
-  std::map<RControl*, int32_t> calls;
-};
-
 TEST_F(RParameterEditHandlersTest, AParameterShownInBothPanelsRedrawsItsOtherControl)
 {
   auto* main = new RLoggingControl(window.get(), "main", 10, 10, 60, 20);
