@@ -9,6 +9,8 @@
 #include "controls/list/RListBox.h"
 #include "controls/tree/RDirectoryTreeControl.h"
 #include "dialogs/RDialogHooks.h"
+#include "controls/menu/RMenu.h"
+#include "dialogs/files/RFileButtonRows.h"
 #include "dialogs/files/RFileDialog.h"
 #include "dialogs/files/RFileSelector.h"
 #include "dialogs/help/RHelpWindow.h"
@@ -178,6 +180,15 @@ TEST_F(RDialogLooks, TheOpenDialogOverAllDrivesShowsTheDrivesWithoutAHelpButton)
   EXPECT_EQ(Utf8(root->GetChild(0)->name), "/");
   for (const char* name : {"create", "rename", "delete", "0", "1", "2", "3", "Drives"})
     EXPECT_NE(FindNamed(tree, name), nullptr) << name;
+  // The drives menu over the tree.
+  RDialogScript::ClickNamed(&dialog, "Drives");
+  auto* rows = static_cast<RFileButtonRows*>(dialog.selector->tags.GetObject(RFileButtonRows::Tag));
+  ASSERT_NE(rows, nullptr);
+  ASSERT_NE(rows->drivesMenu, nullptr);
+  EXPECT_TRUE(rows->drivesMenu->IsWindowVisible());
+  EXPECT_GT(Picture(rows->drivesMenu, "file-dialog-drives-menu-silver.png"), 8u);
+  rows->drivesMenu->Close(ModalCancel);
+  dialog.ProcessPendingMessages();
   // The caption has Close and Maximize, but no Help.
   EXPECT_EQ(dialog.captionFlags & 0x08, 0);
   const RTexturedStyle::ControlCaptionInstance* caption = RCaptionButtonRow::GetInstance(dialog);
