@@ -104,15 +104,6 @@ void RPlugin::NotifyHostGroupLoaded()
   hostCallback(hostContext, 2, &arguments);
 }
 
-void RPlugin::NotifyHostParameterEdited(int32_t index)
-{
-  if (hostCallback == nullptr)
-    return;
-  RPluginCallArguments arguments;
-  RSetPluginArgument(arguments, 0, index);
-  hostCallback(hostContext, 4, &arguments);
-}
-
 void RPlugin::NotifyHostSettingsChanged(intptr_t value)
 {
   if (hostCallback == nullptr)

@@ -88,8 +88,6 @@ public:
   // Host callbacks; skipped without a callback.
   void NotifyHostGroupLoaded();
   void NotifyHostSettingsChanged(intptr_t value);
-  // The user edited the parameter in the editor (command 4).
-  void NotifyHostParameterEdited(int32_t index);
 
   // The preset families lie in a higher layer, which registers these: a signal
   // generator's random preset, and a group preset row's random preset.
