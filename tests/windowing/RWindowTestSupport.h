@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "io/RWindowsModule.h"
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32TestDriver.h"
+#include "windowing/control/RControlRenderer.h"
 #include "windowing/win32/RWindowPicture.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
 #include "windowing/win32/RWindows.h"
@@ -62,6 +64,18 @@ public:
   std::vector<RPoint2D> clicks;
   int32_t cursorKind = -1;
   bool takesMouse = true;
+};
+
+// Counts the paints the renderer makes, per control.
+class RPaintCounter : public RRenderer_RBitmap
+{
+public:
+  void Render(RControl* control, const RRectangle& region) override
+  {
+    ++calls[control];
+    RRenderer_RBitmap::Render(control, region);
+  }
+  std::map<RControl*, int32_t> calls;
 };
 
 class RTestWindow : public RWindow
