@@ -93,17 +93,22 @@ public:
     }
     return nullptr;
   }
-  // Clicks the named control of the dialog at its centre.
-  static void ClickNamed(RControl* dialog, const char* name)
+  // Clicks the named control of the dialog at its centre and returns at once: the dialog's
+  // own loop takes the click, so a window it opens is answered by the next step.
+  static void ClickLater(RControl* dialog, const char* name)
   {
     RControl* target = FindNamed(dialog, name);
     ASSERT_NE(target, nullptr) << name;
     RWin32TestDriver::AdvanceClock(600);
     RECT r{};
     GetWindowRect(HandleOf(dialog), &r);
-    const int32_t sx = r.left + target->windowX + target->width / 2;
-    const int32_t sy = r.top + target->windowY + target->height / 2;
-    RWin32TestDriver::Click(RWin32TestDriver::Left, sx, sy);
+    RWin32TestDriver::Click(RWin32TestDriver::Left, r.left + target->windowX + target->width / 2,
+                            r.top + target->windowY + target->height / 2);
+  }
+  // The same, with the click taken before it returns.
+  static void ClickNamed(RControl* dialog, const char* name)
+  {
+    ClickLater(dialog, name);
     dialog->ProcessPendingMessages();
   }
   static void PressKey(RControl* dialog, int32_t vk)
