@@ -4,6 +4,7 @@
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
 #include "editor/parameters/RPluginParameters.h"
+#include "editor/parameters/RSpecialParameterEditors.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/REventSystemLock.h"
 #include "foundation/RLock.h"
@@ -46,6 +47,7 @@ __attribute__((constructor)) void LibraryAttach()
     RInstallPluginEditorSystem();
     RInstallKelvaneEditor();
     RInstallParameterPanel();
+    RInstallSpecialParameterEditors();
   }
   catch (...)
   {
