@@ -1,6 +1,7 @@
 // Library load and unload, and the host entry points.
 
 #include "dsp/vector/RCpuFeatures.h"
+#include "editor/common/ROstrevoPresetParts.h"
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
 #include "editor/parameters/RPluginParameters.h"
@@ -45,6 +46,7 @@ __attribute__((constructor)) void LibraryAttach()
     RSetModuleFactory(&CreateModule);
     RSetFontLibraryHooks(&StartFontLibrary, &RFont::ReleaseLibrary);
     RInstallPluginEditorSystem();
+    RInstallOstrevoPresetParts();
     RInstallKelvaneEditor();
     RInstallParameterPanel();
     RInstallSpecialParameterEditors();

@@ -131,6 +131,12 @@ protected:
 
   std::filesystem::path File() const { return std::filesystem::path(folder) / "RTestpresets.xml"; }
   void WriteFile(const std::string& markup) { WriteTextFile(File(), markup); }
+  // The family's preset file holding the body in its root element.
+  void WritePresetFile(const char* family, const std::string& body)
+  {
+    const std::string root = std::string(family) + "presets";
+    WriteTextFile(std::filesystem::path(folder) / (root + ".xml"), "<" + root + ">" + body + "</" + root + ">");
+  }
   // The preset file as text; "missing" without one.
   std::string FileContent() const
   {

@@ -25,10 +25,13 @@
 #include "controls/value/RValueButton.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
 #include "foundation/REventProcessor.h"
+#include "foundation/RException.h"
+#include "graphics/bitmap/RImageFiles.h"
 #include "platform/vst2/Vst2Interface.h"
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32TestDriver.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
+#include "windowing/win32/RWindowPicture.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
 #include "windowing/win32/RWindows.h"
 
@@ -44,6 +47,7 @@ struct Options
   int32_t blockSize = 512;
   double maxSeconds = 60.0;  // played audio before giving up on the analysis
   bool quiet = false;
+  std::string screenshot;  // PNG of the main track's editor after the analysis
   std::vector<std::string> inputs;
 };
 
@@ -169,7 +173,7 @@ void RunGui(AEffect* open)
   }
 }
 
-// Where a point of a control lies on the screen.
+// Where the middle of a control lies on the screen. [main thread, the GUI thread here]
 bool ScreenPoint(RControl* control, int32_t& x, int32_t& y)
 {
   const RMSWindowsWindowDescriptor* descriptor = RWindowSystemMSWindows::GetDescriptor(control->GetWindow());
@@ -222,7 +226,8 @@ bool WheelAt(Instance& instance, RControl* control, int32_t notches)
   return true;
 }
 
-// One block of the instance's file from a frame on, looping at its end.
+// One block of the instance's file from a frame on, looping at its end. [the instance's audio
+// thread while the analysis runs, the main thread while rendering]
 void PlayBlock(Instance& instance, int64_t start, int32_t block, std::vector<std::vector<float>>& buffers,
                bool looping, std::vector<std::vector<float>>* output)
 {
@@ -246,7 +251,28 @@ void PlayBlock(Instance& instance, int64_t start, int32_t block, std::vector<std
         (*output)[size_t(c)][size_t(start + i)] = buffers[size_t(c)][size_t(i)];
 }
 
-// One block of silence.
+// The editor's window as the window server shows it, as a PNG file.
+bool SaveScreenshot(RControl& control, const std::string& path)
+{
+  RunGui(nullptr);
+  const RMSWindowsWindowDescriptor* descriptor = RWindowSystemMSWindows::GetDescriptor(control.GetWindow());
+  if (descriptor == nullptr)
+    return false;
+  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(descriptor->hwnd);
+  if (image.width <= 0 || image.height <= 0)
+    return false;
+  try
+  {
+    RImageFiles::SavePNGFile(RWindowPictureBitmap(image), RString::FromText(path.c_str()));
+  }
+  catch (const RException&)
+  {
+    return false;
+  }
+  return true;
+}
+
+// One block of silence. [main thread, between the passes]
 void PlaySilence(Instance& instance, int32_t block, std::vector<std::vector<float>>& buffers)
 {
   for (std::vector<float>& buffer : buffers)
@@ -300,6 +326,7 @@ void Usage()
                "  --group LETTER   the group the instances join (default A)\n"
                "  --main N         the file (1 = first) set as main track, whose editor presses Analyse\n"
                "  --block N        block size in frames (default 512)\n"
+               "  --screenshot F   writes the main track's editor after the analysis as a PNG file\n"
                "  --quiet          only the log\n");
 }
 
@@ -328,6 +355,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     else if (argument == "--quiet")
       options.quiet = true;
+    else if (argument == "--screenshot" && hasValue)
+      options.screenshot = argv[++i];
     else if (!argument.empty() && argument[0] == '-')
       return false;
     else
@@ -444,6 +473,8 @@ int main(int argc, char** argv)
   for (std::thread& thread : threads)
     thread.join();
   const bool analysed = !panel->IsAnalysing() && analysing.product->IsAnalysisDone();
+  if (!options.screenshot.empty() && !SaveScreenshot(*panel, options.screenshot))
+    return Fail("cannot write " + options.screenshot);
   CloseEditor(analysing);
   if (!analysed)
     return Fail("the analysis did not finish");

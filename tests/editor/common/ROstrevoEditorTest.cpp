@@ -2,6 +2,7 @@
 // through the VST 2 dispatcher and by mouse input as a host and a user drive it.
 
 #include "OstrevoEditorFixture.h"
+#include "editor/common/ROstrevoPresetParts.h"
 
 namespace
 {
@@ -60,6 +61,22 @@ TEST_F(OstrevoEditor, TheOtherModulesPartsAreAskedForInTheirPlaces)
   Click(Find("Morph"));
   EXPECT_EQ(parts.calls.back(), "morph");
   EXPECT_EQ(parts.calls[parts.calls.size() - 2], "settings");
+}
+
+TEST_F(OstrevoEditor, ThePluginsPresetRowOpensItsPresetWindowWhichGoesWithTheEditor)
+{
+  RInstallOstrevoPresetParts();
+  Open();
+  EXPECT_EQ(CaptionIdentifiers(), (std::vector<std::string>{"presetbutton", "presetprevious", "presetnext", "Bypass",
+                                                            "Panic", "ChannelMode", "settings"}));
+  EXPECT_EQ(plugin->presetManager.name, RString("RKelvane"));
+  EXPECT_EQ(plugin->presetManager.presetWindow, nullptr);
+  ClickCaptionButton("presetbutton");
+  EXPECT_NE(plugin->presetManager.presetWindow, nullptr);
+  Dispatch(effEditClose);
+  plugin->DestroyEditor();
+  EXPECT_EQ(plugin->presetManager.presetWindow, nullptr);
+  EXPECT_EQ(plugin->presetManager.redrawControl, nullptr);
 }
 
 TEST_F(OstrevoEditor, TheOnlineExchangeSettingIsWrittenOffOnceAndHeardWhenOn)
