@@ -4,7 +4,6 @@
 #include "editor/common/ROstrevoPresetParts.h"
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
-#include "editor/parameters/RPluginParameters.h"
 #include "editor/parameters/RSpecialParameterEditors.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/REventSystemLock.h"
@@ -48,7 +47,6 @@ __attribute__((constructor)) void LibraryAttach()
     RInstallPluginEditorSystem();
     RInstallOstrevoPresetParts();
     RInstallKelvaneEditor();
-    RInstallParameterPanel();
     RInstallSpecialParameterEditors();
   }
   catch (...)
