@@ -4,7 +4,7 @@
 #include "editor/common/ROstrevoPresetParts.h"
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
-#include "editor/parameters/RPluginParameters.h"
+#include "editor/parameters/RSpecialParameterEditors.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/REventSystemLock.h"
 #include "foundation/RLock.h"
@@ -47,7 +47,7 @@ __attribute__((constructor)) void LibraryAttach()
     RInstallPluginEditorSystem();
     RInstallOstrevoPresetParts();
     RInstallKelvaneEditor();
-    RInstallParameterPanel();
+    RInstallSpecialParameterEditors();
   }
   catch (...)
   {
