@@ -2,8 +2,10 @@
 
 #include "dsp/vector/RCpuFeatures.h"
 #include "editor/common/ROstrevoHelpMenu.h"
+#include "editor/common/ROstrevoPresetParts.h"
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
+#include "editor/parameters/RSpecialParameterEditors.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/REventSystemLock.h"
 #include "foundation/RLock.h"
@@ -44,7 +46,9 @@ __attribute__((constructor)) void LibraryAttach()
     RSetModuleFactory(&CreateModule);
     RSetFontLibraryHooks(&StartFontLibrary, &RFont::ReleaseLibrary);
     RInstallPluginEditorSystem();
+    RInstallOstrevoPresetParts();
     RInstallKelvaneEditor();
+    RInstallSpecialParameterEditors();
     RInstallOstrevoEditorCommands();
   }
   catch (...)

@@ -5,6 +5,7 @@
 
 #include "editor/frame/RPluginEditorWindow.h"
 #include "io/RXmlItem.h"
+#include "presets/RPluginPresetManagers.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 #include "windowing/events/REventParams.h"
 
@@ -39,13 +40,16 @@ public:
     // Builds the "MainPluginParameters" panel as the client control of the container, attaches
     // it to the plug-in (parameterPanel) and answers it; null for none.
     RControl* (*parameterPanel)(ROstrevoAudioEffectPlugin& plugin, RControl& container) = nullptr;
-    // Adds the preset buttons' row to the editor's caption buttons and answers the presets
-    // button (which gets the help text), or null.
-    RControl* (*presetButtons)(ROstrevoAudioEffectPlugin& plugin, RControl& editor) = nullptr;
+    // Adds the preset buttons' row to the editor's caption buttons (as the preset manager's
+    // CreatePresetButtons does) and answers the presets button, which gets the help text; or null.
+    RCaptionButton* (*presetButtons)(ROstrevoAudioEffectPlugin& plugin, RControl& editor) = nullptr;
     // A click on the "settings" caption button: the help and info menu.
     void (*settingsClick)(ROstrevoAudioEffectPlugin& plugin, RControl& button) = nullptr;
     // A click on "Morph": ABCD morphing.
     void (*morphClick)(ROstrevoAudioEffectPlugin& plugin, RControl& button) = nullptr;
+    // The plug-in configuration's "OnlinePresetExchange" is on: the preset family gets the
+    // exchange's address.
+    void (*onlinePresetExchange)(ROstrevoAudioEffectPlugin& plugin) = nullptr;
   };
   static EditorParts editorParts;
 
@@ -109,6 +113,8 @@ public:
   int32_t previousSlot = -1;
   // Controls of the editor, set while it is built; null while no editor exists.
   RSelector* presetSelector = nullptr;
+  // The plug-in's own preset family, behind the top panel's preset buttons. [GUI thread]
+  RPluginPresetManager presetManager;
   // Whether the preset selector exists, for the audio thread's program changes.
   std::atomic<bool> presetSelectorShown{false};
   REvent<RPresetStepParams, RHandlerNoAdditionals> programChangeEvent;

@@ -78,8 +78,8 @@ void CreateEditorFrame(ROstrevoAudioEffectPlugin& plugin, RControl& editor)
     editor.SetCaption(plugin.name, CaptionNormal);
     if (auto* make = ROstrevoAudioEffectPlugin::editorParts.presetButtons)
     {
-      if (RControl* presets = make(plugin, editor))
-        presets->help = Documentation("FPresets");
+      if (RCaptionButton* presets = make(plugin, editor))
+        presets->SetHelp(Documentation("FPresets"));
     }
     RCaptionButton* bypass = AddCaptionButton(editor, "Bypass", Text(Translate(RString("Bypass"))), true,
                                               RBinding<uint8_t>::Bind(reinterpret_cast<uint8_t*>(&plugin.bypass)));
@@ -107,6 +107,30 @@ void AddToBar(RLayout& row, RControl* control)
   control->layoutBorderX = 2;
   control->layoutBorderY = 2;
   row.AddControl(control);
+}
+
+// "OnlinePresetExchange" of the plug-in configuration, written as 0 the first time; when on,
+// the preset family hears of it.
+void ReadOnlineExchangeSetting(ROstrevoAudioEffectPlugin& plugin)
+{
+  const RString key("OnlinePresetExchange");
+  RXmlItem configuration;
+  plugin.LoadPluginConfiguration(configuration);
+  if (!configuration.HasAttribute(key))
+  {
+    configuration.SetAttributeInt(key, 0);
+    try
+    {
+      plugin.SavePluginConfiguration(configuration);
+    }
+    catch (const RException&)
+    {
+      // An unwritable configuration keeps the exchange off; the editor is built all the same.
+    }
+  }
+  const bool on = RString::ToInteger(configuration.GetAttribute(key, RString("0")), 10) != 0;
+  if (on && ROstrevoAudioEffectPlugin::editorParts.onlinePresetExchange != nullptr)
+    ROstrevoAudioEffectPlugin::editorParts.onlinePresetExchange(plugin);
 }
 
 void BuildBottomBar(ROstrevoAudioEffectPlugin& plugin, RControl& editor)
@@ -169,6 +193,7 @@ void BuildEditorContents(ROstrevoAudioEffectPlugin& plugin)
   if (editor == nullptr)
     return;
   CreateEditorFrame(plugin, *editor);
+  ReadOnlineExchangeSetting(plugin);
   if (plugin.userControls != nullptr)
   {
     auto* contents = ROstrevoAudioEffectPlugin::editorParts.productContents;

@@ -15,8 +15,6 @@
 #include "windowing/layout/RLayout.h"
 #include "windowing/layout/RLayoutGrid.h"
 
-RPluginPresetManager* (*ROstrevoAudioEffectPlugin::SettingsWindow::pluginPresets)(ROstrevoAudioEffectPlugin&) = nullptr;
-
 namespace
 {
 constexpr int32_t TextStyle = 24;
@@ -106,12 +104,11 @@ ROstrevoAudioEffectPlugin::SettingsWindow::SettingsWindow(ROstrevoAudioEffectPlu
   auto* grid = new RLayoutGrid(this, 1, 0);
 
   RPanel* general = AddPanel(*this, *grid, "general", "General settings");
-  RPluginPresetManager* presets = pluginPresets != nullptr ? pluginPresets(plugin) : nullptr;
   enableOnlinePresetExchange = new RCheckBox(
       general, RString("enableonlinepresetexchange"),
       RichText(T("<p><b>Enable online preset exchange</b><p>This feature shares your presets and receives presets "
                  "from other users.")),
-      RBinding<int8_t>(BoxState(presets != nullptr && !presets->OnlineExchangeAddress.IsEmpty())));
+      RBinding<int8_t>(BoxState(!plugin.presetManager.OnlineExchangeAddress.IsEmpty())));
   enableOnlinePresetExchange->OnNotify.AddHandler(this, &SettingsWindow::OnEnableOnlinePresetExchange);
   auto* exchangeNow = new RButton(general, RString("onlinepresetexchangenow"),
                                   RSharedContentData(T("Exchange now!"), TextStyle));
@@ -183,15 +180,13 @@ int32_t ROstrevoAudioEffectPlugin::SettingsWindow::OnEnableOnlinePresetExchange(
   plugin.LoadPluginConfiguration(configuration);
   configuration.SetAttributeInt(RString("OnlinePresetExchange"), on ? 1 : 0);
   plugin.SavePluginConfiguration(configuration);
-  if (RPluginPresetManager* presets = pluginPresets != nullptr ? pluginPresets(plugin) : nullptr)
-    presets->OnlineExchangeAddress = on ? GetPresetExchangeAddress() : RString();
+  plugin.presetManager.OnlineExchangeAddress = on ? GetPresetExchangeAddress() : RString();
   return 0;
 }
 
 int32_t ROstrevoAudioEffectPlugin::SettingsWindow::OnExchangeNow(ROnClickParams*)
 {
-  if (RPluginPresetManager* presets = pluginPresets != nullptr ? pluginPresets(plugin) : nullptr)
-    ExchangePresetsNow(*presets, GetPresetExchangeAddress(), this);
+  ExchangePresetsNow(plugin.presetManager, GetPresetExchangeAddress(), this);
   return 0;
 }
 

@@ -4,7 +4,6 @@
 
 #include "controls/button/RCheckBox.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
-#include "presets/RPluginPresetManagers.h"
 #include "windowing/win32/RWindows.h"
 
 // The "Settings" window: the maker's global switches (online exchange, confirmations, tablet
@@ -41,10 +40,6 @@ public:
   int32_t OnChannelModeBox(ROnNotifyParams* parameters);
   int32_t OnAutomationProtectionBox(ROnNotifyParams* parameters);
   int32_t OnSurroundSettingsClick(ROnClickParams* parameters);
-
-  // The plug-in's own preset family, whose exchange address the exchange switch sets; null
-  // leaves it alone. Set by the module that owns the family.
-  static RPluginPresetManager* (*pluginPresets)(ROstrevoAudioEffectPlugin& plugin);
 
   ROstrevoAudioEffectPlugin& plugin;
   RCheckBox* showConfirmations = nullptr;

@@ -83,6 +83,11 @@ void REnvelopeGraph::GetSelectionOrAll(REnvelopePointRefs& list)
 
 void REnvelopeGraph::GetRange(double& xMin, double& xMax, double& yMin, double& yMax)
 {
+  if (!envelope)
+  {
+    RGraph::GetRange(xMin, xMax, yMin, yMax);
+    return;
+  }
   RSynchronizerGuard guard(envelopeLock);
   xMin = envelope->MinX;
   xMax = envelope->MaxX;
@@ -98,6 +103,7 @@ void REnvelopeGraph::UpdateTransform(RGraphEditor& editor)
 
 void REnvelopeGraph::ComputeTransform(RGraphEditor& editor)
 {
+  if (envelope)
   {
     RSynchronizerGuard guard(envelopeLock);
     rangeMinX = envelope->MinX;
@@ -126,6 +132,8 @@ void REnvelopeGraph::ApplyGridOverrides(RGraphEditor& editor)
 {
   if (!editor.paintLock)
     editor.paintLock = &ownLock;
+  if (!envelope)
+    return;
   RSynchronizerGuard guard(editor.paintLock);
   const int32_t ux = envelope->OverrideUnitsX, uy = envelope->OverrideUnitsY;
   if (ux >= 3 && ux <= 100)
@@ -487,7 +495,7 @@ int32_t REnvelopeGraph::GetCursor(RGraphEditor&, int32_t x, int32_t y, uint8_t s
       return StdCursorArrow;
     }
   }
-  if (state & RSystemEvent::Alt)
+  if ((state & RSystemEvent::Alt) || !envelope)
     return -1;
   if (envelope->DrawingMode)
     return StdCursorPen;
@@ -541,6 +549,8 @@ void REnvelopeGraph::AddDocumentation(RXmlItem& help)
 
 bool REnvelopeGraph::Store(RXmlItem& item)
 {
+  if (!envelope)
+    return false;
   RSynchronizerGuard guard(envelopeLock);
   envelope->Exchange(RStoreContext{true, &item});
   return true;
@@ -548,6 +558,8 @@ bool REnvelopeGraph::Store(RXmlItem& item)
 
 void REnvelopeGraph::Load(RXmlItem& item)
 {
+  if (!envelope)
+    return;
   RSynchronizerGuard guard(envelopeLock);
   envelope->Exchange(RStoreContext{false, &item});
 }

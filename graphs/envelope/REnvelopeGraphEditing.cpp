@@ -214,8 +214,10 @@ int32_t REnvelopeGraph::OnDoubleClick(RGraphEditor& editor, int32_t x, int32_t y
         envelope->DeselectAll();
         dragMode = DragPoint;
         SetFlags(FlagDragging, true);
-        editor.CaptureMouse();
         InsertPoint(editor, x, y, 0);
+        // Refused at the maximum count, the insertion leaves nothing to drag.
+        if (HasFlags(FlagDragging))
+          editor.CaptureMouse();
         lastX = x;
         lastY = y;
         return 1;

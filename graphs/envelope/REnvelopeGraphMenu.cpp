@@ -135,10 +135,12 @@ void REnvelopeGraphMenu::Build(bool insertAllowed)
   clearPoints->SetEnabled(envelope->GetPointCount() > graph->minimumPointCount);
 
   const REnvelopePoint& first = *points.front();
-  auto* curvature = new RPanel(this, T("Curvature"), false);
+  auto* curvature = new RPanel(this, T("Curvature"), true);
   curvature->SetCaption(T("Curvature"), CaptionNormal);
   (new RLayoutTop(this))->AddControl(curvature);
-  BuildTypeIcons(icons, GetColor(1));
+  // The menu takes its style from the editor only when shown: the editor's colour is the
+  // one the pictures will be seen in.
+  BuildTypeIcons(icons, editor->GetColor(1));
   typeSelector = new RSelector(curvature, T("Value"), nullptr, false);
   for (int32_t type = 0; type < EnvelopePointTypeCount; ++type)
   {
@@ -154,7 +156,7 @@ void REnvelopeGraphMenu::Build(bool insertAllowed)
   clearCurvature = AddButton(curvature, "Clear", "Clear curvature",
                              "Makes the curvature default value, thus straight line.", StdIconDelete);
 
-  auto* smoothing = new RPanel(this, T("Smoothing"), false);
+  auto* smoothing = new RPanel(this, T("Smoothing"), true);
   smoothing->SetCaption(T("Smoothing"), CaptionNormal);
   (new RLayoutTop(this))->AddControl(smoothing);
   lockSides = AddCheck(smoothing, "LockSides", "Lock sides",

@@ -16,6 +16,7 @@
 #include "controls/caption/RCaptionButtonRow.h"
 #include "dialogs/richtext/RSTML.h"
 #include "io/RFile.h"
+#include "presets/RPluginPresetManagers.h"
 #include "support/TempFolder.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/styles/GeneratedStylesSupport.h"
@@ -50,6 +51,7 @@ protected:
 class RPresetCaptionTest : public TemporaryHome
 {
 protected:
+  RPresetNameQuestion savedQuestion = nullptr;
   using Driver = RWin32TestDriver;
   struct Pictures : RWindowSystemTest
   {
@@ -69,9 +71,13 @@ protected:
     RWindows::CreateWindows(module.get(), style, nullptr);
     RCaptionButtonRow::Install();
     window = std::make_unique<RTestWindow>(WindowX, WindowY, 460, 220);
+    // No name question unless a test answers it.
+    savedQuestion = presetNameQuestion;
+    presetNameQuestion = nullptr;
   }
   void TearDown() override
   {
+    presetNameQuestion = savedQuestion;
     window.reset();
     module.reset();
     REventProcessor::Global().DispatchEvents();

@@ -31,7 +31,6 @@ protected:
     REnvelopeEditor::constructed = nullptr;
     REnvelopeEditorControl::constructed = nullptr;
     RSignalGeneratorEditor::hooks = RSignalGeneratorEditorHooks();
-    presetNameQuestion = nullptr;
     RPresetCaptionTest::TearDown();
   }
   // An editor window at its minimal size beside the test window, painted.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "controls/ControlTestSupport.h"
 #include "foundation/REventProcessor.h"
 #include "graphs/envelope/REnvelopeGraph.h"
 #include "io/RFile.h"
@@ -13,16 +14,6 @@
 // only for presets of the graph's ranges.
 namespace
 {
-struct Counter : REventTarget
-{
-  int32_t OnNotify(ROnNotifyParams*)
-  {
-    ++count;
-    return 0;
-  }
-  int32_t count = 0;
-};
-
 class REnvelopePresetManagerTest : public TempHomeTest
 {
 protected:
@@ -66,8 +57,8 @@ TEST_F(REnvelopePresetManagerTest, SetupNamesTheFamilyAndLoadingBringsThePoints)
   EXPECT_EQ(manager.owner, &graph);
   WriteFile();
   EXPECT_EQ(manager.GetPresetCount(), 2);
-  Counter changes;
-  graph.EnvelopeChanged.AddHandler(&changes, &Counter::OnNotify);
+  RNotifyCounter changes;
+  graph.EnvelopeChanged.AddHandler(&changes, &RNotifyCounter::OnNotify);
   // A preset of other ranges loads too; only its points come.
   for (int32_t index : {1, 0})
   {

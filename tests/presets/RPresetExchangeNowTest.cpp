@@ -15,7 +15,7 @@
 #include "presets/RPresetExchange.h"
 #include "presets/RPresetManager.h"
 #include "tests/presets/PresetExchangeTestSupport.h"
-#include "tests/presets/PresetWindowTestSupport.h"
+#include "tests/presets/PresetButtonsTestSupport.h"
 
 namespace
 {
@@ -52,7 +52,7 @@ public:
   bool progressLeft = true;
 };
 
-class RPresetExchangeNowTest : public RPresetWindowTest
+class RPresetExchangeNowTest : public RPresetCaptionTest
 {
 protected:
   RString Address(const LoopbackServer& server) const

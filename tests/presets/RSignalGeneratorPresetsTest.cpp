@@ -9,17 +9,16 @@
 #include "controls/value/RControlValue.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "presets/REditorPresetManagers.h"
-#include "presets/RSignalGeneratorPresets.h"
-#include "tests/presets/PresetWindowTestSupport.h"
+#include "tests/presets/PresetButtonsTestSupport.h"
 
 namespace
 {
-class RSignalGeneratorPresetsTest : public RPresetWindowTest
+class RSignalGeneratorPresetsTest : public RPresetCaptionTest
 {
 protected:
   void SetUp() override
   {
-    RPresetWindowTest::SetUp();
+    RPresetCaptionTest::SetUp();
     InstallEditorPresets();
     link.source = &target;
   }
@@ -28,8 +27,7 @@ protected:
     RColorEditor::constructed = nullptr;
     RStepSequencerEditor::constructed = nullptr;
     RSignalGeneratorEditor::hooks = RSignalGeneratorEditorHooks();
-    presetNameQuestion = nullptr;
-    RPresetWindowTest::TearDown();
+    RPresetCaptionTest::TearDown();
   }
   RSignalGeneratorEditor* Open()
   {

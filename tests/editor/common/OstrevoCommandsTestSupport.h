@@ -1,6 +1,6 @@
 #pragma once
-// The maker's editor open under a VST 2 host in the textured style, with the help menu and
-// ABCD morphing connected, driven by mouse input; a script answers the modal windows.
+// The maker's editor of the editor suites with the help menu and ABCD morphing connected,
+// driven by mouse input in any of its windows; a script answers the modal windows.
 
 #include <chrono>
 #include <filesystem>
@@ -14,90 +14,35 @@
 
 #include "controls/button/RButton.h"
 #include "controls/button/RStatic.h"
-#include "controls/caption/RCaptionButtonRow.h"
 #include "io/RFile.h"
-#include "io/RModule.h"
 #include "controls/menu/RMenu.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/DialogTestSupport.h"
-#include "editor/RUserInterfaceServices.h"
+#include "editor/common/OstrevoEditorFixture.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "editor/common/ROstrevoHelpMenu.h"
 #include "io/RConfigurationFiles.h"
-#include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
-#include "plugin/vst2/Vst2RecordingHost.h"
-#include "product/RKelvaneAudioEffectPlugin.h"
-#include "styles/GeneratedStylesSupport.h"
-#include "windowing/RWindowTestSupport.h"
 #include "windowing/control/RCaptionButton.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
 
-class OstrevoCommandsTest : public RWindowSystemTest
+// In the fixture's anonymous namespace, as its base.
+namespace
+{
+class OstrevoCommandsTest : public OstrevoEditor
 {
 protected:
-  using Driver = RWin32TestDriver;
-
   void SetUp() override
   {
-    textured = new RTestTexturedStyle;
-    LoadSilver(*textured);
-    StartWindows(textured, nullptr);
-    // The configuration files lie in the window system's fresh data folder.
-    RSetModuleFactory([]() -> RModule* {
-      auto* made = new RModule;
-      made->name = RString("Kelvane Test");
-      return made;
-    });
-    REnsureModuleInstance();
+    OstrevoEditor::SetUp();
     RWin32TestDriver::SetVirtualClock(1000);
-    RInstallUserInterfaceServices();
-    RInstallPluginEditorSystem();
-    vst2test::heard.clear();
-    ROstrevoAudioEffectPlugin::editorParts = ROstrevoAudioEffectPlugin::EditorParts{};
     helpMenuHooks = RHelpMenuHooks{};
     RInstallOstrevoEditorCommands();
-    plugin = new ROstrevoAudioEffectPlugin;
-    plugin->Initialize(RString("RKelvane"), RString("Ostrevo"), &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry,
-                       450, 0);
-    ASSERT_NE(plugin->product, nullptr);
-    effect = (new RAudioPluginVSTAdapter(host, plugin))->getAeffect();
   }
   void TearDown() override
   {
-    if (effect != nullptr)
-      Dispatch(effClose);
-    ROstrevoAudioEffectPlugin::editorParts = ROstrevoAudioEffectPlugin::EditorParts{};
     helpMenuHooks = RHelpMenuHooks{};
-    RPluginEditorSystem::windowsExist = nullptr;
-    RPluginEditorSystem::createWindows = nullptr;
-    RPluginEditorSystem::createEditor = nullptr;
-    RDestroyModuleInstance();
-    RSetModuleFactory(nullptr);
-    RWindowSystemTest::TearDown();
-    RTexturedStyle::SetCaptionRow(nullptr);
+    OstrevoEditor::TearDown();
   }
-  static void LoadSilver(RTestTexturedStyle& style)
-  {
-    style.SetStylesFolder(RString::FromText(GeneratedStyles::Folder));
-    RXmlItem configuration;
-    configuration.SetAttribute(RString("Style"), RString::FromText(GeneratedStyles::Silver));
-    for (int32_t i = 0; i < 4; ++i)
-      configuration.SetAttribute(RString("maincolor") + RString::FromInteger(i),
-                                 RString::FromText(GeneratedStyles::SilverColors[i]));
-    style.LoadConfiguration(configuration);
-  }
-  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
-  {
-    return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
-  }
-  void Open()
-  {
-    ERect* rect = nullptr;
-    ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
-    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(0x1c00003))), 1);
-    Pump();
-  }
-  RControl* Editor() { return dynamic_cast<RControl*>(plugin->editor); }
   // A click at a point of a control of any shown window, as the mouse makes it.
   void ClickAt(RControl* control, int32_t x, int32_t y)
   {
@@ -180,10 +125,6 @@ protected:
     return box != nullptr && box->info != nullptr ? Utf8(box->info->GetContent().GetText()) : std::string();
   }
 
-  audioMasterCallback host = &vst2test::RecordingHost;
-  RTestTexturedStyle* textured = nullptr;
-  ROstrevoAudioEffectPlugin* plugin = nullptr;
-  AEffect* effect = nullptr;
   RDialogScript script;
 };
 
@@ -223,3 +164,4 @@ private:
   TempFolder folder{"kelvane-opener"};
   std::string savedPath;
 };
+}  // namespace

@@ -14,7 +14,6 @@ namespace
 {
 using Morph = ROstrevoAudioEffectPlugin::ABCDEditor;
 
-constexpr int32_t Delay = 0;
 // Half a step of Delay: the mix lands on the nearest whole sample.
 constexpr double DelayTolerance = 0.5 / 64 + 1e-9;
 
@@ -45,8 +44,13 @@ class OstrevoABCDEditor : public OstrevoCommandsTest
 protected:
   void SetUp() override
   {
-    host = &WatchingHost;
     OstrevoCommandsTest::SetUp();
+    // This suite's host watches the processing lock.
+    Dispatch(effClose);
+    plugin = new ROstrevoAudioEffectPlugin;
+    plugin->Initialize(RString("RKelvane"), RString("Ostrevo"), &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry,
+                       450, 0);
+    effect = (new RAudioPluginVSTAdapter(&WatchingHost, plugin))->getAeffect();
     watched = plugin;
     automated = 0;
     automatedUnderLock = 0;

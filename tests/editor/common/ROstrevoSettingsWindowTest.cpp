@@ -10,8 +10,6 @@
 
 namespace
 {
-RPluginPresetManager* presets = nullptr;
-
 // The attribute of the first element of the tree that has it; empty when none has.
 std::string FindAttribute(RXmlItem& item, const char* key)
 {
@@ -28,19 +26,6 @@ class OstrevoSettingsWindow : public OstrevoCommandsTest
 protected:
   using Window = ROstrevoAudioEffectPlugin::SettingsWindow;
 
-  void SetUp() override
-  {
-    OstrevoCommandsTest::SetUp();
-    manager.name = RString("Settings Test");
-    presets = &manager;
-    Window::pluginPresets = [](ROstrevoAudioEffectPlugin&) { return presets; };
-  }
-  void TearDown() override
-  {
-    Window::pluginPresets = nullptr;
-    presets = nullptr;
-    OstrevoCommandsTest::TearDown();
-  }
   // The window as the help menu opens it.
   Window* OpenSettings()
   {
@@ -58,8 +43,6 @@ protected:
   {
     plugin->SetSurround(on);
   }
-
-  RPluginPresetManager manager;
 };
 
 TEST_F(OstrevoSettingsWindow, TheGeneralSwitchesWriteTheConfiguration)
@@ -72,10 +55,10 @@ TEST_F(OstrevoSettingsWindow, TheGeneralSwitchesWriteTheConfiguration)
 
   Click(window->enableOnlinePresetExchange);
   EXPECT_EQ(PluginSetting("OnlinePresetExchange"), "1");
-  EXPECT_EQ(Utf8(manager.OnlineExchangeAddress), Utf8(GetPresetExchangeAddress()));
+  EXPECT_EQ(Utf8(plugin->presetManager.OnlineExchangeAddress), Utf8(GetPresetExchangeAddress()));
   Click(window->enableOnlinePresetExchange);
   EXPECT_EQ(PluginSetting("OnlinePresetExchange"), "0");
-  EXPECT_TRUE(manager.OnlineExchangeAddress.IsEmpty());
+  EXPECT_TRUE(plugin->presetManager.OnlineExchangeAddress.IsEmpty());
 
   Click(window->showConfirmations);
   EXPECT_FALSE(plugin->GetConfirmationEnabled());
@@ -91,7 +74,7 @@ TEST_F(OstrevoSettingsWindow, TheGeneralSwitchesWriteTheConfiguration)
   EXPECT_EQ(*RAudioPlugin::tabletModeFlag, tablet);
 
   // The exchange address shows as the switch's state the next time.
-  manager.OnlineExchangeAddress = GetPresetExchangeAddress();
+  plugin->presetManager.OnlineExchangeAddress = GetPresetExchangeAddress();
   window->HideWindow();
   Pump();
   RunCommand(HelpSettings);

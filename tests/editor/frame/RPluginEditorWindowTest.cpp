@@ -182,6 +182,20 @@ TEST_F(PluginEditorWindow, AHundredOpensAndClosesLeaveNoWindowTimerOrThread)
   EXPECT_EQ(ThreadCount(), threadsBefore);
 }
 
+TEST_F(PluginEditorWindow, HostKeysReachTheFocusedControl)
+{
+  ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(HostWindowId)), 1);
+  Pump();
+  auto* panel = static_cast<RLoggingControl*>(Editor()->children[0]);
+  panel->SetFocus();
+  panel->processed.clear();
+  Dispatch(effEditKeyDown, 'a', 0, nullptr);
+  Dispatch(effEditKeyUp, 0, VKEY_LEFT, nullptr);
+  EXPECT_EQ(panel->Count(RSystemEvent::Character), 1);
+  EXPECT_EQ(panel->Count(RSystemEvent::KeyDown), 1);
+  EXPECT_EQ(panel->Count(RSystemEvent::KeyUp), 1);
+}
+
 TEST_F(PluginEditorWindow, TheSizeTheUserLeftIsTheNextEditorsDefault)
 {
   ERect* rect = nullptr;

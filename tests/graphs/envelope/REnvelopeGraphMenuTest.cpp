@@ -25,22 +25,24 @@ class REnvelopeMenuTest : public REnvelopeGraphWindowTest
 {
 protected:
   // Right click at a screen point; the steps run on the windows it opens. A modal loop
-  // waits for messages, which a desktop always has; a second thread stands in for them.
+  // waits for messages, which a desktop always has; a second thread stands in for them,
+  // seldom enough that a run of wakes never holds up the input behind it.
   void RightClick(RPoint2D at, std::vector<RDialogScript::Step> steps)
   {
     Driver::AdvanceClock(2000);
     Driver::PressButton(Driver::Right, at.x, at.y);
     Pump();
     script.Start(window.get(), std::move(steps));
+    // Queued before any wake, so that the release opens the menu first.
+    Driver::ReleaseButton(Driver::Right, at.x, at.y);
     std::atomic<bool> done{false};
     std::thread waker([&] {
       while (!done.load())
       {
         system->Wake();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
       }
     });
-    Driver::ReleaseButton(Driver::Right, at.x, at.y);
     Pump();
     done = true;
     waker.join();

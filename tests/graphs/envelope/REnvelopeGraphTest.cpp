@@ -21,7 +21,7 @@ TEST_F(REnvelopeGraphWindowTest, DragsMoveWhatLiesUnderThePointer)
   {
     const char* what;
     std::function<void(REnvelope&)> prepare;
-    // From and to as values; a from of (-1, -1) starts on the smoothing controller of B.
+    // From and to as values.
     double fx, fy, tx, ty;
     int32_t keyHeld;  // held from the press, or -Vk: pressed after it
     int32_t mode;
@@ -72,6 +72,13 @@ TEST_F(REnvelopeGraphWindowTest, DragsMoveWhatLiesUnderThePointer)
        EXPECT_NEAR(e.GetPoint(1).SmoothX2, 0.5, 0.02);
        EXPECT_DOUBLE_EQ(e.GetPoint(1).SmoothX1, e.GetPoint(1).SmoothX2);
      }},
+    {"the left controller alone without lock sides",
+     [](REnvelope& e) { e.GetPoint(1).flags &= uint8_t(~REnvelopePoint::FlagSymmetricSmoothing); }, -2, -1, 0.4, 0.6, 0,
+     REnvelopeGraph::DragSmoothingLeft,
+     [](const REnvelope& e) {
+       EXPECT_NEAR(e.GetPoint(1).SmoothX1, 0.5, 0.02);
+       EXPECT_DOUBLE_EQ(e.GetPoint(1).SmoothX2, 0.0);
+     }},
   };
   for (const Case& c : cases)
   {
@@ -79,7 +86,8 @@ TEST_F(REnvelopeGraphWindowTest, DragsMoveWhatLiesUnderThePointer)
     Open(ThreePoints());
     if (c.prepare)
       c.prepare(envelope);
-    RPoint2D from = c.fx < 0 ? At(int32_t(graph->ToPixelX(0.5)) + 7, int32_t(graph->ToPixelY(0.6)))
+    // A from of -1 or -2 starts on the right or left smoothing controller of the middle point.
+    RPoint2D from = c.fx < 0 ? At(int32_t(graph->ToPixelX(0.5)) + (c.fx == -1 ? 7 : -7), int32_t(graph->ToPixelY(0.6)))
                              : AtValue(c.fx, c.fy);
     RPoint2D to = AtValue(c.tx, c.ty < 0 ? 0.0 : c.ty);
     if (c.ty == -1)
@@ -197,6 +205,11 @@ TEST_F(REnvelopeGraphWindowTest, DoubleClicksDeleteInsertAndClearHandles)
   DoubleClick(At(int32_t(graph->ToPixelX(hx)), int32_t(graph->ToPixelY(hy))));
   EXPECT_DOUBLE_EQ(envelope.GetPoint(0).c, 0.0);
   EXPECT_EQ(envelope.GetPointCount(), 3);
+  // At the maximum count empty space takes no point and starts no drag.
+  graph->maximumPointCount = 3;
+  DoubleClick(AtValue(0.3, 0.9));
+  EXPECT_EQ(envelope.GetPointCount(), 3);
+  EXPECT_FALSE(graph->HasFlags(REnvelopeGraph::FlagDragging));
 }
 
 TEST_F(REnvelopeGraphWindowTest, CtrlADeleteKeepsOnlyFixedPoints)
@@ -439,6 +452,34 @@ TEST(REnvelopeGraphTexts, SegmentDescriptionsNameTheCurvature)
     p.cx = c.cx;
     EXPECT_EQ(Utf8(REnvelopeGraph::GetSegmentDescription(p)), c.text) << c.type << " " << c.c;
   }
+}
+
+TEST(REnvelopeGraphStorage, TheGraphStoresAndLoadsItsEnvelopeAndShrugsOffHostileItems)
+{
+  REnvelopeGraph source;
+  *source.GetEnvelope() = ThreePoints();
+  source.GetEnvelope()->GetPoint(1).type = 9;
+  RXmlItem item;
+  ASSERT_TRUE(source.Store(item));
+  REnvelopeGraph target;
+  target.Load(item);
+  ASSERT_EQ(target.GetEnvelope()->GetPointCount(), 3);
+  EXPECT_EQ(target.GetEnvelope()->GetPoint(1).type, 9);
+  EXPECT_DOUBLE_EQ(target.GetEnvelope()->GetPoint(2).x, 0.9);
+  // Points without a finite position stay out; the others load in order.
+  RXmlItem hostile;
+  for (const char* x : {"0.7", "nan", "0.2", "inf"})
+  {
+    auto* point = new RXmlItem;
+    point->name = RString("Point");
+    point->SetAttribute(RString("x"), RString(x));
+    point->SetAttribute(RString("y"), RString("0.5"));
+    hostile.AppendChild(point);
+  }
+  target.Load(hostile);
+  ASSERT_EQ(target.GetEnvelope()->GetPointCount(), 2);
+  EXPECT_DOUBLE_EQ(target.GetEnvelope()->GetPoint(0).x, 0.2);
+  EXPECT_DOUBLE_EQ(target.GetEnvelope()->GetPoint(1).x, 0.7);
 }
 
 TEST(REnvelopeGraphTexts, TheGraphDocumentsItsSixGestures)

@@ -2,7 +2,10 @@
 
 #include "controls/ControlTestSupport.h"
 #include "graphs/RGraphEditor.h"
+#include "dialogs/message/RMessageDialogWindow.h"
+#include "dialogs/richtext/RSTML.h"
 #include "graphs/envelope/REnvelopeEditor.h"
+#include "graphs/envelope/REnvelopeGraphMenu.h"
 #include "styles/GeneratedStylesSupport.h"
 
 namespace
@@ -48,6 +51,37 @@ TEST_F(REnvelopeLooks, SilverPictureOfTheEnvelopeEditor)
                                                       editor->windowY + RoundHalfUp(graph.ToPixelY(0.9)));
   EXPECT_GE((p >> 8) & 0xFF, 0xF0u);
   EXPECT_LE((p >> 16) & 0xFF, 0x10u);
+  window.reset();
+}
+
+TEST_F(REnvelopeLooks, SilverPictureOfTheEnvelopeMenu)
+{
+  RSTML::RegisterAsContentDocument();
+  GeneratedStyles::ValuedStyle looks;
+  ASSERT_EQ(GeneratedStyles::Load(looks, GeneratedStyles::Silver), "");
+  looks.Init(windows);
+  MakeWindow(520, 380);
+  window->SetStyle(&looks);
+  REnvelope envelope;
+  envelope.AddEndPoints(0.0, 1.0);
+  auto* control = new REnvelopeEditorControl(window.get(), RString("Envelope"), &envelope);
+  window->SetClientControl(control);
+  Show();
+  window->Redraw();
+  Pump();
+  REnvelopePointRefs points{&envelope.GetPoint(0), &envelope.GetPoint(1)};
+  REnvelopeGraphMenu menu(control->GetGraphEditor(), &control->GetGraph(), RPoint2D{50, 50}, points, true);
+  menu.SetStyle(&looks);
+  GrowToMinimalSize(&menu);
+  menu.SetScreenPosition(RPoint2D{0, 0});
+  menu.ShowModeless(window.get());
+  Pump();
+  menu.Redraw();
+  Pump();
+  SaveWindowPicture(RWindowSystemMSWindows::GetDescriptor(&menu)->hwnd, "graphs-envelope-menu-silver.png");
+  EXPECT_LT(menu.width, 1100);
+  menu.CloseWindow();
+  Pump();
   window.reset();
 }
 
