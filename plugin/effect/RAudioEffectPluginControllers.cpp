@@ -74,6 +74,19 @@ void ExchangeReal(RStoreContext& context, const char* key, RParameterDescription
     Real(description) = item->HasAttribute(name) ? RString::ToReal(item->GetAttribute(name, RString())) : missing;
 }
 
+// A loaded number kept within the range the assignments know; stored files are outside data.
+int32_t Within(int32_t value, int32_t low, int32_t high)
+{
+  return value < low ? low : (value > high ? high : value);
+}
+
+// A loaded fraction within 0..1; what is no number takes the fallback.
+void KeepFraction(RParameterDescription& description, double fallback)
+{
+  double& v = Real(description);
+  v = v != v ? fallback : (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v));
+}
+
 void ExchangeName(RStoreContext& context, RString& parameterName, int32_t& parameterIndex, Adapter* owner)
 {
   if (context.storing)
@@ -138,6 +151,14 @@ void Adapter::RController::Store(RStoreContext& context)
   ExchangeInt(context, context.item, "Controller", controller, 1, 1);
   ExchangeInt(context, context.item, "FullRange", rangeMode, -2147483647 - 1, UpOnly);
   ExchangeBool(context, "Invert", invert);
+  if (context.storing)
+    return;
+  channel = Within(channel, 0, 16);
+  controller = Within(controller, 0, 131);
+  rangeMode = Within(rangeMode, UpAndDown, Interval);
+  KeepFraction(value, 0.0);
+  KeepFraction(maxValue, 1.0);
+  KeepFraction(range, 1.0);
 }
 
 Adapter::RNoteController::RNoteController()
@@ -172,6 +193,13 @@ void Adapter::RNoteController::Store(RStoreContext& context)
   ExchangeInt(context, context.item, "Note", note, 48, 48);
   ExchangeReal(context, "Value", value, 0.0, 0.0);
   ExchangeReal(context, "MaxValue", maxValue, 1.0, 1.0);
+  if (context.storing)
+    return;
+  mode = Within(mode, Linear, SwitchAllOctaves);
+  channel = Within(channel, 0, 16);
+  note = Within(note, 0, 127);
+  KeepFraction(value, 0.0);
+  KeepFraction(maxValue, 1.0);
 }
 
 // --- parameters of the assignments ---

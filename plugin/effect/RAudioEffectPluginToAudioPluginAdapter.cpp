@@ -47,6 +47,7 @@ RAudioEffectPluginToAudioPluginAdapter::RAudioEffectPluginToAudioPluginAdapter()
 RAudioEffectPluginToAudioPluginAdapter::~RAudioEffectPluginToAudioPluginAdapter()
 {
   // The editor's controls point into the parameters and the product: it goes first.
+  DestroyControllerEditor();
   DestroyEditor();
   GuardedStep("RAudioEffectPluginToAudioPluginAdapter::~RAudioEffectPluginToAudioPluginAdapter", [&] {
     presetStepEvent.CancelPending();
@@ -347,8 +348,17 @@ void RAudioEffectPluginToAudioPluginAdapter::ProcessUpdate()
   });
 }
 
+void RAudioEffectPluginToAudioPluginAdapter::DestroyControllerEditor()
+{
+  currentControllerEditor = nullptr;
+  REventTarget* held = heldControllerEditor;
+  heldControllerEditor = nullptr;
+  delete held;
+}
+
 void RAudioEffectPluginToAudioPluginAdapter::DestroyEditorContents()
 {
+  DestroyControllerEditor();
   parameterPanel = nullptr;
   for (int32_t i = 0; i < 4; ++i)
     panelReferences[i] = 0;

@@ -37,6 +37,9 @@ struct RLearnParams
 class RAudioEffectPluginToAudioPluginAdapter : public REventTarget, public RAudioPlugin
 {
 public:
+  // The MIDI settings window, built by the editor layer.
+  class ControllerEditor;
+
   // A MIDI source driving one parameter over a range.
   class RController
   {
@@ -216,6 +219,12 @@ public:
   REvent<ROnNotifyParams, RHandlerNoAdditionals> guiSetUpEvent;
   REvent<RLearnParams, RHandlerNoAdditionals> controllerLearnEvent;
   REvent<RLearnParams, RHandlerNoAdditionals> noteLearnEvent;
+  // The MIDI settings window the adapter holds and deletes, and the one on display (null
+  // once it is hidden). [GUI thread]
+  REventTarget* heldControllerEditor = nullptr;
+  ControllerEditor* currentControllerEditor = nullptr;
+  // Forgets and deletes the held MIDI settings window. [GUI thread]
+  void DestroyControllerEditor();
   RPluginChannelState channelState;
   RAudioEffectPluginHost* pluginHost = nullptr;
   RAudioEffectPlugin* product = nullptr;
