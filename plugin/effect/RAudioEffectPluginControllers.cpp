@@ -171,7 +171,9 @@ Adapter::RNoteController::RNoteController()
 double Adapter::RNoteController::NoteValue(int32_t key, double bend) const
 {
   const double f = kReferenceFrequency * std::pow(2.0, (key + bend - 60.0) / 12.0);
-  const double d = mode == Linear ? (f - 20.0) / 19980.0 : (std::log10(f) - std::log10(20.0)) / 3.0;
+  double d = mode == Linear ? (f - 20.0) / 19980.0 : (std::log10(f) - std::log10(20.0)) / 3.0;
+  // Keys beyond 20 Hz ... 20 kHz give the ends of the range, not values outside it.
+  d = d < 0.0 ? 0.0 : (d > 1.0 ? 1.0 : d);
   return Real(value) + d * (Real(maxValue) - Real(value));
 }
 
