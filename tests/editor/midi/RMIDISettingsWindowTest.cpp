@@ -2,7 +2,9 @@
 // and keys edit the adapter's assignments, and MIDI learn takes controllers that reach the
 // adapter through the VST 2 and VST 3 event paths.
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "controls/button/RRepeaterButton.h"
 #include "controls/value/RSwitcher.h"
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/files/RStringListBoxWithTree.h"
 #include "editor/RUserInterfaceServices.h"
 #include "editor/midi/RMIDISettingsWindow.h"
 #include "foundation/REventProcessor.h"
@@ -68,6 +71,7 @@ protected:
                                  RString::FromText(GeneratedStyles::SilverColors[i]));
     textured->LoadConfiguration(configuration);
     StartWindows(textured, nullptr);
+    Driver::SetVirtualClock(1000);
     RInstallUserInterfaceServices();
     RPluginWindowSystem::Register(&REventProcessor::Global(), [] {});
     adapter = new Adapter;
@@ -360,5 +364,100 @@ TEST_F(MIDISettingsWindow, PictureInTheTexturedStyle)
   Settle();
   ExpectControlsInside(window, window);
   SaveWindowPicture(HandleOf(window), "midi-settings-window.png");
+}
+TEST_F(MIDISettingsWindow, ParameterChooserSetsTheSlotsParameter)
+{
+  adapter->controllersEnabled = true;
+  Editor* window = Open();
+  ASSERT_NE(window, nullptr);
+  struct Case
+  {
+    bool cancel;
+    int32_t index;
+  } cases[] = {{true, 0}, {false, 1}};  // cancelled: nothing changes
+  for (const Case& c : cases)
+  {
+    RDialogScript script;
+    script.Start(window, {[&](RControl* dialog) {
+                   ASSERT_NE(dialog, nullptr);
+                   auto* chooser = dynamic_cast<RStringListBoxWithTreeWindow*>(dialog);
+                   ASSERT_NE(chooser, nullptr) << Utf8(dialog->GetName());
+                   if (c.cancel)
+                   {
+                     dialog->Close(ModalCancel);
+                     return;
+                   }
+                   RStringListBox* list = chooser->Shown();
+                   const RRectangle row = list->GetItemRect(1);
+                   POINT p{list->windowX + row.x1 + 10, list->windowY + (row.y1 + row.y2) / 2};
+                   ClientToScreen(HandleOf(dialog), &p);
+                   Driver::AdvanceClock(600);
+                   Driver::Click(Driver::Left, p.x, p.y);
+                   Driver::Click(Driver::Left, p.x, p.y);
+                   dialog->ProcessPendingMessages();
+                   if (IsWindowVisible(HandleOf(dialog)))
+                     dialog->Close(ModalCancel);  // the double click missed
+                 }});
+    ClickCentre(window->controllerParameter);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(adapter->controllers[0].parameterIndex, c.index) << c.cancel;
+  }
+  EXPECT_EQ(Utf8(adapter->controllers[0].parameterName), Utf8(adapter->GetParameterID(1)));
+  EXPECT_EQ(Utf8(window->controllerParameter->GetContent().GetText()), Utf8(adapter->GetParameterID(1)));
+  EXPECT_EQ(Utf8(window->controllersList->GetItem(0)->GetContent().GetText()), Utf8(adapter->GetParameterID(1)));
+}
+
+TEST_F(MIDISettingsWindow, LoadedSetupShowsAtOnceWithinRange)
+{
+  adapter->controllersEnabled = true;
+  Editor* window = Open();
+  ASSERT_NE(window, nullptr);
+  RXmlItem preset;
+  preset.name = RString("preset");
+  RXmlItem* slot = preset.GetOrAddSubItem(RString("Controllers"))->GetOrAddSubItem(RString("Controller0"));
+  slot->SetAttribute(RString("Enabled"), RString("1"));
+  slot->SetAttribute(RString("Channel"), RString("200"));
+  slot->SetAttribute(RString("Controller"), RString("-5"));
+  slot->SetAttribute(RString("FullRange"), RString("1"));
+  EXPECT_TRUE(window->presets.ApplyPreset(preset, window));
+  EXPECT_EQ(adapter->controllers[0].channel, 16);
+  EXPECT_EQ(adapter->controllers[0].controller, 0);
+  EXPECT_EQ(Utf8(window->controllerChannel->GetValue()->GetDisplayText()), "16");
+  EXPECT_EQ(Utf8(window->controllerRangeMode->GetValue()->GetDisplayText()), "Full range");
+  EXPECT_EQ(window->controllersList->GetItem(0)->GetCheck(), 1);
+
+  RXmlItem stored;
+  EXPECT_TRUE(window->StorePreset(stored, 0, window, true));
+  EXPECT_EQ(Utf8(stored.FindSubItem(RString("Controllers"))->FindSubItem(RString("Controller0"))->GetAttribute(RString("Channel"), RString())),
+            "16");
+}
+
+// Blocks run on an audio thread with MIDI while the user edits and learns: every field both
+// sides touch is under the processing lock, so the learned controller is the last one sent.
+TEST_F(MIDISettingsWindow, AudioThreadRunsWhileTheWindowEditsAndLearns)
+{
+  Connect(Path::Vst2Events);
+  adapter->controllersEnabled = true;
+  adapter->controllers[0].enabled.data.onOff.current = 1;
+  Editor* window = Open(0, true);
+  ASSERT_NE(window, nullptr);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    for (int32_t i = 0; i < 300; ++i)
+      Send(Path::Vst2Events, 0xB0, uint8_t(i % 100), uint8_t(i % 128));
+    Send(Path::Vst2Events, 0xB6, 42, 64);
+    done = true;
+  });
+  RSwitcher* range = static_cast<RSwitcher*>(window->controllerRangeMode);
+  for (int32_t i = 0; !done || i < 4; ++i)
+  {
+    ClickCentre(i % 2 == 0 ? range->up : range->down);
+    ClickCentre(window->controllerInvert);
+  }
+  audio.join();
+  Settle();
+  EXPECT_EQ(adapter->controllers[0].channel, 7);
+  EXPECT_EQ(adapter->controllers[0].controller, 42);
+  EXPECT_EQ(Utf8(window->controllerSource->GetValue()->GetDisplayText()), "42");
 }
 }  // namespace
