@@ -224,6 +224,7 @@ Editor::ControllerEditor(Adapter& owner, int32_t firstSlot, bool learn) : RWindo
   minClientWidth = 600;
   adapter.controllerLearnEvent.AddHandler(this, &ControllerEditor::LearnController);
   adapter.noteLearnEvent.AddHandler(this, &ControllerEditor::LearnNote);
+  adapter.settingsLoadedEvent.AddHandler(this, &ControllerEditor::OnSettingsLoaded);
   OnClose.AddHandler(this, &ControllerEditor::OnClosed);
 
   presets.name = adapter.name + RString("Controllers");
@@ -473,6 +474,13 @@ void Editor::Invalidate()
 }
 
 int32_t Editor::OnCurrentItem(ROnNotifyParams*)
+{
+  Invalidate();
+  Redraw();
+  return 0;
+}
+
+int32_t Editor::OnSettingsLoaded(ROnNotifyParams*)
 {
   Invalidate();
   Redraw();

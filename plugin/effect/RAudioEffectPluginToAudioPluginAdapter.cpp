@@ -52,6 +52,7 @@ RAudioEffectPluginToAudioPluginAdapter::~RAudioEffectPluginToAudioPluginAdapter(
   GuardedStep("RAudioEffectPluginToAudioPluginAdapter::~RAudioEffectPluginToAudioPluginAdapter", [&] {
     presetStepEvent.CancelPending();
     guiSetUpEvent.CancelPending();
+    settingsLoadedEvent.CancelPending();
     ClearAutomationAdapters();
     if (pluginHost != nullptr)
     {
@@ -375,5 +376,7 @@ void RAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading()
   GuardedStep(R_ADAPTER_NAME("ActualiseAfterLoading"), [&] {
     if (editor != nullptr && redrawEditor != nullptr)
       redrawEditor(editor);
+    if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
+      settingsLoadedEvent.Post(processor, ROnNotifyParams{nullptr, this});
   });
 }

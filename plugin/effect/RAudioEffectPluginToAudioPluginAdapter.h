@@ -200,6 +200,8 @@ public:
   bool transportWanted = false;
   int32_t blockLimit = 1;
   int32_t maxLFOBlockSize = 32;
+  // The assignments, their switches and the preset switch trigger: read by the audio thread
+  // and written elsewhere only under the processing lock.
   RController controllers[ControllerCount];
   RNoteController noteControllers[ControllerCount];
   bool controllersEnabled = false;
@@ -219,6 +221,8 @@ public:
   REvent<ROnNotifyParams, RHandlerNoAdditionals> guiSetUpEvent;
   REvent<RLearnParams, RHandlerNoAdditionals> controllerLearnEvent;
   REvent<RLearnParams, RHandlerNoAdditionals> noteLearnEvent;
+  // Posted after settings were loaded, while a window system exists. [any thread]
+  REvent<ROnNotifyParams, RHandlerNoAdditionals> settingsLoadedEvent;
   // The MIDI settings window the adapter holds and deletes, and the one on display (null
   // once it is hidden). [GUI thread]
   REventTarget* heldControllerEditor = nullptr;

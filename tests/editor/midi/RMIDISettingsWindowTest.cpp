@@ -460,4 +460,19 @@ TEST_F(MIDISettingsWindow, AudioThreadRunsWhileTheWindowEditsAndLearns)
   EXPECT_EQ(adapter->controllers[0].controller, 42);
   EXPECT_EQ(Utf8(window->controllerSource->GetValue()->GetDisplayText()), "42");
 }
+TEST_F(MIDISettingsWindow, SettingsLoadedElsewhereShowAtOnce)
+{
+  Editor* window = Open();
+  ASSERT_NE(window, nullptr);
+  RXmlItem settings;
+  settings.name = RString("settings");
+  RXmlItem* slot = settings.GetOrAddSubItem(RString("Controllers"))->GetOrAddSubItem(RString("Controller0"));
+  slot->SetAttribute(RString("Enabled"), RString("1"));
+  slot->SetAttribute(RString("ParameterName"), RString("Drive"));
+  adapter->LoadPresetItem(&settings);
+  EXPECT_EQ(Utf8(window->controllerParameter->GetContent().GetText()), "Cutoff");  // not before the event
+  Settle();
+  EXPECT_EQ(adapter->controllers[0].parameterIndex, 1);
+  EXPECT_EQ(Utf8(window->controllerParameter->GetContent().GetText()), "Drive");
+}
 }  // namespace
