@@ -11,27 +11,14 @@
 
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
-#include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
+#include "plugin/KnobsTestProduct.h"
 #include "support/SeededRandom.h"
 
 namespace
 {
 using Adapter = RAudioEffectPluginToAudioPluginAdapter;
 
-class Knobs : public RAudioEffectMultiPlugin<Knobs>
-{
-public:
-  Knobs()
-  {
-    descriptions[0].SetupFloat("A", "A", "", 0.0, 1.0, 0.0, "", nullptr);
-    descriptions[1].SetupFloat("B", "B", "", 0.0, 1.0, 0.0, "", nullptr);
-    state.descriptions = descriptions;
-    state.descriptionCount = 2;
-  }
-  int32_t PrepareProcessing(int32_t, double) override { return 0; }
-  void Process(RProcessingContext*, float**, float**, int32_t) override {}
-  RParameterDescription descriptions[2];
-};
+using Knobs = RKnobsTestProduct;
 
 const char* const kControllerKeys[] = {"Enabled", "ParameterName", "Value", "MaxValue", "Range",
                                        "Channel", "Controller",    "FullRange", "Invert"};

@@ -3,6 +3,8 @@
 // adapter through the VST 2 and VST 3 event paths.
 
 #include <atomic>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <thread>
 #include <string>
@@ -17,9 +19,9 @@
 #include "editor/RUserInterfaceServices.h"
 #include "editor/midi/RMIDISettingsWindow.h"
 #include "foundation/REventProcessor.h"
-#include "plugin/effect/RParameterTextFunctions.h"
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
 #include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
+#include "plugin/KnobsTestProduct.h"
 #include "plugin/vst2/Vst2RecordingHost.h"
 #include "plugin/vst3/Vst3TestHost.h"
 #include "styles/GeneratedStylesSupport.h"
@@ -33,21 +35,15 @@ using Driver = RWin32TestDriver;
 using Adapter = RAudioEffectPluginToAudioPluginAdapter;
 using Editor = Adapter::ControllerEditor;
 
-// A product with two parameters for the assignments to drive.
-class TwoKnobs : public RAudioEffectMultiPlugin<TwoKnobs>
+using TwoKnobs = RKnobsTestProduct;
+
+// A stored setup whose first controller slot has the attributes.
+void SetFirstController(RXmlItem& item, std::initializer_list<std::pair<const char*, const char*>> attributes)
 {
-public:
-  TwoKnobs()
-  {
-    descriptions[0].SetupFloat("Cutoff", "Cutoff", "", 0.0, 1.0, 0.0, "", ParameterPercentText);
-    descriptions[1].SetupFloat("Drive", "Drive", "", 0.0, 1.0, 0.0, "", nullptr);
-    state.descriptions = descriptions;
-    state.descriptionCount = 2;
-  }
-  int32_t PrepareProcessing(int32_t, double) override { return 0; }
-  void Process(RProcessingContext*, float**, float**, int32_t) override {}
-  RParameterDescription descriptions[2];
-};
+  RXmlItem* slot = item.GetOrAddSubItem(RString("Controllers"))->GetOrAddSubItem(RString("Controller0"));
+  for (const auto& [key, value] : attributes)
+    slot->SetAttribute(RString(key), RString(value));
+}
 
 // How a MIDI message reaches the adapter.
 enum class Path
@@ -414,11 +410,7 @@ TEST_F(MIDISettingsWindow, LoadedSetupShowsAtOnceWithinRange)
   ASSERT_NE(window, nullptr);
   RXmlItem preset;
   preset.name = RString("preset");
-  RXmlItem* slot = preset.GetOrAddSubItem(RString("Controllers"))->GetOrAddSubItem(RString("Controller0"));
-  slot->SetAttribute(RString("Enabled"), RString("1"));
-  slot->SetAttribute(RString("Channel"), RString("200"));
-  slot->SetAttribute(RString("Controller"), RString("-5"));
-  slot->SetAttribute(RString("FullRange"), RString("1"));
+  SetFirstController(preset, {{"Enabled", "1"}, {"Channel", "200"}, {"Controller", "-5"}, {"FullRange", "1"}});
   EXPECT_TRUE(window->presets.ApplyPreset(preset, window));
   EXPECT_EQ(adapter->controllers[0].channel, 16);
   EXPECT_EQ(adapter->controllers[0].controller, 0);
@@ -466,9 +458,7 @@ TEST_F(MIDISettingsWindow, SettingsLoadedElsewhereShowAtOnce)
   ASSERT_NE(window, nullptr);
   RXmlItem settings;
   settings.name = RString("settings");
-  RXmlItem* slot = settings.GetOrAddSubItem(RString("Controllers"))->GetOrAddSubItem(RString("Controller0"));
-  slot->SetAttribute(RString("Enabled"), RString("1"));
-  slot->SetAttribute(RString("ParameterName"), RString("Drive"));
+  SetFirstController(settings, {{"Enabled", "1"}, {"ParameterName", "Drive"}});
   adapter->LoadPresetItem(&settings);
   EXPECT_EQ(Utf8(window->controllerParameter->GetContent().GetText()), "Cutoff");  // not before the event
   Settle();
