@@ -272,38 +272,56 @@ void Editor::ReadEnableSwitches()
   enableShown[2] = adapter.presetSwitchEnabled ? 1 : 0;
 }
 
+RPanel* Editor::BuildSlotPanel(bool notes)
+{
+  const int32_t kind = notes ? 1 : 0;
+  RPanel*& panel = notes ? notesPanel : controllersPanel;
+  panel = notes ? MakePanel(this, "Notes", "Notes", CaptionNormal,
+                            "<name>Notes panel</name> contains settings of MIDI note controllers, thus if you want to "
+                            "control parameters using MIDI keys.")
+                : MakePanel(this, "Controllers", "Controllers", CaptionNormal,
+                            "<name>Controllers panel</name> contains settings of MIDI controllers.");
+  AddSwitch(panel, "Enable", &enableShown[kind], true, nullptr)->OnItem.AddHandler(this, &ControllerEditor::UpdatePanels);
+  (new RLayoutTop(this))->AddControl(panel);
+  panel->childrenEnabled = enableShown[kind] != 0;
+
+  RAssignmentListBox*& list = notes ? notesList : controllersList;
+  list = new RAssignmentListBox(panel, RString(notes ? "NoteControllers" : "Controllers"));
+  list->minClientWidth = 150;
+  list->SetFlag(RAssignmentListBox::ItemChecks, true);
+  for (int32_t slot = 0; slot < SlotCount; ++slot)
+    list->AddItem(new RAssignmentListBoxItem(notes ? noteSwitches : controllerSwitches, slot));
+  (new RLayoutLeft(panel))->AddControl(list);
+  list->OnSelectionChanged.AddHandler(this, &ControllerEditor::OnCurrentItem);
+  for (int32_t slot = 0; slot < SlotCount; ++slot)
+  {
+    RString& name = notes ? adapter.noteControllers[slot].parameterName : adapter.controllers[slot].parameterName;
+    if (name.IsEmpty())
+      name = adapter.GetParameterID(notes ? adapter.noteControllers[slot].parameterIndex
+                                          : adapter.controllers[slot].parameterIndex);
+  }
+
+  RButton*& parameter = notes ? noteParameter : controllerParameter;
+  parameter = new RButton(panel, RString("Parameter"), Text(RString()));
+  parameter->SetHelp(T(kParameterHelp));
+  parameter->OnClick.AddHandler(this, notes ? &ControllerEditor::SelectNoteControllerParameter
+                                            : &ControllerEditor::SelectControllerParameter);
+  (new RLayoutTop(panel))->AddControl(parameter);
+
+  RPanel* midi = MakePanel(panel, "MIDI", "MIDI", CaptionSmall, nullptr);
+  RCaptionButton*& learn = notes ? noteLearnButton : controllerLearnButton;
+  learn = AddSwitch(midi, "Learn", &learnShown[kind], false, kLearnHelp);
+  learn->OnItem.AddHandler(this, &ControllerEditor::OnLearnClick);
+  midi->sizeIsMinimum = true;
+  (new RLayoutTop(panel))->AddControl(midi);
+  new RLayoutGrid(midi, 4, 0);
+  return midi;
+}
+
 void Editor::BuildControllersPanel()
 {
   RLock& lock = adapter.processingLock;
-  controllersPanel = MakePanel(this, "Controllers", "Controllers", CaptionNormal,
-                               "<name>Controllers panel</name> contains settings of MIDI controllers.");
-  AddSwitch(controllersPanel, "Enable", &enableShown[0], true, nullptr)
-      ->OnItem.AddHandler(this, &ControllerEditor::UpdatePanels);
-  (new RLayoutTop(this))->AddControl(controllersPanel);
-  controllersPanel->childrenEnabled = enableShown[0] != 0;
-
-  controllersList = new RAssignmentListBox(controllersPanel, RString("Controllers"));
-  controllersList->minClientWidth = 150;
-  controllersList->SetFlag(RAssignmentListBox::ItemChecks, true);
-  for (int32_t slot = 0; slot < SlotCount; ++slot)
-    controllersList->AddItem(new RAssignmentListBoxItem(controllerSwitches, slot));
-  (new RLayoutLeft(controllersPanel))->AddControl(controllersList);
-  controllersList->OnSelectionChanged.AddHandler(this, &ControllerEditor::OnCurrentItem);
-  for (RController& slot : adapter.controllers)
-    if (slot.parameterName.IsEmpty())
-      slot.parameterName = adapter.GetParameterID(slot.parameterIndex);
-
-  controllerParameter = new RButton(controllersPanel, RString("Parameter"), Text(RString()));
-  controllerParameter->SetHelp(T(kParameterHelp));
-  controllerParameter->OnClick.AddHandler(this, &ControllerEditor::SelectControllerParameter);
-  (new RLayoutTop(controllersPanel))->AddControl(controllerParameter);
-
-  RPanel* midi = MakePanel(controllersPanel, "MIDI", "MIDI", CaptionSmall, nullptr);
-  controllerLearnButton = AddSwitch(midi, "Learn", &learnShown[0], false, kLearnHelp);
-  controllerLearnButton->OnItem.AddHandler(this, &ControllerEditor::OnLearnClick);
-  midi->sizeIsMinimum = true;
-  (new RLayoutTop(controllersPanel))->AddControl(midi);
-  new RLayoutGrid(midi, 4, 0);
+  RPanel* midi = BuildSlotPanel(false);
   controllerChannel = AddRow(midi, new RSwitcher(midi, RString("Channel"), new RLockedList(lock, RBinding<int>(0), channels, 17), true),
                              "Channel", kChannelHelp);
   controllerSource = AddRow(
@@ -348,35 +366,7 @@ void Editor::BuildControllersPanel()
 void Editor::BuildNotesPanel()
 {
   RLock& lock = adapter.processingLock;
-  notesPanel = MakePanel(this, "Notes", "Notes", CaptionNormal,
-                         "<name>Notes panel</name> contains settings of MIDI note controllers, thus if you want to "
-                         "control parameters using MIDI keys.");
-  AddSwitch(notesPanel, "Enable", &enableShown[1], true, nullptr)->OnItem.AddHandler(this, &ControllerEditor::UpdatePanels);
-  (new RLayoutTop(this))->AddControl(notesPanel);
-  notesPanel->childrenEnabled = enableShown[1] != 0;
-
-  notesList = new RAssignmentListBox(notesPanel, RString("NoteControllers"));
-  notesList->minClientWidth = 150;
-  notesList->SetFlag(RAssignmentListBox::ItemChecks, true);
-  for (int32_t slot = 0; slot < SlotCount; ++slot)
-    notesList->AddItem(new RAssignmentListBoxItem(noteSwitches, slot));
-  (new RLayoutLeft(notesPanel))->AddControl(notesList);
-  notesList->OnSelectionChanged.AddHandler(this, &ControllerEditor::OnCurrentItem);
-  for (RNoteController& slot : adapter.noteControllers)
-    if (slot.parameterName.IsEmpty())
-      slot.parameterName = adapter.GetParameterID(slot.parameterIndex);
-
-  noteParameter = new RButton(notesPanel, RString("Parameter"), Text(RString()));
-  noteParameter->SetHelp(T(kParameterHelp));
-  noteParameter->OnClick.AddHandler(this, &ControllerEditor::SelectNoteControllerParameter);
-  (new RLayoutTop(notesPanel))->AddControl(noteParameter);
-
-  RPanel* midi = MakePanel(notesPanel, "MIDI", "MIDI", CaptionSmall, nullptr);
-  noteLearnButton = AddSwitch(midi, "Learn", &learnShown[1], false, kLearnHelp);
-  noteLearnButton->OnItem.AddHandler(this, &ControllerEditor::OnLearnClick);
-  midi->sizeIsMinimum = true;
-  (new RLayoutTop(notesPanel))->AddControl(midi);
-  new RLayoutGrid(midi, 4, 0);
+  RPanel* midi = BuildSlotPanel(true);
   noteChannel = AddRow(midi, new RSwitcher(midi, RString("Channel"), new RLockedList(lock, RBinding<int>(0), channels, 17), true),
                        "Channel", kChannelHelp);
   noteNumber = AddRow(midi,

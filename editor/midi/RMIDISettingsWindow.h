@@ -87,6 +87,10 @@ public:
 
 private:
   class Switches;
+  // What the controllers and the notes panel share: the panel with its "Enable" switch, the
+  // list of the slots, the "Parameter" button and the "MIDI" panel with its "Learn" switch,
+  // which it answers.
+  RPanel* BuildSlotPanel(bool notes);
   void BuildControllersPanel();
   void BuildNotesPanel();
   void BuildTriggerPanel();
