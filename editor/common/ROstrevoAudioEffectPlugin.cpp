@@ -241,6 +241,11 @@ void ROstrevoAudioEffectPlugin::DestroyEditorContents()
   channelModeButton = nullptr;
   userControls = nullptr;
   parametersPanel = nullptr;
+  // The preset window goes with the editor that opened it.
+  if (presetManager.ownsWindow)
+    delete presetManager.presetWindow;
+  presetManager.presetWindow = nullptr;
+  presetManager.redrawControl = nullptr;
   if (channelModeMenu != nullptr)
   {
     delete channelModeMenu;

@@ -5,6 +5,7 @@
 
 #include "editor/frame/RPluginEditorWindow.h"
 #include "io/RXmlItem.h"
+#include "presets/RPluginPresetManagers.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 #include "windowing/events/REventParams.h"
 
@@ -104,6 +105,8 @@ public:
   int32_t previousSlot = -1;
   // Controls of the editor, set while it is built; null while no editor exists.
   RSelector* presetSelector = nullptr;
+  // The plug-in's own preset family, behind the top panel's preset buttons. [GUI thread]
+  RPluginPresetManager presetManager;
   // Whether the preset selector exists, for the audio thread's program changes.
   std::atomic<bool> presetSelectorShown{false};
   REvent<RPresetStepParams, RHandlerNoAdditionals> programChangeEvent;

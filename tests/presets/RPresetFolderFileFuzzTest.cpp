@@ -18,7 +18,7 @@ namespace
 {
 std::string Mutate(SeededRandom& random, std::string text)
 {
-  static const char* pieces[] = {"<preset name=\"x\">", "</preset>", "<Directory Name=\"d\">", "</Directory>",
+  static const char* fragments[] = {"<preset name=\"x\">", "</preset>", "<Directory Name=\"d\">", "</Directory>",
                                  "<Directory>", "<other>", "</other>", " compressed=\"1\"", "78DA", "ZZ", "<",
                                  ">", "\"", "&amp;", "0", "F", "<PRESET/>", "<directory Name=\"e\"/>"};
   const size_t steps = 1 + random.Below(5);
@@ -31,7 +31,7 @@ std::string Mutate(SeededRandom& random, std::string text)
       if (!text.empty())
         text[at % text.size()] = static_cast<char>(random.Next());
       break;
-    case 1: text.insert(at, pieces[random.Below(std::size(pieces))]); break;
+    case 1: text.insert(at, fragments[random.Below(std::size(fragments))]); break;
     case 2: text.erase(at, random.Below(12)); break;
     default: text.resize(at); break;
     }
