@@ -225,6 +225,15 @@ Editor::ControllerEditor(Adapter& owner, int32_t firstSlot, bool learn) : RWindo
   adapter.controllerLearnEvent.AddHandler(this, &ControllerEditor::LearnController);
   adapter.noteLearnEvent.AddHandler(this, &ControllerEditor::LearnNote);
   adapter.settingsLoadedEvent.AddHandler(this, &ControllerEditor::OnSettingsLoaded);
+  for (int32_t slot = 0; slot < SlotCount; ++slot)
+  {
+    RController& c = adapter.controllers[slot];
+    RNoteController& n = adapter.noteControllers[slot];
+    for (RParameterDescription* d : {&c.enabled, &c.value, &c.maxValue, &c.range, &c.invert, &n.enabled, &n.value, &n.maxValue})
+      if (d->parameterObject != nullptr)
+        static_cast<ParameterBaseCustom*>(d->parameterObject)
+            ->notifyEvent.AddHandler(this, &ControllerEditor::RefreshControllerEditor);
+  }
   OnClose.AddHandler(this, &ControllerEditor::OnClosed);
 
   presets.name = adapter.name + RString("Controllers");
@@ -474,6 +483,17 @@ int32_t Editor::OnSettingsLoaded(ROnNotifyParams*)
 {
   Invalidate();
   Redraw();
+  return 0;
+}
+
+int32_t Editor::RefreshControllerEditor(ROnNotifyParams*)
+{
+  if (adapter.currentControllerEditor != this)
+    return 0;
+  controllersList->RControl::Invalidate();
+  notesList->RControl::Invalidate();
+  for (RControl* control : valueControls)
+    control->Invalidate();
   return 0;
 }
 

@@ -47,6 +47,8 @@ public:
   int32_t SelectControllerParameter(ROnClickParams* parameters);
   int32_t SelectNoteControllerParameter(ROnClickParams* parameters);
   int32_t OnCurrentItem(ROnNotifyParams* parameters);
+  // A host changed an assignment's parameter: the lists and values repaint, bound as they are.
+  int32_t RefreshControllerEditor(ROnNotifyParams* parameters);
   // Settings loaded from elsewhere (a preset, the host's state): shown at once.
   int32_t OnSettingsLoaded(ROnNotifyParams* parameters);
   // Hidden: the adapter forgets the window and every learn switch goes off.

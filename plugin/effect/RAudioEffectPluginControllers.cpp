@@ -87,6 +87,14 @@ void KeepFraction(RParameterDescription& description, double fallback)
   v = v != v ? fallback : (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v));
 }
 
+// A host's change of an assignment's parameter reaches the MIDI settings window through the
+// parameter's editor refresh.
+void RefreshEditorOnChange(ParameterMainBase* parameter)
+{
+  if (parameter != nullptr)
+    static_cast<ParameterBaseCustom*>(parameter)->updateEditor = true;
+}
+
 void ExchangeName(RStoreContext& context, RString& parameterName, int32_t& parameterIndex, Adapter* owner)
 {
   if (context.storing)
@@ -217,7 +225,7 @@ void Adapter::CreateControllerParameters()
     for (RParameterDescription* description : descriptions)
     {
       description->name = prefix + description->name;
-      RCreateCustomParameter(*this, *description, RString("MIDI controllers"), 73);
+      RefreshEditorOnChange(RCreateCustomParameter(*this, *description, RString("MIDI controllers"), 73));
     }
   }
   for (int32_t n = 1; n <= ControllerCount; ++n)
@@ -228,7 +236,7 @@ void Adapter::CreateControllerParameters()
     for (RParameterDescription* description : descriptions)
     {
       description->name = prefix + description->name;
-      RCreateCustomParameter(*this, *description, RString("MIDI note controllers"), 73);
+      RefreshEditorOnChange(RCreateCustomParameter(*this, *description, RString("MIDI note controllers"), 73));
     }
   }
 }

@@ -3,6 +3,7 @@
 // adapter through the VST 2 and VST 3 event paths.
 
 #include <atomic>
+#include <chrono>
 #include <initializer_list>
 #include <utility>
 #include <memory>
@@ -464,5 +465,25 @@ TEST_F(MIDISettingsWindow, SettingsLoadedElsewhereShowAtOnce)
   Settle();
   EXPECT_EQ(adapter->controllers[0].parameterIndex, 1);
   EXPECT_EQ(Utf8(window->controllerParameter->GetContent().GetText()), "Drive");
+}
+TEST_F(MIDISettingsWindow, HostAutomationOfAnAssignmentShows)
+{
+  Connect(Path::Vst2Events);
+  adapter->controllersEnabled = true;
+  adapter->StartAutomationUpdateThread();
+  Editor* window = Open();
+  ASSERT_NE(window, nullptr);
+  const auto* parameter = static_cast<ParameterBaseCustom*>(adapter->controllers[0].value.parameterObject);
+  ASSERT_NE(parameter, nullptr);
+  const std::string expected = Utf8(adapter->GetParameterValueNameFrom01(0, 0.5));
+  EXPECT_NE(Utf8(window->controllerValue->GetContent().GetText()), expected);
+  vst2->setParameter(vst2, parameter->firstIndex, 0.5f);
+  // The plug-in's update thread asks for the refresh within 100 ms.
+  for (int32_t i = 0; i < 300 && Utf8(window->controllerValue->GetContent().GetText()) != expected; ++i)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Settle();
+  }
+  EXPECT_EQ(Utf8(window->controllerValue->GetContent().GetText()), expected);
 }
 }  // namespace
