@@ -486,4 +486,61 @@ TEST_F(MIDISettingsWindow, HostAutomationOfAnAssignmentShows)
   }
   EXPECT_EQ(Utf8(window->controllerValue->GetContent().GetText()), expected);
 }
+TEST_F(MIDISettingsWindow, SlotsAndTheTriggerLearnTogether)
+{
+  Connect(Path::Vst2Events);
+  adapter->controllersEnabled = true;
+  Editor* window = Open();
+  ASSERT_NE(window, nullptr);
+  RControl* midi = Child(window->controllersPanel, "MIDI");
+  for (int32_t row : {3, 5})
+  {
+    ClickRow(window->controllersList, row);
+    ClickCaption(midi, "Learn");
+  }
+  ClickCaption(window->triggerPanel, "Learn");
+  ClickRow(window->controllersList, 4);
+  EXPECT_FALSE(window->controllerLearnButton->IsOn());  // the button shows the current slot's switch
+  ClickRow(window->controllersList, 3);
+  EXPECT_TRUE(window->controllerLearnButton->IsOn());
+  Send(Path::Vst2Events, 0xB8, 64, 127);
+  Settle();
+  for (int32_t slot : {3, 5})
+  {
+    EXPECT_EQ(adapter->controllers[slot].channel, 9) << slot;
+    EXPECT_EQ(adapter->controllers[slot].controller, 64) << slot;
+  }
+  EXPECT_EQ(adapter->controllers[4].controller, 1);
+  EXPECT_EQ(adapter->presetSwitchChannel, 9);
+  EXPECT_EQ(adapter->presetSwitchController, 64);
+  // Learning stays on: the next message takes the slots again.
+  Send(Path::Vst2Events, 0xB8, 65, 0);
+  Settle();
+  EXPECT_EQ(adapter->controllers[5].controller, 65);
+}
+
+TEST_F(MIDISettingsWindow, SourceAndChannelTexts)
+{
+  struct Case
+  {
+    int32_t source;
+    const char* text;
+  } cases[] = {{0, "0 - Bank select"}, {1, "1 - Modulation wheel"}, {3, "3"},          {74, "74 - Brightness"},
+               {120, "120"},           {127, "127 - Poly on"},      {128, "Aftertouch"}, {129, "Pitch-bend"},
+               {130, "Velocity (on & off)"}, {131, "Velocity (on)"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Utf8(Editor::SourceText(c.source)), c.text) << c.source;
+
+  adapter->controllersEnabled = true;
+  Editor* window = Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetSources().GetCount(), Editor::SourceCount);
+  RValue* channel = window->controllerChannel->GetValue();
+  EXPECT_EQ(channel->GetStepCount(), 17);
+  EXPECT_EQ(Utf8(channel->GetDisplayText()), "All");
+  EXPECT_TRUE(channel->ParseText(RString("16")));
+  EXPECT_EQ(adapter->controllers[0].channel, 16);
+  EXPECT_FALSE(channel->ParseText(RString("17")));
+  EXPECT_EQ(adapter->controllers[0].channel, 16);
+}
 }  // namespace
