@@ -355,8 +355,11 @@ TEST_F(MIDISettingsWindow, OpeningAgainReplacesTheWindowWithLearnOff)
 TEST_F(MIDISettingsWindow, PictureInTheTexturedStyle)
 {
   adapter->controllersEnabled = true;
+  adapter->noteControllersEnabled = true;
   adapter->controllers[0].enabled.data.onOff.current = 1;
-  Editor* window = Open();
+  adapter->controllers[0].controller = 74;
+  adapter->noteControllers[2].enabled.data.onOff.current = 1;
+  Editor* window = Open(0, true);
   ASSERT_NE(window, nullptr);
   Settle();
   ExpectControlsInside(window, window);
