@@ -671,10 +671,17 @@ void RShowMIDISettings(RAudioEffectPluginToAudioPluginAdapter& adapter)
 int32_t RSelectPluginParameter(RAudioPlugin& plugin, RControl* owner, int32_t current)
 {
   RStringListBoxWithTreeWindow window(RString("SelectParameter"), T("Select parameter"), T("Global"));
+  // Room for the groups' and the parameters' names.
+  window.minClientWidth = 520;
+  window.minClientHeight = 360;
   const int32_t count = plugin.GetParameterCount();
   for (int32_t index = 0; index < count; ++index)
   {
+    // Grouped under the prefix of the parameter object, where it has one.
     RStringList path;
+    const int32_t owner = plugin.FindAdapter(index);
+    if (owner >= 0 && !plugin.adapters[owner]->prefix.IsEmpty())
+      path.Add(plugin.adapters[owner]->prefix);
     path.Add(plugin.GetParameterName(index));
     window.AddItem(path, index + 1);  // identifier 0 is none
   }

@@ -16,6 +16,7 @@
 #include "controls/button/RRepeaterButton.h"
 #include "controls/value/RSwitcher.h"
 #include "dialogs/DialogTestSupport.h"
+#include "controls/panel/RSplitter.h"
 #include "dialogs/files/RStringListBoxWithTree.h"
 #include "editor/RUserInterfaceServices.h"
 #include "editor/midi/RMIDISettingsWindow.h"
@@ -387,6 +388,9 @@ TEST_F(MIDISettingsWindow, ParameterChooserSetsTheSlotsParameter)
                      dialog->Close(ModalCancel);
                      return;
                    }
+                   chooser->ProcessPendingMessages();
+                   SaveWindowPicture(HandleOf(dialog), "midi-select-parameter.png");
+                   EXPECT_TRUE(chooser->splitter->visible);  // the assignments' parameters in their groups
                    RStringListBox* list = chooser->Shown();
                    const RRectangle row = list->GetItemRect(1);
                    POINT p{list->windowX + row.x1 + 10, list->windowY + (row.y1 + row.y2) / 2};
