@@ -5,6 +5,7 @@
 #include "editor/common/ROstrevoABCDEditor.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "editor/common/ROstrevoSettingsWindow.h"
+#include "editor/midi/RMIDISettingsWindow.h"
 #include "foundation/RException.h"
 #include "foundation/RTranslate.h"
 #include "io/RFile.h"
@@ -257,6 +258,8 @@ void RInstallOstrevoEditorCommands()
 {
   ROstrevoAudioEffectPlugin::editorParts.settingsClick = &SettingsClick;
   ROstrevoAudioEffectPlugin::editorParts.morphClick = &MorphClick;
+  if (helpMenuHooks.showMidiSettings == nullptr)
+    helpMenuHooks.showMidiSettings = [](ROstrevoAudioEffectPlugin& plugin, RControl*) { RShowMIDISettings(plugin); };
   if (RAudioPlugin::tabletModeFlag == nullptr)
     RAudioPlugin::tabletModeFlag = &tabletModeSwitch;
 }

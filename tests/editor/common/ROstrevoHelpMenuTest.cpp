@@ -99,6 +99,15 @@ TEST_F(OstrevoHelpMenu, TheOtherModulesCommandsReachTheirHooks)
   EXPECT_EQ(calls.size(), 5u);
 }
 
+TEST_F(OstrevoHelpMenu, MidiSettingsOpensTheMidiSettingsWindow)
+{
+  Open();
+  EXPECT_EQ(plugin->heldControllerEditor, nullptr);
+  RunCommand(HelpMidiSettings);
+  EXPECT_NE(plugin->heldControllerEditor, nullptr);
+  EXPECT_NE(plugin->currentControllerEditor, nullptr);
+}
+
 TEST_F(OstrevoHelpMenu, PagesAndMailGoToTheDesktopOpenerAsOneArgument)
 {
   StubOpener opener;
