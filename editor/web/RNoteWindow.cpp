@@ -29,23 +29,30 @@ RString Text(const char* text)
 RSharedContentData Notice(const char* text)
 {
   RSharedContentData content(Text(text), StdBitmapNotice, 1);
-  content.SetTextFlags(InfoStyle);
+  //content.SetTextFlags(InfoStyle);
   return content;
 }
 
-RStaticMultiLine* AddInfo(RControl* window, const RSharedContentData& info)
+// On top of the window, or filling what the rows leave (its height then follows the
+// window's width).
+RStaticMultiLine* AddInfo(RControl* window, const RSharedContentData& info, bool fills)
 {
   auto* shown = new RStaticMultiLine(window, RString("info"), info);
   shown->layoutRatioX = 100;
   shown->layoutRatioY = 100;
   shown->plasticAdaptSize = true;
-  (new RLayoutTop(window))->AddControl(shown);
+  if (fills)
+    window->SetClientControl(shown);
+  else
+    (new RLayoutTop(window))->AddControl(shown);
   return shown;
 }
 
 REdit* AddRow(RControl* window, const char* label, const char* name, const char* hint)
 {
   auto* field = new REdit(window, RString(name), RString(), false);
+  // Room for an address; the rows then give the window its width.
+  field->minClientWidth = 240;
   if (hint != nullptr)
     field->SetHint(Text(hint));
   AddLabelledRow(window, RSharedContentData(Text(label), LabelStyle), field);
@@ -70,7 +77,7 @@ RNoteWindow::RNoteWindow(RControl* owner, const RString& name, const RString& ti
   InitWindow(owner, title.IsEmpty() ? Text("Enter your note") : title, true, RPoint2D{0, 0}, RPoint2D{1, 1}, true);
   buttons.CreateOkCancel(this, true);
   if (!info.IsEmpty())
-    AddInfo(this, info)->aspectFactor = 2.0f;
+    AddInfo(this, info, false)->aspectFactor = 2.0f;
   new RLayoutGrid(this, 2, 0);
   email = AddRow(this, "E-mail", "email", nullptr);
   text = new RMultiLineEdit(this, RString("text"), RString());
@@ -106,19 +113,26 @@ RNoteWindowWithAttachement::RNoteWindowWithAttachement(const RString& controlNam
 {
   InitWindow(nullptr, title.IsEmpty() ? Text("Submit preset") : title, true, RPoint2D{0, 0}, RPoint2D{1, 1}, true);
   buttons.CreateOkCancel(this, true);
+  // The rows sit above the buttons; the explanation fills the rest above them, so that its
+  // height follows the width the rows give the window.
+  auto* rows = new RControl(this, RString("author"));
+  rows->layoutRatioY = 0;
+  new RLayoutOccupyBorder(rows, 0, 8, 0, 8);
+  new RLayoutGrid(rows, 2, 0);
+  name = AddRow(rows, "Name", "name", "Not required");
+  email = AddRow(rows, "E-mail", "email", nullptr);
+  www = AddRow(rows, "Website", "www", "Not required");
+  note = AddRow(rows, "Notes", "note", "Not required");
+  (new RLayoutBottom(this))->AddControl(rows);
   RStaticMultiLine* info = AddInfo(
       this, Notice("If you click Ok, current settings will be sent to Ostrevo. We can then make it public in the next "
                    "version or even create a template from it. You can specify info about you, which may be seen by all "
-                   "users of the preset. Creators of good presets may be also awarded by software for free."));
+                   "users of the preset. Creators of good presets may be also awarded by software for free."),
+      true);
   info->minClientWidth = 300;
-  new RLayoutOccupyBorder(this, 0, 8, 0, 8);
-  new RLayoutGrid(this, 2, 0);
-  name = AddRow(this, "Name", "name", "Not required");
-  email = AddRow(this, "E-mail", "email", nullptr);
-  www = AddRow(this, "Website", "www", "Not required");
-  note = AddRow(this, "Notes", "note", "Not required");
   name->SetFocus();
   GrowToMinimalSize(this);
+
 }
 
 void RNoteWindowWithAttachement::StoreAuthor(RXmlItem& author)

@@ -20,6 +20,7 @@
 #include "controls/button/RButton.h"
 #include "controls/button/RStatic.h"
 #include "controls/caption/RCaptionButtonRow.h"
+#include "controls/edit/REdit.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "editor/web/RMakerWebServer.h"
 #include "presets/RPresetExchange.h"
@@ -34,20 +35,32 @@ namespace WebTest
 {
 using Driver = RWin32TestDriver;
 
-// A click at the middle of a control, through the window server.
+// A click at the middle of a control, through the window server; a control's window
+// position counts from its window's outer corner.
 inline void ClickOn(RControl* control)
 {
   RControl* top = control->GetWindow() ? control->GetWindow() : control;
-  POINT p{control->windowX + control->GetDisplayWidth() / 2, control->windowY + control->GetDisplayHeight() / 2};
-  ClientToScreen(HandleOf(top), &p);
-  Driver::Click(Driver::Left, p.x, p.y);
+  RECT r{};
+  GetWindowRect(HandleOf(top), &r);
+  Driver::AdvanceClock(600);
+  Driver::Click(Driver::Left, r.left + control->windowX + control->width / 2, r.top + control->windowY + control->height / 2);
+  top->ProcessPendingMessages();
 }
 
-inline void TypeInto(RControl* field, const std::string& text)
+// Replaces the field's text (a window may offer what was typed last) by typing.
+inline void TypeInto(REdit* field, const std::string& text)
 {
   ClickOn(field);
+  for (int32_t i = field->GetText().GetLength(); i > 0; --i)
+  {
+    Driver::KeyDown(VK_DELETE);
+    Driver::KeyUp(VK_DELETE);
+    Driver::KeyDown(VK_BACK);
+    Driver::KeyUp(VK_BACK);
+  }
   for (char c : text)
     Driver::TypeCharacter(char16_t(static_cast<unsigned char>(c)));
+  field->ProcessPendingMessages();
 }
 
 // Short waits, so that hostile servers end the test quickly.
@@ -98,13 +111,13 @@ class WebCommandTest : public RWindowSystemTest
 protected:
   void SetUp() override
   {
-    RWindowSystemTest::SetUp();
+    // The Silver style is the window system's own, as the product's style is.
+    looks = new GeneratedStyles::ValuedStyle;
+    ASSERT_EQ(GeneratedStyles::Load(*looks, GeneratedStyles::Silver), "");
+    StartWindows(looks, nullptr);
     Driver::SetVirtualClock(1000);
     RCaptionButtonRow::Install();
-    ASSERT_EQ(GeneratedStyles::Load(looks, GeneratedStyles::Silver), "");
-    looks.Init(windows);
     owner = std::make_unique<RTestWindow>(20, 20, 300, 200);
-    owner->SetStyle(&looks);
     owner->ShowWindow();
     Pump();
     savedServer = GetPresetExchangeServer();
@@ -162,7 +175,7 @@ protected:
     return text.str();
   }
 
-  GeneratedStyles::ValuedStyle looks;
+  GeneratedStyles::ValuedStyle* looks = nullptr;
   std::unique_ptr<RTestWindow> owner;
   TempFolder bin{"kelvane-web"};
   RDialogScript script;
