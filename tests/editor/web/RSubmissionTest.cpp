@@ -91,14 +91,7 @@ protected:
 
 TEST_F(RSubmissionTest, TheNoteIsPostedAndTheOutcomeShownAsPlainText)
 {
-  struct Case
-  {
-    const char* what;
-    LoopbackServer::Handler server;
-    const char* title;
-    std::string message;
-  };
-  const Case cases[] = {
+  const ServerCase cases[] = {
       {"an empty body", Replying(ExchangeTest::Ok("")), "Information", Posted},
       {"an empty body with an error status", Replying("HTTP/1.0 500 Oops\r\n\r\n"), "Information", Posted},
       {"the server's text", Replying(ExchangeTest::Ok("Try <b>later</b>\x01\r\n")), "Error", "Try <b>later</b>\n"},
@@ -107,20 +100,11 @@ TEST_F(RSubmissionTest, TheNoteIsPostedAndTheOutcomeShownAsPlainText)
       {"an endless reply", Endless(), "Error", "The reply of the Ostrevo server is too large."},
       {"a redirection elsewhere", RedirectElsewhere(), "Error", NoConnection},
   };
-  for (const Case& c : cases)
+  for (const ServerCase& c : cases)
   {
     SCOPED_TRACE(c.what);
-    LoopbackServer server(c.server);
-    UseServer(server.Port());
-    const auto start = std::chrono::steady_clock::now();
-    Run([&] { ContactSupport(owner.get(), owner.get(), QuickLimits()); },
-        {FillNote("me@example.com", "Hi & bye = 100%"), Answer()});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500 + 2000));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, c.title);
-    EXPECT_EQ(boxes[0].message, c.message);
-
-    const auto requests = server.Requests();
+    const auto requests = RunCase(c, [&] { ContactSupport(owner.get(), owner.get(), QuickLimits()); },
+                                  {FillNote("me@example.com", "Hi & bye = 100%"), Answer()});
     ASSERT_EQ(requests.size(), 1u);
     const std::string& request = requests[0];
     EXPECT_EQ(request.substr(0, request.find('\n')), "POST /submitnoteprog.php HTTP/1.0");

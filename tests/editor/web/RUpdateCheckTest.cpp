@@ -27,14 +27,7 @@ class RUpdateCheckTest : public WebCommandTest
 
 TEST_F(RUpdateCheckTest, TheReplyDecidesTheMessage)
 {
-  struct Case
-  {
-    const char* what;
-    LoopbackServer::Handler server;
-    const char* title;
-    std::string message;
-  };
-  const Case cases[] = {
+  const ServerCase cases[] = {
       {"the same version", Replying(ExchangeTest::Ok("OK\n7.10\n")), "Information", NoUpdates},
       {"lower-case OK and carriage returns", Replying(ExchangeTest::Ok("ok\r\n7.10\r\n")), "Information", NoUpdates},
       {"another first word", Replying(ExchangeTest::Ok("Maintenance\n7.20\n")), "Information", NoUpdates},
@@ -46,19 +39,10 @@ TEST_F(RUpdateCheckTest, TheReplyDecidesTheMessage)
       {"an endless reply", Endless(), "Error", NoConnection},
       {"a redirection elsewhere", RedirectElsewhere(), "Error", NoConnection},
   };
-  for (const Case& c : cases)
+  for (const ServerCase& c : cases)
   {
     SCOPED_TRACE(c.what);
-    LoopbackServer server(c.server);
-    UseServer(server.Port());
-    const auto start = std::chrono::steady_clock::now();
-    Run([&] { CheckForUpdates(owner.get(), QuickLimits()); }, {Answer(1)});
-    // Within the whole request's bound and the time it takes to answer a box.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500 + 1000));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, c.title);
-    EXPECT_EQ(boxes[0].message, c.message);
-    const auto requests = server.Requests();
+    const auto requests = RunCase(c, [&] { CheckForUpdates(owner.get(), QuickLimits()); }, {Answer(1)});
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0].substr(0, requests[0].find('\n')), "GET /updatecheck.php?cmd=check&product=RKelvane HTTP/1.0");
   }

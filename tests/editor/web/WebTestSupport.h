@@ -98,6 +98,15 @@ inline LoopbackServer::Handler RedirectElsewhere()
   return Replying("HTTP/1.0 302 Found\r\nLocation: http://elsewhere.invalid/page.php\r\n\r\n");
 }
 
+// A form of the server and the message box a command ends with.
+struct ServerCase
+{
+  const char* what;
+  LoopbackServer::Handler server;
+  const char* title;
+  std::string message;
+};
+
 // One message box as the script met it.
 struct Box
 {
@@ -162,6 +171,24 @@ protected:
     command();
     Pump();
     EXPECT_TRUE(script.Done());
+  }
+  // Runs the command against the case's server: it ends within the request's bound (and the
+  // time the script takes) with the case's box. Answers the requests the server received.
+  std::vector<std::string> RunCase(const ServerCase& c, const std::function<void()>& command,
+                                   std::vector<RDialogScript::Step> steps)
+  {
+    LoopbackServer server(c.server);
+    UseServer(server.Port());
+    const auto start = std::chrono::steady_clock::now();
+    Run(command, std::move(steps));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(QuickLimits().totalMilliseconds + 2000));
+    EXPECT_EQ(boxes.size(), 1u);
+    if (!boxes.empty())
+    {
+      EXPECT_EQ(boxes[0].title, c.title);
+      EXPECT_EQ(boxes[0].message, c.message);
+    }
+    return server.Requests();
   }
   // What the opener received, once it has run; empty when it did not run in time.
   std::string Opened(int milliseconds)
