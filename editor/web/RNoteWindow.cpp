@@ -29,7 +29,7 @@ RString Text(const char* text)
 RSharedContentData Notice(const char* text)
 {
   RSharedContentData content(Text(text), StdBitmapNotice, 1);
-  //content.SetTextFlags(InfoStyle);
+  content.SetTextFlags(InfoStyle);
   return content;
 }
 

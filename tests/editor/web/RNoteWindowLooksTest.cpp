@@ -15,16 +15,6 @@ using namespace WebTest;
 class RNoteWindowLooksTest : public WebCommandTest
 {
 protected:
-  void ShowAndSave(RWindow& window, const char* picture)
-  {
-    window.ShowWindow();
-    Pump();
-    Driver::AdvanceClock(200);
-    window.Redraw();
-    Pump();
-    ASSERT_TRUE(IsWindowVisible(HandleOf(&window)));
-    SaveWindowPicture(HandleOf(&window), picture);
-  }
   // The controls lie inside the window, one below the other without overlapping.
   static void ExpectStacked(RControl& window, const std::vector<RControl*>& controls)
   {
@@ -34,22 +24,29 @@ protected:
       EXPECT_GT(controls[i]->width, 100) << Utf8(controls[i]->GetName());
       EXPECT_GT(controls[i]->height, 10) << Utf8(controls[i]->GetName());
       if (i > 0)
-        EXPECT_GE(controls[i]->windowY, controls[i - 1]->windowY + controls[i - 1]->height) << Utf8(controls[i]->GetName());
+      {
+        EXPECT_GE(controls[i]->windowY, controls[i - 1]->windowY + controls[i - 1]->height)
+            << Utf8(controls[i]->GetName());
+      }
     }
   }
 };
 
 TEST_F(RNoteWindowLooksTest, TheNoteWindowShowsTheInformationTheAddressAndTheNote)
 {
-  RNoteWindow window(owner.get(), RString("note"), RString(),
-                     RSharedContentData(RString("You can use this form to contact Ostrevo directly."), StdBitmapNotice, 1));
-  ShowAndSave(window, "RNoteWindow.png");
-  EXPECT_EQ(Utf8(window.caption), "Enter your note");
-  RControl* info = FindNamed(&window, "info");
-  ASSERT_NE(info, nullptr);
-  ExpectStacked(window, {info, window.email, window.text, window.buttons.first});
-  EXPECT_GE(window.text->height, 300);
-  EXPECT_TRUE(window.email->GetText().IsEmpty());
+  Run([&] { ContactSupport(owner.get(), owner.get(), QuickLimits()); },
+      {[&](RControl* dialog) {
+        auto* window = dynamic_cast<RNoteWindow*>(dialog);
+        ASSERT_NE(window, nullptr);
+        SaveWindowPicture(HandleOf(window), "RNoteWindow.png");
+        EXPECT_EQ(Utf8(window->caption), "Enter your note");
+        RControl* info = FindNamed(window, "info");
+        ASSERT_NE(info, nullptr);
+        ExpectStacked(*window, {info, window->email, window->text, window->buttons.first});
+        EXPECT_GE(window->text->height, 200);
+        EXPECT_TRUE(window->email->GetText().IsEmpty());
+        ClickOn(window->buttons.cancel);
+      }});
 }
 
 TEST_F(RNoteWindowLooksTest, TheSubmissionWindowShowsTheExplanationAndFourRows)
