@@ -30,38 +30,41 @@ protected:
       }
     }
   }
+  // A step that writes the window's picture, checks its caption and layout, and cancels it.
+  template <class Window>
+  static RDialogScript::Step Look(const char* picture, const char* caption,
+                                  std::function<void(Window&, RControl* info)> check)
+  {
+    return [=](RControl* dialog) {
+      auto* window = dynamic_cast<Window*>(dialog);
+      ASSERT_NE(window, nullptr);
+      SaveWindowPicture(HandleOf(window), picture);
+      EXPECT_EQ(Utf8(window->caption), caption);
+      RControl* info = FindNamed(window, "info");
+      ASSERT_NE(info, nullptr);
+      check(*window, info);
+      ClickOn(window->buttons.cancel);
+    };
+  }
 };
 
 TEST_F(RNoteWindowLooksTest, TheNoteWindowShowsTheInformationTheAddressAndTheNote)
 {
   Run([&] { ContactSupport(owner.get(), owner.get(), QuickLimits()); },
-      {[&](RControl* dialog) {
-        auto* window = dynamic_cast<RNoteWindow*>(dialog);
-        ASSERT_NE(window, nullptr);
-        SaveWindowPicture(HandleOf(window), "RNoteWindow.png");
-        EXPECT_EQ(Utf8(window->caption), "Enter your note");
-        RControl* info = FindNamed(window, "info");
-        ASSERT_NE(info, nullptr);
-        ExpectStacked(*window, {info, window->email, window->text, window->buttons.first});
-        EXPECT_GE(window->text->height, 200);
-        EXPECT_TRUE(window->email->GetText().IsEmpty());
-        ClickOn(window->buttons.cancel);
-      }});
+      {Look<RNoteWindow>("RNoteWindow.png", "Enter your note", [](RNoteWindow& window, RControl* info) {
+        ExpectStacked(window, {info, window.email, window.text, window.buttons.first});
+        EXPECT_GE(window.text->height, 200);
+        EXPECT_TRUE(window.email->GetText().IsEmpty());
+      })});
 }
 
 TEST_F(RNoteWindowLooksTest, TheSubmissionWindowShowsTheExplanationAndFourRows)
 {
   ROstrevoAudioEffectPlugin plugin;
   Run([&] { SubmitPreset(plugin, owner.get(), QuickLimits()); },
-      {[&](RControl* dialog) {
-        auto* window = dynamic_cast<RNoteWindowWithAttachement*>(dialog);
-        ASSERT_NE(window, nullptr);
-        SaveWindowPicture(HandleOf(window), "RNoteWindowWithAttachement.png");
-        EXPECT_EQ(Utf8(window->caption), "Submit preset");
-        RControl* info = FindNamed(window, "info");
-        ASSERT_NE(info, nullptr);
-        ExpectStacked(*window, {info, window->name, window->email, window->www, window->note, window->buttons.first});
-        ClickOn(window->buttons.cancel);
-      }});
+      {Look<RNoteWindowWithAttachement>(
+          "RNoteWindowWithAttachement.png", "Submit preset", [](RNoteWindowWithAttachement& window, RControl* info) {
+            ExpectStacked(window, {info, window.name, window.email, window.www, window.note, window.buttons.first});
+          })});
 }
 }  // namespace
