@@ -238,3 +238,19 @@ void RMemoryStream::SetSize(int32_t size)
   if (m_position > m_size)
     m_position = m_size;
 }
+
+bool RMemoryStream::AppendFrom(RStream& source, int64_t limit)
+{
+  uint8_t block[4096];
+  int64_t total = 0;
+  for (;;)
+  {
+    const int32_t n = source.Read(block, sizeof block);
+    if (n <= 0)
+      return true;
+    total += n;
+    if (total > limit)
+      return false;
+    Write(block, n);
+  }
+}

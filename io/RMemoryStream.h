@@ -15,6 +15,8 @@ public:
   ~RMemoryStream() override;
 
   void Write(const void* data, int32_t size) override;
+  // Appends the rest of source; false as soon as more than limit bytes came (what came stays).
+  bool AppendFrom(RStream& source, int64_t limit);
   int32_t Read(void* buffer, int32_t size) override;
   int32_t ReadLine(char* buffer, int32_t capacity) override;
   void Seek(int64_t offset, int32_t origin) override;

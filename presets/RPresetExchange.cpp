@@ -47,23 +47,6 @@ bool IsNamed(const RXmlItem& item, const char* name)
                    RException::DataError);
 }
 
-// Reads the rest of a stream into target; false as soon as it holds more than limit bytes.
-bool CopyBounded(RStream& source, RMemoryStream& target, int64_t limit)
-{
-  uint8_t block[4096];
-  int64_t total = 0;
-  for (;;)
-  {
-    const int32_t n = source.Read(block, sizeof block);
-    if (n <= 0)
-      return true;
-    total += n;
-    if (total > limit)
-      return false;
-    target.Write(block, n);
-  }
-}
-
 bool HasZlibHeader(RMemoryStream& bytes)
 {
   if (bytes.GetSize() < 2)
@@ -84,7 +67,7 @@ void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, const RPresetExchangeLim
     try
     {
       RZLibStream zlib(&bytes, RZLibStream::kDecompress, 100);
-      tooLarge = !CopyBounded(zlib, inflated, limits.maxDocumentBytes);
+      tooLarge = !inflated.AppendFrom(zlib, limits.maxDocumentBytes);
       whole = !tooLarge;
     }
     catch (const RException&)
@@ -208,13 +191,6 @@ RAttributeList Fields(std::initializer_list<std::pair<const char*, RString>> pai
   return list;
 }
 
-// One request's stream with its waits and its whole run bounded.
-void Bound(RHTTPStream& stream, const RPresetExchangeLimits& limits)
-{
-  stream.SetTimeout(limits.waitMilliseconds);
-  stream.SetDeadline(RSocketStream::MonotonicMilliseconds() + limits.totalMilliseconds);
-}
-
 // Every preset of the folder and its sub-folders without an index gets the value.
 void MarkUnindexed(RXmlItem& tree, const RString& value)
 {
@@ -302,7 +278,7 @@ void Receive(const RString& host, const RString& path, uint16_t port, const RStr
              ExchangeProgress& progress, const RPresetExchangeLimits& limits)
 {
   RHTTPStream http;
-  Bound(http, limits);
+  http.SetLimits(limits);
   const RAttributeList fields = Fields({{"id", id}, {"cmd", RString("receive")}});
   http.OpenPost(host, path, &fields, port);
   progress.Step();
@@ -322,7 +298,7 @@ void Send(const RString& host, const RString& path, uint16_t port, const RString
   const RAttributeList fields =
       Fields({{"id", id}, {"cmd", RString("send")}, {"data", compressed.ReadAsHexText(true)}});
   RHTTPStream http;
-  Bound(http, limits);
+  http.SetLimits(limits);
   http.OpenPost(host, path, &fields, port);
   try
   {
@@ -371,12 +347,12 @@ RString GetPresetExchangeAddress()
 void ReadPresetExchangeReply(RStream& body, RXmlItem& tree, const RPresetExchangeLimits& limits)
 {
   RMemoryStream text;
-  if (!CopyBounded(body, text, limits.maxReplyCharacters))
+  if (!text.AppendFrom(body, limits.maxReplyCharacters))
     ThrowTooLarge();
   text.Seek(0, RStream::kFromStart);
   RHexaStream hexadecimal(&text);
   RMemoryStream bytes;
-  CopyBounded(hexadecimal, bytes, limits.maxReplyCharacters);
+  bytes.AppendFrom(hexadecimal, limits.maxReplyCharacters);
   ParseBounded(bytes, tree, limits);
   CheckDepth(tree, limits.maxDepth);
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/RDateTime.h"
 #include "foundation/RString.h"
+#include "io/net/RHTTPStream.h"
 
 class RControl;
 class RPresetManagerBase;
@@ -11,10 +12,8 @@ class RStream;
 class RXmlItem;
 
 // Bounds of one online preset exchange; a reply beyond them fails like an unreachable server.
-struct RPresetExchangeLimits
+struct RPresetExchangeLimits : RHTTPLimits
 {
-  int32_t waitMilliseconds = 10000;     // each connect, send and receive wait
-  int32_t totalMilliseconds = 30000;    // each request from connecting to its last byte
   int64_t maxReplyCharacters = 8 << 20; // hexadecimal text of a reply body
   int64_t maxDocumentBytes = 32 << 20;  // the document after inflating, and each received preset
   int32_t maxDepth = 64;                // element nesting below the document's root

@@ -203,6 +203,12 @@ void RHTTPStream::OpenPost(const RString& host, const RString& path, const RAttr
   }
 }
 
+void RHTTPStream::SetLimits(const RHTTPLimits& limits)
+{
+  SetTimeout(limits.waitMilliseconds);
+  SetDeadline(MonotonicMilliseconds() + limits.totalMilliseconds);
+}
+
 bool RHTTPStream::SendRequest(int32_t redirectBudget)
 {
   RString request = RString(m_method == MethodPost ? "POST " : "GET ");

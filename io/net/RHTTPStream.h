@@ -6,6 +6,14 @@
 #include "io/RXmlItem.h"
 #include "io/net/RTCPClient.h"
 
+// Bounds of one request: each connect, send and receive wait, and the whole request from
+// connecting to its last byte.
+struct RHTTPLimits
+{
+  int32_t waitMilliseconds = 10000;
+  int32_t totalMilliseconds = 30000;
+};
+
 // One HTTP/1.0 request (GET with a query or POST with a form body) over a TCP client;
 // after SendRequest the connection stands at the start of the body, which Read delivers
 // until the server closes. Form fields are percent-encoded (UTF-8). A redirection is
@@ -32,6 +40,8 @@ public:
   // The reply's Content-length, 0 when there is none.
   int64_t GetSize() override;
   virtual void AddHeader(const RString& name, const RString& value);
+  // Every later wait is bounded by the limits, the whole run counting from now.
+  void SetLimits(const RHTTPLimits& limits);
 
   int32_t GetStatusCode() const { return m_statusCode; }
   const RString& GetStatusText() const { return m_statusText; }
