@@ -459,6 +459,33 @@ TEST_F(RX11Presenting, OpensAndClosesAHundredTimesWithoutLeaksOrErrors)
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 
+TEST_F(RX11Presenting, WithdrawingFromTheHostsWindowTakesOursOutWithoutErrorsEvenWhenTheHostsIsGone)
+{
+  Present();
+  OpenWindow();
+  ASSERT_EQ(HostChildren().size(), 1u);
+  // The server's window stays; the display's goes, and comes back when shown again.
+  presenter->WithdrawFromForeignWindow(proxy);
+  Service();
+  EXPECT_TRUE(HostChildren().empty());
+  EXPECT_EQ(presenter->XWindowOf(window->Handle()), 0u);
+  window->HideWindow();
+  window->ShowWindow();
+  Service();
+  ASSERT_EQ(HostChildren().size(), 1u);
+  // The host destroys its window, ours with it, before we hear of it.
+  xcb_destroy_window(host, hostWindow);
+  HostSync();
+  presenter->WithdrawFromForeignWindow(proxy);
+  window.reset();
+  DestroyWindow(proxy);
+  Service();
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+  hostWindow = xcb_generate_id(host);
+  xcb_create_window(host, XCB_COPY_FROM_PARENT, hostWindow, screen->root, 0, 0, 10, 10, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+}
+
 TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitles)
 {
   Present();
