@@ -3,7 +3,6 @@
 // an XTest click on Analyse, resizing through the host, and opening and closing many times.
 
 #include <gtest/gtest.h>
-#include <xcb/xtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "X11TestSupport.h"
 #include "controls/button/RButton.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
+#include "editor/kelvane/KelvaneEditorHostSupport.h"
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
 #include "foundation/REventProcessor.h"
@@ -137,22 +137,12 @@ protected:
   // The window system in the shipped style, the editor parts and one instance behind the interface.
   void StartPlugin()
   {
-    looks = new GeneratedStyles::ValuedStyle;
-    looks->SetStylesFolder(RString::FromText(GeneratedStyles::Folder));
-    RXmlItem configuration;
-    configuration.SetAttribute(RString("Style"), RString::FromText(GeneratedStyles::Silver));
-    for (int32_t i = 0; i < 4; ++i)
-      configuration.SetAttribute(RString("maincolor") + RString::FromInteger(i),
-                                 RString::FromText(GeneratedStyles::SilverColors[i]));
-    looks->LoadConfiguration(configuration);
+    std::string failure;
+    looks = kelvaneeditor::SilverStyle(1.0, failure);
+    ASSERT_EQ(failure, "");
     StartWindows(looks, nullptr);
     RWin32TestDriver::SetVirtualClock(1000);
-    RInstallPluginEditorSystem();
-    ROstrevoAudioEffectPlugin::editorParts = ROstrevoAudioEffectPlugin::EditorParts{};
-    RInstallKelvaneEditor();
-    plugin = new ROstrevoAudioEffectPlugin;
-    plugin->Initialize(RString("RKelvane"), RString("Ostrevo"),
-                       &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry, 450, 0);
+    plugin = kelvaneeditor::InstallEditorAndMakePlugin();
     ASSERT_NE(plugin->product, nullptr);
     product = static_cast<RKelvaneAudioEffectPlugin*>(plugin->product);
     if (GetParam() == Interface::Vst2)
@@ -180,11 +170,7 @@ protected:
       adapter->release();
     }
     adapter = nullptr;
-    ROstrevoAudioEffectPlugin::editorParts = ROstrevoAudioEffectPlugin::EditorParts{};
-    RKelvaneAudioEffectPlugin::sEditorFactory = nullptr;
-    RPluginEditorSystem::windowsExist = nullptr;
-    RPluginEditorSystem::createWindows = nullptr;
-    RPluginEditorSystem::createEditor = nullptr;
+    kelvaneeditor::UninstallEditor();
     RWindowSystemTest::TearDown();
     RTexturedStyle::SetCaptionRow(nullptr);
   }
@@ -248,30 +234,19 @@ protected:
     REventProcessor::Global().DispatchEvents();
     Pump();
   }
-  void HostSync() { std::free(xcb_get_input_focus_reply(host, xcb_get_input_focus(host), nullptr)); }
+  void HostSync() { x11test::Sync(host); }
   // Runs the host's loop until done() or 3 s.
   template <typename Done>
   bool ServiceUntil(Done done)
   {
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < deadline)
-    {
-      HostSync();
-      if (RX11Presenter* presenter = RX11SharedPresenter::Current())
-        presenter->Sync(1000);
-      Idle();
-      while (xcb_generic_event_t* e = xcb_poll_for_event(host))
-        std::free(e);
-      if (done())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return x11test::ServiceUntil(host, [&] { Step(); }, done);
   }
-  void Service()
+  void Service() { x11test::Service(host, [&] { Step(); }); }
+  void Step()
   {
-    for (int i = 0; i < 3; ++i)
-      ServiceUntil([] { return true; });
+    if (RX11Presenter* presenter = RX11SharedPresenter::Current())
+      presenter->Sync(1000);
+    Idle();
   }
 public:
   void SizeHostWindow(int32_t width, int32_t height)
@@ -289,16 +264,7 @@ protected:
     return presenter != nullptr ? presenter->XWindowOf(Handle()) : 0;
   }
   RKelvaneAlignmentPanel* Panel() { return dynamic_cast<RKelvaneAlignmentPanel*>(product->editorView.load()); }
-  std::vector<uint32_t> HostChildren()
-  {
-    std::vector<uint32_t> out;
-    if (auto* tree = xcb_query_tree_reply(host, xcb_query_tree(host, hostWindow), nullptr))
-    {
-      out.assign(xcb_query_tree_children(tree), xcb_query_tree_children(tree) + tree->children_len);
-      std::free(tree);
-    }
-    return out;
-  }
+  std::vector<uint32_t> HostChildren() { return x11test::Children(host, hostWindow); }
   // Position and size of an X window in its parent; all 0 when it does not exist.
   RECT Geometry(uint32_t xid)
   {
@@ -310,34 +276,8 @@ protected:
     }
     return r;
   }
-  Image Screenshot(uint32_t xid)
-  {
-    Image image;
-    const RECT r = Geometry(xid);
-    image.width = r.right - r.left;
-    image.height = r.bottom - r.top;
-    auto* reply = xcb_get_image_reply(host,
-                                      xcb_get_image(host, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, 0, 0, uint16_t(image.width),
-                                                    uint16_t(image.height), ~0u),
-                                      nullptr);
-    if (reply == nullptr)
-      return {};
-    const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
-    image.pixels.assign(data, data + static_cast<size_t>(image.width) * image.height);
-    std::free(reply);
-    for (uint32_t& p : image.pixels)
-      p |= 0xFF000000u;
-    return image;
-  }
-  static int32_t Differences(const Image& a, const Image& b)
-  {
-    if (a.width != b.width || a.height != b.height || a.pixels.empty())
-      return -1;
-    int32_t n = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-      n += (a.pixels[i] | 0xFF000000u) != (b.pixels[i] | 0xFF000000u);
-    return n;
-  }
+  Image Screenshot(uint32_t xid) { return x11test::Screenshot(host, xid); }
+  static int32_t Differences(const Image& a, const Image& b) { return x11test::Differences(a, b); }
   // The editor's X window shows what the window server drew, at the editor's size.
   void ExpectShownAsDrawn(int32_t width, int32_t height)
   {
@@ -350,10 +290,8 @@ protected:
   }
   void ClickAt(int32_t x, int32_t y)
   {
-    xcb_test_fake_input(host, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root, int16_t(x), int16_t(y), 0);
-    xcb_test_fake_input(host, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(host, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(host);
+    x11test::FakeMove(host, screen->root, x, y);
+    x11test::FakeButton(host, 1);
   }
   static std::string PictureFolder()
   {
