@@ -7,6 +7,7 @@
 #include "graphs/RGraphXmlElements.h"
 #include "graphs/editors/RColorEditor.h"
 #include "presets/REditorPresetManagers.h"
+#include "presets/RPluginPresetManagers.h"
 
 void RInstallUserInterfaceServices()
 {
@@ -15,6 +16,7 @@ void RInstallUserInterfaceServices()
   InstallDialogHooks();
   InstallColorSelectEditor();
   InstallEditorPresets();
+  RInstallPresetNameQuestion();
   RXmlInterfaceLoader::Fill();
   RegisterGraphXmlElements();
 }

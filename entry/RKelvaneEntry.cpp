@@ -1,10 +1,11 @@
 // Library load and unload, and the host entry points.
 
 #include "dsp/vector/RCpuFeatures.h"
+#include "editor/common/ROstrevoHelpMenu.h"
 #include "editor/common/ROstrevoPresetParts.h"
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
-#include "editor/parameters/RPluginParameters.h"
+#include "editor/parameters/RSpecialParameterEditors.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/REventSystemLock.h"
 #include "foundation/RLock.h"
@@ -47,7 +48,8 @@ __attribute__((constructor)) void LibraryAttach()
     RInstallPluginEditorSystem();
     RInstallOstrevoPresetParts();
     RInstallKelvaneEditor();
-    RInstallParameterPanel();
+    RInstallSpecialParameterEditors();
+    RInstallOstrevoEditorCommands();
   }
   catch (...)
   {

@@ -3,6 +3,7 @@
 #include "controls/menu/RMenu.h"
 #include "controls/panel/RSelector.h"
 #include "editor/common/ROstrevoEditorContents.h"
+#include "editor/common/ROstrevoSettingsWindow.h"
 #include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RTranslate.h"
@@ -84,6 +85,10 @@ ROstrevoAudioEffectPlugin::~ROstrevoAudioEffectPlugin()
   DestroyEditor();
   delete channelModeMenu;
   channelModeMenu = nullptr;
+  delete settingsWindow;
+  settingsWindow = nullptr;
+  delete helpMenu;
+  helpMenu = nullptr;
 }
 
 void ROstrevoAudioEffectPlugin::Initialize(const RString& productName, const RString& vendorName,
@@ -250,6 +255,14 @@ void ROstrevoAudioEffectPlugin::DestroyEditorContents()
   {
     delete channelModeMenu;
     channelModeMenu = nullptr;
+  }
+  delete settingsWindow;
+  settingsWindow = nullptr;
+  // A menu whose command rebuilds the editor goes with the next menu or the plug-in.
+  if (!helpCommandRunning)
+  {
+    delete helpMenu;
+    helpMenu = nullptr;
   }
   RAudioEffectPluginToAudioPluginAdapter::DestroyEditorContents();
 }

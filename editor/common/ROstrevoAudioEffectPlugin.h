@@ -27,6 +27,9 @@ public:
   public:
     using RPluginEditorWindow::RPluginEditorWindow;
   };
+  // The "Settings" window with its surround window, and ABCD morphing (their own files).
+  class SettingsWindow;
+  class ABCDEditor;
 
   // Parts of the editor built by other modules; set once when the library loads. A part left
   // null is left out of the editor (the product's controls: a plain placeholder). [GUI thread]
@@ -98,6 +101,11 @@ public:
   void UpdateChannelModeButton();
   // Selects a slot as the user does on the preset selector.
   void SelectSlot(int32_t slot);
+  // "Morph": ABCD morphing shown modally, kept or undone. [GUI thread]
+  void OnPresetMorph();
+  // The help and info menu under the "settings" button, and its chosen command. [GUI thread]
+  void OnShowHelpMenu();
+  int32_t OnHelpMenuCommand(ROnNotifyParams* parameters);
 
   RXmlItem slots[SlotCount];
   int32_t currentSlot = 0;
@@ -117,4 +125,10 @@ public:
   // editor exists.
   RControl* userControls = nullptr;
   RControl* parametersPanel = nullptr;
+  // The last help and info menu and settings window shown; owned, deleted with the editor's
+  // contents.
+  RMenu* helpMenu = nullptr;
+  SettingsWindow* settingsWindow = nullptr;
+  // Set while a command of the help menu runs: the menu that posted it stays alive.
+  bool helpCommandRunning = false;
 };

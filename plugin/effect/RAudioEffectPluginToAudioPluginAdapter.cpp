@@ -285,7 +285,7 @@ void RAudioEffectPluginToAudioPluginAdapter::OnParametersChanged()
 void RAudioEffectPluginToAudioPluginAdapter::BeginBlock(float**, float**, int32_t, bool)
 {
   maximalSubBlock = blockLimit;
-  smoothingInterval = maxLFOBlockSize;
+  smoothingInterval = maxLFOBlockSize.load(std::memory_order_relaxed);
 }
 
 void RAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float**, int32_t)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/REvent.h"
@@ -196,7 +197,9 @@ public:
   RProcessingContext context{-1.0, -1.0, -1.0, -1, -1};
   bool transportWanted = false;
   int32_t blockLimit = 1;
-  int32_t maxLFOBlockSize = 32;
+  // The longest stretch of samples between modulation updates; the settings window writes it
+  // while the audio thread reads it at each block. [any thread]
+  std::atomic<int32_t> maxLFOBlockSize{32};
   RController controllers[ControllerCount];
   RNoteController noteControllers[ControllerCount];
   bool controllersEnabled = false;

@@ -97,6 +97,7 @@ protected:
 class ParameterSignalGenerator : public ParameterFields
 {
 public:
+  int32_t GetRole() const override { return GeneratorValues; }
   ParameterSignalGenerator() { parameterCount = 4; }
 
 protected:
@@ -151,6 +152,7 @@ public:
 class ParameterSignalGeneratorStepSequencer : public ParameterSignalGenerator
 {
 public:
+  int32_t GetRole() const override { return StepValues; }
   ParameterSignalGeneratorStepSequencer() { parameterCount = SignalMaxSteps; }
   void Randomize(double) override { RSynchronizerGuard guard(ProductLock()); }
 
@@ -177,6 +179,9 @@ protected:
 
 class ParameterSignalGeneratorStepSequencerTypes : public ParameterSignalGeneratorStepSequencer
 {
+public:
+  int32_t GetRole() const override { return StepShapes; }
+
 protected:
   static int32_t StepOf(double x)
   {
@@ -214,6 +219,7 @@ protected:
 class ParameterSignalGeneratorTransformations : public ParameterSignalGenerator
 {
 public:
+  int32_t GetRole() const override { return Transformations; }
   void Randomize(double) override
   {
     GuardedStep("ParameterSignalGeneratorTransformationsT::Randomize", [&] {
@@ -248,6 +254,7 @@ protected:
 class ParameterSignalGeneratorShapeHarmonics : public ParameterSignalGenerator
 {
 public:
+  int32_t GetRole() const override { return ShapeHarmonics; }
   ParameterSignalGeneratorShapeHarmonics() { parameterCount = 14; }
   void Randomize(double) override { RSynchronizerGuard guard(ProductLock()); }
 
@@ -285,8 +292,13 @@ protected:
 class ParameterSignalGeneratorHarmonics : public ParameterSignalGenerator
 {
 public:
+  int32_t GetRole() const override { return Harmonics; }
   static constexpr int32_t Count = 138;
-  ParameterSignalGeneratorHarmonics() { parameterCount = Count; }
+  ParameterSignalGeneratorHarmonics()
+  {
+    parameterCount = Count;
+    levelFirst = 10;
+  }
   void Randomize(double amount) override
   {
     GuardedStep("ParameterSignalGeneratorHarmonicsT::Randomize", [&] {
@@ -355,6 +367,7 @@ protected:
 class ParameterADSR : public ParameterSpecialMainBase
 {
 public:
+  int32_t GetRole() const override { return ADSRValues; }
   ParameterADSR() { parameterCount = 11; }
   bool IsInterpolated(int32_t) override { return false; }
   void SetParameter(int32_t index, double x, bool silent) override
@@ -460,6 +473,7 @@ protected:
 class ParameterEnvelope : public ParameterSpecialMainBase
 {
 public:
+  int32_t GetRole() const override { return EnvelopeValues; }
   ParameterEnvelope() { parameterCount = 20; }
   void Randomize(double) override {}
 

@@ -59,6 +59,63 @@ public:
   void UpdateEditor() override;
   void ConnectEditor() override;
 
+  // What the values of a class are, for the editor's connections.
+  enum Role : int32_t
+  {
+    GeneratorValues,
+    StepValues,
+    StepShapes,
+    Transformations,
+    ShapeHarmonics,
+    Harmonics,
+    ADSRValues,
+    EnvelopeValues
+  };
+  virtual int32_t GetRole() const = 0;
+
+  // Handlers of the editors' change events: the edited values go to the host. [GUI thread]
+  int32_t OnEditorChanged(ROnNotifyParams*)
+  {
+    SendAllAutomation();
+    return 0;
+  }
+  int32_t OnFirstValueEdited(ROnNotifyParams*)
+  {
+    SendAutomation(0);
+    return 0;
+  }
+  int32_t OnGeneratorSettingsEdited(ROnNotifyParams*)
+  {
+    for (int32_t i = 0; i < 10; ++i)
+      SendAutomation(i);
+    return 0;
+  }
+  // Index events (an item record): value index = first + 2 × item, or the item itself.
+  template <class Item>
+  int32_t OnStepEdited(Item* parameters)
+  {
+    SendAutomation(parameters->item);
+    return 0;
+  }
+  template <class Item>
+  int32_t OnStepShapeEdited(Item* parameters)
+  {
+    SendAutomationValueWithChange(parameters->item, GetParameter(parameters->item));
+    return 0;
+  }
+  template <class Item>
+  int32_t OnLevelEdited(Item* parameters)
+  {
+    SendAutomation(levelFirst + 2 * parameters->item);
+    return 0;
+  }
+  template <class Item>
+  int32_t OnPhaseEdited(Item* parameters)
+  {
+    SendAutomation(levelFirst + 1 + 2 * parameters->item);
+    return 0;
+  }
+
   bool EditorExists() const { return editorLink != nullptr && *editorLink != nullptr; }
   void* GetEditor() const { return EditorExists() ? *editorLink : nullptr; }
 
@@ -67,6 +124,8 @@ public:
   void* object = nullptr;
   void** editorLink = nullptr;
   int32_t kind = 0;
+  // The value index of the first level of a level-and-phase run.
+  int32_t levelFirst = 0;
 
 protected:
   virtual RString Suffix() const { return RString(); }

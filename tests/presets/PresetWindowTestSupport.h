@@ -208,16 +208,7 @@ protected:
 
   // Steps that answer one window. Their input is only queued: the dialog's own loop takes it
   // after the step, so a window that follows is there for the next step.
-  static void ClickLater(RControl* dialog, const char* name)
-  {
-    RControl* target = FindNamed(dialog, name);
-    ASSERT_NE(target, nullptr) << name;
-    RWin32TestDriver::AdvanceClock(600);
-    RECT r{};
-    GetWindowRect(HandleOf(dialog), &r);
-    RWin32TestDriver::Click(RWin32TestDriver::Left, r.left + target->windowX + target->width / 2,
-                            r.top + target->windowY + target->height / 2);
-  }
+  static void ClickLater(RControl* dialog, const char* name) { RDialogScript::ClickLater(dialog, name); }
   static RDialogScript::Step Typing(const char* text, std::string* proposed = nullptr)
   {
     return [text, proposed](RControl* d) {

@@ -94,7 +94,8 @@ struct DemoCase
 {
   const char* name;
   int32_t rate;
-  double seconds;  // below 2.8 s the files loop for the capture
+  double seconds;     // below 2.8 s the files loop for the capture
+  const char* group;  // set in every editor
 };
 
 class KelvaneAlignTest : public ::testing::TestWithParam<DemoCase>
@@ -111,7 +112,8 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
   const std::map<std::string, DemoTrack> truth = ParseDemo(demo.output);
   ASSERT_EQ(truth.size(), 4u) << demo.output;
   fs::create_directory(folder.Path("aligned"));
-  std::string arguments = "--output " + Quoted(folder.Path("aligned")) + " --screenshot " + Quoted(folder.Path("editor.png"));
+  std::string arguments = "--output " + Quoted(folder.Path("aligned")) + " --group " + c.group + " --screenshot " +
+                          Quoted(folder.Path("editor.png"));
   for (const auto& [name, track] : truth)
   {
     arguments += ' ';
@@ -159,8 +161,8 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
 }
 
 INSTANTIATE_TEST_SUITE_P(Demos, KelvaneAlignTest,
-                         ::testing::Values(DemoCase{"four_seconds_at_48k", 48000, 4.0},
-                                           DemoCase{"looped_one_and_a_half_seconds_at_44k1", 44100, 1.5}),
+                         ::testing::Values(DemoCase{"four_seconds_at_48k", 48000, 4.0, "A"},
+                                           DemoCase{"looped_one_and_a_half_seconds_at_44k1_in_group_K", 44100, 1.5, "K"}),
                          [](const ::testing::TestParamInfo<DemoCase>& info) { return std::string(info.param.name); });
 
 TEST(KelvaneAlignProgram, BadCommandLinesGetAClearErrorAndNoOutput)

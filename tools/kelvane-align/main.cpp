@@ -24,12 +24,15 @@
 #include "controls/button/RButton.h"
 #include "controls/value/RValueButton.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
+#include "editor/parameters/RPluginParameters.h"
 #include "foundation/REventProcessor.h"
 #include "foundation/RException.h"
 #include "graphics/bitmap/RImageFiles.h"
 #include "platform/vst2/Vst2Interface.h"
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32TestDriver.h"
+#include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
+#include "plugin/host/RPluginHost.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
 #include "windowing/win32/RWindowPicture.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
@@ -184,6 +187,18 @@ bool ScreenPoint(RControl* control, int32_t& x, int32_t& y)
   x = r.left + control->windowX + control->width / 2;
   y = r.top + control->windowY + control->height / 2;
   return true;
+}
+
+// The editor's Group control: the parameter panel's when the editor has one, else the
+// alignment panel's own.
+RControl* GroupControl(Instance& instance, RKelvaneAlignmentPanel& panel)
+{
+  auto* host = reinterpret_cast<RPluginHost*>(instance.product->hostContext);
+  auto* model = host != nullptr ? dynamic_cast<RAudioEffectPluginToAudioPluginAdapter*>(host->tags.GetObject(0)) : nullptr;
+  if (model != nullptr && model->parameterPanel != nullptr)
+    if (RControl* control = model->parameterPanel->FindControl(RKelvaneAudioEffectPlugin::GroupParameter))
+      return control;
+  return panel.settings[RKelvaneAudioEffectPlugin::GroupParameter];
 }
 
 // Opens the instance's editor as a host does; the alignment panel in it, or null.
@@ -426,10 +441,17 @@ int main(int argc, char** argv)
     panel = OpenEditor(instance, 0x1000 + i);
     if (panel == nullptr)
       return Fail("the editor of " + instance.name + " shows no alignment panel");
-    RValueButton* group = panel->settings[RKelvaneAudioEffectPlugin::GroupParameter];
-    const int32_t steps = options.group - instance.product->GetGroup();
-    if (group == nullptr || (steps != 0 && !WheelAt(instance, group, steps)) ||
-        instance.product->GetGroup() != options.group)
+    RControl* group = GroupControl(instance, *panel);
+    // A click on its label first brings the editor's window to the front for the wheel.
+    if (group != nullptr && group->label != nullptr && instance.product->GetGroup() != options.group)
+      ClickAt(instance, group->label);
+    // One notch at a time toward the group, as a user turns the wheel over the control.
+    for (int32_t turns = 0; group != nullptr && turns < 2 * RKelvaneAudioEffectPlugin::GroupCount &&
+                            instance.product->GetGroup() != options.group;
+         ++turns)
+      if (!WheelAt(instance, group, options.group > instance.product->GetGroup() ? 1 : -1))
+        break;
+    if (instance.product->GetGroup() != options.group)
       return Fail("the group of " + instance.name + " could not be set in its editor");
     if (int32_t(i) != options.mainTrack)
       CloseEditor(instance);
