@@ -156,6 +156,9 @@ protected:
     {
       adapter = new RAudioPluginVST3Adapter(plugin);
       ASSERT_EQ(adapter->initialize(&application), kResultOk);
+      Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, 48000.0};
+      ASSERT_EQ(adapter->setupProcessing(setup), kResultOk);
+      ASSERT_EQ(adapter->setActive(1), kResultOk);
     }
   }
   void StopPlugin()
@@ -166,6 +169,7 @@ protected:
     effect = nullptr;
     if (adapter != nullptr)
     {
+      adapter->setActive(0);
       adapter->terminate();
       adapter->release();
     }
@@ -331,6 +335,8 @@ std::string InterfaceName(const ::testing::TestParamInfo<Interface>& info)
 TEST_P(RKelvaneEditorInX11Host, TheEmbeddedEditorShowsOnTheDisplayWhatTheWindowServerDrew)
 {
   ASSERT_TRUE(Open());
+  // The editor's timer comes due once: the meters' texts show.
+  RWin32TestDriver::AdvanceClock(RPluginEditorWindow::TimerInterval);
   Service();
   const uint32_t xid = EditorXid();
   ASSERT_NE(xid, 0u);
