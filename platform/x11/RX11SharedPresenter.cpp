@@ -6,6 +6,7 @@
 #include "platform/x11/RX11Presenter.h"
 
 namespace {
+// sharedLock guards the presenter, its users and the errors of the presenters gone.
 std::mutex sharedLock;
 std::unique_ptr<RX11Presenter> shared;
 int32_t users = 0;
