@@ -128,6 +128,8 @@ void RPluginEditorWindow::Detach()
     return;
   attached = false;
   StopTimer();
+  // The display's windows go first: the host may have destroyed its window already.
+  RWithdrawFromHostWindow(hostProxy);
   HideWindow();
   SetNativeParent(nullptr);
   RReleaseHostWindow(hostProxy);
@@ -168,6 +170,7 @@ bool RPluginEditorWindow::IsShiftDown()
 
 void RPluginEditorWindow::Idle()
 {
+  RServiceHostWindows();
   ProcessPendingMessages();
 }
 

@@ -318,6 +318,22 @@ HWND RX11Presenter::AdoptForeignWindow(uint32_t xid, int32_t timeoutMs) {
   return RWin32RegisterForeignWindow(xid, rect);
 }
 
+void RX11Presenter::WithdrawFromForeignWindow(HWND proxy) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  const Presented* foreign = Find(proxy);
+  if (!foreign || !foreign->foreign) return;
+  std::vector<HWND> inside;
+  for (auto& [hwnd, p] : windows)
+    if (p.parent == proxy) inside.push_back(hwnd);
+  for (HWND hwnd : inside) {
+    Presented* p = Find(hwnd);
+    // Checked, and the answer dropped: the host may have destroyed its window, and ours, first.
+    if (p && p->alive) xcb_discard_reply(connection, xcb_destroy_window_checked(connection, p->xid).sequence);
+    Forget(hwnd);
+  }
+  Flush();
+}
+
 uint32_t RX11Presenter::ParentXid(const RWin32PresentedWindow& info, HWND& serverParent) {
   serverParent = info.parent;
   if (info.parent)

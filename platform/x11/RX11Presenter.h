@@ -49,6 +49,10 @@ public:
   // A proxy window in the server for the foreign X window xid, geometry asked
   // with a bounded wait; null when the window cannot be had.
   HWND AdoptForeignWindow(uint32_t xid, int32_t timeoutMs = 1000);
+  // Destroys the X windows presented inside the proxy of a foreign window and
+  // forgets them, before the server's windows leave it; a foreign window that
+  // is already gone (with ours in it) costs no error.
+  void WithdrawFromForeignWindow(HWND proxy);
   // The X window presenting hwnd, 0 for none.
   uint32_t XWindowOf(HWND hwnd);
   bool UsesSharedMemory() const { return shmAvailable; }

@@ -141,71 +141,27 @@ protected:
     window->ShowWindow();
     Service();
   }
-  void HostSync() { std::free(xcb_get_input_focus_reply(host, xcb_get_input_focus(host), nullptr)); }
+  void HostSync() { x11test::Sync(host); }
   // Runs the presenter and the window system as a host's loop would, until done() or 3 s.
   template <typename Done>
   bool ServiceUntil(Done done)
   {
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < deadline)
-    {
-      HostSync();
-      presenter->Sync(1000);
-      presenter->Poll();
-      Pump();
-      while (xcb_generic_event_t* e = xcb_poll_for_event(host))
-        std::free(e);
-      if (done())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return x11test::ServiceUntil(host, [&] { Step(); }, done);
   }
-  void Service()
+  void Service() { x11test::Service(host, [&] { Step(); }); }
+  void Step()
   {
-    for (int i = 0; i < 3; ++i)
-      ServiceUntil([] { return true; });
+    presenter->Sync(1000);
+    presenter->Poll();
+    Pump();
   }
-  RWin32TestDriver::Image Screenshot(uint32_t xid)
-  {
-    RWin32TestDriver::Image image;
-    auto* geometry = xcb_get_geometry_reply(host, xcb_get_geometry(host, xid), nullptr);
-    if (!geometry)
-      return image;
-    image.width = geometry->width;
-    image.height = geometry->height;
-    std::free(geometry);
-    auto* reply = xcb_get_image_reply(
-        host, xcb_get_image(host, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, 0, 0, image.width, image.height, ~0u), nullptr);
-    if (!reply)
-      return {};
-    const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
-    image.pixels.assign(data, data + static_cast<size_t>(image.width) * image.height);
-    std::free(reply);
-    for (uint32_t& p : image.pixels)
-      p |= 0xFF000000u;
-    return image;
-  }
+  RWin32TestDriver::Image Screenshot(uint32_t xid) { return x11test::Screenshot(host, xid); }
   static int32_t Differences(const RWin32TestDriver::Image& a, const RWin32TestDriver::Image& b)
   {
-    if (a.width != b.width || a.height != b.height)
-      return -1;
-    int32_t n = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-      n += (a.pixels[i] | 0xFF000000u) != (b.pixels[i] | 0xFF000000u);
-    return n;
+    return x11test::Differences(a, b);
   }
-  void FakeMove(int32_t x, int32_t y)
-  {
-    xcb_test_fake_input(host, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root, static_cast<int16_t>(x),
-                        static_cast<int16_t>(y), 0);
-  }
-  void FakeButton(uint8_t button)
-  {
-    xcb_test_fake_input(host, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(host, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(host);
-  }
+  void FakeMove(int32_t x, int32_t y) { x11test::FakeMove(host, screen->root, x, y); }
+  void FakeButton(uint8_t button) { x11test::FakeButton(host, button); }
   // The key code and whether Shift is needed for a character of the current keyboard map.
   bool FindKey(uint32_t keysym, uint8_t& code, bool& shift)
   {
@@ -277,16 +233,7 @@ protected:
     CloseClipboard();
     return text;
   }
-  std::vector<uint32_t> HostChildren()
-  {
-    std::vector<uint32_t> out;
-    if (auto* tree = xcb_query_tree_reply(host, xcb_query_tree(host, hostWindow), nullptr))
-    {
-      out.assign(xcb_query_tree_children(tree), xcb_query_tree_children(tree) + tree->children_len);
-      std::free(tree);
-    }
-    return out;
-  }
+  std::vector<uint32_t> HostChildren() { return x11test::Children(host, hostWindow); }
 
   xcb_connection_t* host = nullptr;
   xcb_screen_t* screen = nullptr;
@@ -457,6 +404,33 @@ TEST_F(RX11Presenting, OpensAndClosesAHundredTimesWithoutLeaksOrErrors)
   Service();
   EXPECT_TRUE(HostChildren().empty());
   EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11Presenting, WithdrawingFromTheHostsWindowTakesOursOutWithoutErrorsEvenWhenTheHostsIsGone)
+{
+  Present();
+  OpenWindow();
+  ASSERT_EQ(HostChildren().size(), 1u);
+  // The server's window stays; the display's goes, and comes back when shown again.
+  presenter->WithdrawFromForeignWindow(proxy);
+  Service();
+  EXPECT_TRUE(HostChildren().empty());
+  EXPECT_EQ(presenter->XWindowOf(window->Handle()), 0u);
+  window->HideWindow();
+  window->ShowWindow();
+  Service();
+  ASSERT_EQ(HostChildren().size(), 1u);
+  // The host destroys its window, ours with it, before we hear of it.
+  xcb_destroy_window(host, hostWindow);
+  HostSync();
+  presenter->WithdrawFromForeignWindow(proxy);
+  window.reset();
+  DestroyWindow(proxy);
+  Service();
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+  hostWindow = xcb_generate_id(host);
+  xcb_create_window(host, XCB_COPY_FROM_PARENT, hostWindow, screen->root, 0, 0, 10, 10, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
 }
 
 TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitles)

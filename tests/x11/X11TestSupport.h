@@ -9,10 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/RWin32TestDriver.h"
 
 class RXvfb
 {
@@ -41,7 +46,7 @@ private:
       dup2(devnull, 0);
       dup2(devnull, 1);
       dup2(devnull, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2048x1536x24", "-nolisten", "tcp",
              "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -88,3 +93,99 @@ private:
   pid_t pid = -1;
   std::string display;
 };
+
+// What a host's own connection reads from the display and sends it, for the suites' checks.
+namespace x11test
+{
+// Waits until the display handled every request of the connection.
+inline void Sync(xcb_connection_t* connection)
+{
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+inline std::vector<uint32_t> Children(xcb_connection_t* connection, uint32_t window)
+{
+  std::vector<uint32_t> out;
+  if (auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr))
+  {
+    out.assign(xcb_query_tree_children(tree), xcb_query_tree_children(tree) + tree->children_len);
+    std::free(tree);
+  }
+  return out;
+}
+
+// The window's pixels as the display shows them, opaque; empty when it cannot be read.
+inline RWin32TestDriver::Image Screenshot(xcb_connection_t* connection, uint32_t xid)
+{
+  RWin32TestDriver::Image image;
+  auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xid), nullptr);
+  if (!geometry)
+    return image;
+  image.width = geometry->width;
+  image.height = geometry->height;
+  std::free(geometry);
+  auto* reply = xcb_get_image_reply(connection,
+                                    xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, 0, 0,
+                                                  static_cast<uint16_t>(image.width),
+                                                  static_cast<uint16_t>(image.height), ~0u),
+                                    nullptr);
+  if (!reply)
+    return {};
+  const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
+  image.pixels.assign(data, data + static_cast<size_t>(image.width) * image.height);
+  std::free(reply);
+  for (uint32_t& p : image.pixels)
+    p |= 0xFF000000u;
+  return image;
+}
+
+// Pixels that differ, alpha aside; -1 for images of different sizes or none.
+inline int32_t Differences(const RWin32TestDriver::Image& a, const RWin32TestDriver::Image& b)
+{
+  if (a.width != b.width || a.height != b.height || a.pixels.empty())
+    return -1;
+  int32_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    n += (a.pixels[i] | 0xFF000000u) != (b.pixels[i] | 0xFF000000u);
+  return n;
+}
+
+inline void FakeMove(xcb_connection_t* connection, uint32_t root, int32_t x, int32_t y)
+{
+  xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), 0);
+}
+
+inline void FakeButton(xcb_connection_t* connection, uint8_t button)
+{
+  xcb_test_fake_input(connection, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_flush(connection);
+}
+// Runs a host's loop, step() after each round trip of the host's connection (whose events are
+// dropped), until done() or 3 s; whether done() came true.
+template <typename Step, typename Done>
+bool ServiceUntil(xcb_connection_t* connection, Step step, Done done)
+{
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < deadline)
+  {
+    Sync(connection);
+    step();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection))
+      std::free(event);
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// Three rounds of the host's loop.
+template <typename Step>
+void Service(xcb_connection_t* connection, Step step)
+{
+  for (int i = 0; i < 3; ++i)
+    ServiceUntil(connection, step, [] { return true; });
+}
+}  // namespace x11test

@@ -36,8 +36,8 @@ struct HostOptions
   double progressSeconds = 10.0;  // files at least this long show progress
 };
 
-// The X11 window id handed to the editor of instance n as its parent: the tool has no display,
-// so it makes one up, as the plug-in cannot tell.
+// The X11 window id handed to the editor of instance n as its parent when there is no display:
+// the tool makes one up, as the plug-in cannot tell.
 inline uintptr_t EditorParentWindow(size_t n)
 {
   return 0x3a00001 + 0x100000 * static_cast<uintptr_t>(n);

@@ -18,6 +18,7 @@
 #include "platform/vst3/Vst3Controller.h"
 #include "platform/vst3/Vst3Module.h"
 #include "platform/vst3/Vst3View.h"
+#include "tools/kelvane-host/HostWindow.h"
 #include "tools/kelvane-host/Vst3MemoryStream.h"
 #include "tools/kelvane-host/Vst3PlugFrame.h"
 
@@ -186,8 +187,9 @@ struct Instance
 {
   ~Instance() { Close(); }
 
-  // Opens the controller's view as a Linux host does: embeds it into an X11 window, idles it
-  // for the rounds through the frame's run loop, then removes and releases it.
+  // Opens the controller's view as a Linux host does: embeds it into an X11 window (a window of
+  // its own on the display when there is one, else a made-up id), idles it for the rounds
+  // through the frame's run loop, then removes and releases it.
   bool RunEditor(int32_t rounds, uintptr_t parent, std::string& report)
   {
     IPlugView* view = controller != nullptr ? controller->createView("editor") : nullptr;
@@ -197,10 +199,15 @@ struct Instance
       return false;
     }
     Vst3PlugFrame frame;
+    HostWindow window;
+    frame.resized = [&window](int32_t width, int32_t height) { window.Resize(width, height); };
     ViewRect size{};
     bool opened = view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) == kResultTrue &&
-                  view->setFrame(&frame) >= 0 && view->getSize(&size) == kResultTrue &&
-                  view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+                  view->setFrame(&frame) >= 0 && view->getSize(&size) == kResultTrue;
+    if (opened && window.Open("kelvane-host: " + label, size.getWidth(), size.getHeight()))
+      parent = window.Id();
+    opened = opened && view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+    std::string shown;
     if (opened)
     {
       ViewRect same = size;
@@ -208,9 +215,12 @@ struct Instance
         view->onSize(&same);
       for (int32_t round = 0; round < rounds; ++round)
       {
+        window.Service();
         frame.FireTimers();
         std::this_thread::sleep_for(std::chrono::milliseconds(EditorRoundMilliseconds));
       }
+      if (window.IsOpen())
+        shown = EditorWindowReport(label, window);
       view->removed();
     }
     view->setFrame(nullptr);
@@ -226,7 +236,7 @@ struct Instance
       return false;
     }
     report = label + ": editor " + std::to_string(size.getWidth()) + " x " + std::to_string(size.getHeight()) + ", " +
-             std::to_string(rounds) + " idle rounds, closed\n";
+             std::to_string(rounds) + " idle rounds, closed\n" + shown;
     return true;
   }
 

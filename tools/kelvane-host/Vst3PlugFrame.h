@@ -1,9 +1,14 @@
 #pragma once
 
-// The host's window around a VST 3 view under Linux, with the run loop whose timers the host
-// fires on its user-interface thread. Resize requests are granted at once.
+// The host's window around a VST 3 view under Linux, with the run loop whose descriptor
+// handlers and timers the host runs on its user-interface thread. Resize requests are granted
+// at once; resized, when set, sizes the host's window first.
+
+#include <poll.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/vst3/Vst3View.h"
@@ -17,20 +22,36 @@ public:
   {
     for (Steinberg::Linux::ITimerHandler* timer : timers)
       timer->release();
+    for (auto& [handler, descriptor] : handlers)
+      handler->release();
   }
   tresult resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* size) override
   {
     if (view == nullptr || size == nullptr)
       return Steinberg::kInvalidArgument;
     resizes.push_back(*size);
+    if (resized)
+      resized(size->getWidth(), size->getHeight());
     view->onSize(size);
     return Steinberg::kResultOk;
   }
-  tresult registerEventHandler(Steinberg::Linux::IEventHandler*, Steinberg::Linux::FileDescriptor) override
+  tresult registerEventHandler(Steinberg::Linux::IEventHandler* handler, Steinberg::Linux::FileDescriptor fd) override
   {
+    if (handler == nullptr)
+      return Steinberg::kInvalidArgument;
+    handler->addRef();
+    handlers.emplace_back(handler, fd);
     return Steinberg::kResultOk;
   }
-  tresult unregisterEventHandler(Steinberg::Linux::IEventHandler*) override { return Steinberg::kResultOk; }
+  tresult unregisterEventHandler(Steinberg::Linux::IEventHandler* handler) override
+  {
+    const auto found = std::find_if(handlers.begin(), handlers.end(), [&](const auto& h) { return h.first == handler; });
+    if (found == handlers.end())
+      return Steinberg::kResultFalse;
+    handlers.erase(found);
+    handler->release();
+    return Steinberg::kResultOk;
+  }
   tresult registerTimer(Steinberg::Linux::ITimerHandler* handler, Steinberg::Linux::TimerInterval milliseconds) override
   {
     if (handler == nullptr)
@@ -49,14 +70,23 @@ public:
     handler->release();
     return Steinberg::kResultOk;
   }
-  // One round of the host's loop: every registered timer once.
+  // One round of the host's loop: the handlers of the descriptors that are readable, then every
+  // registered timer once.
   void FireTimers()
   {
+    for (auto [handler, descriptor] : std::vector<std::pair<Steinberg::Linux::IEventHandler*, int>>(handlers))
+    {
+      pollfd ready{descriptor, POLLIN, 0};
+      if (::poll(&ready, 1, 0) > 0)
+        handler->onFDIsSet(descriptor);
+    }
     for (Steinberg::Linux::ITimerHandler* timer : std::vector<Steinberg::Linux::ITimerHandler*>(timers))
       timer->onTimer();
   }
 
   std::vector<Steinberg::Linux::ITimerHandler*> timers;
+  std::vector<std::pair<Steinberg::Linux::IEventHandler*, int>> handlers;
+  std::function<void(int32_t, int32_t)> resized;
   std::vector<Steinberg::ViewRect> resizes;
   Steinberg::Linux::TimerInterval interval = 0;
 };

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/vst2/Vst2Interface.h"
+#include "tools/kelvane-host/HostWindow.h"
 #include "tools/kelvane-host/Vst3Host.h"
 
 namespace
@@ -38,6 +39,7 @@ struct Instance
   VstTimeInfo time{};
   std::string error;
   std::string report;
+  HostWindow* editorWindow = nullptr;  // while the editor shows in a window on the display
 };
 
 VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
@@ -73,7 +75,7 @@ VstTimeInfo* FillTime(Instance& instance)
 }
 
 // The host side of every call a plug-in makes. [any thread]
-VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float)
+VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float)
 {
   Instance* instance = effect != nullptr ? static_cast<Instance*>(effect->user) : nullptr;
   switch (opcode)
@@ -90,6 +92,11 @@ VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, vo
     return instance != nullptr && instance->started ? kVstProcessLevelRealtime : kVstProcessLevelUser;
   case audioMasterGetAutomationState:
     return kVstAutomationOff;
+  case audioMasterSizeWindow:
+    if (instance == nullptr || instance->editorWindow == nullptr)
+      return 0;
+    instance->editorWindow->Resize(index, static_cast<int32_t>(value));
+    return 1;
   case audioMasterIOChanged:
   case audioMasterWantMidi:
   case audioMasterProcessEvents:
@@ -223,7 +230,8 @@ void Run(Instance& instance, const HostOptions& options)
 }
 
 // Opens the editor as a host does on its user-interface thread: asks its rectangle, embeds it
-// into a window, idles it for the rounds and closes it. Answers what it saw, or an error.
+// into a window (one of its own on the display when there is one, else the made-up parent),
+// idles it for the rounds and closes it. Answers what it saw, or an error.
 bool RunEditor(Instance& instance, int32_t rounds, uintptr_t parent, std::string& report)
 {
   AEffect* effect = instance.effect;
@@ -240,19 +248,29 @@ bool RunEditor(Instance& instance, int32_t rounds, uintptr_t parent, std::string
   }
   const int32_t width = rect->right - rect->left;
   const int32_t height = rect->bottom - rect->top;
+  HostWindow window;
+  if (window.Open("kelvane-host: " + instance.label, width, height))
+  {
+    parent = window.Id();
+    instance.editorWindow = &window;
+  }
   if (Dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(parent)) == 0)
   {
+    instance.editorWindow = nullptr;
     instance.error = "the editor did not open";
     return false;
   }
   for (int32_t round = 0; round < rounds; ++round)
   {
+    window.Service();
     Dispatch(effect, effEditIdle);
     std::this_thread::sleep_for(std::chrono::milliseconds(EditorRoundMilliseconds));
   }
+  const std::string shown = window.IsOpen() ? EditorWindowReport(instance.label, window) : std::string();
   Dispatch(effect, effEditClose);
+  instance.editorWindow = nullptr;
   report = instance.label + ": editor " + std::to_string(width) + " x " + std::to_string(height) + ", " +
-           std::to_string(rounds) + " idle rounds, closed\n";
+           std::to_string(rounds) + " idle rounds, closed\n" + shown;
   return true;
 }
 

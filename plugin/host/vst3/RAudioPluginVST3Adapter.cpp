@@ -9,6 +9,7 @@
 #include "foundation/RSynchronizerGuard.h"
 #include "io/RMemoryStream.h"
 #include "io/RModule.h"
+#include "platform/x11/RX11SharedPresenter.h"
 #include "plugin/host/RPluginSettingsChunk.h"
 #include "plugin/model/RAudioPlugin.h"
 #include "plugin/model/RAudioPluginEditor.h"
@@ -960,16 +961,23 @@ void RAudioPluginVST3Adapter::REditor::AttachRunLoop()
     return;
   auto* runLoop = static_cast<Linux::IRunLoop*>(found);
   RAudioPlugin* model = adapter->plugin;
-  hostLoop = std::make_unique<RX11HostLoop>(nullptr, [model] {
+  auto idle = [model] {
     GuardedStep("RAudioPluginVST3Adapter::REditor::onTimer", [model] {
       if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
         processor->DispatchEvents();
       if (model->editor != nullptr)
         model->editor->Idle();
     });
-  });
+  };
+  // The display's descriptor wakes the loop when input arrives; a loop that refuses it still
+  // services the display from the timer, through the editor's idle.
+  hostLoop = std::make_unique<RX11HostLoop>(RX11SharedPresenter::Current(), idle);
   if (!hostLoop->Attach(runLoop, 16))
-    hostLoop.reset();
+  {
+    hostLoop = std::make_unique<RX11HostLoop>(nullptr, idle);
+    if (!hostLoop->Attach(runLoop, 16))
+      hostLoop.reset();
+  }
   runLoop->release();  // the loop holds its own reference
 }
 

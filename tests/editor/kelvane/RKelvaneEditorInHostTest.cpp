@@ -11,6 +11,7 @@
 
 #include "controls/button/RButton.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
+#include "editor/kelvane/KelvaneEditorHostSupport.h"
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
 #include "foundation/REventProcessor.h"
@@ -36,27 +37,12 @@ protected:
   // The window system in the shipped style at the scale, the editor parts and one instance.
   void Start(double scale)
   {
-    looks = new GeneratedStyles::ValuedStyle;
-    const std::string failure = Outcome([&] {
-      looks->SetStylesFolder(RString::FromText(GeneratedStyles::Folder));
-      RXmlItem configuration;
-      configuration.SetAttribute(RString("Style"), RString::FromText(GeneratedStyles::Silver));
-      for (int32_t i = 0; i < 4; ++i)
-        configuration.SetAttribute(RString("maincolor") + RString::FromInteger(i),
-                                   RString::FromText(GeneratedStyles::SilverColors[i]));
-      configuration.SetAttributeDouble(RString("ResizeX"), scale);
-      configuration.SetAttributeDouble(RString("ResizeY"), scale);
-      looks->LoadConfiguration(configuration);
-    });
+    std::string failure;
+    looks = kelvaneeditor::SilverStyle(scale, failure);
     ASSERT_EQ(failure, "");
     StartWindows(looks, nullptr);
     RWin32TestDriver::SetVirtualClock(1000);
-    RInstallPluginEditorSystem();
-    ROstrevoAudioEffectPlugin::editorParts = ROstrevoAudioEffectPlugin::EditorParts{};
-    RInstallKelvaneEditor();
-    plugin = new ROstrevoAudioEffectPlugin;
-    plugin->Initialize(RString("RKelvane"), RString("Ostrevo"), &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry,
-                       450, 0);
+    plugin = kelvaneeditor::InstallEditorAndMakePlugin();
     ASSERT_NE(plugin->product, nullptr);
     product = static_cast<RKelvaneAudioEffectPlugin*>(plugin->product);
     effect = (new RAudioPluginVSTAdapter(&Host, plugin))->getAeffect();
@@ -70,11 +56,7 @@ protected:
     if (effect != nullptr)
       Dispatch(effClose);
     effect = nullptr;
-    ROstrevoAudioEffectPlugin::editorParts = ROstrevoAudioEffectPlugin::EditorParts{};
-    RKelvaneAudioEffectPlugin::sEditorFactory = nullptr;
-    RPluginEditorSystem::windowsExist = nullptr;
-    RPluginEditorSystem::createWindows = nullptr;
-    RPluginEditorSystem::createEditor = nullptr;
+    kelvaneeditor::UninstallEditor();
     RWindowSystemTest::TearDown();
     RTexturedStyle::SetCaptionRow(nullptr);
   }

@@ -1,0 +1,465 @@
+// The plug-in's editor embedded in a host's X11 window on a private Xvfb display, opened
+// through the VST 2 dispatcher and the VST 3 view as Linux hosts do: its pixels on the display,
+// an XTest click on Analyse, resizing through the host, and opening and closing many times.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "X11TestSupport.h"
+#include "controls/button/RButton.h"
+#include "editor/common/ROstrevoAudioEffectPlugin.h"
+#include "editor/kelvane/KelvaneEditorHostSupport.h"
+#include "editor/frame/RPluginEditorWindow.h"
+#include "editor/kelvane/RKelvaneAlignmentPanel.h"
+#include "foundation/REventProcessor.h"
+#include "io/RXmlItem.h"
+#include "platform/x11/RX11Presenter.h"
+#include "platform/x11/RX11SharedPresenter.h"
+#include "plugin/RFakeEditor.h"
+#include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
+#include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
+#include "plugin/vst3/Vst3TestHost.h"
+#include "product/RKelvaneAudioEffectPlugin.h"
+#include "styles/GeneratedStylesSupport.h"
+#include "windowing/RWindowTestSupport.h"
+#include "windowing/win32/RWindowSystemMSWindows.h"
+
+namespace
+{
+using namespace Steinberg;
+using Clock = std::chrono::steady_clock;
+using Image = RWin32TestDriver::Image;
+
+constexpr int32_t kHostX = 30, kHostY = 20;
+
+enum class Interface
+{
+  Vst2,
+  Vst3
+};
+
+class RKelvaneEditorInX11Host;
+RKelvaneEditorInX11Host* current = nullptr;
+
+// The host's window around the VST 3 view: it sizes its X window as asked and runs the
+// handlers the plug-in registered with its run loop.
+class RX11PlugFrame : public RVst3Object<IPlugFrame, Linux::IRunLoop>
+{
+public:
+  explicit RX11PlugFrame(RKelvaneEditorInX11Host* owner) : host(owner) {}
+  tresult resizeView(IPlugView* view, ViewRect* size) override;
+  tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+  {
+    handler->addRef();
+    events.push_back(handler);
+    descriptor = fd;
+    return kResultOk;
+  }
+  tresult unregisterEventHandler(Linux::IEventHandler* handler) override { return Drop(events, handler); }
+  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval) override
+  {
+    handler->addRef();
+    timers.push_back(handler);
+    return kResultOk;
+  }
+  tresult unregisterTimer(Linux::ITimerHandler* handler) override { return Drop(timers, handler); }
+  void Run()
+  {
+    for (Linux::IEventHandler* handler : std::vector<Linux::IEventHandler*>(events))
+      handler->onFDIsSet(descriptor);
+    for (Linux::ITimerHandler* timer : std::vector<Linux::ITimerHandler*>(timers))
+      timer->onTimer();
+  }
+  template <class Handler>
+  static tresult Drop(std::vector<Handler*>& list, Handler* handler)
+  {
+    const auto found = std::find(list.begin(), list.end(), handler);
+    if (found == list.end())
+      return kResultFalse;
+    list.erase(found);
+    handler->release();
+    return kResultOk;
+  }
+
+  RKelvaneEditorInX11Host* host;
+  std::vector<Linux::IEventHandler*> events;
+  std::vector<Linux::ITimerHandler*> timers;
+  int descriptor = -1;
+  std::vector<ViewRect> resizes;
+};
+
+class RKelvaneEditorInX11Host : public RWindowSystemTest, public ::testing::WithParamInterface<Interface>
+{
+protected:
+  void SetUp() override
+  {
+    if (RXvfb::Display().empty())
+      GTEST_SKIP() << "no Xvfb";
+    current = this;
+    const char* saved = std::getenv("DISPLAY");
+    savedDisplay = saved != nullptr ? saved : "";
+    ::setenv("DISPLAY", RXvfb::Display().c_str(), 1);
+    host = xcb_connect(RXvfb::Display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(host));
+    screen = xcb_setup_roots_iterator(xcb_get_setup(host)).data;
+    MakeHostWindow();
+    errorsBefore = RX11SharedPresenter::ErrorCount();
+    StartPlugin();
+  }
+  void TearDown() override
+  {
+    if (current != this)
+      return;
+    StopPlugin();
+    if (hostWindow != 0)
+      xcb_destroy_window(host, hostWindow);
+    xcb_disconnect(host);
+    ::setenv("DISPLAY", savedDisplay.c_str(), 1);
+    current = nullptr;
+  }
+  void MakeHostWindow()
+  {
+    hostWindow = xcb_generate_id(host);
+    const uint32_t values[] = {0x202020, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(host, XCB_COPY_FROM_PARENT, hostWindow, screen->root, kHostX, kHostY, 1800, 900, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      values);
+    xcb_map_window(host, hostWindow);
+    HostSync();
+  }
+  // The window system in the shipped style, the editor parts and one instance behind the interface.
+  void StartPlugin()
+  {
+    std::string failure;
+    looks = kelvaneeditor::SilverStyle(1.0, failure);
+    ASSERT_EQ(failure, "");
+    StartWindows(looks, nullptr);
+    RWin32TestDriver::SetVirtualClock(1000);
+    plugin = kelvaneeditor::InstallEditorAndMakePlugin();
+    ASSERT_NE(plugin->product, nullptr);
+    product = static_cast<RKelvaneAudioEffectPlugin*>(plugin->product);
+    if (GetParam() == Interface::Vst2)
+    {
+      effect = (new RAudioPluginVSTAdapter(&Vst2Host, plugin))->getAeffect();
+      Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+      Dispatch(effSetBlockSize, 0, 512);
+      Dispatch(effMainsChanged, 0, 1);
+    }
+    else
+    {
+      adapter = new RAudioPluginVST3Adapter(plugin);
+      ASSERT_EQ(adapter->initialize(&application), kResultOk);
+      Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, 48000.0};
+      ASSERT_EQ(adapter->setupProcessing(setup), kResultOk);
+      ASSERT_EQ(adapter->setActive(1), kResultOk);
+    }
+  }
+  void StopPlugin()
+  {
+    Close();
+    if (effect != nullptr)
+      Dispatch(effClose);
+    effect = nullptr;
+    if (adapter != nullptr)
+    {
+      adapter->setActive(0);
+      adapter->terminate();
+      adapter->release();
+    }
+    adapter = nullptr;
+    kelvaneeditor::UninstallEditor();
+    RWindowSystemTest::TearDown();
+    RTexturedStyle::SetCaptionRow(nullptr);
+  }
+  static VstIntPtr Vst2Host(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float)
+  {
+    if (opcode == audioMasterSizeWindow && current != nullptr)
+    {
+      current->sizeRequests.push_back({index, static_cast<int32_t>(value)});
+      current->SizeHostWindow(index, static_cast<int32_t>(value));
+      return 1;
+    }
+    return opcode == audioMasterVersion ? 2400 : 0;
+  }
+  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
+  {
+    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+  }
+
+  // Opens the editor in the host's window as the interface's hosts do.
+  bool Open()
+  {
+    if (effect != nullptr)
+    {
+      ERect* rect = nullptr;
+      return Dispatch(effEditGetRect, 0, 0, &rect) == 1 &&
+             Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(hostWindow))) == 1;
+    }
+    view = adapter->createView("editor");
+    frame = new RX11PlugFrame(this);
+    ViewRect size{};
+    return view != nullptr && view->setFrame(frame) >= 0 && view->getSize(&size) == kResultTrue &&
+           view->attached(reinterpret_cast<void*>(uintptr_t(hostWindow)), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+  }
+  void Close()
+  {
+    if (effect != nullptr)
+      Dispatch(effEditClose);
+    if (view != nullptr)
+    {
+      view->removed();
+      view->setFrame(nullptr);
+      view->release();
+      view = nullptr;
+    }
+    if (frame != nullptr)
+    {
+      EXPECT_TRUE(frame->events.empty());
+      EXPECT_TRUE(frame->timers.empty());
+      frame->release();
+      frame = nullptr;
+    }
+  }
+  // One round of the host's loop: its idle call or its run loop's handlers.
+  void Idle()
+  {
+    Pump();
+    if (effect != nullptr)
+      Dispatch(effEditIdle);
+    if (frame != nullptr)
+      frame->Run();
+    REventProcessor::Global().DispatchEvents();
+    Pump();
+  }
+  void HostSync() { x11test::Sync(host); }
+  // Runs the host's loop until done() or 3 s.
+  template <typename Done>
+  bool ServiceUntil(Done done)
+  {
+    return x11test::ServiceUntil(host, [&] { Step(); }, done);
+  }
+  void Service() { x11test::Service(host, [&] { Step(); }); }
+  void Step()
+  {
+    if (RX11Presenter* presenter = RX11SharedPresenter::Current())
+      presenter->Sync(1000);
+    Idle();
+  }
+public:
+  void SizeHostWindow(int32_t width, int32_t height)
+  {
+    const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    xcb_configure_window(host, hostWindow, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(host);
+  }
+
+protected:
+  HWND Handle() { return RWindowSystemMSWindows::GetDescriptor(dynamic_cast<RControl*>(plugin->editor))->hwnd; }
+  uint32_t EditorXid()
+  {
+    RX11Presenter* presenter = RX11SharedPresenter::Current();
+    return presenter != nullptr ? presenter->XWindowOf(Handle()) : 0;
+  }
+  RKelvaneAlignmentPanel* Panel() { return dynamic_cast<RKelvaneAlignmentPanel*>(product->editorView.load()); }
+  std::vector<uint32_t> HostChildren() { return x11test::Children(host, hostWindow); }
+  // Position and size of an X window in its parent; all 0 when it does not exist.
+  RECT Geometry(uint32_t xid)
+  {
+    RECT r{};
+    if (auto* g = xcb_get_geometry_reply(host, xcb_get_geometry(host, xid), nullptr))
+    {
+      r = RECT{g->x, g->y, g->x + g->width, g->y + g->height};
+      std::free(g);
+    }
+    return r;
+  }
+  Image Screenshot(uint32_t xid) { return x11test::Screenshot(host, xid); }
+  static int32_t Differences(const Image& a, const Image& b) { return x11test::Differences(a, b); }
+  // The editor's X window shows what the window server drew, at the editor's size.
+  void ExpectShownAsDrawn(int32_t width, int32_t height)
+  {
+    const uint32_t xid = EditorXid();
+    ASSERT_NE(xid, 0u);
+    EXPECT_EQ(Geometry(xid).right, width);
+    EXPECT_EQ(Geometry(xid).bottom, height);
+    const Image drawn = RWin32TestDriver::ReadWindow(Handle()), shown = Screenshot(xid);
+    EXPECT_EQ(Differences(drawn, shown), 0);
+  }
+  void ClickAt(int32_t x, int32_t y)
+  {
+    x11test::FakeMove(host, screen->root, x, y);
+    x11test::FakeButton(host, 1);
+  }
+  static std::string PictureFolder()
+  {
+    return std::filesystem::path(GeneratedStyles::Folder).parent_path().string();
+  }
+
+  xcb_connection_t* host = nullptr;
+  xcb_screen_t* screen = nullptr;
+  uint32_t hostWindow = 0;
+  std::string savedDisplay;
+  GeneratedStyles::ValuedStyle* looks = nullptr;  // owned by the window system
+  ROstrevoAudioEffectPlugin* plugin = nullptr;       // owned by its adapter
+  RKelvaneAudioEffectPlugin* product = nullptr;
+  AEffect* effect = nullptr;
+  RAudioPluginVST3Adapter* adapter = nullptr;
+  vst3test::HostApplication application;
+  IPlugView* view = nullptr;
+  RX11PlugFrame* frame = nullptr;
+  std::vector<std::pair<int32_t, int32_t>> sizeRequests;
+  int32_t errorsBefore = 0;
+  editortest::IsolatedModule configuration;
+};
+
+tresult RX11PlugFrame::resizeView(IPlugView* resized, ViewRect* size)
+{
+  resizes.push_back(*size);
+  host->SizeHostWindow(size->getWidth(), size->getHeight());
+  resized->onSize(size);
+  return kResultOk;
+}
+
+std::string InterfaceName(const ::testing::TestParamInfo<Interface>& info)
+{
+  return info.param == Interface::Vst2 ? "Vst2" : "Vst3";
+}
+
+TEST_P(RKelvaneEditorInX11Host, TheEmbeddedEditorShowsOnTheDisplayWhatTheWindowServerDrew)
+{
+  ASSERT_TRUE(Open());
+  // The editor's timer comes due once: the meters' texts show.
+  RWin32TestDriver::AdvanceClock(RPluginEditorWindow::TimerInterval);
+  Service();
+  const uint32_t xid = EditorXid();
+  ASSERT_NE(xid, 0u);
+  EXPECT_EQ(HostChildren(), std::vector<uint32_t>{xid});
+  auto* attributes = xcb_get_window_attributes_reply(host, xcb_get_window_attributes(host, xid), nullptr);
+  ASSERT_NE(attributes, nullptr);
+  EXPECT_EQ(attributes->map_state, XCB_MAP_STATE_VIEWABLE);
+  std::free(attributes);
+  RECT r{};
+  GetWindowRect(Handle(), &r);
+  EXPECT_GE(r.right - r.left, 450);
+  EXPECT_EQ(r.left, kHostX);
+  EXPECT_EQ(r.top, kHostY);
+  const RECT placed = Geometry(xid);
+  EXPECT_EQ(placed.left, 0);
+  EXPECT_EQ(placed.top, 0);
+  ExpectShownAsDrawn(r.right - r.left, r.bottom - r.top);
+  const std::string name = GetParam() == Interface::Vst2 ? "vst2" : "vst3";
+  SavePicture(Screenshot(xid), (PictureFolder() + "/kelvane-editor-x11-" + name + ".png").c_str());
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+TEST_P(RKelvaneEditorInX11Host, AnXTestClickOnAnalyseArmsTheAnalysis)
+{
+  ASSERT_TRUE(Open());
+  Service();
+  RKelvaneAlignmentPanel* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_FALSE(panel->IsAnalysing());
+  RControl* button = panel->analyseButton;
+  POINT p{button->windowX + button->width / 2, button->windowY + button->height / 2};
+  ClientToScreen(Handle(), &p);
+  ClickAt(p.x, p.y);
+  EXPECT_TRUE(ServiceUntil([&] { return panel->IsAnalysing(); }));
+  // The host closing the editor ends the analysis at its next poll.
+  Close();
+  RWin32TestDriver::AdvanceClock(RKelvaneAudioEffectPlugin::AnalysisPollMilliseconds);
+  Service();
+  EXPECT_FALSE(panel->IsAnalysing());
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+TEST_P(RKelvaneEditorInX11Host, ResizingThroughTheHostChangesTheXWindow)
+{
+  ASSERT_TRUE(Open());
+  Service();
+  const RAudioPluginEditorSize opened = plugin->editor->GetEditorSize();
+  const int32_t width = opened.width + 120, height = opened.height + 80;
+  if (GetParam() == Interface::Vst3)
+  {
+    // The host sizes its window and tells the view.
+    SizeHostWindow(width, height);
+    ViewRect rect{0, 0, width, height};
+    view->onSize(&rect);
+  }
+  else
+  {
+    // The editor grows and asks the host, which sizes its window.
+    plugin->editor->SetEditorSize(width, height);
+    ASSERT_FALSE(sizeRequests.empty());
+    EXPECT_EQ(sizeRequests.back(), std::make_pair(width, height));
+  }
+  EXPECT_TRUE(ServiceUntil([&] {
+    RECT proxy{};
+    GetWindowRect(GetParent(Handle()), &proxy);
+    return proxy.right - proxy.left == width && proxy.bottom - proxy.top == height;
+  }));
+  Service();
+  ExpectShownAsDrawn(width, height);
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+TEST_P(RKelvaneEditorInX11Host, OpeningAndClosingAHundredTimesLeavesNoXErrorWindowOrLeak)
+{
+  ASSERT_TRUE(Open());
+  Service();
+  Close();
+  Service();
+  const int32_t windows = RWin32TestDriver::WindowCount();
+  const int32_t timers = RWin32TestDriver::TimerCount();
+  const int32_t gdiObjects = RWin32TestDriver::GdiObjectCount();
+  const int32_t errors = RX11SharedPresenter::ErrorCount();
+  for (int32_t i = 0; i < 100; ++i)
+  {
+    ASSERT_TRUE(Open()) << i;
+    Idle();
+    ASSERT_NE(EditorXid(), 0u) << i;
+    Close();
+    Idle();
+    ASSERT_EQ(RX11SharedPresenter::Current(), nullptr) << i;
+  }
+  EXPECT_TRUE(HostChildren().empty());
+  EXPECT_EQ(RWin32TestDriver::WindowCount(), windows);
+  EXPECT_EQ(RWin32TestDriver::TimerCount(), timers);
+  EXPECT_EQ(RWin32TestDriver::GdiObjectCount(), gdiObjects);
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errors);
+
+  // A host that destroys its window before it closes the editor.
+  ASSERT_TRUE(Open());
+  Service();
+  xcb_destroy_window(host, hostWindow);
+  hostWindow = 0;
+  HostSync();
+  Close();
+  Service();
+  EXPECT_EQ(RX11SharedPresenter::Current(), nullptr);
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errors);
+  EXPECT_EQ(RWin32TestDriver::WindowCount(), windows);
+}
+
+TEST_P(RKelvaneEditorInX11Host, AWindowIdTheDisplayDoesNotKnowKeepsTheEditorInMemory)
+{
+  const uint32_t known = hostWindow;
+  hostWindow = 0x3fffff0;
+  ASSERT_TRUE(Open());
+  Service();
+  EXPECT_EQ(RX11SharedPresenter::Current(), nullptr);
+  EXPECT_NE(GetParent(Handle()), nullptr);
+  EXPECT_TRUE(IsWindowVisible(Handle()));
+  Close();
+  hostWindow = known;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothInterfaces, RKelvaneEditorInX11Host, ::testing::Values(Interface::Vst2, Interface::Vst3),
+                         InterfaceName);
+}  // namespace
