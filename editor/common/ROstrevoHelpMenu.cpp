@@ -6,11 +6,13 @@
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "editor/common/ROstrevoSettingsWindow.h"
 #include "editor/midi/RMIDISettingsWindow.h"
+#include "editor/web/RMakerWebServer.h"
+#include "editor/web/RNoteWindow.h"
+#include "editor/web/RUpdateCheck.h"
 #include "foundation/RException.h"
 #include "foundation/RTranslate.h"
 #include "io/RFile.h"
 #include "io/RModule.h"
-#include "presets/RPresetExchange.h"
 
 RHelpMenuHooks helpMenuHooks;
 
@@ -25,23 +27,9 @@ RString T(const char* text)
   return Translate(RString(text));
 }
 
-RString& SupportMailAddress()
-{
-  static RString address("support@ostrevo.com");
-  return address;
-}
-
 RSharedContentData Message(const char* text)
 {
   return RSharedContentData(T(text), TextStyle);
-}
-
-// The host of the maker's web server, without a port.
-RString ServerHost()
-{
-  const RString server = GetPresetExchangeServer();
-  const int32_t colon = server.Find(u':');
-  return colon < 0 ? server : server.Mid(0, colon);
 }
 
 void OpenSettingsWindow(ROstrevoAudioEffectPlugin& plugin, RControl* owner)
@@ -98,21 +86,6 @@ void MorphClick(ROstrevoAudioEffectPlugin& plugin, RControl&)
 bool tabletModeSwitch = false;
 }  // namespace
 
-void SetSupportMailAddress(const RString& address)
-{
-  SupportMailAddress() = address;
-}
-
-RString GetSupportMailAddress()
-{
-  return SupportMailAddress();
-}
-
-RString MakerPageAddress(const RString& pathAndQuery)
-{
-  return RString("http://") + GetPresetExchangeServer() + pathAndQuery;
-}
-
 std::vector<RHelpMenuEntry> HelpMenuEntries(const ROstrevoAudioEffectPlugin& plugin, bool resizable)
 {
   std::vector<RHelpMenuEntry> entries;
@@ -140,7 +113,7 @@ std::vector<RHelpMenuEntry> HelpMenuEntries(const ROstrevoAudioEffectPlugin& plu
          mode == plugin.editorMode ? StdIconCheckboxon : StdIconCheckboxoff, HelpEditorMode + mode);
   separator();
   item(T("Check for updates"), T("Checks Ostrevo server for potential updates."), StdIconProcess, HelpCheckForUpdates);
-  item(T("Home"), T("Opens ") + ServerHost(), StdIconWww, HelpHome);
+  item(T("Home"), T("Opens ") + GetMakerWebHost(), StdIconWww, HelpHome);
   item(T("Audio tutorials"), T("Opens Ostrevo audio processing tutorials page."), StdIconWww, HelpTutorials);
   item(T("Contact support"), T("Lets you write a message to Ostrevo."), StdIconPencil, HelpContactSupport);
   item(T("Mail support"), T("Opens ") + GetSupportMailAddress() + T(" in your mail client."), StdIconMail,
@@ -203,7 +176,7 @@ void RunHelpMenuCommand(ROstrevoAudioEffectPlugin& plugin, int32_t identifier)
         helpMenuHooks.editStyle(plugin);
       break;
     case HelpHome:
-      RFile::ExecuteWWW(MakerPageAddress(RString("/plugins/product.php?id=") + RString(ProductName)));
+      RFile::ExecuteWWW(GetProductPageAddress());
       break;
     case HelpContactSupport:
       if (helpMenuHooks.contactSupport != nullptr)
@@ -213,7 +186,7 @@ void RunHelpMenuCommand(ROstrevoAudioEffectPlugin& plugin, int32_t identifier)
       MailSupport(owner);
       break;
     case HelpTutorials:
-      RFile::ExecuteWWW(MakerPageAddress(RString("/audiotutorials/")));
+      RFile::ExecuteWWW(GetAudioTutorialsAddress());
       break;
     case HelpSendPreset:
       if (helpMenuHooks.sendPreset != nullptr)
@@ -260,6 +233,12 @@ void RInstallOstrevoEditorCommands()
   ROstrevoAudioEffectPlugin::editorParts.morphClick = &MorphClick;
   if (helpMenuHooks.showMidiSettings == nullptr)
     helpMenuHooks.showMidiSettings = [](ROstrevoAudioEffectPlugin& plugin, RControl*) { RShowMIDISettings(plugin); };
+  if (helpMenuHooks.contactSupport == nullptr)
+    helpMenuHooks.contactSupport = [](ROstrevoAudioEffectPlugin&, RControl* owner) { ContactSupport(owner, owner); };
+  if (helpMenuHooks.sendPreset == nullptr)
+    helpMenuHooks.sendPreset = [](ROstrevoAudioEffectPlugin& plugin, RControl* owner) { SubmitPreset(plugin, owner); };
+  if (helpMenuHooks.checkForUpdates == nullptr)
+    helpMenuHooks.checkForUpdates = [](ROstrevoAudioEffectPlugin&, RControl* owner) { CheckForUpdates(owner); };
   if (RAudioPlugin::tabletModeFlag == nullptr)
     RAudioPlugin::tabletModeFlag = &tabletModeSwitch;
 }

@@ -62,12 +62,6 @@ std::vector<RHelpMenuEntry> HelpMenuEntries(const ROstrevoAudioEffectPlugin& plu
 // the editor control. [GUI thread]
 void RunHelpMenuCommand(ROstrevoAudioEffectPlugin& plugin, int32_t identifier);
 
-// The maker's support mail address, a setting of the program. [GUI thread]
-void SetSupportMailAddress(const RString& address);
-RString GetSupportMailAddress();
-// An unencrypted address of a page on the maker's web server (the exchange's server).
-RString MakerPageAddress(const RString& pathAndQuery);
-
 // Connects the editor's "settings" and "Morph" buttons to the help menu and to ABCD
 // morphing, and the plug-in's tablet mode to the window system's switch. [set-up]
 void RInstallOstrevoEditorCommands();
