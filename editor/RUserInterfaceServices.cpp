@@ -5,6 +5,7 @@
 #include "dialogs/RDialogHooks.h"
 #include "dialogs/xml/RXmlInterfaceLoader.h"
 #include "graphs/RGraphXmlElements.h"
+#include "editor/style/RBaseStyleConfiguration.h"
 #include "graphs/editors/RColorEditor.h"
 #include "presets/REditorPresetManagers.h"
 
@@ -15,6 +16,7 @@ void RInstallUserInterfaceServices()
   InstallDialogHooks();
   InstallColorSelectEditor();
   InstallEditorPresets();
+  InstallStyleConfigurationWindows();
   RXmlInterfaceLoader::Fill();
   RegisterGraphXmlElements();
 }
