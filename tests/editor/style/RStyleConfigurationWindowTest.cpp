@@ -293,3 +293,94 @@ TEST_F(StyleWindows, ColourPresetsStoreLoadAndPictureTheFourMainColours)
 }
 
 }  // namespace
+
+namespace
+{
+class BaseStyleWindow : public StyleConfigurationTest
+{
+protected:
+  // The file dialog's folder and name, then OK.
+  static void Choose(RControl* dialog, const std::filesystem::path& file)
+  {
+    auto* files = dynamic_cast<RFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    files->OpenDirectory(RString::FromText(file.parent_path().string().c_str()), false);
+    files->SetFileName(RString::FromText(file.filename().string().c_str()), false);
+    RDialogScript::ClickNamed(dialog, "ok");
+  }
+  static std::string Bytes(const std::filesystem::path& file)
+  {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string Definition()
+  {
+    RMemoryStream stream;
+    textured->SaveDefinition(stream);
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), size_t(stream.GetSize()));
+  }
+  TempFolder folder{"kelvane-style-definitions"};
+};
+
+TEST_F(BaseStyleWindow, DefinitionsAreSavedAndLoadedThroughTheFileDialogAndABrokenOneIsReported)
+{
+  const std::filesystem::path saved = std::filesystem::path(folder.GetPath()) / "saved.rrf";
+  const std::filesystem::path other =
+      std::filesystem::path(GeneratedStyles::Folder) / (std::string(GeneratedStyles::Default) + ".rrf");
+  const std::filesystem::path broken = std::filesystem::path(folder.GetPath()) / "broken.rrf";
+  std::ofstream(broken, std::ios::binary) << "not a style definition";
+  const std::string silver = Definition();
+  enum Action
+  {
+    Save,
+    LoadOther,
+    LoadBroken,
+  };
+  struct Case
+  {
+    Action action;
+    bool changed;
+  };
+  const Case cases[] = {{Save, false}, {LoadBroken, false}, {LoadOther, true}};
+  for (const Case& c : cases)
+  {
+    std::string errorTitle;
+    std::vector<RDialogScript::Step> steps = {[&](RControl* d) {
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(Utf8(d->GetName()), "RBaseStyleConfiguration");
+      for (const char* name : {"loaddef", "savedef", "ok", "cancel", "maincoloreditor0", "maincoloreditor3"})
+        EXPECT_NE(FindNamed(d, name), nullptr) << name;
+      EXPECT_EQ(FindNamed(d, "styles"), nullptr);
+      ExpectControlsInside(d, d);
+      if (c.action == Save)
+        SaveWindowPicture(HandleOf(d), PicturePath("style-configuration-base.png").c_str());
+      RDialogScript::ClickNamed(d, c.action == Save ? "savedef" : "loaddef");
+      RDialogScript::ClickNamed(d, "ok");
+    }};
+    steps.push_back([&](RControl* d) { Choose(d, c.action == Save ? saved : c.action == LoadOther ? other : broken); });
+    if (c.action == LoadBroken)
+      steps.push_back([&](RControl* d) {
+        ASSERT_NE(d, nullptr);
+        errorTitle = Utf8(d->caption);
+        RDialogScript::PressKey(d, VK_RETURN);
+      });
+    script.Start(owner.get(), std::move(steps));
+    const bool changed = RBaseStyleConfiguration::Run(*textured, owner.get());
+    EXPECT_TRUE(script.Done()) << int(c.action);
+    EXPECT_EQ(changed, c.changed) << int(c.action);
+    switch (c.action)
+    {
+      case Save:
+        EXPECT_EQ(Bytes(saved), silver);
+        break;
+      case LoadBroken:
+        EXPECT_EQ(errorTitle, "Error");
+        EXPECT_EQ(Definition(), silver);
+        break;
+      case LoadOther:
+        EXPECT_NE(Definition(), silver);
+        break;
+    }
+  }
+}
+}  // namespace
