@@ -104,6 +104,57 @@ TEST_F(StyleWindows, TheTexturedWindowShowsItsPartsAndReportsAChangeOnlyWhenOneW
   }
 }
 
+TEST_F(StyleWindows, TheListSelectsTheChoiceWithoutRegardToCaseAndWithoutFilesOnlyTheSizeChanges)
+{
+  struct Case
+  {
+    const char* choice;
+    bool emptyFolder;
+    std::vector<std::string> items;
+    int32_t selected;
+  };
+  const Case cases[] = {
+      {"silver (STANDARD sliders)", false, {"Default", GeneratedStyles::Silver}, 1},
+      {"DEFAULT", false, {"Default", GeneratedStyles::Silver}, 0},
+      {GeneratedStyles::Silver, true, {}, -1},
+  };
+  TempFolder empty("kelvane-no-styles");
+  for (const Case& c : cases)
+  {
+    // A choice set without the file names' letter case, as an older configuration may hold it.
+    textured->SetChoice(RString::FromText(c.choice));
+    textured->SetStylesFolder(RString::FromText(c.emptyFolder ? empty.GetPath().c_str() : GeneratedStyles::Folder));
+    std::vector<std::string> items;
+    int32_t selected = -1;
+    Configure({[&](RControl* d) {
+      RStringListBox* list = Window(d)->GetStyleList();
+      for (int32_t i = 0; i < list->GetItemCount(); ++i)
+        items.push_back(Utf8(list->GetItem(i)->text));
+      selected = list->GetItemCount() > 0 ? list->GetCurrent() : -1;
+      RControl* tracker = FindNamed(d, "resizex");
+      tracker->SetFocus();
+      Key(d, VK_END);
+      Pump();
+      RDialogScript::ClickNamed(d, "ok");
+    }});
+    EXPECT_EQ(items, c.items) << c.choice;
+    EXPECT_EQ(selected, c.selected) << c.choice;
+    EXPECT_NEAR(textured->GetResizeX(), 2.0, 1e-9) << c.choice;
+    if (c.emptyFolder)
+    {
+      EXPECT_EQ(Utf8(textured->GetStyleChoice()), c.choice);
+    }
+    else
+    {
+      EXPECT_EQ(Utf8(textured->GetStyleChoice()), c.items[size_t(c.selected)]);
+    }
+    // Back to the start.
+    textured->SetStylesFolder(RString::FromText(GeneratedStyles::Folder));
+    ASSERT_EQ(Load(*textured, RString::FromText(GeneratedStyles::Folder), GeneratedStyles::Silver), "");
+    textured->Init(windows);
+  }
+}
+
 TEST_F(StyleWindows, AStyleChosenInTheListIsLoadedAtOnceAndCancelBringsTheFirstOneBack)
 {
   auto other = ShownMeasuredWindow();

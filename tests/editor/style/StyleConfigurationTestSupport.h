@@ -15,6 +15,13 @@
 #include "windowing/RWindowTestSupport.h"
 #include "windowing/control/RCaptionButton.h"
 
+// The textured style with a style choice of the test's own.
+class RChoosingTexturedStyle : public RTestTexturedStyle
+{
+public:
+  void SetChoice(const RString& choice) { styleChoice = choice; }
+};
+
 class StyleConfigurationTest : public RWindowSystemTest
 {
 protected:
@@ -22,7 +29,7 @@ protected:
 
   void SetUp() override
   {
-    textured = new RTestTexturedStyle;
+    textured = new RChoosingTexturedStyle;
     ASSERT_EQ(Load(*textured, RString::FromText(GeneratedStyles::Folder), GeneratedStyles::Silver), "");
     StartWindows(textured, nullptr);
     std::filesystem::create_directories(Utf8(RFile::GetSystemPath(RFile::kUserData)));
@@ -81,7 +88,7 @@ protected:
         textured->GetResources().GetIndex().GetAttribute(RString("maincolor") + RString::FromInteger(index), RString()));
   }
 
-  RTestTexturedStyle* textured = nullptr;
+  RChoosingTexturedStyle* textured = nullptr;
   std::unique_ptr<RTestWindow> owner;
   RDialogScript script;
 };
