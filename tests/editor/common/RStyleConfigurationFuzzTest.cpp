@@ -23,22 +23,7 @@ std::string Mutate(SeededRandom& random, std::string text)
   static const char* const pieces[] = {"ResizeX=\"", "ResizeY=\"", "Style=\"", "maincolor0=\"", "maincolor3=\"",
                                        "1e308", "-7", "nan", "0.0", "\"", "<", "/>", "../../etc/passwd", "Default",
                                        "FFFFFFFFFF", "zz", "&#0;", "<StyleConfiguration ", "\xC3\xA9"};
-  const size_t steps = 1 + random.Below(4);
-  for (size_t s = 0; s < steps; ++s)
-  {
-    const size_t at = random.Below(text.size() + 1);
-    switch (random.Below(4))
-    {
-    case 0:
-      if (!text.empty())
-        text[at % text.size()] = static_cast<char>(random.Next());
-      break;
-    case 1: text.insert(at, pieces[random.Below(std::size(pieces))]); break;
-    case 2: text.erase(at, random.Below(12)); break;
-    default: text.insert(at, text.substr(random.Below(text.size() + 1), random.Below(20))); break;
-    }
-  }
-  return text;
+  return MutateText(random, std::move(text), pieces);
 }
 
 TEST(RStyleConfigurationFuzz, MutatedStyleFilesFailOnlyWithRExceptionsAndLoadIntoABoundedStyle)
