@@ -3,6 +3,7 @@
 #include "controls/caption/RCaptionButtonRow.h"
 #include "controls/edit/REdit.h"
 #include "controls/value/RControlValue.h"
+#include "dialogs/files/RFileButtonRows.h"
 #include "dialogs/help/RDocumentationExport.h"
 #include "dialogs/help/RHelpWindow.h"
 #include "dialogs/message/RMessageDialogWindow.h"
@@ -45,4 +46,5 @@ void InstallDialogHooks()
   REdit::errorPresenter = &ShowEditError;
   RCaptionButtonRow::exportDocumentation = &ExportDocumentationAsked;
   RCaptionButtonRow::saveWindowScreenshot = &SaveWindowScreenshot;
+  RFileButtonRows::Install();
 }

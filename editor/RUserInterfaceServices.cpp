@@ -4,10 +4,11 @@
 #include "controls/menu/RMenu.h"
 #include "dialogs/RDialogHooks.h"
 #include "dialogs/xml/RXmlInterfaceLoader.h"
-#include "graphs/RGraphXmlElements.h"
 #include "editor/style/RBaseStyleConfiguration.h"
+#include "graphs/RGraphXmlElements.h"
 #include "graphs/editors/RColorEditor.h"
 #include "presets/REditorPresetManagers.h"
+#include "presets/RPluginPresetManagers.h"
 
 void RInstallUserInterfaceServices()
 {
@@ -17,6 +18,7 @@ void RInstallUserInterfaceServices()
   InstallColorSelectEditor();
   InstallEditorPresets();
   InstallStyleConfigurationWindows();
+  RInstallPresetNameQuestion();
   RXmlInterfaceLoader::Fill();
   RegisterGraphXmlElements();
 }

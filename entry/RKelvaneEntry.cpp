@@ -1,8 +1,11 @@
 // Library load and unload, and the host entry points.
 
 #include "dsp/vector/RCpuFeatures.h"
+#include "editor/common/ROstrevoHelpMenu.h"
+#include "editor/common/ROstrevoPresetParts.h"
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
+#include "editor/parameters/RSpecialParameterEditors.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/REventSystemLock.h"
 #include "foundation/RLock.h"
@@ -43,7 +46,10 @@ __attribute__((constructor)) void LibraryAttach()
     RSetModuleFactory(&CreateModule);
     RSetFontLibraryHooks(&StartFontLibrary, &RFont::ReleaseLibrary);
     RInstallPluginEditorSystem();
+    RInstallOstrevoPresetParts();
     RInstallKelvaneEditor();
+    RInstallSpecialParameterEditors();
+    RInstallOstrevoEditorCommands();
   }
   catch (...)
   {

@@ -927,10 +927,9 @@ void RFile::ExecuteWWW(const RString& address)
 
 void RFile::ExecuteMail(const RString& address, const RString& subject)
 {
-  GuardedStep("RFile::ExecuteMail", [&] {
-    RString text = RString("mailto:") + address;
-    if (!subject.IsEmpty())
-      text = text + RString("?subject=") + EncodeQueryText(subject);
-    OpenWithDesktop(SystemName(text), std::string(), false);
-  });
+  RString text = RString("mailto:") + address;
+  if (!subject.IsEmpty())
+    text = text + RString("?subject=") + EncodeQueryText(subject);
+  if (OpenWithDesktop(SystemName(text), std::string(), false) < 0)
+    ThrowFileError("Could not execute file \"{0}\".", text);
 }

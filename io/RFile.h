@@ -105,6 +105,8 @@ public:
   // Opens an http, https or mailto address with the desktop's opener; other addresses are
   // refused. Never throws.
   static void ExecuteWWW(const RString& address);
+  // A new mail to the address in the mail program, through the desktop's opener; throws
+  // when no opener can be started.
   static void ExecuteMail(const RString& address, const RString& subject);
 
   // Conversions between framework paths and the system's UTF-8 names.

@@ -10,7 +10,12 @@ bool AskInTextWindow(RXmlItem& preset, int32_t presetCount, RControl* parent)
 }
 }  // namespace
 
-RPresetNameQuestion presetNameQuestion = &AskInTextWindow;
+RPresetNameQuestion presetNameQuestion = nullptr;
+
+void RInstallPresetNameQuestion()
+{
+  presetNameQuestion = &AskInTextWindow;
+}
 
 bool RAskPresetName(RXmlItem& preset, int32_t presetCount, RControl* parent, bool keepName)
 {

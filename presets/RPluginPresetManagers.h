@@ -5,11 +5,14 @@
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 #include "presets/RPresetManager.h"
 
-// Asks the name of a new preset into its "name"; false when the user cancels. The text window
-// of AskNewPresetName unless replaced; without one, storing a new preset is cancelled.
+// Asks the name of a new preset into its "name"; false when the user cancels. Without one,
+// storing a new preset is cancelled.
 // [user-interface thread]
 using RPresetNameQuestion = bool (*)(RXmlItem& preset, int32_t presetCount, RControl* parent);
 extern RPresetNameQuestion presetNameQuestion;
+
+// Makes the question the text window of AskNewPresetName; once the window system stands.
+void RInstallPresetNameQuestion();
 
 // Asks the name unless it is kept; false when there is no answer.
 bool RAskPresetName(RXmlItem& preset, int32_t presetCount, RControl* parent, bool keepName);

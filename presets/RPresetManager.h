@@ -97,9 +97,10 @@ protected:
 // The preset menu's "Add": the owner's store operation on a preset of its own, then a locked
 // read-modify-write that appends it to the default folder. [user-interface thread]
 void RAddPresetToFile(RPresetManagerBase& manager);
-// Builds the preset window, deletes the one in the slot when owned, keeps and shows the new
-// one. [user-interface thread]
-RPresetWindow* RShowPresetWindow(RPresetManagerBase& manager, RObject*& slot, bool owned, RControl* anchor);
+// Builds the preset window (running the automatic exchange over the address), deletes the one
+// in the slot when owned, keeps and shows the new one. [user-interface thread]
+RPresetWindow* RShowPresetWindow(RPresetManagerBase& manager, RObject*& slot, bool owned, RControl* anchor,
+                                 const RString& exchangeAddress, int32_t exchangeInterval);
 
 // The common base of the editor-type owners.
 class RPresetBase
@@ -305,7 +306,7 @@ public:
       presetWindowOpener(anchor);
       return nullptr;
     }
-    return RShowPresetWindow(*this, presetWindow, ownsWindow, anchor);
+    return RShowPresetWindow(*this, presetWindow, ownsWindow, anchor, OnlineExchangeAddress, OnlineExchangeInterval);
   }
 
   bool ApplyPresetElement(RXmlItem& element, RControl* control) override { return ApplyPreset(element, control); }

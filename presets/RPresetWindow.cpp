@@ -15,6 +15,7 @@
 #include "foundation/RTranslate.h"
 #include "io/RFile.h"
 #include "io/RMemoryStream.h"
+#include "presets/RPresetExchange.h"
 #include "presets/RPresetFile.h"
 #include "presets/RPresetFolderFile.h"
 #include "presets/RPresetManager.h"
@@ -65,10 +66,15 @@ std::string Serialised(const RXmlItem& item)
   return std::string(reinterpret_cast<const char*>(stream.GetData()), size_t(stream.GetSize()));
 }
 
+std::string Utf8Key(const RString& text)
+{
+  const RSharedBuffer bytes = text.ToUTF8(false);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+}
+
 std::string FolderKey(const RXmlItem& folder)
 {
-  const RSharedBuffer bytes = folder.GetAttribute("Name", RString()).ToUpper().ToUTF8(false);
-  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+  return Utf8Key(folder.GetAttribute("Name", RString()).ToUpper());
 }
 
 RXmlItem* AppendCopy(RXmlItem& parent, const RXmlItem& source)
@@ -80,38 +86,67 @@ RXmlItem* AppendCopy(RXmlItem& parent, const RXmlItem& source)
 }
 
 // Takes into mine what theirs has and base lacks: presets by content, folders by name (the
-// first of equal names). What mine dropped since base stays dropped. Returns the number of
+// first of equal names). A named preset that theirs changed replaces mine where mine still
+// has it as base had it; what mine dropped since base stays dropped. Returns the number of
 // elements taken.
 int32_t TakeAdditions(RXmlItem& mine, const RXmlItem* base, const RXmlItem& theirs)
 {
-  std::set<std::string> basePresets, minePresets;
-  std::map<std::string, RXmlItem*> baseFolders, mineFolders;
+  std::set<std::string> basePresets, theirPresets;
+  std::multimap<std::string, std::string> baseNamed;  // name, content
+  std::map<std::string, RXmlItem*> baseFolders, mineFolders, minePresets;
   if (base)
     for (RXmlItem* child : base->GetSubItems())
     {
       if (IsNamed(*child, "preset"))
-        basePresets.insert(Serialised(*child));
+      {
+        const std::string text = Serialised(*child);
+        basePresets.insert(text);
+        if (child->HasAttribute("name"))
+          baseNamed.emplace(Utf8Key(child->GetAttribute("name", RString())), text);
+      }
       else if (IsNamed(*child, "Directory"))
         baseFolders.emplace(FolderKey(*child), child);
     }
   for (RXmlItem* child : mine.GetSubItems())
   {
     if (IsNamed(*child, "preset"))
-      minePresets.insert(Serialised(*child));
+      minePresets.emplace(Serialised(*child), child);
     else if (IsNamed(*child, "Directory"))
       mineFolders.emplace(FolderKey(*child), child);
   }
+  for (RXmlItem* child : theirs.GetSubItems())
+    if (IsNamed(*child, "preset"))
+      theirPresets.insert(Serialised(*child));
+  // Mine's copy of the base preset of that name that theirs no longer has; none.
+  auto changedByThem = [&](RXmlItem& preset) -> std::map<std::string, RXmlItem*>::iterator {
+    if (!preset.HasAttribute("name"))
+      return minePresets.end();
+    const auto [first, last] = baseNamed.equal_range(Utf8Key(preset.GetAttribute("name", RString())));
+    for (auto at = first; at != last; ++at)
+      if (theirPresets.count(at->second) == 0)
+        if (const auto in = minePresets.find(at->second); in != minePresets.end())
+          return in;
+    return minePresets.end();
+  };
   int32_t taken = 0;
   for (RXmlItem* child : theirs.GetSubItems())
   {
     if (IsNamed(*child, "preset"))
     {
       const std::string text = Serialised(*child);
-      if (basePresets.count(text) == 0 && minePresets.insert(text).second)
+      if (basePresets.count(text) != 0 || minePresets.count(text) != 0)
+        continue;
+      RXmlItem* element;
+      if (const auto old = changedByThem(*child); old != minePresets.end())
       {
-        AppendCopy(mine, *child);
-        ++taken;
+        element = old->second;
+        minePresets.erase(old);
+        *element = *child;
       }
+      else
+        element = AppendCopy(mine, *child);
+      minePresets.emplace(text, element);
+      ++taken;
     }
     else if (IsNamed(*child, "Directory"))
     {
@@ -156,8 +191,6 @@ RString AskFolderFile(RControl* window, bool save)
 }
 }  // namespace
 
-void (*RPresetWindow::automaticExchange)(RPresetWindow& window) = nullptr;
-
 void BuildPresetFolders(RPresetTreeItem* node, RXmlItem* folder)
 {
   node->folder = folder;
@@ -184,7 +217,8 @@ bool AskNewPresetName(RXmlItem& preset, int32_t number, RControl* owner, bool ke
   return true;
 }
 
-RPresetWindow::RPresetWindow(RPresetManagerBase& manager, RControl* anchor)
+RPresetWindow::RPresetWindow(RPresetManagerBase& manager, RControl* anchor, const RString& exchangeAddress,
+                             int32_t exchangeInterval)
     : RWindow(manager.name + RString("presets")), manager(&manager)
 {
   InitWindow(anchor, Translate(RString("Presets")), true, RPoint2D{0, 0}, RPoint2D{520, 380}, true);
@@ -212,8 +246,21 @@ RPresetWindow::RPresetWindow(RPresetManagerBase& manager, RControl* anchor)
   {
   }
   SetHelp(Translate(RString("<name>Preset management window</name> provides management for your presets.")));
-  if (automaticExchange)
-    automaticExchange(*this);
+  try
+  {
+    // Presets it added are in the file, which is read again.
+    RXmlItem fresh;
+    fresh.name = presets.name;
+    if (RunAutomaticPresetExchange(manager, exchangeAddress, exchangeInterval, presets, anchor) &&
+        ReadPresetFile(path, fresh) == RPresetFileState::Read)
+    {
+      presets = fresh;
+      synced = fresh;
+    }
+  }
+  catch (const RException&)
+  {
+  }
 
   rootNode = new RPresetTreeItem;
   BuildPresetFolders(rootNode, &presets);
@@ -646,9 +693,10 @@ int32_t RPresetWindow::OnListDoubleClick(ROnClickParams* params)
   return 0;
 }
 
-RPresetWindow* RShowPresetWindow(RPresetManagerBase& manager, RObject*& slot, bool owned, RControl* anchor)
+RPresetWindow* RShowPresetWindow(RPresetManagerBase& manager, RObject*& slot, bool owned, RControl* anchor,
+                                 const RString& exchangeAddress, int32_t exchangeInterval)
 {
-  auto* window = new RPresetWindow(manager, anchor);
+  auto* window = new RPresetWindow(manager, anchor, exchangeAddress, exchangeInterval);
   if (owned)
     delete slot;
   slot = window;

@@ -42,7 +42,10 @@ bool AskNewPresetName(RXmlItem& preset, int32_t number, RControl* owner, bool ke
 class RPresetWindow : public RWindow
 {
 public:
-  RPresetWindow(RPresetManagerBase& manager, RControl* anchor);
+  // With an exchange address, the automatic online exchange runs first when its interval
+  // (in days) has passed.
+  RPresetWindow(RPresetManagerBase& manager, RControl* anchor, const RString& exchangeAddress = RString(),
+                int32_t exchangeInterval = 7);
   ~RPresetWindow() override;
 
   // Rebuilds the list for the selected folder and enables the buttons that apply.
@@ -70,9 +73,6 @@ public:
 
   // The preset of the list's current row; null when no row is current.
   RXmlItem* GetCurrentListPreset();
-
-  // Run after the file was read when set; the online exchange's automatic step.
-  static void (*automaticExchange)(RPresetWindow& window);
 
   RXmlItem presets;
   RString path;

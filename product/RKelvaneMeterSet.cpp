@@ -31,8 +31,12 @@ void RKelvaneMeterSet::ResetAll()
 
 void RKelvaneMeterSet::SetValue(int32_t slot, int32_t channel, double value, int32_t count)
 {
-  if (slot >= 0 && slot < ItemCount)
-    items[slot].SetLevel1(channel, value, count);
+  if (slot < 0 || slot >= ItemCount)
+    return;
+  items[slot].SetLevel1(channel, value, count);
+  // The In meter shows one signal: its level is also the one its peak and text follow.
+  if (items[slot].GetKind() == RMeterLevels::InputOutput)
+    items[slot].SetLevel2(channel, value, count);
 }
 
 void RKelvaneMeterSet::SetSecondValue(int32_t slot, int32_t channel, double value, int32_t count)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and runs the main job: the demo multi-track
-# rendered through the plug-in by the command-line host, one instance per track.
+# aligned through the plug-in's editors by kelvane-align, one instance per track, and the log.
 # `tools/main.sh --bench` runs the benchmarks instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +13,5 @@ if [ "${1:-}" = "--bench" ]; then
 fi
 mkdir -p build/demo
 build/release/tools/make-demo-multitrack/make-demo-multitrack --output build/demo
-build/release/tools/kelvane-host/kelvane-host --plugin build/release/RKelvane.so \
-  --output build/demo/aligned --quiet build/demo/mic-*.wav
-echo "Rendered tracks: build/demo/aligned/"
+mkdir -p build/demo/aligned
+build/release/tools/kelvane-align/kelvane-align --output build/demo/aligned build/demo/mic-*.wav

@@ -116,6 +116,7 @@ public:
   // Refills the box from the folder; the current index is left to the caller.
   void SetDirectory(const RString& folder, const RFileFilterList* fileFilters);
   RString GetPath() const { return path; }
+  const RFileFilterList* GetFilters() const { return filters; }
   RFileListBoxItem* GetSelectedItem();
   // Empty for a folder entry or an empty box.
   RString GetSelectedFileName();

@@ -250,3 +250,76 @@ void RDirectoryTreeControl::SelectPath(const RString& relativePath, bool notify)
     Invalidate();
   EnsureVisible(item);
 }
+
+void RDirectoryTreeControl::SelectFullPath(const RString& path, bool notify)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  const RString rootPath = GetRootPath();
+  // Under the drive list the path starts with its drive.
+  SelectPath(rootPath.IsEmpty() ? path : ::GetRelativePath(path, rootPath), notify);
+}
+
+void RDirectoryTreeControl::SetRootPath(const RString& path, bool notify)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  const bool files = root && root->ListsFiles();
+  const bool icons = root && root->icons;
+  SetRootFolder(path, files, icons);
+  Invalidate();
+  if (notify)
+    PostNotify(OnSelectionChanged);
+}
+
+namespace {
+
+bool IsWithin(const RDirectoryTreeDynamic* item, const RDirectoryTreeDynamic* ancestor)
+{
+  for (; item; item = item->parent)
+    if (item == ancestor)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void RDirectoryTreeControl::RemoveItem(RDirectoryTreeDynamic* item, bool notify)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (!item || !item->parent)
+    return;
+  if (IsWithin(selected, item))
+    SetSelected(item->previous ? item->previous : (item->parent->parent ? item->parent : nullptr), notify);
+  if (IsWithin(firstVisible, item))
+    firstVisible = nullptr;
+  RDirectoryTreeDynamic* parentItem = item->parent;
+  if (item->previous)
+    item->previous->next = item->next;
+  if (item->next)
+    item->next->previous = item->previous;
+  for (int32_t i = 0; i < parentItem->children.GetCount(); ++i)
+    if (parentItem->children[i] == item)
+    {
+      parentItem->children.RemoveAt(i);  // deletes the item and all below it
+      break;
+    }
+  Invalidate();
+}
+
+void RDirectoryTreeControl::Renamed(RDirectoryTreeDynamic* item, const RString& newPath)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (!item || !item->parent)
+    return;
+  item->name = ExtractFileName(newPath);
+  item->path = newPath;
+  // Children keep full paths: they are read again under the new one.
+  if (IsWithin(firstVisible, item) && firstVisible != item)
+    firstVisible = item;
+  if (IsWithin(selected, item) && selected != item)
+    SetSelected(item, false);
+  const bool open = (item->state & RTreeItemState::Open) != 0;
+  item->DeleteChildren();
+  if (open)
+    item->LoadChildren();
+  Invalidate();
+}

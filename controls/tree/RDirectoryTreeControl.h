@@ -42,6 +42,7 @@ struct RDirectoryTreeDynamic
   RString GetIdentifier() const { return name; }
   RString GetPath() const { return path; }
   bool IsLink() const { return link; }
+  bool ListsFiles() const { return files; }
 
   static constexpr uint8_t Read = 1;
 
@@ -92,4 +93,14 @@ public:
   void SetMinimalVisibleRows(int32_t rows) { minimalVisibleRows = std::max(rows, 1); }
   // Selects and shows the folder (or the deepest one found), opening its parents.
   void SelectPath(const RString& relativePath, bool notify);
+  // The same for a full path below the root.
+  void SelectFullPath(const RString& path, bool notify);
+  // A new root for the path with the old root's options; the selection is gone. With notify
+  // the selection event is posted, so that those who show the current folder follow.
+  void SetRootPath(const RString& path, bool notify);
+  // Takes the item (not the root) out of the tree and deletes it; a selection in it moves to
+  // the row before it: its previous sibling, else its parent.
+  void RemoveItem(RDirectoryTreeDynamic* item, bool notify);
+  // The item's folder has a new path: its name follows, its children are read anew.
+  void Renamed(RDirectoryTreeDynamic* item, const RString& newPath);
 };

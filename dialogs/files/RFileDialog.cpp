@@ -38,6 +38,9 @@ RFileDialog::RFileDialog(const Settings& settings)
   InitWindow(nullptr, settings.caption, true, RPoint2D{0, 0},
              RPoint2D{(area.x2 - area.x1 + 1) / 3, (area.y2 - area.y1 + 1) / 3});
   saveSubControlState = false;
+  // No Help button in the caption: the help text serves F1 and the documentation.
+  constexpr uint8_t HelpCaptionButton = 0x08;
+  SetCaptionFlags(uint8_t(captionFlags & ~HelpCaptionButton));
   SetHelp(Translate(RString(
       "<p><name>File selection window</name> serves to select a file to save data to or load from. You can see a "
       "file selector in the middle of the window. File selector contains a directory tree you use to move across "

@@ -22,6 +22,7 @@
 #include "controls/value/RKnob.h"
 #include "controls/value/RSwitcher.h"
 #include "controls/value/RTracker.h"
+#include "dialogs/files/RFileSelector.h"
 #include "io/RXmlItem.h"
 #include "values/RValueCreator.h"
 #include "windowing/control/RPanel.h"
@@ -84,6 +85,12 @@ RColorSelectButton* ColorSelectButton(RControl* parent)
 {
   return new RColorSelectButton(parent, RString(), RBinding<RColor>());
 }
+// The whole file system with both button rows, icons in the tree and, unless one extension,
+// in the list; no filters.
+RFileSelector* FileSelector(RControl* parent)
+{
+  return new RFileSelector(parent, RString(), RString(), nullptr, 0x76);
+}
 RLayoutGrid* Grid(RControl* parent) { return new RLayoutGrid(parent, 1, 0); }
 RLayoutOccupyBorder* OccupyBorder(RControl* parent) { return new RLayoutOccupyBorder(parent, 0, 0, 0, 0); }
 
@@ -130,6 +137,7 @@ const Element Elements[] = {
   {"directorytree", CreateControl<RDirectoryTreeControl, Plain<RDirectoryTreeControl>>},
   {"colorselectbutton", CreateControl<RColorSelectButton, ColorSelectButton>},
   {"filelistbox", CreateControl<RFileListBox, Plain<RFileListBox>>},
+  {"fileselector", CreateControl<RFileSelector, FileSelector>},
 };
 
 // Set once every element is registered; a second fill finds it set and returns.

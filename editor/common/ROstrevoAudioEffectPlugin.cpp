@@ -3,6 +3,7 @@
 #include "controls/menu/RMenu.h"
 #include "controls/panel/RSelector.h"
 #include "editor/common/ROstrevoEditorContents.h"
+#include "editor/common/ROstrevoSettingsWindow.h"
 #include "editor/common/ROstrevoStyleCommand.h"
 #include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
@@ -85,6 +86,10 @@ ROstrevoAudioEffectPlugin::~ROstrevoAudioEffectPlugin()
   DestroyEditor();
   delete channelModeMenu;
   channelModeMenu = nullptr;
+  delete settingsWindow;
+  settingsWindow = nullptr;
+  delete helpMenu;
+  helpMenu = nullptr;
 }
 
 void ROstrevoAudioEffectPlugin::Initialize(const RString& productName, const RString& vendorName,
@@ -241,10 +246,23 @@ void ROstrevoAudioEffectPlugin::DestroyEditorContents()
   channelModeButton = nullptr;
   userControls = nullptr;
   parametersPanel = nullptr;
+  // The preset window goes with the editor that opened it.
+  if (presetManager.ownsWindow)
+    delete presetManager.presetWindow;
+  presetManager.presetWindow = nullptr;
+  presetManager.redrawControl = nullptr;
   if (channelModeMenu != nullptr)
   {
     delete channelModeMenu;
     channelModeMenu = nullptr;
+  }
+  delete settingsWindow;
+  settingsWindow = nullptr;
+  // A menu whose command rebuilds the editor goes with the next menu or the plug-in.
+  if (!helpCommandRunning)
+  {
+    delete helpMenu;
+    helpMenu = nullptr;
   }
   RAudioEffectPluginToAudioPluginAdapter::DestroyEditorContents();
 }

@@ -5,6 +5,7 @@
 
 #include "editor/frame/RPluginEditorWindow.h"
 #include "io/RXmlItem.h"
+#include "presets/RPluginPresetManagers.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 #include "windowing/events/REventParams.h"
 
@@ -26,6 +27,9 @@ public:
   public:
     using RPluginEditorWindow::RPluginEditorWindow;
   };
+  // The "Settings" window with its surround window, and ABCD morphing (their own files).
+  class SettingsWindow;
+  class ABCDEditor;
 
   // Parts of the editor built by other modules; set once when the library loads. A part left
   // null is left out of the editor (the product's controls: a plain placeholder). [GUI thread]
@@ -97,6 +101,11 @@ public:
   void UpdateChannelModeButton();
   // Selects a slot as the user does on the preset selector.
   void SelectSlot(int32_t slot);
+  // "Morph": ABCD morphing shown modally, kept or undone. [GUI thread]
+  void OnPresetMorph();
+  // The help and info menu under the "settings" button, and its chosen command. [GUI thread]
+  void OnShowHelpMenu();
+  int32_t OnHelpMenuCommand(ROnNotifyParams* parameters);
 
   RXmlItem slots[SlotCount];
   int32_t currentSlot = 0;
@@ -104,6 +113,8 @@ public:
   int32_t previousSlot = -1;
   // Controls of the editor, set while it is built; null while no editor exists.
   RSelector* presetSelector = nullptr;
+  // The plug-in's own preset family, behind the top panel's preset buttons. [GUI thread]
+  RPluginPresetManager presetManager;
   // Whether the preset selector exists, for the audio thread's program changes.
   std::atomic<bool> presetSelectorShown{false};
   REvent<RPresetStepParams, RHandlerNoAdditionals> programChangeEvent;
@@ -114,4 +125,10 @@ public:
   // editor exists.
   RControl* userControls = nullptr;
   RControl* parametersPanel = nullptr;
+  // The last help and info menu and settings window shown; owned, deleted with the editor's
+  // contents.
+  RMenu* helpMenu = nullptr;
+  SettingsWindow* settingsWindow = nullptr;
+  // Set while a command of the help menu runs: the menu that posted it stays alive.
+  bool helpCommandRunning = false;
 };

@@ -221,6 +221,12 @@ void BuildEditorContents(ROstrevoAudioEffectPlugin& plugin)
   BuildBottomBar(plugin, *editor);
 }
 
+RString ChannelModeEntryText(int32_t mode)
+{
+  return RString("<p><b>") + RChannelModes::DisplayName(mode) + RString("</b><p>") +
+         Translate(RChannelModes::Description(mode));
+}
+
 // Handlers -----------------------------------------------------------------------------------
 
 int32_t ROstrevoAudioEffectPlugin::OnBypassButton(ROnItemParams<RCaptionButton*>*)
@@ -262,8 +268,7 @@ int32_t ROstrevoAudioEffectPlugin::OnChannelModeButton(ROnItemParams<RCaptionBut
   for (int32_t mode = 0; mode < RChannelModes::Count; ++mode)
   {
     RSharedContentData entry;
-    entry.Edit().SetRichText(RString("<p><b>") + RChannelModes::DisplayName(mode) + RString("</b><p>") +
-                             Translate(RChannelModes::Description(mode)));
+    entry.Edit().SetRichText(ChannelModeEntryText(mode));
     auto* item = new RMenuItem(entry, mode);
     if (mode == RChannelModes::Surround && !GetSurround())
       item->state &= static_cast<uint8_t>(~RListBoxItemBase::Enabled);

@@ -144,6 +144,8 @@ void RKelvaneAlignmentPanel::BuildCommands()
   auto* inside = new RLayoutTop(panel);
   logView = new RStatic(panel, RString("Log"), RSharedContentData(RString(), 24));
   logView->layoutRatioX = 400;
+  // Room for four cells of three-digit values on one line.
+  logView->minClientWidth = 520;
   logView->SetHelp(T(LogHelp));
   inside->AddControl(logView);
   invButton = new RButton(panel, RString("INV"), Caption("INV", 6));
@@ -229,7 +231,8 @@ void RKelvaneAlignmentPanel::Refresh()
 void RKelvaneAlignmentPanel::Detach()
 {
   StopTimer();
-  if (progress != nullptr)
+  // The message shown over the progress window closes it when it returns.
+  if (progress != nullptr && !showingMessage)
   {
     delete progress;
     progress = nullptr;
@@ -277,8 +280,13 @@ void RKelvaneAlignmentPanel::OnTimer()
     return;
   // The captures stay armed: a later group step can still complete the analysis.
   StopTimer();
+  showingMessage = true;
   ShowInformationMessage(
       RSharedContentData(T("Analysis has not been done. Please ensure you activate playback first."), 24), progress);
+  // The editor may have gone while the message was shown.
+  if (!RControl::IsAlive(this))
+    return;
+  showingMessage = false;
   EndAnalysis();
 }
 

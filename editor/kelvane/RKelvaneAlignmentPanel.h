@@ -76,6 +76,8 @@ private:
   void EndAnalysis();
 
   SettingEdited settingEdited;
+  // The time-out message is shown over the progress window.
+  bool showingMessage = false;
   RPeakMeter meterDisplay;
   RAxisRendererFrequencyLog frequencyAxis{RKelvaneReductionGraph::LogFrequencyMin,
                                           RKelvaneReductionGraph::LogFrequencyMax};

@@ -11,11 +11,14 @@
 #include "controls/value/RSwitcher.h"
 #include "controls/value/RTracker.h"
 #include "controls/value/RValueButton.h"
+#include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizationObjectGuard.h"
+#include "foundation/RSynchronizerGuard.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 #include "plugin/effect/RParameterClasses.h"
 #include "plugin/host/RPluginHost.h"
+#include "presets/RPluginPresetManagers.h"
 #include "values/RValueList.h"
 #include "values/RValueNumber.h"
 #include "values/RValueScaleSqr.h"
@@ -36,12 +39,14 @@ constexpr uint8_t kStateOwnAreas = 0x08;
 constexpr uint8_t kStateRightAtRight = 0x10;
 constexpr uint8_t kStateSideBySide = 0x20;
 
-// The description a value object edits, for the description's text callback.
+// The description a value object edits, for the description's text callback, and the
+// product's lock in use, under which the value is written (the audio thread reads it).
 class RDescriptionLink
 {
 public:
   virtual ~RDescriptionLink() = default;
   RParameterDescription* description = nullptr;
+  RLock* lock = nullptr;
 };
 
 template <class Base>
@@ -49,6 +54,24 @@ class RDescribedValue : public Base, public RDescriptionLink
 {
 public:
   using Base::Base;
+  void SetText(const RString& text) override { Locked([&] { Base::SetText(text); }); }
+  bool SetDefault() override { return Locked([&] { return Base::SetDefault(); }); }
+  void Load(RXmlItem& item) override { Locked([&] { Base::Load(item); }); }
+  bool SetValueText(const RString& text) override { return Locked([&] { return Base::SetValueText(text); }); }
+  bool ParseText(const RString& text) override { return Locked([&] { return Base::ParseText(text); }); }
+  void Clamp() override { Locked([&] { Base::Clamp(); }); }
+  bool Step(int32_t count, int32_t exponent) override { return Locked([&] { return Base::Step(count, exponent); }); }
+  bool AddSmallSteps(int32_t count) override { return Locked([&] { return Base::AddSmallSteps(count); }); }
+  bool Set01(double x) override { return Locked([&] { return Base::Set01(x); }); }
+  bool SetStepIndex(int32_t index) override { return Locked([&] { return Base::SetStepIndex(index); }); }
+
+private:
+  template <class Body>
+  auto Locked(Body&& body)
+  {
+    RSynchronizerGuard guard(lock);
+    return body();
+  }
 };
 
 void DescriptionText(RString& result, RValue& value, const RString& text)
@@ -197,6 +220,8 @@ RControl* NumberControl(RControl* parent, const RString& name, RValue* value, in
     {
       auto* knob = new RKnob(parent, name, value, true);
       knob->SetCaption(RSharedContentData(description.name, kKnobTextStyle));
+      // A knob keeps its own width in its cells.
+      knob->layoutRatioX = 0;
       wantsLabel = false;
       return knob;
     }
@@ -318,7 +343,7 @@ bool RPluginParameters::Clear()
   bool focusInside = false;
   if (host != nullptr)
   {
-    if (!advanced)
+    if (!advanced && opensPluginEditor)
       host->CloseEditor(reinterpret_cast<intptr_t>(&editorContext));
     editorContext = RPluginEditorContext();
     focusInside = GetPage()->DeleteChildren(0);
@@ -367,7 +392,8 @@ void RPluginParameters::SetPlugin(RAudioEffectPluginHost* newHost, bool advanced
       {
         host->handlers[1] = &OnHostGroupLoaded;
         host->handlers[2] = &OnHostSettingsChanged;
-        host->OpenEditor(reinterpret_cast<intptr_t>(&editorContext));
+        if (opensPluginEditor)
+          host->OpenEditor(reinterpret_cast<intptr_t>(&editorContext));
       }
     }
     BuildTabOrder();
@@ -769,6 +795,8 @@ void RPluginParameters::BuildControls(RList<RParameterDescription*>& list, int32
   ClearMaps();
 
   // 5. One control per shown description.
+  auto* plugin = reinterpret_cast<RPlugin*>(host->GetPluginObject());
+  RLock* productLock = plugin != nullptr ? plugin->lockInUse : nullptr;
   bool advancedNeeded = false;
   RControl* captionedGroup = nullptr;
   RControl* currentParent = content;
@@ -863,6 +891,10 @@ void RPluginParameters::BuildControls(RList<RParameterDescription*>& list, int32
         RControl* editor = CreateParameterEditor(d, currentParent, value, wantsLabel, mode);
         if (editor == nullptr)
           break;
+        if (auto* scaled = dynamic_cast<RValueScaleSqr*>(value))
+          value = scaled->GetInner();
+        if (auto* link = dynamic_cast<RDescriptionLink*>(value))
+          link->lock = productLock;
         AddToControlMap(index, editor);
         if (wantsLabel)
         {
@@ -930,4 +962,24 @@ void RInstallParameterPanelHooks()
     panel->UpdateParameterControl(index);
   };
   RParameterPanelHooks::redraw = [](RPluginParameters* panel) { panel->Redraw(); };
+}
+
+void RInstallParameterPanel()
+{
+  RInstallParameterPanelHooks();
+  ROstrevoAudioEffectPlugin::editorParts.parameterPanel = [](ROstrevoAudioEffectPlugin& plugin,
+                                                             RControl& container) -> RControl* {
+    auto* panel = new RPluginParametersExt(&container, RString("MainPluginParameters"), true, &plugin);
+    panel->opensPluginEditor = 0;
+    container.SetClientControl(panel);
+    plugin.parameterPanel = panel;
+    panel->SetPlugin(plugin.pluginHost, false);
+    return panel;
+  };
+  RAudioEffectPluginToAudioPluginAdapter::loadRandomPreset = [](RAudioEffectPluginToAudioPluginAdapter& adapter) {
+    RPluginPresetManager family;
+    family.owner = &adapter;
+    family.name = adapter.name;
+    return family.LoadRandomPreset();
+  };
 }

@@ -102,6 +102,9 @@ public:
   RPluginParameters* mainPanel = nullptr;  // of the advanced window
   RPluginEditorContext editorContext;
   uint8_t ownerFlag = 1;
+  // Attaching opens the plug-in's own editor in the panel's areas (command 5); off where the
+  // editor frame opens it elsewhere.
+  uint8_t opensPluginEditor = 1;
   uint8_t scrolling;
   uint8_t advanced = 0;
   RList<Entry> controlMap[32];
@@ -148,3 +151,7 @@ public:
 
 // Lets the parameter objects refresh and redraw the panel. [GUI thread]
 void RInstallParameterPanelHooks();
+// The common layer's editor gets the parameter panel (the frame opens the product's own
+// editor in its "UserControls"), the panel hooks are set and smart random settings draw from
+// the plug-in's preset family. [when the library loads]
+void RInstallParameterPanel();

@@ -10,6 +10,18 @@ int32_t Percent(double value)
 {
   return RoundHalfUp(value * 100);
 }
+
+// The graph editor goes with the control after the members it points at: leave it nothing of
+// them.
+void DetachGraphEditor(RGraphEditor& graphEditor)
+{
+  graphEditor.graphs.Clear();
+  for (auto*& renderer : graphEditor.renderers)
+    renderer = nullptr;
+  for (auto*& renderer : graphEditor.overrideRenderers)
+    renderer = nullptr;
+  graphEditor.paintLock = nullptr;
+}
 }  // namespace
 
 REnvelopeEditor::REnvelopeEditor(const RString& name, const RString& caption, REnvelope* envelope)
@@ -42,13 +54,7 @@ REnvelopeEditor::REnvelopeEditor(const RString& name, const RString& caption, RE
 
 REnvelopeEditor::~REnvelopeEditor()
 {
-  // The graph editor goes with the window after these members: leave it nothing of them.
-  graphEditor->graphs.Clear();
-  for (auto*& renderer : graphEditor->renderers)
-    renderer = nullptr;
-  for (auto*& renderer : graphEditor->overrideRenderers)
-    renderer = nullptr;
-  graphEditor->paintLock = nullptr;
+  DetachGraphEditor(*graphEditor);
 }
 
 int32_t REnvelopeEditor::OnEnvelopeChanged(ROnNotifyParams* params)
@@ -88,12 +94,7 @@ REnvelopeEditorControl::REnvelopeEditorControl(RControl* parent, const RString& 
 
 REnvelopeEditorControl::~REnvelopeEditorControl()
 {
-  graphEditor->graphs.Clear();
-  for (auto*& renderer : graphEditor->renderers)
-    renderer = nullptr;
-  for (auto*& renderer : graphEditor->overrideRenderers)
-    renderer = nullptr;
-  graphEditor->paintLock = nullptr;
+  DetachGraphEditor(*graphEditor);
 }
 
 int32_t REnvelopeEditorControl::OnEnvelopeChanged(ROnNotifyParams* params)

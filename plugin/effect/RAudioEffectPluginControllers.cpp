@@ -74,6 +74,27 @@ void ExchangeReal(RStoreContext& context, const char* key, RParameterDescription
     Real(description) = item->HasAttribute(name) ? RString::ToReal(item->GetAttribute(name, RString())) : missing;
 }
 
+// A loaded number kept within the range the assignments know; stored files are outside data.
+int32_t Within(int32_t value, int32_t low, int32_t high)
+{
+  return value < low ? low : (value > high ? high : value);
+}
+
+// A loaded fraction within 0..1; what is no number takes the fallback.
+void KeepFraction(RParameterDescription& description, double fallback)
+{
+  double& v = Real(description);
+  v = v != v ? fallback : (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v));
+}
+
+// A host's change of an assignment's parameter reaches the MIDI settings window through the
+// parameter's editor refresh.
+void RefreshEditorOnChange(ParameterMainBase* parameter)
+{
+  if (parameter != nullptr)
+    static_cast<ParameterBaseCustom*>(parameter)->updateEditor = true;
+}
+
 void ExchangeName(RStoreContext& context, RString& parameterName, int32_t& parameterIndex, Adapter* owner)
 {
   if (context.storing)
@@ -138,6 +159,14 @@ void Adapter::RController::Store(RStoreContext& context)
   ExchangeInt(context, context.item, "Controller", controller, 1, 1);
   ExchangeInt(context, context.item, "FullRange", rangeMode, -2147483647 - 1, UpOnly);
   ExchangeBool(context, "Invert", invert);
+  if (context.storing)
+    return;
+  channel = Within(channel, 0, 16);
+  controller = Within(controller, 0, 131);
+  rangeMode = Within(rangeMode, UpAndDown, Interval);
+  KeepFraction(value, 0.0);
+  KeepFraction(maxValue, 1.0);
+  KeepFraction(range, 1.0);
 }
 
 Adapter::RNoteController::RNoteController()
@@ -150,7 +179,9 @@ Adapter::RNoteController::RNoteController()
 double Adapter::RNoteController::NoteValue(int32_t key, double bend) const
 {
   const double f = kReferenceFrequency * std::pow(2.0, (key + bend - 60.0) / 12.0);
-  const double d = mode == Linear ? (f - 20.0) / 19980.0 : (std::log10(f) - std::log10(20.0)) / 3.0;
+  double d = mode == Linear ? (f - 20.0) / 19980.0 : (std::log10(f) - std::log10(20.0)) / 3.0;
+  // Keys beyond 20 Hz ... 20 kHz give the ends of the range, not values outside it.
+  d = d < 0.0 ? 0.0 : (d > 1.0 ? 1.0 : d);
   return Real(value) + d * (Real(maxValue) - Real(value));
 }
 
@@ -172,6 +203,13 @@ void Adapter::RNoteController::Store(RStoreContext& context)
   ExchangeInt(context, context.item, "Note", note, 48, 48);
   ExchangeReal(context, "Value", value, 0.0, 0.0);
   ExchangeReal(context, "MaxValue", maxValue, 1.0, 1.0);
+  if (context.storing)
+    return;
+  mode = Within(mode, Linear, SwitchAllOctaves);
+  channel = Within(channel, 0, 16);
+  note = Within(note, 0, 127);
+  KeepFraction(value, 0.0);
+  KeepFraction(maxValue, 1.0);
 }
 
 // --- parameters of the assignments ---
@@ -187,7 +225,7 @@ void Adapter::CreateControllerParameters()
     for (RParameterDescription* description : descriptions)
     {
       description->name = prefix + description->name;
-      RCreateCustomParameter(*this, *description, RString("MIDI controllers"), 73);
+      RefreshEditorOnChange(RCreateCustomParameter(*this, *description, RString("MIDI controllers"), 73));
     }
   }
   for (int32_t n = 1; n <= ControllerCount; ++n)
@@ -198,7 +236,7 @@ void Adapter::CreateControllerParameters()
     for (RParameterDescription* description : descriptions)
     {
       description->name = prefix + description->name;
-      RCreateCustomParameter(*this, *description, RString("MIDI note controllers"), 73);
+      RefreshEditorOnChange(RCreateCustomParameter(*this, *description, RString("MIDI note controllers"), 73));
     }
   }
 }

@@ -106,9 +106,9 @@ void Adapter::Store(RStoreContext& context)
     ExchangeInt(context, presetSwitch, "Controller", presetSwitchController, 0, 0);
     ExchangeInt(context, presetSwitch, "Channel", presetSwitchChannel, 0, 0);
     ExchangeBool(context, item, "Bypass", bypass);
-    ExchangeInt(context, item, "MaxLFOBlockSize", maxLFOBlockSize, 256, 256);
-    if (maxLFOBlockSize < 1)
-      maxLFOBlockSize = 256;
+    int32_t blockSize = maxLFOBlockSize.load(std::memory_order_relaxed);
+    ExchangeInt(context, item, "MaxLFOBlockSize", blockSize, 256, 256);
+    maxLFOBlockSize.store(blockSize < 1 ? 256 : blockSize, std::memory_order_relaxed);
   });
   StoreSettings(&context);
 }

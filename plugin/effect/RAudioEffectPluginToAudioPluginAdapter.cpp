@@ -47,10 +47,12 @@ RAudioEffectPluginToAudioPluginAdapter::RAudioEffectPluginToAudioPluginAdapter()
 RAudioEffectPluginToAudioPluginAdapter::~RAudioEffectPluginToAudioPluginAdapter()
 {
   // The editor's controls point into the parameters and the product: it goes first.
+  DestroyControllerEditor();
   DestroyEditor();
   GuardedStep("RAudioEffectPluginToAudioPluginAdapter::~RAudioEffectPluginToAudioPluginAdapter", [&] {
     presetStepEvent.CancelPending();
     guiSetUpEvent.CancelPending();
+    settingsLoadedEvent.CancelPending();
     ClearAutomationAdapters();
     if (pluginHost != nullptr)
     {
@@ -285,7 +287,7 @@ void RAudioEffectPluginToAudioPluginAdapter::OnParametersChanged()
 void RAudioEffectPluginToAudioPluginAdapter::BeginBlock(float**, float**, int32_t, bool)
 {
   maximalSubBlock = blockLimit;
-  smoothingInterval = maxLFOBlockSize;
+  smoothingInterval = maxLFOBlockSize.load(std::memory_order_relaxed);
 }
 
 void RAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(float**, int32_t)
@@ -347,8 +349,17 @@ void RAudioEffectPluginToAudioPluginAdapter::ProcessUpdate()
   });
 }
 
+void RAudioEffectPluginToAudioPluginAdapter::DestroyControllerEditor()
+{
+  currentControllerEditor = nullptr;
+  REventTarget* held = heldControllerEditor;
+  heldControllerEditor = nullptr;
+  delete held;
+}
+
 void RAudioEffectPluginToAudioPluginAdapter::DestroyEditorContents()
 {
+  DestroyControllerEditor();
   parameterPanel = nullptr;
   for (int32_t i = 0; i < 4; ++i)
     panelReferences[i] = 0;
@@ -365,5 +376,7 @@ void RAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading()
   GuardedStep(R_ADAPTER_NAME("ActualiseAfterLoading"), [&] {
     if (editor != nullptr && redrawEditor != nullptr)
       redrawEditor(editor);
+    if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
+      settingsLoadedEvent.Post(processor, ROnNotifyParams{nullptr, this});
   });
 }

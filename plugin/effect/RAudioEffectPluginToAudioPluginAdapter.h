@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/REvent.h"
@@ -37,6 +38,9 @@ struct RLearnParams
 class RAudioEffectPluginToAudioPluginAdapter : public REventTarget, public RAudioPlugin
 {
 public:
+  // The MIDI settings window, built by the editor layer.
+  class ControllerEditor;
+
   // A MIDI source driving one parameter over a range.
   class RController
   {
@@ -196,7 +200,11 @@ public:
   RProcessingContext context{-1.0, -1.0, -1.0, -1, -1};
   bool transportWanted = false;
   int32_t blockLimit = 1;
-  int32_t maxLFOBlockSize = 32;
+  // The longest stretch of samples between modulation updates; the settings window writes it
+  // while the audio thread reads it at each block. [any thread]
+  std::atomic<int32_t> maxLFOBlockSize{32};
+  // The assignments, their switches and the preset switch trigger: read by the audio thread
+  // and written elsewhere only under the processing lock.
   RController controllers[ControllerCount];
   RNoteController noteControllers[ControllerCount];
   bool controllersEnabled = false;
@@ -216,6 +224,14 @@ public:
   REvent<ROnNotifyParams, RHandlerNoAdditionals> guiSetUpEvent;
   REvent<RLearnParams, RHandlerNoAdditionals> controllerLearnEvent;
   REvent<RLearnParams, RHandlerNoAdditionals> noteLearnEvent;
+  // Posted after settings were loaded, while a window system exists. [any thread]
+  REvent<ROnNotifyParams, RHandlerNoAdditionals> settingsLoadedEvent;
+  // The MIDI settings window the adapter holds and deletes, and the one on display (null
+  // once it is hidden). [GUI thread]
+  REventTarget* heldControllerEditor = nullptr;
+  ControllerEditor* currentControllerEditor = nullptr;
+  // Forgets and deletes the held MIDI settings window. [GUI thread]
+  void DestroyControllerEditor();
   RPluginChannelState channelState;
   RAudioEffectPluginHost* pluginHost = nullptr;
   RAudioEffectPlugin* product = nullptr;

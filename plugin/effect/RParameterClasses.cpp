@@ -3,14 +3,13 @@
 #include <atomic>
 
 #include "foundation/RException.h"
+#include "plugin/effect/RSpecialParameters.h"
 
 void (*RParameterPanelHooks::refreshParameter)(RPluginParameters* panel, int32_t index) = nullptr;
 void (*RParameterPanelHooks::redraw)(RPluginParameters* panel) = nullptr;
 
 namespace
 {
-std::atomic<RSpecialParameterFactory> specialFactory{nullptr};
-
 bool PanelExists(RPluginParameters** link)
 {
   return link != nullptr && *link != nullptr;
@@ -48,7 +47,8 @@ bool ParameterBase::CanRandomize()
 
 void ParameterBase::Randomize(double amount)
 {
-  AutomationAdapter::Randomize(amount);
+  // The description's own randomisation: its curve, whole numbers and ranges.
+  RandomizeParameter(*description, false, amount);
 }
 
 void ParameterBase::UpdateEditor()
@@ -130,11 +130,6 @@ ParameterMainBase* RParameterMap::Find(int32_t index) const
   return nullptr;
 }
 
-void RSetSpecialParameterFactory(RSpecialParameterFactory factory)
-{
-  specialFactory.store(factory);
-}
-
 namespace
 {
 ParameterMainBase* MakeParameter(RParameterDescription& description, const RString& groupText)
@@ -202,24 +197,14 @@ RParameterCreationFlags RCreateParameterObjects(RAudioPlugin& owner, RPlugin& pr
     }
   }
 
-  if (RSpecialParameterFactory factory = specialFactory.load())
+  for (int32_t pass = 0; pass < (further ? 2 : 1); ++pass)
   {
-    for (int32_t pass = 0; pass < (further ? 2 : 1); ++pass)
+    const int32_t count = pass == 0 ? state.specialCount : state.furtherSpecialDescriptions.GetCount();
+    for (int32_t i = 0; i < count; ++i)
     {
-      const int32_t count = pass == 0 ? state.specialCount : state.furtherSpecialDescriptions.GetCount();
-      for (int32_t i = 0; i < count; ++i)
-      {
-        RSpecialParameterDescription& special =
-            pass == 0 ? state.specialDescriptions[i] : *state.furtherSpecialDescriptions[i];
-        if (special.kind > 5)
-          continue;
-        if (ParameterMainBase* parameter = factory(owner, product, special, panelLink))
-        {
-          parameter->prefix = prefix;
-          parameter->temporary = pass == 1;
-          owner.AddAutomationAdapter(parameter);
-        }
-      }
+      RSpecialParameterDescription& special =
+          pass == 0 ? state.specialDescriptions[i] : *state.furtherSpecialDescriptions[i];
+      RCreateSpecialParameters(owner, product, special, prefix, pass == 1);
     }
   }
   return flags;

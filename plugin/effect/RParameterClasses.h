@@ -159,19 +159,13 @@ struct RParameterCreationFlags
   bool rebuildable;
 };
 
-// Creates and registers the parameter objects of a product's state; compound parameters
-// are made by the special factory when one is registered. The product's lock in use becomes
+// Creates and registers the parameter objects of a product's state, compound parameters
+// included. The product's lock in use becomes
 // the owner's processing lock and, when given, its channel state in use the adapter's.
 // Throws "Invalid plugin parameter type." for an unknown kind. [set-up, no lock]
 RParameterCreationFlags RCreateParameterObjects(RAudioPlugin& owner, RPlugin& product, RParameterMap& map,
                                                 RPluginParameters** panelLink, const RString& prefix,
                                                 RPluginChannelState* channelState = nullptr);
-
-// Creates compound parameter objects; registered by whoever builds them.
-using RSpecialParameterFactory = ParameterMainBase* (*)(RAudioPlugin& owner, RPlugin& product,
-                                                         RSpecialParameterDescription& description,
-                                                         RPluginParameters** panelLink);
-void RSetSpecialParameterFactory(RSpecialParameterFactory factory);
 
 // A kind 1 to 4 object over ParameterBaseCustom, registered with the owner and written
 // into the description; null for other kinds.

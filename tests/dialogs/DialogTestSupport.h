@@ -4,9 +4,13 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/RControlsTestSupport.h"
+#include "controls/button/RStatic.h"
+#include "controls/edit/REdit.h"
+#include "dialogs/message/RMessageDialogWindow.h"
 #include "platform/win32/RWin32.h"
 
 // The first descendant of the control with the name, or null.
@@ -66,6 +70,7 @@ public:
     steps = std::move(script);
     next = 0;
     acted.clear();
+    actedHandles.clear();
     owner = poster;
     owner->OnNotify.RemoveHandlersOf(this);
     owner->OnNotify.AddHandler(this, &RDialogScript::OnNotify);
@@ -82,27 +87,31 @@ public:
       RControl* top = windows->windowList[i];
       if (top == owner || !IsWindowVisible(HandleOf(top)))
         continue;
-      // By handle: a dialog made anew may reuse the memory of one closed before.
       bool seen = false;
-      for (HWND a : acted)
-        seen = seen || a == HandleOf(top);
+      for (RControl* a : acted)
+        seen = seen || (a == top && ActedHandleMatches(top));
       if (seen && actedOnTop)
         *actedOnTop = true;
       return seen ? nullptr : top;
     }
     return nullptr;
   }
-  // Clicks the named control of the dialog at its centre.
-  static void ClickNamed(RControl* dialog, const char* name)
+  // Clicks the named control and returns at once: the dialog's own loop takes the click, so a
+  // window it shows next is answered by the next step.
+  static void ClickLater(RControl* dialog, const char* name)
   {
     RControl* target = FindNamed(dialog, name);
     ASSERT_NE(target, nullptr) << name;
     RWin32TestDriver::AdvanceClock(600);
     RECT r{};
     GetWindowRect(HandleOf(dialog), &r);
-    const int32_t sx = r.left + target->windowX + target->width / 2;
-    const int32_t sy = r.top + target->windowY + target->height / 2;
-    RWin32TestDriver::Click(RWin32TestDriver::Left, sx, sy);
+    RWin32TestDriver::Click(RWin32TestDriver::Left, r.left + target->windowX + target->width / 2,
+                            r.top + target->windowY + target->height / 2);
+  }
+  // Clicks the named control of the dialog at its centre, and the dialog takes the click.
+  static void ClickNamed(RControl* dialog, const char* name)
+  {
+    ClickLater(dialog, name);
     dialog->ProcessPendingMessages();
   }
   static void PressKey(RControl* dialog, int32_t vk)
@@ -113,9 +122,9 @@ public:
   }
 
   // Leaves a window that is open before the script starts to itself.
-  void Ignore(RControl* top) { acted.push_back(HandleOf(top)); }
+  void Ignore(RControl* top) { acted.push_back(top); }
 
-  std::vector<HWND> acted;
+  std::vector<RControl*> acted;
   int32_t tries = 0;
 
 private:
@@ -141,7 +150,9 @@ private:
       return 0;
     }
     tries = 0;
-    acted.push_back(dialog ? HandleOf(dialog) : nullptr);
+    acted.push_back(dialog);
+    if (dialog)
+      actedHandles.emplace_back(dialog, HandleOf(dialog));
     const size_t index = next++;
     if (next < steps.size())
       owner->PostNotify();
@@ -156,6 +167,17 @@ private:
       waiting->owner->PostNotify();
   }
   static inline RDialogScript* waiting = nullptr;
+
+  // A dialog made anew may reuse the memory of one acted on and closed before: the window
+  // handle tells them apart. Windows added from outside are known by their address alone.
+  bool ActedHandleMatches(RControl* top) const
+  {
+    for (auto it = actedHandles.rbegin(); it != actedHandles.rend(); ++it)
+      if (it->first == top)
+        return it->second == HandleOf(top);
+    return true;
+  }
+  std::vector<std::pair<RControl*, HWND>> actedHandles;
 
   std::vector<Step> steps;
   size_t next = 0;
@@ -172,4 +194,48 @@ protected:
     Show();
   }
   RDialogScript script;
+};
+
+// Script steps that answer the prompts and questions of the file commands, keeping what each
+// modal window showed: its title and its text.
+class RDialogAnswers
+{
+public:
+  struct Seen
+  {
+    std::string title;
+    std::string text;
+  };
+  // Types the text into the prompt and presses OK.
+  RDialogScript::Step Answer(const char* typed)
+  {
+    return [this, typed](RControl* d) {
+      ASSERT_NE(d, nullptr);
+      seen.push_back({Utf8(d->caption), Utf8(static_cast<RStatic*>(FindNamed(d, "Info"))->GetContent().GetText())});
+      auto* editor = static_cast<REdit*>(FindNamed(d, "Editor"));
+      ASSERT_NE(editor, nullptr);
+      editor->SetText(RString::FromText(typed));
+      RDialogScript::ClickNamed(d, "Ok");
+    };
+  }
+  // Records a message window and presses its first ("Button") or second ("Button2") button.
+  RDialogScript::Step Press(const char* button)
+  {
+    return [this, button](RControl* d) {
+      ASSERT_NE(d, nullptr);
+      auto* box = dynamic_cast<RMessageDialogWindow*>(d);
+      ASSERT_NE(box, nullptr);
+      seen.push_back({Utf8(d->caption), Utf8(box->info->GetContent().GetText())});
+      RDialogScript::ClickNamed(d, button);
+    };
+  }
+  static RDialogScript::Step Cancel()
+  {
+    return [](RControl* d) {
+      ASSERT_NE(d, nullptr);
+      RDialogScript::ClickNamed(d, "Cancel");
+    };
+  }
+
+  std::vector<Seen> seen;
 };

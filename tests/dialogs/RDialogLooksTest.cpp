@@ -9,6 +9,8 @@
 #include "controls/list/RListBox.h"
 #include "controls/tree/RDirectoryTreeControl.h"
 #include "dialogs/RDialogHooks.h"
+#include "controls/menu/RMenu.h"
+#include "dialogs/files/RFileButtonRows.h"
 #include "dialogs/files/RFileDialog.h"
 #include "dialogs/files/RFileSelector.h"
 #include "dialogs/help/RHelpWindow.h"
@@ -151,6 +153,47 @@ TEST_F(RDialogLooks, TheSaveDialogIsDrawnInTheSilverStyle)
   RDirectoryTreeDynamic* pads = dialog.selector->tree->FindItemByPath(RString("Pads"), false);
   ASSERT_NE(pads, nullptr);
   EXPECT_EQ(pads->GetCaption()->font, StdFontBold);
+}
+
+TEST_F(RDialogLooks, TheOpenDialogOverAllDrivesShowsTheDrivesWithoutAHelpButton)
+{
+  RTemporaryFileTree files;
+  RFileDialog::Settings settings;
+  settings.name = RString("FileDialogDrivesLooks");
+  settings.caption = RString("Open preset");
+  RFileDialog dialog(settings);
+  dialog.SetStyle(&looks);
+  dialog.SetSize(640, 420);
+  dialog.ShowModeless(owner.get());
+  dialog.ProcessPendingMessages();
+  SaveWindowPicture(HandleOf(&dialog), "file-dialog-drives-silver.png");
+  RDirectoryTreeControl* tree = dialog.selector->tree;
+  EXPECT_TRUE(tree->GetRootPath().IsEmpty());
+  // The drive list under the italic "Root", the machine's drives below it, "/" first.
+  RDirectoryTreeDynamic* root = tree->GetRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(Utf8(root->GetCaption().GetText()), "Root");
+  EXPECT_EQ(root->GetCaption()->font, StdFontItalic);
+  RStringList drives;
+  RFile::GetDrives(drives);
+  ASSERT_EQ(root->GetChildCount(), drives.GetCount());
+  EXPECT_EQ(Utf8(root->GetChild(0)->name), "/");
+  for (const char* name : {"create", "rename", "delete", "0", "1", "2", "3", "Drives"})
+    EXPECT_NE(FindNamed(tree, name), nullptr) << name;
+  // The drives menu over the tree.
+  RDialogScript::ClickNamed(&dialog, "Drives");
+  auto* rows = static_cast<RFileButtonRows*>(dialog.selector->tags.GetObject(RFileButtonRows::Tag));
+  ASSERT_NE(rows, nullptr);
+  ASSERT_NE(rows->drivesMenu, nullptr);
+  EXPECT_TRUE(rows->drivesMenu->IsWindowVisible());
+  EXPECT_GT(Picture(rows->drivesMenu, "file-dialog-drives-menu-silver.png"), 8u);
+  rows->drivesMenu->Close(ModalCancel);
+  dialog.ProcessPendingMessages();
+  // The caption has Close and Maximize, but no Help.
+  EXPECT_EQ(dialog.captionFlags & 0x08, 0);
+  const RTexturedStyle::ControlCaptionInstance* caption = RCaptionButtonRow::GetInstance(dialog);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(FindNamed(&dialog, "Help"), nullptr);
 }
 
 }  // namespace

@@ -15,16 +15,10 @@
 
 namespace
 {
-// What one modal window showed: its title and its text (the prompt or the message).
-struct Seen
-{
-  std::string title;
-  std::string text;
-};
-
-class RFileCommandsTest : public RDialogTest
+class RFileCommandsTest : public RDialogTest, public RDialogAnswers
 {
 protected:
+  using RDialogAnswers::Press;
   void SetUp() override
   {
     RDialogTest::SetUp();
@@ -40,39 +34,7 @@ protected:
     struct stat s;
     return ::lstat(Path(name).c_str(), &s) == 0;
   }
-  // A step that types the text into the prompt and presses OK.
-  RDialogScript::Step Answer(const char* typed)
-  {
-    return [this, typed](RControl* d) {
-      ASSERT_NE(d, nullptr);
-      seen.push_back({Utf8(d->caption), Utf8(static_cast<RStatic*>(FindNamed(d, "Info"))->GetContent().GetText())});
-      auto* editor = static_cast<REdit*>(FindNamed(d, "Editor"));
-      ASSERT_NE(editor, nullptr);
-      editor->SetText(RString::FromText(typed));
-      RDialogScript::ClickNamed(d, "Ok");
-    };
-  }
-  // A step that records a message window and presses its first or second button.
-  RDialogScript::Step Press(const char* button)
-  {
-    return [this, button](RControl* d) {
-      ASSERT_NE(d, nullptr);
-      auto* box = dynamic_cast<RMessageDialogWindow*>(d);
-      ASSERT_NE(box, nullptr);
-      seen.push_back({Utf8(d->caption), Utf8(box->info->GetContent().GetText())});
-      RDialogScript::ClickNamed(d, button);
-    };
-  }
-  RDialogScript::Step Cancel()
-  {
-    return [](RControl* d) {
-      ASSERT_NE(d, nullptr);
-      RDialogScript::ClickNamed(d, "Cancel");
-    };
-  }
-
   TempFolder tree{"kelvane-commands"};
-  std::vector<Seen> seen;
 };
 
 // Refused names and renames show an error window after the prompt; the operations' own

@@ -71,18 +71,6 @@ protected:
       RWin32TestDriver::Click(RWin32TestDriver::Left, sx, sy);
     dialog->ProcessPendingMessages();
   }
-  // Clicks the named control and returns at once: the dialog's own loop takes the click, so a
-  // question it asks is answered by the next step.
-  static void ClickLater(RControl* dialog, const char* name)
-  {
-    RControl* target = FindNamed(dialog, name);
-    ASSERT_NE(target, nullptr) << name;
-    RWin32TestDriver::AdvanceClock(600);
-    RECT r{};
-    GetWindowRect(HandleOf(dialog), &r);
-    RWin32TestDriver::Click(RWin32TestDriver::Left, r.left + target->windowX + target->width / 2,
-                            r.top + target->windowY + target->height / 2);
-  }
   static void ClickTreeItem(RControl* dialog, RDirectoryTreeControl* tree, const char* name)
   {
     RDirectoryTreeDynamic* item = tree->FindItemByPath(RString::FromText(name), false);
@@ -242,7 +230,7 @@ TEST_F(RFileDialogs, OkAddsTheExtensionAsksBeforeOverwritingAndRefusesNoFile)
     }
     std::string message;
     // Clicked first, so the script's first look comes after the click's handler asked.
-    ClickLater(&dialog, "ok");
+    RDialogScript::ClickLater(&dialog, "ok");
     if (c.answer)
     {
       // A look may first find the file dialog itself; the message is answered where it is seen.

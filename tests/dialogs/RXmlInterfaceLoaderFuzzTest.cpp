@@ -17,6 +17,7 @@ const char* const elementNames[] = {
   "control", "panel", "container", "static", "multilinestatic", "button", "repeaterbutton", "checkbox",
   "comboedit", "edit", "multilineedit", "listbox", "treecontrol", "menubar", "progressbar", "scrollbar",
   "tracker", "rotator", "knob", "splitter", "tabset", "zoomer", "switcher", "directorytree", "colorselectbutton", "filelistbox",
+  "fileselector",
   "value", "maxvalue", "items", "item", "GRID", "Button", "unknown"};
 
 const char* const attributeNames[] = {

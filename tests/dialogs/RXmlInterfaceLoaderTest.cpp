@@ -25,6 +25,10 @@
 #include "controls/value/RKnob.h"
 #include "controls/value/RSwitcher.h"
 #include "controls/value/RTracker.h"
+#include "FileTreeSupport.h"
+#include "controls/tree/RDirectoryTreeControl.h"
+#include "dialogs/files/RFileButtonRows.h"
+#include "dialogs/files/RFileSelector.h"
 #include "dialogs/xml/RXmlInterfaceLoader.h"
 #include "foundation/RException.h"
 #include "io/RXmlItem.h"
@@ -157,6 +161,7 @@ TEST_F(RXmlInterfaceLoaderTest, EveryElementMakesItsObjectWhateverTheCase)
       {"directorytree", typeid(RDirectoryTreeControl)},
       {"colorselectbutton", typeid(RColorSelectButton)},
       {"filelistbox", typeid(RFileListBox)},
+      {"FileSelector", typeid(RFileSelector)},
   };
   for (const Case& c : cases)
   {
@@ -193,6 +198,25 @@ TEST_F(RXmlInterfaceLoaderTest, EveryElementMakesItsObjectWhateverTheCase)
     ASSERT_EQ(parent.layouts.GetCount(), 1) << c.element;
     EXPECT_EQ(typeid(*parent.layouts[0]), c.made) << c.element;
   }
+}
+
+TEST_F(RXmlInterfaceLoaderTest, AFileSelectorBrowsesAllDrivesWithBothButtonRows)
+{
+  RTemporaryFileTree home;  // the root row's folders are looked up, never the real ones
+  RFileButtonRows::Install();
+  Build("<w><fileselector id=\"files\" minclientsizex=\"300\"/></w>");
+  auto* selector = dynamic_cast<RFileSelector*>(Named("files"));
+  ASSERT_NE(selector, nullptr);
+  EXPECT_EQ(selector->minClientWidth, 300);
+  EXPECT_TRUE(selector->GetRootPath().IsEmpty());
+  EXPECT_EQ(selector->tree->GetRoot()->GetChild(0)->name, RString("/"));
+  EXPECT_TRUE(selector->tree->GetRoot()->icons);
+  for (const char* name : {"create", "rename", "delete", "0", "1", "2", "3", "Drives"})
+    EXPECT_NE(FindNamed(selector->tree, name), nullptr) << name;
+  for (const char* name : {"rename", "delete"})
+    EXPECT_NE(FindNamed(selector->list, name), nullptr) << name;
+  RFileSelector::CreateFolderButtons = nullptr;
+  RFileSelector::CreateFileButtons = nullptr;
 }
 
 TEST_F(RXmlInterfaceLoaderTest, ConstructionDefaultsBeforeTheAttributes)

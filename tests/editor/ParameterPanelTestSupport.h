@@ -63,6 +63,7 @@ public:
     d[Main].help = "The saturation stage.";
     d[Main].columnCounts[1] = 3;  // knobs three to a row
     d[Drive].SetupFloat("Drive", "Drive", "How hard the stage is driven.", -12.0, 36.0, 6.0, "{0.1} dB", nullptr);
+    d[Drive].flags2 |= RParameterDescription::OutputGain;
     d[Tone].SetupFloat("Tone", "Tone", "", 0.001, 1.0, 0.05, "", &MillisecondsText);
     d[Tone].curve = 1;
     d[Steps].SetupInteger("Steps", "Steps", "Number of steps.", 1, 16, 4, "", nullptr);

@@ -1,8 +1,11 @@
 // The parameter panel over a product with a parameter of every kind, driven through the
 // window server as a user drives it.
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <set>
+#include <thread>
 
 #include "ParameterPanelTestSupport.h"
 #include "controls/button/RButton.h"
@@ -14,6 +17,7 @@
 #include "controls/value/RSwitcher.h"
 #include "controls/value/RTracker.h"
 #include "controls/value/RValueButton.h"
+#include "foundation/RSynchronizerGuard.h"
 #include "styles/textured/RTexturedStyle.h"
 #include "windowing/control/RCaptionButton.h"
 
@@ -312,6 +316,27 @@ TEST_F(RParameterPanel, ThePanelIsDrawnWithEveryControlKind)
       EXPECT_LE(p.y, Y + image.height) << index;
     }
   }
+}
+
+TEST_F(RParameterPanel, EditsWriteTheValueUnderTheProductsLock)
+{
+  Open(0);
+  auto* drive = static_cast<RControlValue*>(Control(Drive));
+  std::atomic<bool> held{false};
+  double seenWhileHeld = 0.0;
+  // The audio thread's view: the value does not change while it holds the lock.
+  std::thread audio([&] {
+    RSynchronizerGuard guard(adapter->processingLock);
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    seenWhileHeld = description(Drive).data.real.current;
+  });
+  while (!held)
+    std::this_thread::yield();
+  drive->SetNormalizedValue(1.0, false);
+  audio.join();
+  EXPECT_DOUBLE_EQ(seenWhileHeld, 6.0);
+  EXPECT_DOUBLE_EQ(description(Drive).data.real.current, 36.0);
 }
 
 }  // namespace

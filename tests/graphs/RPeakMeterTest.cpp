@@ -270,18 +270,6 @@ TEST_F(RPeakMeters, AudioThreadFeedsWhileTheGuiPaints)
   EXPECT_LE(item->range.ownEnd, 1.0 + 1e-6);
 }
 
-// Counts the paints the renderer makes, per control.
-class RPaintCounter : public RRenderer_RBitmap
-{
-public:
-  void Render(RControl* control, const RRectangle& region) override
-  {
-    ++calls[control];
-    RRenderer_RBitmap::Render(control, region);
-  }
-  std::map<RControl*, int32_t> calls;
-};
-
 TEST_F(RPeakMeters, ResetFromAnotherThreadRepaintsTheRowOnTheGuiThread)
 {
   auto* a = set.AddIOPeakMeter(row, 0, "In");

@@ -482,5 +482,8 @@ TEST_F(RFileExecuteTest, WebAndMailAddresses)
 
   ::setenv("PATH", (root / "nowhere").c_str(), 1);
   RFile::ExecuteWWW(RString("example.com"));  // no opener: nothing happens, nothing thrown
+  // A mail without an opener is the caller's to report.
+  ExpectRException([&] { RFile::ExecuteMail(RString("someone@example.com"), RString()); },
+                   RString("Could not execute file \"mailto:someone@example.com\"."), true);
 }
 }  // namespace

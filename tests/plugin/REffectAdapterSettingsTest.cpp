@@ -134,7 +134,7 @@ TEST(EffectAdapterSettings, EveryKindRoundTripsThroughTheCompressedState)
   EXPECT_EQ(Narrow(q.descriptions[4].textValue), "Kick & Snare");
   EXPECT_EQ(second->channelMode, 5);  // loading ends with the processing set-up
   EXPECT_TRUE(second->bypass);
-  EXPECT_EQ(second->maxLFOBlockSize, 64);
+  EXPECT_EQ(second->maxLFOBlockSize.load(), 64);
   EXPECT_TRUE(second->controllersEnabled);
   EXPECT_TRUE(second->presetSwitchEnabled);
   EXPECT_EQ(second->presetSwitchController, 7);
@@ -190,7 +190,7 @@ TEST(EffectAdapterSettings, MissingUnknownAndGarbageKeysGiveDefaults)
   EXPECT_FALSE(adapter->controllersEnabled);
   EXPECT_EQ(adapter->controllers[5].enabled.data.onOff.current, 0);
   EXPECT_EQ(adapter->controllers[5].channel, 3);  // switched off, fields kept
-  EXPECT_EQ(adapter->maxLFOBlockSize, 256);        // garbage reads as 0, which is no block size
+  EXPECT_EQ(adapter->maxLFOBlockSize.load(), 256);       // garbage reads as 0, which is no block size
 
   // The plug-in still processes.
   float left[64], right[64], outLeft[64], outRight[64];

@@ -168,3 +168,31 @@ TEST(MIDIControllers, ParametersOfTheAssignments)
   for (const auto& id : ids)
     EXPECT_TRUE(adapter->GetParameterID(id.first) == RString(id.second)) << id.second;
 }
+
+TEST(MIDIControllers, NoteControllersKeepTheEndsOfTheirRange)
+{
+  struct Case
+  {
+    int32_t mode;
+    int32_t key;
+    double expected;
+  } cases[] = {
+      {Adapter::RNoteController::Linear, 127, 0.8},      // above 20 kHz
+      {Adapter::RNoteController::Logarithmic, 127, 0.8},
+      {Adapter::RNoteController::Logarithmic, 0, 0.2},   // below 20 Hz
+      {Adapter::RNoteController::Linear, 0, 0.2},
+  };
+  for (const Case& c : cases)
+  {
+    auto adapter = MakeAdapter();
+    adapter->noteControllersEnabled = true;
+    Adapter::RNoteController& n = adapter->noteControllers[0];
+    n.enabled.data.onOff.current = 1;
+    n.mode = c.mode;
+    n.value.data.real.current = 0.2;
+    n.maxValue.data.real.current = 0.8;
+    RMIDINoteEvent event{0, 0.0, 0, int8_t(c.key), 0.8, true, 0, 0, false};
+    adapter->ProcessNote(&event);
+    EXPECT_NEAR(Knob(*adapter), c.expected, 1e-9) << "mode " << c.mode << " key " << c.key;
+  }
+}

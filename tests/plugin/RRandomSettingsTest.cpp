@@ -137,6 +137,22 @@ TEST_F(RandomSettings, RandomSettingsChangeTheParametersAndReinitialise)
   }
 }
 
+TEST_F(RandomSettings, EachDescriptionIsRandomisedByItsOwnRules)
+{
+  RParameterDescription& drive = product().descriptions[0];
+  drive.SetupFloat("Drive", "Drive", "", 0.0, 100.0, 50.0, "", nullptr);
+  drive.flags1 |= 0x40;  // whole numbers
+  output().flags0 &= uint8_t(~RParameterDescription::Randomisable);
+  output().data.real.current = 1.25;
+  for (uint32_t seed : {5u, 600u, 70000u})
+  {
+    RRandom::SetState(seed);
+    adapter->GenerateRandomSettings(1.0);
+    EXPECT_DOUBLE_EQ(drive.data.real.current, std::round(drive.data.real.current)) << seed;
+    EXPECT_DOUBLE_EQ(output().data.real.current, 1.25);  // not randomisable
+  }
+}
+
 TEST_F(RandomSettings, ASmallAmountMovesTheValuesOnlyALittle)
 {
   RRandom::SetState(99);

@@ -131,6 +131,12 @@ protected:
 
   std::filesystem::path File() const { return std::filesystem::path(folder) / "RTestpresets.xml"; }
   void WriteFile(const std::string& markup) { WriteTextFile(File(), markup); }
+  // The family's preset file holding the body in its root element.
+  void WritePresetFile(const char* family, const std::string& body)
+  {
+    const std::string root = std::string(family) + "presets";
+    WriteTextFile(std::filesystem::path(folder) / (root + ".xml"), "<" + root + ">" + body + "</" + root + ">");
+  }
   // The preset file as text; "missing" without one.
   std::string FileContent() const
   {
@@ -202,16 +208,7 @@ protected:
 
   // Steps that answer one window. Their input is only queued: the dialog's own loop takes it
   // after the step, so a window that follows is there for the next step.
-  static void ClickLater(RControl* dialog, const char* name)
-  {
-    RControl* target = FindNamed(dialog, name);
-    ASSERT_NE(target, nullptr) << name;
-    RWin32TestDriver::AdvanceClock(600);
-    RECT r{};
-    GetWindowRect(HandleOf(dialog), &r);
-    RWin32TestDriver::Click(RWin32TestDriver::Left, r.left + target->windowX + target->width / 2,
-                            r.top + target->windowY + target->height / 2);
-  }
+  static void ClickLater(RControl* dialog, const char* name) { RDialogScript::ClickLater(dialog, name); }
   static RDialogScript::Step Typing(const char* text, std::string* proposed = nullptr)
   {
     return [text, proposed](RControl* d) {

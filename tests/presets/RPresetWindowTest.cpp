@@ -137,6 +137,10 @@ TEST_F(RPresetWindowTestCase, LoadAppliesTheCurrentRowByButtonDoubleClickAndEnte
   EXPECT_EQ(manager.GetCurrentPresetIndex(), 2);
   EXPECT_TRUE(IsWindowVisible(HandleOf(shown)));
   EXPECT_EQ(Rows(shown), (std::vector<std::string>{"B1", "B2"}));
+  // "Close" hides the window; the manager keeps it until it opens another one.
+  Click(shown, shown->dialogButtons.first);
+  EXPECT_FALSE(IsWindowVisible(HandleOf(shown)));
+  EXPECT_EQ(manager.presetWindow, shown);
 }
 
 TEST_F(RPresetWindowTestCase, AddAsksANameStoresAfterTheSubfoldersAndCloses)
@@ -299,25 +303,28 @@ TEST_F(RPresetWindowTestCase, WritesFailingOrRefusedShowAnErrorAndLeaveTheFile)
   struct Case
   {
     const char* content;  // the file as it is on the disk; null: a blocked temporary file
+    bool damagedLater;    // read well when the window opened, damaged by the time it writes
     const char* message;  // how the error box starts
   };
   const Case cases[] = {
-    {"<RTestpresets><preset name=\"X\"", "File \""},
-    {"not XML at all", "File \""},
-    {nullptr, "File \""},
+    {"<RTestpresets><preset name=\"X\"", false, "File \""},
+    {"not XML at all", false, "File \""},
+    {"<RTestpresets><preset name=\"X\"", true, "File \""},
+    {nullptr, false, "File \""},
   };
   for (const Case& c : cases)
   {
     std::filesystem::remove_all(File().string() + ".tmp");
-    if (c.content)
+    if (c.content && !c.damagedLater)
       WriteFile(c.content);
     else
-    {
       WriteFile(kFile);
+    if (!c.content)
       std::filesystem::create_directories(File().string() + ".tmp");
-    }
     manager.SetCurrentPresetIndex(-1);
     RPresetWindow* shown = Open();
+    if (c.damagedLater)
+      WriteFile(c.content);
     const std::string before = ReadTextFile(File());
     std::string message;
     Press(shown, FolderButton(shown, "add"), {Typing("F"), Answering("Button", &message)});
@@ -325,7 +332,7 @@ TEST_F(RPresetWindowTestCase, WritesFailingOrRefusedShowAnErrorAndLeaveTheFile)
     if (c.content)
     {
       EXPECT_NE(message.find("could not be read"), std::string::npos) << message;
-      EXPECT_TRUE(Rows(shown).empty());
+      EXPECT_EQ(Rows(shown).empty(), !c.damagedLater);
     }
     else
     {
@@ -355,17 +362,33 @@ TEST_F(RPresetWindowTestCase, WhatAnotherWriterAddedMeanwhileIsKept)
     added->SetAttribute("Name", "Theirs");
     return true;
   }));
-  // This window deletes P1 and then adds a folder: the other writer's additions stay, and
-  // the deleted preset does not come back.
+  // ... and stores its settings over P2 and B1.
+  for (int32_t index : {1, 3})  // P2 and B1: the preset it added comes before the folders
+  {
+    other.SetCurrentPresetIndex(index);
+    ASSERT_TRUE(other.OverwritePreset(nullptr));
+  }
+  // This window deletes P1 and then adds a folder: the other writer's additions and changes
+  // stay, and the deleted preset does not come back.
   ClickRow(shown, 0);
   Press(shown, shown->deletePresetButton, {Answering("Button")});
-  EXPECT_EQ(FileContent(), "P2=2 [Bass: B1=b Gone=g B2=c [Deep: D1=d]] [Empty:] -=theirs [Theirs:]");
+  EXPECT_EQ(FileContent(), "P2=theirs [Bass: B1=theirs Gone=g B2=c [Deep: D1=d]] [Empty:] -=theirs [Theirs:]");
   EXPECT_EQ(Rows(shown), (std::vector<std::string>{"P2"}));  // an unnamed preset has no row here
   ASSERT_EQ(shown->rootNode->GetChildCount(), 3);
   EXPECT_EQ(Utf8(shown->rootNode->GetChild(2)->name), "Theirs");
   Press(shown, FolderButton(shown, "add"), {Typing("Mine")});
-  EXPECT_EQ(FileContent(), "P2=2 [Bass: B1=b Gone=g B2=c [Deep: D1=d]] [Empty:] -=theirs [Theirs:] [Mine:]");
+  EXPECT_EQ(FileContent(),
+            "P2=theirs [Bass: B1=theirs Gone=g B2=c [Deep: D1=d]] [Empty:] -=theirs [Theirs:] [Mine:]");
   EXPECT_EQ(Utf8(shown->folderTree->GetSelected()->name), "Mine");
+  // Both change B2: neither change is lost, the other writer's comes after this window's.
+  otherOwner.settings = "again";
+  other.SetCurrentPresetIndex(4);
+  ASSERT_TRUE(other.OverwritePreset(nullptr));
+  ClickFolder(shown, shown->rootNode->GetChild(0));
+  ClickRow(shown, 1);
+  Press(shown, shown->replaceButton, {Answering("Button")});
+  EXPECT_EQ(FileContent(), "P2=theirs [Bass: B1=theirs Gone=g B2=now [Deep: D1=d] B2=again] [Empty:] -=theirs "
+                           "[Theirs:] [Mine:]");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace
@@ -108,29 +109,11 @@ bool ReadWav(const fs::path& path, Audio& audio)
   return false;
 }
 
-struct Result
-{
-  int status = -1;
-  std::string output;  // stdout and stderr
-};
+using Result = ProgramResult;
 
-// Plug-ins keep process-wide caches (FFTW plans, a third party's own) that outlive dlclose,
-// so a sanitizer build's leak check is off in the host process.
 Result RunHost(const std::string& arguments)
 {
-  Result result;
-  const std::string command =
-      "ASAN_OPTIONS=detect_leaks=0 '" + hostProgram.string() + "' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-    result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return RunProgram(hostProgram, arguments);
 }
 
 Audio Chirp(int32_t rate, int32_t channels, size_t frames, double scale)

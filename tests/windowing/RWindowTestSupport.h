@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "io/RWindowsModule.h"
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32TestDriver.h"
+#include "windowing/control/RControlRenderer.h"
+#include "windowing/win32/RWindowPicture.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
 #include "windowing/win32/RWindows.h"
 #include "RTestStyle.h"
@@ -61,6 +64,18 @@ public:
   std::vector<RPoint2D> clicks;
   int32_t cursorKind = -1;
   bool takesMouse = true;
+};
+
+// Counts the paints the renderer makes, per control.
+class RPaintCounter : public RRenderer_RBitmap
+{
+public:
+  void Render(RControl* control, const RRectangle& region) override
+  {
+    ++calls[control];
+    RRenderer_RBitmap::Render(control, region);
+  }
+  std::map<RControl*, int32_t> calls;
 };
 
 class RTestWindow : public RWindow
@@ -126,15 +141,7 @@ protected:
   // Writes BGRA pixels (the driver's images) as a PNG file.
   static void SavePicture(const RWin32TestDriver::Image& image, const char* fileName)
   {
-    RBitmap picture;
-    picture.Create(image.width, image.height);
-    for (int32_t y = 0; y < image.height; ++y)
-      for (int32_t x = 0; x < image.width; ++x)
-      {
-        const uint32_t p = image.At(x, y);
-        picture.PixelAt(x, y) = RColor(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
-      }
-    RImageFiles::SavePNGFile(picture, fileName);
+    RImageFiles::SavePNGFile(RWindowPictureBitmap(image), fileName);
   }
   static uint32_t Bgra(RColor c) { return uint32_t(c.blue) | uint32_t(c.green) << 8 | uint32_t(c.red) << 16 | 0xFF000000u; }
 

@@ -24,11 +24,17 @@
 #include "controls/button/RButton.h"
 #include "controls/value/RValueButton.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
+#include "editor/parameters/RPluginParameters.h"
 #include "foundation/REventProcessor.h"
+#include "foundation/RException.h"
+#include "graphics/bitmap/RImageFiles.h"
 #include "platform/vst2/Vst2Interface.h"
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32TestDriver.h"
+#include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
+#include "plugin/host/RPluginHost.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
+#include "windowing/win32/RWindowPicture.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
 #include "windowing/win32/RWindows.h"
 
@@ -44,6 +50,7 @@ struct Options
   int32_t blockSize = 512;
   double maxSeconds = 60.0;  // played audio before giving up on the analysis
   bool quiet = false;
+  std::string screenshot;  // PNG of the main track's editor after the analysis
   std::vector<std::string> inputs;
 };
 
@@ -169,7 +176,7 @@ void RunGui(AEffect* open)
   }
 }
 
-// Where a point of a control lies on the screen.
+// Where the middle of a control lies on the screen. [main thread, the GUI thread here]
 bool ScreenPoint(RControl* control, int32_t& x, int32_t& y)
 {
   const RMSWindowsWindowDescriptor* descriptor = RWindowSystemMSWindows::GetDescriptor(control->GetWindow());
@@ -180,6 +187,18 @@ bool ScreenPoint(RControl* control, int32_t& x, int32_t& y)
   x = r.left + control->windowX + control->width / 2;
   y = r.top + control->windowY + control->height / 2;
   return true;
+}
+
+// The editor's Group control: the parameter panel's when the editor has one, else the
+// alignment panel's own.
+RControl* GroupControl(Instance& instance, RKelvaneAlignmentPanel& panel)
+{
+  auto* host = reinterpret_cast<RPluginHost*>(instance.product->hostContext);
+  auto* model = host != nullptr ? dynamic_cast<RAudioEffectPluginToAudioPluginAdapter*>(host->tags.GetObject(0)) : nullptr;
+  if (model != nullptr && model->parameterPanel != nullptr)
+    if (RControl* control = model->parameterPanel->FindControl(RKelvaneAudioEffectPlugin::GroupParameter))
+      return control;
+  return panel.settings[RKelvaneAudioEffectPlugin::GroupParameter];
 }
 
 // Opens the instance's editor as a host does; the alignment panel in it, or null.
@@ -222,7 +241,8 @@ bool WheelAt(Instance& instance, RControl* control, int32_t notches)
   return true;
 }
 
-// One block of the instance's file from a frame on, looping at its end.
+// One block of the instance's file from a frame on, looping at its end. [the instance's audio
+// thread while the analysis runs, the main thread while rendering]
 void PlayBlock(Instance& instance, int64_t start, int32_t block, std::vector<std::vector<float>>& buffers,
                bool looping, std::vector<std::vector<float>>* output)
 {
@@ -246,7 +266,28 @@ void PlayBlock(Instance& instance, int64_t start, int32_t block, std::vector<std
         (*output)[size_t(c)][size_t(start + i)] = buffers[size_t(c)][size_t(i)];
 }
 
-// One block of silence.
+// The editor's window as the window server shows it, as a PNG file.
+bool SaveScreenshot(RControl& control, const std::string& path)
+{
+  RunGui(nullptr);
+  const RMSWindowsWindowDescriptor* descriptor = RWindowSystemMSWindows::GetDescriptor(control.GetWindow());
+  if (descriptor == nullptr)
+    return false;
+  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(descriptor->hwnd);
+  if (image.width <= 0 || image.height <= 0)
+    return false;
+  try
+  {
+    RImageFiles::SavePNGFile(RWindowPictureBitmap(image), RString::FromText(path.c_str()));
+  }
+  catch (const RException&)
+  {
+    return false;
+  }
+  return true;
+}
+
+// One block of silence. [main thread, between the passes]
 void PlaySilence(Instance& instance, int32_t block, std::vector<std::vector<float>>& buffers)
 {
   for (std::vector<float>& buffer : buffers)
@@ -300,6 +341,7 @@ void Usage()
                "  --group LETTER   the group the instances join (default A)\n"
                "  --main N         the file (1 = first) set as main track, whose editor presses Analyse\n"
                "  --block N        block size in frames (default 512)\n"
+               "  --screenshot F   writes the main track's editor after the analysis as a PNG file\n"
                "  --quiet          only the log\n");
 }
 
@@ -328,6 +370,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     else if (argument == "--quiet")
       options.quiet = true;
+    else if (argument == "--screenshot" && hasValue)
+      options.screenshot = argv[++i];
     else if (!argument.empty() && argument[0] == '-')
       return false;
     else
@@ -397,10 +441,17 @@ int main(int argc, char** argv)
     panel = OpenEditor(instance, 0x1000 + i);
     if (panel == nullptr)
       return Fail("the editor of " + instance.name + " shows no alignment panel");
-    RValueButton* group = panel->settings[RKelvaneAudioEffectPlugin::GroupParameter];
-    const int32_t steps = options.group - instance.product->GetGroup();
-    if (group == nullptr || (steps != 0 && !WheelAt(instance, group, steps)) ||
-        instance.product->GetGroup() != options.group)
+    RControl* group = GroupControl(instance, *panel);
+    // A click on its label first brings the editor's window to the front for the wheel.
+    if (group != nullptr && group->label != nullptr && instance.product->GetGroup() != options.group)
+      ClickAt(instance, group->label);
+    // One notch at a time toward the group, as a user turns the wheel over the control.
+    for (int32_t turns = 0; group != nullptr && turns < 2 * RKelvaneAudioEffectPlugin::GroupCount &&
+                            instance.product->GetGroup() != options.group;
+         ++turns)
+      if (!WheelAt(instance, group, options.group > instance.product->GetGroup() ? 1 : -1))
+        break;
+    if (instance.product->GetGroup() != options.group)
       return Fail("the group of " + instance.name + " could not be set in its editor");
     if (int32_t(i) != options.mainTrack)
       CloseEditor(instance);
@@ -444,6 +495,8 @@ int main(int argc, char** argv)
   for (std::thread& thread : threads)
     thread.join();
   const bool analysed = !panel->IsAnalysing() && analysing.product->IsAnalysisDone();
+  if (!options.screenshot.empty() && !SaveScreenshot(*panel, options.screenshot))
+    return Fail("cannot write " + options.screenshot);
   CloseEditor(analysing);
   if (!analysed)
     return Fail("the analysis did not finish");

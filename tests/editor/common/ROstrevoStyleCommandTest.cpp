@@ -9,6 +9,7 @@
 
 #include "editor/RUserInterfaceServices.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
+#include "editor/common/ROstrevoHelpMenu.h"
 #include "editor/common/ROstrevoStyleCommand.h"
 #include "editor/style/RTexturedStyleConfiguration.h"
 #include "io/RFile.h"
@@ -203,4 +204,22 @@ TEST_F(OstrevoStyleCommand, AFolderThatCannotBeWrittenEndsTheCommandSilently)
   EXPECT_EQ(script.NewestDialog(), nullptr);
 }
 
+}  // namespace
+
+namespace
+{
+TEST_F(OstrevoStyleCommand, TheHelpMenusStyleCommandRunsIt)
+{
+  helpMenuHooks = RHelpMenuHooks{};
+  RInstallOstrevoEditorCommands();
+  std::filesystem::remove(StyleFile());
+  script.Start(Editor(), {[&](RControl* d) {
+                 EXPECT_NE(dynamic_cast<RTexturedStyleConfiguration*>(d), nullptr);
+                 RDialogScript::ClickNamed(d, "ok");
+               }});
+  RunHelpMenuCommand(*plugin, HelpEditStyle);
+  EXPECT_TRUE(script.Done());
+  EXPECT_TRUE(std::filesystem::is_regular_file(StyleFile()));
+  helpMenuHooks = RHelpMenuHooks{};
+}
 }  // namespace

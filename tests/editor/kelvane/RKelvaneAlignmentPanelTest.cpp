@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "controls/value/RValueButton.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/progress/RProgressWindow.h"
+#include "foundation/RTranslate.h"
 #include "foundation/RUnitTexts.h"
 #include "graphs/RGraphEditor.h"
 #include "io/RXmlItem.h"
@@ -50,10 +52,10 @@ protected:
     REventProcessor::Global().DispatchEvents();
     Pump();
   }
-  Track& AddTrack()
+  Track& AddTrack(int32_t width = 900, int32_t height = 520)
   {
     const int32_t n = int32_t(tracks.size());
-    tracks.push_back(std::make_unique<Track>(10 + 950 * (n % 2), 10 + 530 * (n / 2), 900, 520, Rate));
+    tracks.push_back(std::make_unique<Track>(10 + (width + 50) * (n % 2), 10 + (height + 10) * (n / 2), width, height, Rate));
     Run();
     return *tracks.back();
   }
@@ -245,6 +247,8 @@ TEST_F(RKelvaneAlignmentPanelTest, AnalyseAlignsTheGroupWhileTheMetersAndTheGrap
   const RWin32TestDriver::Image playing = RWin32TestDriver::ReadWindow(hwnd);
   for (int32_t slot = 0; slot < 3; ++slot)
     EXPECT_GT(DifferingPixels(quiet, playing, first.panel->metersContainer->GetChild(1 + 2 * slot)), 0) << slot;
+  auto* in = static_cast<RPeakMeter::Item*>(first.panel->metersContainer->GetChild(1));
+  EXPECT_NE(Utf8(in->valueBox->GetContent()->text), Utf8(Translate(RString("silence"))));
   EXPECT_GT(depth(), 10);
 
   // Aligned and inverted, the tracks add up again and the curve climbs back to 0 dB.
@@ -266,9 +270,14 @@ TEST_F(RKelvaneAlignmentPanelTest, AnalyseWithTheTransportStoppedTimesOutAndLeav
   Track& track = AddTrack();
   Click(track, track.panel->analyseButton);
   ASSERT_TRUE(track.panel->IsAnalysing());
+  RProgressWindow* progress = track.panel->progress;
+  EXPECT_EQ(Utf8(progress->labels[0]->GetContent()->text), "Analysing audio...");
+  EXPECT_EQ(progress->GetValue(0), 0.0);
+  Tick();
+  EXPECT_EQ(progress->GetValue(0), 1.0);
   const int32_t windowsBefore = windows->windowList.GetCount();
   std::string shown;
-  for (int32_t i = 0; i < RKelvaneAudioEffectPlugin::AnalysisPollCount - 1; ++i)
+  for (int32_t i = 1; i < RKelvaneAudioEffectPlugin::AnalysisPollCount - 1; ++i)
   {
     SetTransport(i, false, Rate);
     std::vector<float> silence(Track::BlockSize, 0.0f);
@@ -405,8 +414,8 @@ TEST_F(RKelvaneAlignmentLooks, PicturesOfTheEditorAtOneHundredAndOneHundredFifty
     });
     ASSERT_EQ(failure, "") << c.file;
     looks->Init(windows);
-    Track& first = AddTrack();
-    Track& second = AddTrack();
+    Track& first = AddTrack(int32_t(900 * c.scale), int32_t(520 * c.scale));
+    Track& second = AddTrack(int32_t(900 * c.scale), int32_t(520 * c.scale));
     for (Track* t : {&first, &second})
     {
       t->window->SetStyle(looks.get());
@@ -421,6 +430,7 @@ TEST_F(RKelvaneAlignmentLooks, PicturesOfTheEditorAtOneHundredAndOneHundredFifty
       second.Play(source.data() + size_t(b) * Track::BlockSize);
     }
     first.product->requestedDelay = 7;
+    first.product->invertPhase = true;
     first.product->UpdateLog();
     first.product->ProcessUpdate();
     first.window->Redraw();
@@ -430,7 +440,9 @@ TEST_F(RKelvaneAlignmentLooks, PicturesOfTheEditorAtOneHundredAndOneHundredFifty
     {
       EXPECT_GT(first.panel->analyseButton->height, 40) << c.file;
     }
-    SaveWindowPicture(first.window->Handle(), c.file);
+    // Into the build folder, beside the styles the build made.
+    const std::string folder = std::filesystem::path(GeneratedStyles::Folder).parent_path().string();
+    SaveWindowPicture(first.window->Handle(), (folder + "/" + c.file).c_str());
   }
 }
 }  // namespace
