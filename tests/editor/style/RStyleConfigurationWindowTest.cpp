@@ -158,29 +158,30 @@ TEST_F(StyleWindows, TheListSelectsTheChoiceWithoutRegardToCaseAndWithoutFilesOn
 TEST_F(StyleWindows, AStyleChosenInTheListIsLoadedAtOnceAndCancelBringsTheFirstOneBack)
 {
   auto other = ShownMeasuredWindow();
-  std::string whileOpen;
-  int32_t defaultButtonHeight = 0, silverButtonHeight = 0;
+  const auto definition = [this] {
+    RMemoryStream stream;
+    textured->SaveDefinition(stream);
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), size_t(stream.GetSize()));
+  };
+  const std::string silver = definition();
+  std::string whileOpen, definitionWhileOpen;
   const bool changed = Configure({[&](RControl* d) {
     RTexturedStyleConfiguration* window = Window(d);
     ASSERT_NE(window, nullptr);
     RStringListBox* list = window->GetStyleList();
-    int32_t w = 0;
-    textured->GetKindDefaultSize(ControlTypeButton, w, silverButtonHeight);
     const RRectangle first = list->GetItemRect(0);
     ClickIn(list, (first.x1 + first.x2) / 2, (first.y1 + first.y2) / 2);
     Pump();
     whileOpen = Utf8(textured->GetStyleChoice());
-    textured->GetKindDefaultSize(ControlTypeButton, w, defaultButtonHeight);
+    definitionWhileOpen = definition();
     EXPECT_GT(other->measured, 0);
     RDialogScript::ClickNamed(d, "cancel");
   }});
   EXPECT_TRUE(changed);
   EXPECT_EQ(whileOpen, "Default");
+  EXPECT_NE(definitionWhileOpen, silver);
   EXPECT_EQ(Utf8(textured->GetStyleChoice()), GeneratedStyles::Silver);
-  int32_t w = 0, h = 0;
-  textured->GetKindDefaultSize(ControlTypeButton, w, h);
-  EXPECT_EQ(h, silverButtonHeight);
-  (void)defaultButtonHeight;
+  EXPECT_EQ(definition(), silver);
 }
 
 TEST_F(StyleWindows, TheSizeTrackersStepByTenPercentBetweenEightyAndTwoHundred)
