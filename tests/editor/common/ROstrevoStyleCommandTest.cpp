@@ -3,77 +3,28 @@
 // in the module's data folder and the host hears the editor's size.
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "editor/RUserInterfaceServices.h"
-#include "editor/common/ROstrevoAudioEffectPlugin.h"
+#include "editor/common/OstrevoEditorFixture.h"
 #include "editor/common/ROstrevoHelpMenu.h"
 #include "editor/common/ROstrevoStyleCommand.h"
 #include "editor/style/RTexturedStyleConfiguration.h"
 #include "io/RFile.h"
-#include "plugin/RFakeEditor.h"
-#include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
-#include "plugin/vst2/Vst2RecordingHost.h"
-#include "product/RKelvaneAudioEffectPlugin.h"
 #include "tests/dialogs/DialogTestSupport.h"
-#include "tests/styles/GeneratedStylesSupport.h"
-#include "windowing/RWindowTestSupport.h"
 
 namespace
 {
-using Driver = RWin32TestDriver;
-using vst2test::heard;
-
-class OstrevoStyleCommand : public RWindowSystemTest
+class OstrevoStyleCommand : public OstrevoEditor
 {
 protected:
   void SetUp() override
   {
-    textured = new RTestTexturedStyle;
-    ASSERT_EQ(Outcome([&] {
-                textured->SetStylesFolder(RString::FromText(GeneratedStyles::Folder));
-                RXmlItem configuration;
-                configuration.SetAttribute(RString("Style"), RString::FromText(GeneratedStyles::Silver));
-                for (int32_t i = 0; i < 4; ++i)
-                  configuration.SetAttribute(RString("maincolor") + RString::FromInteger(i),
-                                             RString::FromText(GeneratedStyles::SilverColors[i]));
-                textured->LoadConfiguration(configuration);
-              }),
-              "");
-    StartWindows(textured, nullptr);
+    OstrevoEditor::SetUp();
     Driver::SetVirtualClock(1000);
-    RInstallUserInterfaceServices();
-    RInstallPluginEditorSystem();
-    heard.clear();
-    ROstrevoAudioEffectPlugin::editorParts = ROstrevoAudioEffectPlugin::EditorParts{};
-    plugin = new ROstrevoAudioEffectPlugin;
-    plugin->Initialize(RString("RKelvane"), RString("Ostrevo"), &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry,
-                       450, 0);
-    effect = (new RAudioPluginVSTAdapter(&vst2test::RecordingHost, plugin))->getAeffect();
-    ERect* rect = nullptr;
-    ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
-    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(0x1c00003))), 1);
-    Pump();
+    Open();
     heard.clear();
   }
-  void TearDown() override
-  {
-    if (effect != nullptr)
-      Dispatch(effClose);
-    RPluginEditorSystem::windowsExist = nullptr;
-    RPluginEditorSystem::createWindows = nullptr;
-    RPluginEditorSystem::createEditor = nullptr;
-    RWindowSystemTest::TearDown();
-    RTexturedStyle::SetCaptionRow(nullptr);
-  }
-  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
-  {
-    return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
-  }
-  RControl* Editor() { return dynamic_cast<RControl*>(plugin->editor); }
-  HWND Handle() { return RWindowSystemMSWindows::GetDescriptor(Editor())->hwnd; }
   // Runs the command with the steps inside its window.
   void Run(std::vector<RDialogScript::Step> steps)
   {
@@ -104,10 +55,6 @@ protected:
     return (std::filesystem::path(GeneratedStyles::Folder).parent_path() / name).string();
   }
 
-  editortest::IsolatedModule configuration;
-  RTestTexturedStyle* textured = nullptr;
-  ROstrevoAudioEffectPlugin* plugin = nullptr;
-  AEffect* effect = nullptr;
   RDialogScript script;
 };
 
