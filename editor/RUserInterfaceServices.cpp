@@ -4,6 +4,7 @@
 #include "controls/menu/RMenu.h"
 #include "dialogs/RDialogHooks.h"
 #include "dialogs/xml/RXmlInterfaceLoader.h"
+#include "editor/style/RBaseStyleConfiguration.h"
 #include "graphs/RGraphXmlElements.h"
 #include "graphs/editors/RColorEditor.h"
 #include "presets/REditorPresetManagers.h"
@@ -16,6 +17,7 @@ void RInstallUserInterfaceServices()
   InstallDialogHooks();
   InstallColorSelectEditor();
   InstallEditorPresets();
+  InstallStyleConfigurationWindows();
   RInstallPresetNameQuestion();
   RXmlInterfaceLoader::Fill();
   RegisterGraphXmlElements();

@@ -4,6 +4,7 @@
 #include "controls/panel/RSelector.h"
 #include "editor/common/ROstrevoEditorContents.h"
 #include "editor/common/ROstrevoSettingsWindow.h"
+#include "editor/common/ROstrevoStyleCommand.h"
 #include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RTranslate.h"
@@ -201,8 +202,7 @@ bool ROstrevoAudioEffectPlugin::InitializeRWindows()
     RXmlItem configuration;
     try
     {
-      RModule* module = RGetModule();
-      configuration.LoadFromFile(CombinePath(module != nullptr ? module->GetDataPath() : RString(), RString("Style.cfg")));
+      configuration.LoadFromFile(StyleConfigurationPath());
     }
     catch (const RException&)
     {

@@ -5,6 +5,7 @@
 #include "editor/common/ROstrevoABCDEditor.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "editor/common/ROstrevoSettingsWindow.h"
+#include "editor/common/ROstrevoStyleCommand.h"
 #include "editor/midi/RMIDISettingsWindow.h"
 #include "editor/web/RMakerWebServer.h"
 #include "editor/web/RNoteWindow.h"
@@ -60,8 +61,7 @@ void ResetSizeAndStyle(ROstrevoAudioEffectPlugin& plugin, RControl* owner)
   plugin.ResetDefaultSize();
   try
   {
-    RModule* module = RGetModule();
-    RFile::Delete(CombinePath(module != nullptr ? module->GetDataPath() : RString(), RString("Style.cfg")));
+    RFile::Delete(StyleConfigurationPath());
   }
   catch (const RException&)
   {
@@ -231,6 +231,8 @@ void RInstallOstrevoEditorCommands()
 {
   ROstrevoAudioEffectPlugin::editorParts.settingsClick = &SettingsClick;
   ROstrevoAudioEffectPlugin::editorParts.morphClick = &MorphClick;
+  if (helpMenuHooks.editStyle == nullptr)
+    helpMenuHooks.editStyle = &OnEditStyle;
   if (helpMenuHooks.showMidiSettings == nullptr)
     helpMenuHooks.showMidiSettings = [](ROstrevoAudioEffectPlugin& plugin, RControl*) { RShowMIDISettings(plugin); };
   if (helpMenuHooks.contactSupport == nullptr)

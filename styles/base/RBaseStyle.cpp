@@ -160,6 +160,11 @@ void RBaseStyle::Init(RWindows* value)
   ReadDefinition();
 }
 
+bool RBaseStyle::Configure(RControl* owner)
+{
+  return configureBase != nullptr && configureBase(*this, owner);
+}
+
 void RBaseStyle::ReadDefinition()
 {
   RXmlItem& root = GetResources().GetIndex();

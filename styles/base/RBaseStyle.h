@@ -43,6 +43,9 @@ public:
   // resize factors when scale is set and the factors ask for it.
   void LoadBitmap(RBitmap& bitmap, const RString& id, bool scale);
 
+  // Set by the layer that has the style configuration windows. [GUI thread]
+  static inline bool (*configureBase)(RBaseStyle& style, RControl* owner) = nullptr;
+
   virtual int32_t GetCaptionHeight(int32_t kind, RCaptionType type, bool thinFrame) = 0;
   virtual void GetBorderSize(int32_t kind, int32_t which, int32_t& x, int32_t& y) = 0;
 
@@ -51,6 +54,9 @@ public:
   void LoadConfiguration(RXmlItem& configuration) override;
   void StoreConfiguration(RXmlItem& configuration) override;
   void Init(RWindows* windows) override;
+  // The configuration window of the layer that has one, run modally; whether it changed the
+  // style. Without that layer nothing is shown.
+  bool Configure(RControl* owner) override;
   RBitmap* GetStdIcon(int32_t icon, RControl* control, uint8_t state) override;
   RBitmap* GetStdBitmap(int32_t bitmap, RControl* control, uint8_t state) override;
   RFont* GetStdFont(int32_t font, RControl* control, uint8_t state) override;
@@ -79,6 +85,8 @@ public:
   double GetResizeX() const { return resizeX; }
   double GetResizeY() const { return resizeY; }
   RColor GetMainColor(int32_t index) const { return mainColors[index]; }
+  // Main colour 0 to 3 itself, for the controls that edit it in place.
+  RColor* GetMainColorAddress(int32_t index) { return &mainColors[index]; }
   RColor GetIconColor() const { return iconColor; }
   RColor GetPlainColor(int32_t color) const { return colors[color]; }
   float GetStateFactor(int32_t bit) const;

@@ -11,9 +11,9 @@ namespace
 const char* const kFolderName = "RTexturedStyles";
 const char* const kExtension = "rrf";
 const char* const kDefaultChoice = "Default";
+}  // namespace
 
-// The definition files of the folder, sorted by name.
-RStringList ListDefinitions(const RString& folder)
+RStringList RStyleChoice::ListDefinitions(const RString& folder)
 {
   RStringList list;
   if (!RFile::DirectoryExists(folder))
@@ -26,6 +26,8 @@ RStringList ListDefinitions(const RString& folder)
   return list;
 }
 
+namespace
+{
 // The listed file whose name without extension is name (A-Z case ignored); -1 when none.
 int32_t FindDefinition(const RStringList& files, const RString& name)
 {

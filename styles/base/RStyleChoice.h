@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/RString.h"
+#include "foundation/RStringList.h"
 
 class RBaseStyle;
 class RXmlItem;
@@ -15,6 +16,9 @@ namespace RStyleChoice
 RString TexturedStylesFolder(const RString& userDataFolder, const RString& commonDataFolder);
 // The same for the maker's system data folders.
 RString TexturedStylesFolder();
+
+// The definition files ("*.rrf") of the folder, sorted by name; none when it is missing.
+RStringList ListDefinitions(const RString& folder);
 
 // The path of the definition for choice in folder, and choice becomes the name taken: the
 // file named choice + ".rrf" (the name compared without regard to A-Z case), else "Default",

@@ -193,6 +193,11 @@ void RTexturedStyle::Init(RWindows* value)
   ReadTexturedDefinition();
 }
 
+bool RTexturedStyle::Configure(RControl* owner)
+{
+  return configureTextured != nullptr && configureTextured(*this, owner);
+}
+
 void RTexturedStyle::ReadTexturedDefinition()
 {
   const RXmlItem& root = GetResources().GetIndex();

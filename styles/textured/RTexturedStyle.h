@@ -124,6 +124,9 @@ public:
   void LoadConfiguration(RXmlItem& configuration) override;
   void StoreConfiguration(RXmlItem& configuration) override;
   void Init(RWindows* windows) override;
+  // The textured configuration window (style choice, size and colours), like the base's.
+  bool Configure(RControl* owner) override;
+  static inline bool (*configureTextured)(RTexturedStyle& style, RControl* owner) = nullptr;
   // Reads the textured part of the loaded definition (what Init does after the base part).
   void ReadTexturedDefinition();
   int32_t GetCaptionHeight(int32_t kind, RCaptionType type, bool thinFrame) override;

@@ -18,25 +18,10 @@ namespace
 {
 std::string Mutate(SeededRandom& random, std::string text)
 {
-  static const char* fragments[] = {"<preset name=\"x\">", "</preset>", "<Directory Name=\"d\">", "</Directory>",
+  static const char* const pieces[] = {"<preset name=\"x\">", "</preset>", "<Directory Name=\"d\">", "</Directory>",
                                  "<Directory>", "<other>", "</other>", " compressed=\"1\"", "78DA", "ZZ", "<",
                                  ">", "\"", "&amp;", "0", "F", "<PRESET/>", "<directory Name=\"e\"/>"};
-  const size_t steps = 1 + random.Below(5);
-  for (size_t s = 0; s < steps; ++s)
-  {
-    const size_t at = random.Below(text.size() + 1);
-    switch (random.Below(4))
-    {
-    case 0:
-      if (!text.empty())
-        text[at % text.size()] = static_cast<char>(random.Next());
-      break;
-    case 1: text.insert(at, fragments[random.Below(std::size(fragments))]); break;
-    case 2: text.erase(at, random.Below(12)); break;
-    default: text.resize(at); break;
-    }
-  }
-  return text;
+  return MutateText(random, std::move(text), pieces, 5);
 }
 
 std::vector<std::string> Seeds()

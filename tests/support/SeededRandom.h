@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A small generator for bounded random tests: the same seed gives the same run everywhere.
 class SeededRandom
@@ -19,3 +20,26 @@ public:
 private:
   uint32_t state;
 };
+
+// One to maxSteps random edits of a text: a byte changed, one of the pieces inserted, up to
+// 11 bytes erased, or the end cut off.
+template <size_t N>
+std::string MutateText(SeededRandom& random, std::string text, const char* const (&pieces)[N], size_t maxSteps = 4)
+{
+  const size_t steps = 1 + random.Below(maxSteps);
+  for (size_t s = 0; s < steps; ++s)
+  {
+    const size_t at = random.Below(text.size() + 1);
+    switch (random.Below(4))
+    {
+    case 0:
+      if (!text.empty())
+        text[at % text.size()] = static_cast<char>(random.Next());
+      break;
+    case 1: text.insert(at, pieces[random.Below(N)]); break;
+    case 2: text.erase(at, random.Below(12)); break;
+    default: text.resize(at); break;
+    }
+  }
+  return text;
+}

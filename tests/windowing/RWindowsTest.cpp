@@ -37,6 +37,44 @@ TEST_F(RWindowsRoot, OwnedWindowTakesTheOwnersOwnStyle)
   owner.SetStyle(nullptr);
 }
 
+TEST_F(RWindowsRoot, InvalidatingAStyleRemeasuresExactlyTheWindowsThatUseIt)
+{
+  // Counts how often the window is measured.
+  struct Measured : RTestWindow
+  {
+    Measured(int32_t px) : RTestWindow(px, 0, 50, 50) {}
+    void GetContentSize(int32_t& w, int32_t& h) override
+    {
+      ++measured;
+      RTestWindow::GetContentSize(w, h);
+    }
+    int32_t measured = 0;
+  };
+  RTestStyle ownStyle;
+  ownStyle.Init(windows);
+  Measured plain(0), styled(60);
+  styled.SetStyle(&ownStyle);
+  for (Measured* w : {&plain, &styled})
+    w->ShowWindow();
+  struct Case
+  {
+    RStyle* invalidated;
+    bool plainMeasured;
+    bool styledMeasured;
+  };
+  const Case cases[] = {{style, true, false}, {nullptr, true, false}, {&ownStyle, false, true}};
+  for (const Case& c : cases)
+  {
+    Pump();
+    plain.measured = styled.measured = 0;
+    RWindows::InvalidateWindowsOfStyle(c.invalidated);
+    Pump();
+    EXPECT_EQ(plain.measured > 0, c.plainMeasured) << (c.invalidated == &ownStyle);
+    EXPECT_EQ(styled.measured > 0, c.styledMeasured) << (c.invalidated == &ownStyle);
+  }
+  styled.SetStyle(nullptr);
+}
+
 TEST_F(RWindowsRoot, ForcedEventsRunWithoutOtherMessages)
 {
   RTestWindow window(0, 0, 50, 50);

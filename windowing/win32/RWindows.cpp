@@ -142,6 +142,25 @@ bool RWindows::ContainsWindow(const RControl* control) const
   return false;
 }
 
+void RWindows::InvalidateWindowsOfStyle(RStyle* style)
+{
+  RWindows* windows = Get();
+  if (windows == nullptr)
+    return;
+  if (style == nullptr)
+    style = windows->defaultStyle;
+  if (style == nullptr)
+    return;
+  // A copy: a redraw may add or remove windows.
+  const RList<RControl*> list = windows->windowList;
+  for (RControl* window : list)
+  {
+    RStyle* own = window->style != nullptr ? window->style : windows->defaultStyle;
+    if (own == style && windows->ContainsWindow(window))
+      window->InvalidateMinimalSize();
+  }
+}
+
 void RWindows::SetForcedCursor(int32_t kind)
 {
   forcedCursor = kind;

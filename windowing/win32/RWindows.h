@@ -53,6 +53,10 @@ public:
   void StartHideGuard();
   bool IsHideGuardOver();
   bool ContainsWindow(const RControl* control) const;
+  // Every window whose style is the given one (null: the default style; a window without a
+  // style of its own uses the default) measures itself anew at its next refresh and redraws.
+  // Nothing happens without a style. [GUI thread]
+  static void InvalidateWindowsOfStyle(RStyle* style);
   void SetForcedCursor(int32_t kind);
   void ClearForcedCursor() { SetForcedCursor(-1); }
   int32_t GetForcedCursor() const { return forcedCursor; }
