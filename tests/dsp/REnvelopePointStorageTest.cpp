@@ -17,7 +17,11 @@ std::string Attributes(const RXmlItem& item)
 {
   std::string text;
   for (const RAttribute* a : item.GetAttributes())
-    text += (text.empty() ? "" : " ") + Utf8(a->name) + "=" + Utf8(a->value);
+  {
+    if (!text.empty())
+      text += ' ';
+    text += Utf8(a->name) + "=" + Utf8(a->value);
+  }
   return text;
 }
 
