@@ -1,5 +1,6 @@
 #include "presets/RPluginGroupPresets.h"
 
+#include "foundation/RLock.h"
 #include "windowing/control/RControl.h"
 
 template class RPresetManagerT<RPresetManagerPluginGroupBase>;
@@ -7,8 +8,12 @@ template class RPresetManagerT<RPresetManagerPluginGroupBase>;
 bool RPresetOwnerOperations<RPresetManagerPluginGroupBase>::Load(RPresetManagerPluginGroupBase& owner,
                                                                 RXmlItem& element, RControl*)
 {
-  owner.plugin->LoadParameterGroup(owner.start, &element);
-  owner.plugin->OnParametersChanged();
+  {
+    // The audio thread reads the descriptions under the plug-in's processing lock.
+    RLockGuard guard(*owner.plugin->lockInUse);
+    owner.plugin->LoadParameterGroup(owner.start, &element);
+    owner.plugin->OnParametersChanged();
+  }
   owner.plugin->NotifyHostSettingsChanged(-1);
   return true;
 }
@@ -19,6 +24,7 @@ bool RPresetOwnerOperations<RPresetManagerPluginGroupBase>::Store(RPresetManager
 {
   if (!RAskPresetName(element, count, parent, keepName))
     return false;
+  RLockGuard guard(*owner.plugin->lockInUse);
   owner.plugin->StoreParameterGroup(owner.start, &element);
   return true;
 }
@@ -71,6 +77,7 @@ void RPluginGroupPresetRow::BuildInto(RControl& panel)
 
 void RInstallGroupPresets()
 {
+  // Reached from the plug-in's smart random settings on the GUI thread.
   RPlugin::loadRandomGroupPreset = [](RPlugin&, void* row) {
     static_cast<RPluginGroupPresetRow*>(row)->LoadRandomPreset();
   };

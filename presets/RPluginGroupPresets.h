@@ -14,7 +14,8 @@ struct RPresetManagerPluginGroupBase
   int32_t start = 0;
 };
 
-// Named presets of the group's parameters; loading tells the plug-in and the host (code 3, -1).
+// Named presets of the group's parameters, loaded and stored under the plug-in's processing
+// lock; loading then tells the host (code 3, -1). [GUI thread]
 template <>
 struct RPresetOwnerOperations<RPresetManagerPluginGroupBase>
 {
@@ -31,8 +32,8 @@ struct RPresetOwnerOperations<RPresetManagerPluginGroupBase>
 class RGroupPanelLink;
 
 // The preset row of one parameter group: its manager, entered as the group description's
-// groupPresetRow while it lives, and built into the group's panel by the parameter panel.
-// [GUI thread]
+// groupPresetRow while it lives (it must go before the plug-in), and built into the group's
+// panel by the parameter panel. [GUI thread]
 class RPluginGroupPresetRow : public RPresetManagerT<RPresetManagerPluginGroupBase>
 {
 public:
@@ -43,7 +44,12 @@ public:
   // Puts "Random" and the compact presets button into the panel's caption bar; the panel is
   // redrawn after each applied preset until it is destroyed.
   void BuildInto(RControl& panel);
-  void ForgetPanel() { redrawControl = nullptr, link = nullptr; }
+  // Called by the panel's link as the panel goes.
+  void ForgetPanel()
+  {
+    redrawControl = nullptr;
+    link = nullptr;
+  }
 
 private:
   RPresetManagerPluginGroupBase group;
