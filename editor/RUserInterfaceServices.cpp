@@ -8,6 +8,7 @@
 #include "graphs/RGraphXmlElements.h"
 #include "graphs/editors/RColorEditor.h"
 #include "presets/REditorPresetManagers.h"
+#include "presets/RPluginGroupPresets.h"
 #include "presets/RPluginPresetManagers.h"
 
 void RInstallUserInterfaceServices()
@@ -17,6 +18,7 @@ void RInstallUserInterfaceServices()
   InstallDialogHooks();
   InstallColorSelectEditor();
   InstallEditorPresets();
+  RInstallGroupPresets();
   InstallStyleConfigurationWindows();
   RInstallPresetNameQuestion();
   RXmlInterfaceLoader::Fill();

@@ -18,6 +18,7 @@
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 #include "plugin/effect/RParameterClasses.h"
 #include "plugin/host/RPluginHost.h"
+#include "presets/RPluginGroupPresets.h"
 #include "presets/RPluginPresetManagers.h"
 #include "values/RValueList.h"
 #include "values/RValueNumber.h"
@@ -836,6 +837,8 @@ void RPluginParameters::BuildControls(RList<RParameterDescription*>& list, int32
         }
         const int32_t groupColumns = d.columnCounts[mode] > 0 ? d.columnCounts[mode] : columns;
         grid = new RLayoutGrid(group, 2 * groupColumns, 0);
+        if (d.groupPresetRow != nullptr)
+          static_cast<RPluginGroupPresetRow*>(d.groupPresetRow)->BuildInto(*group);
         if (d.data.group.enable != nullptr)
         {
           auto* enable = new RCaptionButton(RString("enable"), RSharedContentData(RString("On"), kEnableTextStyle),

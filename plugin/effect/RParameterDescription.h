@@ -132,7 +132,7 @@ struct RParameterDescription
     GroupData group;
   } data;
   int32_t curve = 0;  // kind 1: 0 linear, 1 square, 2 fourth power
-  void* groupPresetRow = nullptr;
+  void* groupPresetRow = nullptr;  // kind 5: the group's RPluginGroupPresetRow, or null
   uint8_t byte1 = 1;
   int32_t columnCounts[3] = {};
   int32_t positionShifts[3] = {};
