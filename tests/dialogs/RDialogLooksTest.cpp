@@ -196,4 +196,33 @@ TEST_F(RDialogLooks, TheOpenDialogOverAllDrivesShowsTheDrivesWithoutAHelpButton)
   EXPECT_EQ(FindNamed(&dialog, "Help"), nullptr);
 }
 
+// At the dialog's usual size every button under the tree shows its whole text: each button's
+// minimum holds it, and the splitter gives the tree the minimum of its rows.
+TEST_F(RDialogLooks, TheButtonsUnderTheTreeShowTheirWholeTexts)
+{
+  RFileDialog::Settings settings;
+  settings.name = RString("FileDialogRootRowLooks");
+  settings.caption = RString("Open preset");
+  RFileDialog dialog(settings);
+  dialog.SetStyle(&looks);
+  dialog.SetSize(640, 420);
+  dialog.ShowModeless(owner.get());
+  dialog.ProcessPendingMessages();
+  RDirectoryTreeControl* tree = dialog.selector->tree;
+  EXPECT_GE(tree->GetDisplayWidth(), tree->minWidth);
+  for (const char* name : {"0", "1", "2", "3", "Drives", "create", "rename", "delete"})
+  {
+    SCOPED_TRACE(name);
+    RControl* button = FindNamed(tree, name);
+    ASSERT_NE(button, nullptr);
+    int32_t textWidth = 0;
+    int32_t textHeight = 0;
+    button->GetContentSize(textWidth, textHeight);
+    EXPECT_GT(textWidth, 0);
+    const int32_t clientWidth = button->clientRect.x2 - button->clientRect.x1 + 1;
+    EXPECT_GE(clientWidth, textWidth);
+    EXPECT_GE(button->minWidth, button->GetDisplayWidth() - clientWidth + textWidth);
+  }
+}
+
 }  // namespace
