@@ -63,6 +63,14 @@ protected:
         colours.insert(image.At(x, y));
     return colours.size();
   }
+  // Shows a file dialog at its usual size over the owner.
+  void ShowFileDialog(RFileDialog& dialog)
+  {
+    dialog.SetStyle(&looks);
+    dialog.SetSize(640, 420);
+    dialog.ShowModeless(owner.get());
+    dialog.ProcessPendingMessages();
+  }
   RLooksStyle looks;
   std::unique_ptr<RTestWindow> owner;
   RDialogScript script;
@@ -162,10 +170,7 @@ TEST_F(RDialogLooks, TheOpenDialogOverAllDrivesShowsTheDrivesWithoutAHelpButton)
   settings.name = RString("FileDialogDrivesLooks");
   settings.caption = RString("Open preset");
   RFileDialog dialog(settings);
-  dialog.SetStyle(&looks);
-  dialog.SetSize(640, 420);
-  dialog.ShowModeless(owner.get());
-  dialog.ProcessPendingMessages();
+  ShowFileDialog(dialog);
   SaveWindowPicture(HandleOf(&dialog), "file-dialog-drives-silver.png");
   RDirectoryTreeControl* tree = dialog.selector->tree;
   EXPECT_TRUE(tree->GetRootPath().IsEmpty());
@@ -204,10 +209,7 @@ TEST_F(RDialogLooks, TheButtonsUnderTheTreeShowTheirWholeTexts)
   settings.name = RString("FileDialogRootRowLooks");
   settings.caption = RString("Open preset");
   RFileDialog dialog(settings);
-  dialog.SetStyle(&looks);
-  dialog.SetSize(640, 420);
-  dialog.ShowModeless(owner.get());
-  dialog.ProcessPendingMessages();
+  ShowFileDialog(dialog);
   RDirectoryTreeControl* tree = dialog.selector->tree;
   EXPECT_GE(tree->GetDisplayWidth(), tree->minWidth);
   for (const char* name : {"0", "1", "2", "3", "Drives", "create", "rename", "delete"})
