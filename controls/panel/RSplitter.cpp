@@ -85,7 +85,13 @@ void RSplitter::UpdateCellMinimums()
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < columns.size(); ++c)
     {
-      const Cell& cell = cells[r * columns.size() + c];
+      Cell& cell = cells[r * columns.size() + c];
+      // A control's minimum changes after it was placed (once its style measures its texts).
+      if (cell.control)
+      {
+        cell.minimalWidth = cell.control->minWidth;
+        cell.minimalHeight = cell.control->minHeight;
+      }
       rows[r].minimum = std::max(rows[r].minimum, 1 + cell.minimalHeight);
       columns[c].minimum = std::max(columns[c].minimum, 1 + cell.minimalWidth);
     }

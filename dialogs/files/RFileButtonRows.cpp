@@ -77,10 +77,13 @@ void RFileButtonRows::CreateFolderRow(RFileSelector* selector)
   // Built once, for the root the tree has now: after a drive was chosen "Root" leads back.
   if (!tree->GetRootPath().IsEmpty())
     return;
+  // Each button of this longer row is as wide as its text asks, so the row's minimum (which
+  // the splitter keeps for the tree) holds every text.
   RLayout* second = new RLayoutBottom(tree);
   for (int32_t i = 0; i < int32_t(std::size(RootButtons)); ++i)
-    AddButton(tree, second, RString::FromInteger(i), RootButtons[i].text, &rows, &RFileButtonRows::OnRootButton);
-  AddButton(tree, second, "Drives", "Drives", &rows, &RFileButtonRows::OnDrives);
+    AddButton(tree, second, RString::FromInteger(i), RootButtons[i].text, &rows, &RFileButtonRows::OnRootButton)
+        ->ratioFromMinimum = true;
+  AddButton(tree, second, "Drives", "Drives", &rows, &RFileButtonRows::OnDrives)->ratioFromMinimum = true;
 }
 
 void RFileButtonRows::CreateFileRow(RFileSelector* selector)

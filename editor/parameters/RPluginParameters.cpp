@@ -3,6 +3,7 @@
 #include "controls/button/RButton.h"
 #include "controls/button/RCheckBox.h"
 #include "controls/button/RStatic.h"
+#include "controls/caption/RActiveMark.h"
 #include "controls/edit/REdit.h"
 #include "controls/panel/RSelector.h"
 #include "controls/scroll/RContainer.h"
@@ -127,6 +128,15 @@ bool ShownInPass(const RParameterDescription& description, bool advancedPass)
   const bool standard = (description.flags2 & RParameterDescription::StandardPanel) != 0;
   const bool advanced = (description.flags2 & RParameterDescription::AdvancedPanel) != 0;
   return advancedPass ? !(standard && !advanced) : !(!standard && advanced);
+}
+
+// A group panel follows its enable flag: its children with it, its caption's active mark too.
+void ShowGroupState(const RPluginParameters::GroupEntry& group)
+{
+  const bool on = *group.enable != 0;
+  group.panel->childrenEnabled = on;
+  if (RHasActiveMark(group.panel) != on)
+    RSetActiveMark(group.panel, on);
 }
 
 bool ShownInBoth(const RParameterDescription& description)
@@ -428,7 +438,7 @@ void RPluginParameters::UpdateLayout()
 {
   RControl::UpdateLayout();
   for (int32_t i = 0; i < groups.GetCount(); ++i)
-    groups[i].panel->childrenEnabled = *groups[i].enable != 0;
+    ShowGroupState(groups[i]);
 }
 
 void RPluginParameters::OnParameterEdited(int32_t index)
@@ -476,7 +486,7 @@ void RPluginParameters::ApplyNotify()
   if (!UsesFillPage())
     scroller->Invalidate();
   for (int32_t i = 0; i < groups.GetCount(); ++i)
-    groups[i].panel->childrenEnabled = *groups[i].enable != 0;
+    ShowGroupState(groups[i]);
   RPluginState& state = *host->state;
   const int32_t total = state.descriptionCount + ((state.flags0 & RPluginState::FurtherDescriptions) != 0
                                                        ? state.furtherDescriptions.GetCount()
@@ -519,14 +529,15 @@ int32_t RPluginParameters::OnValueEdited(ROnNotifyParams* parameters)
   GuardedStep("RPluginParameters::OnValueEdited", [&] {
     RControl* control = dynamic_cast<RControl*>(parameters->sender);
     const int32_t index = IndexOf(control);
+    // Without a plug-in the edit still reaches the panel's listeners.
     RParameterDescription* description = DescriptionAt(index);
-    if (description == nullptr)
+    if (index < 0 || (description == nullptr && host != nullptr))
       return;
-    if (description->kind == RParameterDescription::Text)
+    if (description != nullptr && description->kind == RParameterDescription::Text)
       if (auto* edit = dynamic_cast<REdit*>(control))
         description->textValue = edit->GetText();
     AfterEdit(index, control);
-    if (ShownInBoth(*description))
+    if (description != nullptr && ShownInBoth(*description))
     {
       auto* twin = static_cast<RControl*>(advanced ? description->standardControl : description->advancedControl);
       if (twin != nullptr && twin != control)
@@ -558,24 +569,25 @@ int32_t RPluginParameters::OnCaptionToggle(ROnItemParams<RCaptionButton*>* param
 int32_t RPluginParameters::OnGroupEnable(ROnItemParams<RCaptionButton*>* parameters)
 {
   GuardedStep("RPluginParameters::OnGroupEnable", [&] {
-    RCaptionButton* button = parameters->item;
-    const int32_t index = IndexOfButton(button);
-    if (DescriptionAt(index) == nullptr)
-      return;
     {
       RSynchronizationObjectGuard guard(TreeLock(), 0);
+      // Without a plug-in there is no flag to show and nobody to tell.
+      RCaptionButton* button = parameters->item;
+      const int32_t index = IndexOfButton(button);
+      if (host == nullptr || DescriptionAt(index) == nullptr)
+        return;
       auto* groupPanel = static_cast<RControl*>(button->tags.GetObject(RTagGroupPanel));
       for (int32_t i = 0; i < groups.GetCount(); ++i)
         if (groups[i].panel == groupPanel)
         {
-          groupPanel->childrenEnabled = *groups[i].enable != 0;
+          ShowGroupState(groups[i]);
           groupPanel->Redraw();
         }
-    }
-    if (host != nullptr)
       host->NotifyParameterChanged(index);
-    OnParameterEdited(index);
-    changeEvent.Post(&REventProcessor::Global(), ROnPluginParameterChangeParams{nullptr, this, nullptr, index});
+      OnParameterEdited(index);
+      // The sender is the group: the control in whose caption the button sits.
+      changeEvent.Post(&REventProcessor::Global(), ROnPluginParameterChangeParams{nullptr, this, groupPanel, index});
+    }
     ForceExecute();
   });
   return 0;
@@ -848,8 +860,8 @@ void RPluginParameters::BuildControls(RList<RParameterDescription*>& list, int32
           enable->tags.Add(RTagGroupPanel, ROwnedPointer(group, ROwnedPointer::Referenced));
           enable->OnItem.AddHandler(this, &RPluginParameters::OnGroupEnable);
           group->AddCaptionButton(enable);
-          group->childrenEnabled = *d.data.group.enable != 0;
           groups.Add(GroupEntry{group, d.data.group.enable});
+          ShowGroupState(groups[groups.GetCount() - 1]);
         }
         if (!d.help.IsEmpty())
           group->SetHelp(d.help);

@@ -1,6 +1,7 @@
 #include "graphs/signalgen/RSignalGeneratorEditorAdvanced.h"
 
 #include "controls/button/RStatic.h"
+#include "controls/caption/RActiveMark.h"
 #include "controls/scroll/RContainer.h"
 #include "controls/value/RTracker.h"
 #include "dialogs/files/RFileDialog.h"
@@ -34,11 +35,6 @@ RSharedContentData Label(const RString& text)
   return RSharedContentData(text, 24);
 }
 
-// The active mark: the caption carries the "enable" icon while its part is in use.
-RSharedContentData MarkedCaption(const RString& text, bool marked, int32_t textStyle)
-{
-  return marked ? RSharedContentData(text, StdIconEnable, 0) : RSharedContentData(text, textStyle);
-}
 }  // namespace
 
 RSignalGeneratorEditorAdvanced::RSignalGeneratorEditorAdvanced(RSignalGenerator* edited, RSignalGeneratorEditor* owner)
@@ -172,7 +168,7 @@ void RSignalGeneratorEditorAdvanced::UpdateTransformMarks()
   for (int32_t i = 0; i < 2; ++i)
   {
     transformMarks[i] = marks[i];
-    transforms[i]->SetCaptionContent(MarkedCaption(transformCaptions[i], marks[i], CaptionTextStyle));
+    transforms[i]->SetCaptionContent(RMarkedCaption(transformCaptions[i], marks[i], CaptionTextStyle));
     transforms[i]->Redraw();
   }
 }
@@ -180,7 +176,7 @@ void RSignalGeneratorEditorAdvanced::UpdateTransformMarks()
 void RSignalGeneratorEditorAdvanced::SetCustomSampleMark(bool value)
 {
   customSampleMark = value;
-  customSamplePanel->SetCaptionContent(MarkedCaption(T("Custom sample"), value, 24));
+  customSamplePanel->SetCaptionContent(RMarkedCaption(T("Custom sample"), value, 24));
 }
 
 void RSignalGeneratorEditorAdvanced::LoadCustomSample()

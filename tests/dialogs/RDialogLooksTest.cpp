@@ -63,6 +63,14 @@ protected:
         colours.insert(image.At(x, y));
     return colours.size();
   }
+  // Shows a file dialog at its usual size over the owner.
+  void ShowFileDialog(RFileDialog& dialog)
+  {
+    dialog.SetStyle(&looks);
+    dialog.SetSize(640, 420);
+    dialog.ShowModeless(owner.get());
+    dialog.ProcessPendingMessages();
+  }
   RLooksStyle looks;
   std::unique_ptr<RTestWindow> owner;
   RDialogScript script;
@@ -162,10 +170,7 @@ TEST_F(RDialogLooks, TheOpenDialogOverAllDrivesShowsTheDrivesWithoutAHelpButton)
   settings.name = RString("FileDialogDrivesLooks");
   settings.caption = RString("Open preset");
   RFileDialog dialog(settings);
-  dialog.SetStyle(&looks);
-  dialog.SetSize(640, 420);
-  dialog.ShowModeless(owner.get());
-  dialog.ProcessPendingMessages();
+  ShowFileDialog(dialog);
   SaveWindowPicture(HandleOf(&dialog), "file-dialog-drives-silver.png");
   RDirectoryTreeControl* tree = dialog.selector->tree;
   EXPECT_TRUE(tree->GetRootPath().IsEmpty());
@@ -194,6 +199,32 @@ TEST_F(RDialogLooks, TheOpenDialogOverAllDrivesShowsTheDrivesWithoutAHelpButton)
   const RTexturedStyle::ControlCaptionInstance* caption = RCaptionButtonRow::GetInstance(dialog);
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(FindNamed(&dialog, "Help"), nullptr);
+}
+
+// At the dialog's usual size every button under the tree shows its whole text: each button's
+// minimum holds it, and the splitter gives the tree the minimum of its rows.
+TEST_F(RDialogLooks, TheButtonsUnderTheTreeShowTheirWholeTexts)
+{
+  RFileDialog::Settings settings;
+  settings.name = RString("FileDialogRootRowLooks");
+  settings.caption = RString("Open preset");
+  RFileDialog dialog(settings);
+  ShowFileDialog(dialog);
+  RDirectoryTreeControl* tree = dialog.selector->tree;
+  EXPECT_GE(tree->GetDisplayWidth(), tree->minWidth);
+  for (const char* name : {"0", "1", "2", "3", "Drives", "create", "rename", "delete"})
+  {
+    SCOPED_TRACE(name);
+    RControl* button = FindNamed(tree, name);
+    ASSERT_NE(button, nullptr);
+    int32_t textWidth = 0;
+    int32_t textHeight = 0;
+    button->GetContentSize(textWidth, textHeight);
+    EXPECT_GT(textWidth, 0);
+    const int32_t clientWidth = button->clientRect.x2 - button->clientRect.x1 + 1;
+    EXPECT_GE(clientWidth, textWidth);
+    EXPECT_GE(button->minWidth, button->GetDisplayWidth() - clientWidth + textWidth);
+  }
 }
 
 }  // namespace

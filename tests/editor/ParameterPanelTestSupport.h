@@ -11,6 +11,7 @@
 #include "editor/parameters/RPluginParameters.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 #include "plugin/host/RPluginHost.h"
+#include "windowing/control/RCaptionButton.h"
 #include "styles/GeneratedStylesSupport.h"
 #include "windowing/RWindowTestSupport.h"
 #include "windowing/layout/RLayout.h"
@@ -107,6 +108,17 @@ public:
   std::vector<int32_t> changed;
 };
 
+// The parameter-change events a panel posted.
+struct ChangeListener : public REventTarget
+{
+  int32_t Changed(ROnPluginParameterChangeParams* parameters)
+  {
+    heard.push_back(*parameters);
+    return 0;
+  }
+  std::vector<ROnPluginParameterChangeParams> heard;
+};
+
 // The host's side of automation.
 class AutomationRecorder : public RAudioPluginAdapter
 {
@@ -190,6 +202,15 @@ protected:
     }
   }
   RControl* Control(int32_t index) { return panel->FindControl(index); }
+  // The "enable" button in the caption of the Main group.
+  RCaptionButton* EnableButton()
+  {
+    RList<RCaptionButton*>& buttons = Control(Main)->captionButtons;
+    for (int32_t i = 0; i < buttons.GetCount(); ++i)
+      if (buttons[i]->GetIdentifier() == RString("enable"))
+        return buttons[i];
+    return nullptr;
+  }
   // Screen point of a point of a control.
   RPoint2D At(RControl* control, int32_t x, int32_t y)
   {

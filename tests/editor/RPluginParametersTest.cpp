@@ -11,6 +11,7 @@
 #include "controls/button/RButton.h"
 #include "controls/button/RCheckBox.h"
 #include "controls/button/RStatic.h"
+#include "controls/caption/RActiveMark.h"
 #include "controls/edit/REdit.h"
 #include "controls/panel/RSelector.h"
 #include "controls/value/RKnob.h"
@@ -340,3 +341,93 @@ TEST_F(RParameterPanel, EditsWriteTheValueUnderTheProductsLock)
 }
 
 }  // namespace
+
+TEST_F(RParameterPanel, GroupEnableMarksTheGroupAndNamesItAsSender)
+{
+  Open(0);
+  RTexturedStyle& style = looks;
+  RControl* group = Control(Main);
+  ASSERT_NE(EnableButton(), nullptr);
+  EXPECT_TRUE(RHasActiveMark(group));
+  ChangeListener listener;
+  panel->changeEvent.AddHandler(&listener, &ChangeListener::Changed);
+  for (const bool on : {false, true})
+  {
+    SCOPED_TRACE(on ? "on" : "off");
+    listener.heard.clear();
+    product().changed.clear();
+    ClickAt(Centre(style.GetSpecialCaptionButton(group, EnableButton())));
+    EXPECT_EQ(product().enabled, on ? 1 : 0);
+    EXPECT_EQ(RHasActiveMark(group), on);
+    EXPECT_EQ(group->childrenEnabled, on);
+    EXPECT_NE(std::find(product().changed.begin(), product().changed.end(), Main), product().changed.end());
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener.heard[0].panel, panel);
+    EXPECT_EQ(listener.heard[0].control, group);
+    EXPECT_EQ(listener.heard[0].index, Main);
+  }
+  panel->changeEvent.RemoveHandlersOf(&listener);
+}
+
+// With no plug-in shown, a control's edit still reaches the panel's listeners and its hook,
+// but no text value and no host; the group's enable button does nothing.
+TEST_F(RParameterPanel, WithoutAPluginOnlyControlEditsReachTheListeners)
+{
+  Open(0);
+  RTexturedStyle& style = looks;
+  ChangeListener listener;
+  panel->changeEvent.AddHandler(&listener, &ChangeListener::Changed);
+  RAudioEffectPluginHost* shown = panel->host;
+  panel->host = nullptr;
+  struct Case
+  {
+    const char* what;
+    int32_t index;
+    std::function<void()> act;
+    bool posts;
+    bool automates;
+  };
+  const Case cases[] = {
+      {"slider", Drive, [&] { ClickAt(At(Control(Drive), 20, Control(Drive)->GetDisplayHeight() / 2)); }, true,
+       true},
+      {"edit", Name,
+       [&] {
+         ClickAt(Centre(Control(Name)));
+         Driver::TypeCharacter(u'x');
+         Settle();
+       },
+       true, false},
+      {"group enable", Main, [&] { ClickAt(Centre(style.GetSpecialCaptionButton(Control(Main), EnableButton()))); },
+       false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    listener.heard.clear();
+    recorder.sent.clear();
+    product().changed.clear();
+    c.act();
+    EXPECT_TRUE(product().changed.empty());
+    if (c.posts)
+    {
+      ASSERT_FALSE(listener.heard.empty());
+      EXPECT_EQ(listener.heard.back().index, c.index);
+      EXPECT_EQ(listener.heard.back().control, Control(c.index));
+      // The panel's hook sends the parameter's automation.
+      if (c.automates)
+      {
+        EXPECT_GE(LastSent(HostIndex(c.index)), 0.0);
+      }
+    }
+    else
+    {
+      EXPECT_TRUE(listener.heard.empty());
+      EXPECT_TRUE(RHasActiveMark(Control(Main)));
+      EXPECT_TRUE(recorder.sent.empty());
+    }
+  }
+  // The edit's text is not taken.
+  EXPECT_EQ(Narrow(description(Name).textValue), "Lead");
+  panel->host = shown;
+  panel->changeEvent.RemoveHandlersOf(&listener);
+}

@@ -147,6 +147,17 @@ TEST_F(RSplitterWindow, DraggingBarsAndCrossingsMovesBoundariesWithinMinimums)
   }
 }
 
+// A cell whose minimum grew after it was placed (its texts measured once styled) keeps it.
+TEST_F(RSplitterWindow, ACellsMinimumThatGrewAfterPlacingIsKept)
+{
+  cells[0]->minWidth = 150;
+  cells[3]->minHeight = 120;
+  splitter->UpdateLayout();
+  EXPECT_EQ(Sizes(), (std::vector<int32_t>{151, 45, 35, 121}));
+  EXPECT_EQ(cells[0]->width, 151);
+  EXPECT_EQ(cells[3]->height, 121);
+}
+
 TEST_F(RSplitterWindow, CursorsAndBarsShowTheSeparators)
 {
   struct Case
