@@ -14,6 +14,7 @@
 
 #include "X11TestSupport.h"
 #include "controls/button/RButton.h"
+#include "controls/value/RValueButton.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "editor/kelvane/KelvaneEditorHostSupport.h"
 #include "editor/frame/RPluginEditorWindow.h"
@@ -297,6 +298,21 @@ protected:
     x11test::FakeMove(host, screen->root, x, y);
     x11test::FakeButton(host, 1);
   }
+  // A shown top-level window of ours other than the host's; 0 when there is none.
+  uint32_t ShownTopLevel()
+  {
+    for (uint32_t xid : x11test::Children(host, screen->root))
+    {
+      if (xid == hostWindow)
+        continue;
+      auto* a = xcb_get_window_attributes_reply(host, xcb_get_window_attributes(host, xid), nullptr);
+      const bool shown = a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE && !a->override_redirect;
+      std::free(a);
+      if (shown)
+        return xid;
+    }
+    return 0;
+  }
   static std::string PictureFolder()
   {
     return std::filesystem::path(GeneratedStyles::Folder).parent_path().string();
@@ -376,6 +392,50 @@ TEST_P(RKelvaneEditorInX11Host, AnXTestClickOnAnalyseArmsTheAnalysis)
   RWin32TestDriver::AdvanceClock(RKelvaneAudioEffectPlugin::AnalysisPollMilliseconds);
   Service();
   EXPECT_FALSE(panel->IsAnalysing());
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+struct TypedSetting
+{
+  int32_t index;
+  const char32_t* typed;  // keysyms, Return last
+  double expected;        // the parameter's value afterwards
+};
+
+TEST_P(RKelvaneEditorInX11Host, TypingIntoTheTextEntryOfAValueButtonSetsItsParameter)
+{
+  const TypedSetting cases[] = {
+      {RKelvaneAudioEffectPlugin::DelayParameter, U"-7\xFF0D", -7.0},
+      {RKelvaneAudioEffectPlugin::MaxDelayParameter, U"25\xFF0D", 0.025},
+  };
+  ASSERT_TRUE(Open());
+  Service();
+  RKelvaneAlignmentPanel* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  for (const TypedSetting& c : cases)
+  {
+    RParameterDescription& description = product->parameters[c.index];
+    RControl* button = panel->settings[c.index];
+    ASSERT_NE(button, nullptr) << c.index;
+    // A double click on the button, a while after the last action, opens the text entry in a
+    // window of its own.
+    RWin32TestDriver::AdvanceClock(1000);
+    POINT p{button->windowX + button->width / 2, button->windowY + button->height / 2};
+    ClientToScreen(Handle(), &p);
+    ClickAt(p.x, p.y);
+    x11test::FakeButton(host, 1);
+    uint32_t entry = 0;
+    ASSERT_TRUE(ServiceUntil([&] { return (entry = ShownTopLevel()) != 0; })) << c.index;
+    // A click on its edge gives it the keyboard, as a window manager would.
+    const RECT placed = Geometry(entry);
+    ClickAt(placed.left + 2, placed.top + 2);
+    Service();
+    ASSERT_TRUE(x11test::FakeType(host, c.typed)) << c.index;
+    EXPECT_TRUE(ServiceUntil([&] { return ShownTopLevel() == 0; })) << c.index;
+    const double value = description.kind == RParameterDescription::Integer ? description.data.integer.current
+                                                                             : description.data.real.current;
+    EXPECT_NEAR(value, c.expected, 1e-9) << c.index;
+  }
   EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
 }
 
