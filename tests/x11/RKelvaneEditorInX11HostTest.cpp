@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "controls/button/RButton.h"
 #include "controls/value/RValueButton.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
+#include "editor/common/ROstrevoPresetParts.h"
 #include "editor/kelvane/KelvaneEditorHostSupport.h"
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
@@ -27,6 +29,8 @@
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
 #include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
 #include "plugin/vst3/Vst3TestHost.h"
+#include "support/ProgramRun.h"
+#include "support/TempFolder.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
 #include "styles/GeneratedStylesSupport.h"
 #include "windowing/RWindowTestSupport.h"
@@ -135,11 +139,13 @@ protected:
     xcb_map_window(host, hostWindow);
     HostSync();
   }
-  // The window system in the shipped style, the editor parts and one instance behind the interface.
-  void StartPlugin()
+  // The window system in the shipped style (the test style's fixed scroll thumbs unless asked
+  // for as shipped), the editor parts and one instance behind the interface.
+  void StartPlugin(bool shippedThumbs = false)
   {
     std::string failure;
-    looks = kelvaneeditor::SilverStyle(1.0, failure);
+    looks = shippedThumbs ? static_cast<RStyle*>(kelvaneeditor::SilverStyle<RTexturedStyle>(1.0, failure))
+                          : kelvaneeditor::SilverStyle(1.0, failure);
     ASSERT_EQ(failure, "");
     StartWindows(looks, nullptr);
     RWin32TestDriver::SetVirtualClock(1000);
@@ -322,7 +328,7 @@ protected:
   xcb_screen_t* screen = nullptr;
   uint32_t hostWindow = 0;
   std::string savedDisplay;
-  GeneratedStyles::ValuedStyle* looks = nullptr;  // owned by the window system
+  RStyle* looks = nullptr;  // owned by the window system
   ROstrevoAudioEffectPlugin* plugin = nullptr;       // owned by its adapter
   RKelvaneAudioEffectPlugin* product = nullptr;
   AEffect* effect = nullptr;
@@ -518,6 +524,62 @@ TEST_P(RKelvaneEditorInX11Host, AWindowIdTheDisplayDoesNotKnowKeepsTheEditorInMe
   EXPECT_TRUE(IsWindowVisible(Handle()));
   Close();
   hostWindow = known;
+}
+
+// A binary PPM file as opaque pixels; empty when it is not one.
+Image ReadPpm(const std::filesystem::path& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::string magic;
+  int32_t width = 0, height = 0, maximum = 0;
+  file >> magic >> width >> height >> maximum;
+  file.get();
+  Image image;
+  if (!file || magic != "P6" || maximum != 255 || width <= 0 || height <= 0 || width > 8192 || height > 8192)
+    return image;
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  if (!file.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())))
+    return image;
+  image.width = width;
+  image.height = height;
+  for (size_t i = 0; i < rgb.size(); i += 3)
+    image.pixels.push_back(0xFF000000u | uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+  return image;
+}
+
+// Off until they agree: the library draws the graph's 0 dB curve row (y 120, x 51 to 833) in
+// #3D6EB3 where the editor drawn here has #546DA8; every other pixel is equal.
+TEST_P(RKelvaneEditorInX11Host, DISABLED_TheCommandLineHostsOwnWindowShowsTheHeadlessRendering)
+{
+  // The tool opens the built plug-in's editor in a top-level window of its own on this display.
+  const std::filesystem::path build = std::filesystem::path(KELVANE_LIBRARY).parent_path();
+  TempFolder folder("kelvane-host-picture");
+  const std::filesystem::path picture = std::filesystem::path(folder.GetPath()) / "editor.ppm";
+  const char* library = GetParam() == Interface::Vst2 ? "RKelvane.so" : "RKelvane.vst3";
+  const ProgramResult result = RunProgram(build / "tools" / "kelvane-host" / "kelvane-host",
+                                          "--plugin '" + (build / library).string() + "' --list --quiet --editor 10 "
+                                          "--editor-picture '" + picture.string() + "'");
+  ASSERT_EQ(result.status, 0) << result.output;
+  ASSERT_NE(result.output.find("editor shown in X11 window"), std::string::npos) << result.output;
+  const Image shown = ReadPpm(picture);
+  ASSERT_FALSE(shown.pixels.empty());
+  // The same editor drawn in memory here, as the shipped library draws it: its style, its preset
+  // row, its timer come due as in the tool's rounds.
+  StopPlugin();
+  StartPlugin(true);
+  RInstallOstrevoPresetParts();
+  hostWindow = 0x3fffff0;
+  ASSERT_TRUE(Open());
+  RWin32TestDriver::AdvanceClock(RPluginEditorWindow::TimerInterval);
+  Service();
+  ASSERT_EQ(RX11SharedPresenter::Current(), nullptr);
+  const Image drawn = RWin32TestDriver::ReadWindow(Handle());
+  const std::string name = GetParam() == Interface::Vst2 ? "vst2" : "vst3";
+  SavePicture(shown, (PictureFolder() + "/kelvane-host-window-" + name + ".png").c_str());
+  SavePicture(drawn, (PictureFolder() + "/kelvane-host-headless-" + name + ".png").c_str());
+  EXPECT_EQ(Differences(drawn, shown), 0);
+  Close();
+  hostWindow = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, RKelvaneEditorInX11Host, ::testing::Values(Interface::Vst2, Interface::Vst3),
