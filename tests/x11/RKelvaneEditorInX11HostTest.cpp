@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -526,27 +525,6 @@ TEST_P(RKelvaneEditorInX11Host, AWindowIdTheDisplayDoesNotKnowKeepsTheEditorInMe
   hostWindow = known;
 }
 
-// A binary PPM file as opaque pixels; empty when it is not one.
-Image ReadPpm(const std::filesystem::path& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::string magic;
-  int32_t width = 0, height = 0, maximum = 0;
-  file >> magic >> width >> height >> maximum;
-  file.get();
-  Image image;
-  if (!file || magic != "P6" || maximum != 255 || width <= 0 || height <= 0 || width > 8192 || height > 8192)
-    return image;
-  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-  if (!file.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())))
-    return image;
-  image.width = width;
-  image.height = height;
-  for (size_t i = 0; i < rgb.size(); i += 3)
-    image.pixels.push_back(0xFF000000u | uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
-  return image;
-}
-
 // Off until they agree: the library draws the graph's 0 dB curve row (y 120, x 51 to 833) in
 // #3D6EB3 where the editor drawn here has #546DA8; every other pixel is equal.
 TEST_P(RKelvaneEditorInX11Host, DISABLED_TheCommandLineHostsOwnWindowShowsTheHeadlessRendering)
@@ -561,7 +539,7 @@ TEST_P(RKelvaneEditorInX11Host, DISABLED_TheCommandLineHostsOwnWindowShowsTheHea
                                           "--editor-picture '" + picture.string() + "'");
   ASSERT_EQ(result.status, 0) << result.output;
   ASSERT_NE(result.output.find("editor shown in X11 window"), std::string::npos) << result.output;
-  const Image shown = ReadPpm(picture);
+  const Image shown = x11test::ReadPpm(picture);
   ASSERT_FALSE(shown.pixels.empty());
   // The same editor drawn in memory here, as the shipped library draws it: its style, its preset
   // row, its timer come due as in the tool's rounds.

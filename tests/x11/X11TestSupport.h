@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,6 +210,27 @@ inline bool FakeType(xcb_connection_t* connection, const std::u32string& keysyms
   }
   xcb_flush(connection);
   return true;
+}
+
+// A binary PPM file as opaque pixels; empty when it is not one.
+inline RWin32TestDriver::Image ReadPpm(const std::filesystem::path& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::string magic;
+  int32_t width = 0, height = 0, maximum = 0;
+  file >> magic >> width >> height >> maximum;
+  file.get();
+  RWin32TestDriver::Image image;
+  if (!file || magic != "P6" || maximum != 255 || width <= 0 || height <= 0 || width > 8192 || height > 8192)
+    return image;
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  if (!file.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())))
+    return image;
+  image.width = width;
+  image.height = height;
+  for (size_t i = 0; i < rgb.size(); i += 3)
+    image.pixels.push_back(0xFF000000u | uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+  return image;
 }
 
 // Runs a host's loop, step() after each round trip of the host's connection (whose events are
