@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "X11TestSupport.h"
@@ -54,7 +55,8 @@ TEST_P(KelvaneHostWithADisplay, TheEditorShowsInTheHostsOwnWindow)
   WriteSilence(directory / "in.wav", 4800);
   const fs::path plugin = buildDirectory / GetParam();
   const ProgramResult result =
-      RunProgram(hostProgram, "--plugin '" + plugin.string() + "' --quiet --editor 10 --output '" +
+      RunProgram(hostProgram, "--plugin '" + plugin.string() + "' --quiet --editor 10 --editor-picture '" +
+                                  (directory / "editor.ppm").string() + "' --output '" +
                                   (directory / "out").string() + "' '" + (directory / "in.wav").string() + "'");
   ASSERT_EQ(result.status, 0) << result.output;
   int width = 0, height = 0, rounds = 0;
@@ -70,6 +72,12 @@ TEST_P(KelvaneHostWithADisplay, TheEditorShowsInTheHostsOwnWindow)
   ASSERT_NE(line, std::string::npos) << result.output;
   const std::string contents = ", 1 child window of " + std::to_string(width) + " x " + std::to_string(height) + ", shown";
   EXPECT_NE(result.output.find(contents, line), std::string::npos) << result.output;
+  // The window's picture is the editor's size and shows more than a background.
+  const RWin32TestDriver::Image picture = x11test::ReadPpm(directory / "editor.ppm");
+  EXPECT_EQ(picture.width, width);
+  EXPECT_EQ(picture.height, height);
+  std::set<uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
+  EXPECT_GT(colours.size(), 16u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, KelvaneHostWithADisplay, ::testing::Values("RKelvane.so", "RKelvane.vst3"),

@@ -162,46 +162,10 @@ protected:
   }
   void FakeMove(int32_t x, int32_t y) { x11test::FakeMove(host, screen->root, x, y); }
   void FakeButton(uint8_t button) { x11test::FakeButton(host, button); }
-  // The key code and whether Shift is needed for a character of the current keyboard map.
-  bool FindKey(uint32_t keysym, uint8_t& code, bool& shift)
-  {
-    const xcb_setup_t* setup = xcb_get_setup(host);
-    const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
-    auto* map = xcb_get_keyboard_mapping_reply(host, xcb_get_keyboard_mapping(host, setup->min_keycode, count),
-                                               nullptr);
-    if (!map)
-      return false;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-    bool found = false;
-    for (int32_t k = 0; k < count && !found; ++k)
-      for (int32_t level = 0; level < 2 && level < map->keysyms_per_keycode && !found; ++level)
-        if (syms[k * map->keysyms_per_keycode + level] == keysym)
-        {
-          code = static_cast<uint8_t>(setup->min_keycode + k);
-          shift = level == 1;
-          found = true;
-        }
-    std::free(map);
-    return found;
-  }
+  bool FindKey(uint32_t keysym, uint8_t& code, bool& shift) { return x11test::FindKey(host, keysym, code, shift); }
   void FakeType(const std::u16string& text)
   {
-    uint8_t shiftCode = 0;
-    bool unused = false;
-    ASSERT_TRUE(FindKey(0xFFE1, shiftCode, unused));  // Shift_L
-    for (char16_t c : text)
-    {
-      uint8_t code = 0;
-      bool shift = false;
-      ASSERT_TRUE(FindKey(c, code, shift)) << int(c);
-      if (shift)
-        xcb_test_fake_input(host, XCB_KEY_PRESS, shiftCode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-      xcb_test_fake_input(host, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-      xcb_test_fake_input(host, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-      if (shift)
-        xcb_test_fake_input(host, XCB_KEY_RELEASE, shiftCode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    }
-    xcb_flush(host);
+    ASSERT_TRUE(x11test::FakeType(host, std::u32string(text.begin(), text.end())));
   }
   uint32_t Atom(const char* name)
   {

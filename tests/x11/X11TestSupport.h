@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,6 +164,75 @@ inline void FakeButton(xcb_connection_t* connection, uint8_t button)
   xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_flush(connection);
 }
+// The key code and whether Shift is needed for a keysym of the display's keyboard map.
+inline bool FindKey(xcb_connection_t* connection, uint32_t keysym, uint8_t& code, bool& shift)
+{
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+  auto* map = xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count),
+                                             nullptr);
+  if (!map)
+    return false;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+  bool found = false;
+  for (int32_t k = 0; k < count && !found; ++k)
+    for (int32_t level = 0; level < 2 && level < map->keysyms_per_keycode && !found; ++level)
+      if (syms[k * map->keysyms_per_keycode + level] == keysym)
+      {
+        code = static_cast<uint8_t>(setup->min_keycode + k);
+        shift = level == 1;
+        found = true;
+      }
+  std::free(map);
+  return found;
+}
+
+// Presses and releases the keys of the keysyms (Latin-1 characters are their own keysyms),
+// with Shift where the map needs it; false when a key is not on the map.
+inline bool FakeType(xcb_connection_t* connection, const std::u32string& keysyms)
+{
+  uint8_t shiftCode = 0;
+  bool unused = false;
+  if (!FindKey(connection, 0xFFE1, shiftCode, unused))  // Shift_L
+    return false;
+  for (char32_t c : keysyms)
+  {
+    uint8_t code = 0;
+    bool shift = false;
+    if (!FindKey(connection, c, code, shift))
+      return false;
+    if (shift)
+      xcb_test_fake_input(connection, XCB_KEY_PRESS, shiftCode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(connection, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(connection, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    if (shift)
+      xcb_test_fake_input(connection, XCB_KEY_RELEASE, shiftCode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  }
+  xcb_flush(connection);
+  return true;
+}
+
+// A binary PPM file as opaque pixels; empty when it is not one.
+inline RWin32TestDriver::Image ReadPpm(const std::filesystem::path& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::string magic;
+  int32_t width = 0, height = 0, maximum = 0;
+  file >> magic >> width >> height >> maximum;
+  file.get();
+  RWin32TestDriver::Image image;
+  if (!file || magic != "P6" || maximum != 255 || width <= 0 || height <= 0 || width > 8192 || height > 8192)
+    return image;
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  if (!file.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())))
+    return image;
+  image.width = width;
+  image.height = height;
+  for (size_t i = 0; i < rgb.size(); i += 3)
+    image.pixels.push_back(0xFF000000u | uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+  return image;
+}
+
 // Runs a host's loop, step() after each round trip of the host's connection (whose events are
 // dropped), until done() or 3 s; whether done() came true.
 template <typename Step, typename Done>

@@ -33,6 +33,7 @@ struct HostOptions
   bool quiet = false;
   bool listOnly = false;
   int32_t editorRounds = -1;  // --editor: idle rounds with each instance's editor open; -1 none
+  std::string editorPicture;  // --editor-picture: where the editor window's pixels go (PPM)
   double progressSeconds = 10.0;  // files at least this long show progress
 };
 
@@ -131,7 +132,7 @@ inline bool ParseUnitValue(const std::string& value, double& number)
   return !(end == value.c_str() || *end != 0 || number < 0.0 || number > 1.0);
 }
 
-// Where instance index of count saves its state: the path itself for one, PATH.1, PATH.2 ... for several.
+// Where instance index of count saves its state or picture: the path itself for one, PATH.1, PATH.2 ... for several.
 inline std::string StatePath(const std::string& path, size_t index, size_t count)
 {
   return count == 1 ? path : path + "." + std::to_string(index + 1);

@@ -110,6 +110,39 @@ public:
     return text;
   }
 
+  // Writes the window's pixels as the display shows them to a binary PPM file; false when they
+  // cannot be read or written.
+  bool SavePicture(const std::string& path)
+  {
+    if (!Sync())
+      return false;
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (geometry == nullptr)
+      return false;
+    const uint16_t width = geometry->width, height = geometry->height;
+    std::free(geometry);
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr);
+    if (image == nullptr)
+      return false;
+    // 24-bit depth comes as 32-bit pixels, blue first.
+    const bool fits = xcb_get_image_data_length(image) >= static_cast<int>(width) * height * 4;
+    bool written = false;
+    if (FILE* file = fits ? std::fopen(path.c_str(), "wb") : nullptr)
+    {
+      std::fprintf(file, "P6\n%u %u\n255\n", width, height);
+      const uint8_t* data = xcb_get_image_data(image);
+      for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
+      {
+        const uint8_t rgb[3] = {data[i * 4 + 2], data[i * 4 + 1], data[i * 4]};
+        std::fwrite(rgb, 1, 3, file);
+      }
+      written = std::fclose(file) == 0;
+    }
+    std::free(image);
+    return written;
+  }
+
   int32_t resizes = 0;
 
 private:

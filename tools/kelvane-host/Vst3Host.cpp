@@ -190,7 +190,7 @@ struct Instance
   // Opens the controller's view as a Linux host does: embeds it into an X11 window (a window of
   // its own on the display when there is one, else a made-up id), idles it for the rounds
   // through the frame's run loop, then removes and releases it.
-  bool RunEditor(int32_t rounds, uintptr_t parent, std::string& report)
+  bool RunEditor(int32_t rounds, uintptr_t parent, const std::string& picture, std::string& report)
   {
     IPlugView* view = controller != nullptr ? controller->createView("editor") : nullptr;
     if (view == nullptr)
@@ -208,6 +208,7 @@ struct Instance
       parent = window.Id();
     opened = opened && view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID) == kResultTrue;
     std::string shown;
+    bool pictured = true;
     if (opened)
     {
       ViewRect same = size;
@@ -221,6 +222,7 @@ struct Instance
       }
       if (window.IsOpen())
         shown = EditorWindowReport(label, window);
+      pictured = picture.empty() || window.SavePicture(picture);
       view->removed();
     }
     view->setFrame(nullptr);
@@ -233,6 +235,11 @@ struct Instance
     if (!opened)
     {
       error = "the editor did not open";
+      return false;
+    }
+    if (!pictured)
+    {
+      error = "no picture of the editor's window saved to " + picture;
       return false;
     }
     report = label + ": editor " + std::to_string(size.getWidth()) + " x " + std::to_string(size.getHeight()) + ", " +
@@ -565,7 +572,9 @@ int RunVst3Host(const HostOptions& options)
     for (size_t n = 0; n < instances.size(); ++n)
     {
       std::string report;
-      if (!instances[n]->RunEditor(options.editorRounds, EditorParentWindow(n), report))
+      const std::string picture =
+          options.editorPicture.empty() ? std::string() : StatePath(options.editorPicture, n, instances.size());
+      if (!instances[n]->RunEditor(options.editorRounds, EditorParentWindow(n), picture, report))
         return Fail(instances[n]->label + ": " + instances[n]->error);
       std::printf("%s", report.c_str());
     }

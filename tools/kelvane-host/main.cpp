@@ -232,7 +232,7 @@ void Run(Instance& instance, const HostOptions& options)
 // Opens the editor as a host does on its user-interface thread: asks its rectangle, embeds it
 // into a window (one of its own on the display when there is one, else the made-up parent),
 // idles it for the rounds and closes it. Answers what it saw, or an error.
-bool RunEditor(Instance& instance, int32_t rounds, uintptr_t parent, std::string& report)
+bool RunEditor(Instance& instance, int32_t rounds, uintptr_t parent, const std::string& picture, std::string& report)
 {
   AEffect* effect = instance.effect;
   if ((effect->flags & effFlagsHasEditor) == 0)
@@ -267,8 +267,14 @@ bool RunEditor(Instance& instance, int32_t rounds, uintptr_t parent, std::string
     std::this_thread::sleep_for(std::chrono::milliseconds(EditorRoundMilliseconds));
   }
   const std::string shown = window.IsOpen() ? EditorWindowReport(instance.label, window) : std::string();
+  const bool pictured = picture.empty() || window.SavePicture(picture);
   Dispatch(effect, effEditClose);
   instance.editorWindow = nullptr;
+  if (!pictured)
+  {
+    instance.error = "no picture of the editor's window saved to " + picture;
+    return false;
+  }
   report = instance.label + ": editor " + std::to_string(width) + " x " + std::to_string(height) + ", " +
            std::to_string(rounds) + " idle rounds, closed\n" + shown;
   return true;
@@ -287,6 +293,8 @@ void Usage()
                "                      (FILE.1, FILE.2 ... for several instances)\n"
                "  --list              prints the parameters and stops\n"
                "  --editor N          opens each instance's editor for N idle rounds, then closes it\n"
+               "  --editor-picture FILE  saves the editor's window, as the display shows it, as PPM\n"
+               "                      (FILE.1, FILE.2 ... for several instances)\n"
                "  --quiet             no progress or parameter texts\n");
 }
 
@@ -356,6 +364,11 @@ bool ParseOptions(int argc, char** argv, HostOptions& options)
       if (end == value.c_str() || *end != 0 || rounds < 0 || rounds > 100000)
         return false;
       options.editorRounds = static_cast<int32_t>(rounds);
+    }
+    else if (argument == "--editor-picture")
+    {
+      if (!next(options.editorPicture))
+        return false;
     }
     else if (argument == "--list")
       options.listOnly = true;
@@ -465,7 +478,9 @@ int main(int argc, char** argv)
     for (size_t n = 0; n < instances.size(); ++n)
     {
       std::string report;
-      if (!RunEditor(*instances[n], options.editorRounds, EditorParentWindow(n), report))
+      const std::string picture =
+          options.editorPicture.empty() ? std::string() : StatePath(options.editorPicture, n, instances.size());
+      if (!RunEditor(*instances[n], options.editorRounds, EditorParentWindow(n), picture, report))
       {
         std::fprintf(stderr, "kelvane-host: %s: %s\n", instances[n]->label.c_str(), instances[n]->error.c_str());
         return 1;

@@ -15,9 +15,10 @@ namespace kelvaneeditor
 {
 // The shipped Silver style at the scale, for the window system to own; failure: the first
 // message of a failed load, else "".
-inline GeneratedStyles::ValuedStyle* SilverStyle(double scale, std::string& failure)
+template <class Style = GeneratedStyles::ValuedStyle>
+Style* SilverStyle(double scale, std::string& failure)
 {
-  auto* looks = new GeneratedStyles::ValuedStyle;
+  auto* looks = new Style;
   failure = Outcome([&] {
     looks->SetStylesFolder(RString::FromText(GeneratedStyles::Folder));
     RXmlItem configuration;
