@@ -294,8 +294,10 @@ struct MinimalSizeSteps
       return RPoint2D{w, h};
     int32_t cw = 0, ch = 0;
     style->GetMinimalClientSize(&control, cw, ch);
-    w = std::max(w, cw);
-    h = std::max(h, ch);
+    // Far beyond any screen, and room left for the style's frame on top.
+    constexpr int32_t LargestClientSide = 1 << 28;
+    w = std::min(std::max(w, cw), LargestClientSide);
+    h = std::min(std::max(h, ch), LargestClientSide);
     RPoint2D outer{w, h};
     style->GetFrameSize(&control, w, h, outer.x, outer.y, 0);
     return outer;
