@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -78,15 +79,6 @@ inline bool RClipLine(const RRectangle& r, int32_t& px0, int32_t& py0, int32_t& 
   return true;
 }
 
-// Clips a line of doubles to the bitmap's clip rectangle; afterwards x0 <= x1. A
-// coordinate that is not finite leaves nothing.
-inline bool ClipSegmentToBitmap(const RBitmap& target, double& x0, double& y0, double& x1, double& y1)
-{
-  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
-    return false;
-  return target.ClipLineF(x0, y0, x1, y1);
-}
-
 // Integer line with one neighbour pixel per step toward the exact line (coverages of a
 // pair add up to 255); the end pixel at full coverage. Drawn from its left end.
 template <class Op>
@@ -136,50 +128,97 @@ void LineKernel(RBitmap& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     walk(y1, x1, y2, ady, adx, sy, sx, [&](int32_t a, int32_t b, int32_t k) { plot(b, a, k); });
 }
 
-// Line of doubles walked in unit steps of length; each point spread over four pixels.
+// The steps n (points p + n u) whose four pixels can meet the inclusive rectangle: both
+// coordinates within (low - 1, high + 1), with a step to spare each side. False when none.
+inline bool RLineStepsNear(const RRectangle& r, double px, double py, double ux, double uy, double& first,
+                           double& last)
+{
+  first = -INFINITY;
+  last = INFINITY;
+  auto slab = [&](double p, double u, int32_t low, int32_t high) {
+    const double a = double(low) - 1.0 - p, b = double(high) + 1.0 - p;
+    if (u == 0.0)
+      return a <= 0.0 && 0.0 <= b;
+    const double t1 = a / u, t2 = b / u;
+    first = std::max(first, std::min(t1, t2));
+    last = std::min(last, std::max(t1, t2));
+    return true;
+  };
+  if (!slab(px, ux, r.x1, r.x2) || !slab(py, uy, r.y1, r.y2) || first > last)
+    return false;
+  first = std::floor(first) - 1.0;
+  last = std::ceil(last) + 1.0;
+  return true;
+}
+
+// Line of doubles walked in unit steps of length from its left end (nearly vertical ones from
+// their top end); each point spread over four pixels. The points are those of the whole line
+// whatever the clip, so a clipped part looks as in the whole line. A coordinate that is not
+// finite draws nothing.
 template <class Op>
 void LineFKernel(RBitmap& target, double x1, double y1, double x2, double y2, const Op& op)
 {
-  if (!target.IsDrawable() || !ClipSegmentToBitmap(target, x1, y1, x2, y2))
+  if (!target.IsDrawable() || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
     return;
   const RRectangle c = target.GetClipRectangle();
-  const double dx = x2 - x1, dy = y2 - y1, len = std::sqrt(dx * dx + dy * dy);
+  if (RIsEmpty(c))
+    return;
+  if (x2 < x1)
+  {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  double dx = x2 - x1, dy = y2 - y1;
+  if (!std::isfinite(dx) || !std::isfinite(dy))
+  {
+    // Only the direction is needed: the halves keep it finite.
+    dx = x2 * 0.5 - x1 * 0.5;
+    dy = y2 * 0.5 - y1 * 0.5;
+  }
+  double len = std::sqrt(dx * dx + dy * dy);
+  if (!std::isfinite(len))
+    len = std::hypot(dx, dy);
   double ux = 1.0, uy = 0.0;
   if (len != 0.0)
   {
     ux = dx / len;
     uy = dy / len;
   }
+  // Nearly vertical lines step along y from the top end.
+  const bool vertical = std::fabs(ux) < 0.001;
+  if (vertical && y2 < y1)
+  {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+    ux = -ux;
+    uy = -uy;
+  }
+  double first = 0.0, last = 0.0;
+  if (!RLineStepsNear(c, x1, y1, ux, uy, first, last) || last < 0.0)
+    return;
   auto plot = [&](int32_t x, int32_t y, int32_t k) {
     if (k >= 1 && RContains(c, x, y))
       op.Apply(target, x, y, uint8_t(k));
   };
   auto visit = [&](double x, double y) {
-    const int32_t ix = int32_t(x), iy = int32_t(y);
-    const int32_t fx = int32_t((x - ix) * 255), fy = int32_t((y - iy) * 255);
+    const double fxFloor = std::floor(x), fyFloor = std::floor(y);
+    const int32_t ix = int32_t(fxFloor), iy = int32_t(fyFloor);
+    const int32_t fx = int32_t((x - fxFloor) * 255), fy = int32_t((y - fyFloor) * 255);
     plot(ix + 1, iy + 1, ((fx + 1) * fy) >> 8);
     plot(ix + 1, iy, ((fx + 1) * (255 - fy)) >> 8);
     plot(ix, iy + 1, ((256 - fx) * fy) >> 8);
     plot(ix, iy, ((256 - fx) * (255 - fy)) >> 8);
   };
-  if (std::fabs(ux) < 0.001)
+  // At most a few steps more than the clip is long, whatever the line's length.
+  first = std::max(first, 0.0);
+  const int64_t steps = int64_t(last - first);
+  for (int64_t k = 0; k <= steps; ++k)
   {
-    double x = x1, y = y1, end = y2;
-    if (y2 < y1)
-    {
-      x = x2;
-      y = y2;
-      end = y1;
-      ux = -ux;
-      uy = -uy;
-    }
-    for (; y <= end + 1.2e-38; x += ux, y += uy)
-      visit(x, y);
-  }
-  else
-  {
-    for (double x = x1, y = y1; x <= x2 + 1.2e-38; x += ux, y += uy)
-      visit(x, y);
+    const double n = first + double(k);
+    const double x = x1 + n * ux, y = y1 + n * uy;
+    if (vertical ? y > y2 + 1.2e-38 : x > x2 + 1.2e-38)
+      break;
+    visit(x, y);
   }
 }
 

@@ -449,6 +449,53 @@ TEST_F(KernelTest, FractionalLineOutsideOrNotFiniteDrawsNothing)
   EXPECT_EQ(Row(7), Range(5, 9));
 }
 
+struct ClippedLineF
+{
+  double x1, y1, x2, y2;
+  RRectangle clip;
+};
+
+// A repaint of a part: the pixels under a clip get what the whole line gives them, whichever
+// end the line starts at and however the clip cuts it.
+TEST_F(KernelTest, FractionalLineUnderAClipGivesThePixelsWhatTheWholeLineGives)
+{
+  const ClippedLineF cases[] = {
+      {-3.7, 7.4, 30.2, 7.4, {5, 0, 20, 39}},      // flat, cut at both ends
+      {30.2, 7.4, -3.7, 7.4, {5, 0, 20, 39}},      // the same from the right
+      {0.37, 3.6, 38.9, 20.1, {11, 8, 13, 39}},    // slanting, narrow clip
+      {2.5, 2.5, 9.3, 37.75, {0, 11, 39, 17}},     // steep, cut above and below
+      {10.2, 38.5, 10.6, 0.25, {0, 4, 39, 30}},    // nearly vertical, drawn upward
+      {-0.6, 12.3, 25.0, 12.3, {0, 0, 6, 39}},     // starts left of the bitmap
+      {1.3, 20.5, 37.9, 21.2, {17, 0, 17, 39}},    // a clip one column wide
+  };
+  for (const ClippedLineF& c : cases)
+  {
+    touches.clear();
+    bitmap.ResetClipRectangle();
+    LineFKernel(bitmap, c.x1, c.y1, c.x2, c.y2, Rec());
+    std::vector<Touch> inside;
+    for (const Touch& t : touches)
+      if (RContains(c.clip, std::get<0>(t), std::get<1>(t)))
+        inside.push_back(t);
+    ASSERT_FALSE(inside.empty()) << c.x1 << "," << c.y1;
+    touches.clear();
+    bitmap.SetClipRectangle(c.clip);
+    LineFKernel(bitmap, c.x1, c.y1, c.x2, c.y2, Rec());
+    EXPECT_EQ(touches, inside) << c.x1 << "," << c.y1;
+  }
+  // A line from far away visits only the steps near the clip.
+  touches.clear();
+  bitmap.SetClipRectangle({5, 5, 9, 9});
+  LineFKernel(bitmap, -1e12, 7.5, 1e12, 7.5, Rec());
+  EXPECT_EQ(Row(7), Range(5, 9));
+  EXPECT_EQ(touches.size(), 10u);
+  touches.clear();
+  LineFKernel(bitmap, -1e300, -1e300, 1e300, 1e300, Rec());
+  EXPECT_LT(touches.size(), 100u);
+  for (const Touch& t : touches)
+    EXPECT_TRUE(RContains(bitmap.GetClipRectangle(), std::get<0>(t), std::get<1>(t)));
+}
+
 TEST_F(KernelTest, HugeRoundRectsVisitOnlyTheClip)
 {
   bitmap.SetClipRectangle({0, 0, 9, 9});

@@ -1,5 +1,6 @@
 // The graph editor driven through the window server: zoom by digits, wheel and rectangle,
-// scroll drag, snapping to the painted grid, a dragged line and bars, and its saved state.
+// scroll drag, snapping to the painted grid, a dragged line and bars, its saved state, and a
+// part repainted alone.
 
 #include <cmath>
 #include <memory>
@@ -554,6 +555,38 @@ TEST_F(RGraphEditors, HelpDescribesTheZoomOfEnabledAxes)
     EXPECT_EQ(items, c.items) << int(c.flags);
   }
   EXPECT_TRUE(editor->HasHelpInfo());
+}
+
+// A translucent line through points at fractional positions, as curves of many bins are drawn.
+class RFractionalCurve : public RGraph
+{
+public:
+  void Paint(RGraphEditor& editor, RDrawer& drawer) override
+  {
+    const RRectangle& g = editor.graphArea;
+    RList<RPointF> points;
+    for (double x = g.x1 + 0.37; x < g.x2; x += 7.31)
+      points.Add(RPointF{x, g.y1 + 20.6 + 0.013 * (x - g.x1)});
+    DrawPolyLineF(drawer, points, RColor(40, 80, 200, 120), ColorOpAlphablend);
+    DrawPolyLineF(drawer, points, RColor(200, 40, 40, 90), ColorOpAlphablend);
+  }
+};
+
+TEST_F(RGraphEditors, APartOfTheGraphRepaintedAloneLooksAsInTheWholePaint)
+{
+  RFractionalCurve curve;
+  editor->AddGraph(&curve, false);
+  ShowAll();
+  const Driver::Image whole = Driver::ReadWindow(window->Handle());
+  const RRectangle& g = editor->graphArea;
+  editor->InvalidateRect({g.x1 + 33, g.y1 + 5, g.x1 + 130, g.y1 + 40});
+  Pump();
+  const Driver::Image part = Driver::ReadWindow(window->Handle());
+  ASSERT_EQ(part.pixels.size(), whole.pixels.size());
+  int32_t differences = 0;
+  for (size_t i = 0; i < whole.pixels.size(); ++i)
+    differences += whole.pixels[i] != part.pixels[i];
+  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace
