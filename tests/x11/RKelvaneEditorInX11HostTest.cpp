@@ -42,6 +42,9 @@ using Clock = std::chrono::steady_clock;
 using Image = RWin32TestDriver::Image;
 
 constexpr int32_t kHostX = 30, kHostY = 20;
+constexpr double kSampleRate = 48000.0;
+// kelvane-host's rate when no input file names one.
+constexpr double kToolSampleRate = 44100.0;
 
 enum class Interface
 {
@@ -139,8 +142,8 @@ protected:
     HostSync();
   }
   // The window system in the shipped style (the test style's fixed scroll thumbs unless asked
-  // for as shipped), the editor parts and one instance behind the interface.
-  void StartPlugin(bool shippedThumbs = false)
+  // for as shipped), the editor parts and one instance behind the interface at the rate.
+  void StartPlugin(bool shippedThumbs = false, double sampleRate = kSampleRate)
   {
     std::string failure;
     looks = shippedThumbs ? static_cast<RStyle*>(kelvaneeditor::SilverStyle<RTexturedStyle>(1.0, failure))
@@ -154,7 +157,7 @@ protected:
     if (GetParam() == Interface::Vst2)
     {
       effect = (new RAudioPluginVSTAdapter(&Vst2Host, plugin))->getAeffect();
-      Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+      Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
       Dispatch(effSetBlockSize, 0, 512);
       Dispatch(effMainsChanged, 0, 1);
     }
@@ -162,7 +165,7 @@ protected:
     {
       adapter = new RAudioPluginVST3Adapter(plugin);
       ASSERT_EQ(adapter->initialize(&application), kResultOk);
-      Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, 48000.0};
+      Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, sampleRate};
       ASSERT_EQ(adapter->setupProcessing(setup), kResultOk);
       ASSERT_EQ(adapter->setActive(1), kResultOk);
     }
@@ -525,9 +528,7 @@ TEST_P(RKelvaneEditorInX11Host, AWindowIdTheDisplayDoesNotKnowKeepsTheEditorInMe
   hostWindow = known;
 }
 
-// Off until they agree: the library draws the graph's 0 dB curve row (y 120, x 51 to 833) in
-// #3D6EB3 where the editor drawn here has #546DA8; every other pixel is equal.
-TEST_P(RKelvaneEditorInX11Host, DISABLED_TheCommandLineHostsOwnWindowShowsTheHeadlessRendering)
+TEST_P(RKelvaneEditorInX11Host, TheCommandLineHostsOwnWindowShowsTheHeadlessRendering)
 {
   // The tool opens the built plug-in's editor in a top-level window of its own on this display.
   const std::filesystem::path build = std::filesystem::path(KELVANE_LIBRARY).parent_path();
@@ -542,9 +543,10 @@ TEST_P(RKelvaneEditorInX11Host, DISABLED_TheCommandLineHostsOwnWindowShowsTheHea
   const Image shown = x11test::ReadPpm(picture);
   ASSERT_FALSE(shown.pixels.empty());
   // The same editor drawn in memory here, as the shipped library draws it: its style, its preset
-  // row, its timer come due as in the tool's rounds.
+  // row, its timer come due as in the tool's rounds, and the tool's rate, which places the
+  // curves' bins on the graph.
   StopPlugin();
-  StartPlugin(true);
+  StartPlugin(true, kToolSampleRate);
   RInstallOstrevoPresetParts();
   hostWindow = 0x3fffff0;
   ASSERT_TRUE(Open());
