@@ -294,6 +294,34 @@ TEST_F(RWindowSystemWin32, HideGuardDropsClicksForAWhile)
   EXPECT_EQ(target->Count(RSystemEvent::MouseMove), 1);
 }
 
+// A click the guard dropped is none the controls saw: the next click, which the display reads
+// as the second of a double click, reaches them as a first press; later double clicks are
+// double clicks again.
+TEST_F(RWindowSystemWin32, AClickTheHideGuardDroppedMakesNoDoubleClickWithTheNext)
+{
+  auto* target = new RLoggingControl(window.get(), "target", 10, 30 - RTestStyle::CaptionHeight, 50, 50);
+  window->ShowWindow();
+  Pump();
+  POINT at{20, 40};
+  ClientToScreen(window->Handle(), &at);
+  Driver::SetVirtualClock(9000);
+  windows->StartHideGuard();
+  Driver::Click(Driver::Left, at.x, at.y);
+  Pump();
+  EXPECT_EQ(target->Count(RSystemEvent::LeftButtonDown), 0);
+  Driver::AdvanceClock(150);
+  Driver::Click(Driver::Left, at.x, at.y);
+  Pump();
+  EXPECT_EQ(target->Count(RSystemEvent::LeftButtonDown), 1);
+  EXPECT_EQ(target->Count(RSystemEvent::LeftDoubleClick), 0);
+  Driver::AdvanceClock(1000);
+  Driver::Click(Driver::Left, at.x, at.y);
+  Driver::Click(Driver::Left, at.x, at.y);
+  Pump();
+  EXPECT_EQ(target->Count(RSystemEvent::LeftButtonDown), 2);
+  EXPECT_EQ(target->Count(RSystemEvent::LeftDoubleClick), 1);
+}
+
 TEST_F(RWindowSystemWin32, WorkAreaOfTheNearestMonitor)
 {
   Driver::SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}, {{1920, 0, 3840, 1080}, {1920, 0, 3840, 1040}}});

@@ -425,8 +425,8 @@ TEST_P(RKelvaneEditorInX11Host, TypingIntoTheTextEntryOfAValueButtonSetsItsParam
     RParameterDescription& description = product->parameters[c.index];
     RControl* button = panel->settings[c.index];
     ASSERT_NE(button, nullptr) << c.index;
-    // A double click on the button, a while after the last action, opens the text entry in a
-    // window of its own.
+    // A double click on the button, a while after the last action (past the moment after the
+    // last entry closed in which clicks are dropped), opens the text entry in a window of its own.
     RWin32TestDriver::AdvanceClock(1000);
     POINT p{button->windowX + button->width / 2, button->windowY + button->height / 2};
     ClientToScreen(Handle(), &p);

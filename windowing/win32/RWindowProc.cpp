@@ -125,7 +125,13 @@ int32_t RWindowSystemMSWindows::HandleMouseMessage(WPARAM wParam, LPARAM lParam,
       else
         event.state = RSystemEvent::StateFromMouseFlags(wParam, (GetAsyncKeyState(0x12) & 0x8000) != 0);
     }
-    if (type != RSystemEvent::MouseMove && windows && !windows->IsHideGuardOver())
+    const bool dropped = type != RSystemEvent::MouseMove && windows && !windows->IsHideGuardOver();
+    if (press)
+    {
+      const int32_t button = type >= RSystemEvent::LeftDoubleClick ? type - RSystemEvent::LeftDoubleClick : type;
+      droppedPresses = uint8_t(dropped ? droppedPresses | 1 << button : droppedPresses & ~(1 << button));
+    }
+    if (dropped)
       return 1;
     return control->DispatchEvent(&event);
   });
@@ -331,6 +337,14 @@ LRESULT RWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             case WM_MBUTTONDBLCLK:
             {
               const int32_t offset = message == WM_LBUTTONDBLCLK ? 0 : message == WM_RBUTTONDBLCLK ? 1 : 2;
+              // The controls never saw the first press of a double click the hide guard dropped:
+              // for them it is a first press.
+              if (system->IsPressDropped(offset))
+              {
+                result = system->HandleMouseMessage(wParam, lParam, control, RSystemEvent::LeftButtonDown + offset,
+                                                    0, false, true);
+                break;
+              }
               result = system->HandleMouseMessage(wParam, lParam, control, RSystemEvent::LeftDoubleClick + offset, 0,
                                                   false, true);
               if (result == 0)

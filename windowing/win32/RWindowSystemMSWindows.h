@@ -109,6 +109,9 @@ public:
   int32_t HandleMouseMessage(WPARAM wParam, LPARAM lParam, RControl* control, int32_t type, int32_t wheelDelta,
                              bool fromCursor, bool press);
   void PaintWindow(RControl* control, const RECT& update, RWin32DC& target);
+  // Whether the last press of the button (0 left, 1 right, 2 middle) was dropped by the hide
+  // guard: a double click the display pairs with it is then a first press. [GUI thread]
+  bool IsPressDropped(int32_t button) const { return (droppedPresses >> button) & 1; }
 
   static RMSWindowsWindowDescriptor* GetDescriptor(const RControl* control);
   const RString& GetClassName() const { return className; }
@@ -120,6 +123,7 @@ public:
 
 private:
   RWindows* windows = nullptr;
+  uint8_t droppedPresses = 0;  // a bit per button [GUI thread]
   std::atomic<uint32_t> guiThread{0};
   std::atomic<uint8_t> options{0};
   HINSTANCE instance = nullptr;
