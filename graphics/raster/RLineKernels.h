@@ -80,52 +80,71 @@ inline bool RClipLine(const RRectangle& r, int32_t& px0, int32_t& py0, int32_t& 
 }
 
 // Integer line with one neighbour pixel per step toward the exact line (coverages of a
-// pair add up to 255); the end pixel at full coverage. Drawn from its left end.
+// pair add up to 255); the end pixel at full coverage. Drawn from its left end. The steps are
+// those of the whole line whatever the clip: only the ones within the clip are walked, from
+// the state the whole walk has there, so a clipped part looks as in the whole line.
 template <class Op>
 void LineKernel(RBitmap& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const Op& op)
 {
   if (!target.IsDrawable())
     return;
   const RRectangle c = target.GetClipRectangle();
-  if (!RClipLine(c, x1, y1, x2, y2))
+  if (RIsEmpty(c))
     return;
+  if (x1 > x2)
+  {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
   auto plot = [&](int32_t x, int32_t y, int32_t k) {
     if (RContains(c, x, y))
       op.Apply(target, x, y, uint8_t(k));
   };
-  const int32_t adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
+  const int64_t adx = std::abs(int64_t(x2) - x1), ady = std::abs(int64_t(y2) - y1);
   const int32_t sx = (x2 > x1) - (x2 < x1), sy = (y2 > y1) - (y2 < y1);
-  // Steps along the major axis a (distance da, step sa) from a1 to a2; the minor axis b
-  // follows. at(a, b, coverage) plots in the caller's axes.
-  auto walk = [](int32_t a1, int32_t b1, int32_t a2, int32_t da, int32_t db, int32_t sa, int32_t sb, auto&& at) {
-    int32_t e = -da, s = 0;
+  // Steps along the major axis a (distance da, step sa) from a1 to a2 within low ... high of
+  // it; the minor axis b follows. at(a, b, coverage) plots in the caller's axes.
+  auto walk = [](int32_t a1, int32_t b1, int32_t a2, int64_t da, int64_t db, int32_t sa, int32_t sb, int32_t low,
+                 int32_t high, auto&& at) {
     if (sb == 0)
       sb = 1;
-    int32_t a = a1, b = b1, bb = b1 - sb;
-    while (a != a2)
+    // The steps from a1 to the first one within low ... high and past the last one.
+    const int64_t first = std::max<int64_t>(0, sa > 0 ? int64_t(low) - a1 : int64_t(a1) - high);
+    const int64_t end = std::min<int64_t>(da, sa > 0 ? int64_t(high) - a1 + 1 : int64_t(a1) - low + 1);
+    if (first < end && da > 0)
     {
-      const int32_t t = s / (2 * da), m = std::abs(t);
-      if (255 - m > 0)
-        at(a, b, 255 - m);
-      if (m > 0)
-        at(a, t >= 0 ? b + sb : bb, m);
-      e += 2 * db;
-      s += 512 * db;
-      if (e >= 0)
+      // The whole walk's state after first steps: m minor steps and the error r of the exact line.
+      const uint64_t x = uint64_t(db) * uint64_t(first);
+      const int64_t m = int64_t((x + uint64_t(da / 2)) / uint64_t(da));
+      const int64_t r = int64_t(x - uint64_t(m) * uint64_t(da));
+      int64_t e = 2 * r - da, s = 512 * r;
+      int64_t a = a1 + first * sa, b = b1 + m * sb, bb = b - sb;
+      for (int64_t i = first; i < end; ++i)
       {
-        e -= 2 * da;
-        s -= 512 * da;
-        b += sb;
-        bb += sb;
+        const int64_t t = s / (2 * da), k = t < 0 ? -t : t;
+        if (255 - k > 0)
+          at(int32_t(a), int32_t(b), int32_t(255 - k));
+        if (k > 0)
+          at(int32_t(a), int32_t(t >= 0 ? b + sb : bb), int32_t(k));
+        e += 2 * db;
+        s += 512 * db;
+        if (e >= 0)
+        {
+          e -= 2 * da;
+          s -= 512 * da;
+          b += sb;
+          bb += sb;
+        }
+        a += sa;
       }
-      a += sa;
     }
-    at(a2, b, 255);
+    if (a2 >= low && a2 <= high)
+      at(a2, int32_t(b1 + db * sb), 255);
   };
   if (ady < adx)
-    walk(x1, y1, x2, adx, ady, sx, sy, [&](int32_t a, int32_t b, int32_t k) { plot(a, b, k); });
+    walk(x1, y1, x2, adx, ady, sx, sy, c.x1, c.x2, [&](int32_t a, int32_t b, int32_t k) { plot(a, b, k); });
   else
-    walk(y1, x1, y2, ady, adx, sy, sx, [&](int32_t a, int32_t b, int32_t k) { plot(b, a, k); });
+    walk(y1, x1, y2, ady, adx, sy, sx, c.y1, c.y2, [&](int32_t a, int32_t b, int32_t k) { plot(b, a, k); });
 }
 
 // The steps n (points p + n u) whose four pixels can meet the inclusive rectangle: both

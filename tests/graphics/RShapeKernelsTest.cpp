@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -494,6 +496,44 @@ TEST_F(KernelTest, FractionalLineUnderAClipGivesThePixelsWhatTheWholeLineGives)
   EXPECT_LT(touches.size(), 100u);
   for (const Touch& t : touches)
     EXPECT_TRUE(RContains(bitmap.GetClipRectangle(), std::get<0>(t), std::get<1>(t)));
+}
+
+// Both kinds of line over seeded random lines (some from far outside) and clips: what a clip
+// lets through is what the whole line gives those pixels.
+TEST_F(KernelTest, LinesUnderRandomClipsGiveThePixelsWhatTheWholeLinesGive)
+{
+  std::mt19937 random(42);
+  auto coordinate = [&](int32_t far) {
+    return std::uniform_int_distribution<int32_t>(-far, 40 + far)(random);
+  };
+  auto fraction = [&] { return std::uniform_real_distribution<double>(0.0, 1.0)(random); };
+  for (int32_t n = 0; n < 3000; ++n)
+  {
+    const int32_t far = n % 10 == 0 ? 100000 : 12;
+    const int32_t x1 = coordinate(far), y1 = coordinate(far), x2 = coordinate(far), y2 = coordinate(far);
+    const int32_t cx = coordinate(0), cy = coordinate(0);
+    const RRectangle clip{cx, cy, std::min(39, cx + int32_t(fraction() * 12)), std::min(39, cy + int32_t(fraction() * 12))};
+    const double fx1 = x1 + fraction(), fy1 = y1 + fraction(), fx2 = x2 + fraction(), fy2 = y2 + fraction();
+    for (const bool fractional : {false, true})
+    {
+      auto draw = [&] {
+        touches.clear();
+        if (fractional)
+          LineFKernel(bitmap, fx1, fy1, fx2, fy2, Rec());
+        else
+          LineKernel(bitmap, x1, y1, x2, y2, Rec());
+      };
+      bitmap.ResetClipRectangle();
+      draw();
+      std::vector<Touch> inside;
+      for (const Touch& t : touches)
+        if (RContains(clip, std::get<0>(t), std::get<1>(t)))
+          inside.push_back(t);
+      bitmap.SetClipRectangle(clip);
+      draw();
+      ASSERT_EQ(touches, inside) << n << (fractional ? " fractional" : " integer");
+    }
+  }
 }
 
 TEST_F(KernelTest, HugeRoundRectsVisitOnlyTheClip)

@@ -557,8 +557,9 @@ TEST_F(RGraphEditors, HelpDescribesTheZoomOfEnabledAxes)
   EXPECT_TRUE(editor->HasHelpInfo());
 }
 
-// A translucent line through points at fractional positions, as curves of many bins are drawn.
-class RFractionalCurve : public RGraph
+// Translucent lines: two through points at fractional positions, as curves of many bins are
+// drawn, and a slanting one between pixels.
+class RTranslucentCurves : public RGraph
 {
 public:
   void Paint(RGraphEditor& editor, RDrawer& drawer) override
@@ -569,12 +570,14 @@ public:
       points.Add(RPointF{x, g.y1 + 20.6 + 0.013 * (x - g.x1)});
     DrawPolyLineF(drawer, points, RColor(40, 80, 200, 120), ColorOpAlphablend);
     DrawPolyLineF(drawer, points, RColor(200, 40, 40, 90), ColorOpAlphablend);
+    drawer.MoveTo(RPoint{g.x1, g.y1});
+    drawer.LineTo(RPoint{g.x2, g.y1 + 57}, RColor(20, 160, 40, 140), ColorOpAlphablend);
   }
 };
 
 TEST_F(RGraphEditors, APartOfTheGraphRepaintedAloneLooksAsInTheWholePaint)
 {
-  RFractionalCurve curve;
+  RTranslucentCurves curve;
   editor->AddGraph(&curve, false);
   ShowAll();
   const Driver::Image whole = Driver::ReadWindow(window->Handle());
