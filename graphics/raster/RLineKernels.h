@@ -117,26 +117,34 @@ void LineKernel(RBitmap& target, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
       const uint64_t x = uint64_t(db) * uint64_t(first);
       const int64_t m = int64_t((x + uint64_t(da / 2)) / uint64_t(da));
       const int64_t r = int64_t(x - uint64_t(m) * uint64_t(da));
-      int64_t e = 2 * r - da, s = 512 * r;
-      int64_t a = a1 + first * sa, b = b1 + m * sb, bb = b - sb;
-      for (int64_t i = first; i < end; ++i)
-      {
-        const int64_t t = s / (2 * da), k = t < 0 ? -t : t;
-        if (255 - k > 0)
-          at(int32_t(a), int32_t(b), int32_t(255 - k));
-        if (k > 0)
-          at(int32_t(a), int32_t(t >= 0 ? b + sb : bb), int32_t(k));
-        e += 2 * db;
-        s += 512 * db;
-        if (e >= 0)
+      // In 32 bits while the sums fit (s stays within 512 da): the division is the step's cost.
+      auto steps = [&]<typename I>(I) {
+        I e = I(2 * r - da), s = I(512 * r);
+        int64_t a = a1 + first * sa, b = b1 + m * sb, bb = b - sb;
+        const I twoDa = I(2 * da), twoDb = I(2 * db), bigDa = I(512 * da), bigDb = I(512 * db);
+        for (int64_t i = first; i < end; ++i)
         {
-          e -= 2 * da;
-          s -= 512 * da;
-          b += sb;
-          bb += sb;
+          const I t = s / twoDa, k = t < 0 ? -t : t;
+          if (255 - k > 0)
+            at(int32_t(a), int32_t(b), int32_t(255 - k));
+          if (k > 0)
+            at(int32_t(a), int32_t(t >= 0 ? b + sb : bb), int32_t(k));
+          e += twoDb;
+          s += bigDb;
+          if (e >= 0)
+          {
+            e -= twoDa;
+            s -= bigDa;
+            b += sb;
+            bb += sb;
+          }
+          a += sa;
         }
-        a += sa;
-      }
+      };
+      if (da < int64_t(1) << 21)
+        steps(int32_t{});
+      else
+        steps(int64_t{});
     }
     if (a2 >= low && a2 <= high)
       at(a2, int32_t(b1 + db * sb), 255);

@@ -510,7 +510,15 @@ TEST_F(KernelTest, LinesUnderRandomClipsGiveThePixelsWhatTheWholeLinesGive)
   for (int32_t n = 0; n < 3000; ++n)
   {
     const int32_t far = n % 10 == 0 ? 100000 : 12;
-    const int32_t x1 = coordinate(far), y1 = coordinate(far), x2 = coordinate(far), y2 = coordinate(far);
+    int32_t x1 = coordinate(far), y1 = coordinate(far), x2 = coordinate(far), y2 = coordinate(far);
+    if (n % 20 == 0)
+    {
+      // Millions of pixels long, across the bitmap.
+      x1 -= 3000000;
+      x2 += 3000000;
+      y1 = coordinate(12);
+      y2 = coordinate(12);
+    }
     const int32_t cx = coordinate(0), cy = coordinate(0);
     const RRectangle clip{cx, cy, std::min(39, cx + int32_t(fraction() * 12)), std::min(39, cy + int32_t(fraction() * 12))};
     const double fx1 = x1 + fraction(), fy1 = y1 + fraction(), fx2 = x2 + fraction(), fy2 = y2 + fraction();
