@@ -520,7 +520,8 @@ TEST_F(KernelTest, LinesUnderRandomClipsGiveThePixelsWhatTheWholeLinesGive)
       y2 = coordinate(12);
     }
     const int32_t cx = coordinate(0), cy = coordinate(0);
-    const RRectangle clip{cx, cy, std::min(39, cx + int32_t(fraction() * 12)), std::min(39, cy + int32_t(fraction() * 12))};
+    const RRectangle clip{cx, cy, std::min(39, cx + int32_t(fraction() * 12)),
+                          std::min(39, cy + int32_t(fraction() * 12))};
     const double fx1 = x1 + fraction(), fy1 = y1 + fraction(), fx2 = x2 + fraction(), fy2 = y2 + fraction();
     for (const bool fractional : {false, true})
     {
