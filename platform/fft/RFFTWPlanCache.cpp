@@ -129,40 +129,33 @@ struct RPlanReleaser
   }
 } gPlanReleaser;
 
-} // namespace
-
-const RFFTWPlan* RFFTWPlanCache::Get(int32_t order)
+// The plans in a slot: lock-free once made, made under the planner lock on first use.
+template <class Plan>
+const Plan* GetOrMake(std::atomic<const Plan*>& slot, int32_t order, const Plan* (*make)(int32_t))
 {
-  if (order < 0 || order > MaxOrder)
-    return nullptr;
-  const RFFTWPlan* plan = gPlans[order].load(std::memory_order_acquire);
+  const Plan* plan = slot.load(std::memory_order_acquire);
   if (plan)
     return plan;
   std::lock_guard<std::mutex> guard(PlannerLock());
-  plan = gPlans[order].load(std::memory_order_relaxed);
+  plan = slot.load(std::memory_order_relaxed);
   if (!plan)
   {
-    plan = MakePlan(order);
-    gPlans[order].store(plan, std::memory_order_release);
+    plan = make(order);
+    slot.store(plan, std::memory_order_release);
   }
   return plan;
 }
 
+} // namespace
+
+const RFFTWPlan* RFFTWPlanCache::Get(int32_t order)
+{
+  return order < 0 || order > MaxOrder ? nullptr : GetOrMake(gPlans[order], order, MakePlan);
+}
+
 const RFFTWHalfPlan* RFFTWPlanCache::GetHalf(int32_t order)
 {
-  if (order < 1 || order > MaxOrder)
-    return nullptr;
-  const RFFTWHalfPlan* plan = gHalfPlans[order].load(std::memory_order_acquire);
-  if (plan)
-    return plan;
-  std::lock_guard<std::mutex> guard(PlannerLock());
-  plan = gHalfPlans[order].load(std::memory_order_relaxed);
-  if (!plan)
-  {
-    plan = MakeHalfPlan(order);
-    gHalfPlans[order].store(plan, std::memory_order_release);
-  }
-  return plan;
+  return order < 1 || order > MaxOrder ? nullptr : GetOrMake(gHalfPlans[order], order, MakeHalfPlan);
 }
 
 void RFFTWPlanCache::ExecuteForward(const RFFTWPlan* plan, float* input, float* complexOutput)
