@@ -12,6 +12,9 @@
 
 namespace {
 
+// The vector paths are chosen from the processor model, as the plug-in's entry does at load.
+const bool gFeaturesDetected = (DetectCpuFeatures(), true);
+
 // Aligned transform buffers with a fixed test signal to restore before every forward transform.
 struct FFTBuffers
 {
@@ -43,7 +46,14 @@ int32_t Order(int32_t n)
   return order;
 }
 
-// Forward transform: RFFT in place into the packed layout, against the same FFTW plan writing the
+// The peers run FFTW's real-to-complex plans of the same size, planned with the same flags (the
+// plan cache's: measured up to 2^14 points, estimated above), on the same aligned buffers, and
+// leave FFTW's half spectrum of N/2 + 1 pairs in a second array. On top of that work the wrapper
+// leaves the packed layout in the caller's array and, inverse, reads it back and divides by N; it
+// gets there with the cache's complex plan of N/2 points and one pass that splits (or, inverse,
+// merges and scales) the spectrum. BM_FFTWHalfComplexForward runs that complex plan alone.
+
+// Forward transform: RFFT in place into the packed layout, against the real plan writing the
 // half spectrum. Both restore the input first.
 void BM_RFFTForward(benchmark::State& state)
 {
@@ -75,7 +85,7 @@ void BM_FFTWForward(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-// Forward and normalised inverse: RFFT against the same FFTW plans with the 1/N scaling loop.
+// Forward and normalised inverse: RFFT against the real plans with the 1/N scaling loop.
 void BM_RFFTRoundTrip(benchmark::State& state)
 {
   const int32_t n = int32_t(state.range(0));
@@ -110,10 +120,27 @@ void BM_FFTWRoundTrip(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The complex plan of N/2 points the wrapper's forward transform is built on, without the split
+// pass.
+void BM_FFTWHalfComplexForward(benchmark::State& state)
+{
+  const int32_t n = int32_t(state.range(0));
+  FFTBuffers b(n);
+  const RFFTWHalfPlan* plan = RFFTWPlanCache::GetHalf(Order(n));
+  for (auto _ : state)
+  {
+    b.Restore();
+    RFFTWPlanCache::ExecuteHalf(plan->forward, b.data, b.spectrum);
+    benchmark::DoNotOptimize(b.spectrum[1]);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 BENCHMARK(BM_FFTWForward)->Arg(4096)->Arg(262144);
 BENCHMARK(BM_RFFTForward)->Arg(4096)->Arg(262144);
 BENCHMARK(BM_FFTWRoundTrip)->Arg(4096)->Arg(262144);
 BENCHMARK(BM_RFFTRoundTrip)->Arg(4096)->Arg(262144);
+BENCHMARK(BM_FFTWHalfComplexForward)->Arg(4096)->Arg(262144);
 
 // Vector routines: argument 0 is the count, argument 1 selects the SSE (1) or scalar (0) path.
 // The arrays start one float past a 16-byte boundary so that the head loop runs.

@@ -1,6 +1,7 @@
 #include "dsp/fft/RFFT.h"
 
 #include "dsp/vector/RArrayOperations.h"
+#include "dsp/vector/RCpuFeatures.h"
 #include "dsp/vector/RVectorLibrary.h"
 #include "platform/fft/RFFTWPlanCache.h"
 
@@ -10,44 +11,110 @@
 
 namespace {
 
-// The staging area follows the complex spectrum at a 32-byte boundary.
+// The staging area follows the half spectrum at a 32-byte boundary.
 size_t StagingOffset(int32_t n)
 {
-  return (size_t(n) + 2 + 7) / 8 * 8;
+  return (size_t(n) + 7) / 8 * 8;
 }
 
 // Static initialisers may run before the processor model is known: initialise it first.
 const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
-// destination[i] = source[i] * factor, eight values a step.
-__attribute__((target("avx"))) void ScaleAVX(float* destination, const float* source, int32_t count,
-                                             float factor)
+// The pass between the half-size complex transform and the packed real spectrum, the same in
+// both directions. For each pair of bins k and j = n/2 - k (0 < k < n/4), with a = in(k),
+// b = in(j) as complex numbers, e = a + conj(b), q = a - conj(b) and t = U(k)·q (conj(U(k))·q
+// when sign is -1):
+//   out(k) = factor·(e + t),  out(j) = conj(factor·(e - t)).
+// Forward (factor 1/2) this gives X(k) from the complex spectrum Z of the even/odd samples;
+// backward (factor 1/N or 1) it gives 2·factor·Z(k) from X. Bins 0 and n/4 are the callers'.
+// Eight floats (four bins from each end) a step with AVX; the scalar loop does the same
+// operations in the same order, so both give the same bits.
+void CombineBinPairsScalar(const float* in, float* out, int32_t n, const float* twiddles, float sign,
+                           float factor, int32_t k)
 {
-  const __m256 f = _mm256_set1_ps(factor);
-  int32_t i = 0;
-  for (; i + 16 <= count; i += 16)
+  for (; k < n / 4; ++k)
   {
-    _mm256_storeu_ps(destination + i, _mm256_mul_ps(_mm256_loadu_ps(source + i), f));
-    _mm256_storeu_ps(destination + i + 8, _mm256_mul_ps(_mm256_loadu_ps(source + i + 8), f));
+    const int32_t j = n / 2 - k;
+    const float ar = in[2 * k], ai = in[2 * k + 1], br = in[2 * j], bi = in[2 * j + 1];
+    const float er = ar + br, ei = ai - bi, qr = ar - br, qi = ai + bi;
+    const float ur = twiddles[2 * k], ui = twiddles[2 * k + 1] * sign;
+    const float tr = ur * qr - ui * qi, ti = ur * qi + ui * qr;
+    out[2 * k] = factor * (er + tr);
+    out[2 * k + 1] = factor * (ei + ti);
+    out[2 * j] = factor * (er - tr);
+    out[2 * j + 1] = -(factor * (ei - ti));
   }
-  for (; i < count; ++i)
-    destination[i] = source[i] * factor;
 }
 
-// The packed layout as the half spectrum FFTW's inverse reads, each value times factor, in
-// one pass: Re X(N/2) moves to the end and both imaginary parts of 0 are written.
-void UnpackScaled(const float* packed, float* spectrum, int32_t n, float factor)
+// Four complex values in the opposite order.
+__attribute__((target("avx"))) inline __m256 ReverseBins(__m256 v)
 {
-  spectrum[0] = packed[0] * factor;
-  spectrum[1] = 0.0f;
-  spectrum[n] = packed[1] * factor;
-  spectrum[n + 1] = 0.0f;
-  if (factor == 1.0f)
-    RVectorLibrary::Copy(packed + 2, spectrum + 2, n - 2);
-  else if (kHasAVX)
-    ScaleAVX(spectrum + 2, packed + 2, n - 2, factor);
+  const __m256 halves = _mm256_permute2f128_ps(v, v, 1);
+  return _mm256_shuffle_ps(halves, halves, _MM_SHUFFLE(1, 0, 3, 2));
+}
+
+__attribute__((target("avx"))) void CombineBinPairsAVX(const float* in, float* out, int32_t n,
+                                                       const float* twiddles, float sign, float factor)
+{
+  const __m256 f = _mm256_set1_ps(factor);
+  const __m256 s = _mm256_set1_ps(sign);
+  const __m256 imaginarySigns = _mm256_castsi256_ps(_mm256_set1_epi64x(int64_t(0x8000000000000000ull)));
+  int32_t k = 1;
+  for (; k + 4 <= n / 4; k += 4)
+  {
+    const int32_t j = n / 2 - k - 3;  // the lowest of the four partner bins
+    const __m256 a = _mm256_loadu_ps(in + 2 * k);
+    const __m256 b = ReverseBins(_mm256_loadu_ps(in + 2 * j));
+    const __m256 sum = _mm256_add_ps(a, b), difference = _mm256_sub_ps(a, b);
+    const __m256 e = _mm256_blend_ps(sum, difference, 0xAA);
+    const __m256 q = _mm256_blend_ps(difference, sum, 0xAA);
+    const __m256 u = _mm256_loadu_ps(twiddles + 2 * k);
+    const __m256 ur = _mm256_moveldup_ps(u), ui = _mm256_mul_ps(_mm256_movehdup_ps(u), s);
+    const __m256 t = _mm256_addsub_ps(_mm256_mul_ps(ur, q),
+                                      _mm256_mul_ps(ui, _mm256_permute_ps(q, _MM_SHUFFLE(2, 3, 0, 1))));
+    _mm256_storeu_ps(out + 2 * k, _mm256_mul_ps(f, _mm256_add_ps(e, t)));
+    const __m256 partner = _mm256_xor_ps(_mm256_mul_ps(f, _mm256_sub_ps(e, t)), imaginarySigns);
+    _mm256_storeu_ps(out + 2 * j, ReverseBins(partner));
+  }
+  CombineBinPairsScalar(in, out, n, twiddles, sign, factor, k);
+}
+
+// in and out are distinct arrays of n floats.
+void CombineBinPairs(const float* in, float* out, int32_t n, const float* twiddles, float sign, float factor)
+{
+  if (kHasAVX && CpuFeatures.hasSSE)
+    CombineBinPairsAVX(in, out, n, twiddles, sign, factor);
   else
-    MultiplyByConstant(spectrum + 2, packed + 2, n - 2, factor);
+    CombineBinPairsScalar(in, out, n, twiddles, sign, factor, 1);
+}
+
+// The complex spectrum Z of n/2 points (the even samples real, the odd imaginary) -> the packed
+// real spectrum of n points. n >= 2.
+void SplitHalfSpectrum(const float* half, float* packed, int32_t n, const float* twiddles)
+{
+  CombineBinPairs(half, packed, n, twiddles, 1.0f, 0.5f);
+  packed[0] = half[0] + half[1];
+  packed[1] = half[0] - half[1];
+  if (n >= 4)
+  {
+    packed[n / 2] = half[n / 2];
+    packed[n / 2 + 1] = -half[n / 2 + 1];
+  }
+}
+
+// The packed real spectrum of n points -> 2·factor·Z, whose unscaled backward transform of n/2
+// points gives factor·N times the samples, even ones real, odd ones imaginary. n >= 2.
+void MergeHalfSpectrum(const float* packed, float* half, int32_t n, const float* twiddles, float factor)
+{
+  CombineBinPairs(packed, half, n, twiddles, -1.0f, factor);
+  half[0] = factor * (packed[0] + packed[1]);
+  half[1] = factor * (packed[0] - packed[1]);
+  if (n >= 4)
+  {
+    const float twice = 2.0f * factor;
+    half[n / 2] = twice * packed[n / 2];
+    half[n / 2 + 1] = -(twice * packed[n / 2 + 1]);
+  }
 }
 
 } // namespace
@@ -91,35 +158,32 @@ void RFFT::SetSize(int32_t n)
   int32_t bits = 0;
   for (int32_t v = n; v > 1; v >>= 1)
     ++bits;
-  const RFFTWPlan* shared = RFFTWPlanCache::Get(bits);
-  if (shared == nullptr)
+  if (bits > RFFTWPlanCache::MaxOrder)
     return;
-  work = RFFTWPlanCache::Allocate(StagingOffset(shared->size) + size_t(shared->size));
-  plan = shared;
+  // One point is its own transform: no plan, no buffer.
+  if (bits > 0)
+  {
+    plan = RFFTWPlanCache::GetHalf(bits);
+    work = RFFTWPlanCache::Allocate(StagingOffset(plan->size) + size_t(plan->size));
+  }
   order = bits;
-  size = shared->size;
+  size = int32_t(1) << bits;
 }
 
 void RFFT::Forward(float* data)
 {
   const int32_t n = size;
-  if (n <= 0)
+  if (n < 2)
     return;
-  float* spectrum = work;
-  if (RFFTWPlanCache::IsAligned(data))
-    RFFTWPlanCache::ExecuteForward(plan, data, spectrum);
-  else
+  float* half = work;
+  float* input = data;
+  if (!RFFTWPlanCache::IsAligned(data))
   {
-    float* staging = work + StagingOffset(n);
-    RVectorLibrary::Copy(data, staging, n);
-    RFFTWPlanCache::ExecuteForward(plan, staging, spectrum);
+    input = work + StagingOffset(n);
+    RVectorLibrary::Copy(data, input, n);
   }
-  data[0] = spectrum[0];
-  if (n >= 2)
-  {
-    data[1] = spectrum[n];
-    RVectorLibrary::Copy(spectrum + 2, data + 2, n - 2);
-  }
+  RFFTWPlanCache::ExecuteHalf(plan->forward, input, half);
+  SplitHalfSpectrum(half, data, n, plan->twiddles);
 }
 
 void RFFT::Inverse(float* data)
@@ -127,21 +191,18 @@ void RFFT::Inverse(float* data)
   const int32_t n = size;
   if (n <= 0)
     return;
-  float* spectrum = work;
   if (n >= 2)
-    UnpackScaled(data, spectrum, n, normalise ? 1.0f / float(n) : 1.0f);
-  else
   {
-    spectrum[0] = data[0];
-    spectrum[1] = 0.0f;
-  }
-  if (RFFTWPlanCache::IsAligned(data))
-    RFFTWPlanCache::ExecuteInverse(plan, spectrum, data);
-  else
-  {
-    float* staging = work + StagingOffset(n);
-    RFFTWPlanCache::ExecuteInverse(plan, spectrum, staging);
-    RVectorLibrary::Copy(staging, data, n);
+    float* half = work;
+    MergeHalfSpectrum(data, half, n, plan->twiddles, normalise ? 1.0f / float(n) : 1.0f);
+    if (RFFTWPlanCache::IsAligned(data))
+      RFFTWPlanCache::ExecuteHalf(plan->backward, half, data);
+    else
+    {
+      float* staging = work + StagingOffset(n);
+      RFFTWPlanCache::ExecuteHalf(plan->backward, half, staging);
+      RVectorLibrary::Copy(staging, data, n);
+    }
   }
   if (!(std::fabs(scale - 1.0f) < 1e-20f))
     MultiplyByConstantInPlace(data, n, scale);

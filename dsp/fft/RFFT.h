@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
-struct RFFTWPlan;
+struct RFFTWHalfPlan;
 
 // Real FFT of a power-of-two size N, in place, in the packed layout
 // [Re X(0), Re X(N/2), Re X(1), Im X(1), ..., Re X(N/2-1), Im X(N/2-1)].
 // The forward transform is unscaled; the inverse divides by N when normalise is set and then
-// multiplies by scale unless it is 1. One owner, one thread at a time.
+// multiplies by scale unless it is 1. Done as a complex FFTW transform of N/2 points straight
+// between the caller's array and the work buffer, and one pass that turns its result into the
+// packed layout (or back, with the 1/N). One owner, one thread at a time.
 class RFFT
 {
 public:
@@ -39,9 +41,9 @@ public:
 private:
   int32_t size;
   int32_t order;
-  // The shared transform tables for this size.
-  const RFFTWPlan* plan;
-  // size + 2 floats of complex spectrum, then (aligned) size floats staging unaligned arrays.
+  // The shared plans and twiddle factors for this size; null for sizes 0 and 1.
+  const RFFTWHalfPlan* plan;
+  // size floats of half-size complex spectrum, then (aligned) size floats staging unaligned arrays.
   float* work;
 };
 

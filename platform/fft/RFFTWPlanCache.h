@@ -14,6 +14,17 @@ struct RFFTWPlan
   void* inverse; // fftwf_plan, c2r (destroys its complex input)
 };
 
+// The same real transform of size points done as a complex one of size/2 points (the even samples
+// as real and the odd as imaginary parts) and one pass that splits its result; that pass reads
+// the twiddle factors U(k) = -i·e^(-2πik/size) for k = 0 … size/4.
+struct RFFTWHalfPlan
+{
+  int32_t size;           // real length, at least 2
+  void* forward;          // fftwf_plan, complex forward of size/2 points
+  void* backward;         // fftwf_plan, complex backward of size/2 points, unscaled
+  const float* twiddles;  // size/4 + 1 pairs (Re U(k), Im U(k))
+};
+
 class RFFTWPlanCache
 {
 public:
@@ -23,10 +34,18 @@ public:
   // [any thread] The plans for 2^order; made under the planner lock on first use, lock-free afterwards.
   static const RFFTWPlan* Get(int32_t order);
 
+  // [any thread] The half-size complex plans for a real length of 2^order (order >= 1), made like
+  // those of Get.
+  static const RFFTWHalfPlan* GetHalf(int32_t order);
+
   // [any thread] Real input -> size/2 + 1 complex values. Both arrays must be aligned (IsAligned).
   static void ExecuteForward(const RFFTWPlan* plan, float* input, float* complexOutput);
   // [any thread] size/2 + 1 complex values -> real output; the input is overwritten. Both aligned.
   static void ExecuteInverse(const RFFTWPlan* plan, float* complexInput, float* output);
+
+  // [any thread] size/2 complex values -> size/2 complex values with one of the half plans'
+  // fftwf_plans; the input is overwritten. Both aligned.
+  static void ExecuteHalf(void* halfPlan, float* input, float* output);
 
   // [any thread] True when an array has the alignment the plans were made for.
   static bool IsAligned(const float* values);

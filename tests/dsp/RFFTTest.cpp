@@ -1,6 +1,7 @@
 #include "dsp/fft/RFFT.h"
 #include "dsp/vector/RCpuFeatures.h"
 #include "platform/fft/RFFTWPlanCache.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -198,8 +199,8 @@ TEST(RFFT, KernelSpectrumIsTheBiasedTransformOfThePaddedKernel)
   }
 }
 
-// What the wrapper must give: the shared plan run on aligned copies, with the layout and the
-// scaling done by plain loops.
+// The wrapper as it was: FFTW's real-to-complex plans run on aligned copies, with the layout and
+// the scaling done by plain loops.
 struct PlainTransform
 {
   explicit PlainTransform(int32_t n)
@@ -249,16 +250,36 @@ struct PlainTransform
   float* spectrum;
 };
 
-// The wrapper's passes change no bit of what the plan computes: every size up to 2^16 and
-// 2^18, arrays aligned for the plans and not, every scaling.
-TEST(RFFT, GivesThePlanResultsBitForBit)
+// Largest difference over the largest magnitude of want.
+double RelativeDifference(const float* got, const std::vector<float>& want)
 {
-  DetectCpuFeatures();
+  double difference = 0, norm = 0;
+  for (size_t i = 0; i < want.size(); ++i)
+  {
+    difference = std::max(difference, double(std::fabs(got[i] - want[i])));
+    norm = std::max(norm, double(std::fabs(want[i])));
+  }
+  return difference / norm;
+}
+
+std::vector<int32_t> EverySizeUpTo65536And262144()
+{
   std::vector<int32_t> sizes;
   for (int32_t n = 2; n <= 65536; n *= 2)
     sizes.push_back(n);
   sizes.push_back(262144);
-  for (const int32_t n : sizes)
+  return sizes;
+}
+
+// Random data for every size up to 2^16 and 2^18, on arrays aligned for the plans (transformed
+// straight from the caller's array) and not (through the staging copy), every scaling: the
+// half-size transform with its split pass agrees with the real-to-complex plan within single
+// precision rounding, forward and inverse (each lies within about 5e-7 of the exact transform
+// relative to its largest value at 2^18).
+TEST(RFFT, AgreesWithTheRealPlanRunByPlainLoops)
+{
+  DetectCpuFeatures();
+  for (const int32_t n : EverySizeUpTo65536And262144())
   {
     PlainTransform plain(n);
     const std::vector<float> x = Noise(n, uint32_t(n));
@@ -277,11 +298,77 @@ TEST(RFFT, GivesThePlanResultsBitForBit)
           std::memcpy(data, x.data(), sizeof(float) * size_t(n));
           fft.Forward(data);
           const std::vector<float> spectrum = plain.Forward(x.data());
-          ASSERT_EQ(std::memcmp(data, spectrum.data(), sizeof(float) * size_t(n)), 0);
+          EXPECT_LT(RelativeDifference(data, spectrum), 2e-6);
+          // Both inverses from the same spectrum.
+          std::memcpy(data, spectrum.data(), sizeof(float) * size_t(n));
           fft.Inverse(data);
-          const std::vector<float> back = plain.Inverse(spectrum.data(), normalise, scale);
-          ASSERT_EQ(std::memcmp(data, back.data(), sizeof(float) * size_t(n)), 0);
+          EXPECT_LT(RelativeDifference(data, plain.Inverse(spectrum.data(), normalise, scale)), 2e-6);
         }
+    }
+    RFFTWPlanCache::Free(aligned);
+  }
+}
+
+// Both ways (forward, inverse with every scaling) give the same bits with the vector pass and
+// the scalar loop, and on arrays aligned for the plans and not.
+TEST(RFFT, VectorPassAndStagingChangeNoBit)
+{
+  DetectCpuFeatures();
+  const RCpuFeatureFlags saved = CpuFeatures;
+  for (const int32_t n : EverySizeUpTo65536And262144())
+  {
+    const std::vector<float> x = Noise(n, uint32_t(n) + 1);
+    float* aligned = RFFTWPlanCache::Allocate(size_t(n) + 1);
+    for (const bool normalise : {true, false})
+      for (const float scale : {1.0f, 0.75f})
+      {
+        SCOPED_TRACE(testing::Message() << "n " << n << " normalise " << normalise << " scale " << scale);
+        RFFT fft(normalise);
+        fft.scale = scale;
+        fft.SetSize(n);
+        std::vector<float> reference;
+        for (const bool vector : {false, true})
+          for (const int32_t offset : {0, 1})
+          {
+            CpuFeatures.hasSSE = vector ? saved.hasSSE : 0;
+            float* data = aligned + offset;
+            std::memcpy(data, x.data(), sizeof(float) * size_t(n));
+            fft.Forward(data);
+            std::vector<float> result(data, data + n);
+            fft.Inverse(data);
+            result.insert(result.end(), data, data + n);
+            if (reference.empty())
+              reference = result;
+            else
+              ASSERT_EQ(std::memcmp(result.data(), reference.data(), sizeof(float) * reference.size()), 0)
+                  << "vector " << vector << " offset " << offset;
+          }
+      }
+    RFFTWPlanCache::Free(aligned);
+  }
+  CpuFeatures = saved;
+}
+
+// Once sized, transforms and a SetSize to the same size allocate nothing, on arrays aligned for
+// the plans and not.
+TEST(RFFT, TransformsAllocateNothingOnceSized)
+{
+  DetectCpuFeatures();
+  for (const int32_t n : {8, 4096, 262144})
+  {
+    RFFT fft;
+    fft.SetSize(n);
+    float* aligned = RFFTWPlanCache::Allocate(size_t(n) + 1);
+    const std::vector<float> x = Noise(n, 11);
+    for (const int32_t offset : {0, 1})
+    {
+      float* data = aligned + offset;
+      std::memcpy(data, x.data(), sizeof(float) * size_t(n));
+      AllocationCounter::Start();
+      fft.SetSize(n);
+      fft.Forward(data);
+      fft.Inverse(data);
+      EXPECT_EQ(AllocationCounter::Stop(), 0) << "n " << n << " offset " << offset;
     }
     RFFTWPlanCache::Free(aligned);
   }

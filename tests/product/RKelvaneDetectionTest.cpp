@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -7,11 +8,11 @@
 #include <tuple>
 #include <vector>
 
-#include "dsp/fft/RFFT.h"
 #include "dsp/vector/RArrayOperations.h"
 #include "dsp/vector/RCpuFeatures.h"
 #include "dsp/vector/RVectorLibrary.h"
 #include "foundation/RRandom.h"
+#include "platform/fft/RFFTWPlanCache.h"
 #include "tests/support/KelvaneTestSupport.h"
 
 // The group analysis driven directly through AnalyseGroup with filled captures and output copies.
@@ -230,13 +231,38 @@ TEST(CancellationFrameTest, SpectralStepRunsOnlyOnTransformedFrames)
   EXPECT_NEAR(data.deepestRatio.load(), 1.0, 1e-3);
 }
 
+// The frame's forward transform as the analyser runs it: the shared real plan on an aligned copy,
+// its half spectrum packed as [Re X(0), Re X(N/2), Re X(1), Im X(1), ...].
+struct PlanTransform4096
+{
+  PlanTransform4096() : plan(RFFTWPlanCache::Get(12)), real(RFFTWPlanCache::Allocate(4096)), spectrum(RFFTWPlanCache::Allocate(4098)) {}
+  ~PlanTransform4096()
+  {
+    RFFTWPlanCache::Free(real);
+    RFFTWPlanCache::Free(spectrum);
+  }
+  PlanTransform4096(const PlanTransform4096&) = delete;
+  PlanTransform4096& operator=(const PlanTransform4096&) = delete;
+
+  void Forward(float* frame)
+  {
+    std::copy(frame, frame + 4096, real);
+    RFFTWPlanCache::ExecuteForward(plan, real, spectrum);
+    frame[0] = spectrum[0];
+    frame[1] = spectrum[4096];
+    std::copy(spectrum + 2, spectrum + 4096, frame + 2);
+  }
+
+  const RFFTWPlan* plan;
+  float* real;
+  float* spectrum;
+};
+
 // The analyser as plain array operations, one pass each: the reference for the fused passes.
 struct PlainAnalyser
 {
   explicit PlainAnalyser(int32_t members) : frames(size_t(members), std::vector<float>(4096)), ratio(2048, 1.0f), weighted(2048, 1.0f)
   {
-    fft.scale = 1.0f;
-    fft.SetSize(4096);
   }
 
   static double BandMean(const float* curve)
@@ -306,7 +332,7 @@ struct PlainAnalyser
     }
   }
 
-  RFFT fft{true};
+  PlanTransform4096 fft;
   std::vector<std::vector<float>> frames;
   std::vector<float> ratio, weighted;
   double meters[4] = {1.0, 1.0, 1.0, 1.0};
