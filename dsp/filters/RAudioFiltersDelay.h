@@ -39,6 +39,21 @@ public:
   // Rotates the ring so that the oldest sample is at index 0.
   void Unwrap();
 
+  // A block's delayed samples as up to three pieces, oldest first: held samples from the position
+  // to the ring's end, held samples from the ring's start, then the start of the input.
+  struct Pieces
+  {
+    const float* values[3];
+    int32_t counts[3];
+  };
+  // [audio thread] The pieces Process would output for a block of count > 0 input samples, on a
+  // line with a length; nothing moves.
+  Pieces GetDelayed(const float* input, int32_t count) const;
+  // [audio thread] What Process does to the line for a block of count > 0 samples on a line with
+  // a length, without the output: the block's last samples are held (only those, for a block
+  // longer than the line).
+  void TakeIn(const float* input, int32_t count);
+
   int32_t GetLength() const { return length; }
   int32_t GetPosition() const { return position; }
   const RList<float>& GetBuffer() const { return buffer; }
