@@ -500,7 +500,6 @@ void RKelvaneAudioEffectPlugin::AnalyseGroup(RList<RAudioEffectPlugin*>& instanc
 
 void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin*>& list)
 {
-  const RFFTWPlan* plan = RFFTWPlanCache::Get(kFrameOrder);  // planned at set-up
   const float* window = analysisWindow.GetValues();
   const int32_t count = list.GetCount();
   int32_t m = 0;
@@ -532,7 +531,8 @@ void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin
       FillFrame(member, m, n, window);
       member->analysisFramePosition += n;
       if (member->analysisFramePosition == kFrame)
-        TransformFrame(member->analysisFrame.GetData(), member->analysisSpectrum.get(), plan);
+        TransformFrame(member->analysisFrame.GetData(), member->analysisSpectrum.get(),
+                       RFFTWPlanCache::Get(kFrameOrder));  // planned at set-up
       else
         incomplete = true;
     }

@@ -68,11 +68,8 @@ void Delay<float>::Unwrap()
   position = 0;
 }
 
-bool Delay<float>::SetDelay(int32_t n)
+bool Delay<float>::Resize(int32_t n)
 {
-  n = std::max(n, int32_t(1));
-  if (n == length)
-    return false;
   Unwrap();
   if (n > length)
   {

@@ -25,7 +25,7 @@ public:
   ~Delay() override;
 
   // Sets the length to max(n, 1); false when it already was that. Allocates when it grows.
-  bool SetDelay(int32_t n);
+  bool SetDelay(int32_t n) { return (n > 1 ? n : 1) != length && Resize(n > 1 ? n : 1); }
   // [audio thread] output = input delayed by length samples; the buffers may be the same.
   // Before the first SetDelay the output is silence.
   void Process(const float* input, float* output, int32_t count);
@@ -59,6 +59,8 @@ public:
   const RList<float>& GetBuffer() const { return buffer; }
 
 private:
+  // SetDelay's change of length to n >= 1; true.
+  bool Resize(int32_t n);
   // Copies count samples from the ring at position (wrapping) without advancing.
   void ReadRing(float* output, int32_t count) const;
 

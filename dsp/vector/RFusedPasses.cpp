@@ -181,7 +181,11 @@ int32_t CopyBothAndSumVector(float* outA, float* outB, float* sum, const float* 
   if (n < w)
     return 0;
   const typename T::V f = T::Fill(factor);
-  int32_t i = 0;
+  // One register from the start, then on from where the first output is aligned.
+  Operation::template Vector<T>(outA, outB, sum, a, b, f, 0);
+  int32_t i = HeadCount<T>(outA, n);
+  if (i == 0)
+    i = w;
   for (; i + w <= n; i += w)
     Operation::template Vector<T>(outA, outB, sum, a, b, f, i);
   if (i < n)
