@@ -186,9 +186,9 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
       delayLines[c].SetDelay(d);
     // Two channels in buffers of their own take one pass; others the line's own, then the
     // inversion and the copy.
-    const bool ownBuffers = outputs[0] != outputs[1] && outputs[0] != inputs[0] && outputs[0] != inputs[1] &&
-                            outputs[1] != inputs[0] && outputs[1] != inputs[1];
-    if (channels == 2 && ownBuffers)
+    const bool ownBuffers = channels == 2 && outputs[0] != outputs[1] && outputs[0] != inputs[0] &&
+                            outputs[0] != inputs[1] && outputs[1] != inputs[0] && outputs[1] != inputs[1];
+    if (ownBuffers)
       summed = DelayPairAndSum(delayLines[0], delayLines[1], inputs, outputs, count, invert, sum);
     if (!summed)
       for (int32_t c = 0; c < channels; ++c)
