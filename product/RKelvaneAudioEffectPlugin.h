@@ -3,11 +3,13 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 #include "dsp/analysis/RSignalWindow.h"
 #include "dsp/filters/RAudioFiltersDelay.h"
 #include "foundation/RList.h"
 #include "foundation/RLock.h"
+#include "platform/fft/RFFTWPlanCache.h"
 #include "plugin/effect/RParameterDescription.h"
 #include "plugin/effect/RPlugin.h"
 #include "plugin/model/RAudioPlugin.h"
@@ -138,6 +140,9 @@ public:
   int32_t outputCopyLength = 0;
   RList<float> analysisFrame;
   int32_t analysisFramePosition = 0;
+  // The transform of the last completed frame, packed (the Nyquist value beside the DC value), in
+  // storage aligned for the transform.
+  std::unique_ptr<float, void (*)(float*)> analysisSpectrum{RFFTWPlanCache::Allocate(FrameSize + 2), RFFTWPlanCache::Free};
   RSignalWindow analysisWindow;
   double smoothingFactor[2] = {0.0, 0.0};
   RList<float> captureBuffers[MaxChannels];

@@ -48,14 +48,13 @@ int32_t OrderOf(int32_t length)
 struct RAnalyserScratch
 {
   alignas(64) float staging[kFrame];
-  alignas(64) float spectrum[kFrame + 2];
   alignas(64) float magnitudes[kBins];
   alignas(64) float sums[kFrame];
 } gAnalyser;
 
-// Forward transform of a windowed frame into the packed layout, and 1e-15 added to each of its
-// values.
-void TransformFrame(float* frame, const RFFTWPlan* plan)
+// Forward transform of a windowed frame into its member's spectrum, packed: the Nyquist value
+// takes the place of the DC value's imaginary part, which is zero.
+void TransformFrame(float* frame, float* spectrum, const RFFTWPlan* plan)
 {
   float* input = frame;
   if (!RFFTWPlanCache::IsAligned(frame))
@@ -63,10 +62,8 @@ void TransformFrame(float* frame, const RFFTWPlan* plan)
     CopyFloats(gAnalyser.staging, frame, kFrame);
     input = gAnalyser.staging;
   }
-  RFFTWPlanCache::ExecuteForward(plan, input, gAnalyser.spectrum);
-  frame[0] = gAnalyser.spectrum[0] + kBias;
-  frame[1] = gAnalyser.spectrum[kFrame] + kBias;
-  AddConstantCopy(frame + 2, gAnalyser.spectrum + 2, kFrame - 2, kBias);
+  RFFTWPlanCache::ExecuteForward(plan, input, spectrum);
+  spectrum[1] = spectrum[kFrame];
 }
 
 // The smallest values of a curve over its octave bands, gathered chunk by chunk of four bins as
@@ -143,10 +140,9 @@ struct RSse
   static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
   static V Div(V a, V b) { return _mm_div_ps(a, b); }
   static V Max(V a, V b) { return _mm_max_ps(a, b); }
-  // sqrt(re * re + im * im) of Width interleaved (re, im) pairs, in bin order.
-  static V Magnitudes(const float* pairs)
+  // sqrt(re * re + im * im) of Width interleaved (re, im) pairs (two registers), in bin order.
+  static V Magnitudes(V x0, V x1)
   {
-    const __m128 x0 = _mm_loadu_ps(pairs), x1 = _mm_loadu_ps(pairs + 4);
     const __m128 re = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 im = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
     return _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im)));
@@ -175,9 +171,8 @@ struct RAvx2
   __attribute__((target("avx2"))) static V Div(V a, V b) { return _mm256_div_ps(a, b); }
   __attribute__((target("avx2"))) static V Max(V a, V b) { return _mm256_max_ps(a, b); }
   // re * re + im * im of each pair added within its lane, then the 64-bit groups put in bin order.
-  __attribute__((target("avx2"))) static V Magnitudes(const float* pairs)
+  __attribute__((target("avx2"))) static V Magnitudes(V x0, V x1)
   {
-    const __m256 x0 = _mm256_loadu_ps(pairs), x1 = _mm256_loadu_ps(pairs + 8);
     const __m256 squares = _mm256_hadd_ps(_mm256_mul_ps(x0, x0), _mm256_mul_ps(x1, x1));
     return _mm256_sqrt_ps(_mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(squares), 0xD8)));
   }
@@ -218,16 +213,18 @@ RSpectralResult SpectralPasses(RList<RAudioEffectPlugin*>& list, RKelvaneGroupDa
   const V keep1 = T::Set(f1), take1 = T::Set(1.0f - f1), one = T::Set(1.0f);
   float* magnitudes = gAnalyser.magnitudes;
   float* sums = gAnalyser.sums;
+  const V bias = T::Set(kBias);
   V peaks = T::Set(-INFINITY);
   for (int32_t i = 0; i < members; ++i)
   {
-    const float* bins = Member(list, i)->analysisFrame.GetData();
+    // The transform's values each plus 1e-15.
+    const float* bins = Member(list, i)->analysisSpectrum.get();
     for (int32_t k = 0; k < kBins; k += w)
     {
-      V sum = T::Magnitudes(bins + 2 * k);
+      V low = T::Add(T::Load(bins + 2 * k), bias), high = T::Add(T::Load(bins + 2 * k + w), bias);
+      V sum = T::Magnitudes(low, high);
       if (members > 1)
       {
-        V low = T::Load(bins + 2 * k), high = T::Load(bins + 2 * k + w);
         if (i > 0)
         {
           low = T::Add(T::Load(sums + 2 * k), low);
@@ -252,7 +249,7 @@ RSpectralResult SpectralPasses(RList<RAudioEffectPlugin*>& list, RKelvaneGroupDa
   {
     const V sum = T::Load(magnitudes + k);
     // A lone member's summed spectrum is its own spectrum: the same magnitudes.
-    const V combined = members == 1 ? sum : T::Magnitudes(sums + 2 * k);
+    const V combined = members == 1 ? sum : T::Magnitudes(T::Load(sums + 2 * k), T::Load(sums + 2 * k + w));
     // max(floor, x) is x < floor ? floor : x.
     const V a = T::Max(floor, sum);
     const V r = T::Div(T::Max(floor, combined), a);
@@ -503,7 +500,6 @@ void RKelvaneAudioEffectPlugin::AnalyseGroup(RList<RAudioEffectPlugin*>& instanc
 
 void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin*>& list)
 {
-  const RFFTWPlan* plan = RFFTWPlanCache::Get(kFrameOrder);  // planned at set-up
   const float* window = analysisWindow.GetValues();
   const int32_t count = list.GetCount();
   int32_t m = 0;
@@ -535,7 +531,8 @@ void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin
       FillFrame(member, m, n, window);
       member->analysisFramePosition += n;
       if (member->analysisFramePosition == kFrame)
-        TransformFrame(member->analysisFrame.GetData(), plan);
+        TransformFrame(member->analysisFrame.GetData(), member->analysisSpectrum.get(),
+                       RFFTWPlanCache::Get(kFrameOrder));  // planned at set-up
       else
         incomplete = true;
     }

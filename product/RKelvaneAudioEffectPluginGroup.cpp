@@ -85,24 +85,22 @@ int32_t RKelvaneAudioEffectPlugin::StepGroupLocked(RProcessingContext* context)
     sGroupTime[group].store(now, std::memory_order_relaxed);
   else if (delivered != 0 && std::fabs(last - now) > 0.00001)
   {
-    // The list keeps its storage from step to step; it changes size only when the number of
-    // members that delivered does.
+    // The list keeps its storage from step to step; it grows only when more members delivered
+    // than it ever held.
     RList<RAudioEffectPlugin*>& members = sStepMembers[group];
     int32_t n = 0;
     for (RKelvaneAudioEffectPlugin* instance : sInstances)
       if (instance->delivered != 0 && instance->GetGroup() == group)
-        ++n;
-    if (members.GetCount() > n)
-      members.SetCount(n);
-    else if (members.GetCount() < n)
-      members.AppendFilled(n - members.GetCount(), nullptr);
-    RAudioEffectPlugin** slot = members.GetData();
-    for (RKelvaneAudioEffectPlugin* instance : sInstances)
-      if (instance->delivered != 0 && instance->GetGroup() == group)
       {
-        *slot++ = instance;
+        if (n < members.GetCount())
+          members[n] = instance;
+        else
+          members.Add(instance);
+        ++n;
         instance->delivered = 0;
       }
+    if (n < members.GetCount())
+      members.SetCount(n);
     if (!members.IsEmpty())
       AnalyseGroup(members);
     sGroupTime[group].store(now, std::memory_order_relaxed);

@@ -21,22 +21,22 @@ void EnsureCount(RList<float>& list, int32_t n)
     list.AppendFilled(n - list.GetCount(), 0.0f);
 }
 
-// The channel sum of two lines' delayed block (the held samples, oldest first, then the start of
-// the input), taken before the lines process it; false when the lines do not hold the same span.
-bool SumDelayedPair(const RAudioFilters::Delay<float>& first, const RAudioFilters::Delay<float>& second,
-                    const float* firstInput, const float* secondInput, int32_t count, float* sum)
+// Two lines of the same span delaying two channels into their own buffers: the outputs, inverted
+// when asked, and their sum written in one pass over the delayed pieces, then the lines take in
+// the inputs. False, with nothing done, when the lines do not hold the same span.
+bool DelayPairAndSum(RAudioFilters::Delay<float>& first, RAudioFilters::Delay<float>& second, float** inputs,
+                     float** outputs, int32_t count, bool invert, float* sum)
 {
   const int32_t length = first.GetLength();
-  const int32_t position = first.GetPosition();
-  if (length <= 0 || second.GetLength() != length || second.GetPosition() != position)
+  if (length <= 0 || second.GetLength() != length || second.GetPosition() != first.GetPosition())
     return false;
-  const float* a = first.GetBuffer().GetData();
-  const float* b = second.GetBuffer().GetData();
-  const int32_t held = count < length ? count : length;
-  const int32_t toEnd = held < length - position ? held : length - position;
-  SumOfTwo(sum, a + position, b + position, toEnd);
-  SumOfTwo(sum + toEnd, a, b, held - toEnd);
-  SumOfTwo(sum + held, firstInput, secondInput, count - held);
+  const float factor = invert ? -1.0f : 1.0f;
+  const RAudioFilters::Delay<float>::Pieces a = first.GetDelayed(inputs[0], count);
+  const RAudioFilters::Delay<float>::Pieces b = second.GetDelayed(inputs[1], count);
+  for (int32_t k = 0, done = 0; k < 3; done += a.counts[k++])
+    CopyBothAndSum(outputs[0] + done, outputs[1] + done, sum + done, a.values[k], b.values[k], a.counts[k], factor);
+  first.TakeIn(inputs[0], count);
+  second.TakeIn(inputs[1], count);
   return true;
 }
 
@@ -184,12 +184,15 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
   {
     for (int32_t c = 0; c < channels; ++c)
       delayLines[c].SetDelay(d);
-    // Two channels in their own buffers are summed from what the lines hold and the inputs,
-    // before the lines move on: data of earlier blocks, not the outputs still being written.
-    if (!invert && channels == 2 && outputs[0] != outputs[1] && outputs[0] != inputs[1] && outputs[1] != inputs[0])
-      summed = SumDelayedPair(delayLines[0], delayLines[1], inputs[0], inputs[1], count, sum);
-    for (int32_t c = 0; c < channels; ++c)
-      delayLines[c].Process(inputs[c], outputs[c], count);
+    // Two channels in buffers of their own take one pass; others the line's own, then the
+    // inversion and the copy.
+    const bool ownBuffers = channels == 2 && outputs[0] != outputs[1] && outputs[0] != inputs[0] &&
+                            outputs[0] != inputs[1] && outputs[1] != inputs[0] && outputs[1] != inputs[1];
+    if (ownBuffers)
+      summed = DelayPairAndSum(delayLines[0], delayLines[1], inputs, outputs, count, invert, sum);
+    if (!summed)
+      for (int32_t c = 0; c < channels; ++c)
+        delayLines[c].Process(inputs[c], outputs[c], count);
   }
 
   if (!summed)

@@ -68,11 +68,8 @@ void Delay<float>::Unwrap()
   position = 0;
 }
 
-bool Delay<float>::SetDelay(int32_t n)
+bool Delay<float>::Resize(int32_t n)
 {
-  n = std::max(n, int32_t(1));
-  if (n == length)
-    return false;
   Unwrap();
   if (n > length)
   {
@@ -122,6 +119,26 @@ void Delay<float>::Write(const float* input, int32_t count)
   position = (position + count) % length;
 }
 
+Delay<float>::Pieces Delay<float>::GetDelayed(const float* input, int32_t count) const
+{
+  const float* v = buffer.GetData();
+  const int32_t held = std::min(count, length);
+  const int32_t toEnd = std::min(held, length - position);
+  return Pieces{{v + position, v, input}, {toEnd, held - toEnd, count - held}};
+}
+
+void Delay<float>::TakeIn(const float* input, int32_t count)
+{
+  if (count < length)
+  {
+    Write(input, count);
+    return;
+  }
+  // The oldest of the last length samples lands where a sample-by-sample ring would have it.
+  position = int32_t((int64_t(position) + count) % length);
+  Write(input + count - length, length);
+}
+
 void Delay<float>::Process(const float* input, float* output, int32_t count)
 {
   if (count <= 0)
@@ -137,20 +154,12 @@ void Delay<float>::Process(const float* input, float* output, int32_t count)
     ProcessInPlace(output, count);
     return;
   }
-  if (length >= count)
+  if (length > 15 || length >= count)
   {
-    Peek(output, count);
-    Write(input, count);
-    return;
-  }
-  if (length > 15)
-  {
-    // The held samples, then the block's start; the block's last length samples are held,
-    // the oldest at the position the sample-by-sample delay would have reached.
-    ReadRing(output, length);
-    RVectorLibrary::Copy(input, output + length, count - length);
-    position = int32_t((int64_t(position) + count) % length);
-    Write(input + count - length, length);
+    const Pieces pieces = GetDelayed(input, count);
+    for (int32_t k = 0, done = 0; k < 3; done += pieces.counts[k++])
+      RVectorLibrary::Copy(pieces.values[k], output + done, pieces.counts[k]);
+    TakeIn(input, count);
     return;
   }
   float* v = buffer.GetData();

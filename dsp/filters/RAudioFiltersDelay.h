@@ -25,7 +25,7 @@ public:
   ~Delay() override;
 
   // Sets the length to max(n, 1); false when it already was that. Allocates when it grows.
-  bool SetDelay(int32_t n);
+  bool SetDelay(int32_t n) { return (n > 1 ? n : 1) != length && Resize(n > 1 ? n : 1); }
   // [audio thread] output = input delayed by length samples; the buffers may be the same.
   // Before the first SetDelay the output is silence.
   void Process(const float* input, float* output, int32_t count);
@@ -39,11 +39,28 @@ public:
   // Rotates the ring so that the oldest sample is at index 0.
   void Unwrap();
 
+  // A block's delayed samples as up to three pieces, oldest first: held samples from the position
+  // to the ring's end, held samples from the ring's start, then the start of the input.
+  struct Pieces
+  {
+    const float* values[3];
+    int32_t counts[3];
+  };
+  // [audio thread] The pieces Process would output for a block of count > 0 input samples, on a
+  // line with a length; nothing moves.
+  Pieces GetDelayed(const float* input, int32_t count) const;
+  // [audio thread] What Process does to the line for a block of count > 0 samples on a line with
+  // a length, without the output: the block's last samples are held (only those, for a block
+  // longer than the line).
+  void TakeIn(const float* input, int32_t count);
+
   int32_t GetLength() const { return length; }
   int32_t GetPosition() const { return position; }
   const RList<float>& GetBuffer() const { return buffer; }
 
 private:
+  // SetDelay's change of length to n >= 1; true.
+  bool Resize(int32_t n);
   // Copies count samples from the ring at position (wrapping) without advancing.
   void ReadRing(float* output, int32_t count) const;
 

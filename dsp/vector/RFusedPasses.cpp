@@ -96,6 +96,40 @@ inline void ScaleBothAndSumScalar(float* a, float* b, float* sum, float factor, 
   }
 }
 
+// CopyBothAndSum's step, with the sources as they are or multiplied by a factor.
+template <bool scaled>
+struct RCopyBothAndSumOperation
+{
+  static float Scalar(float x, float factor) { return scaled ? x * factor : x; }
+  template <class T>
+  static void Vector(float* outA, float* outB, float* sum, const float* a, const float* b, typename T::V factor,
+                     int32_t i)
+  {
+    typename T::V x = T::Load(a + i), y = T::Load(b + i);
+    if (scaled)
+    {
+      x = T::Mul(x, factor);
+      y = T::Mul(y, factor);
+    }
+    T::Store(outA + i, x);
+    T::Store(outB + i, y);
+    T::Store(sum + i, T::Add(x, y));
+  }
+};
+
+template <class Operation>
+void CopyBothAndSumScalar(float* outA, float* outB, float* sum, const float* a, const float* b, float factor, int32_t i,
+                          int32_t n)
+{
+  for (; i < n; ++i)
+  {
+    const float x = Operation::Scalar(a[i], factor), y = Operation::Scalar(b[i], factor);
+    outA[i] = x;
+    outB[i] = y;
+    sum[i] = x + y;
+  }
+}
+
 // The vector loops start where the destination is aligned, so that none of its stores crosses
 // a cache line; they return how far they came.
 template <class T>
@@ -136,6 +170,46 @@ int32_t ScaleBothAndSumVector(float* a, float* b, float* sum, float factor, int3
     T::Store(sum + i, T::Add(x, y));
   }
   return i;
+}
+
+// The outputs take unaligned stores from the first element on (their pieces start anywhere), and
+// the last register overlaps the one before: it stores the same values again.
+template <class T, class Operation>
+int32_t CopyBothAndSumVector(float* outA, float* outB, float* sum, const float* a, const float* b, float factor, int32_t n)
+{
+  constexpr int32_t w = T::Width;
+  if (n < w)
+    return 0;
+  const typename T::V f = T::Fill(factor);
+  // One register from the start, then on from where the first output is aligned.
+  Operation::template Vector<T>(outA, outB, sum, a, b, f, 0);
+  int32_t i = HeadCount<T>(outA, n);
+  if (i == 0)
+    i = w;
+  for (; i + w <= n; i += w)
+    Operation::template Vector<T>(outA, outB, sum, a, b, f, i);
+  if (i < n)
+    Operation::template Vector<T>(outA, outB, sum, a, b, f, n - w);
+  return n;
+}
+
+template <class Operation>
+__attribute__((target("avx"), flatten)) int32_t CopyBothAndSumAvx(float* outA, float* outB, float* sum, const float* a,
+                                                                  const float* b, float factor, int32_t n)
+{
+  const int32_t i = CopyBothAndSumVector<RAvx, Operation>(outA, outB, sum, a, b, factor, n);
+  _mm256_zeroupper();
+  return i;
+}
+
+template <class Operation>
+void CopyBothAndSumWith(float* outA, float* outB, float* sum, const float* a, const float* b, float factor, int32_t n)
+{
+  int32_t i = 0;
+  if (CpuFeatures.hasSSE && n > 0)
+    i = kHasAVX ? CopyBothAndSumAvx<Operation>(outA, outB, sum, a, b, factor, n)
+                : CopyBothAndSumVector<RSse, Operation>(outA, outB, sum, a, b, factor, n);
+  CopyBothAndSumScalar<Operation>(outA, outB, sum, a, b, factor, i, n);
 }
 
 __attribute__((target("avx"), flatten)) int32_t SumOfTwoTimesAvx(float* d, const float* a, const float* b,
@@ -197,6 +271,14 @@ void ScaleBothAndSum(float* a, float* b, float* sum, float factor, int32_t count
   if (CpuFeatures.hasSSE && count > 0)
     i = kHasAVX ? ScaleBothAndSumAvx(a, b, sum, factor, count) : ScaleBothAndSumVector<RSse>(a, b, sum, factor, count);
   ScaleBothAndSumScalar(a, b, sum, factor, i, count);
+}
+
+void CopyBothAndSum(float* outA, float* outB, float* sum, const float* a, const float* b, int32_t count, float factor)
+{
+  if (factor == 1.0f)
+    CopyBothAndSumWith<RCopyBothAndSumOperation<false>>(outA, outB, sum, a, b, factor, count);
+  else
+    CopyBothAndSumWith<RCopyBothAndSumOperation<true>>(outA, outB, sum, a, b, factor, count);
 }
 
 #pragma GCC diagnostic pop

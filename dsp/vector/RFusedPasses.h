@@ -15,3 +15,7 @@ void SumOfTwo(float* destination, const float* a, const float* b, int32_t count)
 void ProductOfTwo(float* destination, const float* a, const float* b, int32_t count);
 // a[i] *= factor, b[i] *= factor, then sum[i] = a[i] + b[i]; the three arrays are distinct.
 void ScaleBothAndSum(float* a, float* b, float* sum, float factor, int32_t count);
+// outA[i] = a[i] * factor, outB[i] = b[i] * factor (the sources' values themselves for a factor of
+// 1), then sum[i] = outA[i] + outB[i]. The three outputs are distinct from each other and from the
+// sources; a and b may be the same.
+void CopyBothAndSum(float* outA, float* outB, float* sum, const float* a, const float* b, int32_t count, float factor);

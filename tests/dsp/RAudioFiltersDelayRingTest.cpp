@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -68,6 +69,48 @@ TEST(RAudioFiltersDelayRing, BlockFormsMatchTheSampleRing)
           ASSERT_EQ(line.GetPosition(), plain.position) << "length " << length << " block " << n;
         }
       }
+}
+
+// The delayed pieces read before the line takes in the block, then the line's take-in: the same
+// output and position as the sample ring, also for lines shorter than the block.
+TEST(RAudioFiltersDelayRing, PiecesThenTakeInMatchTheSampleRing)
+{
+  std::mt19937 random(12);
+  std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+  const int32_t lengths[] = {1, 7, 16, 300, 511, 512, 513, 4096};
+  const int32_t blocks[] = {1, 9, 100, 300, 512, 1000};
+  for (int32_t length : lengths)
+    for (int32_t block : blocks)
+    {
+      Delay<float> line;
+      line.SetDelay(length);
+      PlainRing plain(length);
+      std::vector<float> in(static_cast<size_t>(block)), out(in.size()), expected(in.size());
+      for (int32_t round = 0; round < 7; ++round)
+      {
+        for (float& x : in)
+          x = sample(random);
+        const int32_t n = block - (round % 2);
+        if (n <= 0)
+          continue;
+        plain.Process(in.data(), expected.data(), n);
+        const Delay<float>::Pieces pieces = line.GetDelayed(in.data(), n);
+        int32_t done = 0;
+        for (int32_t k = 0; k < 3; ++k)
+        {
+          ASSERT_GE(pieces.counts[k], 0);
+          std::copy(pieces.values[k], pieces.values[k] + pieces.counts[k], out.begin() + done);
+          done += pieces.counts[k];
+        }
+        ASSERT_EQ(done, n) << "length " << length << " block " << n;
+        line.TakeIn(in.data(), n);
+        for (int32_t i = 0; i < n; ++i)
+        {
+          ASSERT_EQ(out[size_t(i)], expected[size_t(i)]) << "length " << length << " block " << n << " at " << i;
+        }
+        ASSERT_EQ(line.GetPosition(), plain.position) << "length " << length << " block " << n;
+      }
+    }
 }
 
 }  // namespace

@@ -124,6 +124,48 @@ TEST_P(FusedPassesTest, TwoSourcePassesAreThePlainOnes)
       }
 }
 
+// Both sources copied (or negated) to their outputs and summed, against copies, multiplications
+// by -1 and an add, bit for bit, over every alignment of the five arrays; nothing outside the
+// outputs' ranges is written.
+TEST_P(FusedPassesTest, CopyBothAndSumIsCopiesAndAnAdd)
+{
+  std::mt19937 random(23);
+  std::normal_distribution<float> gauss(0.0f, 1.0f);
+  for (bool negate : {false, true})
+    for (int32_t n : Counts())
+      for (int32_t offset = 0; offset < 8; ++offset)
+      {
+        const size_t size = size_t(n + 16);
+        std::vector<float> a(size), b(size);
+        for (size_t i = 0; i < size; ++i)
+        {
+          a[i] = gauss(random);
+          b[i] = gauss(random) * 1e-3f;
+        }
+        a[size_t(offset)] = -0.0f;
+        b[size_t(offset) + 1] = std::nanf("");
+        a[size_t(offset) + 2] = -std::nanf("");
+        const int32_t other = (offset * 3) % 8, third = (offset * 5) % 8;
+        std::vector<float> outA(size, 7.0f), outB(size, 7.0f), sum(size, 7.0f);
+        CopyBothAndSum(outA.data() + offset, outB.data() + other, sum.data() + third, a.data() + other, b.data() + third,
+                       n, negate ? -1.0f : 1.0f);
+        std::vector<float> plainA(size, 7.0f), plainB(size, 7.0f), plainSum(size, 7.0f);
+        CopyFloats(plainA.data() + offset, a.data() + other, n);
+        CopyFloats(plainB.data() + other, b.data() + third, n);
+        if (negate)
+        {
+          MultiplyByConstantInPlace(plainA.data() + offset, n, -1.0f);
+          MultiplyByConstantInPlace(plainB.data() + other, n, -1.0f);
+        }
+        CopyFloats(plainSum.data() + third, plainA.data() + offset, n);
+        AddFloats(plainSum.data() + third, plainB.data() + other, n);
+        const size_t bytes = size * sizeof(float);
+        ASSERT_EQ(0, std::memcmp(outA.data(), plainA.data(), bytes)) << negate << " " << n << " at " << offset;
+        ASSERT_EQ(0, std::memcmp(outB.data(), plainB.data(), bytes)) << negate << " " << n << " at " << offset;
+        ASSERT_EQ(0, std::memcmp(sum.data(), plainSum.data(), bytes)) << negate << " " << n << " at " << offset;
+      }
+}
+
 INSTANTIATE_TEST_SUITE_P(VectorPaths, FusedPassesTest, ::testing::Bool());
 
 } // namespace

@@ -1,9 +1,10 @@
 // The audio path against the plain operations one after the other (delay, inversion, the output
 // copy as copy and add of the channels, and the frame fill as a window over it), over random
-// blocks: the same outputs, copies and frames, bit for bit.
+// blocks with signed zeros and NaNs: the same outputs, copies and frames, bit for bit.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <tuple>
@@ -65,6 +66,10 @@ TEST_P(AudioPathFusionTest, MatchesThePlainPassesBitForBit)
     {
       for (float& x : in[size_t(c)])
         x = gauss(random);
+      // A signed zero, and a NaN of either sign in one channel at a time (which of two NaNs a sum
+      // keeps is not defined), kept bit for bit by copies, inversion and sums.
+      in[size_t(c)][size_t(count / 2)] = -0.0f;
+      in[size_t(c)][size_t(c == 1 ? count / 3 : count - 1)] = c == 1 ? -std::nanf("") : std::nanf("");
       // Odd channels start one float in, so that the buffers differ in alignment.
       std::vector<float>& target = inPlace ? in[size_t(c)] : out[size_t(c)];
       inputs[c] = in[size_t(c)].data() + (c & 1);
