@@ -414,7 +414,7 @@ private:
   // The group counts are the block's (0 input groups without inputs).
   void RunProcessing(float** inputs, float** outputs, int32_t count, int32_t inputGroups, int32_t outputGroups);
   void AdaptChannelPointers(float** pointers, int32_t hostChannels, int32_t groups, bool isInput, int32_t count);
-  // The silent buffer grown to a block, zeros throughout.
+  // The silent buffer grown to a block, zeros throughout. [audio thread: allocates only to grow]
   float* GetSilentInput(int32_t count);
   void GrowScratchBuffers(int32_t count);
   // A block longer than the announced size, in pieces of that size at the block's position.
