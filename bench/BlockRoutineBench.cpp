@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include <algorithm>
 
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 
@@ -53,17 +53,31 @@ public:
 
 constexpr int32_t kFrames = 512;
 
+// The host's four channel buffers, 4 KB apart in one block that every benchmark shares: both sides
+// of a pair work on the same memory, whatever the heap did before. With a buffer each, the
+// product's time moved by up to a factor of four from run to run with where they landed.
 struct Buffers
 {
-  Buffers() : left(kFrames, 0.25f), right(kFrames, -0.25f), outLeft(kFrames), outRight(kFrames) {}
+  static constexpr size_t kStride = 1024;
+  static Buffers& Shared()
+  {
+    static Buffers buffers;
+    return buffers;
+  }
+  Buffers()
+  {
+    std::fill(channel(0), channel(0) + kFrames, 0.25f);
+    std::fill(channel(1), channel(1) + kFrames, -0.25f);
+  }
+  float* channel(int32_t c) { return storage + size_t(c) * kStride; }
   void Point(float** inputs, float** outputs)
   {
-    inputs[0] = left.data();
-    inputs[1] = right.data();
-    outputs[0] = outLeft.data();
-    outputs[1] = outRight.data();
+    inputs[0] = channel(0);
+    inputs[1] = channel(1);
+    outputs[0] = channel(2);
+    outputs[1] = channel(3);
   }
-  std::vector<float> left, right, outLeft, outRight;
+  alignas(64) float storage[4 * kStride] = {};
 };
 
 // The peer: the product's process called directly.
@@ -72,14 +86,14 @@ void ProductDirect(benchmark::State& state)
 {
   RAudioEffectPluginToAudioPluginAdapter adapter;
   adapter.Initialize("Bench", "Ostrevo", &Product::Entry, 450, 0);
-  Buffers buffers;
+  Buffers& buffers = Buffers::Shared();
   float* inputs[16] = {};
   float* outputs[16] = {};
   buffers.Point(inputs, outputs);
   for (auto _ : state)
   {
     adapter.product->Process(&adapter.context, inputs, outputs, kFrames);
-    benchmark::DoNotOptimize(buffers.outLeft.data());
+    benchmark::DoNotOptimize(buffers.channel(2));
     benchmark::ClobberMemory();
   }
 }
@@ -93,14 +107,14 @@ void BlockRoutine(benchmark::State& state)
   RAudioEffectPluginToAudioPluginAdapter adapter;
   adapter.Initialize("Bench", "Ostrevo", &Product::Entry, 450, 0);
   adapter.InitProcessing();
-  Buffers buffers;
+  Buffers& buffers = Buffers::Shared();
   float* inputs[16] = {};
   float* outputs[16] = {};
   for (auto _ : state)
   {
     buffers.Point(inputs, outputs);
     adapter.ProcessBlock(inputs, outputs, kFrames, true);
-    benchmark::DoNotOptimize(buffers.outLeft.data());
+    benchmark::DoNotOptimize(buffers.channel(2));
     benchmark::ClobberMemory();
   }
 }

@@ -1,10 +1,13 @@
 #pragma once
 
-#include <mutex>
+#include <atomic>
+#include <cstdint>
 
 #include "foundation/RSynchronizer.h"
 
 // A re-entrant critical section: the holder may enter again and leaves as often as it entered.
+// Entering a free lock and leaving it are one atomic operation each, inline; a thread that finds
+// it held sleeps on the state word until the holder leaves.
 class RLock final : public RSynchronizer
 {
 public:
@@ -17,16 +20,47 @@ public:
   // [any thread]
   int32_t Acquire(int32_t timeout) override
   {
-    if (timeout == 0)
-      return section.try_lock() ? 0 : 1;
-    section.lock();
+    const void* self = __builtin_thread_pointer();
+    if (owner.load(std::memory_order_relaxed) != self)
+    {
+      int32_t expected = Free;
+      if (!state.compare_exchange_strong(expected, Held, std::memory_order_acquire, std::memory_order_relaxed))
+      {
+        if (timeout == 0)
+          return 1;
+        WaitUntilFree();
+      }
+      owner.store(self, std::memory_order_relaxed);
+    }
+    ++depth;
     return 0;
   }
   // [any thread]
-  void Release() override { section.unlock(); }
+  void Release() override
+  {
+    if (--depth > 0)
+      return;
+    owner.store(nullptr, std::memory_order_relaxed);
+    if (state.exchange(Free, std::memory_order_release) == Contended)
+      WakeOneWaiter();
+  }
 
 private:
-  std::recursive_mutex section;
+  enum : int32_t
+  {
+    Free = 0,
+    Held = 1,
+    Contended = 2  // held, and a thread may be sleeping on it
+  };
+  // Takes the lock, sleeping while another thread holds it.
+  void WaitUntilFree();
+  void WakeOneWaiter();
+
+  std::atomic<int32_t> state{Free};
+  // The holding thread (its thread pointer), null when free: only the holder ever finds
+  // itself here. [any thread]
+  std::atomic<const void*> owner{nullptr};
+  int32_t depth = 0;  // entries of the holder, guarded by the lock
 };
 
 // Scoped hold of an RLock, inline and without the virtual calls of RSynchronizerGuard, for paths

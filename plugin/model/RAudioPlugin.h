@@ -319,7 +319,8 @@ public:
   int32_t hostOutputChannels = -1;
   int32_t hostChannelMaximum = -1;
   int32_t groupWidth = 2;
-  int32_t groupStride = 8;
+  // Positions per group in the block's pointer arrays: group g's channel c is at g * 8 + c.
+  static constexpr int32_t groupStride = 8;
   int32_t requestedChannelMode = 0;
   int32_t channelMode = 0;
   bool requestedSurroundChannels[8] = {true, true, true, true, true, true, true, true};
@@ -413,6 +414,8 @@ private:
   // The group counts are the block's (0 input groups without inputs).
   void RunProcessing(float** inputs, float** outputs, int32_t count, int32_t inputGroups, int32_t outputGroups);
   void AdaptChannelPointers(float** pointers, int32_t hostChannels, int32_t groups, bool isInput, int32_t count);
+  // The silent buffer grown to a block, zeros throughout. [audio thread: allocates only to grow]
+  float* GetSilentInput(int32_t count);
   void GrowScratchBuffers(int32_t count);
   // A block longer than the announced size, in pieces of that size at the block's position.
   void ProcessInPieces(float** inputs, float** outputs, int32_t count, bool replacing);

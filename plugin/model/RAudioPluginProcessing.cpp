@@ -16,14 +16,20 @@ constexpr float kDenormalGuard = 1e-15f;
 // pieces of this length.
 constexpr int32_t kMaxReservedBlock = 1 << 16;
 
-// Grows a buffer to hold n floats; true when it grew. [audio thread: allocates only to grow]
-bool GrowBuffer(RList<float>& buffer, int32_t n)
+// Grows a buffer to hold n floats, filling with zeros. [audio thread: allocates]
+__attribute__((noinline)) void GrowBufferTo(RList<float>& buffer, int32_t n)
 {
-  if (buffer.GetCount() >= n)
-    return false;
   if (n > RListMaxCount)
     RThrowOutOfMemory();
   buffer.AppendFilled(RListRoundedSize(n) - buffer.GetCount(), 0.0f);
+}
+
+// Grows a buffer to hold n floats; true when it grew. [audio thread: allocates only to grow]
+inline bool GrowBuffer(RList<float>& buffer, int32_t n)
+{
+  if (buffer.GetCount() >= n)
+    return false;
+  GrowBufferTo(buffer, n);
   return true;
 }
 
@@ -175,6 +181,19 @@ void SumAndDifference(float* mid, float* side, int32_t n)
     mid[i] = m + s;
     side[i] = m - s;
   }
+}
+
+// The usual block: the host gives every channel of every group, so that no pointer needs
+// adapting.
+inline bool HasEveryChannel(float* const* pointers, int32_t hostChannels, int32_t groups, int32_t width)
+{
+  if (hostChannels > 0 && hostChannels < width)
+    return groups <= 0;
+  bool complete = true;
+  for (int32_t g = 0; g < groups; ++g)
+    for (int32_t c = 0; c < width; ++c)
+      complete &= pointers[g * RAudioPlugin::groupStride + c] != nullptr;
+  return complete;
 }
 
 void Swap(float** pointers)
@@ -340,14 +359,20 @@ void RAudioPlugin::InitProcessing()
 
 // --- the block routine ---
 
+float* RAudioPlugin::GetSilentInput(int32_t count)
+{
+  if (GrowBuffer(silentInput, count))
+    Zero(silentInput.GetData(), silentInput.GetCount());
+  return silentInput.GetData();
+}
+
 void RAudioPlugin::AdaptChannelPointers(float** pointers, int32_t hostChannels, int32_t groups, bool isInput,
                                         int32_t count)
 {
-  RList<float>& work = isInput ? silentInput : discardOutput;
-  if (GrowBuffer(work, count) && isInput)
-    Zero(work.GetData(), work.GetCount());
-  float* buffer = work.GetData();
   const int32_t w = groupWidth;
+  if (!isInput)
+    GrowBuffer(discardOutput, count);
+  float* buffer = isInput ? GetSilentInput(count) : discardOutput.GetData();
   for (int32_t g = 0; g < groups; ++g)
   {
     float** group = pointers + g * groupStride;
@@ -480,10 +505,14 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
     if (outputs[0] != nullptr)
     {
       if (inputGroups > 0)
-        AdaptChannelPointers(inputs, hostInputChannels, inputGroups, true, count);
+      {
+        if (!HasEveryChannel(inputs, hostInputChannels, inputGroups, groupWidth))
+          AdaptChannelPointers(inputs, hostInputChannels, inputGroups, true, count);
+      }
       else
         inputGroups = 0;
-      AdaptChannelPointers(outputs, hostOutputChannels, outputGroups, false, count);
+      if (!HasEveryChannel(outputs, hostOutputChannels, outputGroups, groupWidth))
+        AdaptChannelPointers(outputs, hostOutputChannels, outputGroups, false, count);
 
       // Denormal guard; each buffer once, the silent buffer never (it stays exactly 0).
       const float* silent = silentInput.GetData();
@@ -552,6 +581,7 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
         if (oversampling >= 2 && inputs != nullptr)
         {
           const int32_t groups = std::max(inputGroups, outputGroups);
+          const float* silence = GetSilentInput(std::min(count, 512));
           const double level = GetClipLevel();
           for (int32_t offset = 0; offset < count; offset += 512)
           {
@@ -562,7 +592,7 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
                 const int32_t p = g * groupStride + c;
                 EnsureOversamplingSlot(p, true);
                 ROversampler& oversampler = *oversamplingSlots[p];
-                oversampler.Up(g < inputGroups ? inputs[p] + offset : silentInput.GetData(), n);
+                oversampler.Up(g < inputGroups ? inputs[p] + offset : silence, n);
                 oversampledInputs[p] = oversampler.GetUpBuffer();
                 oversampledOutputs[p] = oversampler.GetOutputBuffer();
               }

@@ -39,9 +39,9 @@ int32_t RMIDIInputQueue::GetCount()
   return count;
 }
 
-void RMIDIInputQueue::Deliver(RMIDIProcessor& processor)
+void RMIDIInputQueue::DeliverHeld(RMIDIProcessor& processor)
 {
-  if (!pending.load(std::memory_order_acquire) || lock.Acquire(0) != 0)
+  if (lock.Acquire(0) != 0)
     return;
   const int32_t n = count;
   if (n > 0)

@@ -29,12 +29,18 @@ public:
   // Hands every held event, oldest first, to the processor's ProcessMIDIEvent or
   // ProcessNotePerform. When a producer holds the queue the events wait for the next block.
   // [audio thread, under the model's locks]
-  void Deliver(RMIDIProcessor& processor);
+  void Deliver(RMIDIProcessor& processor)
+  {
+    if (pending.load(std::memory_order_acquire))
+      DeliverHeld(processor);
+  }
   // Events held now. [any thread]
   int32_t GetCount();
 
 private:
   bool Push(const Entry& entry);
+  // Deliver's work once a push is pending. [audio thread]
+  void DeliverHeld(RMIDIProcessor& processor);
 
   RLock lock;
   Entry held[Capacity];     // guarded by lock

@@ -468,3 +468,80 @@ TEST(BlockRoutine, InputGuardMatchesThePlainGuardBitForBit)
           << "round " << round << " channel " << c << " count " << count << " offset " << offset;
   }
 }
+
+// A block whose host leaves channels out (null pointers, or fewer host channels than the group
+// has) takes the adapting path; one that gives every channel skips it. Both give, bit for bit,
+// what a full block with the neighbouring channel's samples gives: random lengths, ordinary audio
+// with special values (zeros, denormals, NaN, infinities) at random places.
+TEST(BlockRoutine, LeftOutChannelsMatchTheFullBlockBitForBit)
+{
+  const float specials[] = {0.0f, -0.0f, 1e-40f, -1e-42f, 1e-15f, 3e-9f, NAN, INFINITY, -INFINITY, FLT_MIN, 1e20f};
+  uint32_t state = 77;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  struct Case
+  {
+    int32_t hostChannels;  // -1: not told
+    bool nullInput, nullOutput;
+  } cases[] = {{-1, true, false}, {-1, false, true}, {2, true, true}, {1, false, false}};
+  for (const Case& c : cases)
+  {
+    DelayModel left(2, c.hostChannels, 0);
+    DelayModel full(2, 2, 0);
+    SetMode(left, RChannelModes::LeftRight);
+    SetMode(full, RChannelModes::LeftRight);
+    for (int32_t round = 0; round < 60; ++round)
+    {
+      const int32_t count = 1 + int32_t(next() % 700);
+      std::vector<float> in(static_cast<size_t>(count));
+      std::vector<float> fullIn[2], out[2], fullOut[2];
+      for (float& x : in)
+        x = next() % 4 == 0 ? specials[next() % (sizeof(specials) / sizeof(specials[0]))]
+                            : float(int32_t(next() % 2000001) - 1000000) * 1e-6f;
+      for (int32_t k = 0; k < 2; ++k)
+      {
+        fullIn[k] = in;
+        out[k].assign(size_t(count), 9.0f);
+        fullOut[k].assign(size_t(count), 9.0f);
+      }
+      float* inputs[16] = {in.data(), c.nullInput ? nullptr : in.data()};
+      float* outputs[16] = {out[0].data(), c.nullOutput ? nullptr : out[1].data()};
+      left.ProcessBlock(inputs, outputs, count, true);
+      float* fullInputs[16] = {fullIn[0].data(), fullIn[1].data()};
+      float* fullOutputs[16] = {fullOut[0].data(), fullOut[1].data()};
+      full.ProcessBlock(fullInputs, fullOutputs, count, true);
+      ASSERT_EQ(std::memcmp(out[0].data(), fullOut[0].data(), sizeof(float) * size_t(count)), 0)
+          << "host channels " << c.hostChannels << " round " << round << " count " << count;
+      if (c.hostChannels != 1 && !c.nullOutput)
+      {
+        ASSERT_EQ(std::memcmp(out[1].data(), fullOut[1].data(), sizeof(float) * size_t(count)), 0)
+            << "host channels " << c.hostChannels << " round " << round;
+      }
+    }
+  }
+}
+
+// An oversampled block with more output groups than input groups feeds the extra groups from the
+// silent buffer, grown for the block even where no channel pointer needed it.
+TEST(BlockRoutine, OversampledExtraOutputGroupsReadSilence)
+{
+  DelayModel plugin(2, 2, 0);
+  plugin.outputPins.Add(RString("Out 2 L"));
+  plugin.outputPins.Add(RString("Out 2 R"));
+  plugin.oversampling = 2;
+  SetMode(plugin, RChannelModes::LeftRight);
+  Bus host(2, 700);
+  host.Fill(0);
+  std::vector<std::vector<float>> extra(2, std::vector<float>(700, 9.0f));
+  float* inputs[16] = {host.in[0].data(), host.in[1].data()};
+  float* outputs[16] = {host.out[0].data(), host.out[1].data()};
+  outputs[8] = extra[0].data();
+  outputs[9] = extra[1].data();
+  plugin.ProcessBlock(inputs, outputs, 700, true);
+  EXPECT_GE(plugin.silentInput.GetCount(), 512);
+  for (const auto& channel : extra)
+    for (float y : channel)
+      ASSERT_TRUE(std::isfinite(y));
+}
