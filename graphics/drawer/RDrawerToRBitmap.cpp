@@ -6,35 +6,12 @@
 #include "graphics/font/RTextOutput.h"
 #include "graphics/raster/RBitmapKernels.h"
 
-namespace
+void RDrawerToRBitmap::SetTarget(RBitmap* bitmap)
 {
-// Memory DCs over a target and a source system bitmap; at the end the source's bitmap is
-// deselected, then the target's, and the source DC is released before the target DC.
-struct RDCPair
-{
-  RSysBitmap& targetBitmap;
-  RSysBitmap& sourceBitmap;
-  RWin32DC targetDC;
-  RWin32DC sourceDC;
-
-  RDCPair(RSysBitmap& targetBitmap, RSysBitmap& sourceBitmap)
-    : targetBitmap(targetBitmap), sourceBitmap(sourceBitmap), targetDC(targetBitmap.CreateDC()),
-      sourceDC(sourceBitmap.CreateDC())
-  {
-  }
-  ~RDCPair()
-  {
-    try
-    {
-      sourceDC.DeselectObject(sourceBitmap);
-      targetDC.DeselectObject(targetBitmap);
-    }
-    catch (...)
-    {
-    }
-  }
-};
-}  // namespace
+  if (bitmap != target)
+    dcs.Clear();
+  target = bitmap;
+}
 
 int32_t RDrawerToRBitmap::GetWidth()
 {
@@ -104,8 +81,9 @@ void RDrawerToRBitmap::PatBlt(const RRectangle& r, const RBitmap& source, const 
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {
-      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
-      dcs.targetDC.AlphaBlendTiled(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, s.x1, s.y1, s.x2, s.y2, opacity, true);
+      RWin32DC& targetDC = dcs.Target(*target->GetSysBitmap());
+      targetDC.AlphaBlendTiled(r.x1, r.y1, r.x2, r.y2, dcs.Source(*source.GetAlphaSysBitmap()), s.x1, s.y1, s.x2, s.y2,
+                               opacity, true);
       return;
     }
     RDispatchColorOp(op, [&]<RColorOp Op>() { target->TileArea(r, source, s, RSourcePixelOp<Op>{opacity}, r.x1, r.y1); });
@@ -127,9 +105,9 @@ void RDrawerToRBitmap::BitBlt(const RRectangle& r, const RBitmap& source, int32_
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {
-      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
-      dcs.targetDC.AlphaBlend(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, sx, sy, sx + (r.x2 - r.x1), sy + (r.y2 - r.y1),
-                              opacity, true);
+      RWin32DC& targetDC = dcs.Target(*target->GetSysBitmap());
+      targetDC.AlphaBlend(r.x1, r.y1, r.x2, r.y2, dcs.Source(*source.GetAlphaSysBitmap()), sx, sy,
+                          sx + (r.x2 - r.x1), sy + (r.y2 - r.y1), opacity, true);
       return;
     }
     RDispatchColorOp(op, [&]<RColorOp Op>() { target->BlitArea(r, source, sx, sy, RSourcePixelOp<Op>{opacity}); });
@@ -144,17 +122,18 @@ void RDrawerToRBitmap::StretchBlt(const RRectangle& r, const RBitmap& source, co
       return;
     if (op == ColorOpCopy && target->GetSysBitmap() && source.GetSysBitmap() && !source.IsIndexed())
     {
-      RDCPair dcs(*target->GetSysBitmap(), *source.GetSysBitmap());
-      dcs.targetDC.StretchBlt(r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, dcs.sourceDC, s.x1, s.y1,
-                              s.x2 - s.x1 + 1, s.y2 - s.y1 + 1, SRCCOPY);
+      RWin32DC& targetDC = dcs.Target(*target->GetSysBitmap());
+      targetDC.StretchBlt(r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, dcs.Source(*source.GetSysBitmap()), s.x1,
+                          s.y1, s.x2 - s.x1 + 1, s.y2 - s.y1 + 1, SRCCOPY);
       return;
     }
     if (!PrepareBitmap(source))
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {
-      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
-      dcs.targetDC.AlphaBlend(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, s.x1, s.y1, s.x2, s.y2, opacity, true);
+      RWin32DC& targetDC = dcs.Target(*target->GetSysBitmap());
+      targetDC.AlphaBlend(r.x1, r.y1, r.x2, r.y2, dcs.Source(*source.GetAlphaSysBitmap()), s.x1, s.y1, s.x2, s.y2,
+                          opacity, true);
       return;
     }
     RDispatchColorOp(op, [&]<RColorOp Op>() {
@@ -171,8 +150,9 @@ void RDrawerToRBitmap::StretchBltH(const RRectangle& r, const RBitmap& source, c
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {
-      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
-      dcs.targetDC.AlphaBlendTiledRows(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, s.x1, s.y1, s.x2, s.y2, opacity, true);
+      RWin32DC& targetDC = dcs.Target(*target->GetSysBitmap());
+      targetDC.AlphaBlendTiledRows(r.x1, r.y1, r.x2, r.y2, dcs.Source(*source.GetAlphaSysBitmap()), s.x1, s.y1, s.x2,
+                                   s.y2, opacity, true);
       return;
     }
     RDispatchColorOp(op, [&]<RColorOp Op>() {
@@ -189,9 +169,9 @@ void RDrawerToRBitmap::StretchBltV(const RRectangle& r, const RBitmap& source, c
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {
-      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
-      dcs.targetDC.AlphaBlendTiledColumns(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, s.x1, s.y1, s.x2, s.y2, opacity,
-                                          true);
+      RWin32DC& targetDC = dcs.Target(*target->GetSysBitmap());
+      targetDC.AlphaBlendTiledColumns(r.x1, r.y1, r.x2, r.y2, dcs.Source(*source.GetAlphaSysBitmap()), s.x1, s.y1,
+                                      s.x2, s.y2, opacity, true);
       return;
     }
     RDispatchColorOp(op, [&]<RColorOp Op>() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "graphics/drawer/RBlitDCs.h"
 #include "graphics/drawer/RDrawer.h"
 
 // The software drawer: draws into a target bitmap (not owned) under a colour operation,
 // one kernel instance per operation; "Alphablend" onto a system-backed target and exact
-// copies between system bitmaps go through GDI. [GUI thread]
+// copies between system bitmaps go through GDI, through DCs kept for the drawer's life.
+// [GUI thread]
 class RDrawerToRBitmap : public RDrawer
 {
 public:
@@ -15,7 +17,7 @@ public:
   }
 
   RBitmap* GetTarget() const { return target; }
-  void SetTarget(RBitmap* bitmap) { target = bitmap; }
+  void SetTarget(RBitmap* bitmap);
   bool IsSystemDrawingAllowed() const { return systemDrawingAllowed; }
   void SetSystemDrawingAllowed(bool allowed) { systemDrawingAllowed = allowed; }
 
@@ -64,4 +66,7 @@ public:
 protected:
   RBitmap* target = nullptr;
   bool systemDrawingAllowed = false;
+
+private:
+  RBlitDCs dcs;
 };

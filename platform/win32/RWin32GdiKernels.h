@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace RWin32GdiKernels {
@@ -109,10 +110,61 @@ __attribute__((target("avx2"))) inline void OverRowAVX2(uint32_t* d, const uint3
   }
 }
 
+// Eight pixels of a row: clear ones leave D, opaque ones at full opacity give S.
+__attribute__((target("avx2"))) inline void Over8At(uint32_t* d, __m256i sv, __m256i dv, __m256i c, bool scale) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  if (_mm256_testz_si256(sv, sv)) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), dv);
+    return;
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), !scale && _mm256_testc_si256(sv, alpha) ? sv : Over8(sv, dv, c, scale));
+}
+
+// Rows of n pixels, dStride and sStride pixels apart (negative for bottom-up rows), in
+// destination and source, which do not overlap. The last eight pixels of a row are read before
+// the row is written and stored last, so a row's tail needs no masked store.
+__attribute__((target("avx2"))) inline void OverRowsAVX2(uint32_t* d, ptrdiff_t dStride, const uint32_t* s,
+                                                        ptrdiff_t sStride, int32_t n, int32_t rows,
+                                                        uint32_t constant) {
+  if (n < 8) {
+    for (int32_t y = 0; y < rows; ++y) OverRowAVX2(d + y * dStride, s + y * sStride, n, constant);
+    return;
+  }
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m256i c = _mm256_set1_epi16(static_cast<int16_t>(constant));
+  const bool scale = constant != 255;
+  for (int32_t y = 0; y < rows; ++y, d += dStride, s += sStride) {
+    const __m256i tailS = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
+    const __m256i tailD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8));
+    for (int32_t i = 0; i + 8 <= n; i += 8) {
+      const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      if (_mm256_testz_si256(sv, sv)) continue;  // clear: D stays
+      if (!scale && _mm256_testc_si256(sv, alpha)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);  // opaque: D = S
+        continue;
+      }
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), Over8(sv, dv, c, scale));
+    }
+    Over8At(d + n - 8, tailS, tailD, c, scale);
+  }
+}
+
 // Premultiplied source over n destination pixels at a constant opacity.
 inline void OverRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t constant) {
   if (HasAVX2()) OverRowAVX2(d, s, n, constant);
   else OverRowSSE2(d, s, n, constant);
+}
+
+// OverRow over rows of n pixels, dStride and sStride pixels apart, in destination and source,
+// which do not overlap.
+inline void OverRows(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int32_t n, int32_t rows,
+                     uint32_t constant) {
+  if (HasAVX2()) {
+    OverRowsAVX2(d, dStride, s, sStride, n, rows, constant);
+    return;
+  }
+  for (int32_t y = 0; y < rows; ++y) OverRowSSE2(d + y * dStride, s + y * sStride, n, constant);
 }
 
 inline void MixRowSSE2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t constant) {

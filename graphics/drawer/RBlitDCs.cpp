@@ -1,0 +1,99 @@
+#include "graphics/drawer/RBlitDCs.h"
+
+#include "graphics/bitmap/RSysBitmap.h"
+#include "platform/win32/RWin32.h"
+
+namespace
+{
+bool Same(const RRectangle& a, const RRectangle& b)
+{
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+}  // namespace
+
+RBlitDCs& RBlitDCs::operator=(const RBlitDCs&)
+{
+  Clear();
+  return *this;
+}
+
+RBlitDCs::~RBlitDCs()
+{
+  Clear();
+}
+
+RWin32DC& RBlitDCs::Target(RSysBitmap& bitmap)
+{
+  if (bitmap.GetRecord() && bitmap.GetRecord() == source.selected)
+    Deselect(source);
+  return Select(target, bitmap);
+}
+
+RWin32DC& RBlitDCs::Source(RSysBitmap& bitmap)
+{
+  // One bitmap cannot be selected into two DCs.
+  if (bitmap.GetRecord() && bitmap.GetRecord() == target.selected)
+    ThrowGDIError();
+  return Select(source, bitmap);
+}
+
+RWin32DC& RBlitDCs::Select(Slot& slot, RSysBitmap& bitmap)
+{
+  RGDIHandleRecord* record = bitmap.GetRecord();
+  if (record != slot.selected)
+  {
+    Deselect(slot);
+    if (!slot.dc.GetDC())
+      slot.dc.CreateCompatibleWithDesktop();
+    slot.dc.SelectObject(bitmap);
+    record->holder = this;
+    slot.selected = record;
+    slot.clipped = true;  // whatever clip the DC had is replaced below
+    slot.clip = RRectangle{0, 0, -1, -1};
+  }
+  const RRectangle& clip = bitmap.GetClipRectangle();
+  const bool whole =
+    clip.x1 == 0 && clip.y1 == 0 && clip.x2 + 1 == bitmap.GetWidth() && clip.y2 + 1 == bitmap.GetHeight();
+  if (whole && slot.clipped)
+  {
+    if (SelectClipRgn(slot.dc.GetDC(), nullptr) == ERROR)
+      ThrowGDIError();
+    slot.clipped = false;
+  }
+  else if (!whole && (!slot.clipped || !Same(slot.clip, clip)))
+  {
+    // Until the region is selected the slot's clip counts as unknown.
+    slot.clipped = true;
+    slot.clip = RRectangle{0, 0, -1, -1};
+    slot.dc.SelectClipRegion(RWin32Region(clip.x1, clip.y1, clip.x2, clip.y2, true));
+    slot.clip = clip;
+  }
+  return slot.dc;
+}
+
+void RBlitDCs::Deselect(Slot& slot)
+{
+  RGDIHandleRecord* record = slot.selected;
+  if (!record)
+    return;
+  slot.selected = nullptr;
+  record->holder = nullptr;
+  if (record->previous)
+    ::SelectObject(slot.dc.GetDC(), record->previous);
+}
+
+void RBlitDCs::LetGo(RGDIHandleRecord& record)
+{
+  if (target.selected == &record)
+    Deselect(target);
+  if (source.selected == &record)
+    Deselect(source);
+}
+
+void RBlitDCs::Clear()
+{
+  Deselect(target);
+  Deselect(source);
+  target = Slot{};
+  source = Slot{};
+}
