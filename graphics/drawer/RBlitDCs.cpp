@@ -40,23 +40,26 @@ RWin32DC& RBlitDCs::Source(RSysBitmap& bitmap)
 RWin32DC& RBlitDCs::Select(Slot& slot, RSysBitmap& bitmap)
 {
   RGDIHandleRecord* record = bitmap.GetRecord();
-  if (record != slot.selected)
+  if (!record || record != slot.selected)
   {
     Deselect(slot);
-    if (!slot.dc.GetDC())
-      slot.dc.CreateCompatibleWithDesktop();
-    slot.dc.SelectObject(bitmap);
+    if (!slot.dc)
+    {
+      RWin32DC dc;
+      dc.CreateCompatibleWithDesktop();
+      slot.dc = dc;
+    }
+    slot.dc->SelectObject(bitmap);
     record->holder = this;
     slot.selected = record;
-    slot.clipped = true;  // whatever clip the DC had is replaced below
-    slot.clip = RRectangle{0, 0, -1, -1};
   }
+  // The DC's clip stays when another bitmap is selected; it is changed only where it differs.
   const RRectangle& clip = bitmap.GetClipRectangle();
   const bool whole =
     clip.x1 == 0 && clip.y1 == 0 && clip.x2 + 1 == bitmap.GetWidth() && clip.y2 + 1 == bitmap.GetHeight();
   if (whole && slot.clipped)
   {
-    if (SelectClipRgn(slot.dc.GetDC(), nullptr) == ERROR)
+    if (SelectClipRgn(slot.dc->GetDC(), nullptr) == ERROR)
       ThrowGDIError();
     slot.clipped = false;
   }
@@ -65,10 +68,10 @@ RWin32DC& RBlitDCs::Select(Slot& slot, RSysBitmap& bitmap)
     // Until the region is selected the slot's clip counts as unknown.
     slot.clipped = true;
     slot.clip = RRectangle{0, 0, -1, -1};
-    slot.dc.SelectClipRegion(RWin32Region(clip.x1, clip.y1, clip.x2, clip.y2, true));
+    slot.dc->SelectClipRegion(RWin32Region(clip.x1, clip.y1, clip.x2, clip.y2, true));
     slot.clip = clip;
   }
-  return slot.dc;
+  return *slot.dc;
 }
 
 void RBlitDCs::Deselect(Slot& slot)
@@ -78,8 +81,8 @@ void RBlitDCs::Deselect(Slot& slot)
     return;
   slot.selected = nullptr;
   record->holder = nullptr;
-  if (record->previous)
-    ::SelectObject(slot.dc.GetDC(), record->previous);
+  if (record->previous && slot.dc)
+    ::SelectObject(slot.dc->GetDC(), record->previous);
 }
 
 void RBlitDCs::LetGo(RGDIHandleRecord& record)
@@ -94,6 +97,9 @@ void RBlitDCs::Clear()
 {
   Deselect(target);
   Deselect(source);
-  target = Slot{};
-  source = Slot{};
+  for (Slot* slot : {&target, &source})
+  {
+    slot->dc.reset();
+    slot->clipped = false;
+  }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "foundation/RRectangle.h"
 #include "graphics/gdi/RGDIObject.h"
 
@@ -28,7 +30,7 @@ public:
 private:
   struct Slot
   {
-    RWin32DC dc;
+    std::optional<RWin32DC> dc;  // made on first use
     RGDIHandleRecord* selected = nullptr;  // the selected bitmap's record, with holder this
     bool clipped = false;
     RRectangle clip{0, 0, -1, -1};  // the clip rectangle selected, when clipped

@@ -73,6 +73,11 @@ bool RDrawerToRBitmap::PrepareBitmap(const RBitmap& bitmap)
   });
 }
 
+bool RDrawerToRBitmap::BlendPrepared(int32_t x, int32_t y, const RPreparedBlend& prepared)
+{
+  return target && !target->GetSysBitmap() && prepared.BlendOnto(*target, x, y);
+}
+
 void RDrawerToRBitmap::PatBlt(const RRectangle& r, const RBitmap& source, const RRectangle& s, uint8_t opacity,
                               RColorOp op)
 {

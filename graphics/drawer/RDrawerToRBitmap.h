@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/bitmap/RPreparedBlend.h"
 #include "graphics/drawer/RBlitDCs.h"
 #include "graphics/drawer/RDrawer.h"
 
@@ -53,6 +54,9 @@ public:
   void FillCircle(int32_t cx, int32_t cy, int32_t radius, RColor color, RColorOp op) override;
   void PolyLine(const RPointList& points, RColor color, RColorOp op) override;
   void FillPolygon(const RPointList& points, RColor color, RColorOp op) override;
+  // Blends the prepared picture with its upper left corner at (x, y) onto a plain target that
+  // holds it wholly inside its pixels and clip; false (nothing drawn) otherwise.
+  bool BlendPrepared(int32_t x, int32_t y, const RPreparedBlend& prepared);
   RColor GetPixel(RPoint point) override;
   void SetPixel(RPoint point, RColor color) override;
 
