@@ -42,14 +42,30 @@ RWin32DC& RBlitDCs::Select(Slot& slot, RSysBitmap& bitmap)
   RGDIHandleRecord* record = bitmap.GetRecord();
   if (!record || record != slot.selected)
   {
-    Deselect(slot);
     if (!slot.dc)
     {
       RWin32DC dc;
       dc.CreateCompatibleWithDesktop();
       slot.dc = dc;
     }
-    slot.dc->SelectObject(bitmap);
+    // The new bitmap replaces the old one in one selection; what it hands back on its
+    // deselection is what the old one would have, the DC's own bitmap.
+    RGDIHandleRecord* old = slot.selected;
+    slot.selected = nullptr;
+    if (old)
+      old->holder = nullptr;
+    try
+    {
+      slot.dc->SelectObject(bitmap);
+    }
+    catch (...)
+    {
+      if (old && old->previous)
+        ::SelectObject(slot.dc->GetDC(), old->previous);
+      throw;
+    }
+    if (old)
+      record->previous = old->previous;
     record->holder = this;
     slot.selected = record;
   }

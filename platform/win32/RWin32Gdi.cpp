@@ -262,9 +262,23 @@ uint8_t RWin32ServerPixels::NearestIndex(uint32_t bgra) const {
 // ---------------------------------------------------------------------------
 // Lookups and stock objects
 
+RWin32ServerGdiObject* RWin32Server::LookUpObject(uintptr_t key) {
+  RecentObject& recent = recentObjects[(key >> 2) % recentObjects.size()];
+  if (recent.object && recent.key == key) return recent.object;
+  auto it = objects.find(key);
+  if (it == objects.end()) return nullptr;
+  recent = {key, it->second.get()};
+  return recent.object;
+}
+
+void RWin32Server::ForgetObject(uintptr_t key) {
+  RecentObject& recent = recentObjects[(key >> 2) % recentObjects.size()];
+  if (recent.key == key) recent = {};
+}
+
 RWin32ServerGdiObject* RWin32Server::FindObject(HGDIOBJ object, RWin32ServerGdiObject::Kind kind) {
-  auto it = objects.find(Key(object));
-  return it == objects.end() || it->second->kind != kind ? nullptr : it->second.get();
+  RWin32ServerGdiObject* o = LookUpObject(Key(object));
+  return o && o->kind == kind ? o : nullptr;
 }
 
 RWin32ServerDc* RWin32Server::FindDc(HDC hdc) {
@@ -451,12 +465,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   auto& s = RWin32Server::Get();
   std::unique_lock<std::mutex> lock(s.mutex);
   RWin32ServerDc* dc = s.FindDc(hdc);
-  auto it = s.objects.find(Key(object));
-  if (!dc || it == s.objects.end()) {
+  RWin32ServerGdiObject* found = s.LookUpObject(Key(object));
+  if (!dc || !found) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  RWin32ServerGdiObject& o = *it->second;
+  RWin32ServerGdiObject& o = *found;
   switch (o.kind) {
     case Kind::Pen: {
       HGDIOBJ old = dc->pen;
@@ -507,9 +521,11 @@ BOOL DeleteObject(HGDIOBJ object) {
   constexpr size_t spares = 16;
   if (it->second->kind == Kind::Region && s.spareRegions.size() < spares) {
     if (s.spareRegions.capacity() < spares) s.spareRegions.reserve(spares);
+    s.ForgetObject(it->first);
     s.spareRegions.push_back(s.objects.extract(it));
     return TRUE;
   }
+  s.ForgetObject(it->first);
   s.objects.erase(it);
   return TRUE;
 }
@@ -853,7 +869,10 @@ int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   w->hasShape = r != nullptr;
   w->shape = r ? r->region : RWin32ServerRegion{};
   // The window owns the region from here on.
-  if (r) s.objects.erase(Key(region));
+  if (r) {
+    s.ForgetObject(Key(region));
+    s.objects.erase(Key(region));
+  }
   if (redraw) s.Invalidate(*w, RWin32ServerRegion::FromRect(0, 0, w->Width(), w->Height()), true);
   s.NoticeShaped(hwnd);
   s.FlushNotices(lock);
