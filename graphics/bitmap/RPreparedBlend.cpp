@@ -10,9 +10,9 @@
 
 namespace
 {
-// A group of eight pixels: blue and red products, green products (0 on the alpha word),
-// then the target weights 255 - a, each as words in pixel order, two per pixel.
-constexpr int64_t GroupWords = 48;
+// A group of eight pixels: the blue and red products, then the green products each with the
+// target weight 255 - a in the alpha's word; words in pixel order, two per pixel.
+constexpr int64_t GroupWords = 32;
 
 bool HasAVX2()
 {
@@ -28,20 +28,22 @@ void PrepareGroup(const RColor* s, int32_t opacity, uint16_t* group)
     group[2 * k] = uint16_t(s[k].blue * a);
     group[2 * k + 1] = uint16_t(s[k].red * a);
     group[16 + 2 * k] = uint16_t(s[k].green * a);
-    group[16 + 2 * k + 1] = 0;
-    group[32 + 2 * k] = group[32 + 2 * k + 1] = uint16_t(255 - a);
+    group[16 + 2 * k + 1] = uint16_t(255 - a);
   }
 }
 
+// The weight of each pixel is spread over both its words; the alpha's word of the green sums
+// is left out of the result.
 inline __m128i Blend4(__m128i dv, const uint16_t* g)
 {
-  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + 32));
+  const __m128i green = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + 16));
+  const __m128i t = _mm_srli_epi32(green, 16);
+  const __m128i w = _mm_or_si128(t, _mm_slli_epi32(t, 16));
   const __m128i rb = _mm_srli_epi16(
     _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g)),
                   _mm_mullo_epi16(_mm_and_si128(dv, _mm_set1_epi32(0x00FF00FF)), w)),
     8);
-  const __m128i ga =
-    _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g + 16)), _mm_mullo_epi16(_mm_srli_epi16(dv, 8), w));
+  const __m128i ga = _mm_add_epi16(green, _mm_mullo_epi16(_mm_srli_epi16(dv, 8), w));
   return _mm_or_si128(_mm_or_si128(rb, _mm_and_si128(ga, _mm_set1_epi32(0x0000FF00))),
                       _mm_and_si128(dv, _mm_set1_epi32(int32_t(0xFF000000u))));
 }
@@ -71,13 +73,14 @@ void BlendRowsSSE2(uint32_t* d, int64_t stride, const uint16_t* words, int64_t r
 
 __attribute__((target("avx2"))) inline __m256i Blend8(__m256i dv, const uint16_t* g)
 {
-  const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g + 32));
+  const __m256i green = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g + 16));
+  const __m256i t = _mm256_srli_epi32(green, 16);
+  const __m256i w = _mm256_or_si256(t, _mm256_slli_epi32(t, 16));
   const __m256i rb = _mm256_srli_epi16(
     _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g)),
                      _mm256_mullo_epi16(_mm256_and_si256(dv, _mm256_set1_epi32(0x00FF00FF)), w)),
     8);
-  const __m256i ga = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g + 16)),
-                                      _mm256_mullo_epi16(_mm256_srli_epi16(dv, 8), w));
+  const __m256i ga = _mm256_add_epi16(green, _mm256_mullo_epi16(_mm256_srli_epi16(dv, 8), w));
   return _mm256_or_si256(_mm256_or_si256(rb, _mm256_and_si256(ga, _mm256_set1_epi32(0x0000FF00))),
                          _mm256_and_si256(dv, _mm256_set1_epi32(int32_t(0xFF000000u))));
 }

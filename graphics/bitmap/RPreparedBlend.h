@@ -9,7 +9,8 @@ class RBitmap;
 // pixel with weight a = (opacity x (S_a + 1)) >> 8 it keeps S x a per colour and 255 - a, so
 // that a blend needs one multiplication per channel. Each target pixel gets exactly what the
 // plain rule gives, (S x a + D x (255 - a)) >> 8 per colour, and keeps its alpha. Rows are
-// kept in groups of eight pixels, the last group ending at the row's end. [GUI thread]
+// kept in groups of eight pixels (eight bytes a pixel), the last group ending at the row's
+// end. [GUI thread]
 class RPreparedBlend
 {
 public:

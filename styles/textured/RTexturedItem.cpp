@@ -273,7 +273,7 @@ namespace
 {
 constexpr size_t SlicedPictureCount = 6;
 constexpr int64_t SlicedPictureArea = 512 * 512;
-// Largest picture kept prepared for blending, at 12 bytes a pixel.
+// Largest picture kept prepared for blending, at 8 bytes a pixel.
 constexpr int64_t PreparedPictureArea = 256 * 256;
 
 bool Inside(const RRectangle& r, const RRectangle& bounds)
