@@ -1,5 +1,7 @@
 #include "graphics/drawer/RBlitDCs.h"
 
+#include <utility>
+
 #include "graphics/bitmap/RSysBitmap.h"
 #include "platform/win32/RWin32.h"
 
@@ -44,9 +46,11 @@ RWin32DC& RBlitDCs::Select(Slot& slot, RSysBitmap& bitmap)
   {
     if (!slot.dc)
     {
-      RWin32DC dc;
-      dc.CreateCompatibleWithDesktop();
-      slot.dc = dc;
+      // Made straight from the handle; a failure gets the wrapper's own error.
+      RWin32DC dc(CreateCompatibleDC(nullptr), true);
+      if (!dc.GetDC())
+        dc.CreateCompatibleWithDesktop();
+      slot.dc.emplace(std::move(dc));
     }
     // The new bitmap replaces the old one in one selection; what it hands back on its
     // deselection is what the old one would have, the DC's own bitmap.

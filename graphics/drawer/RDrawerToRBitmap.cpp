@@ -5,6 +5,7 @@
 #include "graphics/drawer/RBitmapShapes.h"
 #include "graphics/font/RTextOutput.h"
 #include "graphics/raster/RBitmapKernels.h"
+#include "platform/win32/RWin32GdiKernels.h"
 
 void RDrawerToRBitmap::SetTarget(RBitmap* bitmap)
 {
@@ -76,6 +77,22 @@ bool RDrawerToRBitmap::PrepareBitmap(const RBitmap& bitmap)
 bool RDrawerToRBitmap::BlendPrepared(int32_t x, int32_t y, const RPreparedBlend& prepared)
 {
   return target && !target->GetSysBitmap() && prepared.BlendOnto(*target, x, y);
+}
+
+bool RDrawerToRBitmap::BlendPremultiplied(int32_t x, int32_t y, int32_t width, int32_t height,
+                                          const uint32_t* pixels, uint8_t opacity)
+{
+  if (!target || !target->PixelsAreSysBitmapBits() || !target->IsDrawable() || width < 1 || height < 1)
+    return false;
+  const RRectangle& clip = target->GetClipRectangle();
+  const int64_t x2 = int64_t(x) + width - 1, y2 = int64_t(y) + height - 1;
+  if (x < 0 || y < 0 || x2 >= target->GetWidth() || y2 >= target->GetHeight() || x < clip.x1 || y < clip.y1 ||
+      x2 > clip.x2 || y2 > clip.y2)
+    return false;
+  // The DIB section's bits are the target's pixels; the kernel is the one of GDI's blend.
+  RWin32GdiKernels::OverRows(reinterpret_cast<uint32_t*>(&target->PixelAt(x, y)), target->GetWidth(), pixels, width,
+                             width, height, opacity);
+  return true;
 }
 
 void RDrawerToRBitmap::PatBlt(const RRectangle& r, const RBitmap& source, const RRectangle& s, uint8_t opacity,

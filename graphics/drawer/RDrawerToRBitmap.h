@@ -57,6 +57,12 @@ public:
   // Blends the prepared picture with its upper left corner at (x, y) onto a plain target that
   // holds it wholly inside its pixels and clip; false (nothing drawn) otherwise.
   bool BlendPrepared(int32_t x, int32_t y, const RPreparedBlend& prepared);
+  // "Alphablend" of premultiplied pixels (rows of width, as RBitmap::Premultiplied gives them)
+  // with their upper left corner at (x, y) onto a system-backed target that holds them wholly
+  // inside its pixels and clip, straight into its bits with the pixels GDI's blend would give;
+  // false (nothing drawn) otherwise.
+  bool BlendPremultiplied(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels,
+                          uint8_t opacity);
   RColor GetPixel(RPoint point) override;
   void SetPixel(RPoint point, RColor color) override;
 

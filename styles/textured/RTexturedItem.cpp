@@ -410,6 +410,19 @@ void DrawImageSliced(RDrawer& drawer, const RRectangle& t, const Image& image, u
     if (software->BlendPrepared(t.x1, t.y1, sliced.prepared))
       return;
   }
+  // And onto a system-backed one with the premultiplied pixels GDI's blend would take.
+  if (system && width * height <= PreparedPictureArea)
+  {
+    if (sliced.premultiplied.empty())
+    {
+      const RColor* pixels = sliced.picture.GetPixels();
+      sliced.premultiplied.reserve(size_t(width * height));
+      for (int64_t i = 0; i < width * height; ++i)
+        sliced.premultiplied.push_back(RBitmap::Premultiplied(pixels[i]).GetValue());
+    }
+    if (software->BlendPremultiplied(t.x1, t.y1, int32_t(width), int32_t(height), sliced.premultiplied.data(), alpha))
+      return;
+  }
   drawer.BitBlt(t, sliced.picture, 0, 0, alpha, op);
 }
 

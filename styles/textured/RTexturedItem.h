@@ -60,6 +60,7 @@ struct SlicedPicture
   bool system = false;  // laid out as the window system's blends pick pixels
   RBitmap picture;
   RPreparedBlend prepared;  // the picture ready for "Alphablend" onto plain targets, made on first use
+  std::vector<uint32_t> premultiplied;  // the same for system-backed targets, made on first use
 };
 
 struct Image : ImageSettings
