@@ -80,7 +80,7 @@ bool RDrawerToRBitmap::BlendPrepared(int32_t x, int32_t y, const RPreparedBlend&
 }
 
 bool RDrawerToRBitmap::BlendPremultiplied(int32_t x, int32_t y, int32_t width, int32_t height,
-                                          const uint32_t* pixels, uint8_t opacity)
+                                          const uint32_t* pixels, uint8_t opacity, const uint16_t* inverse)
 {
   if (!target || !target->PixelsAreSysBitmapBits() || !target->IsDrawable() || width < 1 || height < 1)
     return false;
@@ -90,8 +90,11 @@ bool RDrawerToRBitmap::BlendPremultiplied(int32_t x, int32_t y, int32_t width, i
       x2 > clip.x2 || y2 > clip.y2)
     return false;
   // The DIB section's bits are the target's pixels; the kernel is the one of GDI's blend.
-  RWin32GdiKernels::OverRows(reinterpret_cast<uint32_t*>(&target->PixelAt(x, y)), target->GetWidth(), pixels, width,
-                             width, height, opacity);
+  uint32_t* d = reinterpret_cast<uint32_t*>(&target->PixelAt(x, y));
+  if (inverse && opacity == 255)
+    RWin32GdiKernels::OverRowsWeighted(d, target->GetWidth(), pixels, inverse, width, height);
+  else
+    RWin32GdiKernels::OverRows(d, target->GetWidth(), pixels, width, width, height, opacity);
   return true;
 }
 

@@ -143,12 +143,6 @@ __attribute__((target("avx2"))) inline void OverRowsAVX2(uint32_t* d, ptrdiff_t 
   }
 }
 
-// Premultiplied source over n destination pixels at a constant opacity.
-inline void OverRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t constant) {
-  if (HasAVX2()) OverRowAVX2(d, s, n, constant);
-  else OverRowSSE2(d, s, n, constant);
-}
-
 // OverRow over rows of n pixels, dStride and sStride pixels apart, in destination and source,
 // which do not overlap.
 inline void OverRows(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int32_t n, int32_t rows,
@@ -158,6 +152,46 @@ inline void OverRows(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_
     return;
   }
   for (int32_t y = 0; y < rows; ++y) OverRowSSE2(d + y * dStride, s + y * sStride, n, constant);
+}
+
+// OverRowsAVX2 at full opacity with each source pixel's 255 - Sa given in both of its words:
+// rows of n source pixels and 2n weights, one after the other.
+__attribute__((target("avx2"))) inline __m256i OverWeighted8(__m256i sv, __m256i dv, const uint16_t* inverse) {
+  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inverse));
+  const __m256i rb = Div255x16(_mm256_mullo_epi16(_mm256_and_si256(dv, even), weights));
+  const __m256i ga = Div255x16(_mm256_mullo_epi16(_mm256_srli_epi16(dv, 8), weights));
+  return _mm256_adds_epu8(sv, _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)));
+}
+
+__attribute__((target("avx2"))) inline void OverRowsWeightedAVX2(uint32_t* d, ptrdiff_t dStride, const uint32_t* s,
+                                                                const uint16_t* inverse, int32_t n, int32_t rows) {
+  for (int32_t y = 0; y < rows; ++y, d += dStride, s += n, inverse += 2 * n) {
+    const __m256i tailS = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
+    const __m256i tailD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8));
+    for (int32_t i = 0; i + 8 <= n; i += 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                          OverWeighted8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), inverse + 2 * i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), OverWeighted8(tailS, tailD, inverse + 2 * (n - 8)));
+  }
+}
+
+// OverRows at full opacity over rows of n source pixels packed one after the other, with each
+// pixel's 255 - Sa in two words beside them; rows narrower than eight pixels need no weights.
+inline void OverRowsWeighted(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, const uint16_t* inverse, int32_t n,
+                             int32_t rows) {
+  if (n >= 8 && HasAVX2()) {
+    OverRowsWeightedAVX2(d, dStride, s, inverse, n, rows);
+    return;
+  }
+  OverRows(d, dStride, s, n, n, rows, 255);
+}
+
+// Premultiplied source over n destination pixels at a constant opacity.
+inline void OverRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t constant) {
+  if (HasAVX2()) OverRowAVX2(d, s, n, constant);
+  else OverRowSSE2(d, s, n, constant);
 }
 
 inline void MixRowSSE2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t constant) {

@@ -384,21 +384,31 @@ TEST(RDrawerToRBitmap, PremultipliedBlendsOntoSystemTargetsGiveWhatGdiGives)
       for (int32_t x = 0; x < w; ++x)
         picture.PixelAt(x, y) = RColor::FromValue(((alpha++ % 256) << 24) | (random() & 0xFFFFFF));
     std::vector<uint32_t> premultiplied;
+    std::vector<uint16_t> inverse;
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
+      {
         premultiplied.push_back(RBitmap::Premultiplied(picture.PixelAt(x, y)).GetValue());
-    RBitmap viaGdi(50, 9, true), direct(50, 9, true);
+        inverse.insert(inverse.end(), 2, uint16_t(255 - picture.PixelAt(x, y).alpha));
+      }
+    RBitmap viaGdi(50, 9, true), direct(50, 9, true), weighted(50, 9, true);
     for (int32_t y = 0; y < 9; ++y)
       for (int32_t x = 0; x < 50; ++x)
-        viaGdi.PixelAt(x, y) = direct.PixelAt(x, y) = RColor::FromValue(random());
+        viaGdi.PixelAt(x, y) = direct.PixelAt(x, y) = weighted.PixelAt(x, y) = RColor::FromValue(random());
     const int32_t x = int32_t(random() % uint32_t(51 - w)), y = int32_t(random() % uint32_t(10 - h));
     const uint8_t opacity = round % 4 == 0 ? uint8_t(random()) : opacities[random() % std::size(opacities)];
     RDrawerToRBitmap(&viaGdi).BitBlt({x, y, x + w - 1, y + h - 1}, picture, 0, 0, opacity, ColorOpAlphablend);
     ASSERT_TRUE(RDrawerToRBitmap(&direct).BlendPremultiplied(x, y, w, h, premultiplied.data(), opacity));
+    ASSERT_TRUE(
+      RDrawerToRBitmap(&weighted).BlendPremultiplied(x, y, w, h, premultiplied.data(), opacity, inverse.data()));
     for (int32_t py = 0; py < 9; ++py)
       for (int32_t px = 0; px < 50; ++px)
+      {
         ASSERT_EQ(direct.PixelAt(px, py).GetValue(), viaGdi.PixelAt(px, py).GetValue())
           << "round " << round << " at " << px << "," << py;
+        ASSERT_EQ(weighted.PixelAt(px, py).GetValue(), viaGdi.PixelAt(px, py).GetValue())
+          << "round " << round << " at " << px << "," << py;
+      }
   }
 }
 
