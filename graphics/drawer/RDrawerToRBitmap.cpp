@@ -84,11 +84,13 @@ bool RDrawerToRBitmap::BlendPremultiplied(int32_t x, int32_t y, int32_t width, i
 {
   if (!target || !target->PixelsAreSysBitmapBits() || !target->IsDrawable() || width < 1 || height < 1)
     return false;
-  const RRectangle& clip = target->GetClipRectangle();
   const int64_t x2 = int64_t(x) + width - 1, y2 = int64_t(y) + height - 1;
-  if (x < 0 || y < 0 || x2 >= target->GetWidth() || y2 >= target->GetHeight() || x < clip.x1 || y < clip.y1 ||
-      x2 > clip.x2 || y2 > clip.y2)
+  if (x < 0 || y < 0 || x2 >= target->GetWidth() || y2 >= target->GetHeight())
     return false;
+  // Inside the clip GDI's blend would have, the system bitmap's, as well as the bitmap's own.
+  for (const RRectangle* clip : {&target->GetClipRectangle(), &target->GetSysBitmap()->GetClipRectangle()})
+    if (x < clip->x1 || y < clip->y1 || x2 > clip->x2 || y2 > clip->y2)
+      return false;
   // The DIB section's bits are the target's pixels; the kernel is the one of GDI's blend.
   uint32_t* d = reinterpret_cast<uint32_t*>(&target->PixelAt(x, y));
   if (inverse && opacity == 255)

@@ -422,7 +422,12 @@ TEST(RDrawerToRBitmap, PremultipliedBlendsNeedTheSystemBitsAndRoomInsideTheClip)
   EXPECT_FALSE(drawer.BlendPremultiplied(0, 1, 4, 3, pixels.data(), 255));
   EXPECT_FALSE(drawer.BlendPremultiplied(4, 1, 4, 3, pixels.data(), 255));
   EXPECT_FALSE(drawer.BlendPremultiplied(6, 7, 4, 3, pixels.data(), 255));
+  // Nor outside a narrower clip of the system bitmap itself, which GDI's blend keeps to.
+  system.GetSysBitmap()->SetClipRectangle({3, 1, 6, 6});
+  EXPECT_FALSE(drawer.BlendPremultiplied(2, 4, 4, 3, pixels.data(), 255));
   EXPECT_EQ(system.PixelAt(1, 1).GetValue(), Sentinel.GetValue());
+  EXPECT_EQ(system.PixelAt(2, 4).GetValue(), Sentinel.GetValue());
+  system.GetSysBitmap()->SetClipRectangle({1, 1, 6, 6});
   EXPECT_TRUE(drawer.BlendPremultiplied(2, 4, 4, 3, pixels.data(), 255));
   EXPECT_NE(system.PixelAt(2, 4).GetValue(), Sentinel.GetValue());
   // Not on plain pixels, nor on a bitmap whose system bitmap is a snapshot of them.
