@@ -220,11 +220,7 @@ RSysBitmap* RBitmap::CreateAlphaSysBitmap()
     const size_t count = size_t(width) * size_t(height);
     RColor* buffer = new RColor[count];
     for (size_t i = 0; i < count; ++i)
-    {
-      const RColor p = source[i];
-      buffer[i] = RColor(uint8_t(p.red * p.alpha >> 8), uint8_t(p.green * p.alpha >> 8),
-                         uint8_t(p.blue * p.alpha >> 8), p.alpha);
-    }
+      buffer[i] = Premultiplied(source[i]);
     handle = CreateDIBSection32Copy(width, height, buffer);
     delete[] buffer;
   }

@@ -108,6 +108,14 @@ public:
   const RBitmap& ColorForm(RBitmap& scratch) const;
   RSysBitmap* GetSysBitmap() const { return sysBitmap; }
   RSysBitmap* GetAlphaSysBitmap() const { return alphaSysBitmap; }
+  // A pixel as the premultiplied copy holds it: each colour times alpha, shifted down by 8.
+  static RColor Premultiplied(RColor p)
+  {
+    return RColor(uint8_t(p.red * p.alpha >> 8), uint8_t(p.green * p.alpha >> 8), uint8_t(p.blue * p.alpha >> 8),
+                  p.alpha);
+  }
+  // True when the pixels are the bits of the system bitmap itself, not a copy of their own.
+  bool PixelsAreSysBitmapBits() const { return sysBitmap && pixels && !indexed && !pixelsOwned; }
   // True for a 32-bit bitmap with pixels, the only form the kernels draw.
   bool IsDrawable() const { return pixels != nullptr && !indexed && width > 0 && height > 0; }
 

@@ -5,36 +5,14 @@
 #include "graphics/drawer/RBitmapShapes.h"
 #include "graphics/font/RTextOutput.h"
 #include "graphics/raster/RBitmapKernels.h"
+#include "platform/win32/RWin32GdiKernels.h"
 
-namespace
+void RDrawerToRBitmap::SetTarget(RBitmap* bitmap)
 {
-// Memory DCs over a target and a source system bitmap; at the end the source's bitmap is
-// deselected, then the target's, and the source DC is released before the target DC.
-struct RDCPair
-{
-  RSysBitmap& targetBitmap;
-  RSysBitmap& sourceBitmap;
-  RWin32DC targetDC;
-  RWin32DC sourceDC;
-
-  RDCPair(RSysBitmap& targetBitmap, RSysBitmap& sourceBitmap)
-    : targetBitmap(targetBitmap), sourceBitmap(sourceBitmap), targetDC(targetBitmap.CreateDC()),
-      sourceDC(sourceBitmap.CreateDC())
-  {
-  }
-  ~RDCPair()
-  {
-    try
-    {
-      sourceDC.DeselectObject(sourceBitmap);
-      targetDC.DeselectObject(targetBitmap);
-    }
-    catch (...)
-    {
-    }
-  }
-};
-}  // namespace
+  if (bitmap != target)
+    dcs.Clear();
+  target = bitmap;
+}
 
 int32_t RDrawerToRBitmap::GetWidth()
 {
@@ -96,6 +74,32 @@ bool RDrawerToRBitmap::PrepareBitmap(const RBitmap& bitmap)
   });
 }
 
+bool RDrawerToRBitmap::BlendPrepared(int32_t x, int32_t y, const RPreparedBlend& prepared)
+{
+  return target && !target->GetSysBitmap() && prepared.BlendOnto(*target, x, y);
+}
+
+bool RDrawerToRBitmap::BlendPremultiplied(int32_t x, int32_t y, int32_t width, int32_t height,
+                                          const uint32_t* pixels, uint8_t opacity, const uint16_t* inverse)
+{
+  if (!target || !target->PixelsAreSysBitmapBits() || !target->IsDrawable() || width < 1 || height < 1)
+    return false;
+  const int64_t x2 = int64_t(x) + width - 1, y2 = int64_t(y) + height - 1;
+  if (x < 0 || y < 0 || x2 >= target->GetWidth() || y2 >= target->GetHeight())
+    return false;
+  // Inside the clip GDI's blend would have, the system bitmap's, as well as the bitmap's own.
+  for (const RRectangle* clip : {&target->GetClipRectangle(), &target->GetSysBitmap()->GetClipRectangle()})
+    if (x < clip->x1 || y < clip->y1 || x2 > clip->x2 || y2 > clip->y2)
+      return false;
+  // The DIB section's bits are the target's pixels; the kernel is the one of GDI's blend.
+  uint32_t* d = reinterpret_cast<uint32_t*>(&target->PixelAt(x, y));
+  if (inverse && opacity == 255)
+    RWin32GdiKernels::OverRowsWeighted(d, target->GetWidth(), pixels, inverse, width, height);
+  else
+    RWin32GdiKernels::OverRows(d, target->GetWidth(), pixels, width, width, height, opacity);
+  return true;
+}
+
 void RDrawerToRBitmap::PatBlt(const RRectangle& r, const RBitmap& source, const RRectangle& s, uint8_t opacity,
                               RColorOp op)
 {
@@ -104,8 +108,9 @@ void RDrawerToRBitmap::PatBlt(const RRectangle& r, const RBitmap& source, const 
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {
-      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
-      dcs.targetDC.AlphaBlendTiled(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, s.x1, s.y1, s.x2, s.y2, opacity, true);
+      RWin32DC& targetDC = dcs.Target(*target->GetSysBitmap());
+      targetDC.AlphaBlendTiled(r.x1, r.y1, r.x2, r.y2, dcs.Source(*source.GetAlphaSysBitmap()), s.x1, s.y1, s.x2, s.y2,
+                               opacity, true);
       return;
     }
     RDispatchColorOp(op, [&]<RColorOp Op>() { target->TileArea(r, source, s, RSourcePixelOp<Op>{opacity}, r.x1, r.y1); });
@@ -127,9 +132,9 @@ void RDrawerToRBitmap::BitBlt(const RRectangle& r, const RBitmap& source, int32_
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {
-      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
-      dcs.targetDC.AlphaBlend(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, sx, sy, sx + (r.x2 - r.x1), sy + (r.y2 - r.y1),
-                              opacity, true);
+      RWin32DC& targetDC = dcs.Target(*target->GetSysBitmap());
+      targetDC.AlphaBlend(r.x1, r.y1, r.x2, r.y2, dcs.Source(*source.GetAlphaSysBitmap()), sx, sy,
+                          sx + (r.x2 - r.x1), sy + (r.y2 - r.y1), opacity, true);
       return;
     }
     RDispatchColorOp(op, [&]<RColorOp Op>() { target->BlitArea(r, source, sx, sy, RSourcePixelOp<Op>{opacity}); });
@@ -144,17 +149,18 @@ void RDrawerToRBitmap::StretchBlt(const RRectangle& r, const RBitmap& source, co
       return;
     if (op == ColorOpCopy && target->GetSysBitmap() && source.GetSysBitmap() && !source.IsIndexed())
     {
-      RDCPair dcs(*target->GetSysBitmap(), *source.GetSysBitmap());
-      dcs.targetDC.StretchBlt(r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, dcs.sourceDC, s.x1, s.y1,
-                              s.x2 - s.x1 + 1, s.y2 - s.y1 + 1, SRCCOPY);
+      RWin32DC& targetDC = dcs.Target(*target->GetSysBitmap());
+      targetDC.StretchBlt(r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, dcs.Source(*source.GetSysBitmap()), s.x1,
+                          s.y1, s.x2 - s.x1 + 1, s.y2 - s.y1 + 1, SRCCOPY);
       return;
     }
     if (!PrepareBitmap(source))
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {
-      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
-      dcs.targetDC.AlphaBlend(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, s.x1, s.y1, s.x2, s.y2, opacity, true);
+      RWin32DC& targetDC = dcs.Target(*target->GetSysBitmap());
+      targetDC.AlphaBlend(r.x1, r.y1, r.x2, r.y2, dcs.Source(*source.GetAlphaSysBitmap()), s.x1, s.y1, s.x2, s.y2,
+                          opacity, true);
       return;
     }
     RDispatchColorOp(op, [&]<RColorOp Op>() {
@@ -171,8 +177,9 @@ void RDrawerToRBitmap::StretchBltH(const RRectangle& r, const RBitmap& source, c
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {
-      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
-      dcs.targetDC.AlphaBlendTiledRows(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, s.x1, s.y1, s.x2, s.y2, opacity, true);
+      RWin32DC& targetDC = dcs.Target(*target->GetSysBitmap());
+      targetDC.AlphaBlendTiledRows(r.x1, r.y1, r.x2, r.y2, dcs.Source(*source.GetAlphaSysBitmap()), s.x1, s.y1, s.x2,
+                                   s.y2, opacity, true);
       return;
     }
     RDispatchColorOp(op, [&]<RColorOp Op>() {
@@ -189,9 +196,9 @@ void RDrawerToRBitmap::StretchBltV(const RRectangle& r, const RBitmap& source, c
       return;
     if (op == ColorOpAlphablend && target->GetSysBitmap())
     {
-      RDCPair dcs(*target->GetSysBitmap(), *source.GetAlphaSysBitmap());
-      dcs.targetDC.AlphaBlendTiledColumns(r.x1, r.y1, r.x2, r.y2, dcs.sourceDC, s.x1, s.y1, s.x2, s.y2, opacity,
-                                          true);
+      RWin32DC& targetDC = dcs.Target(*target->GetSysBitmap());
+      targetDC.AlphaBlendTiledColumns(r.x1, r.y1, r.x2, r.y2, dcs.Source(*source.GetAlphaSysBitmap()), s.x1, s.y1,
+                                      s.x2, s.y2, opacity, true);
       return;
     }
     RDispatchColorOp(op, [&]<RColorOp Op>() {

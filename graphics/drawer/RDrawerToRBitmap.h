@@ -1,10 +1,13 @@
 #pragma once
 
+#include "graphics/bitmap/RPreparedBlend.h"
+#include "graphics/drawer/RBlitDCs.h"
 #include "graphics/drawer/RDrawer.h"
 
 // The software drawer: draws into a target bitmap (not owned) under a colour operation,
 // one kernel instance per operation; "Alphablend" onto a system-backed target and exact
-// copies between system bitmaps go through GDI. [GUI thread]
+// copies between system bitmaps go through GDI, through DCs kept for the drawer's life.
+// [GUI thread]
 class RDrawerToRBitmap : public RDrawer
 {
 public:
@@ -15,7 +18,7 @@ public:
   }
 
   RBitmap* GetTarget() const { return target; }
-  void SetTarget(RBitmap* bitmap) { target = bitmap; }
+  void SetTarget(RBitmap* bitmap);
   bool IsSystemDrawingAllowed() const { return systemDrawingAllowed; }
   void SetSystemDrawingAllowed(bool allowed) { systemDrawingAllowed = allowed; }
 
@@ -51,6 +54,16 @@ public:
   void FillCircle(int32_t cx, int32_t cy, int32_t radius, RColor color, RColorOp op) override;
   void PolyLine(const RPointList& points, RColor color, RColorOp op) override;
   void FillPolygon(const RPointList& points, RColor color, RColorOp op) override;
+  // Blends the prepared picture with its upper left corner at (x, y) onto a plain target that
+  // holds it wholly inside its pixels and clip; false (nothing drawn) otherwise.
+  bool BlendPrepared(int32_t x, int32_t y, const RPreparedBlend& prepared);
+  // "Alphablend" of premultiplied pixels (rows of width, as RBitmap::Premultiplied gives them)
+  // with their upper left corner at (x, y) onto a system-backed target that holds them wholly
+  // inside its pixels and clip, straight into its bits with the pixels GDI's blend would give;
+  // false (nothing drawn) otherwise. At full opacity each pixel's 255 - alpha may come in two
+  // words beside it (inverse, 2 x width words a row), which spares working it out.
+  bool BlendPremultiplied(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels,
+                          uint8_t opacity, const uint16_t* inverse = nullptr);
   RColor GetPixel(RPoint point) override;
   void SetPixel(RPoint point, RColor color) override;
 
@@ -64,4 +77,7 @@ public:
 protected:
   RBitmap* target = nullptr;
   bool systemDrawingAllowed = false;
+
+private:
+  RBlitDCs dcs;
 };

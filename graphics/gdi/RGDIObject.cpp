@@ -39,6 +39,8 @@ void RGDIPreObject::DropRecord()
   record = nullptr;
   if (!old || --old->count > 0)
     return;
+  if (old->holder)
+    old->holder->LetGo(*old);
   if (old->handle && old->owned)
   {
     record = old;  // ReleaseHandle reads the record
@@ -178,6 +180,8 @@ void RWin32DC::SelectObject(RGDIPreObject& object)
   RGDIHandleRecord* other = object.GetRecord();
   if (!other || !other->handle)
     ThrowGeneral("Not initialized GDI object specified to select.");
+  if (other->holder)
+    other->holder->LetGo(*other);
   SetLastError(0);
   other->previous = ::SelectObject(GetDC(), other->handle);
   if (GetLastError() != 0)

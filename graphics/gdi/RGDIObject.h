@@ -6,6 +6,19 @@
 #include "graphics/RColor.h"
 #include "platform/win32/RWin32Types.h"
 
+struct RGDIHandleRecord;
+
+// Keeps GDI objects selected into DCs of its own between uses; asked to let an object go
+// before it is selected elsewhere and before its record ends. [GUI thread]
+class RSelectionHolder
+{
+public:
+  virtual void LetGo(RGDIHandleRecord& record) = 0;
+
+protected:
+  ~RSelectionHolder() = default;
+};
+
 // Shared handle record of the GDI wrappers; the last reference releases an owned handle.
 struct RGDIHandleRecord
 {
@@ -15,6 +28,7 @@ struct RGDIHandleRecord
   int32_t kind = 0;            // DCs: 1 from GetDC (ReleaseDC), 0 made by the wrapper
   HWND hwnd = nullptr;
   int32_t count = 1;
+  RSelectionHolder* holder = nullptr;  // keeps the object selected between uses, if any
 };
 
 // Base of every GDI wrapper: a pointer to a reference-counted handle record.

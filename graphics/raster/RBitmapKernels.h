@@ -153,6 +153,32 @@ __attribute__((target("avx2"))) inline void BlendRowOpaqueAVX2(uint32_t* d, cons
   }
 }
 
+// Rows of n pixels at full opacity, rows dStride and sStride pixels apart in target and
+// source, which do not overlap. The last eight pixels of a row are read before the row is
+// written and stored last, so a row's tail needs no masked store.
+__attribute__((target("avx2"))) inline void BlendRowsOpaqueAVX2(uint32_t* d, int64_t dStride, const uint32_t* s,
+                                                               int64_t sStride, int32_t n, int32_t rows)
+{
+  if (n < 8)
+  {
+    for (int32_t y = 0; y < rows; ++y)
+      BlendRowOpaqueAVX2(d + y * dStride, s + y * sStride, n);
+    return;
+  }
+  for (int32_t y = 0; y < rows; ++y, d += dStride, s += sStride)
+  {
+    const __m256i tailS = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
+    const __m256i tailD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8));
+    for (int32_t i = 0; i + 8 <= n; i += 8)
+    {
+      const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), BlendOpaque8(sv, dv));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), BlendOpaque8(tailS, tailD));
+  }
+}
+
 // Alphablend of a row of source pixels at an opacity; at opacity 255 the weight is the
 // source alpha itself.
 inline void BlendRowSSE(uint32_t* d, const uint32_t* s, int32_t n, uint8_t opacity)
@@ -168,6 +194,20 @@ inline void BlendRowSSE(uint32_t* d, const uint32_t* s, int32_t n, uint8_t opaci
     BlendRowSSEFor<true>(d, s, n, opacity);
   else
     BlendRowSSEFor<false>(d, s, n, opacity);
+}
+
+// BlendRowSSE over rows of n pixels, dStride and sStride pixels apart in target and source,
+// which do not overlap.
+inline void BlendRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride, int32_t n, int32_t rows,
+                      uint8_t opacity)
+{
+  if (opacity == 255 && HasAVX2())
+  {
+    BlendRowsOpaqueAVX2(d, dStride, s, sStride, n, rows);
+    return;
+  }
+  for (int32_t y = 0; y < rows; ++y)
+    BlendRowSSE(d + y * dStride, s + y * sStride, n, opacity);
 }
 
 __attribute__((target("avx2"))) inline void FillRowAVX2(uint32_t* d, int64_t n, uint32_t value)
@@ -410,20 +450,20 @@ void RBitmap::BlitArea(RRectangle r, const RBitmap& source, int32_t sx, int32_t 
   if (!IsDrawable() || !source.IsDrawable() || ClipBlit(r, source, sx, sy))
     return;
   const int32_t n = r.x2 - r.x1 + 1;
+  if constexpr (RKernel::IsSourceAlphablend<Op>)
+    if (&source != this)  // pixel order matters only when the two overlap
+    {
+      RKernel::BlendRows(reinterpret_cast<uint32_t*>(&PixelAt(r.x1, r.y1)), width,
+                         reinterpret_cast<const uint32_t*>(&source.PixelAt(sx, sy)), source.GetWidth(), n,
+                         r.y2 - r.y1 + 1, op.opacity);
+      return;
+    }
   for (int32_t y = r.y1; y <= r.y2; ++y)
   {
     RColor* d = &PixelAt(r.x1, y);
     const RColor* s = &source.PixelAt(sx, sy + (y - r.y1));
-    bool done = false;
-    if constexpr (RKernel::IsSourceAlphablend<Op>)
-      if (&source != this)  // pixel order matters only when the two overlap
-      {
-        RKernel::BlendRowSSE(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), n, op.opacity);
-        done = true;
-      }
-    if (!done)
-      for (int32_t i = 0; i < n; ++i)
-        op.Mix(d[i], s[i]);
+    for (int32_t i = 0; i < n; ++i)
+      op.Mix(d[i], s[i]);
   }
 }
 

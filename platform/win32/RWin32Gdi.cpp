@@ -262,9 +262,23 @@ uint8_t RWin32ServerPixels::NearestIndex(uint32_t bgra) const {
 // ---------------------------------------------------------------------------
 // Lookups and stock objects
 
+RWin32ServerGdiObject* RWin32Server::LookUpObject(uintptr_t key) {
+  RecentObject& recent = recentObjects[(key >> 2) % recentObjects.size()];
+  if (recent.object && recent.key == key) return recent.object;
+  auto it = objects.find(key);
+  if (it == objects.end()) return nullptr;
+  recent = {key, it->second.get()};
+  return recent.object;
+}
+
+void RWin32Server::ForgetObject(uintptr_t key) {
+  RecentObject& recent = recentObjects[(key >> 2) % recentObjects.size()];
+  if (recent.key == key) recent = {};
+}
+
 RWin32ServerGdiObject* RWin32Server::FindObject(HGDIOBJ object, RWin32ServerGdiObject::Kind kind) {
-  auto it = objects.find(Key(object));
-  return it == objects.end() || it->second->kind != kind ? nullptr : it->second.get();
+  RWin32ServerGdiObject* o = LookUpObject(Key(object));
+  return o && o->kind == kind ? o : nullptr;
 }
 
 RWin32ServerDc* RWin32Server::FindDc(HDC hdc) {
@@ -451,12 +465,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   auto& s = RWin32Server::Get();
   std::unique_lock<std::mutex> lock(s.mutex);
   RWin32ServerDc* dc = s.FindDc(hdc);
-  auto it = s.objects.find(Key(object));
-  if (!dc || it == s.objects.end()) {
+  RWin32ServerGdiObject* found = s.LookUpObject(Key(object));
+  if (!dc || !found) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  RWin32ServerGdiObject& o = *it->second;
+  RWin32ServerGdiObject& o = *found;
   switch (o.kind) {
     case Kind::Pen: {
       HGDIOBJ old = dc->pen;
@@ -507,9 +521,11 @@ BOOL DeleteObject(HGDIOBJ object) {
   constexpr size_t spares = 16;
   if (it->second->kind == Kind::Region && s.spareRegions.size() < spares) {
     if (s.spareRegions.capacity() < spares) s.spareRegions.reserve(spares);
+    s.ForgetObject(it->first);
     s.spareRegions.push_back(s.objects.extract(it));
     return TRUE;
   }
+  s.ForgetObject(it->first);
   s.objects.erase(it);
   return TRUE;
 }
@@ -853,7 +869,10 @@ int32_t SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   w->hasShape = r != nullptr;
   w->shape = r ? r->region : RWin32ServerRegion{};
   // The window owns the region from here on.
-  if (r) s.objects.erase(Key(region));
+  if (r) {
+    s.ForgetObject(Key(region));
+    s.objects.erase(Key(region));
+  }
   if (redraw) s.Invalidate(*w, RWin32ServerRegion::FromRect(0, 0, w->Width(), w->Height()), true);
   s.NoticeShaped(hwnd);
   s.FlushNotices(lock);
@@ -1040,10 +1059,10 @@ bool TakeBlit(HDC destination, HDC source, Target& d, Target& s, bool needSource
   return true;
 }
 
-// Calls visit(x, y) for every destination surface pixel of the logical
-// rectangle that the clip lets through.
+// Calls visit(x1, x2, y1, y2) for every block of destination surface pixels, columns x1 to
+// x2 - 1 of rows y1 to y2 - 1, of the logical rectangle that the clip lets through.
 template <typename Visit>
-void ForEachPixel(Target& d, int32_t x, int32_t y, int32_t width, int32_t height, Visit visit) {
+void ForEachBlock(Target& d, int32_t x, int32_t y, int32_t width, int32_t height, Visit visit) {
   const RWin32ServerPixels& px = *d.pixels;
   const int64_t left = int64_t{x} - d.originX, top = int64_t{y} - d.originY;
   const auto visitRect = [&](const RECT& c) {
@@ -1051,13 +1070,23 @@ void ForEachPixel(Target& d, int32_t x, int32_t y, int32_t width, int32_t height
     const int32_t x2 = static_cast<int32_t>(std::min<int64_t>({px.width, left + width, c.right}));
     const int32_t y1 = static_cast<int32_t>(std::max<int64_t>({0, top, c.top}));
     const int32_t y2 = static_cast<int32_t>(std::min<int64_t>({px.height, top + height, c.bottom}));
-    if (x1 < x2)
-      for (int32_t py = y1; py < y2; ++py) visit(py, x1, x2);
+    if (x1 < x2 && y1 < y2) visit(x1, x2, y1, y2);
   };
   if (d.clipIsRect) visitRect(d.clipRect);
   else
     for (const RECT& r : d.clip.Rects()) visitRect(r);
 }
+
+// Calls visit(y, x1, x2) for every row of the blocks of ForEachBlock.
+template <typename Visit>
+void ForEachPixel(Target& d, int32_t x, int32_t y, int32_t width, int32_t height, Visit visit) {
+  ForEachBlock(d, x, y, width, height, [&](int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+    for (int32_t py = y1; py < y2; ++py) visit(py, x1, x2);
+  });
+}
+
+// Pixels from one row to the next of a 32-bit surface: negative for bottom-up rows.
+ptrdiff_t RowStep(const RWin32ServerPixels& p) { return (p.topDown ? p.stride : -p.stride) / 4; }
 
 }  // namespace
 
@@ -1174,6 +1203,16 @@ BOOL AlphaBlend(HDC destination, int32_t x, int32_t y, int32_t width, int32_t he
     return static_cast<int32_t>((2 * at + 1) * sourceLength / (2 * static_cast<int64_t>(length)));
   };
   const bool direct = sp.bpp == 32 && sourceWidth == width;
+  // Unscaled per-pixel blends between 32-bit surfaces: whole blocks at a time.
+  if (direct && perPixel && dp.bpp == 32 && sourceHeight == height) {
+    ForEachBlock(d, x, y, width, height, [&](int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+      const uint32_t* in =
+          reinterpret_cast<const uint32_t*>(sp.Row(srcTop + y1 + d.originY - y)) + srcLeft + x1 + d.originX - x;
+      uint32_t* out = reinterpret_cast<uint32_t*>(dp.Row(y1)) + x1;
+      RWin32GdiKernels::OverRows(out, RowStep(dp), in, RowStep(sp), x2 - x1, y2 - y1, constant);
+    });
+    return TRUE;
+  }
   // Gathered source pixels of a row where they are not one run of 32-bit pixels.
   thread_local std::vector<uint32_t> gathered;
   ForEachPixel(d, x, y, width, height, [&](int32_t py, int32_t x1, int32_t x2) {

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace RWin32GdiKernels {
@@ -71,17 +72,24 @@ __attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
   return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-__attribute__((target("avx2"))) inline __m256i Over4(__m256i s, __m256i d, __m256i c, bool scale) {
-  if (scale) s = Div255x16(_mm256_mullo_epi16(s, c));
-  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-  return _mm256_add_epi16(s, Div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
-}
-
+// Eight pixels, the even and the odd channels of each apart in 16-bit words (blue and red,
+// green and alpha), so that no shuffles are needed; the sums saturate as OverPixel's do.
 __attribute__((target("avx2"))) inline __m256i Over8(__m256i sv, __m256i dv, __m256i c, bool scale) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i lo = Over4(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), c, scale);
-  const __m256i hi = Over4(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), c, scale);
-  return _mm256_packus_epi16(lo, hi);
+  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
+  __m256i source = sv;
+  __m256i a;  // the source alpha in both words of each pixel
+  if (scale) {
+    const __m256i rb = Div255x16(_mm256_mullo_epi16(_mm256_and_si256(sv, even), c));
+    const __m256i ga = Div255x16(_mm256_mullo_epi16(_mm256_srli_epi16(sv, 8), c));
+    source = _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+    a = _mm256_srli_epi32(ga, 16);
+  } else {
+    a = _mm256_srli_epi32(sv, 24);
+  }
+  const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
+  const __m256i rb = Div255x16(_mm256_mullo_epi16(_mm256_and_si256(dv, even), inverse));
+  const __m256i ga = Div255x16(_mm256_mullo_epi16(_mm256_srli_epi16(dv, 8), inverse));
+  return _mm256_adds_epu8(source, _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)));
 }
 
 // Whole row, the last up to seven pixels through masked loads and stores.
@@ -107,6 +115,77 @@ __attribute__((target("avx2"))) inline void OverRowAVX2(uint32_t* d, const uint3
     const __m256i dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, Over8(sv, dv, c, scale));
   }
+}
+
+// Rows of n pixels, dStride and sStride pixels apart (negative for bottom-up rows), in
+// destination and source, which do not overlap. Without tests for clear or opaque pixels,
+// which Over8 gives as they are: the patterns of textures make such branches guess wrong. The
+// last eight pixels of a row are read before the row is written and stored last, so a row's
+// tail needs no masked store.
+__attribute__((target("avx2"))) inline void OverRowsAVX2(uint32_t* d, ptrdiff_t dStride, const uint32_t* s,
+                                                        ptrdiff_t sStride, int32_t n, int32_t rows,
+                                                        uint32_t constant) {
+  if (n < 8) {
+    for (int32_t y = 0; y < rows; ++y) OverRowAVX2(d + y * dStride, s + y * sStride, n, constant);
+    return;
+  }
+  const __m256i c = _mm256_set1_epi16(static_cast<int16_t>(constant));
+  const bool scale = constant != 255;
+  for (int32_t y = 0; y < rows; ++y, d += dStride, s += sStride) {
+    const __m256i tailS = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
+    const __m256i tailD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8));
+    for (int32_t i = 0; i + 8 <= n; i += 8) {
+      const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), Over8(sv, dv, c, scale));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), Over8(tailS, tailD, c, scale));
+  }
+}
+
+// OverRow over rows of n pixels, dStride and sStride pixels apart, in destination and source,
+// which do not overlap.
+inline void OverRows(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int32_t n, int32_t rows,
+                     uint32_t constant) {
+  if (HasAVX2()) {
+    OverRowsAVX2(d, dStride, s, sStride, n, rows, constant);
+    return;
+  }
+  for (int32_t y = 0; y < rows; ++y) OverRowSSE2(d + y * dStride, s + y * sStride, n, constant);
+}
+
+// OverRowsAVX2 at full opacity with each source pixel's 255 - Sa given in both of its words:
+// rows of n source pixels and 2n weights, one after the other.
+__attribute__((target("avx2"))) inline __m256i OverWeighted8(__m256i sv, __m256i dv, const uint16_t* inverse) {
+  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inverse));
+  const __m256i rb = Div255x16(_mm256_mullo_epi16(_mm256_and_si256(dv, even), weights));
+  const __m256i ga = Div255x16(_mm256_mullo_epi16(_mm256_srli_epi16(dv, 8), weights));
+  return _mm256_adds_epu8(sv, _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)));
+}
+
+__attribute__((target("avx2"))) inline void OverRowsWeightedAVX2(uint32_t* d, ptrdiff_t dStride, const uint32_t* s,
+                                                                const uint16_t* inverse, int32_t n, int32_t rows) {
+  for (int32_t y = 0; y < rows; ++y, d += dStride, s += n, inverse += 2 * n) {
+    const __m256i tailS = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
+    const __m256i tailD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8));
+    for (int32_t i = 0; i + 8 <= n; i += 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                          OverWeighted8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), inverse + 2 * i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), OverWeighted8(tailS, tailD, inverse + 2 * (n - 8)));
+  }
+}
+
+// OverRows at full opacity over rows of n source pixels packed one after the other, with each
+// pixel's 255 - Sa in two words beside them; rows narrower than eight pixels need no weights.
+inline void OverRowsWeighted(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, const uint16_t* inverse, int32_t n,
+                             int32_t rows) {
+  if (n >= 8 && HasAVX2()) {
+    OverRowsWeightedAVX2(d, dStride, s, inverse, n, rows);
+    return;
+  }
+  OverRows(d, dStride, s, n, n, rows, 255);
 }
 
 // Premultiplied source over n destination pixels at a constant opacity.

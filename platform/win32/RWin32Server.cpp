@@ -317,6 +317,7 @@ void RWin32Server::ResetLocked() {
   messageBoxAnswers.clear();
   messageBoxes.clear();
   objects.clear();
+  recentObjects.fill({});
   dcs.clear();
   icons.clear();
   globals.clear();

@@ -3,6 +3,7 @@
 // sources. Everything here is guarded by RWin32Server::mutex, which is never
 // held while a window procedure, timer procedure or presenter runs.
 
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -167,6 +168,10 @@ public:
   RWin32ServerQueue* FindQueue(DWORD thread);
   RWin32ServerQueue& OwnQueue();
   RWin32ServerGdiObject* FindObject(HGDIOBJ object, RWin32ServerGdiObject::Kind kind);
+  // [locked] The object of a handle, null for none, through the entries of recent look-ups;
+  // every object taken out of the map is forgotten there first.
+  RWin32ServerGdiObject* LookUpObject(uintptr_t key);
+  void ForgetObject(uintptr_t key);
   RWin32ServerDc* FindDc(HDC hdc);
   RWin32ServerIcon* FindIcon(HICON icon);
   uint64_t Now();  // ms of the server clock, 64-bit
@@ -239,6 +244,11 @@ public:
   // Hashed: every drawing call looks its objects up.
   using ObjectMap = std::unordered_map<uintptr_t, std::unique_ptr<RWin32ServerGdiObject>>;
   ObjectMap objects;
+  struct RecentObject {
+    uintptr_t key = 0;
+    RWin32ServerGdiObject* object = nullptr;
+  };
+  std::array<RecentObject, 64> recentObjects{};
   // Entries of deleted regions, kept with their storage for the next rectangle region.
   std::vector<ObjectMap::node_type> spareRegions;
   using DcMap = std::map<uintptr_t, std::unique_ptr<RWin32ServerDc>>;

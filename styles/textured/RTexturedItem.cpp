@@ -273,6 +273,8 @@ namespace
 {
 constexpr size_t SlicedPictureCount = 6;
 constexpr int64_t SlicedPictureArea = 512 * 512;
+// Largest picture kept prepared for blending, at 8 bytes a pixel.
+constexpr int64_t PreparedPictureArea = 256 * 256;
 
 bool Inside(const RRectangle& r, const RRectangle& bounds)
 {
@@ -338,14 +340,14 @@ void LayOutForSystem(const Image& image, RBitmap& picture)
 // The picture at the size, laid out by the plain cut with "Copy" at full opacity, which
 // stores every part's pixels (copied, sampled or tiled) as they would be blended; for the
 // window system's blends as those pick the pixels.
-const RBitmap& SlicedAt(const Image& image, int32_t width, int32_t height, bool system)
+SlicedPicture& SlicedAt(const Image& image, int32_t width, int32_t height, bool system)
 {
   auto& list = image.sliced;
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i]->width == width && list[i]->height == height && list[i]->system == system)
     {
       std::rotate(list.begin(), list.begin() + long(i), list.begin() + long(i) + 1);
-      return list.front()->picture;
+      return *list.front();
     }
   auto entry = std::make_unique<SlicedPicture>();
   entry->width = width;
@@ -367,7 +369,7 @@ const RBitmap& SlicedAt(const Image& image, int32_t width, int32_t height, bool 
   if (list.size() >= SlicedPictureCount)
     list.pop_back();
   list.insert(list.begin(), std::move(entry));
-  return list.front()->picture;
+  return *list.front();
 }
 }  // namespace
 
@@ -399,7 +401,34 @@ void DrawImageSliced(RDrawer& drawer, const RRectangle& t, const Image& image, u
                      image.horizontalFill, image.verticalFill, alpha, op);
     return;
   }
-  drawer.BitBlt(t, SlicedAt(image, int32_t(width), int32_t(height), system), 0, 0, alpha, op);
+  SlicedPicture& sliced = SlicedAt(image, int32_t(width), int32_t(height), system);
+  // "Alphablend" onto a plain target through the prepared picture, which gives the same pixels.
+  if (!system && op == ColorOpAlphablend && width * height <= PreparedPictureArea)
+  {
+    if (!sliced.prepared.IsPrepared() || sliced.prepared.GetOpacity() != alpha)
+      sliced.prepared.Prepare(sliced.picture, alpha);
+    if (software->BlendPrepared(t.x1, t.y1, sliced.prepared))
+      return;
+  }
+  // And onto a system-backed one with the premultiplied pixels GDI's blend would take.
+  if (system && width * height <= PreparedPictureArea)
+  {
+    if (sliced.premultiplied.empty())
+    {
+      const RColor* pixels = sliced.picture.GetPixels();
+      sliced.premultiplied.reserve(size_t(width * height));
+      sliced.inverseAlpha.reserve(size_t(2 * width * height));
+      for (int64_t i = 0; i < width * height; ++i)
+      {
+        sliced.premultiplied.push_back(RBitmap::Premultiplied(pixels[i]).GetValue());
+        sliced.inverseAlpha.insert(sliced.inverseAlpha.end(), 2, uint16_t(255 - pixels[i].alpha));
+      }
+    }
+    if (software->BlendPremultiplied(t.x1, t.y1, int32_t(width), int32_t(height), sliced.premultiplied.data(), alpha,
+                                     sliced.inverseAlpha.data()))
+      return;
+  }
+  drawer.BitBlt(t, sliced.picture, 0, 0, alpha, op);
 }
 
 void FitSizeKeepingAspect(int32_t& width, int32_t& height, int32_t boxWidth, int32_t boxHeight)

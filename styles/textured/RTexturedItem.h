@@ -10,6 +10,7 @@
 #include "foundation/RRectangle.h"
 #include "graphics/RColor.h"
 #include "graphics/bitmap/RBitmap.h"
+#include "graphics/bitmap/RPreparedBlend.h"
 
 class RDrawer;
 
@@ -58,6 +59,9 @@ struct SlicedPicture
   int32_t height = 0;
   bool system = false;  // laid out as the window system's blends pick pixels
   RBitmap picture;
+  RPreparedBlend prepared;  // the picture ready for "Alphablend" onto plain targets, made on first use
+  std::vector<uint32_t> premultiplied;  // the same for system-backed targets, made on first use
+  std::vector<uint16_t> inverseAlpha;   // 255 - alpha of each, twice
 };
 
 struct Image : ImageSettings

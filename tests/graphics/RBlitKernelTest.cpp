@@ -437,3 +437,34 @@ TEST(BlendRow, MatchesTheScalarRuleForEveryRunAndOpacity)
   }
 }
 }  // namespace
+
+namespace
+{
+// Whole blocks of rows against the scalar rule: every alpha, widths with every tail length,
+// rows apart by more than their width, starts at every offset in a register, both opacities.
+TEST(BlendRows, MatchTheScalarRuleForEveryAlphaWidthOffsetAndOpacity)
+{
+  std::mt19937 random(0x5EED);
+  for (int32_t round = 0; round < 400; ++round)
+  {
+    const int32_t n = 1 + int32_t(random() % 40), rows = 1 + int32_t(random() % 4);
+    const int32_t offset = int32_t(random() % 8);
+    const int64_t dStride = n + offset + int64_t(random() % 5), sStride = n + offset + int64_t(random() % 5);
+    std::vector<uint32_t> source(size_t(sStride * rows + 8)), target(size_t(dStride * rows + 8));
+    uint32_t alpha = random() % 256;
+    for (uint32_t& v : source)
+      v = ((alpha++ % 256) << 24) | (random() & 0xFFFFFF);
+    for (uint32_t& v : target)
+      v = random();
+    const uint8_t opacity = random() % 3 ? 255 : uint8_t(random() % 256);
+    std::vector<uint32_t> expected = target;
+    const RSourcePixelOp<ColorOpAlphablend> op{opacity};
+    for (int32_t y = 0; y < rows; ++y)
+      for (int32_t i = 0; i < n; ++i)
+        op.Mix(reinterpret_cast<RColor*>(expected.data())[offset + y * dStride + i],
+               reinterpret_cast<const RColor*>(source.data())[offset + y * sStride + i]);
+    RKernel::BlendRows(target.data() + offset, dStride, source.data() + offset, sStride, n, rows, opacity);
+    ASSERT_EQ(target, expected) << "round " << round << " width " << n << " opacity " << int32_t(opacity);
+  }
+}
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "graphics/bitmap/RBitmap.h"
@@ -363,5 +364,75 @@ TEST(RDrawer, ViewShiftsAndClipGuardRestores)
   EXPECT_EQ(view.GetClipRectangle().y2, 20);
   view.SetPixel(RPoint{70, 15}, RColor(4, 4, 4, 4));
   EXPECT_EQ(target.PixelAt(20, 15).GetValue(), RColor(4, 4, 4, 4).GetValue());
+}
+}  // namespace
+
+namespace
+{
+// Straight into a system-backed target's bits, the pixels GDI's blend of the premultiplied copy
+// gives: every alpha, widths with every tail length, every opacity class, any position inside.
+TEST(RDrawerToRBitmap, PremultipliedBlendsOntoSystemTargetsGiveWhatGdiGives)
+{
+  std::mt19937 random(0xD1B5);
+  const uint8_t opacities[] = {255, 255, 0, 1, 128, 254};
+  for (int32_t round = 0; round < 120; ++round)
+  {
+    const int32_t w = 1 + int32_t(random() % 40), h = 1 + int32_t(random() % 5);
+    RBitmap picture(w, h);
+    uint32_t alpha = random() % 256;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        picture.PixelAt(x, y) = RColor::FromValue(((alpha++ % 256) << 24) | (random() & 0xFFFFFF));
+    std::vector<uint32_t> premultiplied;
+    std::vector<uint16_t> inverse;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+      {
+        premultiplied.push_back(RBitmap::Premultiplied(picture.PixelAt(x, y)).GetValue());
+        inverse.insert(inverse.end(), 2, uint16_t(255 - picture.PixelAt(x, y).alpha));
+      }
+    RBitmap viaGdi(50, 9, true), direct(50, 9, true), weighted(50, 9, true);
+    for (int32_t y = 0; y < 9; ++y)
+      for (int32_t x = 0; x < 50; ++x)
+        viaGdi.PixelAt(x, y) = direct.PixelAt(x, y) = weighted.PixelAt(x, y) = RColor::FromValue(random());
+    const int32_t x = int32_t(random() % uint32_t(51 - w)), y = int32_t(random() % uint32_t(10 - h));
+    const uint8_t opacity = round % 4 == 0 ? uint8_t(random()) : opacities[random() % std::size(opacities)];
+    RDrawerToRBitmap(&viaGdi).BitBlt({x, y, x + w - 1, y + h - 1}, picture, 0, 0, opacity, ColorOpAlphablend);
+    ASSERT_TRUE(RDrawerToRBitmap(&direct).BlendPremultiplied(x, y, w, h, premultiplied.data(), opacity));
+    ASSERT_TRUE(
+      RDrawerToRBitmap(&weighted).BlendPremultiplied(x, y, w, h, premultiplied.data(), opacity, inverse.data()));
+    for (int32_t py = 0; py < 9; ++py)
+      for (int32_t px = 0; px < 50; ++px)
+      {
+        ASSERT_EQ(direct.PixelAt(px, py).GetValue(), viaGdi.PixelAt(px, py).GetValue())
+          << "round " << round << " at " << px << "," << py;
+        ASSERT_EQ(weighted.PixelAt(px, py).GetValue(), viaGdi.PixelAt(px, py).GetValue())
+          << "round " << round << " at " << px << "," << py;
+      }
+  }
+}
+
+TEST(RDrawerToRBitmap, PremultipliedBlendsNeedTheSystemBitsAndRoomInsideTheClip)
+{
+  const std::vector<uint32_t> pixels(12, 0x80404040u);
+  RBitmap system(8, 8, true), plain(8, 8);
+  system.Fill(Sentinel);
+  RDrawerToRBitmap drawer(&system);
+  drawer.SetClipRectangle({1, 1, 6, 6});
+  EXPECT_FALSE(drawer.BlendPremultiplied(0, 1, 4, 3, pixels.data(), 255));
+  EXPECT_FALSE(drawer.BlendPremultiplied(4, 1, 4, 3, pixels.data(), 255));
+  EXPECT_FALSE(drawer.BlendPremultiplied(6, 7, 4, 3, pixels.data(), 255));
+  // Nor outside a narrower clip of the system bitmap itself, which GDI's blend keeps to.
+  system.GetSysBitmap()->SetClipRectangle({3, 1, 6, 6});
+  EXPECT_FALSE(drawer.BlendPremultiplied(2, 4, 4, 3, pixels.data(), 255));
+  EXPECT_EQ(system.PixelAt(1, 1).GetValue(), Sentinel.GetValue());
+  EXPECT_EQ(system.PixelAt(2, 4).GetValue(), Sentinel.GetValue());
+  system.GetSysBitmap()->SetClipRectangle({1, 1, 6, 6});
+  EXPECT_TRUE(drawer.BlendPremultiplied(2, 4, 4, 3, pixels.data(), 255));
+  EXPECT_NE(system.PixelAt(2, 4).GetValue(), Sentinel.GetValue());
+  // Not on plain pixels, nor on a bitmap whose system bitmap is a snapshot of them.
+  EXPECT_FALSE(RDrawerToRBitmap(&plain).BlendPremultiplied(0, 0, 4, 3, pixels.data(), 255));
+  plain.CreateSysBitmap();
+  EXPECT_FALSE(RDrawerToRBitmap(&plain).BlendPremultiplied(0, 0, 4, 3, pixels.data(), 255));
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win32/RWin32.h"
+#include "platform/win32/RWin32GdiKernels.h"
 #include "platform/win32/RWin32TestDriver.h"
 #include "support/SeededRandom.h"
 
@@ -462,6 +463,56 @@ TEST_F(Win32Gdi, EightBitSectionsUseTheirPalette) {
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(bitmap);
+}
+
+// The kernels of whole blocks of rows against one pixel at a time: every source alpha, runs of
+// clear and opaque pixels, widths with every tail length, rows apart by more than their width
+// in either direction, starts at every offset in a register.
+TEST(Win32GdiKernels, BlocksOfRowsMatchThePixelRule) {
+  SeededRandom random(77);
+  const uint32_t constants[] = {255, 255, 255, 0, 1, 128, 254};
+  for (int32_t round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const int32_t n = 1 + static_cast<int32_t>(random.Below(40)), rows = 1 + static_cast<int32_t>(random.Below(4));
+    const int32_t offset = static_cast<int32_t>(random.Below(8));
+    const ptrdiff_t step = n + offset + static_cast<ptrdiff_t>(random.Below(5));
+    const size_t size = static_cast<size_t>(step) * rows + 8;
+    std::vector<uint32_t> source(size), target(size);
+    FillRuns(random, source.data(), size);
+    uint32_t alpha = static_cast<uint32_t>(random.Below(256));
+    if (random.Below(2) == 0)
+      for (uint32_t& v : source) v = ((alpha++ % 256) << 24) | (v & 0xFFFFFF);
+    FillRuns(random, target.data(), size);
+    const uint32_t constant = constants[random.Below(std::size(constants))];
+    // Bottom-up rows: the first row is the last in memory.
+    const bool down = random.Below(2) == 0;
+    const ptrdiff_t first = down ? offset : offset + step * (rows - 1), stride = down ? step : -step;
+    std::vector<uint32_t> expected = target;
+    for (int32_t y = 0; y < rows; ++y)
+      for (int32_t i = 0; i < n; ++i) {
+        const size_t at = static_cast<size_t>(first + stride * y + i);
+        expected[at] = BlendOne(source[at], target[at], constant, true);
+      }
+    std::vector<uint32_t> wide = target, narrow = target;
+    RWin32GdiKernels::OverRows(wide.data() + first, stride, source.data() + first, stride, n, rows, constant);
+    for (int32_t y = 0; y < rows; ++y)
+      RWin32GdiKernels::OverRowSSE2(narrow.data() + first + stride * y, source.data() + first + stride * y, n, constant);
+    ASSERT_EQ(wide, expected) << "width " << n << " constant " << constant;
+    ASSERT_EQ(narrow, expected) << "width " << n << " constant " << constant;
+    if (constant != 255) continue;
+    // At full opacity with the weights given: the source rows packed, two words a pixel.
+    std::vector<uint32_t> packed;
+    std::vector<uint16_t> inverse;
+    for (int32_t y = 0; y < rows; ++y)
+      for (int32_t i = 0; i < n; ++i) {
+        const uint32_t v = source[static_cast<size_t>(first + stride * y + i)];
+        packed.push_back(v);
+        inverse.insert(inverse.end(), 2, static_cast<uint16_t>(255 - (v >> 24)));
+      }
+    std::vector<uint32_t> weighted = target;
+    RWin32GdiKernels::OverRowsWeighted(weighted.data() + first, stride, packed.data(), inverse.data(), n, rows);
+    ASSERT_EQ(weighted, expected) << "width " << n;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class RBitmap;
+
+// A picture made ready to be blended by "Alphablend" at one opacity many times: for every
+// pixel with weight a = (opacity x (S_a + 1)) >> 8 it keeps S x a per colour and 255 - a, so
+// that a blend needs one multiplication per channel. Each target pixel gets exactly what the
+// plain rule gives, (S x a + D x (255 - a)) >> 8 per colour, and keeps its alpha. Rows are
+// kept in groups of eight pixels (eight bytes a pixel), the last group ending at the row's
+// end. [GUI thread]
+class RPreparedBlend
+{
+public:
+  // Prepares the picture at the opacity; pictures narrower than eight pixels or of other
+  // forms, and any the memory cannot be had for, are left unprepared (empty).
+  void Prepare(const RBitmap& picture, uint8_t opacity);
+  void Clear();
+
+  bool IsPrepared() const { return !words.empty(); }
+  int32_t GetWidth() const { return width; }
+  int32_t GetHeight() const { return height; }
+  uint8_t GetOpacity() const { return opacity; }
+
+  // Blends the picture with its upper left corner at (x, y) of the target, which holds it
+  // wholly inside both its pixels and its clip; false (and nothing drawn) otherwise.
+  bool BlendOnto(RBitmap& target, int32_t x, int32_t y) const;
+  // The same with the processor's widest kernel (0) or with the SSE2 kernel (1).
+  bool BlendOnto(RBitmap& target, int32_t x, int32_t y, int32_t kernel) const;
+
+private:
+  int32_t width = 0;
+  int32_t height = 0;
+  uint8_t opacity = 255;
+  int64_t rowWords = 0;  // words of one row's groups
+  std::vector<uint16_t> words;
+};
