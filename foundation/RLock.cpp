@@ -1,8 +1,14 @@
 #include "foundation/RLock.h"
 
-RLock::RLock() = default;
+RLock::RLock()
+{
+  KELVANE_TSAN_MUTEX(create, this, __tsan_mutex_write_reentrant);
+}
 
-RLock::~RLock() = default;
+RLock::~RLock()
+{
+  KELVANE_TSAN_MUTEX(destroy, this, 0);
+}
 
 void RLock::WaitUntilFree()
 {

@@ -5,6 +5,16 @@
 
 #include "foundation/RSynchronizer.h"
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+// ThreadSanitizer is told of the lock's operations, so that it checks lock order as for any mutex.
+#define KELVANE_TSAN_MUTEX(operation, ...) __tsan_mutex_##operation(__VA_ARGS__)
+#define KELVANE_TSAN_TRY_FLAGS(tried, failed) \
+  (((tried) ? __tsan_mutex_try_lock : 0u) | ((failed) ? __tsan_mutex_try_lock_failed : 0u))
+#else
+#define KELVANE_TSAN_MUTEX(operation, ...) ((void)0)
+#endif
+
 // A re-entrant critical section: the holder may enter again and leaves as often as it entered.
 // Entering a free lock and leaving it are one atomic operation each, inline; a thread that finds
 // it held sleeps on the state word until the holder leaves.
@@ -20,6 +30,7 @@ public:
   // [any thread]
   int32_t Acquire(int32_t timeout) override
   {
+    KELVANE_TSAN_MUTEX(pre_lock, this, KELVANE_TSAN_TRY_FLAGS(timeout == 0, false));
     const void* self = __builtin_thread_pointer();
     if (owner.load(std::memory_order_relaxed) != self)
     {
@@ -27,22 +38,29 @@ public:
       if (!state.compare_exchange_strong(expected, Held, std::memory_order_acquire, std::memory_order_relaxed))
       {
         if (timeout == 0)
+        {
+          KELVANE_TSAN_MUTEX(post_lock, this, KELVANE_TSAN_TRY_FLAGS(true, true), 0);
           return 1;
+        }
         WaitUntilFree();
       }
       owner.store(self, std::memory_order_relaxed);
     }
     ++depth;
+    KELVANE_TSAN_MUTEX(post_lock, this, KELVANE_TSAN_TRY_FLAGS(timeout == 0, false), 0);
     return 0;
   }
   // [any thread]
   void Release() override
   {
-    if (--depth > 0)
-      return;
-    owner.store(nullptr, std::memory_order_relaxed);
-    if (state.exchange(Free, std::memory_order_release) == Contended)
-      WakeOneWaiter();
+    KELVANE_TSAN_MUTEX(pre_unlock, this, 0);
+    if (--depth == 0)
+    {
+      owner.store(nullptr, std::memory_order_relaxed);
+      if (state.exchange(Free, std::memory_order_release) == Contended)
+        WakeOneWaiter();
+    }
+    KELVANE_TSAN_MUTEX(post_unlock, this, 0);
   }
 
 private:
