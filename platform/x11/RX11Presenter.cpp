@@ -4,7 +4,9 @@
 
 #include <poll.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 #include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -31,6 +33,7 @@ struct RX11Presenter::Setup {
   uint32_t visual = 0;
   uint32_t maxRequestBytes = 0;
   bool shm = false;
+  bool shmFd = false;  // the display maps segments from a file descriptor (MIT-SHM 1.2)
   bool shape = false;
   uint8_t bitmapBitOrder = XCB_IMAGE_ORDER_LSB_FIRST;
   uint8_t bitmapPad = 32;
@@ -124,7 +127,10 @@ std::unique_ptr<RX11Presenter::Setup> MakeSetup(const std::string& display, bool
     *atoms[i] = reply->atom;
   }
   if (shmCookie.sequence)
-    setup->shm = Wait<xcb_shm_query_version_reply_t>(c, shmCookie.sequence, deadline) != nullptr && sharedMemory;
+    if (auto version = Wait<xcb_shm_query_version_reply_t>(c, shmCookie.sequence, deadline)) {
+      setup->shm = sharedMemory;
+      setup->shmFd = version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 2);
+    }
 
   setup->xkbContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   if (setup->xkbContext &&
@@ -437,8 +443,12 @@ void RX11Presenter::SetTitle(Presented& p, const std::u16string& title) {
 void RX11Presenter::FreePixels(Presented& p) {
   if (p.shmSeg) {
     xcb_shm_detach(connection, p.shmSeg);
-    shmdt(p.pixels);
+    if (p.mappedBytes)
+      munmap(p.pixels, p.mappedBytes);
+    else
+      shmdt(p.pixels);
     p.shmSeg = 0;
+    p.mappedBytes = 0;
   }
   p.ownPixels.clear();
   p.ownPixels.shrink_to_fit();
@@ -462,8 +472,25 @@ void RX11Presenter::ResizePixels(Presented& p, int32_t width, int32_t height) {
 
 void RX11Presenter::AllocatePixels(Presented& p) {
   const size_t bytes = static_cast<size_t>(p.width) * p.height * 4;
+  if (shmAvailable && bytes && setup->shmFd) {
+    // The descriptor travels with the request, so the display maps the memory whenever it gets
+    // to it, even after we have let go of it.
+    const int fd = memfd_create("kelvane-window-pixels", MFD_CLOEXEC);
+    void* at = MAP_FAILED;
+    if (fd >= 0 && ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+      at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (at != MAP_FAILED) {
+      p.shmSeg = xcb_generate_id(connection);
+      xcb_shm_attach_fd(connection, p.shmSeg, fd, 0);  // xcb closes fd once sent
+      p.pixels = static_cast<uint32_t*>(at);
+      p.mappedBytes = bytes;
+      return;
+    }
+    if (fd >= 0) close(fd);
+  }
   if (shmAvailable && bytes) {
-    // The segment goes when both sides have let go of it.
+    // The segment goes when both sides have let go of it. The display must attach it before
+    // we let go, which a display without descriptor passing does not confirm.
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     void* at = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
     if (id >= 0) shmctl(id, IPC_RMID, nullptr);

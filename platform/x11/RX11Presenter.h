@@ -89,6 +89,7 @@ private:
     std::vector<uint32_t> ownPixels;
     int32_t shmId = -1;
     uint32_t shmSeg = 0;
+    size_t mappedBytes = 0;  // pixels mapped from a memory file handed to the display, else 0
   };
 
   explicit RX11Presenter(std::unique_ptr<Setup> setup);
