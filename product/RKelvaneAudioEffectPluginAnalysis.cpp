@@ -9,6 +9,7 @@
 #include "dsp/vector/RCpuFeatures.h"
 #include "dsp/vector/RFusedPasses.h"
 #include "dsp/vector/RVectorLibrary.h"
+#include "foundation/RProcessorExtensions.h"
 #include "foundation/RRandom.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "platform/fft/RFFTWPlanCache.h"
@@ -187,8 +188,6 @@ struct RAvx2
   }
 };
 
-// Static initialisers may run before the processor model is known: initialise it first.
-const bool kHasAVX2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 struct RSpectralResult
 {
@@ -285,7 +284,7 @@ void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, con
     RSynchronizerGuard guard(data.lock);
     // The vector paths (CpuFeatures.hasSSE, which tests may clear) take eight bins a step where
     // the processor allows.
-    const bool wide = kHasAVX2 && CpuFeatures.hasSSE;
+    const bool wide = RProcessorHasAVX2() && CpuFeatures.hasSSE;
     result = wide ? SpectralPassesAvx2(list, data, f0, f1) : SpectralPasses<RSse>(list, data, f0, f1);
   }
   const double f = smoothing[0];

@@ -3,6 +3,7 @@
 #include "dsp/vector/RArrayOperations.h"
 #include "dsp/vector/RCpuFeatures.h"
 #include "dsp/vector/RVectorLibrary.h"
+#include "foundation/RProcessorExtensions.h"
 #include "platform/fft/RFFTWPlanCache.h"
 
 #include <cmath>
@@ -17,8 +18,6 @@ size_t StagingOffset(int32_t n)
   return (size_t(n) + 7) / 8 * 8;
 }
 
-// Static initialisers may run before the processor model is known: initialise it first.
-const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 // The pass between the half-size complex transform and the packed real spectrum, the same in
 // both directions. For each pair of bins k and j = n/2 - k (0 < k < n/4), with a = in(k),
@@ -82,7 +81,7 @@ __attribute__((target("avx"))) void CombineBinPairsAVX(const float* in, float* o
 // in and out are distinct arrays of n floats.
 void CombineBinPairs(const float* in, float* out, int32_t n, const float* twiddles, float sign, float factor)
 {
-  if (kHasAVX && CpuFeatures.hasSSE)
+  if (RProcessorHasAVX() && CpuFeatures.hasSSE)
     CombineBinPairsAVX(in, out, n, twiddles, sign, factor);
   else
     CombineBinPairsScalar(in, out, n, twiddles, sign, factor, 1);

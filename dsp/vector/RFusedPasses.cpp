@@ -5,11 +5,10 @@
 #include <cstdint>
 
 #include "dsp/vector/RCpuFeatures.h"
+#include "foundation/RProcessorExtensions.h"
 
 namespace {
 
-// Static initialisers may run before the processor model is known: initialise it first.
-const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 // Four floats a register with SSE.
 struct RSse
@@ -207,7 +206,7 @@ void CopyBothAndSumWith(float* outA, float* outB, float* sum, const float* a, co
 {
   int32_t i = 0;
   if (CpuFeatures.hasSSE && n > 0)
-    i = kHasAVX ? CopyBothAndSumAvx<Operation>(outA, outB, sum, a, b, factor, n)
+    i = RProcessorHasAVX() ? CopyBothAndSumAvx<Operation>(outA, outB, sum, a, b, factor, n)
                 : CopyBothAndSumVector<RSse, Operation>(outA, outB, sum, a, b, factor, n);
   CopyBothAndSumScalar<Operation>(outA, outB, sum, a, b, factor, i, n);
 }
@@ -233,7 +232,7 @@ void TwoSource(float* d, const float* a, const float* b, int32_t n)
 {
   int32_t i = 0;
   if (CpuFeatures.hasSSE && n > 0)
-    i = kHasAVX ? TwoSourceAvx<Operation>(d, a, b, n) : TwoSourceVector<RSse, Operation>(d, a, b, n);
+    i = RProcessorHasAVX() ? TwoSourceAvx<Operation>(d, a, b, n) : TwoSourceVector<RSse, Operation>(d, a, b, n);
   TwoSourceScalar<Operation>(d, a, b, i, n);
 }
 
@@ -250,7 +249,7 @@ void SumOfTwoTimes(float* destination, const float* a, const float* b, const flo
 {
   int32_t i = 0;
   if (CpuFeatures.hasSSE && count > 0)
-    i = kHasAVX ? SumOfTwoTimesAvx(destination, a, b, factors, count)
+    i = RProcessorHasAVX() ? SumOfTwoTimesAvx(destination, a, b, factors, count)
                 : SumOfTwoTimesVector<RSse>(destination, a, b, factors, count);
   SumOfTwoTimesScalar(destination, a, b, factors, i, count);
 }
@@ -269,7 +268,7 @@ void ScaleBothAndSum(float* a, float* b, float* sum, float factor, int32_t count
 {
   int32_t i = 0;
   if (CpuFeatures.hasSSE && count > 0)
-    i = kHasAVX ? ScaleBothAndSumAvx(a, b, sum, factor, count) : ScaleBothAndSumVector<RSse>(a, b, sum, factor, count);
+    i = RProcessorHasAVX() ? ScaleBothAndSumAvx(a, b, sum, factor, count) : ScaleBothAndSumVector<RSse>(a, b, sum, factor, count);
   ScaleBothAndSumScalar(a, b, sum, factor, i, count);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/RProcessorExtensions.h"
 #include "graphics/bitmap/RBitmap.h"
 
 namespace
@@ -13,12 +14,6 @@ namespace
 // A group of eight pixels: the blue and red products, then the green products each with the
 // target weight 255 - a in the alpha's word; words in pixel order, two per pixel.
 constexpr int64_t GroupWords = 32;
-
-bool HasAVX2()
-{
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 
 void PrepareGroup(const RColor* s, int32_t opacity, uint16_t* group)
 {
@@ -140,7 +135,7 @@ void RPreparedBlend::Clear()
 
 bool RPreparedBlend::BlendOnto(RBitmap& target, int32_t x, int32_t y) const
 {
-  return BlendOnto(target, x, y, HasAVX2() ? 0 : 1);
+  return BlendOnto(target, x, y, RProcessorHasAVX2() ? 0 : 1);
 }
 
 bool RPreparedBlend::BlendOnto(RBitmap& target, int32_t x, int32_t y, int32_t kernel) const
@@ -153,7 +148,7 @@ bool RPreparedBlend::BlendOnto(RBitmap& target, int32_t x, int32_t y, int32_t ke
       x2 > clip.x2 || y2 > clip.y2)
     return false;
   uint32_t* d = reinterpret_cast<uint32_t*>(&target.PixelAt(x, y));
-  if (kernel == 0 && HasAVX2())
+  if (kernel == 0 && RProcessorHasAVX2())
     BlendRowsAVX2(d, target.GetWidth(), words.data(), rowWords, width, height);
   else
     BlendRowsSSE2(d, target.GetWidth(), words.data(), rowWords, width, height);

@@ -11,18 +11,14 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "foundation/RProcessorExtensions.h"
+
 #include "graphics/bitmap/RBitmap.h"
 #include "graphics/raster/RBitmapSampling.h"
 #include "graphics/raster/RPixelOps.h"
 
 namespace RKernel
 {
-inline bool HasAVX2()
-{
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
 template <class Op>
 constexpr bool IsSourceAlphablend = std::is_same_v<Op, RSourcePixelOp<ColorOpAlphablend>>;
 template <class Op>
@@ -183,7 +179,7 @@ __attribute__((target("avx2"))) inline void BlendRowsOpaqueAVX2(uint32_t* d, int
 // source alpha itself.
 inline void BlendRowSSE(uint32_t* d, const uint32_t* s, int32_t n, uint8_t opacity)
 {
-  if (HasAVX2())
+  if (RProcessorHasAVX2())
   {
     if (opacity == 255)
       BlendRowOpaqueAVX2(d, s, n);
@@ -201,7 +197,7 @@ inline void BlendRowSSE(uint32_t* d, const uint32_t* s, int32_t n, uint8_t opaci
 inline void BlendRows(uint32_t* d, int64_t dStride, const uint32_t* s, int64_t sStride, int32_t n, int32_t rows,
                       uint8_t opacity)
 {
-  if (opacity == 255 && HasAVX2())
+  if (opacity == 255 && RProcessorHasAVX2())
   {
     BlendRowsOpaqueAVX2(d, dStride, s, sStride, n, rows);
     return;
@@ -230,7 +226,7 @@ __attribute__((target("avx2"))) inline void FillRowAVX2(uint32_t* d, int64_t n, 
 // Stores one value over a run of pixels.
 inline void FillRow(uint32_t* d, int64_t n, uint32_t value)
 {
-  if (HasAVX2())
+  if (RProcessorHasAVX2())
   {
     FillRowAVX2(d, n, value);
     return;
@@ -280,7 +276,7 @@ inline void BlendColorRowSSE(uint32_t* d, int32_t n, RColor color, int32_t a)
   const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(color.GetValue())), zero);
   const __m128i ca = _mm_mullo_epi16(c, _mm_set1_epi16(int16_t(a)));
   const __m128i alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
-  int32_t i = HasAVX2() ? BlendColorRowAVX2(d, n, color, a) : 0;
+  int32_t i = RProcessorHasAVX2() ? BlendColorRowAVX2(d, n, color, a) : 0;
   for (; i + 4 <= n; i += 4)
   {
     const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
@@ -390,7 +386,7 @@ void StretchRows(RBitmap& target, const RBitmap& source, int64_t x1, int64_t x2,
     StretchRowsPlain(target, source, x1, x2, sx1, dx, y1, rows, op, rowAxis);
     return;
   }
-  const bool avx2 = HasAVX2();
+  const bool avx2 = RProcessorHasAVX2();
   alignas(32) int32_t index[StretchBlock];
   alignas(32) uint32_t weight[StretchBlock];
   alignas(32) uint32_t blended[2][StretchBlock];

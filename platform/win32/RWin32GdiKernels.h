@@ -9,12 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace RWin32GdiKernels {
+#include "foundation/RProcessorExtensions.h"
 
-inline bool HasAVX2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+namespace RWin32GdiKernels {
 
 // x / 255 rounded, for x up to 255 x 255.
 inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
@@ -147,7 +144,7 @@ __attribute__((target("avx2"))) inline void OverRowsAVX2(uint32_t* d, ptrdiff_t 
 // which do not overlap.
 inline void OverRows(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int32_t n, int32_t rows,
                      uint32_t constant) {
-  if (HasAVX2()) {
+  if (RProcessorHasAVX2()) {
     OverRowsAVX2(d, dStride, s, sStride, n, rows, constant);
     return;
   }
@@ -181,7 +178,7 @@ __attribute__((target("avx2"))) inline void OverRowsWeightedAVX2(uint32_t* d, pt
 // pixel's 255 - Sa in two words beside them; rows narrower than eight pixels need no weights.
 inline void OverRowsWeighted(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, const uint16_t* inverse, int32_t n,
                              int32_t rows) {
-  if (n >= 8 && HasAVX2()) {
+  if (n >= 8 && RProcessorHasAVX2()) {
     OverRowsWeightedAVX2(d, dStride, s, inverse, n, rows);
     return;
   }
@@ -190,7 +187,7 @@ inline void OverRowsWeighted(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, 
 
 // Premultiplied source over n destination pixels at a constant opacity.
 inline void OverRow(uint32_t* d, const uint32_t* s, int32_t n, uint32_t constant) {
-  if (HasAVX2()) OverRowAVX2(d, s, n, constant);
+  if (RProcessorHasAVX2()) OverRowAVX2(d, s, n, constant);
   else OverRowSSE2(d, s, n, constant);
 }
 

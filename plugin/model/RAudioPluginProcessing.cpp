@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include "foundation/RExceptionReporter.h"
+#include "foundation/RProcessorExtensions.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "plugin/model/RAudioPlugin.h"
 #include "plugin/model/RChannelModes.h"
@@ -63,9 +64,7 @@ void ResetQueue(RArrayQueue<float>& queue, int32_t n)
   queue.WriteRepeated(0.0f, n);
 }
 
-// Static initialisers may run before the processor model is known: initialise it first.
-const bool kHasAVX = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
-const bool kHasAVX2AndFMA = kHasAVX && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+const bool kHasAVX2AndFMA = RProcessorHasAVX() && RProcessorHasAVX2() && RProcessorHasFMA();
 
 // With AVX the guard works in chunks: a chunk it would leave unchanged (finite samples far
 // above 1e-15, the usual case) is only read, so the host's buffer is written only where needed.
@@ -146,7 +145,7 @@ __attribute__((target("avx2,fma"))) int32_t GuardInputAVX2(float* samples, int32
 void GuardInput(float* samples, int32_t n)
 {
   const __m128 guard = _mm_set1_ps(kDenormalGuard);
-  int32_t i = kHasAVX2AndFMA ? GuardInputAVX2(samples, n) : (kHasAVX ? GuardInputAVX(samples, n) : 0);
+  int32_t i = kHasAVX2AndFMA ? GuardInputAVX2(samples, n) : (RProcessorHasAVX() ? GuardInputAVX(samples, n) : 0);
   for (; i + 4 <= n; i += 4)
   {
     const __m128 x = _mm_loadu_ps(samples + i);

@@ -390,7 +390,7 @@ TEST(StretchRows, RowPassesAgreeAcrossInstructionSets)
       scalar[size_t(i)] = RSampling::Lerp(upper[size_t(i)], lower[size_t(i)], w);
     RSampling::BlendRowsSSE2(sse2.data(), upper.data(), lower.data(), w, n);
     EXPECT_EQ(sse2, scalar) << round;
-    if (RKernel::HasAVX2())
+    if (RProcessorHasAVX2())
     {
       RSampling::BlendRowsAVX2(avx2.data(), upper.data(), lower.data(), w, n);
       EXPECT_EQ(avx2, scalar) << round;
