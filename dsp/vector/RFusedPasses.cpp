@@ -207,7 +207,7 @@ void CopyBothAndSumWith(float* outA, float* outB, float* sum, const float* a, co
   int32_t i = 0;
   if (CpuFeatures.hasSSE && n > 0)
     i = RProcessorHasAVX() ? CopyBothAndSumAvx<Operation>(outA, outB, sum, a, b, factor, n)
-                : CopyBothAndSumVector<RSse, Operation>(outA, outB, sum, a, b, factor, n);
+                           : CopyBothAndSumVector<RSse, Operation>(outA, outB, sum, a, b, factor, n);
   CopyBothAndSumScalar<Operation>(outA, outB, sum, a, b, factor, i, n);
 }
 
@@ -250,7 +250,7 @@ void SumOfTwoTimes(float* destination, const float* a, const float* b, const flo
   int32_t i = 0;
   if (CpuFeatures.hasSSE && count > 0)
     i = RProcessorHasAVX() ? SumOfTwoTimesAvx(destination, a, b, factors, count)
-                : SumOfTwoTimesVector<RSse>(destination, a, b, factors, count);
+                           : SumOfTwoTimesVector<RSse>(destination, a, b, factors, count);
   SumOfTwoTimesScalar(destination, a, b, factors, i, count);
 }
 
@@ -268,7 +268,8 @@ void ScaleBothAndSum(float* a, float* b, float* sum, float factor, int32_t count
 {
   int32_t i = 0;
   if (CpuFeatures.hasSSE && count > 0)
-    i = RProcessorHasAVX() ? ScaleBothAndSumAvx(a, b, sum, factor, count) : ScaleBothAndSumVector<RSse>(a, b, sum, factor, count);
+    i = RProcessorHasAVX() ? ScaleBothAndSumAvx(a, b, sum, factor, count)
+                           : ScaleBothAndSumVector<RSse>(a, b, sum, factor, count);
   ScaleBothAndSumScalar(a, b, sum, factor, i, count);
 }
 
