@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/RBaseBitmap.h"
 #include "platform/win32/RWin32.h"
 
 namespace
@@ -69,11 +70,15 @@ RWin32DC RSysBitmap::CreateDC()
   dc.CreateCompatibleWithDesktop();
   dc.SelectObject(*this);
   if (clip.x1 != 0 || clip.y1 != 0 || clip.x2 + 1 != width || clip.y2 + 1 != height)
-  {
-    RWin32Region region(clip.x1, clip.y1, clip.x2, clip.y2, true);
-    dc.SelectClipRegion(region);
-  }
+    dc.SelectClipRegion(CreateClipRegion());
   return dc;
+}
+
+RWin32Region RSysBitmap::CreateClipRegion() const
+{
+  if (RIsEmpty(clip))
+    return RWin32Region(0, 0, -1, -1, true);
+  return RWin32Region(clip.x1, clip.y1, clip.x2, clip.y2, true);
 }
 
 HBITMAP CreateDIBSection32(int32_t width, int32_t height, void** bits)

@@ -23,6 +23,9 @@ public:
   // A memory DC with this bitmap selected, clipped to the clip rectangle when that is
   // not the whole bitmap. The caller deselects the bitmap and destroys the DC.
   RWin32DC CreateDC();
+  // The clip rectangle as a region; an empty region for an empty rectangle, which GDI would
+  // otherwise take with its corners swapped.
+  RWin32Region CreateClipRegion() const;
 
 private:
   int32_t width = 0;

@@ -88,7 +88,7 @@ RWin32DC& RBlitDCs::Select(Slot& slot, RSysBitmap& bitmap)
     // Until the region is selected the slot's clip counts as unknown.
     slot.clipped = true;
     slot.clip = RRectangle{0, 0, -1, -1};
-    slot.dc->SelectClipRegion(RWin32Region(clip.x1, clip.y1, clip.x2, clip.y2, true));
+    slot.dc->SelectClipRegion(bitmap.CreateClipRegion());
     slot.clip = clip;
   }
   return *slot.dc;

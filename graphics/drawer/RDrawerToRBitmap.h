@@ -58,9 +58,9 @@ public:
   // holds it wholly inside its pixels and clip; false (nothing drawn) otherwise.
   bool BlendPrepared(int32_t x, int32_t y, const RPreparedBlend& prepared);
   // "Alphablend" of premultiplied pixels (rows of width, as RBitmap::Premultiplied gives them)
-  // with their upper left corner at (x, y) onto a system-backed target that holds them wholly
-  // inside its pixels and clip, straight into its bits with the pixels GDI's blend would give;
-  // false (nothing drawn) otherwise. At full opacity each pixel's 255 - alpha may come in two
+  // with their upper left corner at (x, y) onto a system-backed target, straight into its bits
+  // with the pixels GDI's blend would give, within the clip; false (nothing drawn) for other
+  // targets, or where the bitmap's clip differs from its system bitmap's and does not hold them. At full opacity each pixel's 255 - alpha may come in two
   // words beside it (inverse, 2 x width words a row), which spares working it out.
   bool BlendPremultiplied(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels,
                           uint8_t opacity, const uint16_t* inverse = nullptr);

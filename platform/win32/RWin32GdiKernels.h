@@ -162,8 +162,9 @@ __attribute__((target("avx2"))) inline __m256i OverWeighted8(__m256i sv, __m256i
 }
 
 __attribute__((target("avx2"))) inline void OverRowsWeightedAVX2(uint32_t* d, ptrdiff_t dStride, const uint32_t* s,
-                                                                const uint16_t* inverse, int32_t n, int32_t rows) {
-  for (int32_t y = 0; y < rows; ++y, d += dStride, s += n, inverse += 2 * n) {
+                                                                const uint16_t* inverse, ptrdiff_t sStride, int32_t n,
+                                                                int32_t rows) {
+  for (int32_t y = 0; y < rows; ++y, d += dStride, s += sStride, inverse += 2 * sStride) {
     const __m256i tailS = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
     const __m256i tailD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8));
     for (int32_t i = 0; i + 8 <= n; i += 8)
@@ -174,15 +175,16 @@ __attribute__((target("avx2"))) inline void OverRowsWeightedAVX2(uint32_t* d, pt
   }
 }
 
-// OverRows at full opacity over rows of n source pixels packed one after the other, with each
-// pixel's 255 - Sa in two words beside them; rows narrower than eight pixels need no weights.
-inline void OverRowsWeighted(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, const uint16_t* inverse, int32_t n,
-                             int32_t rows) {
+// OverRows at full opacity over rows of n source pixels sStride apart, with each pixel's
+// 255 - Sa in two words beside them (rows of 2 x sStride words); rows narrower than eight
+// pixels need no weights.
+inline void OverRowsWeighted(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, const uint16_t* inverse,
+                             ptrdiff_t sStride, int32_t n, int32_t rows) {
   if (n >= 8 && RProcessorHasAVX2()) {
-    OverRowsWeightedAVX2(d, dStride, s, inverse, n, rows);
+    OverRowsWeightedAVX2(d, dStride, s, inverse, sStride, n, rows);
     return;
   }
-  OverRows(d, dStride, s, n, n, rows, 255);
+  OverRows(d, dStride, s, sStride, n, rows, 255);
 }
 
 // Premultiplied source over n destination pixels at a constant opacity.

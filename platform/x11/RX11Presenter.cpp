@@ -214,6 +214,8 @@ constexpr auto kPieceTimeOut = std::chrono::milliseconds(1000);
 constexpr auto kIncomingTimeOut = std::chrono::milliseconds(5000);
 constexpr size_t kMaxOutgoing = 8;
 
+// Destroyed windows remembered for their requests' late failures.
+constexpr size_t kDestroyedKept = 64;
 constexpr uint32_t kEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                 XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS |
                                 XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
@@ -386,6 +388,7 @@ RX11Presenter::Presented* RX11Presenter::Ensure(HWND hwnd) {
   p.width = std::max<int32_t>(1, r.right - r.left);
   p.height = std::max<int32_t>(1, r.bottom - r.top);
   const uint32_t values[] = {0, 0, kEventMask};
+  destroyed.erase(std::remove(destroyed.begin(), destroyed.end(), p.xid), destroyed.end());  // an id given again
   xcb_create_window(connection, 24, p.xid, xparent, static_cast<int16_t>(p.x), static_cast<int16_t>(p.y),
                     static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height), 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, setup->visual,
@@ -795,8 +798,13 @@ void RX11Presenter::Handle(const void* any) {
   };
   switch (type) {
     case 0: {
-      ++errors;
       const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
+      // The display answers requests in order, so a window's destruction is heard before the
+      // failures of requests that came after it.
+      if ((error->error_code == XCB_WINDOW || error->error_code == XCB_DRAWABLE) &&
+          std::find(destroyed.begin(), destroyed.end(), error->resource_id) != destroyed.end())
+        break;
+      ++errors;
       const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
       if (shm && error->major_code == shm->major_opcode) shmAvailable = false;
       break;
@@ -871,6 +879,8 @@ void RX11Presenter::Handle(const void* any) {
     case XCB_DESTROY_NOTIFY: {
       const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
       if (Presented* p = FindX(e->window)) p->alive = false;
+      if (destroyed.size() == kDestroyedKept) destroyed.pop_front();
+      destroyed.push_back(e->window);
       break;
     }
     case XCB_SELECTION_REQUEST: AnswerSelection(event); break;

@@ -133,6 +133,9 @@ private:
   uint32_t gc = 0;
   bool shmAvailable = false;
   int32_t errors = 0;
+  // Our windows the display has said are destroyed, latest last: requests that reached them
+  // after another client destroyed them (the host's window with ours inside) fail harmlessly.
+  std::deque<uint32_t> destroyed;
   std::map<HWND, Presented> windows;
   std::map<HCURSOR, uint32_t> cursors;
   uint32_t currentCursor = 0;

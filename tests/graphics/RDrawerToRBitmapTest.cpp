@@ -370,12 +370,14 @@ TEST(RDrawer, ViewShiftsAndClipGuardRestores)
 namespace
 {
 // Straight into a system-backed target's bits, the pixels GDI's blend of the premultiplied copy
-// gives: every alpha, widths with every tail length, every opacity class, any position inside.
+// gives: every alpha, widths with every tail length, every opacity class, any position in or
+// partly off the bitmap, under any clip; a system bitmap clipped apart from the bitmap's own.
 TEST(RDrawerToRBitmap, PremultipliedBlendsOntoSystemTargetsGiveWhatGdiGives)
 {
   std::mt19937 random(0xD1B5);
   const uint8_t opacities[] = {255, 255, 0, 1, 128, 254};
-  for (int32_t round = 0; round < 120; ++round)
+  const auto between = [&](int32_t low, int32_t high) { return low + int32_t(random() % uint32_t(high - low + 1)); };
+  for (int32_t round = 0; round < 400; ++round)
   {
     const int32_t w = 1 + int32_t(random() % 40), h = 1 + int32_t(random() % 5);
     RBitmap picture(w, h);
@@ -395,41 +397,68 @@ TEST(RDrawerToRBitmap, PremultipliedBlendsOntoSystemTargetsGiveWhatGdiGives)
     for (int32_t y = 0; y < 9; ++y)
       for (int32_t x = 0; x < 50; ++x)
         viaGdi.PixelAt(x, y) = direct.PixelAt(x, y) = weighted.PixelAt(x, y) = RColor::FromValue(random());
-    const int32_t x = int32_t(random() % uint32_t(51 - w)), y = int32_t(random() % uint32_t(10 - h));
+    std::vector<uint32_t> before;
+    for (int32_t py = 0; py < 9; ++py)
+      for (int32_t px = 0; px < 50; ++px)
+        before.push_back(direct.PixelAt(px, py).GetValue());
+    const bool inside = round % 3 == 0;
+    const int32_t x = inside ? between(0, 50 - w) : between(-w, 50);
+    const int32_t y = inside ? between(0, 9 - h) : between(-h, 9);
+    const RRectangle clip = round % 4 == 0 ? RRectangle{0, 0, 49, 8}
+                                           : RRectangle{between(-3, 30), between(-3, 5), between(0, 53), between(0, 11)};
+    const bool apart = round % 5 == 0;
+    const RRectangle systemClip = apart ? RRectangle{between(0, 20), between(0, 4), between(20, 49), between(4, 8)} : clip;
     const uint8_t opacity = round % 4 == 0 ? uint8_t(random()) : opacities[random() % std::size(opacities)];
+    for (RBitmap* b : {&viaGdi, &direct, &weighted})
+    {
+      b->SetClipRectangle(clip);
+      b->GetSysBitmap()->SetClipRectangle(systemClip);
+    }
     RDrawerToRBitmap(&viaGdi).BitBlt({x, y, x + w - 1, y + h - 1}, picture, 0, 0, opacity, ColorOpAlphablend);
-    ASSERT_TRUE(RDrawerToRBitmap(&direct).BlendPremultiplied(x, y, w, h, premultiplied.data(), opacity));
-    ASSERT_TRUE(
-      RDrawerToRBitmap(&weighted).BlendPremultiplied(x, y, w, h, premultiplied.data(), opacity, inverse.data()));
+    const bool drawn = RDrawerToRBitmap(&direct).BlendPremultiplied(x, y, w, h, premultiplied.data(), opacity);
+    ASSERT_EQ(drawn, RDrawerToRBitmap(&weighted).BlendPremultiplied(x, y, w, h, premultiplied.data(), opacity,
+                                                                    inverse.data()));
+    ASSERT_TRUE(drawn || apart) << "round " << round;
     for (int32_t py = 0; py < 9; ++py)
       for (int32_t px = 0; px < 50; ++px)
       {
-        ASSERT_EQ(direct.PixelAt(px, py).GetValue(), viaGdi.PixelAt(px, py).GetValue())
-          << "round " << round << " at " << px << "," << py;
-        ASSERT_EQ(weighted.PixelAt(px, py).GetValue(), viaGdi.PixelAt(px, py).GetValue())
-          << "round " << round << " at " << px << "," << py;
+        const uint32_t expected = drawn ? viaGdi.PixelAt(px, py).GetValue() : before[size_t(py * 50 + px)];
+        ASSERT_EQ(direct.PixelAt(px, py).GetValue(), expected) << "round " << round << " at " << px << "," << py;
+        ASSERT_EQ(weighted.PixelAt(px, py).GetValue(), expected) << "round " << round << " at " << px << "," << py;
       }
   }
 }
 
-TEST(RDrawerToRBitmap, PremultipliedBlendsNeedTheSystemBitsAndRoomInsideTheClip)
+TEST(RDrawerToRBitmap, PremultipliedBlendsNeedTheSystemBitsAndAClipGdiAgreesWith)
 {
   const std::vector<uint32_t> pixels(12, 0x80404040u);
   RBitmap system(8, 8, true), plain(8, 8);
   system.Fill(Sentinel);
   RDrawerToRBitmap drawer(&system);
   drawer.SetClipRectangle({1, 1, 6, 6});
-  EXPECT_FALSE(drawer.BlendPremultiplied(0, 1, 4, 3, pixels.data(), 255));
-  EXPECT_FALSE(drawer.BlendPremultiplied(4, 1, 4, 3, pixels.data(), 255));
-  EXPECT_FALSE(drawer.BlendPremultiplied(6, 7, 4, 3, pixels.data(), 255));
-  // Nor outside a narrower clip of the system bitmap itself, which GDI's blend keeps to.
+  // Cut by the clip: only the part inside is drawn.
+  EXPECT_TRUE(drawer.BlendPremultiplied(0, 1, 4, 3, pixels.data(), 255));
+  EXPECT_EQ(system.PixelAt(0, 1).GetValue(), Sentinel.GetValue());
+  EXPECT_NE(system.PixelAt(1, 1).GetValue(), Sentinel.GetValue());
+  EXPECT_TRUE(drawer.BlendPremultiplied(6, 7, 4, 3, pixels.data(), 255));
+  EXPECT_EQ(system.PixelAt(6, 7).GetValue(), Sentinel.GetValue());
+  // A narrower clip of the system bitmap itself, which GDI's blend keeps to: only what lies
+  // inside both clips.
   system.GetSysBitmap()->SetClipRectangle({3, 1, 6, 6});
   EXPECT_FALSE(drawer.BlendPremultiplied(2, 4, 4, 3, pixels.data(), 255));
-  EXPECT_EQ(system.PixelAt(1, 1).GetValue(), Sentinel.GetValue());
   EXPECT_EQ(system.PixelAt(2, 4).GetValue(), Sentinel.GetValue());
-  system.GetSysBitmap()->SetClipRectangle({1, 1, 6, 6});
-  EXPECT_TRUE(drawer.BlendPremultiplied(2, 4, 4, 3, pixels.data(), 255));
-  EXPECT_NE(system.PixelAt(2, 4).GetValue(), Sentinel.GetValue());
+  EXPECT_TRUE(drawer.BlendPremultiplied(3, 4, 4, 3, pixels.data(), 255));
+  EXPECT_NE(system.PixelAt(3, 4).GetValue(), Sentinel.GetValue());
+  // An empty clip draws nothing, here and through GDI.
+  system.Fill(Sentinel);
+  drawer.SetClipRectangle({6, 1, 2, 6});
+  EXPECT_TRUE(drawer.BlendPremultiplied(0, 0, 8, 8, std::vector<uint32_t>(64, 0x80404040u).data(), 255));
+  RBitmap picture(8, 8);
+  picture.Fill(RColor(10, 20, 30, 200));
+  drawer.BitBlt({0, 0, 7, 7}, picture, 0, 0, 255, ColorOpAlphablend);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x)
+      ASSERT_EQ(system.PixelAt(x, y).GetValue(), Sentinel.GetValue()) << x << "," << y;
   // Not on plain pixels, nor on a bitmap whose system bitmap is a snapshot of them.
   EXPECT_FALSE(RDrawerToRBitmap(&plain).BlendPremultiplied(0, 0, 4, 3, pixels.data(), 255));
   plain.CreateSysBitmap();

@@ -510,7 +510,7 @@ TEST(Win32GdiKernels, BlocksOfRowsMatchThePixelRule) {
         inverse.insert(inverse.end(), 2, static_cast<uint16_t>(255 - (v >> 24)));
       }
     std::vector<uint32_t> weighted = target;
-    RWin32GdiKernels::OverRowsWeighted(weighted.data() + first, stride, packed.data(), inverse.data(), n, rows);
+    RWin32GdiKernels::OverRowsWeighted(weighted.data() + first, stride, packed.data(), inverse.data(), n, n, rows);
     ASSERT_EQ(weighted, expected) << "width " << n;
   }
 }

@@ -397,6 +397,30 @@ TEST_F(RX11Presenting, WithdrawingFromTheHostsWindowTakesOursOutWithoutErrorsEve
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
 }
 
+// Painting, hiding and destroying reach our X window after the host destroyed it with its own,
+// before we hear of it: the display's refusals are the race's, not errors, and the shared
+// memory stays in use.
+TEST_F(RX11Presenting, RequestsThatMeetAWindowTheHostDestroyedCostNoError)
+{
+  Present();
+  OpenWindow();
+  ASSERT_TRUE(presenter->UsesSharedMemory());
+  xcb_destroy_window(host, hostWindow);
+  HostSync();
+  button->mouseOver = true;
+  InvalidateRect(window->Handle(), nullptr, FALSE);
+  UpdateWindow(window->Handle());
+  window->HideWindow();
+  window.reset();
+  Service();
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+  EXPECT_TRUE(presenter->UsesSharedMemory());
+  DestroyWindow(proxy);
+  hostWindow = xcb_generate_id(host);
+  xcb_create_window(host, XCB_COPY_FROM_PARENT, hostWindow, screen->root, 0, 0, 10, 10, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+}
+
 TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitles)
 {
   Present();
