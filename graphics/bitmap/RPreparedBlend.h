@@ -5,12 +5,11 @@
 
 class RBitmap;
 
-// A picture made ready to be blended by "Alphablend" at one opacity many times: for every
-// pixel with weight a = (opacity x (S_a + 1)) >> 8 it keeps S x a per colour and 255 - a, so
-// that a blend needs one multiplication per channel. Each target pixel gets exactly what the
-// plain rule gives, (S x a + D x (255 - a)) >> 8 per colour, and keeps its alpha. Rows are
-// kept in groups of eight pixels (eight bytes a pixel), the last group ending at the row's
-// end. [GUI thread]
+// A picture made ready to be blended by "Alphablend" at one opacity many times: every pixel
+// keeps its colour with its weight a = (opacity x (S_a + 1)) >> 8 in place of its alpha, so
+// that a blend needs neither the opacity nor a division. Each target pixel gets exactly what
+// the plain rule gives, (S x a + D x (255 - a)) >> 8 per colour, and keeps its alpha.
+// [GUI thread]
 class RPreparedBlend
 {
 public:
@@ -19,7 +18,7 @@ public:
   void Prepare(const RBitmap& picture, uint8_t opacity);
   void Clear();
 
-  bool IsPrepared() const { return !words.empty(); }
+  bool IsPrepared() const { return !pixels.empty(); }
   int32_t GetWidth() const { return width; }
   int32_t GetHeight() const { return height; }
   uint8_t GetOpacity() const { return opacity; }
@@ -34,6 +33,5 @@ private:
   int32_t width = 0;
   int32_t height = 0;
   uint8_t opacity = 255;
-  int64_t rowWords = 0;  // words of one row's groups
-  std::vector<uint16_t> words;
+  std::vector<uint32_t> pixels;
 };

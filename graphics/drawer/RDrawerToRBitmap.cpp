@@ -82,7 +82,7 @@ bool RDrawerToRBitmap::BlendPrepared(int32_t x, int32_t y, const RPreparedBlend&
 }
 
 bool RDrawerToRBitmap::BlendPremultiplied(int32_t x, int32_t y, int32_t width, int32_t height,
-                                          const uint32_t* pixels, uint8_t opacity, const uint16_t* inverse)
+                                          const uint32_t* pixels, uint8_t opacity)
 {
   if (!target || !target->PixelsAreSysBitmapBits() || !target->IsDrawable() || width < 1 || height < 1)
     return false;
@@ -108,10 +108,7 @@ bool RDrawerToRBitmap::BlendPremultiplied(int32_t x, int32_t y, int32_t width, i
   const int32_t n = int32_t(right - left + 1), rows = int32_t(bottom - top + 1);
   // The DIB section's bits are the target's pixels; the kernel is the one of GDI's blend.
   uint32_t* d = reinterpret_cast<uint32_t*>(&target->PixelAt(int32_t(left), int32_t(top)));
-  if (inverse && opacity == 255)
-    RWin32GdiKernels::OverRowsWeighted(d, target->GetWidth(), pixels + offset, inverse + 2 * offset, width, n, rows);
-  else
-    RWin32GdiKernels::OverRows(d, target->GetWidth(), pixels + offset, width, n, rows, opacity);
+  RWin32GdiKernels::OverRows(d, target->GetWidth(), pixels + offset, width, n, rows, opacity);
   return true;
 }
 

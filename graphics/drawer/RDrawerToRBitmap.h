@@ -60,10 +60,9 @@ public:
   // "Alphablend" of premultiplied pixels (rows of width, as RBitmap::Premultiplied gives them)
   // with their upper left corner at (x, y) onto a system-backed target, straight into its bits
   // with the pixels GDI's blend would give, within the clip; false (nothing drawn) for other
-  // targets, or where the bitmap's clip differs from its system bitmap's and does not hold them. At full opacity each pixel's 255 - alpha may come in two
-  // words beside it (inverse, 2 x width words a row), which spares working it out.
+  // targets, or where the bitmap's clip differs from its system bitmap's and does not hold them.
   bool BlendPremultiplied(int32_t x, int32_t y, int32_t width, int32_t height, const uint32_t* pixels,
-                          uint8_t opacity, const uint16_t* inverse = nullptr);
+                          uint8_t opacity);
   RColor GetPixel(RPoint point) override;
   void SetPixel(RPoint point, RColor color) override;
 

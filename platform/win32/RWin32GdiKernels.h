@@ -80,10 +80,12 @@ __attribute__((target("avx2"))) inline __m256i Over8(__m256i sv, __m256i dv, __m
     const __m256i ga = Div255x16(_mm256_mullo_epi16(_mm256_srli_epi16(sv, 8), c));
     source = _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
     a = _mm256_srli_epi32(ga, 16);
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
   } else {
-    a = _mm256_srli_epi32(sv, 24);
+    a = _mm256_shuffle_epi8(sv, _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3,
+                                                 -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1));
   }
-  const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
+  const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
   const __m256i rb = Div255x16(_mm256_mullo_epi16(_mm256_and_si256(dv, even), inverse));
   const __m256i ga = Div255x16(_mm256_mullo_epi16(_mm256_srli_epi16(dv, 8), inverse));
   return _mm256_adds_epu8(source, _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)));
@@ -149,42 +151,6 @@ inline void OverRows(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_
     return;
   }
   for (int32_t y = 0; y < rows; ++y) OverRowSSE2(d + y * dStride, s + y * sStride, n, constant);
-}
-
-// OverRowsAVX2 at full opacity with each source pixel's 255 - Sa given in both of its words:
-// rows of n source pixels and 2n weights, one after the other.
-__attribute__((target("avx2"))) inline __m256i OverWeighted8(__m256i sv, __m256i dv, const uint16_t* inverse) {
-  const __m256i even = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inverse));
-  const __m256i rb = Div255x16(_mm256_mullo_epi16(_mm256_and_si256(dv, even), weights));
-  const __m256i ga = Div255x16(_mm256_mullo_epi16(_mm256_srli_epi16(dv, 8), weights));
-  return _mm256_adds_epu8(sv, _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)));
-}
-
-__attribute__((target("avx2"))) inline void OverRowsWeightedAVX2(uint32_t* d, ptrdiff_t dStride, const uint32_t* s,
-                                                                const uint16_t* inverse, ptrdiff_t sStride, int32_t n,
-                                                                int32_t rows) {
-  for (int32_t y = 0; y < rows; ++y, d += dStride, s += sStride, inverse += 2 * sStride) {
-    const __m256i tailS = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 8));
-    const __m256i tailD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8));
-    for (int32_t i = 0; i + 8 <= n; i += 8)
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                          OverWeighted8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)),
-                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), inverse + 2 * i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), OverWeighted8(tailS, tailD, inverse + 2 * (n - 8)));
-  }
-}
-
-// OverRows at full opacity over rows of n source pixels sStride apart, with each pixel's
-// 255 - Sa in two words beside them (rows of 2 x sStride words); rows narrower than eight
-// pixels need no weights.
-inline void OverRowsWeighted(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, const uint16_t* inverse,
-                             ptrdiff_t sStride, int32_t n, int32_t rows) {
-  if (n >= 8 && RProcessorHasAVX2()) {
-    OverRowsWeightedAVX2(d, dStride, s, inverse, sStride, n, rows);
-    return;
-  }
-  OverRows(d, dStride, s, sStride, n, rows, 255);
 }
 
 // Premultiplied source over n destination pixels at a constant opacity.

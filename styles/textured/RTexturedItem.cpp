@@ -417,15 +417,10 @@ void DrawImageSliced(RDrawer& drawer, const RRectangle& t, const Image& image, u
     {
       const RColor* pixels = sliced.picture.GetPixels();
       sliced.premultiplied.reserve(size_t(width * height));
-      sliced.inverseAlpha.reserve(size_t(2 * width * height));
       for (int64_t i = 0; i < width * height; ++i)
-      {
         sliced.premultiplied.push_back(RBitmap::Premultiplied(pixels[i]).GetValue());
-        sliced.inverseAlpha.insert(sliced.inverseAlpha.end(), 2, uint16_t(255 - pixels[i].alpha));
-      }
     }
-    if (software->BlendPremultiplied(t.x1, t.y1, int32_t(width), int32_t(height), sliced.premultiplied.data(), alpha,
-                                     sliced.inverseAlpha.data()))
+    if (software->BlendPremultiplied(t.x1, t.y1, int32_t(width), int32_t(height), sliced.premultiplied.data(), alpha))
       return;
   }
   drawer.BitBlt(t, sliced.picture, 0, 0, alpha, op);

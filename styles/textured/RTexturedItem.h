@@ -61,7 +61,6 @@ struct SlicedPicture
   RBitmap picture;
   RPreparedBlend prepared;  // the picture ready for "Alphablend" onto plain targets, made on first use
   std::vector<uint32_t> premultiplied;  // the same for system-backed targets, made on first use
-  std::vector<uint16_t> inverseAlpha;   // 255 - alpha of each, twice
 };
 
 struct Image : ImageSettings

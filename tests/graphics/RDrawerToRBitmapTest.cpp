@@ -386,17 +386,13 @@ TEST(RDrawerToRBitmap, PremultipliedBlendsOntoSystemTargetsGiveWhatGdiGives)
       for (int32_t x = 0; x < w; ++x)
         picture.PixelAt(x, y) = RColor::FromValue(((alpha++ % 256) << 24) | (random() & 0xFFFFFF));
     std::vector<uint32_t> premultiplied;
-    std::vector<uint16_t> inverse;
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
-      {
         premultiplied.push_back(RBitmap::Premultiplied(picture.PixelAt(x, y)).GetValue());
-        inverse.insert(inverse.end(), 2, uint16_t(255 - picture.PixelAt(x, y).alpha));
-      }
-    RBitmap viaGdi(50, 9, true), direct(50, 9, true), weighted(50, 9, true);
+    RBitmap viaGdi(50, 9, true), direct(50, 9, true);
     for (int32_t y = 0; y < 9; ++y)
       for (int32_t x = 0; x < 50; ++x)
-        viaGdi.PixelAt(x, y) = direct.PixelAt(x, y) = weighted.PixelAt(x, y) = RColor::FromValue(random());
+        viaGdi.PixelAt(x, y) = direct.PixelAt(x, y) = RColor::FromValue(random());
     std::vector<uint32_t> before;
     for (int32_t py = 0; py < 9; ++py)
       for (int32_t px = 0; px < 50; ++px)
@@ -409,22 +405,19 @@ TEST(RDrawerToRBitmap, PremultipliedBlendsOntoSystemTargetsGiveWhatGdiGives)
     const bool apart = round % 5 == 0;
     const RRectangle systemClip = apart ? RRectangle{between(0, 20), between(0, 4), between(20, 49), between(4, 8)} : clip;
     const uint8_t opacity = round % 4 == 0 ? uint8_t(random()) : opacities[random() % std::size(opacities)];
-    for (RBitmap* b : {&viaGdi, &direct, &weighted})
+    for (RBitmap* b : {&viaGdi, &direct})
     {
       b->SetClipRectangle(clip);
       b->GetSysBitmap()->SetClipRectangle(systemClip);
     }
     RDrawerToRBitmap(&viaGdi).BitBlt({x, y, x + w - 1, y + h - 1}, picture, 0, 0, opacity, ColorOpAlphablend);
     const bool drawn = RDrawerToRBitmap(&direct).BlendPremultiplied(x, y, w, h, premultiplied.data(), opacity);
-    ASSERT_EQ(drawn, RDrawerToRBitmap(&weighted).BlendPremultiplied(x, y, w, h, premultiplied.data(), opacity,
-                                                                    inverse.data()));
     ASSERT_TRUE(drawn || apart) << "round " << round;
     for (int32_t py = 0; py < 9; ++py)
       for (int32_t px = 0; px < 50; ++px)
       {
         const uint32_t expected = drawn ? viaGdi.PixelAt(px, py).GetValue() : before[size_t(py * 50 + px)];
         ASSERT_EQ(direct.PixelAt(px, py).GetValue(), expected) << "round " << round << " at " << px << "," << py;
-        ASSERT_EQ(weighted.PixelAt(px, py).GetValue(), expected) << "round " << round << " at " << px << "," << py;
       }
   }
 }

@@ -499,19 +499,6 @@ TEST(Win32GdiKernels, BlocksOfRowsMatchThePixelRule) {
       RWin32GdiKernels::OverRowSSE2(narrow.data() + first + stride * y, source.data() + first + stride * y, n, constant);
     ASSERT_EQ(wide, expected) << "width " << n << " constant " << constant;
     ASSERT_EQ(narrow, expected) << "width " << n << " constant " << constant;
-    if (constant != 255) continue;
-    // At full opacity with the weights given: the source rows packed, two words a pixel.
-    std::vector<uint32_t> packed;
-    std::vector<uint16_t> inverse;
-    for (int32_t y = 0; y < rows; ++y)
-      for (int32_t i = 0; i < n; ++i) {
-        const uint32_t v = source[static_cast<size_t>(first + stride * y + i)];
-        packed.push_back(v);
-        inverse.insert(inverse.end(), 2, static_cast<uint16_t>(255 - (v >> 24)));
-      }
-    std::vector<uint32_t> weighted = target;
-    RWin32GdiKernels::OverRowsWeighted(weighted.data() + first, stride, packed.data(), inverse.data(), n, n, rows);
-    ASSERT_EQ(weighted, expected) << "width " << n;
   }
 }
 
