@@ -390,7 +390,7 @@ void DrawImageSliced(RDrawer& drawer, const RRectangle& t, const Image& image, u
   // "Copy" blits copy whole pixels whatever the opacity, so its parts stay separate.
   const bool laidOut = op != ColorOpCopy && target && (!system || op == ColorOpAlphablend) && !target->IsIndexed() &&
                        b.GetWidth() >= 1 && b.GetHeight() >= 1 && !b.IsIndexed() && width >= 1 && height >= 1 &&
-                       width * height <= SlicedPictureArea && (width != b.GetWidth() || height != b.GetHeight()) &&
+                       width * height <= SlicedPictureArea &&
                        (system || TiledOnly(image) ||
                         (Inside(t, software->GetClipRectangle()) &&
                          Inside(t, {0, 0, target->GetWidth() - 1, target->GetHeight() - 1}))) &&

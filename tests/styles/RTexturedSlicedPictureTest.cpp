@@ -57,7 +57,10 @@ void ExpectLaidOutEqualsPlain(uint32_t seed, bool system, bool tiledOnly = false
 
     RBitmap background(64, 48);
     FillRandom(background, random, random.Below(2) == 0);
-    const int32_t w = 1 + int32_t(random.Below(50)), h = 1 + int32_t(random.Below(40));
+    // Now and then the image's own size.
+    const bool own = random.Below(4) == 0;
+    const int32_t w = own ? image.bitmap.GetWidth() : 1 + int32_t(random.Below(50));
+    const int32_t h = own ? image.bitmap.GetHeight() : 1 + int32_t(random.Below(40));
     // Mostly inside the bitmap, sometimes reaching past its edges.
     const bool inside = random.Below(4) != 0;
     const int32_t x = inside ? int32_t(random.Below(size_t(64 - w + 1))) : int32_t(random.Below(64)) - 8;
@@ -115,9 +118,9 @@ TEST(RTexturedSlicedPictureTest, LaidOutPicturesOnSystemBitmapsDrawThePixelsOfTh
   ExpectLaidOutEqualsPlain(0x5C5E, true);
 }
 
-// A target the clip cuts on a plain bitmap, other operations than "Alphablend" on a
-// system-backed one and the bitmap's own size take the plain road and lay out nothing; the
-// window system's blends lay out a cut target whole.
+// A target the clip cuts on a plain bitmap and other operations than "Alphablend" on a
+// system-backed one take the plain road and lay out nothing; the window system's blends lay out
+// a cut target whole, and the bitmap's own size is laid out as any other.
 TEST(RTexturedSlicedPictureTest, OnlyWholeTargetsOnPlainBitmapsAreLaidOut)
 {
   Image image;
@@ -137,7 +140,7 @@ TEST(RTexturedSlicedPictureTest, OnlyWholeTargetsOnPlainBitmapsAreLaidOut)
       {true, ColorOpAlphablend, {0, 0, 63, 63}, {2, 2, 41, 21}, 1},
       {true, ColorOpAlphablend, {0, 0, 30, 63}, {2, 2, 41, 21}, 1},
       {true, ColorOpAdd, {0, 0, 63, 63}, {2, 2, 41, 21}, 0},
-      {false, ColorOpAlphablend, {0, 0, 63, 63}, {2, 2, 13, 13}, 0},
+      {false, ColorOpAlphablend, {0, 0, 63, 63}, {2, 2, 13, 13}, 1},
   };
   for (const Case& c : cases)
   {
