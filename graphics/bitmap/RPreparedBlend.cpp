@@ -29,11 +29,12 @@ inline __m128i Blend4(__m128i dv, __m128i pv)
                       _mm_and_si128(dv, _mm_set1_epi32(int32_t(0xFF000000u))));
 }
 
-// Rows of n >= 8 pixels; the last eight of a row are read before the row is written and
-// stored last, so the row's tail needs no masked store.
-void BlendRowsSSE2(uint32_t* d, int64_t stride, const uint32_t* s, int32_t n, int32_t rows)
+// Rows of n >= 8 pixels, stride and sStride pixels apart in target and picture; the last eight
+// of a row are read before the row is written and stored last, so the row's tail needs no
+// masked store.
+void BlendRowsSSE2(uint32_t* d, int64_t stride, const uint32_t* s, int64_t sStride, int32_t n, int32_t rows)
 {
-  for (int32_t y = 0; y < rows; ++y, d += stride, s += n)
+  for (int32_t y = 0; y < rows; ++y, d += stride, s += sStride)
   {
     const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + n - 8));
     const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + n - 4));
@@ -65,10 +66,10 @@ __attribute__((target("avx2"))) inline __m256i Blend8(__m256i dv, __m256i pv)
                          _mm256_and_si256(dv, _mm256_set1_epi32(int32_t(0xFF000000u))));
 }
 
-__attribute__((target("avx2"))) void BlendRowsAVX2(uint32_t* d, int64_t stride, const uint32_t* s, int32_t n,
-                                                   int32_t rows)
+__attribute__((target("avx2"))) void BlendRowsAVX2(uint32_t* d, int64_t stride, const uint32_t* s, int64_t sStride,
+                                                   int32_t n, int32_t rows)
 {
-  for (int32_t y = 0; y < rows; ++y, d += stride, s += n)
+  for (int32_t y = 0; y < rows; ++y, d += stride, s += sStride)
   {
     const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + n - 8));
     for (int32_t i = 0; i + 8 < n; i += 8)
@@ -126,15 +127,21 @@ bool RPreparedBlend::BlendOnto(RBitmap& target, int32_t x, int32_t y, int32_t ke
 {
   if (!IsPrepared() || !target.IsDrawable())
     return false;
+  // The part inside the clip and the target's pixels.
   const RRectangle& clip = target.GetClipRectangle();
-  const int64_t x2 = int64_t(x) + width - 1, y2 = int64_t(y) + height - 1;
-  if (x < 0 || y < 0 || x2 >= target.GetWidth() || y2 >= target.GetHeight() || x < clip.x1 || y < clip.y1 ||
-      x2 > clip.x2 || y2 > clip.y2)
+  const int64_t left = std::max<int64_t>({x, clip.x1, 0}), top = std::max<int64_t>({y, clip.y1, 0});
+  const int64_t right = std::min<int64_t>({int64_t(x) + width - 1, clip.x2, target.GetWidth() - 1});
+  const int64_t bottom = std::min<int64_t>({int64_t(y) + height - 1, clip.y2, target.GetHeight() - 1});
+  if (left > right || top > bottom)
+    return true;
+  if (right - left + 1 < 8)
     return false;
-  uint32_t* d = reinterpret_cast<uint32_t*>(&target.PixelAt(x, y));
+  const int32_t n = int32_t(right - left + 1), rows = int32_t(bottom - top + 1);
+  const uint32_t* s = pixels.data() + (top - y) * width + (left - x);
+  uint32_t* d = reinterpret_cast<uint32_t*>(&target.PixelAt(int32_t(left), int32_t(top)));
   if (kernel == 0 && RProcessorHasAVX2())
-    BlendRowsAVX2(d, target.GetWidth(), pixels.data(), width, height);
+    BlendRowsAVX2(d, target.GetWidth(), s, width, n, rows);
   else
-    BlendRowsSSE2(d, target.GetWidth(), pixels.data(), width, height);
+    BlendRowsSSE2(d, target.GetWidth(), s, width, n, rows);
   return true;
 }

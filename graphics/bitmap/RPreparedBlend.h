@@ -23,8 +23,8 @@ public:
   int32_t GetHeight() const { return height; }
   uint8_t GetOpacity() const { return opacity; }
 
-  // Blends the picture with its upper left corner at (x, y) of the target, which holds it
-  // wholly inside both its pixels and its clip; false (and nothing drawn) otherwise.
+  // Blends the picture with its upper left corner at (x, y) of the target, within the target's
+  // clip; false (and nothing drawn) where the part inside is narrower than eight pixels.
   bool BlendOnto(RBitmap& target, int32_t x, int32_t y) const;
   // The same with the processor's widest kernel (0) or with the SSE2 kernel (1).
   bool BlendOnto(RBitmap& target, int32_t x, int32_t y, int32_t kernel) const;

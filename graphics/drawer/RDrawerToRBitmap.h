@@ -54,8 +54,8 @@ public:
   void FillCircle(int32_t cx, int32_t cy, int32_t radius, RColor color, RColorOp op) override;
   void PolyLine(const RPointList& points, RColor color, RColorOp op) override;
   void FillPolygon(const RPointList& points, RColor color, RColorOp op) override;
-  // Blends the prepared picture with its upper left corner at (x, y) onto a plain target that
-  // holds it wholly inside its pixels and clip; false (nothing drawn) otherwise.
+  // Blends the prepared picture with its upper left corner at (x, y) onto a plain target, within
+  // the clip; false (nothing drawn) for a system-backed target or where RPreparedBlend refuses.
   bool BlendPrepared(int32_t x, int32_t y, const RPreparedBlend& prepared);
   // "Alphablend" of premultiplied pixels (rows of width, as RBitmap::Premultiplied gives them)
   // with their upper left corner at (x, y) onto a system-backed target, straight into its bits
