@@ -113,7 +113,9 @@ TEST(RPreparedBlend, DrawsThePartInsideTheClipWhenItIsEightPixelsWide)
       {
         const bool inPicture = x >= place.x && x < place.x + 10 && y >= place.y && y < place.y + 4;
         if (!place.drawn || !inPicture || !RContains(copy.GetClipRectangle(), x, y))
+        {
           ASSERT_EQ(copy.PixelAt(x, y).GetValue(), sentinel.GetValue()) << place.x << "," << place.y;
+        }
       }
   }
   RBitmap empty;
