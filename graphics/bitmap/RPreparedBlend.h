@@ -5,11 +5,11 @@
 
 class RBitmap;
 
-// A picture made ready to be blended by "Alphablend" at one opacity many times: every pixel
-// keeps its colour with its weight a = (opacity x (S_a + 1)) >> 8 in place of its alpha, so
-// that a blend needs neither the opacity nor a division. Each target pixel gets exactly what
-// the plain rule gives, (S x a + D x (255 - a)) >> 8 per colour, and keeps its alpha.
-// [GUI thread]
+// A picture made ready to be blended by "Alphablend" at one opacity many times: for every
+// pixel with weight a = (opacity x (S_a + 1)) >> 8 it keeps S x a per colour and 255 - a
+// (eight bytes a pixel, in two planes), so that a blend needs one multiplication per two
+// colours. Each target pixel gets exactly what the plain rule gives, (S x a + D x (255 - a))
+// >> 8 per colour, and keeps its alpha. [GUI thread]
 class RPreparedBlend
 {
 public:
@@ -18,7 +18,7 @@ public:
   void Prepare(const RBitmap& picture, uint8_t opacity);
   void Clear();
 
-  bool IsPrepared() const { return !pixels.empty(); }
+  bool IsPrepared() const { return !products.empty(); }
   int32_t GetWidth() const { return width; }
   int32_t GetHeight() const { return height; }
   uint8_t GetOpacity() const { return opacity; }
@@ -33,5 +33,5 @@ private:
   int32_t width = 0;
   int32_t height = 0;
   uint8_t opacity = 255;
-  std::vector<uint32_t> pixels;
+  std::vector<uint32_t> products;  // the blue-red plane, then the green-weight plane
 };
