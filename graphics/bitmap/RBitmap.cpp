@@ -360,7 +360,7 @@ void RBitmap::Fill(RColor color)
 
 void RBitmap::SetClipRectangle(const RRectangle& r)
 {
-  clip = RRectangle{std::max(0, r.x1), std::max(0, r.y1), std::min(width - 1, r.x2), std::min(height - 1, r.y2)};
+  clip = RPartInside(0, 0, width, height, r);
   if (sysBitmap)
     sysBitmap->SetClipRectangle(r);
 }

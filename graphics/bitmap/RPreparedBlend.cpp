@@ -3,7 +3,6 @@
 #include <emmintrin.h>
 #include <immintrin.h>
 
-#include <algorithm>
 #include <new>
 
 #include "foundation/RProcessorExtensions.h"
@@ -125,19 +124,16 @@ bool RPreparedBlend::BlendOnto(RBitmap& target, int32_t x, int32_t y, int32_t ke
 {
   if (!IsPrepared() || !target.IsDrawable())
     return false;
-  // The part inside the clip and the target's pixels.
-  const RRectangle& clip = target.GetClipRectangle();
-  const int64_t left = std::max<int64_t>({x, clip.x1, 0}), top = std::max<int64_t>({y, clip.y1, 0});
-  const int64_t right = std::min<int64_t>({int64_t(x) + width - 1, clip.x2, target.GetWidth() - 1});
-  const int64_t bottom = std::min<int64_t>({int64_t(y) + height - 1, clip.y2, target.GetHeight() - 1});
-  if (left > right || top > bottom)
+  // The part inside the clip, which lies inside the target's pixels.
+  const RRectangle part = RPartInside(x, y, width, height, target.GetClipRectangle());
+  if (RIsEmpty(part))
     return true;
-  if (right - left + 1 < 8)
+  const int32_t n = part.x2 - part.x1 + 1, rows = part.y2 - part.y1 + 1;
+  if (n < 8)
     return false;
-  const int32_t n = int32_t(right - left + 1), rows = int32_t(bottom - top + 1);
-  const uint32_t* rb = products.data() + (top - y) * width + (left - x);
+  const uint32_t* rb = products.data() + ptrdiff_t(part.y1 - y) * width + (part.x1 - x);
   const uint32_t* gw = rb + size_t(width) * size_t(height);
-  uint32_t* d = reinterpret_cast<uint32_t*>(&target.PixelAt(int32_t(left), int32_t(top)));
+  uint32_t* d = reinterpret_cast<uint32_t*>(&target.PixelAt(part.x1, part.y1));
   if (kernel == 0 && RProcessorHasAVX2())
     BlendRowsAVX2(d, target.GetWidth(), rb, gw, width, n, rows);
   else

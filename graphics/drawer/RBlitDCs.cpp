@@ -2,16 +2,9 @@
 
 #include <utility>
 
+#include "graphics/RBaseBitmap.h"
 #include "graphics/bitmap/RSysBitmap.h"
 #include "platform/win32/RWin32.h"
-
-namespace
-{
-bool Same(const RRectangle& a, const RRectangle& b)
-{
-  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
-}
-}  // namespace
 
 RBlitDCs& RBlitDCs::operator=(const RBlitDCs&)
 {
@@ -83,7 +76,7 @@ RWin32DC& RBlitDCs::Select(Slot& slot, RSysBitmap& bitmap)
       ThrowGDIError();
     slot.clipped = false;
   }
-  else if (!whole && (!slot.clipped || !Same(slot.clip, clip)))
+  else if (!whole && (!slot.clipped || !RSame(slot.clip, clip)))
   {
     // Until the region is selected the slot's clip counts as unknown.
     slot.clipped = true;

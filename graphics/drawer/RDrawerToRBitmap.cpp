@@ -7,8 +7,6 @@
 #include "graphics/raster/RBitmapKernels.h"
 #include "platform/win32/RWin32GdiKernels.h"
 
-#include <algorithm>
-
 void RDrawerToRBitmap::SetTarget(RBitmap* bitmap)
 {
   if (bitmap != target)
@@ -89,25 +87,22 @@ bool RDrawerToRBitmap::BlendPremultiplied(int32_t x, int32_t y, int32_t width, i
   // GDI's blend keeps to the system bitmap's clip within its pixels. Where the bitmap's own clip
   // differs from that, only a picture inside both is drawn here.
   const RRectangle& own = target->GetClipRectangle();
-  const RRectangle& system = target->GetSysBitmap()->GetClipRectangle();
-  const RRectangle gdi{std::max(0, system.x1), std::max(0, system.y1), std::min(target->GetWidth() - 1, system.x2),
-                       std::min(target->GetHeight() - 1, system.y2)};
+  const RRectangle gdi =
+    RPartInside(0, 0, target->GetWidth(), target->GetHeight(), target->GetSysBitmap()->GetClipRectangle());
   const int64_t x2 = int64_t(x) + width - 1, y2 = int64_t(y) + height - 1;
-  const bool sameClips = RIsEmpty(gdi) ? RIsEmpty(own)
-                                        : own.x1 == gdi.x1 && own.y1 == gdi.y1 && own.x2 == gdi.x2 && own.y2 == gdi.y2;
+  const bool sameClips = RIsEmpty(gdi) ? RIsEmpty(own) : RSame(own, gdi);
   if (!sameClips)
     for (const RRectangle* clip : {&own, &gdi})
       if (x < clip->x1 || y < clip->y1 || x2 > clip->x2 || y2 > clip->y2)
         return false;
   // The part of the picture inside the clip, at its offset in the picture.
-  const int64_t left = std::max<int64_t>(x, gdi.x1), top = std::max<int64_t>(y, gdi.y1);
-  const int64_t right = std::min<int64_t>(x2, gdi.x2), bottom = std::min<int64_t>(y2, gdi.y2);
-  if (left > right || top > bottom)
+  const RRectangle part = RPartInside(x, y, width, height, gdi);
+  if (RIsEmpty(part))
     return true;
-  const ptrdiff_t offset = ptrdiff_t(top - y) * width + ptrdiff_t(left - x);
-  const int32_t n = int32_t(right - left + 1), rows = int32_t(bottom - top + 1);
+  const ptrdiff_t offset = ptrdiff_t(part.y1 - y) * width + (part.x1 - x);
+  const int32_t n = part.x2 - part.x1 + 1, rows = part.y2 - part.y1 + 1;
   // The DIB section's bits are the target's pixels; the kernel is the one of GDI's blend.
-  uint32_t* d = reinterpret_cast<uint32_t*>(&target->PixelAt(int32_t(left), int32_t(top)));
+  uint32_t* d = reinterpret_cast<uint32_t*>(&target->PixelAt(part.x1, part.y1));
   RWin32GdiKernels::OverRows(d, target->GetWidth(), pixels + offset, width, n, rows, opacity);
   return true;
 }

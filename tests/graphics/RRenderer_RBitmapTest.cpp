@@ -84,11 +84,6 @@ struct FakeTree
 
 using Renderer = RRenderer_RBitmapT<FakeTree>;
 
-bool Same(const RRectangle& a, const RRectangle& b)
-{
-  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
-}
-
 TEST(RRenderer_RBitmapTest, DirtyAreasUnionAndClimbPastEmptyControls)
 {
   Renderer renderer;
@@ -111,18 +106,18 @@ TEST(RRenderer_RBitmapTest, DirtyAreasUnionAndClimbPastEmptyControls)
   for (const Step& s : steps)
   {
     EXPECT_EQ(renderer.InvalidateRectangle(&panel, s.rectangle), s.answer);
-    EXPECT_TRUE(Same(panel.dirty, s.dirty));
+    EXPECT_TRUE(RSame(panel.dirty, s.dirty));
     EXPECT_TRUE(panel.repaintPending);
   }
 
   panel.dirty = RRectangle{0, 0, -1, -1};
   panel.repaintPending = false;
   EXPECT_TRUE(renderer.InvalidateRectangle(&empty, RRectangle{0, 0, 9, 9}));
-  EXPECT_TRUE(Same(empty.dirty, RRectangle{0, 0, 9, 9}));
+  EXPECT_TRUE(RSame(empty.dirty, RRectangle{0, 0, 9, 9}));
   // Moved by (45, 5) into the panel and cut to its visible rectangle.
-  EXPECT_TRUE(Same(panel.dirty, RRectangle{45, 5, 49, 14}));
+  EXPECT_TRUE(RSame(panel.dirty, RRectangle{45, 5, 49, 14}));
   EXPECT_TRUE(panel.repaintPending);
-  EXPECT_TRUE(Same(window.dirty, RRectangle{0, 0, -1, -1}));
+  EXPECT_TRUE(RSame(window.dirty, RRectangle{0, 0, -1, -1}));
   EXPECT_FALSE(renderer.InvalidateRectangle(&empty, RRectangle{1, 1, 2, 2}));
 }
 
