@@ -519,13 +519,12 @@ BOOL DeleteObject(HGDIOBJ object) {
   if (it->second->stock) return TRUE;
   if (it->second->kind == Kind::Bitmap && it->second->selectedInto && s.FindDc(it->second->selectedInto)) return FALSE;
   constexpr size_t spares = 16;
+  s.ForgetObject(it->first);
   if (it->second->kind == Kind::Region && s.spareRegions.size() < spares) {
     if (s.spareRegions.capacity() < spares) s.spareRegions.reserve(spares);
-    s.ForgetObject(it->first);
     s.spareRegions.push_back(s.objects.extract(it));
     return TRUE;
   }
-  s.ForgetObject(it->first);
   s.objects.erase(it);
   return TRUE;
 }
