@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <immintrin.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 
@@ -121,4 +124,34 @@ void BlockRoutine(benchmark::State& state)
 BENCHMARK(BlockRoutine<TrivialProduct>);
 BENCHMARK(BlockRoutine<OnePoleProduct>);
 BENCHMARK(BlockRoutine<EmptyProduct>);
+
+// The least the routine's input guard can cost: one read of both input channels, a register a
+// load, with no test at all.
+__attribute__((target("avx2"))) bool AnyBitSet(const float* samples, int32_t n)
+{
+  __m256i w0 = _mm256_setzero_si256(), w1 = w0;
+  for (int32_t i = 0; i + 16 <= n; i += 16)
+  {
+    w0 = _mm256_or_si256(w0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + i)));
+    w1 = _mm256_or_si256(w1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + i + 8)));
+  }
+  const __m256i all = _mm256_or_si256(w0, w1);
+  return !_mm256_testz_si256(all, all);
+}
+
+void InputReadFloor(benchmark::State& state)
+{
+  if (!__builtin_cpu_supports("avx2"))
+  {
+    state.SkipWithError("needs AVX2");
+    return;
+  }
+  Buffers& buffers = Buffers::Shared();
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(AnyBitSet(buffers.channel(0), kFrames));
+    benchmark::DoNotOptimize(AnyBitSet(buffers.channel(1), kFrames));
+  }
+}
+BENCHMARK(InputReadFloor);
 }  // namespace
