@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/RProcessorExtensions.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 
 namespace
@@ -141,7 +142,7 @@ __attribute__((target("avx2"))) bool AnyBitSet(const float* samples, int32_t n)
 
 void InputReadFloor(benchmark::State& state)
 {
-  if (!__builtin_cpu_supports("avx2"))
+  if (!RProcessorHasAVX2())
   {
     state.SkipWithError("needs AVX2");
     return;

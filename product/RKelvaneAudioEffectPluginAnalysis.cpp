@@ -188,7 +188,6 @@ struct RAvx2
   }
 };
 
-
 struct RSpectralResult
 {
   double g1, g2, mr, mw;

@@ -18,7 +18,6 @@ size_t StagingOffset(int32_t n)
   return (size_t(n) + 7) / 8 * 8;
 }
 
-
 // The pass between the half-size complex transform and the packed real spectrum, the same in
 // both directions. For each pair of bins k and j = n/2 - k (0 < k < n/4), with a = in(k),
 // b = in(j) as complex numbers, e = a + conj(b), q = a - conj(b) and t = U(k)·q (conj(U(k))·q

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // Four floats a register with SSE.
 struct RSse
 {

@@ -69,9 +69,14 @@ RWin32DC RSysBitmap::CreateDC()
   RWin32DC dc;
   dc.CreateCompatibleWithDesktop();
   dc.SelectObject(*this);
-  if (clip.x1 != 0 || clip.y1 != 0 || clip.x2 + 1 != width || clip.y2 + 1 != height)
+  if (!IsClipWhole())
     dc.SelectClipRegion(CreateClipRegion());
   return dc;
+}
+
+bool RSysBitmap::IsClipWhole() const
+{
+  return RSame(clip, RRectangle{0, 0, width - 1, height - 1});
 }
 
 RWin32Region RSysBitmap::CreateClipRegion() const

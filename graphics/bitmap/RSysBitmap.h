@@ -19,6 +19,8 @@ public:
   const RRectangle& GetClipRectangle() const { return clip; }
   void SetClipRectangle(const RRectangle& rectangle) { clip = rectangle; }
   void ResetClipRectangle() { clip = RRectangle{0, 0, width - 1, height - 1}; }
+  // True when the clip rectangle is the whole bitmap.
+  bool IsClipWhole() const;
 
   // A memory DC with this bitmap selected, clipped to the clip rectangle when that is
   // not the whole bitmap. The caller deselects the bitmap and destroys the DC.

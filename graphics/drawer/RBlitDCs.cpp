@@ -68,8 +68,7 @@ RWin32DC& RBlitDCs::Select(Slot& slot, RSysBitmap& bitmap)
   }
   // The DC's clip stays when another bitmap is selected; it is changed only where it differs.
   const RRectangle& clip = bitmap.GetClipRectangle();
-  const bool whole =
-    clip.x1 == 0 && clip.y1 == 0 && clip.x2 + 1 == bitmap.GetWidth() && clip.y2 + 1 == bitmap.GetHeight();
+  const bool whole = bitmap.IsClipWhole();
   if (whole && slot.clipped)
   {
     if (SelectClipRgn(slot.dc->GetDC(), nullptr) == ERROR)

@@ -436,10 +436,7 @@ TEST(BlendRow, MatchesTheScalarRuleForEveryRunAndOpacity)
                                                         << int32_t(opacity);
   }
 }
-}  // namespace
 
-namespace
-{
 // Whole blocks of rows against the scalar rule: every alpha, widths with every tail length,
 // rows apart by more than their width, starts at every offset in a register, both opacities.
 TEST(BlendRows, MatchTheScalarRuleForEveryAlphaWidthOffsetAndOpacity)
