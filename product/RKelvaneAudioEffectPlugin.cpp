@@ -121,9 +121,14 @@ int32_t RKelvaneAudioEffectPlugin::GetMaxRequestedDelay() const
   return 2 * int32_t(GetBoundedSampleRate() * parameters[MaxDelayParameter].data.real.maximum);
 }
 
+int32_t RKelvaneAudioEffectPlugin::GetMaxAppliedDelay() const
+{
+  return GetMaxRequestedDelay() + parameters[DelayParameter].data.integer.maximum;
+}
+
 int32_t RKelvaneAudioEffectPlugin::GetAppliedDelay() const
 {
-  const int64_t limit = int64_t(GetMaxRequestedDelay()) + parameters[DelayParameter].data.integer.maximum;
+  const int64_t limit = GetMaxAppliedDelay();
   const int64_t d = int64_t(requestedDelay.load(std::memory_order_relaxed)) + GetDelayParameter();
   return int32_t(d < 0 ? 0 : (d > limit ? limit : d));
 }

@@ -71,8 +71,10 @@ public:
   double GetBoundedSampleRate() const;
   // [any thread] The largest delay an analysis can request: twice the largest maximum delay.
   int32_t GetMaxRequestedDelay() const;
-  // [any thread] requestedDelay plus the Delay parameter, within 0 ... GetMaxRequestedDelay()
-  // plus the Delay parameter's maximum.
+  // [any thread] The largest delay the parameters allow: GetMaxRequestedDelay() plus the Delay
+  // parameter's maximum.
+  int32_t GetMaxAppliedDelay() const;
+  // [any thread] requestedDelay plus the Delay parameter, within 0 ... GetMaxAppliedDelay().
   int32_t GetAppliedDelay() const;
   // [audio thread] Cancellation analyser, then the delay detection once the capture is complete.
   void AnalyseGroup(RList<RAudioEffectPlugin*>& instances) override;

@@ -63,6 +63,10 @@ int32_t RKelvaneAudioEffectPlugin::PrepareProcessing(int32_t channels, double ra
   meters.SetSampleRate(rate, false);
   meters.ResetAll();
   PrepareAnalysis();
+  // Room for the longest delay at this rate, so that no block's change of delay allocates.
+  if (rate > 0.0)
+    for (int32_t c = 0; c < ClampChannels(channels); ++c)
+      delayLines[c].Reserve(GetMaxAppliedDelay());
   return 0;
 }
 

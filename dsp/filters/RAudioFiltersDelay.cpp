@@ -55,11 +55,29 @@ Delay<float>::~Delay()
   position = 0;
 }
 
+void Delay<float>::Reserve(int32_t n)
+{
+  if (n <= reserved)
+    return;
+  if (buffer.GetCount() < n)
+    buffer.AppendFilled(n - buffer.GetCount(), 0.0f);
+  reserved = n;
+}
+
 void Delay<float>::Unwrap()
 {
   if (position == 0)
     return;
   const int32_t needed = length + position;
+  if (needed > buffer.GetCapacity())
+  {
+    // No room behind the ring for its start: rotated where it lies.
+    float* v = buffer.GetData();
+    std::rotate(v, v + position, v + length);
+    position = 0;
+    return;
+  }
+  // Within the storage: the start copied behind the ring, then the whole moved down.
   if (buffer.GetCount() < needed)
     buffer.AppendFilled(needed - buffer.GetCount(), 0.0f);
   float* v = buffer.GetData();
@@ -80,12 +98,14 @@ bool Delay<float>::Resize(int32_t n)
   else
   {
     StretchLinear(buffer.GetData(), length, n);
+    // Long lines give storage back, down to the room reserved.
+    const int32_t kept = std::max(n, reserved);
     if (n >= kReleaseLength)
     {
-      if (buffer.GetCount() < n)
-        buffer.AppendFilled(n - buffer.GetCount(), 0.0f);
+      if (buffer.GetCount() < kept)
+        buffer.AppendFilled(kept - buffer.GetCount(), 0.0f);
       else
-        buffer.SetCount(n);
+        buffer.SetCount(kept);
     }
   }
   length = n;

@@ -24,8 +24,12 @@ public:
   Delay();
   ~Delay() override;
 
-  // Sets the length to max(n, 1); false when it already was that. Allocates when it grows.
+  // Sets the length to max(n, 1); false when it already was that. Allocates when it grows past
+  // the room reserved.
   bool SetDelay(int32_t n) { return (n > 1 ? n : 1) != length && Resize(n > 1 ? n : 1); }
+  // [processing set-up] Makes room for every length up to n, kept from then on, so that no
+  // SetDelay up to n allocates or frees. The held samples and the length stay as they are.
+  void Reserve(int32_t n);
   // [audio thread] output = input delayed by length samples; the buffers may be the same.
   // Before the first SetDelay the output is silence.
   void Process(const float* input, float* output, int32_t count);
@@ -36,7 +40,7 @@ public:
   // [audio thread] Writes count samples over the oldest ones and advances; count is limited to
   // the length.
   void Write(const float* input, int32_t count);
-  // Rotates the ring so that the oldest sample is at index 0.
+  // Rotates the ring so that the oldest sample is at index 0; never allocates.
   void Unwrap();
 
   // A block's delayed samples as up to three pieces, oldest first: held samples from the position
@@ -56,6 +60,7 @@ public:
 
   int32_t GetLength() const { return length; }
   int32_t GetPosition() const { return position; }
+  int32_t GetReserved() const { return reserved; }
   const RList<float>& GetBuffer() const { return buffer; }
 
 private:
@@ -67,6 +72,8 @@ private:
   RList<float> buffer;
   int32_t length;
   int32_t position;
+  // The buffer's count never falls below this (Reserve).
+  int32_t reserved = 0;
 };
 
 } // namespace RAudioFilters

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -180,6 +181,70 @@ TEST(RAudioFiltersDelay, ShorteningCutsTheBufferOnlyForLongLines)
     EXPECT_EQ(d.GetBuffer().GetCount(), c.count) << c.from;
     EXPECT_EQ(d.GetBuffer().GetCapacity(), c.capacity) << c.from;
   }
+}
+
+// The held samples after a change of length, as the ring itself would hold them: stretched or
+// squeezed oldest first.
+V Changed(V held, int32_t length)
+{
+  if (held.empty())
+    return V(static_cast<size_t>(length), 0.0f);
+  const int32_t from = int32_t(held.size());
+  held.resize(static_cast<size_t>(std::max(from, length)), 0.0f);
+  StretchLinear(held.data(), from, length);
+  held.resize(static_cast<size_t>(length));
+  return held;
+}
+
+// A line with room reserved runs through lengths up to that room, each with a block in between
+// that leaves the ring wrapped: its storage never moves, and it holds and outputs what a line
+// without the room does.
+TEST(RAudioFiltersDelay, AReservedLineChangesLengthWithoutMovingItsStorage)
+{
+  Delay<float> d;
+  d.Reserve(4000);
+  EXPECT_EQ(d.GetReserved(), 4000);
+  EXPECT_EQ(d.GetLength(), 0);
+  const float* storage = d.GetBuffer().GetData();
+  const int32_t capacity = d.GetBuffer().GetCapacity();
+  V held;
+  int64_t t = 0;
+  for (const int32_t length : {10, 3999, 4000, 17, 2500, 1, 3000, 4000, 129, 3777})
+  {
+    d.SetDelay(length);
+    held = Changed(held, length);
+    ASSERT_EQ(Held(d), held) << length;
+    for (const int32_t block : {333, 1, 700})
+    {
+      V in(static_cast<size_t>(block)), out(in.size());
+      for (float& v : in)
+        v = float(++t);
+      d.Process(in.data(), out.data(), block);
+      // The expected output: the held samples, then the input, the first block's worth.
+      V all = held;
+      all.insert(all.end(), in.begin(), in.end());
+      ASSERT_EQ(out, V(all.begin(), all.begin() + block)) << length;
+      held.assign(all.end() - length, all.end());
+    }
+    EXPECT_EQ(d.GetBuffer().GetData(), storage) << length;
+    EXPECT_EQ(d.GetBuffer().GetCapacity(), capacity) << length;
+  }
+  // A smaller reserve keeps the room there is.
+  d.Reserve(100);
+  EXPECT_EQ(d.GetReserved(), 4000);
+}
+
+// The release of long lines' storage stops at the reserved room.
+TEST(RAudioFiltersDelay, ShorteningKeepsTheReservedRoom)
+{
+  Delay<float> d;
+  d.Reserve(2200000);
+  const float* storage = d.GetBuffer().GetData();
+  d.SetDelay(2100000);
+  d.SetDelay(1300000);
+  EXPECT_EQ(d.GetBuffer().GetData(), storage);
+  EXPECT_EQ(d.GetBuffer().GetCount(), 2200000);
+  EXPECT_EQ(d.GetBuffer().GetCapacity(), 1 << 22);
 }
 
 } // namespace

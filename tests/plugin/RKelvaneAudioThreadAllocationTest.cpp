@@ -1,6 +1,7 @@
 // The built plug-in driven as a host drives it, through its VST 2 and VST 3 entries: four
 // instances of one group with the transport playing, and every heap allocation on the audio
-// thread counted once the blocks have warmed up.
+// thread counted once the blocks have warmed up. The counted blocks run on a thread of their
+// own, started after the warm-up, as a host starts an audio thread when playback begins.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/AllocationCounter.h"
@@ -28,7 +30,7 @@ struct BlockCase
 {
   const char* name;
   int32_t blockSize;      // samples per host block
-  bool changeParameter;   // a new Delay value before every block
+  bool changeParameter;   // a new Delay value before every block, from the audio thread
 };
 
 void PrintTo(const BlockCase& c, std::ostream* os)
@@ -49,11 +51,15 @@ float Signal(int32_t channel, int64_t n)
   return static_cast<float>((x >> 8) % 2001) / 1000.0f - 1.0f;
 }
 
-// The Delay values the changing case cycles through (normalised).
-float DelayValue(int32_t block)
+// The Delay values the changing case cycles through (normalised): up to the middle of the range
+// (0 ... 16 samples) while warming up, then up to its top (32 samples), so that the counted
+// blocks reach longer delays than any block before them. Each instance has its own turn.
+float DelayValue(int32_t block, int32_t instance)
 {
-  static const float values[] = {0.2f, 0.9f, 0.5f, 0.75f};
-  return values[block % 4];
+  static const float warming[] = {0.2f, 0.6f, 0.5f, 0.75f};
+  static const float counted[] = {0.8f, 1.0f, 0.55f, 0.9f};
+  const int32_t turn = (block + instance) % 4;
+  return block < WarmUpBlocks ? warming[turn] : counted[turn];
 }
 
 // Per instance, stereo buffers of the largest block.
@@ -77,18 +83,24 @@ class KelvaneAudioThreadTest : public ::testing::TestWithParam<BlockCase>
 {
 };
 
-// Drives the blocks of a case through process; the audio thread's allocations of the counted
-// blocks.
+// Drives the blocks of a case through process: the warm-up on this thread, then the counted
+// blocks on a new one; the allocations of the counted blocks. The first call on the new thread
+// and the first of the larger blocks count too.
 template <class Process>
 int64_t CountAllocations(const BlockCase& c, Process&& process)
 {
   for (int32_t block = 0; block < WarmUpBlocks; ++block)
     process(block, Announced);
-  // The larger blocks come after a warm-up at the announced size: the first one counts too.
-  AllocationCounter::Start();
-  for (int32_t block = WarmUpBlocks; block < WarmUpBlocks + CountedBlocks; ++block)
-    process(block, c.blockSize);
-  return AllocationCounter::Stop();
+  int64_t allocations = -1;
+  std::thread audio([&] {
+    ResetTransport();
+    AllocationCounter::Start();
+    for (int32_t block = WarmUpBlocks; block < WarmUpBlocks + CountedBlocks; ++block)
+      process(block, c.blockSize);
+    allocations = AllocationCounter::Stop();
+  });
+  audio.join();
+  return allocations;
 }
 
 TEST_P(KelvaneAudioThreadTest, Vst2BlocksAllocateNothingAfterWarmUp)
@@ -133,8 +145,9 @@ TEST_P(KelvaneAudioThreadTest, Vst2BlocksAllocateNothingAfterWarmUp)
       // In place, as many hosts process.
       b.inputs[0] = b.outputs[0] = b.in[0].data();
       b.inputs[1] = b.outputs[1] = b.in[1].data();
+      // As a host automates: setParameter on the audio thread, before the block.
       if (c.changeParameter || block == 0)
-        effect->setParameter(effect, delay, c.changeParameter ? DelayValue(block + i) : 0.9f);
+        effect->setParameter(effect, delay, c.changeParameter ? DelayValue(block, i) : 0.9f);
       effect->processReplacing(effect, b.inputs, b.outputs, size);
     }
     samples += size;
@@ -193,7 +206,7 @@ TEST_P(KelvaneAudioThreadTest, Vst3BlocksAllocateNothingAfterWarmUp)
       b.inputs[1] = b.in[1].data();
       b.outputs[0] = b.out[0].data();
       b.outputs[1] = b.out[1].data();
-      changes.queues[0]->values[0] = c.changeParameter ? DelayValue(block + i) : 0.9;
+      changes.queues[0]->values[0] = c.changeParameter ? DelayValue(block, i) : 0.9;
       ProcessVst3(processors[static_cast<size_t>(i)], b.inputs, b.outputs, size, samples,
                   c.changeParameter || block == 0 ? &changes : &none);
     }

@@ -382,6 +382,32 @@ TEST_F(KelvaneAudioPathTest, OutputCopyGrowsAndKeepsStorage)
   EXPECT_EQ(plugin.outputCopy[99], out0.back() + out1.back());
 }
 
+// The set-up makes room for the longest delay at its rate: delays changing between blocks up to
+// the top of both the stored delay and the Delay parameter leave every line's storage in place.
+TEST_F(KelvaneAudioPathTest, DelayChangesUpToTheLongestKeepTheLinesStorage)
+{
+  const int32_t longest = plugin.GetMaxAppliedDelay();
+  ASSERT_EQ(longest, 2 * 44100 + 32);
+  const float* storage[2] = {plugin.delayLines[0].GetBuffer().GetData(), plugin.delayLines[1].GetBuffer().GetData()};
+  const int32_t capacity = plugin.delayLines[0].GetBuffer().GetCapacity();
+  ASSERT_GE(capacity, longest);
+  const int32_t rows[][2] = {{10, 0}, {3000, 32}, {88200, -32}, {88200, 32}, {500, 7}, {INT_MAX, 32}, {40000, -5}};
+  for (const auto& row : rows)
+  {
+    plugin.requestedDelay = row[0];
+    plugin.parameters[Plugin::DelayParameter].data.integer.current = row[1];
+    Block(700);
+    for (int32_t c = 0; c < 2; ++c)
+    {
+      EXPECT_EQ(plugin.delayLines[c].GetBuffer().GetData(), storage[c]) << row[0] << " + " << row[1];
+      EXPECT_EQ(plugin.delayLines[c].GetBuffer().GetCapacity(), capacity) << row[0] << " + " << row[1];
+    }
+  }
+  EXPECT_EQ(plugin.delayLines[0].GetLength(), 40000 - 5);
+  // No room for channels the set-up does not carry.
+  EXPECT_EQ(plugin.delayLines[2].GetBuffer().GetCapacity(), 0);
+}
+
 TEST_F(KelvaneAudioPathTest, MetersTakeTheFirstTwoChannels)
 {
   plugin.meters.SetReady(true);

@@ -20,7 +20,10 @@ std::atomic<int32_t> liveAdapters{0};
 
 // The adapter whose SendAutomation runs on this thread: the SDK's and the host's echo of that
 // value comes back on the same thread and is ignored, while other threads' changes go through.
-thread_local const RAudioPluginVSTAdapter* echoing = nullptr;
+// Read by setParameter on the host's audio thread: in the static thread storage, which every
+// thread has from its start, not in storage the loader allocates at a thread's first touch.
+// [any thread, its own]
+thread_local const RAudioPluginVSTAdapter* echoing __attribute__((tls_model("initial-exec"))) = nullptr;
 
 // Copies the text as 8-bit characters, cut to fit the buffer with its zero byte.
 void CopyText(const RString& text, char* target, int32_t capacity)
