@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libfreetype-dev libflac-dev libmpg123-dev libfftw3-dev
   libxml2-dev libcairo2-dev libsndfile1-dev
-  python3 lame twolame fonts-dejavu-core lsp-plugins-vst
+  python3 lame twolame sox fonts-dejavu-core lsp-plugins-vst
   libxcb1-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
   libxcb-xtest0-dev libxcb-xfixes0-dev xvfb x11-apps
 )

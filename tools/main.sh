@@ -11,7 +11,5 @@ if [ "${1:-}" = "--bench" ]; then
   shift
   exec build/release/bench/kelvane_bench "$@"
 fi
-mkdir -p build/demo
 build/release/tools/make-demo-multitrack/make-demo-multitrack --output build/demo
-mkdir -p build/demo/aligned
 build/release/tools/kelvane-align/kelvane-align --output build/demo/aligned build/demo/mic-*.wav

@@ -14,11 +14,14 @@ struct ProgramResult
 };
 
 // Plug-ins keep process-wide caches (FFTW plans, a third party's own) that outlive their use,
-// so a sanitizer build's leak check is off in the program.
-inline ProgramResult RunProgram(const std::filesystem::path& program, const std::string& arguments)
+// so a sanitizer build's leak check is off in the program. It runs in the given folder when one
+// is named (a path without single quotes).
+inline ProgramResult RunProgram(const std::filesystem::path& program, const std::string& arguments,
+                                const std::string& folder = std::string())
 {
   ProgramResult result;
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + program.string() + "' " + arguments + " 2>&1";
+  const std::string change = folder.empty() ? std::string() : "cd '" + folder + "' && ";
+  const std::string command = change + "ASAN_OPTIONS=detect_leaks=0 '" + program.string() + "' " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr)
     return result;

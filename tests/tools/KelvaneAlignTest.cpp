@@ -1,7 +1,10 @@
 // The align tool run as a program over the demo multi-track: the delays and polarities its log
-// reports and the aligned files it writes.
+// reports, the aligned files it writes in their inputs' formats, and the command lines it refuses
+// before any work, the recordings left as they were.
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "dsp/RAudioSample.h"
+#include "support/AudioFileTestSupport.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
@@ -90,12 +93,133 @@ std::map<std::string, LogLine> ParseLog(const std::string& output)
   return lines;
 }
 
+// An audio file as libsndfile reads it, every channel, with the warnings of its header.
+struct Sound
+{
+  int32_t format = 0;
+  int32_t channels = 0;
+  int32_t rate = 0;
+  std::vector<std::vector<float>> audio;  // per channel
+  std::string log;
+};
+
+Sound ReadSound(const std::string& path)
+{
+  Sound sound;
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr)
+    return sound;
+  sound.format = info.format;
+  sound.channels = info.channels;
+  sound.rate = info.samplerate;
+  std::vector<float> interleaved(size_t(info.frames) * size_t(info.channels));
+  const sf_count_t frames = sf_readf_float(file, interleaved.data(), info.frames);
+  sound.audio.assign(size_t(info.channels), std::vector<float>(size_t(frames)));
+  for (sf_count_t i = 0; i < frames; ++i)
+    for (int32_t c = 0; c < info.channels; ++c)
+      sound.audio[size_t(c)][size_t(i)] = interleaved[size_t(i) * size_t(info.channels) + size_t(c)];
+  char log[8192] = {};
+  sf_command(file, SFC_GET_LOG_INFO, log, sizeof(log));
+  sound.log = log;
+  sf_close(file);
+  return sound;
+}
+
+uint32_t LE(const Bytes& bytes, size_t at, int32_t size)
+{
+  uint32_t value = 0;
+  for (int32_t i = size - 1; i >= 0; --i)
+    value = value << 8 | bytes[at + size_t(i)];
+  return value;
+}
+
+// The chunks of a RIFF/WAVE file by identifier: offset of the body and its size.
+std::map<std::string, std::pair<size_t, uint32_t>> WaveChunks(const Bytes& bytes)
+{
+  std::map<std::string, std::pair<size_t, uint32_t>> chunks;
+  if (bytes.size() < 12 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" ||
+      std::string(bytes.begin() + 8, bytes.begin() + 12) != "WAVE")
+    return chunks;
+  for (size_t at = 12; at + 8 <= bytes.size();)
+  {
+    const uint32_t size = LE(bytes, at + 4, 4);
+    chunks[std::string(bytes.begin() + long(at), bytes.begin() + long(at) + 4)] = {at + 8, size};
+    at += 8 + size + (size & 1);
+  }
+  return chunks;
+}
+
+// What sox says of the file when it reads it through: "" when it has nothing to warn about.
+std::string SoxWarnings(const std::string& path)
+{
+  const ProgramResult info = RunProgram("sox", "--i " + Quoted(path));
+  const ProgramResult read = RunProgram("sox", Quoted(path) + " -n stat");
+  std::string warnings;
+  for (const ProgramResult* result : {&info, &read})
+  {
+    std::istringstream lines(result->output);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("WARN") != std::string::npos || line.find("FAIL") != std::string::npos)
+        warnings += line + "\n";
+    if (result->status != 0)
+      warnings += "exit status " + std::to_string(result->status) + "\n";
+  }
+  return warnings;
+}
+
+// Checks an aligned copy's header against its input's format: the same encoding,
+// WAVE_FORMAT_EXTENSIBLE past two channels or 16 integer bits, the extension size and a "fact"
+// chunk in every format but plain PCM, and no reader with a word to say about it.
+void ExpectFormatKept(const std::string& input, const std::string& output)
+{
+  const Sound in = ReadSound(input), out = ReadSound(output);
+  ASSERT_GT(out.channels, 0) << output;
+  EXPECT_EQ(out.format & SF_FORMAT_SUBMASK, in.format & SF_FORMAT_SUBMASK) << output;
+  EXPECT_EQ(out.channels, in.channels) << output;
+  const int32_t encoding = in.format & SF_FORMAT_SUBMASK;
+  const bool isFloat = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
+  const bool wide = encoding == SF_FORMAT_PCM_24 || encoding == SF_FORMAT_PCM_32;
+  const Bytes bytes = ReadFileBytes(output);
+  const auto chunks = WaveChunks(bytes);
+  ASSERT_TRUE(chunks.count("fmt ") && chunks.count("data")) << output;
+  const auto [format, formatSize] = chunks.at("fmt ");
+  const uint32_t tag = LE(bytes, format, 2);
+  if (in.channels > 2 || (wide && !isFloat))
+  {
+    EXPECT_EQ(tag, 0xFFFEu) << output;
+    EXPECT_EQ(formatSize, 40u) << output;
+    EXPECT_EQ(LE(bytes, format + 16, 2), 22u) << output;
+    EXPECT_EQ(LE(bytes, format + 24, 2), isFloat ? 3u : 1u) << output;  // the sub-format
+  }
+  else
+  {
+    EXPECT_EQ(tag, isFloat ? 3u : 1u) << output;
+    if (isFloat)
+    {
+      ASSERT_EQ(formatSize, 18u) << output;
+      EXPECT_EQ(LE(bytes, format + 16, 2), 0u) << output;
+    }
+  }
+  EXPECT_EQ(chunks.count("fact"), tag != 1 ? 1u : 0u) << output;
+  if (chunks.count("fact") != 0)
+  {
+    EXPECT_EQ(LE(bytes, chunks.at("fact").first, 4), uint32_t(out.audio[0].size())) << output;
+  }
+  EXPECT_EQ(out.log.find("***"), std::string::npos) << output << "\n" << out.log;
+  EXPECT_EQ(out.log.find("arning"), std::string::npos) << output << "\n" << out.log;
+  EXPECT_EQ(SoxWarnings(output), "") << output;
+}
+
 struct DemoCase
 {
   const char* name;
   int32_t rate;
   double seconds;     // below 2.8 s the files loop for the capture
   const char* group;  // set in every editor
+  // Per track in name order, how sox converts the demo's 24-bit mono file ("" keeps it): the
+  // channels are copies at other levels, so that every pair of channels carries the signal.
+  const char* conversions[4];
 };
 
 class KelvaneAlignTest : public ::testing::TestWithParam<DemoCase>
@@ -106,12 +230,24 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
 {
   const DemoCase& c = GetParam();
   TempFolder folder("kelvane-align");
-  const ProgramResult demo = RunProgram(demoProgram, "--output " + Quoted(folder.GetPath()) + " --rate " +
+  const ProgramResult demo = RunProgram(demoProgram, "--output " + Quoted(folder.Path("demo")) + " --rate " +
                                                   std::to_string(c.rate) + " --seconds " + std::to_string(c.seconds));
   ASSERT_EQ(demo.status, 0) << demo.output;
   const std::map<std::string, DemoTrack> truth = ParseDemo(demo.output);
   ASSERT_EQ(truth.size(), 4u) << demo.output;
-  fs::create_directory(folder.Path("aligned"));
+  ASSERT_TRUE(HasTool("sox")) << "sox is missing (tools/install-deps.sh installs it)";
+  size_t k = 0;
+  for (const auto& [name, track] : truth)
+  {
+    std::string conversion = c.conversions[k++];
+    const std::string in = Quoted(folder.Path("demo/" + name)), out = Quoted(folder.Path(name));
+    if (conversion.empty())
+      conversion = "cp " + in + " " + out;
+    else
+      conversion = "sox " + in + " " + conversion.replace(conversion.find("OUT"), 3, out);
+    ASSERT_TRUE(RunQuiet(conversion)) << conversion;
+  }
+  // The output folder is made by the tool.
   std::string arguments = "--output " + Quoted(folder.Path("aligned")) + " --group " + c.group + " --screenshot " +
                           Quoted(folder.Path("editor.png"));
   for (const auto& [name, track] : truth)
@@ -143,47 +279,156 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
     EXPECT_NEAR(line.ms, expected * 1000.0 / c.rate, 0.006) << name;
     EXPECT_EQ(line.inverted, track.reversed) << name;
 
-    // The written file is the input delayed by that much, inverted when shown so.
-    RAudioSample in, out;
-    in.LoadFile(RString::FromText(folder.Path(name).c_str()));
-    out.LoadFile(RString::FromText(folder.Path("aligned/" + name).c_str()));
-    ASSERT_EQ(out.frames, in.frames) << name;
-    ASSERT_EQ(out.sampleRate, double(c.rate)) << name;
+    // The written file is the input delayed by that much in every channel, inverted when shown
+    // so, in the input's format.
+    const Sound in = ReadSound(folder.Path(name));
+    const Sound out = ReadSound(folder.Path("aligned/" + name));
+    ASSERT_EQ(out.channels, in.channels) << name;
+    ASSERT_EQ(out.audio[0].size(), in.audio[0].size()) << name;
+    ASSERT_EQ(out.rate, c.rate) << name;
     const float sign = track.reversed ? -1.0f : 1.0f;
-    double worst = 0.0;
-    for (int32_t t = 0; t < out.frames; ++t)
+    for (int32_t channel = 0; channel < out.channels; ++channel)
     {
-      const float want = t >= expected ? sign * in.data[0][t - expected] : 0.0f;
-      worst = std::max(worst, double(std::fabs(out.data[0][t] - want)));
+      const std::vector<float>& from = in.audio[size_t(channel)];
+      const std::vector<float>& to = out.audio[size_t(channel)];
+      double worst = 0.0;
+      for (size_t t = 0; t < to.size(); ++t)
+      {
+        const float want = t >= size_t(expected) ? sign * from[t - size_t(expected)] : 0.0f;
+        worst = std::max(worst, double(std::fabs(to[t] - want)));
+      }
+      EXPECT_LT(worst, 1e-6) << name << " channel " << channel;
     }
-    EXPECT_LT(worst, 1e-6) << name;
+    ExpectFormatKept(folder.Path(name), folder.Path("aligned/" + name));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Demos, KelvaneAlignTest,
-                         ::testing::Values(DemoCase{"four_seconds_at_48k", 48000, 4.0, "A"},
-                                           DemoCase{"looped_one_and_a_half_seconds_at_44k1_in_group_K", 44100, 1.5, "K"}),
+                         ::testing::Values(DemoCase{"four_seconds_at_48k", 48000, 4.0, "A", {"", "", "", ""}},
+                                           DemoCase{"looped_one_and_a_half_seconds_at_44k1_in_group_K", 44100, 1.5, "K",
+                                                    {"-b 16 OUT", "-b 24 OUT remix 1 1v0.5",
+                                                     "-e floating-point -b 32 OUT", "-b 16 OUT remix 1 1v0.5 1v0.25 1v0.75"}},
+                                           DemoCase{"formats_of_every_width_at_48k", 48000, 1.5, "C",
+                                                    {"-b 16 OUT remix 1 1v0.5", "-e floating-point -b 32 OUT remix 1 1v0.5",
+                                                     "-e floating-point -b 64 OUT", "-b 24 OUT remix 1 1v0.5 1v0.25"}}),
                          [](const ::testing::TestParamInfo<DemoCase>& info) { return std::string(info.param.name); });
 
+// Short demo tracks in a folder of their own: "mic-1-close.wav" ... at the rate.
+void MakeDemo(const std::string& folder, int32_t rate)
+{
+  const ProgramResult demo =
+      RunProgram(demoProgram, "--output " + Quoted(folder) + " --rate " + std::to_string(rate) + " --seconds 0.2");
+  ASSERT_EQ(demo.status, 0) << demo.output;
+}
+
+// Every file below a folder with its bytes.
+std::map<std::string, Bytes> Contents(const std::string& folder)
+{
+  std::map<std::string, Bytes> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path().string());
+  return files;
+}
+
+// Each bad argument gets its own message and a non-zero exit before any work: no analysis, no
+// output folder made, the recordings as they were.
 TEST(KelvaneAlignProgram, BadCommandLinesGetAClearErrorAndNoOutput)
 {
   TempFolder folder("kelvane-align-bad");
+  MakeDemo(folder.Path("takes"), 48000);
+  MakeDemo(folder.Path("other-rate"), 44100);
+  ASSERT_TRUE(RunQuiet("mkdir " + Quoted(folder.Path("linked")) + " && ln " + Quoted(folder.Path("takes/mic-2-near.wav")) +
+                       " " + Quoted(folder.Path("linked/mic-2-near.wav"))));
+  ASSERT_TRUE(RunQuiet("ln -s takes " + Quoted(folder.Path("shortcut"))));
+  ASSERT_TRUE(RunQuiet("echo text > " + Quoted(folder.Path("takes/notes.wav"))));
+  const std::map<std::string, Bytes> before = Contents(folder.GetPath());
+  const std::string a = Quoted(folder.Path("takes/mic-1-close.wav"));
+  const std::string b = Quoted(folder.Path("takes/mic-2-near.wav"));
+  const std::string ab = a + " " + b;
+  const std::string fresh = " --output " + Quoted(folder.Path("out")) + " ";
   const struct
   {
     std::string arguments;
     int status;
-    const char* says;
+    std::string says;
   } cases[] = {
       {"", 2, "usage: kelvane-align"},
-      {Quoted(folder.Path("one.wav")), 2, "usage: kelvane-align"},
-      {"--group 7 a.wav b.wav", 2, "usage: kelvane-align"},
-      {Quoted(folder.Path("missing.wav")) + " " + Quoted(folder.Path("gone.wav")), 1, "cannot read"},
+      {fresh + a, 2, "only one input file: at least two tracks are needed"},
+      {fresh + "--quiet", 2, "no input files"},
+      {fresh + "--group 7 " + ab, 2, "--group takes a letter A to Z, not \"7\""},
+      {fresh + "--main 9 " + ab, 2, "--main 9 is out of range: the 2 input files are tracks 1 to 2"},
+      {fresh + "--main 0 " + ab, 2, "--main 0 is out of range"},
+      {fresh + "--main two " + ab, 2, "--main takes a track number, not \"two\""},
+      {fresh + "--block 5 " + ab, 2, "--block takes 16 to 8192 frames, not \"5\""},
+      {fresh + "--frobnicate " + ab, 2, "unknown option --frobnicate"},
+      {ab + " --output", 2, "--output needs a value"},
+      {fresh + Quoted(folder.Path("missing.wav")) + " " + b, 1,
+       "cannot read " + folder.Path("missing.wav") + ": No such file or directory"},
+      {fresh + Quoted(folder.Path("takes")) + " " + b, 1, "cannot read " + folder.Path("takes") + ": it is a folder"},
+      {fresh + Quoted(folder.Path("takes/notes.wav")) + " " + b, 1, "cannot read " + folder.Path("takes/notes.wav") + ": "},
+      {fresh + a + " " + Quoted(folder.Path("other-rate/mic-2-near.wav")), 1,
+       "is at 44100 Hz but " + folder.Path("takes/mic-1-close.wav") + " at 48000 Hz: all tracks need the same sample rate"},
+      {fresh + a + " " + Quoted(folder.Path("other-rate/mic-1-close.wav")), 1, "have the same name"},
+      // The copies may not land on the inputs: the same folder, through a link, or a hard link.
+      {"--output " + Quoted(folder.Path("takes")) + " " + ab, 1,
+       "would be written over the input " + folder.Path("takes/mic-1-close.wav")},
+      {"--output " + Quoted(folder.Path("takes/../takes/")) + " " + ab, 1, "would be written over the input"},
+      {"--output " + Quoted(folder.Path("shortcut")) + " " + ab, 1, "would be written over the input"},
+      {"--output " + Quoted(folder.Path("linked")) + " " + ab, 1,
+       "the aligned copy " + folder.Path("linked/mic-2-near.wav") + " would be written over the input"},
+      {fresh + "--screenshot " + b + " " + ab, 1, "the screenshot " + folder.Path("takes/mic-2-near.wav") + " would be written over the input"},
+      {"--output " + Quoted(folder.Path("takes/mic-1-close.wav/aligned")) + " " + ab, 1,
+       "cannot make the output folder " + folder.Path("takes/mic-1-close.wav/aligned") + ": "},
   };
   for (const auto& c : cases)
   {
-    const ProgramResult result = RunProgram(alignProgram, c.arguments);
-    EXPECT_EQ(result.status, c.status) << c.arguments;
+    const ProgramResult result = RunProgram(alignProgram, c.arguments, folder.GetPath());
+    EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.output;
     EXPECT_NE(result.output.find(c.says), std::string::npos) << c.arguments << "\n" << result.output;
+    EXPECT_EQ(result.output.find("Analysing"), std::string::npos) << c.arguments << "\n" << result.output;
+    EXPECT_FALSE(fs::exists(folder.Path("out"))) << c.arguments;
+    EXPECT_FALSE(fs::exists(folder.Path("aligned"))) << c.arguments;
+    EXPECT_TRUE(Contents(folder.GetPath()) == before) << c.arguments;
   }
+}
+
+// A user aligns the takes in their own folder without naming an output folder: the copies go to
+// "aligned", made there, and the takes stay byte for byte as they were, also when the same
+// command runs again over the copies of the first run.
+TEST(KelvaneAlignProgram, AligningInTheRecordingsFolderLeavesThemUnchanged)
+{
+  TempFolder folder("kelvane-align-here");
+  MakeDemo(folder.GetPath(), 48000);
+  const std::map<std::string, Bytes> takes = Contents(folder.GetPath());
+  ASSERT_EQ(takes.size(), 4u);
+  for (int32_t run = 0; run < 2; ++run)
+  {
+    const ProgramResult aligned = RunProgram(alignProgram, "--quiet mic-*.wav", folder.GetPath());
+    ASSERT_EQ(aligned.status, 0) << aligned.output;
+    std::map<std::string, Bytes> now = Contents(folder.GetPath());
+    for (const auto& [name, bytes] : takes)
+    {
+      EXPECT_TRUE(now[name] == bytes) << name;
+      EXPECT_TRUE(fs::exists(folder.Path("aligned/" + name))) << name;
+    }
+    EXPECT_EQ(now.size(), 8u);
+  }
+  // Naming the copies as inputs of another run into the same folder is refused.
+  const ProgramResult again = RunProgram(alignProgram, "aligned/mic-1-close.wav aligned/mic-2-near.wav", folder.GetPath());
+  EXPECT_EQ(again.status, 1) << again.output;
+  EXPECT_NE(again.output.find("would be written over the input aligned/mic-1-close.wav"), std::string::npos) << again.output;
+}
+
+// The demo generator makes the folder it is told to write into, however deep.
+TEST(KelvaneAlignProgram, TheDemoGeneratorMakesItsOutputFolder)
+{
+  TempFolder folder("kelvane-demo-folder");
+  MakeDemo(folder.Path("new/deeper"), 44100);
+  EXPECT_EQ(Contents(folder.Path("new/deeper")).size(), 4u);
+  ASSERT_TRUE(RunQuiet("echo text > " + Quoted(folder.Path("file"))));
+  const ProgramResult refused = RunProgram(demoProgram, "--output " + Quoted(folder.Path("file/below")));
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_NE(refused.output.find("cannot make the folder " + folder.Path("file/below")), std::string::npos) << refused.output;
 }
 }  // namespace

@@ -4,8 +4,10 @@
 // are played block by block on one thread per instance (looped while the capture needs more)
 // until the analysis has finished, then rendered again from the start with the delays and
 // polarities found. The aligned files are written and every instance's log is printed.
+// Every argument is checked before any of that: the inputs are read, and no aligned copy may
+// land on one of them.
 
-#include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,6 +37,7 @@
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 #include "plugin/host/RPluginHost.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
+#include "tools/kelvane-align/TrackFile.h"
 #include "windowing/win32/RWindowPicture.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
 #include "windowing/win32/RWindows.h"
@@ -42,9 +46,12 @@ extern "C" AEffect* VSTPluginMain(audioMasterCallback host);
 
 namespace
 {
+namespace fs = std::filesystem;
+
 struct Options
 {
-  std::string outputDirectory = ".";
+  // A folder of its own, so that the copies never land on the recordings by default.
+  std::string outputDirectory = "aligned";
   int32_t group = 0;      // "A"
   int32_t mainTrack = 0;  // index of the file whose editor presses "Main track" and "Analyse"
   int32_t blockSize = 512;
@@ -54,14 +61,14 @@ struct Options
   std::vector<std::string> inputs;
 };
 
-// One file and the plug-in instance that plays it.
+// One file and the plug-in instance that plays it, two channels at a time.
 struct Instance
 {
   std::string input;
   std::string name;
-  int32_t channels = 1;
+  std::string output;  // the aligned copy's path
+  TrackFile track;
   int32_t rate = 48000;
-  std::vector<std::vector<float>> audio;  // per channel
   int64_t frames = 0;
   AEffect* effect = nullptr;
   RKelvaneAudioEffectPlugin* product = nullptr;
@@ -112,52 +119,6 @@ VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, vo
     default:
       return 0;
   }
-}
-
-bool ReadFile(Instance& instance, std::string& error)
-{
-  SF_INFO info{};
-  SNDFILE* file = sf_open(instance.input.c_str(), SFM_READ, &info);
-  if (file == nullptr)
-  {
-    error = "cannot read " + instance.input + ": " + sf_strerror(nullptr);
-    return false;
-  }
-  instance.channels = std::min(info.channels, 2);
-  instance.rate = info.samplerate;
-  std::vector<float> interleaved(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-  instance.frames = sf_readf_float(file, interleaved.data(), info.frames);
-  sf_close(file);
-  if (instance.frames <= 0)
-  {
-    error = instance.input + " holds no audio";
-    return false;
-  }
-  instance.audio.assign(size_t(instance.channels), std::vector<float>(size_t(instance.frames)));
-  for (int64_t i = 0; i < instance.frames; ++i)
-    for (int32_t c = 0; c < instance.channels; ++c)
-      instance.audio[size_t(c)][size_t(i)] = interleaved[size_t(i) * size_t(info.channels) + size_t(c)];
-  const size_t slash = instance.input.find_last_of('/');
-  instance.name = slash == std::string::npos ? instance.input : instance.input.substr(slash + 1);
-  return true;
-}
-
-bool WriteFile(const Instance& instance, const std::string& path, const std::vector<std::vector<float>>& audio)
-{
-  SF_INFO info{};
-  info.samplerate = instance.rate;
-  info.channels = instance.channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (file == nullptr)
-    return false;
-  std::vector<float> interleaved(size_t(instance.frames) * size_t(instance.channels));
-  for (int64_t i = 0; i < instance.frames; ++i)
-    for (int32_t c = 0; c < instance.channels; ++c)
-      interleaved[size_t(i) * size_t(instance.channels) + size_t(c)] = audio[size_t(c)][size_t(i)];
-  const bool written = sf_writef_float(file, interleaved.data(), instance.frames) == instance.frames;
-  sf_close(file);
-  return written;
 }
 
 // The GUI thread's turn: the hosts' idle call, the window server's messages and the events
@@ -241,12 +202,15 @@ bool WheelAt(Instance& instance, RControl* control, int32_t notches)
   return true;
 }
 
-// One block of the instance's file from a frame on, looping at its end. [the instance's audio
-// thread while the analysis runs, the main thread while rendering]
-void PlayBlock(Instance& instance, int64_t start, int32_t block, std::vector<std::vector<float>>& buffers,
+// One block of a pair of the instance's channels (2 * pair and the next; a last single channel
+// feeds both) from a frame on, looping at its end. [the instance's audio thread while the
+// analysis runs, the main thread while rendering]
+void PlayBlock(Instance& instance, int32_t pair, int64_t start, int32_t block, std::vector<std::vector<float>>& buffers,
                bool looping, std::vector<std::vector<float>>* output)
 {
   float* channels[2] = {buffers[0].data(), buffers[1].data()};
+  const int32_t first = 2 * pair;
+  const int32_t count = std::min(2, instance.track.channels - first);
   for (int32_t i = 0; i < block; ++i)
   {
     int64_t frame = start + i;
@@ -254,16 +218,17 @@ void PlayBlock(Instance& instance, int64_t start, int32_t block, std::vector<std
       frame %= instance.frames;
     for (int32_t c = 0; c < 2; ++c)
     {
-      const int32_t from = std::min(c, instance.channels - 1);
-      buffers[size_t(c)][size_t(i)] = frame >= 0 && frame < instance.frames ? instance.audio[size_t(from)][size_t(frame)] : 0.0f;
+      const int32_t from = first + std::min(c, count - 1);
+      buffers[size_t(c)][size_t(i)] =
+          frame >= 0 && frame < instance.frames ? instance.track.audio[size_t(from)][size_t(frame)] : 0.0f;
     }
   }
   instance.effect->processReplacing(instance.effect, channels, channels, block);
   instance.samplePosition += block;
   if (output != nullptr)
-    for (int32_t c = 0; c < instance.channels; ++c)
+    for (int32_t c = 0; c < count; ++c)
       for (int32_t i = 0; i < block && start + i < instance.frames; ++i)
-        (*output)[size_t(c)][size_t(start + i)] = buffers[size_t(c)][size_t(i)];
+        (*output)[size_t(first + c)][size_t(start + i)] = buffers[size_t(c)][size_t(i)];
 }
 
 // The editor's window as the window server shows it, as a PNG file.
@@ -337,47 +302,108 @@ void Usage()
 {
   std::fprintf(stderr,
                "usage: kelvane-align [options] INPUT...\n"
-               "  --output DIR     where the aligned files go (default: .)\n"
+               "  --output DIR     where the aligned files go, made when missing (default: aligned);\n"
+               "                   never a folder that holds one of the inputs\n"
                "  --group LETTER   the group the instances join (default A)\n"
                "  --main N         the file (1 = first) set as main track, whose editor presses Analyse\n"
-               "  --block N        block size in frames (default 512)\n"
+               "  --block N        block size in frames, 16 to 8192 (default 512)\n"
                "  --screenshot F   writes the main track's editor after the analysis as a PNG file\n"
                "  --quiet          only the log\n");
 }
 
-bool ParseOptions(int argc, char** argv, Options& options)
+// A whole decimal number, or false.
+bool ReadNumber(const std::string& text, int32_t& number)
 {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != 0 || errno != 0 || value < INT32_MIN || value > INT32_MAX)
+    return false;
+  number = int32_t(value);
+  return true;
+}
+
+// Reads the command line; false with what is wrong in error (empty when the usage says it all).
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
+{
+  if (argc <= 1)
+    return false;
+  std::string mainText;
   for (int i = 1; i < argc; ++i)
   {
     const std::string argument = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if ((argument == "--output" || argument == "-o") && hasValue)
+    const bool takesValue = argument == "--output" || argument == "-o" || argument == "--group" ||
+                            argument == "--main" || argument == "--block" || argument == "--screenshot";
+    if (takesValue && i + 1 >= argc)
+    {
+      error = argument + " needs a value";
+      return false;
+    }
+    if (argument == "--output" || argument == "-o")
+    {
       options.outputDirectory = argv[++i];
-    else if (argument == "--group" && hasValue)
+      if (options.outputDirectory.empty())
+      {
+        error = argument + " needs a folder";
+        return false;
+      }
+    }
+    else if (argument == "--group")
     {
       const std::string letter = argv[++i];
       if (letter.size() != 1 || std::toupper(letter[0]) < 'A' || std::toupper(letter[0]) > 'Z')
+      {
+        error = "--group takes a letter A to Z, not \"" + letter + "\"";
         return false;
+      }
       options.group = std::toupper(letter[0]) - 'A';
     }
-    else if (argument == "--main" && hasValue)
-      options.mainTrack = std::atoi(argv[++i]) - 1;
-    else if (argument == "--block" && hasValue)
+    else if (argument == "--main")
     {
-      options.blockSize = std::atoi(argv[++i]);
-      if (options.blockSize < 16 || options.blockSize > 8192)
+      mainText = argv[++i];
+      int32_t number = 0;
+      if (!ReadNumber(mainText, number))
+      {
+        error = "--main takes a track number, not \"" + mainText + "\"";
         return false;
+      }
+      options.mainTrack = number - 1;
+    }
+    else if (argument == "--block")
+    {
+      const std::string text = argv[++i];
+      if (!ReadNumber(text, options.blockSize) || options.blockSize < 16 || options.blockSize > 8192)
+      {
+        error = "--block takes 16 to 8192 frames, not \"" + text + "\"";
+        return false;
+      }
     }
     else if (argument == "--quiet")
       options.quiet = true;
-    else if (argument == "--screenshot" && hasValue)
+    else if (argument == "--screenshot")
       options.screenshot = argv[++i];
     else if (!argument.empty() && argument[0] == '-')
+    {
+      error = "unknown option " + argument;
       return false;
+    }
     else
       options.inputs.push_back(argument);
   }
-  return options.inputs.size() >= 2 && options.mainTrack >= 0 && options.mainTrack < int32_t(options.inputs.size());
+  const int32_t tracks = int32_t(options.inputs.size());
+  if (tracks < 2)
+  {
+    error = tracks == 0 ? "no input files: at least two tracks are needed to align"
+                        : "only one input file: at least two tracks are needed to align";
+    return false;
+  }
+  if (options.mainTrack < 0 || options.mainTrack >= tracks)
+  {
+    error = "--main " + mainText + " is out of range: the " + std::to_string(tracks) + " input files are tracks 1 to " +
+            std::to_string(tracks);
+    return false;
+  }
+  return true;
 }
 
 int Fail(const std::string& message)
@@ -385,28 +411,107 @@ int Fail(const std::string& message)
   std::fprintf(stderr, "kelvane-align: %s\n", message.c_str());
   return 1;
 }
+
+// Whether two paths name one file: the same real path (through links and "..") or, for hard
+// links, the same file.
+bool SameFile(const fs::path& a, const fs::path& b)
+{
+  std::error_code code;
+  const fs::path realA = fs::weakly_canonical(fs::absolute(a, code), code);
+  const fs::path realB = fs::weakly_canonical(fs::absolute(b, code), code);
+  if (!code && realA == realB)
+    return true;
+  return fs::equivalent(a, b, code) && !code;
+}
+
+// The aligned copies' folder, made when missing; false with the reason in error.
+bool PrepareOutputFolder(const std::string& folder, std::string& error)
+{
+  std::error_code code;
+  fs::create_directories(folder, code);
+  if (code)
+  {
+    error = "cannot make the output folder " + folder + ": " + code.message();
+    return false;
+  }
+  if (!fs::is_directory(folder, code))
+  {
+    error = "the output folder " + folder + " is not a folder";
+    return false;
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+  {
+    error = "cannot write into the output folder " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// Reads every input and checks everything the run will write before anything is: the rates,
+// the copies' names and formats, that no copy or picture lands on an input, and the output
+// folder, made here. False with the fault in error.
+bool PrepareInputs(const Options& options, std::vector<std::unique_ptr<Instance>>& instances, std::string& error)
+{
+  for (const std::string& input : options.inputs)
+  {
+    auto instance = std::make_unique<Instance>();
+    instance->input = input;
+    if (!ReadTrackFile(input, instance->track, error))
+      return false;
+    instance->rate = instance->track.rate;
+    instance->frames = instance->track.frames;
+    instance->name = fs::path(input).filename().string();
+    instance->output = (fs::path(options.outputDirectory) / instance->name).string();
+    instances.push_back(std::move(instance));
+  }
+  const Instance& first = *instances.front();
+  for (const auto& instance : instances)
+  {
+    if (instance->rate != first.rate)
+    {
+      error = instance->input + " is at " + std::to_string(instance->rate) + " Hz but " + first.input + " at " +
+              std::to_string(first.rate) + " Hz: all tracks need the same sample rate";
+      return false;
+    }
+    for (const auto& other : instances)
+      if (other.get() != instance.get() && other->name == instance->name)
+      {
+        error = instance->input + " and " + other->input + " have the same name: their aligned copies would be one file";
+        return false;
+      }
+    for (const auto& other : instances)
+      if (SameFile(instance->output, other->input))
+      {
+        error = "the aligned copy " + instance->output + " would be written over the input " + other->input +
+                "; choose an --output folder that holds none of the inputs";
+        return false;
+      }
+    if (!options.screenshot.empty() && SameFile(options.screenshot, instance->input))
+    {
+      error = "the screenshot " + options.screenshot + " would be written over the input " + instance->input;
+      return false;
+    }
+    if (!CanWriteTrackFormat(instance->track, instance->input, error))
+      return false;
+  }
+  return PrepareOutputFolder(options.outputDirectory, error);
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
   Options options;
-  if (!ParseOptions(argc, argv, options))
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error))
   {
+    if (!error.empty())
+      std::fprintf(stderr, "kelvane-align: %s\n", error.c_str());
     Usage();
     return 2;
   }
   std::vector<std::unique_ptr<Instance>> instances;
-  for (const std::string& input : options.inputs)
-  {
-    auto instance = std::make_unique<Instance>();
-    instance->input = input;
-    std::string error;
-    if (!ReadFile(*instance, error))
-      return Fail(error);
-    if (!instances.empty() && instance->rate != instances.front()->rate)
-      return Fail(input + " has another sample rate than " + instances.front()->input);
-    instances.push_back(std::move(instance));
-  }
+  if (!PrepareInputs(options, instances, error))
+    return Fail(error);
 
   // The host loads one instance per track.
   for (auto& instance : instances)
@@ -480,7 +585,7 @@ int main(int argc, char** argv)
         sync.arrive_and_wait();
         if (stop.load(std::memory_order_acquire))
           break;
-        PlayBlock(*which, b * block, block, buffers, true, nullptr);
+        PlayBlock(*which, 0, b * block, block, buffers, true, nullptr);
       }
       sync.arrive_and_drop();
     });
@@ -501,27 +606,28 @@ int main(int argc, char** argv)
   if (!analysed)
     return Fail("the analysis did not finish");
 
-  // Rendered again from the start: the delay lines first hear silence, with the transport
-  // stopped, then every file plays once.
+  // Rendered again from the start, two channels at a time: before each pass the delay lines
+  // hear silence, with the transport stopped, then the pair plays once.
   int32_t flush = 0;
   for (auto& instance : instances)
     flush = std::max(flush, instance->product->GetTail());
-  std::vector<std::vector<std::vector<float>>> rendered(instances.size());
-  for (size_t i = 0; i < instances.size(); ++i)
+  for (auto& each : instances)
   {
-    Instance& instance = *instances[i];
-    instance.playing = false;
+    Instance& instance = *each;
     std::vector<std::vector<float>> buffers(2, std::vector<float>(size_t(block)));
-    for (int32_t done = 0; done <= flush; done += block)
-      PlaySilence(instance, block, buffers);
-    instance.samplePosition = 0.0;
-    instance.playing = true;
-    rendered[i].assign(size_t(instance.channels), std::vector<float>(size_t(instance.frames)));
-    for (int64_t start = 0; start < instance.frames; start += block)
-      PlayBlock(instance, start, block, buffers, false, &rendered[i]);
-    const std::string path = options.outputDirectory + "/" + instance.name;
-    if (!WriteFile(instance, path, rendered[i]))
-      return Fail("cannot write " + path);
+    std::vector<std::vector<float>> rendered(size_t(instance.track.channels), std::vector<float>(size_t(instance.frames)));
+    for (int32_t pair = 0; 2 * pair < instance.track.channels; ++pair)
+    {
+      instance.playing = false;
+      for (int32_t done = 0; done <= flush; done += block)
+        PlaySilence(instance, block, buffers);
+      instance.samplePosition = 0.0;
+      instance.playing = true;
+      for (int64_t start = 0; start < instance.frames; start += block)
+        PlayBlock(instance, pair, start, block, buffers, false, &rendered);
+    }
+    if (!WriteTrackFile(instance.output, instance.track, rendered, error))
+      return Fail(error);
   }
 
   // The log of every editor.

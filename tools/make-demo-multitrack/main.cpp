@@ -1,6 +1,7 @@
 // make-demo-multitrack: writes a demo multi-track, one source (drum-like noise bursts and
 // decaying tones) picked up by several microphones at different distances, one of them
-// wired in reverse polarity. Each track is a mono 24-bit WAV file.
+// wired in reverse polarity. Each track is a mono 24-bit WAV file, in the output folder, which is
+// made when missing.
 
 #include <sndfile.h>
 
@@ -8,7 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -91,6 +94,14 @@ int main(int argc, char** argv)
   {
     std::fprintf(stderr, "make-demo-multitrack: rate or length out of range\n");
     return 2;
+  }
+
+  std::error_code made;
+  std::filesystem::create_directories(directory, made);
+  if (made)
+  {
+    std::fprintf(stderr, "make-demo-multitrack: cannot make the folder %s: %s\n", directory.c_str(), made.message().c_str());
+    return 1;
   }
 
   const std::vector<double> source = MakeSource(rate, seconds);
