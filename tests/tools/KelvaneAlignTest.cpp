@@ -431,4 +431,40 @@ TEST(KelvaneAlignProgram, TheDemoGeneratorMakesItsOutputFolder)
   EXPECT_EQ(refused.status, 1) << refused.output;
   EXPECT_NE(refused.output.find("cannot make the folder " + folder.Path("file/below")), std::string::npos) << refused.output;
 }
+// Files of other types than WAV keep their type and encoding: AIFF and FLAC copies of the demo
+// tracks come out as AIFF and FLAC of the same width and length, which sox reads without a word.
+TEST(KelvaneAlignProgram, OtherFileTypesKeepTheirTypeAndEncoding)
+{
+  TempFolder folder("kelvane-align-types");
+  MakeDemo(folder.Path("demo"), 48000);
+  ASSERT_TRUE(HasTool("sox")) << "sox is missing (tools/install-deps.sh installs it)";
+  const struct
+  {
+    const char* track;
+    const char* name;
+    const char* conversion;
+    int32_t format;
+  } files[] = {{"mic-1-close", "close.aiff", "-b 16", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+               {"mic-2-near", "near.flac", "-b 24", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+               {"mic-3-overhead", "overhead.aiff", "-b 24", SF_FORMAT_AIFF | SF_FORMAT_PCM_24}};
+  std::string arguments = "--quiet --output " + Quoted(folder.Path("aligned"));
+  for (const auto& file : files)
+  {
+    ASSERT_TRUE(RunQuiet("sox " + Quoted(folder.Path(std::string("demo/") + file.track + ".wav")) + " " + file.conversion +
+                         " " + Quoted(folder.Path(file.name))));
+    ASSERT_EQ(ReadSound(folder.Path(file.name)).format, file.format) << file.name;
+    arguments += " " + Quoted(folder.Path(file.name));
+  }
+  const ProgramResult aligned = RunProgram(alignProgram, arguments);
+  ASSERT_EQ(aligned.status, 0) << aligned.output;
+  for (const auto& file : files)
+  {
+    const Sound in = ReadSound(folder.Path(file.name));
+    const Sound out = ReadSound(folder.Path(std::string("aligned/") + file.name));
+    EXPECT_EQ(out.format, file.format) << file.name;
+    ASSERT_EQ(out.channels, 1) << file.name;
+    EXPECT_EQ(out.audio[0].size(), in.audio[0].size()) << file.name;
+    EXPECT_EQ(SoxWarnings(folder.Path(std::string("aligned/") + file.name)), "") << file.name;
+  }
+}
 }  // namespace
