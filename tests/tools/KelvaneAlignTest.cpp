@@ -310,7 +310,10 @@ INSTANTIATE_TEST_SUITE_P(Demos, KelvaneAlignTest,
                                                      "-e floating-point -b 32 OUT", "-b 16 OUT remix 1 1v0.5 1v0.25 1v0.75"}},
                                            DemoCase{"formats_of_every_width_at_48k", 48000, 1.5, "C",
                                                     {"-b 16 OUT remix 1 1v0.5", "-e floating-point -b 32 OUT remix 1 1v0.5",
-                                                     "-e floating-point -b 64 OUT", "-b 24 OUT remix 1 1v0.5 1v0.25"}}),
+                                                     "-e floating-point -b 64 OUT", "-b 24 OUT remix 1 1v0.5 1v0.25"}},
+                                           DemoCase{"eight_and_thirty_two_bits_at_96k", 96000, 1.0, "Z",
+                                                    {"-b 8 OUT", "-b 32 OUT", "-b 8 OUT remix 1 1v0.5",
+                                                     "-b 32 OUT remix 1 1v0.5 1v0.25 1v0.75 1v0.6"}}),
                          [](const ::testing::TestParamInfo<DemoCase>& info) { return std::string(info.param.name); });
 
 // Short demo tracks in a folder of their own: "mic-1-close.wav" ... at the rate.
