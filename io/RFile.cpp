@@ -625,10 +625,30 @@ RString RFile::ShownName(const RString& name)
 {
   const int32_t length = name.GetLength();
   RString shown;
-  char16_t* out = shown.GetBuffer(length);
+  char16_t* out = shown.GetBuffer(length * 4);
+  int32_t count = 0;
   for (int32_t i = 0; i < length; ++i)
-    out[i] = IsEscapedByte(name.At(i)) ? u'\uFFFD' : name.At(i);
-  shown.SetLength(length);
+  {
+    const char16_t c = name.At(i);
+    if (IsEscapedByte(c))
+      out[count++] = u'\uFFFD';
+    else if (c < 32 || c == 127)
+    {
+      static const char hex[] = "0123456789abcdef";
+      out[count++] = u'\\';
+      if (c == u'\n' || c == u'\r' || c == u'\t')
+        out[count++] = c == u'\n' ? u'n' : c == u'\r' ? u'r' : u't';
+      else
+      {
+        out[count++] = u'x';
+        out[count++] = char16_t(hex[c >> 4]);
+        out[count++] = char16_t(hex[c & 15]);
+      }
+    }
+    else
+      out[count++] = c;
+  }
+  shown.SetLength(count);
   return shown;
 }
 

@@ -113,7 +113,8 @@ public:
   // byte outside well-formed UTF-8 is kept as the unit U+DC00 + byte.
   static RSharedBuffer ToSystemPath(const RString& path);  // NUL-terminated
   static RString FromSystemPath(const char* name);
-  // A name as shown to the user: each kept byte as U+FFFD.
+  // A name as shown to the user: each kept byte as U+FFFD, control characters as \n, \r,
+  // \t or \xNN.
   static RString ShownName(const RString& name);
 };
 
