@@ -525,21 +525,131 @@ RString GetRelativePath(const RString& path, const RString& base)
 
 // ---- conversions ----
 
+// File names are bytes: a byte that is no part of well-formed UTF-8 becomes the lone low
+// surrogate U+DC00 + byte and goes back to that byte, so every name survives the round trip
+// and never maps onto another file's.
+namespace
+{
+constexpr char16_t EscapedByteBase = 0xDC00;
+
+bool IsEscapedByte(char16_t unit) { return unit >= EscapedByteBase + 0x80 && unit <= EscapedByteBase + 0xFF; }
+
+// The length of the well-formed UTF-8 sequence at bytes[0], 0 when there is none.
+int32_t WellFormedLength(const uint8_t* bytes, size_t left)
+{
+  const uint8_t lead = bytes[0];
+  if (lead < 0x80)
+    return 1;
+  int32_t length = 0;
+  uint8_t low = 0x80;
+  uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+  {
+    length = 3;
+    low = lead == 0xE0 ? 0xA0 : 0x80;
+    high = lead == 0xED ? 0x9F : 0xBF;  // no encoded surrogates
+  }
+  else if (lead >= 0xF0 && lead <= 0xF4)
+  {
+    length = 4;
+    low = lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xF4 ? 0x8F : 0xBF;
+  }
+  if (length == 0 || left < size_t(length) || bytes[1] < low || bytes[1] > high)
+    return 0;
+  for (int32_t i = 2; i < length; ++i)
+    if ((bytes[i] & 0xC0) != 0x80)
+      return 0;
+  return length;
+}
+}  // namespace
+
 RSharedBuffer RFile::ToSystemPath(const RString& path)
 {
-  return path.ToUTF8(true);
+  RSharedBuffer result;
+  result->Allocate(Utf8EncodedCapacity(path.GetLength()) + 1);
+  uint8_t* bytes = result->data;
+  int32_t size = 0;
+  RUtf8Encoder encoder;
+  for (int32_t i = 0; i < path.GetLength(); ++i)
+  {
+    const char16_t unit = path.At(i);
+    if (IsEscapedByte(unit) && encoder.pending == 0)
+      bytes[size++] = uint8_t(unit - EscapedByteBase);
+    else
+      size += encoder.Put(unit, bytes + size);
+  }
+  bytes[size++] = 0;
+  result->Resize(size);
+  return result;
 }
 
 RString RFile::FromSystemPath(const char* name)
 {
   if (!name)
     return RString();
-  const int32_t size = int32_t(std::strlen(name));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(name);
+  const size_t size = std::strlen(name);
   RString result;
-  char16_t* out = result.GetBuffer(size);
-  const int32_t count = Utf8Decode(reinterpret_cast<const uint8_t*>(name), size, out);
+  char16_t* out = result.GetBuffer(int32_t(size));
+  int32_t count = 0;
+  for (size_t i = 0; i < size;)
+  {
+    const int32_t length = WellFormedLength(bytes + i, size - i);
+    if (length == 0)
+    {
+      out[count++] = char16_t(EscapedByteBase + bytes[i]);
+      ++i;
+      continue;
+    }
+    static constexpr uint8_t leadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    uint32_t cp = bytes[i] & leadBits[length];
+    for (int32_t k = 1; k < length; ++k)
+      cp = cp << 6 | (bytes[i + size_t(k)] & 0x3Fu);
+    if (cp > 0xFFFF)
+    {
+      out[count++] = char16_t(0xD800 + ((cp - 0x10000) >> 10));
+      out[count++] = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+    else
+      out[count++] = char16_t(cp);
+    i += size_t(length);
+  }
   result.SetLength(count);
   return result;
+}
+
+RString RFile::ShownName(const RString& name)
+{
+  const int32_t length = name.GetLength();
+  RString shown;
+  char16_t* out = shown.GetBuffer(length * 4);
+  int32_t count = 0;
+  for (int32_t i = 0; i < length; ++i)
+  {
+    const char16_t c = name.At(i);
+    if (IsEscapedByte(c))
+      out[count++] = u'\uFFFD';
+    else if (c < 32 || c == 127)
+    {
+      static const char hex[] = "0123456789abcdef";
+      out[count++] = u'\\';
+      if (c == u'\n' || c == u'\r' || c == u'\t')
+        out[count++] = c == u'\n' ? u'n' : c == u'\r' ? u'r' : u't';
+      else
+      {
+        out[count++] = u'x';
+        out[count++] = char16_t(hex[c >> 4]);
+        out[count++] = char16_t(hex[c & 15]);
+      }
+    }
+    else
+      out[count++] = c;
+  }
+  shown.SetLength(count);
+  return shown;
 }
 
 // ---- system folders ----

@@ -109,9 +109,13 @@ public:
   // when no opener can be started.
   static void ExecuteMail(const RString& address, const RString& subject);
 
-  // Conversions between framework paths and the system's UTF-8 names.
+  // Conversions between framework paths and the system's names, lossless for any bytes: a
+  // byte outside well-formed UTF-8 is kept as the unit U+DC00 + byte.
   static RSharedBuffer ToSystemPath(const RString& path);  // NUL-terminated
   static RString FromSystemPath(const char* name);
+  // A name as shown to the user: each kept byte as U+FFFD, control characters as \n, \r,
+  // \t or \xNN.
+  static RString ShownName(const RString& name);
 };
 
 // Entry of a folder listing.

@@ -134,13 +134,7 @@ void ParseMountTable(const char* text, size_t size, RStringList& mountPoints)
   }
   std::sort(found.begin(), found.end());
   for (const std::string& point : found)
-  {
-    // A name that is not UTF-8 would come back as another path: it is left out.
-    const RString name = RFile::FromSystemPath(point.c_str());
-    const RSharedBuffer back = RFile::ToSystemPath(name);
-    if (point == reinterpret_cast<const char*>(back.GetData()))
-      mountPoints.Add(name);
-  }
+    mountPoints.Add(RFile::FromSystemPath(point.c_str()));  // any bytes come back as themselves
 }
 
 void ListMountedDrives(RStringList& drives)

@@ -215,13 +215,20 @@ void RXmlItem::SaveToFile(const RString& path, bool compact, const RString& enco
   const RSharedBuffer from = temporary.ToUTF8(true);
   const RSharedBuffer to = path.ToUTF8(true);
   const char* fromName = reinterpret_cast<const char*>(from.GetData());
+  // A write-protected file is never replaced, not even by a user whom the system would let.
+  struct stat existing;
+  const char* toName = reinterpret_cast<const char*>(to.GetData());
+  if (::stat(toName, &existing) == 0 && (::access(toName, W_OK) != 0 || (existing.st_mode & 0222) == 0))
+    ThrowFileError(
+      "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", path,
+      RException::OpenError);
   const int handle = ::open(fromName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (handle < 0)
     ThrowFileError(
       "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", path,
       RException::OpenError);
   struct stat old;
-  if (::stat(reinterpret_cast<const char*>(to.GetData()), &old) == 0)
+  if (::stat(toName, &old) == 0)
     ::fchmod(handle, old.st_mode & 07777);  // the new file keeps the old one's permissions
   const uint8_t* data = document.GetData();
   int64_t remaining = document.GetSize();
@@ -245,7 +252,7 @@ void RXmlItem::SaveToFile(const RString& path, bool compact, const RString& enco
     ::unlink(fromName);
     ThrowFileError("Error writing to file \"{0}\". Probably disk full.", temporary, RException::DataError);
   }
-  if (std::rename(fromName, reinterpret_cast<const char*>(to.GetData())) != 0)
+  if (std::rename(fromName, toName) != 0)
   {
     ::unlink(fromName);
     ThrowFileError(

@@ -327,6 +327,17 @@ void ReadUserFile(const RString& path, RXmlItem& tree)
                      RFormatter(Translate(RString("Could not read the preset file \"{0}\"."), RString())).ArgString(path).GetResult(),
                      RException::DataError);
 }
+
+// Sets "LastOnlineExchange" in the user's file, from a fresh read under its lock.
+void RecordExchange(const RString& path, const RString& started)
+{
+  RFile::CreatePath(ExtractDirectory(path));
+  RPresetFileLock lock(path);
+  RXmlItem fresh;
+  ReadUserFile(path, fresh);
+  fresh.SetAttribute(RString("LastOnlineExchange"), started);
+  WritePresetFile(path, fresh);
+}
 }  // namespace
 
 void SetPresetExchangeServer(const RString& server)
@@ -346,9 +357,21 @@ RString GetPresetExchangeAddress()
 
 void ReadPresetExchangeReply(RStream& body, RXmlItem& tree, const RPresetExchangeLimits& limits)
 {
-  RMemoryStream text;
-  if (!text.AppendFrom(body, limits.maxReplyCharacters))
+  RMemoryStream reply;
+  if (!reply.AppendFrom(body, limits.maxReplyCharacters))
     ThrowTooLarge();
+  // Lines may end in CR LF as well as LF.
+  RMemoryStream text;
+  const uint8_t* data = reply.GetData();
+  const int32_t size = int32_t(reply.GetSize());
+  int32_t from = 0;
+  for (int32_t at = 0; at < size; ++at)
+    if (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n')
+    {
+      text.Write(data + from, at - from);
+      from = at + 1;
+    }
+  text.Write(data + from, size - from);
   text.Seek(0, RStream::kFromStart);
   RHexaStream hexadecimal(&text);
   RMemoryStream bytes;
@@ -386,7 +409,11 @@ int32_t PerformOnlinePresetExchange(RPresetManagerBase& manager, const RString& 
     received.ClearContent();
   }
   if (received.GetAttributeCount() == 0 && received.GetSubItemCount() == 0)
+  {
+    // Recorded, so that the automatic step waits an interval before it asks again.
+    RecordExchange(filePath, started);
     ThrowUnreachable();
+  }
   progress.Step();
 
   // Presets below the base index were taken before; one without a name ends the exchange.

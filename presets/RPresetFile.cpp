@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -241,21 +242,35 @@ RPresetFileLock::RPresetFileLock(const RString& path)
 {
   RString lockPath(path);
   lockPath.AppendText(".lock");
-  const RSharedBuffer name = lockPath.ToUTF8(true);
-  handle = ::open(reinterpret_cast<const char*>(name.GetData()), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (handle < 0)
-    return;
-  while (::flock(handle, LOCK_EX) != 0)
-    if (errno != EINTR)
-    {
-      ::close(handle);
-      handle = -1;
+  const RSharedBuffer systemName = RFile::ToSystemPath(lockPath);
+  name.assign(reinterpret_cast<const char*>(systemName.GetData()));
+  // The holder removes the lock file when done; a waiter that then gets the lock of a
+  // removed file tries again on the one that stands there now.
+  for (;;)
+  {
+    handle = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (handle < 0)
       return;
+    int locked;
+    while ((locked = ::flock(handle, LOCK_EX)) != 0 && errno == EINTR)
+    {
     }
+    struct stat held;
+    struct stat standing;
+    if (locked == 0 && ::fstat(handle, &held) == 0 && ::stat(name.c_str(), &standing) == 0 &&
+        held.st_dev == standing.st_dev && held.st_ino == standing.st_ino)
+      return;
+    ::close(handle);
+    handle = -1;
+    if (locked != 0)
+      return;
+  }
 }
 
 RPresetFileLock::~RPresetFileLock()
 {
-  if (handle >= 0)
-    ::close(handle);  // closing the only descriptor releases the lock
+  if (handle < 0)
+    return;
+  ::unlink(name.c_str());  // while still held, so no one locks it after this
+  ::close(handle);         // closing the only descriptor releases the lock
 }

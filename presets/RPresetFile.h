@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/RList.h"
 #include "foundation/RString.h"
@@ -48,9 +49,9 @@ RPresetFileState ReadPresetFile(const RString& path, RXmlItem& tree);
 // Writes the whole tree, tab-indented, as "utf-8", through a temporary file moved over the old one.
 void WritePresetFile(const RString& path, const RXmlItem& tree);
 
-// Exclusive lock of one preset file, held on a lock file beside it for the object's life.
-// Serialises read-modify-write between threads and processes; without a writable folder
-// it holds nothing (the write then fails on its own). [any thread]
+// Exclusive lock of one preset file, held on a lock file beside it for the object's life and
+// removed with it. Serialises read-modify-write between threads and processes; without a
+// writable folder it holds nothing (the write then fails on its own). [any thread]
 class RPresetFileLock
 {
 public:
@@ -62,5 +63,6 @@ public:
   bool IsHeld() const { return handle >= 0; }
 
 private:
+  std::string name;
   int handle = -1;
 };

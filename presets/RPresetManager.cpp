@@ -6,6 +6,11 @@
 #include "values/RStoreContext.h"
 #include "windowing/control/RControl.h"
 
+namespace
+{
+constexpr int32_t KeptBackups = 3;
+}
+
 RPresetManagerBase::~RPresetManagerBase() = default;
 
 RString RPresetManagerBase::GetFileName() const
@@ -23,18 +28,22 @@ RString RPresetManagerBase::GetPresetFilePath()
   try
   {
     MergePresetFiles(path, older, 0);
-    // Kept as a backup rather than deleted, beside earlier ones; with every name taken the
-    // older file stays (merging it again adds nothing).
-    for (int32_t n = 0; n < 100; ++n)
+    // Kept as a backup rather than deleted, after earlier ones (".bak" the oldest); of the
+    // backups only the newest few stay.
+    const auto backup = [&older](int32_t n) {
+      return n == 0 ? older + RString(".bak") : older + RString(".") + RString::FromInteger(n) + RString(".bak");
+    };
+    int32_t free = 0;
+    while (free < KeptBackups && FileExists(backup(free)))
+      ++free;
+    if (free == KeptBackups)
     {
-      const RString backup = n == 0 ? older + RString(".bak")
-                                    : older + RString(".") + RString::FromInteger(n) + RString(".bak");
-      if (!FileExists(backup))
-      {
-        RFile::Rename(older, backup);
-        break;
-      }
+      RFile::Delete(backup(0));
+      for (int32_t n = 1; n < KeptBackups; ++n)
+        RFile::Rename(backup(n), backup(n - 1));
+      free = KeptBackups - 1;
     }
+    RFile::Rename(older, backup(free));
   }
   catch (const RException&)
   {

@@ -64,7 +64,8 @@ public:
 
   RString GetFileName() const;
   // The file's path, after merging an older file one folder up into it; the older file
-  // then stays as a backup beside itself (".bak", ".1.bak", ...).
+  // then stays as a backup beside itself (".bak", ".1.bak", ".2.bak"; with all three taken
+  // the oldest goes).
   RString GetPresetFilePath();
   // 0 when the file is missing or cannot be read.
   int32_t GetPresetCount();

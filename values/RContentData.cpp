@@ -7,6 +7,7 @@
 #include "graphics/font/RAlphaMask.h"
 #include "graphics/font/RFont.h"
 #include "graphics/font/RTextLayout.h"
+#include "io/RMLParser.h"
 #include "io/RXmlItem.h"
 #include "values/RContentObject.h"
 #include "values/RRichTextDocument.h"
@@ -545,3 +546,5 @@ RRectangle AlignRectangle(uint8_t alignment, const RRectangle& area, int32_t w, 
   }
   return r;
 }
+
+RString REscapeMarkup(const RString& text) { return RXmlEntities::Encode(text); }

@@ -161,3 +161,6 @@ private:
 // The block of size w x h placed in the inclusive rectangle by the alignment flags (1 left,
 // 2 right, 4 top, 8 bottom; neither of a pair centres, rounding toward zero).
 RRectangle AlignRectangle(uint8_t alignment, const RRectangle& area, int32_t w, int32_t h);
+
+// The text with '<', '>', '&' and quotes written as entities, for user text inside markup.
+RString REscapeMarkup(const RString& text);

@@ -25,7 +25,7 @@ RButtonWithInfo::RButtonWithInfo(RControl* parent, const RString& name, const RS
     : RButton(parent, name, RSharedContentData())
 {
   const RString image = icon < 0 ? RString() : RFormatter(RString(IconMarkup)).ArgString(StdIconName(RStdIcon(icon))).GetResult();
-  SetContent(RichText(RFormatter(RString(ButtonRow)).ArgString(image).ArgString(title).ArgString(description).GetResult()));
+  SetContent(RichText(RFormatter(RString(ButtonRow)).ArgString(image).ArgString(REscapeMarkup(title)).ArgString(REscapeMarkup(description)).GetResult()));
   RSynchronizationObjectGuard tree(TreeLock(), 1);
   RSynchronizerGuard own(contentLock);
   content.Edit().alignment = AlignLeftCenter;
@@ -33,7 +33,7 @@ RButtonWithInfo::RButtonWithInfo(RControl* parent, const RString& name, const RS
 
 RCheckBoxWithInfo::RCheckBoxWithInfo(RControl* parent, const RString& name, const RString& title,
                                      const RString& description, const RBinding<int8_t>& state)
-    : RCheckBox(parent, name, RichText(RFormatter(RString(CheckBoxText)).ArgString(title).ArgString(description).GetResult()),
+    : RCheckBox(parent, name, RichText(RFormatter(RString(CheckBoxText)).ArgString(REscapeMarkup(title)).ArgString(REscapeMarkup(description)).GetResult()),
                 state)
 {
   RSynchronizationObjectGuard tree(TreeLock(), 1);

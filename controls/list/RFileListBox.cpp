@@ -2,6 +2,7 @@
 
 #include "controls/list/RListBox.h"
 #include "foundation/RException.h"
+#include "io/RFile.h"
 
 RSharedContentData RFileListBoxItem::GetContent() const
 {
@@ -59,7 +60,7 @@ void RFileListBox::SetDirectory(const RString& folder, const RFileFilterList* fi
         RDirectoryEntry entry;
         while (lister.Next(entry))
         {
-          const RString shown = !folders && single ? RemoveExtension(entry.name) : entry.name;
+          const RString shown = RFile::ShownName(!folders && single ? RemoveExtension(entry.name) : entry.name);
           auto* item = new RFileListBoxItem(entry.name, shown, folders);
           item->icon = icons;
           items->Add(item);

@@ -2,7 +2,6 @@
 
 #include "foundation/RFormatter.h"
 #include "foundation/REnumerations.h"
-#include "io/RMLParser.h"
 #include "windowing/control/RControl.h"
 
 namespace {
@@ -33,8 +32,6 @@ RSharedContentData RichRow(const RString& markup)
 }
 
 }  // namespace
-
-RString REscapeMarkup(const RString& text) { return RXmlEntities::Encode(text); }
 
 void RMenuChain::CloseSubmenus()
 {

@@ -73,6 +73,3 @@ public:
   ROnNotify OnNotify;
   ROwnedPointer attachment;
 };
-
-// The markup text with '<', '>', '&' and quotes written as entities.
-RString REscapeMarkup(const RString& text);

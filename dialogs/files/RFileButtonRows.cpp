@@ -64,6 +64,10 @@ void RFileButtonRows::Install()
 {
   RFileSelector::CreateFolderButtons = &RFileButtonRows::CreateFolderRow;
   RFileSelector::CreateFileButtons = &RFileButtonRows::CreateFileRow;
+  RFileSelector::UpdateButtons = [](RFileSelector* selector) {
+    if (RObject* found = selector->tags.GetObject(Tag))
+      static_cast<RFileButtonRows*>(found)->UpdateCommands();
+  };
 }
 
 void RFileButtonRows::CreateFolderRow(RFileSelector* selector)
@@ -72,8 +76,9 @@ void RFileButtonRows::CreateFolderRow(RFileSelector* selector)
   RDirectoryTreeControl* tree = selector->tree;
   RLayout* first = new RLayoutBottom(tree);
   AddButton(tree, first, "create", "Create", &rows, &RFileButtonRows::OnCreateFolder);
-  AddButton(tree, first, "rename", "Rename", &rows, &RFileButtonRows::OnRenameFolder);
-  AddButton(tree, first, "delete", "Delete", &rows, &RFileButtonRows::OnDeleteFolder);
+  rows.renameFolder = AddButton(tree, first, "rename", "Rename", &rows, &RFileButtonRows::OnRenameFolder);
+  rows.deleteFolder = AddButton(tree, first, "delete", "Delete", &rows, &RFileButtonRows::OnDeleteFolder);
+  rows.UpdateCommands();
   // Built once, for the root the tree has now: after a drive was chosen "Root" leads back.
   if (!tree->GetRootPath().IsEmpty())
     return;
@@ -91,9 +96,24 @@ void RFileButtonRows::CreateFileRow(RFileSelector* selector)
   RFileButtonRows& rows = Of(selector);
   RFileListBox* list = selector->list;
   RLayout* row = new RLayoutBottom(list);
-  AddButton(list, row, "rename", "Rename", &rows, &RFileButtonRows::OnRenameFile);
-  AddButton(list, row, "delete", "Delete", &rows, &RFileButtonRows::OnDeleteFile);
+  rows.renameFile = AddButton(list, row, "rename", "Rename", &rows, &RFileButtonRows::OnRenameFile);
+  rows.deleteFile = AddButton(list, row, "delete", "Delete", &rows, &RFileButtonRows::OnDeleteFile);
+  rows.UpdateCommands();
 }
+
+void RFileButtonRows::UpdateCommands()
+{
+  // The rows are built while the selector is, the tree's before the list exists.
+  const bool file = selector->list && !selector->list->GetSelectedFileName().IsEmpty();
+  for (RButton* button : {renameFile, deleteFile})
+    if (button)
+      button->SetEnabled(file);
+  const bool folder = selector->tree && SelectedFolder() != nullptr;
+  for (RButton* button : {renameFolder, deleteFolder})
+    if (button)
+      button->SetEnabled(folder);
+}
+
 
 int32_t RFileButtonRows::OnCreateFolder(ROnClickParams*)
 {
@@ -122,7 +142,7 @@ int32_t RFileButtonRows::OnRenameFolder(ROnClickParams*)
   RDirectoryTreeDynamic* item = SelectedFolder();
   if (!item)
     return 0;
-  const RString renamed = RFileCommands::Rename(tree, item->GetPath(), item->name, RString());
+  const RString renamed = RFileCommands::Rename(tree, item->GetPath(), item->name, RString(), true);
   if (renamed.IsEmpty())
     return 0;
   tree->Renamed(item, renamed);
@@ -133,8 +153,12 @@ int32_t RFileButtonRows::OnRenameFolder(ROnClickParams*)
 int32_t RFileButtonRows::OnDeleteFolder(ROnClickParams*)
 {
   RDirectoryTreeDynamic* item = SelectedFolder();
-  if (item && RFileCommands::Delete(selector->tree, item->GetPath(), item->name))
+  if (!item)
+    return 0;
+  // Deleted here or gone already: the node goes with the folder.
+  if (RFileCommands::Delete(selector->tree, item->GetPath(), item->name, true) || !FileExists(item->GetPath()))
     selector->tree->RemoveItem(item, true);
+  UpdateCommands();
   return 0;
 }
 
@@ -194,6 +218,8 @@ int32_t RFileButtonRows::OnRenameFile(ROnClickParams*)
 {
   RFileListBox* list = selector->list;
   const RString path = list->GetSelectedFilePath();
+  if (path.IsEmpty())
+    return 0;
   // With one extension in all the name is typed without it and keeps it.
   RString extension;
   const RFileFilterList* filters = list->GetFilters();
@@ -204,7 +230,7 @@ int32_t RFileButtonRows::OnRenameFile(ROnClickParams*)
         extension = filter->extensions[0];
         break;
       }
-  const RString renamed = RFileCommands::Rename(list, path, list->GetSelectedDisplayName(), extension);
+  const RString renamed = RFileCommands::Rename(list, path, list->GetSelectedDisplayName(), extension, false);
   if (!renamed.IsEmpty())
     selector->Refresh(ExtractFileName(renamed));
   return 0;
@@ -213,7 +239,10 @@ int32_t RFileButtonRows::OnRenameFile(ROnClickParams*)
 int32_t RFileButtonRows::OnDeleteFile(ROnClickParams*)
 {
   RFileListBox* list = selector->list;
-  if (RFileCommands::Delete(list, list->GetSelectedFilePath(), list->GetSelectedDisplayName()))
+  const RString path = list->GetSelectedFilePath();
+  if (path.IsEmpty())
+    return 0;
+  if (RFileCommands::Delete(list, path, list->GetSelectedDisplayName(), false) || !FileExists(path))
     selector->Refresh(RString());
   return 0;
 }

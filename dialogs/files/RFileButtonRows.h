@@ -9,6 +9,7 @@
 #include "windowing/events/REventParams.h"
 
 class RBitmap;
+class RButton;
 struct RDirectoryTreeDynamic;
 class RFileSelector;
 class RMenu;
@@ -39,6 +40,8 @@ private:
   static RFileButtonRows& Of(RFileSelector* selector);
   // The selected folder when it is not the root, else null.
   RDirectoryTreeDynamic* SelectedFolder() const;
+  // Rename and Delete are enabled only while there is a folder or file to act on.
+  void UpdateCommands();
 
   int32_t OnCreateFolder(ROnClickParams* params);
   int32_t OnRenameFolder(ROnClickParams* params);
@@ -51,4 +54,8 @@ private:
 
   RFileSelector* const selector;
   std::vector<std::unique_ptr<RBitmap>> driveIcons;
+  RButton* renameFolder = nullptr;
+  RButton* deleteFolder = nullptr;
+  RButton* renameFile = nullptr;
+  RButton* deleteFile = nullptr;
 };

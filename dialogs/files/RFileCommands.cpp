@@ -1,7 +1,5 @@
 #include "dialogs/files/RFileCommands.h"
 
-#include <sys/stat.h>
-
 #include <functional>
 
 #include "dialogs/files/RFileOperations.h"
@@ -10,7 +8,6 @@
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
-#include "io/RFile.h"
 
 namespace
 {
@@ -33,16 +30,6 @@ bool Guarded(RControl* owner, const std::function<void()>& step)
     return false;
   }
 }
-
-// A folder that is no link; the empty path counts as one, as in the browser's lists.
-bool IsFolder(const RString& path)
-{
-  if (path.IsEmpty())
-    return true;
-  const RSharedBuffer name = RFile::ToSystemPath(path);
-  struct stat s;
-  return ::lstat(reinterpret_cast<const char*>(name.GetData()), &s) == 0 && S_ISDIR(s.st_mode);
-}
 }  // namespace
 
 RString RFileCommands::CreateFolder(RControl* owner, const RString& folder)
@@ -56,9 +43,10 @@ RString RFileCommands::CreateFolder(RControl* owner, const RString& folder)
   return made;
 }
 
-RString RFileCommands::Rename(RControl* owner, const RString& path, const RString& shown, const RString& extension)
+RString RFileCommands::Rename(RControl* owner, const RString& path, const RString& shown, const RString& extension,
+                             bool folder)
 {
-  const char* format = IsFolder(path) ? "Rename directory \"{0}\" to" : "Rename file \"{0}\" to";
+  const char* format = folder ? "Rename directory \"{0}\" to" : "Rename file \"{0}\" to";
   RString typed = shown;
   if (!AskText(RSharedContentData(Formatted(format, shown), 24), typed, true, owner, RString()))
     return RString();
@@ -72,9 +60,8 @@ RString RFileCommands::Rename(RControl* owner, const RString& path, const RStrin
   return renamed;
 }
 
-bool RFileCommands::Delete(RControl* owner, const RString& path, const RString& shown)
+bool RFileCommands::Delete(RControl* owner, const RString& path, const RString& shown, bool folder)
 {
-  const bool folder = IsFolder(path);
   const char* format = folder ? "Are you sure you want to delete directory \"{0}\" and all subdirectories?"
                               : "Are you sure you want to delete file \"{0}\"?";
   if (!AskQuestion(RSharedContentData(Formatted(format, shown), 24), owner, true))

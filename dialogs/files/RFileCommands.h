@@ -13,10 +13,12 @@ public:
   // Asks "Enter new directory name" and makes that folder in the folder. Returns the new
   // folder's path, empty when cancelled or refused.
   static RString CreateFolder(RControl* owner, const RString& folder);
-  // Asks for the new name of the entry, shown by its display name; a non-empty extension
-  // is appended after a dot. Returns the new path, empty when cancelled or refused.
-  static RString Rename(RControl* owner, const RString& path, const RString& shown, const RString& extension);
+  // Asks for the new name of the folder or file, shown by its display name; a non-empty
+  // extension is appended after a dot. Returns the new path, empty when cancelled or refused.
+  static RString Rename(RControl* owner, const RString& path, const RString& shown, const RString& extension,
+                        bool folder);
   // Asks whether to delete the folder with everything below it, or the file, and does so
-  // on Yes. True when it was deleted.
-  static bool Delete(RControl* owner, const RString& path, const RString& shown);
+  // on Yes. True when it was deleted. The caller names the kind the entry was listed as: one
+  // removed from outside meanwhile is still asked about as what it was.
+  static bool Delete(RControl* owner, const RString& path, const RString& shown, bool folder);
 };

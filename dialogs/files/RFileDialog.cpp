@@ -8,8 +8,10 @@
 #include "controls/list/RListBox.h"
 #include "controls/menu/RMenu.h"
 #include "controls/scroll/RContainer.h"
+#include "dialogs/files/RFileOperations.h"
 #include "dialogs/files/RFileSelector.h"
 #include "dialogs/message/RMessageDialogWindow.h"
+#include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
 #include "io/RXmlItem.h"
@@ -258,6 +260,17 @@ void RFileDialog::CloseWithResult(int32_t result)
 
 void RFileDialog::OnOk()
 {
+  if (fileNameField && !fileNameField->GetText().IsEmpty())
+    try
+    {
+      // A typed name stays below the folder on display: no "..", no control characters.
+      RFileOperations::CheckTypedPath(fileNameField->GetText());
+    }
+    catch (const RException& e)
+    {
+      ShowErrorMessage(RSharedContentData(e.GetMessage(), 24), this);
+      return;
+    }
   const RString path = GetFilePath();
   const RString name = GetFileName();
   // The empty name is no file: the folder itself is never the choice.

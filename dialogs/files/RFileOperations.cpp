@@ -179,6 +179,12 @@ int OpenFolderAt(int fd, const char* name)
   return ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+[[noreturn]] void ThrowInvalidName(const RString& typed)
+{
+  throw RException(RFormatter(Translate(RString("Invalid file name \"{0}\"."))).ArgString(RFile::ShownName(typed)).GetResult(),
+                   RException::General);
+}
+
 // The names in the open folder, without "." and "..".
 bool ListNames(int fd, std::vector<std::string>& names)
 {
@@ -303,9 +309,31 @@ RString RFileOperations::CheckTypedName(const RString& typed)
     valid = c != u'/' && c != u'\\' && c >= 32 && c != 127;
   }
   if (!valid)
-    throw RException(RFormatter(Translate(RString("Invalid file name \"{0}\"."))).ArgString(typed).GetResult(),
-                     RException::General);
+    ThrowInvalidName(typed);
   return name;
+}
+
+RString RFileOperations::CheckTypedPath(const RString& typed)
+{
+  RStringList parts;
+  typed.Split(u'/', parts);
+  RString path;
+  for (int32_t i = 0; i < parts.GetCount(); ++i)
+  {
+    RString part;
+    try
+    {
+      part = CheckTypedName(parts[i]);
+    }
+    catch (const RException&)
+    {
+      ThrowInvalidName(typed);
+    }
+    path = i == 0 ? part : path + RString("/") + part;
+  }
+  if (path.IsEmpty())
+    ThrowInvalidName(typed);
+  return path;
 }
 
 RString RFileOperations::CreateFolder(const RString& folder, const RString& typed)

@@ -15,6 +15,9 @@ public:
   // The typed name without the characters up to 32 at both ends; refused when that leaves
   // nothing, ".", "..", or a text with a separator ('/' or '\') or a control character.
   static RString CheckTypedName(const RString& typed);
+  // A typed name that may lead into sub-folders ("mixes/take"): every part between '/' is
+  // taken as CheckTypedName takes a name, so none leads above the folder it is typed in.
+  static RString CheckTypedPath(const RString& typed);
 
   // Makes one new folder of the typed name inside the existing folder; never makes the
   // folders above it, never reuses an existing entry. Returns the new folder's path.

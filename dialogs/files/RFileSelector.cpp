@@ -9,6 +9,7 @@
 
 void (*RFileSelector::CreateFolderButtons)(RFileSelector*) = nullptr;
 void (*RFileSelector::CreateFileButtons)(RFileSelector*) = nullptr;
+void (*RFileSelector::UpdateButtons)(RFileSelector*) = nullptr;
 
 RFileSelector::RFileSelector(RControl* parent, const RString& name, const RString& rootPath,
                              const RFileFilterList* filters, uint16_t options)
@@ -81,6 +82,8 @@ void RFileSelector::Refresh(const RString& selectName)
     list->SetEnabled(false);
     list->SetDirectory(RString(), filters);
   }
+  if (UpdateButtons)
+    UpdateButtons(this);
 }
 
 void RFileSelector::SelectFile(const RString& name)
@@ -91,6 +94,8 @@ void RFileSelector::SelectFile(const RString& name)
     return;
   list->SetSelected(index, false);
   list->EnsureVisible(index);
+  if (UpdateButtons)
+    UpdateButtons(this);
 }
 
 void RFileSelector::Navigate(const RString& relativePath, const RString& selectName)
@@ -149,6 +154,8 @@ int32_t RFileSelector::OnTreeSelection(ROnNotifyParams* params)
 
 int32_t RFileSelector::OnListSelection(ROnNotifyParams* params)
 {
+  if (UpdateButtons)
+    UpdateButtons(this);
   OnNotify.Send(*params);
   return 0;
 }

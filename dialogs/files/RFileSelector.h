@@ -59,6 +59,8 @@ public:
   // Builds the folder and file button rows; set by the layer that has the file operations.
   static void (*CreateFolderButtons)(RFileSelector* selector);
   static void (*CreateFileButtons)(RFileSelector* selector);
+  // Called whenever the list or its selection may have changed, so commands follow it.
+  static void (*UpdateButtons)(RFileSelector* selector);
 
 private:
   int32_t OnTreeSelection(ROnNotifyParams* params);

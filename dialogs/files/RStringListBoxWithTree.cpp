@@ -8,12 +8,19 @@
 
 namespace {
 
-std::u16string Key(const RString& text)
+// One more group name on a group key: names joined with '#', a '#' or '\\' inside a name
+// escaped by a '\\', so that a name holding '#' never reads as two groups.
+void AppendToKey(std::u16string& key, const RString& name, bool first)
 {
-  std::u16string key;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    key.push_back(text.At(i));
-  return key;
+  if (!first)
+    key.push_back(u'#');
+  for (int32_t i = 0; i < name.GetLength(); ++i)
+  {
+    const char16_t c = name.At(i);
+    if (c == u'#' || c == u'\\')
+      key.push_back(u'\\');
+    key.push_back(c);
+  }
 }
 
 }  // namespace
@@ -50,11 +57,11 @@ void RStringListBoxWithTree::AddItem(RStringList& path, int32_t identifier)
   const RString text = path[path.GetCount() - 1];
   path.RemoveAt(path.GetCount() - 1);
   RTreeControlItem* node = tree->GetRoot();
-  RString key;
+  std::u16string key;
   for (int32_t i = 0; i < path.GetCount(); ++i)
   {
-    key = i == 0 ? path[i] : key + RString("#") + path[i];
-    auto found = groups.find(Key(key));
+    AppendToKey(key, path[i], i == 0);
+    auto found = groups.find(key);
     if (found != groups.end())
     {
       node = found->second;
@@ -64,7 +71,7 @@ void RStringListBoxWithTree::AddItem(RStringList& path, int32_t identifier)
     group->caption = RSharedContentData(path[i], 24 | 4);
     group->state = RTreeItemState::Initial;
     node = node->AddChild(group);
-    groups[Key(key)] = node;
+    groups[key] = node;
   }
   entries.push_back(Entry{node, text, identifier});
 }

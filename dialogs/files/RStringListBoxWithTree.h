@@ -49,7 +49,7 @@ private:
 
   std::vector<Entry> entries;
   std::vector<int32_t> shownEntries;  // entry index of each shown line
-  std::unordered_map<std::u16string, RTreeControlItem*> groups;  // key: names joined with '#'
+  std::unordered_map<std::u16string, RTreeControlItem*> groups;  // key: names joined with '#', escaped
 };
 
 // The modal selection window around it, with OK and Cancel.

@@ -8,6 +8,7 @@
 #include "controls/button/RButton.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "foundation/RException.h"
+#include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "graphics/bitmap/RImageFiles.h"
@@ -180,7 +181,10 @@ RString PrepareImagesFolder(const RString& pageFolder, RString& relative)
     }
     return folder;
   }
-  throw RException(RString("ExportDocumentation"), Translate(RString("Could not create path \"{0}\"."), RString()));
+  throw RException(RString("ExportDocumentation"),
+                   RFormatter(Translate(RString("Could not create path \"{0}\"."), RString()))
+                       .ArgString(CombinePath(pageFolder, relative))
+                       .GetResult());
 }
 
 struct KindTable

@@ -1,6 +1,7 @@
 #include "dialogs/richtext/RSTMLItem.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "graphics/drawer/RDrawer.h"
 
@@ -172,6 +173,8 @@ RSTMLContext RSTMLContainer::MakeContext(RDrawer& drawer, int32_t font, RColor c
   context.drawer = &drawer;
   context.font = font == -1 ? 0 : font;
   context.color = color.alpha == 0 ? drawer.GetStdColor(0) : color;
+  static std::atomic<uint64_t> generations{0};
+  context.generation = ++generations;
   return context;
 }
 

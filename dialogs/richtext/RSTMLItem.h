@@ -12,13 +12,16 @@ class RDrawer;
 class RSTMLImageTable;
 
 // What every measuring and painting call of a document carries: its image table, the
-// drawer, the default font (a standard font index) and the default colour.
+// drawer, the default font (a standard font index) and the default colour. The generation
+// names one call of the document: measurements kept under it hold until the next call (0
+// keeps none).
 struct RSTMLContext
 {
   const RSTMLImageTable* images = nullptr;
   RDrawer* drawer = nullptr;
   int32_t font = 0;
   RColor color;
+  uint64_t generation = 0;
 };
 
 // A width or height of the markup: pixels (scaled by the drawer), percent or a standard value.

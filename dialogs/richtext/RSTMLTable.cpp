@@ -30,10 +30,20 @@ int32_t RSTMLTableCell::Layout(RSTMLContext& context, int32_t w, int32_t h)
 
 int32_t RSTMLTableCell::Measure(RSTMLContext& context, int32_t w, int32_t& usedWidth)
 {
+  if (context.generation != 0)
+    for (const Measurement& kept : measurements)
+      if (kept.generation == context.generation && kept.width == w)
+      {
+        usedWidth = kept.usedWidth;
+        return kept.height;
+      }
   const int32_t d = Frame();
   const int32_t h = RSTMLContainer::Measure(context, w == INT32_MAX ? w : w - 2 * d, usedWidth);
   usedWidth = Clamp(int64_t(usedWidth) + 2 * d);
-  return Clamp(int64_t(h) + 2 * d);
+  const int32_t result = Clamp(int64_t(h) + 2 * d);
+  measurements[nextMeasurement] = Measurement{context.generation, w, result, usedWidth};
+  nextMeasurement = (nextMeasurement + 1) % measurements.size();
+  return result;
 }
 
 int32_t RSTMLTableCell::GetMinimumWidth(RSTMLContext& context)

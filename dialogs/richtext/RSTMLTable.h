@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,6 +33,20 @@ public:
   int16_t border = 0;
   int32_t verticalAlignment = 0;
   uint8_t autosize = 0;
+
+private:
+  // Measurements of this call of the document: a row measures an autosize cell at its
+  // natural width and again at the width that gives it, so nested cells would double the
+  // work with every level.
+  struct Measurement
+  {
+    uint64_t generation = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t usedWidth = 0;
+  };
+  std::array<Measurement, 4> measurements{};
+  size_t nextMeasurement = 0;
 };
 
 // A row of cells side by side; owns them.

@@ -13,6 +13,7 @@
 #include "controls/caption/RCaptionButtonRow.h"
 #include "dialogs/RDialogHooks.h"
 #include "dialogs/help/RDocumentationExport.h"
+#include "foundation/RException.h"
 #include "foundation/RUtf8.h"
 #include "io/RFile.h"
 #include "io/RXmlItem.h"
@@ -228,6 +229,24 @@ TEST_F(RDocumentationExport, TheImagesFolderIsEmptiedOnlyWhenTheExportMadeIt)
     }
     EXPECT_EQ(ReadText(folder.Path("images/mine.txt")), "keep");
     EXPECT_EQ(Check(folder.Path("page.htm"), {"text."}), "OK");
+  }
+}
+
+TEST_F(RDocumentationExport, WithEveryImagesFolderTakenTheErrorNamesThePath)
+{
+  Place(new RStatic(window.get(), RString("s"), RSharedContentData(RString("s"), 24)), 10, 10, 40, 20)
+      ->SetHelp(RString("<name>S</name> text."));
+  Pump();
+  for (int32_t n = 0; n < 100; ++n)
+    ::mkdir(folder.Path(n == 0 ? std::string("images") : "images" + std::to_string(n)).c_str(), 0755);
+  try
+  {
+    WriteDocumentation(window.get(), PagePath("page.htm"));
+    ADD_FAILURE() << "no error";
+  }
+  catch (const RException& e)
+  {
+    EXPECT_EQ(Utf8(e.GetMessage()), "Could not create path \"" + folder.Path("images99") + "\".");
   }
 }
 

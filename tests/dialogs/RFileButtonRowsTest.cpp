@@ -149,6 +149,40 @@ TEST_F(RFileButtonRowsTest, RefusedOrCancelledCommandsLeaveTheTreeUnchanged)
   }
 }
 
+TEST_F(RFileButtonRowsTest, CommandsWithNothingToActOnAreDisabledAndAskNothing)
+{
+  Build(files.Base());
+  RControl* renameFile = FindNamed(selector->list, "rename");
+  RControl* deleteFile = FindNamed(selector->list, "delete");
+  RControl* renameFolder = FindNamed(selector->tree, "rename");
+  SelectFolder("empty");
+  EXPECT_FALSE(renameFile->enabled);
+  EXPECT_FALSE(deleteFile->enabled);
+  EXPECT_TRUE(renameFolder->enabled);
+  seen.clear();
+  script.Start(window.get(), {});
+  ClickButton(selector->list, "rename");
+  ClickButton(selector->list, "delete");
+  EXPECT_TRUE(seen.empty());
+  SelectFolder("");
+  selector->Refresh(RString("a.rrf"));
+  EXPECT_TRUE(renameFile->enabled);
+  EXPECT_TRUE(deleteFile->enabled);
+}
+
+TEST_F(RFileButtonRowsTest, AFolderRemovedFromOutsideLeavesTheTreeWhenDeleted)
+{
+  Build(files.Base());
+  SelectFolder("keep");
+  fs::remove(files.base + "/keep");
+  seen.clear();
+  script.Start(window.get(), {Press("Button"), Press("Button")});
+  ClickButton(selector->tree, "delete");
+  ASSERT_GE(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "Are you sure you want to delete directory \"keep\" and all subdirectories?");
+  EXPECT_EQ(selector->tree->FindItemByPath(RString("keep"), false), nullptr);
+}
+
 TEST_F(RFileButtonRowsTest, FileCommandsKeepTheSingleExtension)
 {
   Build(files.Base());

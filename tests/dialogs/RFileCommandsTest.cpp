@@ -56,7 +56,7 @@ TEST_F(RFileCommandsTest, CreatingAFolderAsksForItsName)
 TEST_F(RFileCommandsTest, RenamingShowsTheNameAndKeepsTheExtension)
 {
   script.Start(window.get(), {Answer("track")});
-  EXPECT_EQ(Utf8(RFileCommands::Rename(window.get(), Text("music/song.wav"), RString("song"), RString("wav"))),
+  EXPECT_EQ(Utf8(RFileCommands::Rename(window.get(), Text("music/song.wav"), RString("song"), RString("wav"), false)),
             Path("music/track.wav"));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].text, "Rename file \"song\" to");
@@ -65,7 +65,7 @@ TEST_F(RFileCommandsTest, RenamingShowsTheNameAndKeepsTheExtension)
 
   seen.clear();
   script.Start(window.get(), {Answer("older")});
-  EXPECT_EQ(Utf8(RFileCommands::Rename(window.get(), Text("music/old"), RString("old"), RString())),
+  EXPECT_EQ(Utf8(RFileCommands::Rename(window.get(), Text("music/old"), RString("old"), RString(), true)),
             Path("music/older"));
   EXPECT_EQ(seen[0].text, "Rename directory \"old\" to");
 }
@@ -75,25 +75,35 @@ TEST_F(RFileCommandsTest, DeletingAsksFirstAndOnlyYesDeletes)
   struct Case
   {
     const char* entry;
+    bool folder;
     const char* button;  // "Button" is Yes, "Button2" No
     const char* question;
     bool deleted;
   };
   const Case cases[] = {
-      {"music/song.wav", "Button2", "Are you sure you want to delete file \"song\"?", false},
-      {"music/song.wav", "Button", "Are you sure you want to delete file \"song\"?", true},
-      {"music/old", "Button", "Are you sure you want to delete directory \"old\" and all subdirectories?", true},
+      {"music/song.wav", false, "Button2", "Are you sure you want to delete file \"song\"?", false},
+      {"music/song.wav", false, "Button", "Are you sure you want to delete file \"song\"?", true},
+      {"music/old", true, "Button", "Are you sure you want to delete directory \"old\" and all subdirectories?", true},
   };
   for (const Case& c : cases)
   {
     seen.clear();
     script.Start(window.get(), {Press(c.button)});
     const std::string shown = std::string(c.entry).find("song") != std::string::npos ? "song" : "old";
-    EXPECT_EQ(RFileCommands::Delete(window.get(), Text(c.entry), RString::FromText(shown.c_str())), c.deleted);
+    EXPECT_EQ(RFileCommands::Delete(window.get(), Text(c.entry), RString::FromText(shown.c_str()), c.folder), c.deleted);
     ASSERT_TRUE(script.Done()) << c.entry;
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, c.question);
     EXPECT_EQ(Exists(c.entry), !c.deleted) << c.entry;
   }
+}
+
+TEST_F(RFileCommandsTest, AFolderRemovedFromOutsideIsStillAskedAboutAsAFolder)
+{
+  ASSERT_EQ(::rmdir(Path("music/old").c_str()), 0);
+  script.Start(window.get(), {Press("Button"), Press("Button")});
+  EXPECT_FALSE(RFileCommands::Delete(window.get(), Text("music/old"), RString("old"), true));
+  ASSERT_GE(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, "Are you sure you want to delete directory \"old\" and all subdirectories?");
 }
 }  // namespace

@@ -260,6 +260,49 @@ TEST_F(RFileDialogs, OkAddsTheExtensionAsksBeforeOverwritingAndRefusesNoFile)
   }
 }
 
+TEST_F(RFileDialogs, TypedNamesStayBelowTheFolderAndHoldNoControlCharacters)
+{
+  struct Case
+  {
+    const char* typed;
+    const char* message;  // empty: accepted
+    const char* path;
+  };
+  const Case cases[] = {
+      {"../../outside", "Invalid file name \"../../outside\".", ""},
+      {"sub/../../x", "Invalid file name \"sub/../../x\".", ""},
+      {"x\ny", "Invalid file name \"x\\ny\".", ""},
+      {"a\x01" "b", "Invalid file name \"a\\x01b\".", ""},
+      {"sub//x", "Invalid file name \"sub//x\".", ""},
+      {"sub/new", "", "sub/new.rrf"},
+  };
+  for (const Case& c : cases)
+  {
+    RFileDialog dialog(Settings(true));
+    dialog.ShowModeless(window.get());
+    dialog.ProcessPendingMessages();
+    dialog.fileNameField->SetText(RString::FromText(c.typed));
+    std::string message;
+    RDialogScript::ClickLater(&dialog, "ok");
+    const RDialogScript::Step answer = [&](RControl* d) {
+      auto* box = dynamic_cast<RMessageDialogWindow*>(d);
+      if (!box || !message.empty())
+        return;
+      message = Utf8(box->info->GetContent().GetText());
+      RDialogScript::ClickNamed(d, "Button");
+    };
+    if (*c.message)
+      script.Start(window.get(), {answer, answer});
+    dialog.ProcessPendingMessages();
+    EXPECT_EQ(message, c.message) << c.typed;
+    EXPECT_EQ(dialog.modalResult, *c.message ? 0 : ModalOk) << c.typed;
+    if (!*c.message)
+    {
+      EXPECT_EQ(Utf8(dialog.GetFilePath()), files.base + "/" + c.path);
+    }
+  }
+}
+
 TEST_F(RFileDialogs, TheEmptyPathIsNeverTheCurrentFolderAndBuildingCreatesNothing)
 {
   struct Case

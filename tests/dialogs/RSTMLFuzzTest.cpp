@@ -25,7 +25,7 @@ public:
       "<li size=1>", "</li>", "<img icon=right>", "<img number=0 width=200% height=-3>", "<img id=abcd>",
       "<hline size=40 hspace=-9>", "<rectangle width=150% color=ff0000>", "<indicator min=1 max=1 value=9>",
       "<tagset name=t>", "</tagset>", "<t>", "</t>", "&#10;", "&amp;", "word ", " ", "<!-- x -->", "<", ">",
-      "\"", "/", "=", "<td cellspaces=99999 padding=40000>", "<tr border=999999>"};
+      "\"", "/", "=", "<td cellspaces=99999 padding=40000>", "<tr border=999999>", "<tr><td autosize=1>"};
     const size_t steps = 1 + Below(6);
     for (size_t s = 0; s < steps; ++s)
     {

@@ -7,6 +7,7 @@
 
 #include "dialogs/richtext/RSTML.h"
 #include "foundation/REnumerations.h"
+#include "foundation/RException.h"
 #include "graphics/bitmap/RImageFiles.h"
 #include "support/RStringPrint.h"
 #include "tests/dialogs/RichTextTestSupport.h"
@@ -344,4 +345,83 @@ TEST_F(RSTMLLayoutTest, SingleLineMinimumWidthIsItsWholeLine)
   EXPECT_EQ(doc.MeasureMinimumWidth(drawer, -1), 7 * a);
   EXPECT_FALSE(doc.CanWrap());
   EXPECT_EQ(doc.GetWidthForHeight(drawer, line, -1), 7 * a);
+}
+
+namespace
+{
+// An item that counts how often a document measures it.
+class CountedItem : public RSTMLItem
+{
+public:
+  explicit CountedItem(int32_t& count) : count(count) {}
+  int32_t Measure(RSTMLContext&, int32_t, int32_t& usedWidth) override
+  {
+    ++count;
+    usedWidth = 10;
+    return 10;
+  }
+  int32_t& count;
+};
+
+// A container of rows nested in autosize cells, the counted item innermost.
+class NestedAutosizeRows : public RSTMLContainer
+{
+public:
+  NestedAutosizeRows(int32_t depth, int32_t& count)
+  {
+    RSTMLContainer* outer = this;
+    for (int32_t level = 0; level < depth; ++level)
+    {
+      auto* row = new RSTMLTableRow;
+      auto* cell = new RSTMLTableCell;
+      cell->autosize = 1;
+      row->Add(cell);
+      outer->Add(row);
+      outer = cell;
+    }
+    outer->Add(new CountedItem(count));
+  }
+};
+}  // namespace
+
+TEST_F(RSTMLLayoutTest, NestedAutosizeCellsAreMeasuredOnceAWidthWhateverTheDepth)
+{
+  for (const int32_t depth : {1, 8, 16})
+  {
+    int32_t count = 0;
+    NestedAutosizeRows document(depth, count);
+    int32_t used = 0;
+    document.GetHeightForWidth(drawer, 300, &used, -1);
+    EXPECT_LE(count, 4) << depth;  // doubled with every level before
+    count = 0;
+    document.Draw(drawer, 0, 0, 299, 199, false, -1, RColor(0, 0, 0, 0));
+    EXPECT_LE(count, 4) << depth;
+  }
+}
+
+TEST_F(RSTMLLayoutTest, DeepestAcceptedNestingAndTagsetReplayLayOut)
+{
+  std::string nested;
+  for (int32_t level = 0; level < 31; ++level)
+    nested += "<tr><td autosize=1>";
+  nested += "x";
+  const std::string markups[] = {
+    nested,
+    "<tagset name=\"b2\"><b2><td width=MaxStdIconSizeX autosize=1><tr height=100% padding=32767></tagset><b2><b2>",
+  };
+  for (const std::string& markup : markups)
+  {
+    RSTML document;
+    try
+    {
+      document.SetText(RString::FromText(markup.c_str()));
+    }
+    catch (const RException&)
+    {
+    }
+    int32_t used = 0;
+    EXPECT_GE(document.GetHeightForWidth(drawer, 300, &used, -1), 0);
+    document.GetWidthForHeight(drawer, 100, -1);
+    document.Draw(drawer, 0, 0, 299, 199, false, -1, RColor(0, 0, 0, 0));
+  }
 }

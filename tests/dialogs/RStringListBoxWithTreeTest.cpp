@@ -61,6 +61,24 @@ TEST_F(RStringListBoxWithTrees, GroupsListTheirOwnEntriesInOrder)
   EXPECT_EQ(select.GetSelectedId(), 13);
 }
 
+TEST_F(RStringListBoxWithTrees, GroupNamesHoldingTheKeySeparatorStayOneGroup)
+{
+  RStringListBoxWithTreeWindow select("SelectParameter", RString("Select parameter"), RString("Global"));
+  Add(select, {"A", "B", "x"}, 1);
+  Add(select, {"A#B", "z"}, 2);
+  Add(select, {"A\\", "B", "w"}, 3);
+  Add(select, {"A", "\\B", "v"}, 4);
+  Add(select, {"", "A", "u"}, 5);
+  Add(select, {"A", "t"}, 6);
+  select.UpdateLayout();
+  for (const int32_t id : {1, 2, 3, 4, 5, 6})
+  {
+    select.SelectItem(id);
+    EXPECT_EQ(select.list->GetItemCount(), 1) << id;  // each entry in a group of its own
+  }
+  EXPECT_EQ(select.tree->GetRoot()->GetChildCount(), 4);  // "A", "A#B", "A\\" and ""
+}
+
 TEST_F(RStringListBoxWithTrees, WithoutGroupsOneListShowsAndADoubleClickChooses)
 {
   RStringListBoxWithTreeWindow box("SelectParameter", RString("Select parameter"), RString("Global"));

@@ -242,6 +242,44 @@ TEST_F(RFileListTest, FlatListIsSortedWithoutCaseAndKeepsDotNames)
   EXPECT_EQ(single[0], PathText("list/b.txt"));
 }
 
+TEST(RFileSystemNames, AnyBytesSurviveTheRoundTripAndNoTwoNamesMeet)
+{
+  const std::string names[] = {
+      "plain.rrf", "bad.rrf", "bad\xff.rrf", "bad\xfe.rrf", "caf\xc3\xa9", "caf\xe9", "\xc3", "\xc3(",
+      "\xe2\x82", "\xed\xa0\x80",  // an encoded surrogate is no UTF-8
+      "\xc0\xaf",                    // nor an overlong slash
+      "\xef\xbb\xbfmark",          // a leading U+FEFF is part of the name
+      "\xf0\x9f\x8e\xb5", "\xf4\x90\x80\x80", "\x80\x81\xbf",
+  };
+  std::vector<RString> seen;
+  for (const std::string& name : names)
+  {
+    const RString text = RFile::FromSystemPath(name.c_str());
+    const RSharedBuffer back = RFile::ToSystemPath(text);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.GetData())), name) << name;
+    for (const RString& other : seen)
+      EXPECT_NE(text, other) << name;
+    seen.push_back(text);
+  }
+  EXPECT_EQ(Utf8(RFile::FromSystemPath("caf\xc3\xa9")), "caf\xc3\xa9");
+  EXPECT_EQ(Utf8(RFile::ShownName(RFile::FromSystemPath("bad\xff.rrf"))), "bad\xef\xbf\xbd.rrf");
+}
+
+TEST_F(RFileListTest, ANameThatIsNoUTF8ListsAsItselfAndIsDeletedAlone)
+{
+  fs::create_directories(Path("odd"));
+  WriteTextFile(Path("odd/bad.rrf"), "good");
+  WriteTextFile(Path("odd/bad\xff.rrf"), "odd");
+  RStringList list;
+  RFile::GetFileList(false, true, RString(), PathText("odd"), false, list, nullptr, nullptr);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_NE(list[0], list[1]);
+  const RString odd = list[0] == PathText("odd/bad.rrf") ? list[1] : list[0];
+  RFile::Delete(odd);
+  EXPECT_TRUE(fs::exists(Path("odd/bad.rrf")));
+  EXPECT_FALSE(fs::exists(Path("odd/bad\xff.rrf")));
+}
+
 TEST_F(RFileListTest, FiltersAndRecursiveWalkOrder)
 {
   RFileFilterList filters;

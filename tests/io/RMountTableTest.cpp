@@ -51,7 +51,7 @@ TEST(RMountTable, KeepsTheFileSystemsAUserBrowses)
       {"/dev/sdc1 /nul\\000 ext4 rw 0 0", {}},
       {"/dev/sdc1 /cut\\04", {}},                           // too few fields
       {"/dev/sdc1 /media/only", {}},
-      {"/dev/sdc1 /mnt/\xFF ext4 rw 0 0", {}},            // not UTF-8
+      {"/dev/sdc1 /mnt/\xFF ext4 rw 0 0", {"/mnt/\xFF"}},  // not UTF-8, kept byte for byte
       {"", {}},
   };
   for (const Case& c : cases)

@@ -72,6 +72,16 @@ protected:
   RPresetManagerBase manager;
 };
 
+// A preset file's tree without the time of the last exchange, which a failed receive records.
+std::string Unrecorded(const std::string& file)
+{
+  RXmlItem tree;
+  if (!LoadText(tree, file))
+    return file;
+  tree.RemoveAttribute(RString("LastOnlineExchange"));
+  return Dump(tree);
+}
+
 // A preset's attribute, "-" when it or the preset is missing.
 std::string Attribute(RXmlItem& tree, const char* preset, const char* attribute)
 {
@@ -165,7 +175,7 @@ TEST_F(RPresetExchangeTest, RepliesOfEveryAcceptedFormAndTheirOutcomes)
       {"only old presets", "<r/>", Hex(Deflate("<p ExchangeIndex=\"5\"><preset name=\"Q\" ExchangeIndex=\"2\"/></p>")), "", "", 0, 1,
        "3"},
       {"a nameless published preset", "<r/>", Hex(Deflate("<p><preset ExchangeIndex=\"2\"/></p>")), "", "", 0, 1, nullptr},
-      {"carriage return at the end", "<r/>", Hex(plain) + "\r\n", "", kUnreachable, 0, 1, nullptr},
+      {"a line that ends in CR LF", "<r/>", Hex(plain) + "\r\n", "", "", 1, 1, "3"},
       {"not hexadecimal", "<r/>", "3C7X", "", kUnreachable, 0, 1, nullptr},
       {"an empty document", "<r/>", Hex("<p/>"), "", kUnreachable, 0, 1, nullptr},
       {"the upload is refused", "<r><preset name=\"U\"/></r>", Hex(plain), "OKAY", kUnreachable, 0, 2, nullptr},
@@ -191,7 +201,7 @@ TEST_F(RPresetExchangeTest, RepliesOfEveryAcceptedFormAndTheirOutcomes)
     }
     else if (c.user)
     {
-      EXPECT_EQ(ReadTextFile(File()), before);
+      EXPECT_EQ(Unrecorded(ReadTextFile(File())), Unrecorded(before));
     }
   }
 }
@@ -257,9 +267,51 @@ TEST_F(RPresetExchangeTest, HostileRepliesEndWithAMessageInTimeAndLeaveTheFileAl
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Exchange(server, limits), c.message);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(limits.totalMilliseconds + 1000));
-    EXPECT_EQ(ReadTextFile(File()), before);
+    EXPECT_EQ(Unrecorded(ReadTextFile(File())), Unrecorded(before));
     EXPECT_EQ(server.Requests().size(), 1u);
   }
+}
+
+TEST_F(RPresetExchangeTest, AReceivedPresetThatInflatesPastTheLimitIsDroppedAndTheRestKept)
+{
+  const RPresetExchangeLimits limits = QuickLimits();
+  const std::string bomb = Hex(Deflate("<preset v=\"", std::string(1 << 16, ' '), (limits.maxDocumentBytes >> 16) + 1, "\"/>"));
+  const std::string published = "<p><preset name=\"Bomb\" compressed=\"1\" ExchangeIndex=\"1\">" + bomb +
+                                "</preset><preset name=\"Fine\" ExchangeIndex=\"1\"/></p>";
+  WriteTextFile(File(), "<RTestpresets/>");
+  LoopbackServer server(Serve(Ok(Hex(Deflate(published)))));
+  int32_t added = -1;
+  EXPECT_EQ(Exchange(server, limits, &added), "");
+  EXPECT_EQ(added, 1);
+  RXmlItem saved;
+  Saved(saved);
+  EXPECT_NE(Attribute(saved, "Fine", "name"), "-");
+  EXPECT_EQ(Attribute(saved, "Bomb", "name"), "-");
+}
+
+TEST_F(RPresetExchangeTest, AFailedReceiveIsRecordedSoTheAutomaticStepWaitsAnInterval)
+{
+  WriteTextFile(File(), kUser);
+  LoopbackServer failing(Serve(Ok("")));
+  EXPECT_EQ(Exchange(failing, QuickLimits()), kUnreachable);
+  RXmlItem saved;
+  Saved(saved);
+  ASSERT_TRUE(saved.HasAttribute("LastOnlineExchange"));
+  // Nothing else of the file changed.
+  EXPECT_EQ(Unrecorded(ReadTextFile(File())), Unrecorded(kUser));
+  // The next window opening within the interval asks no server.
+  const RDateTime recorded = RDateTime::FromText(RString::FromText(
+      [&] {
+        RXmlItem again;
+        Saved(again);
+        return Utf8(again.GetAttribute("LastOnlineExchange", RString()));
+      }()
+          .c_str()));
+  LoopbackServer later(Serve(Ok("")));
+  RXmlItem tree;
+  Saved(tree);
+  EXPECT_FALSE(RunAutomaticPresetExchange(manager, Address(later), 7, tree, nullptr, recorded, QuickLimits()));
+  EXPECT_TRUE(later.Requests().empty());
 }
 
 TEST_F(RPresetExchangeTest, AFileThatCannotBeReadIsNeverReplacedAndNoServerIsAsked)
@@ -279,7 +331,7 @@ TEST_F(RPresetExchangeTest, AnUnreachableServerIsReportedAndTheConnectionErrorOf
   const RString closed = RString::FromText(
       ("http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/ronlinepresetexchange.php").c_str());
   EXPECT_EQ(MessageOf([&] { PerformOnlinePresetExchange(manager, closed, nullptr, QuickLimits()); }), kUnreachable);
-  EXPECT_EQ(ReadTextFile(File()), before);
+  EXPECT_EQ(Unrecorded(ReadTextFile(File())), Unrecorded(before));
 }
 
 TEST_F(RPresetExchangeTest, TheAutomaticStepWaitsForTheIntervalToPass)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/REventProcessor.h"
+#include "foundation/RException.h"
 #include "io/RFile.h"
 #include "presets/RPresetManager.h"
 #include "tests/presets/PresetTestSupport.h"
@@ -243,6 +244,17 @@ TEST_F(RPresetManagerTest, AnOlderFileIsMergedOnceACurrentFileExistsAndKeptAsBac
   EXPECT_EQ(manager.GetPresetCount(), 3);
   EXPECT_TRUE(std::filesystem::exists(OlderFile()));
   EXPECT_EQ(ReadTextFile(File()), current);
+
+  // Of many older files only the newest three stay as backups.
+  for (const char* name : {"a", "b", "c"})
+  {
+    WriteTextFile(OlderFile(), std::string("<old><preset name=\"") + name + "\"/></old>");
+    manager.GetPresetCount();
+  }
+  EXPECT_EQ(ReadTextFile(OlderFile().string() + ".bak"), "<old><preset name=\"a\"/></old>");
+  EXPECT_EQ(ReadTextFile(OlderFile().string() + ".1.bak"), "<old><preset name=\"b\"/></old>");
+  EXPECT_EQ(ReadTextFile(OlderFile().string() + ".2.bak"), "<old><preset name=\"c\"/></old>");
+  EXPECT_FALSE(std::filesystem::exists(OlderFile().string() + ".3.bak"));
 }
 
 TEST_F(RPresetManagerTest, TheStoredIndexLoadsOnlyWhenItIsAnIndex)
@@ -332,6 +344,28 @@ TEST_F(RPresetManagerTest, ConcurrentWritersLoseNoPreset)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_EQ(manager.GetPresetCount(), 4 * kEach);
+  EXPECT_FALSE(std::filesystem::exists(File().string() + ".lock")) << "the last writer removes its lock";
+}
+
+TEST_F(RPresetManagerTest, AWriteProtectedFileIsNeverReplacedAndTheUserIsTold)
+{
+  WriteTextFile(File(), kFile);
+  // Checked by its mode, so the test holds for root too.
+  std::filesystem::permissions(File(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  try
+  {
+    manager.AddPreset();
+    ADD_FAILURE() << "added to a write-protected file";
+  }
+  catch (const RException& e)
+  {
+    EXPECT_EQ(Utf8(e.GetMessage()), "File \"" + File().string() +
+                                        "\" could not be created. Make sure there is no write-protected file already "
+                                        "existing.");
+  }
+  EXPECT_EQ(ReadTextFile(File()), kFile);
+  EXPECT_FALSE(std::filesystem::exists(File().string() + ".tmp"));
 }
 
 TEST(RPresetManagerWindowTest, AnOwnedWindowGoesWithTheManager)

@@ -60,4 +60,29 @@ TEST_F(RButtonsWithInfo, ACheckBoxWithInfoKeepsItsStateAndBox)
   EXPECT_EQ(outside, 0);
 }
 
+TEST_F(RButtonsWithInfo, MarkupCharactersInTitlesAndDescriptionsAreShownAsText)
+{
+  struct Case
+  {
+    const char* shown;
+    const char* plain;  // the same text without the markup characters
+  };
+  for (const Case& c : {Case{"a<b", "ab"}, Case{"<b>x</b>", "x"}, Case{"R&D \"1\"", "RD 1"}})
+  {
+    RButtonWithInfo* button = nullptr;
+    ASSERT_NO_THROW(button = Place(new RButtonWithInfo(window.get(), "info", RString(c.shown), RString(c.shown), -1),
+                                   10, 10, 300, 50))
+        << c.shown;
+    auto* plain = Place(new RButtonWithInfo(window.get(), "plain", RString(c.plain), RString(c.plain), -1), 10, 70, 300, 50);
+    EXPECT_GT(ContentWidth(button), ContentWidth(plain)) << c.shown;
+    RCheckBoxWithInfo* box = nullptr;
+    ASSERT_NO_THROW(box = Place(new RCheckBoxWithInfo(window.get(), "box", RString(c.shown), RString(c.shown)), 10, 130,
+                                300, 50))
+        << c.shown;
+    auto* plainBox = Place(new RCheckBoxWithInfo(window.get(), "plainbox", RString(c.plain), RString(c.plain)), 10, 190,
+                           300, 50);
+    EXPECT_GT(ContentWidth(box), ContentWidth(plainBox)) << c.shown;
+  }
+}
+
 }  // namespace

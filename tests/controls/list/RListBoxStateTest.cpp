@@ -6,6 +6,9 @@
 #include "ListTestSupport.h"
 #include "controls/list/RListBox.h"
 #include "controls/menu/RMenu.h"
+#include "io/RFile.h"
+#include "support/RStringPrint.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -268,6 +271,27 @@ TEST_F(RListBoxState, FilesSortBeforeFoldersWithoutRegardToCase)
   // b.txt and B.txt compare equal and may stand either way.
   EXPECT_TRUE(order == "_a.txt A.txt b.txt B.txt alpha Zeta " || order == "_a.txt A.txt B.txt b.txt alpha Zeta ")
       << order;
+}
+
+TEST_F(RListBoxState, FileNamesThatAreNoUTF8KeepTheirOwnPaths)
+{
+  TempFolder folder("kelvane-names");
+  folder.WriteFile("bad.rrf", Bytes{'a'});
+  folder.WriteFile("bad\xff.rrf", Bytes{'b'});
+  auto* files = Place(new RFileListBox(window.get(), "files"), 10, 30, 200, 120);
+  files->SetDirectory(RFile::FromSystemPath(folder.GetPath().c_str()), nullptr);
+  ASSERT_EQ(files->GetItemCount(), 2);
+  std::vector<std::string> shown;
+  std::vector<Bytes> contents;
+  for (int32_t i = 0; i < 2; ++i)
+  {
+    files->SetSelected(i, false);
+    shown.push_back(Utf8(files->GetSelectedDisplayName()));
+    const RSharedBuffer path = RFile::ToSystemPath(files->GetSelectedFilePath());
+    contents.push_back(ReadFileBytes(reinterpret_cast<const char*>(path.GetData())));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"bad.rrf", "bad\xef\xbf\xbd.rrf"}));
+  EXPECT_EQ(contents, (std::vector<Bytes>{Bytes{'a'}, Bytes{'b'}}));
 }
 
 TEST_F(RListBoxState, RandomAttributesAndStatesNeverBreakTheList)

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "editor/web/RUpdateCheck.h"
 #include "tests/editor/web/WebTestSupport.h"
@@ -70,5 +72,27 @@ TEST_F(RUpdateCheckTest, YesOpensTheDownloadPageAndNoNothing)
   EXPECT_EQ(boxes[0].message, Newer("7.20"));
   EXPECT_EQ(Opened(5000), "http://127.0.0.1:" + std::to_string(server.Port()) +
                               "/updatecheck.php?cmd=redirect&product=RKelvane\n");
+}
+TEST_F(RUpdateCheckTest, TheCheckReturnsBeforeTheServerAnswers)
+{
+  std::atomic<bool> answer{false};
+  std::atomic<bool> asked{false};
+  LoopbackServer server([&](int socket, const std::string&, LoopbackServer& self) {
+    asked = true;
+    while (!answer && !self.Stopping())
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    LoopbackServer::Send(socket, ExchangeTest::Ok("OK\n7.10\n"));
+  });
+  UseServer(server.Port());
+  RWebRequestLimits limits;  // the full waits of a real request
+  CheckForUpdates(owner.get(), limits);
+  // Back on the GUI thread while the server still holds its answer.
+  EXPECT_FALSE(answer.load());
+  EXPECT_FALSE(RWaitForBackgroundWork(50));
+  answer = true;
+  Run([] {}, {Answer()});
+  EXPECT_TRUE(asked.load());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].message, NoUpdates);
 }
 }  // namespace

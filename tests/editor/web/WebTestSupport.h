@@ -23,6 +23,7 @@
 #include "controls/edit/REdit.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "editor/web/RMakerWebServer.h"
+#include "foundation/RBackgroundWork.h"
 #include "presets/RPresetExchange.h"
 #include "styles/GeneratedStylesSupport.h"
 #include "support/TempFolder.h"
@@ -169,6 +170,8 @@ protected:
     boxes.clear();
     script.Start(owner.get(), std::move(steps));
     command();
+    // A request runs in the background; its box comes when the loop turns after it.
+    EXPECT_TRUE(RWaitForBackgroundWork(QuickLimits().totalMilliseconds + 2000));
     Pump();
     EXPECT_TRUE(script.Done());
   }

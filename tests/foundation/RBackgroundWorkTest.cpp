@@ -1,0 +1,44 @@
+// Background work runs on a thread of its own; its finish runs where the global event
+// processor is drained, and not at all when the work throws.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "foundation/RBackgroundWork.h"
+#include "foundation/REventProcessor.h"
+#include "foundation/RException.h"
+
+TEST(RBackgroundWork, TheWorkRunsElsewhereAndTheFinishWhereEventsAreDrained)
+{
+  const std::thread::id gui = std::this_thread::get_id();
+  std::thread::id worker;
+  std::thread::id finisher;
+  int32_t value = 0;
+  RRunInBackground([&] { worker = std::this_thread::get_id(), value = 42; }, [&] { finisher = std::this_thread::get_id(); });
+  ASSERT_TRUE(RWaitForBackgroundWork(5000));
+  EXPECT_EQ(finisher, std::thread::id());  // nothing drained yet
+  // The end is posted just after the work returns.
+  for (int i = 0; i < 5000 && finisher == std::thread::id(); ++i)
+  {
+    REventProcessor::Global().DispatchEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_NE(worker, gui);
+  EXPECT_EQ(finisher, gui);
+  EXPECT_EQ(value, 42);
+}
+
+TEST(RBackgroundWork, AWorkThatThrowsHasNoFinish)
+{
+  bool finished = false;
+  RRunInBackground([] { throw RException(RString("a failure")); }, [&] { finished = true; });
+  ASSERT_TRUE(RWaitForBackgroundWork(5000));
+  for (int i = 0; i < 50 && !finished; ++i)
+  {
+    REventProcessor::Global().DispatchEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(finished);
+}
