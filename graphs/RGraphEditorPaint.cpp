@@ -4,6 +4,7 @@
 #include "foundation/RSynchronizer.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "graphics/drawer/RDrawer.h"
+#include "graphics/font/RFont.h"
 #include "graphs/RGraphEditor.h"
 #include "graphs/axis/RAxisRenderer.h"
 #include "values/RContentData.h"
@@ -79,6 +80,32 @@ void RGraphEditor::Paint(RDrawer& drawer)
           graph->HasFlags(RGraph::FlagPaintLast) == (pass == 1))
         graph->Paint(*this, drawer);
     }
+  // Overlay graphs paint over the editor, so the topmost of them draws the hint above itself.
+  if (!GetTopOverlayGraph())
+    PaintHintOrReadout(drawer);
+  if (options & DraggingZoom)
+  {
+    auto toX = [&](double v) {
+      return RoundHalfUp(g.x1 + (v - visibleXStart) / (visibleXEnd - visibleXStart) * (g.x2 - g.x1));
+    };
+    auto toY = [&](double v) {
+      return RoundHalfUp(g.y2 - (v - visibleYStart) / (visibleYEnd - visibleYStart) * (g.y2 - g.y1));
+    };
+    DrawSelectionRectangle(drawer, toX(anchorX0), toY(anchorY0), toX(anchorX1), toY(anchorY1), 7);
+  }
+}
+
+RGraph* RGraphEditor::GetTopOverlayGraph() const
+{
+  for (int32_t i = graphs.GetCount() - 1; i >= 0; --i)
+    if (graphs[i]->HasFlags(RGraph::FlagOverlay) && graphs[i]->overlayPainter)
+      return graphs[i];
+  return nullptr;
+}
+
+void RGraphEditor::PaintHintOrReadout(RDrawer& drawer)
+{
+  const RRectangle& g = graphArea;
   if (!hintText.IsEmpty())
     PaintHint(drawer, hintText, hintColor);
   else if ((options & ShowMouseValue) && mouse.x >= g.x1 && mouse.x <= g.x2 && mouse.y >= g.y1 && mouse.y <= g.y2)
@@ -89,16 +116,6 @@ void RGraphEditor::Paint(RDrawer& drawer)
     point.x = fullXMin + (visibleXStart + (visibleXEnd - visibleXStart) * fx) * (fullXMax - fullXMin);
     point.y = fullYMin + (visibleYStart + (visibleYEnd - visibleYStart) * fy) * (fullYMax - fullYMin);
     PaintHint(drawer, PointText(point), drawer.GetStdColor(1));
-  }
-  if (options & DraggingZoom)
-  {
-    auto toX = [&](double v) {
-      return RoundHalfUp(g.x1 + (v - visibleXStart) / (visibleXEnd - visibleXStart) * (g.x2 - g.x1));
-    };
-    auto toY = [&](double v) {
-      return RoundHalfUp(g.y2 - (v - visibleYStart) / (visibleYEnd - visibleYStart) * (g.y2 - g.y1));
-    };
-    DrawSelectionRectangle(drawer, toX(anchorX0), toY(anchorY0), toX(anchorX1), toY(anchorY1), 7);
   }
 }
 
@@ -153,15 +170,27 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   if (options & LabelsX)
   {
     const RRectangle strip{g.x1, g.y2 + 1, g.x2, client.y2};
-    Text(drawer, strip, XValueText(fullXMin + visibleXStart * width), 24, label);
-    Text(drawer, strip, XValueText(fullXMin + visibleXEnd * width), 26, label);
+    RFont* small = drawer.GetStdFont(StdFontSmall);
+    const RString first = XValueText(fullXMin + visibleXStart * width);
+    const RString last = XValueText(fullXMin + visibleXEnd * width);
+    Text(drawer, strip, first, 24, label);
+    Text(drawer, strip, last, 26, label);
+    // Inner labels keep the renderers' gap to their neighbours and to both ends.
+    const int32_t gap = RAxisOptions().minimumGap;
+    int32_t lowest = g.x1 + (small ? small->GetTextWidth(first) : 0) + gap;
+    const int32_t highest = g.x2 - (small ? small->GetTextWidth(last) : 0) - gap;
     const int32_t k = labelSpacingX > 0 ? w / labelSpacingX : 0;
     for (int32_t i = 1; k > 1 && i < k; ++i)
     {
       const int32_t x = g.x1 + i * w / k;
       const double f = visibleXStart + (visibleXEnd - visibleXStart) * double(i) / k;
-      Text(drawer, {x - labelSpacingX, g.y2 + 1, x + labelSpacingX, client.y2}, XValueText(fullXMin + f * width), 25,
-           label);
+      const RString text = XValueText(fullXMin + f * width);
+      const int32_t size = small ? small->GetTextWidth(text) : 0;
+      const int32_t start = x - size / 2;
+      if (start < lowest || start + size - 1 > highest)
+        continue;
+      Text(drawer, {x - labelSpacingX, g.y2 + 1, x + labelSpacingX, client.y2}, text, 25, label);
+      lowest = start + size + gap;
     }
   }
   const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
@@ -189,7 +218,7 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
     for (int32_t i = 0; i < n; ++i)
     {
       RAxisLabel& l = *labels.chosen[i];
-      PaintLabel(drawer, l, label, AlignRightCenter);
+      PaintFittedLabel(drawer, l, label, AlignRightCenter);
       if (i > 0 && i < n - 1)
       {
         const int32_t y = int32_t(l.pixel);
@@ -224,14 +253,14 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
   if (options & LabelsY)
   {
     const RRectangle strip{client.x1, g.y1, g.x1 - 4, g.y2};
-    Text(drawer, strip, YValueText(fullYMin + visibleYStart * height), 22, label);
-    Text(drawer, strip, YValueText(fullYMin + visibleYEnd * height), 18, label);
+    PaintFittedText(drawer, strip, YValueText(fullYMin + visibleYStart * height), 22, label);
+    PaintFittedText(drawer, strip, YValueText(fullYMin + visibleYEnd * height), 18, label);
     const int32_t k = labelSpacingY > 0 ? h / labelSpacingY : 0;
     for (int32_t i = 1; k > 1 && i < k; ++i)
     {
       const int32_t y = g.y2 - i * h / k;
       const double f = visibleYStart + (visibleYEnd - visibleYStart) * double(i) / k;
-      Text(drawer, {client.x1, y - 10, g.x1 - 4, y + 10}, YValueText(fullYMin + f * height), 26, label);
+      PaintFittedText(drawer, {client.x1, y - 10, g.x1 - 4, y + 10}, YValueText(fullYMin + f * height), 26, label);
     }
   }
   const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
@@ -256,22 +285,45 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
                             RAxisOptions(), visibleYStart, visibleYEnd);
     RClipGuard clip(drawer, {g.x2, g.y1, client.x2, g.y2}, true);
     for (RAxisLabel* l : labels.chosen)
-      PaintLabel(drawer, *l, label, AlignLeftCenter);
+      PaintFittedLabel(drawer, *l, label, AlignLeftCenter);
     return;
   }
   if (!(options2 & LabelsYRight))
     return;
   const int32_t h = g.y2 - g.y1 + 1;
   const RRectangle strip{g.x2 + 4, g.y1, client.x2, g.y2};
-  Text(drawer, strip, Y2ValueText(rightYMin), 20, label);
-  Text(drawer, strip, Y2ValueText(rightYMax), 16, label);
+  PaintFittedText(drawer, strip, Y2ValueText(rightYMin), 20, label);
+  PaintFittedText(drawer, strip, Y2ValueText(rightYMax), 16, label);
   const int32_t k = labelSpacingY > 0 ? h / labelSpacingY : 0;
   for (int32_t i = 1; k > 1 && i < k; ++i)
   {
     const int32_t y = g.y2 - i * h / k;
-    Text(drawer, {g.x2 + 4, y - 10, client.x2, y + 10}, Y2ValueText(rightYMin + (rightYMax - rightYMin) * i / k), 24,
-         label);
+    PaintFittedText(drawer, {g.x2 + 4, y - 10, client.x2, y + 10},
+                    Y2ValueText(rightYMin + (rightYMax - rightYMin) * i / k), 24, label);
   }
+}
+
+void RGraphEditor::PaintFittedLabel(RDrawer& drawer, RAxisLabel& label, RColor color, RAlignment alignment)
+{
+  const RString text = label.content.GetText();
+  const int32_t width = label.rectangle.x2 - label.rectangle.x1 + 1;
+  int32_t w = 0, h = 0;
+  label.content->GetSize(label.content, drawer, w, h);
+  if (w <= width || text.IsEmpty())
+  {
+    PaintLabel(drawer, label, color, alignment);
+    return;
+  }
+  RFont* shrunk = fittedFont.For(drawer.GetStdFont(StdFontSmall), text, width);
+  drawer.AlignedTextOut(shrunk, label.rectangle, text, alignment == AlignLeftCenter ? 24 : 26, color,
+                        ColorOpAlphablend);
+}
+
+void RGraphEditor::PaintFittedText(RDrawer& drawer, const RRectangle& r, const RString& text, uint8_t alignment,
+                                   RColor color)
+{
+  RFont* font = fittedFont.For(drawer.GetStdFont(StdFontSmall), text, r.x2 - r.x1 + 1);
+  drawer.AlignedTextOut(font, r, text, alignment, color, ColorOpAlphablend);
 }
 
 RRectangle RGraphEditor::PlaceHintBox(int32_t px, int32_t py, int32_t w, int32_t h) const
@@ -297,7 +349,8 @@ RRectangle RGraphEditor::PlaceHintBox(int32_t px, int32_t py, int32_t w, int32_t
 
 void RGraphEditor::PaintHint(RDrawer& drawer, const RString& text, RColor color)
 {
-  const RSharedContentData measured(text, 0);
+  RSharedContentData measured(text, 0);
+  measured.Edit().font = font;
   int32_t w = 0, h = 0;
   measured->GetSize(measured, drawer, w, h);
   const RRectangle box = PlaceHintBox(mouse.x, mouse.y, w + 4, h + 4);
