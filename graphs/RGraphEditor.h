@@ -10,6 +10,7 @@
 #include "windowing/control/RControl.h"
 
 struct RAxisLabel;
+class RFont;
 class RAxisRendererList;
 class RControlInvalidator;
 class RZoomer;
@@ -133,6 +134,10 @@ public:
   RGraph* GetTopOverlayGraph() const;
   // A graph's hint text, else with the mouse readout on the value under the mouse, in its box.
   void PaintHintOrReadout(RDrawer& drawer);
+  // The font in which a y label's text fits the width: the small standard font or a smaller
+  // size of it; when even the smallest is too wide and the unit need not be kept, the text
+  // loses its unit (the part after its last space).
+  RFont* FitLabelText(RDrawer& drawer, RString& text, int32_t width, bool keepUnit);
 
 private:
   int32_t OnZoomerNotify(ROnNotifyParams* params);
@@ -143,8 +148,8 @@ private:
   void PaintAxisYRight(RDrawer& drawer, RColor label);
   void PaintHint(RDrawer& drawer, const RString& text, RColor color);
   void PaintHintBox(RDrawer& drawer, const RRectangle& box, const RString& text, RColor textColor);
-  // A label of a y axis in its rectangle, in a smaller size of its font when it is too wide.
-  void PaintFittedLabel(RDrawer& drawer, RAxisLabel& label, RColor color, RAlignment alignment);
+  // A label of a y axis in its rectangle, fitted to its width (the top label keeps its unit).
+  void PaintFittedLabel(RDrawer& drawer, RAxisLabel& label, RColor color, RAlignment alignment, bool keepUnit);
   // A text in the small standard font at an alignment byte, shrunk to the rectangle's width.
   void PaintFittedText(RDrawer& drawer, const RRectangle& r, const RString& text, uint8_t alignment, RColor color);
 

@@ -21,10 +21,10 @@ int32_t RoundHalfUp(double v)
   return int32_t(std::floor(v + 0.5));
 }
 
-// The text in the small standard font at an alignment byte (text layout flags).
-void Text(RDrawer& drawer, const RRectangle& r, const RString& text, uint8_t alignment, RColor color)
+// The text in the font at an alignment byte (text layout flags).
+void Text(RDrawer& drawer, RFont* font, const RRectangle& r, const RString& text, uint8_t alignment, RColor color)
 {
-  drawer.AlignedTextOut(drawer.GetStdFont(StdFontSmall), r, text, alignment, color, ColorOpAlphablend);
+  drawer.AlignedTextOut(font, r, text, alignment, color, ColorOpAlphablend);
 }
 
 // A label content painted in the colour, copied first when shared.
@@ -130,12 +130,17 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
     renderer->ComputeLabels(drawer, {g.x1, g.y2 + 1, g.x2, client.y2}, RAxisRendererList::Horizontal, labels,
                             RAxisOptions(), visibleXStart, visibleXEnd);
     RClipGuard clip(drawer, {g.x1, g.y1, g.x2, client.y2}, true);
+    // Labels taller than the strip below the graph area are drawn in a smaller size.
+    RFont* small = drawer.GetStdFont(StdFontSmall);
+    RFont* fitted = fittedFont.ForHeight(small, client.y2 - g.y2);
     const int32_t n = labels.chosen.GetCount();
     for (int32_t i = 0; i < n; ++i)
     {
       RAxisLabel& l = *labels.chosen[i];
-      if (options & LabelsX)
+      if ((options & LabelsX) && fitted == small)
         PaintLabel(drawer, l, label, AlignLeftTop);
+      else if (options & LabelsX)
+        Text(drawer, fitted, l.rectangle, l.content.GetText(), 17, label);
       if (i > 0 && i < n - 1)
       {
         const int32_t x = int32_t(l.pixel);
@@ -170,27 +175,54 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   if (options & LabelsX)
   {
     const RRectangle strip{g.x1, g.y2 + 1, g.x2, client.y2};
-    RFont* small = drawer.GetStdFont(StdFontSmall);
+    RFont* small = fittedFont.ForHeight(drawer.GetStdFont(StdFontSmall), client.y2 - g.y2);
     const RString first = XValueText(fullXMin + visibleXStart * width);
     const RString last = XValueText(fullXMin + visibleXEnd * width);
-    Text(drawer, strip, first, 24, label);
-    Text(drawer, strip, last, 26, label);
-    // Inner labels keep the renderers' gap to their neighbours and to both ends.
+    Text(drawer, small, strip, first, 24, label);
+    Text(drawer, small, strip, last, 26, label);
+    // Inner labels keep the renderers' gap to their neighbours and to both ends, thinned evenly:
+    // every stride-th of them, with the smallest stride that divides the parts and at which all
+    // fit.
     const int32_t gap = RAxisOptions().minimumGap;
-    int32_t lowest = g.x1 + (small ? small->GetTextWidth(first) : 0) + gap;
+    const int32_t lowest = g.x1 + (small ? small->GetTextWidth(first) : 0) + gap;
     const int32_t highest = g.x2 - (small ? small->GetTextWidth(last) : 0) - gap;
     const int32_t k = labelSpacingX > 0 ? w / labelSpacingX : 0;
+    struct Inner
+    {
+      int32_t x;
+      int32_t start;
+      int32_t size;
+      RString text;
+    };
+    std::vector<Inner> inner;
     for (int32_t i = 1; k > 1 && i < k; ++i)
     {
       const int32_t x = g.x1 + i * w / k;
       const double f = visibleXStart + (visibleXEnd - visibleXStart) * double(i) / k;
-      const RString text = XValueText(fullXMin + f * width);
+      RString text = XValueText(fullXMin + f * width);
       const int32_t size = small ? small->GetTextWidth(text) : 0;
-      const int32_t start = x - size / 2;
-      if (start < lowest || start + size - 1 > highest)
+      inner.push_back({x, x - size / 2, size, text});
+    }
+    const int32_t count = int32_t(inner.size());
+    int32_t stride = 1;
+    for (; stride <= count; ++stride)
+    {
+      if (k % stride != 0)
         continue;
-      Text(drawer, {x - labelSpacingX, g.y2 + 1, x + labelSpacingX, client.y2}, text, 25, label);
-      lowest = start + size + gap;
+      bool fit = true;
+      int32_t next = lowest;
+      for (int32_t i = stride - 1; i < count && fit; i += stride)
+      {
+        fit = inner[size_t(i)].start >= next && inner[size_t(i)].start + inner[size_t(i)].size - 1 <= highest;
+        next = inner[size_t(i)].start + inner[size_t(i)].size + gap;
+      }
+      if (fit)
+        break;
+    }
+    for (int32_t i = stride - 1; i < count; i += stride)
+    {
+      const Inner& l = inner[size_t(i)];
+      Text(drawer, small, {l.x - labelSpacingX, g.y2 + 1, l.x + labelSpacingX, client.y2}, l.text, 25, label);
     }
   }
   const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
@@ -218,7 +250,7 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
     for (int32_t i = 0; i < n; ++i)
     {
       RAxisLabel& l = *labels.chosen[i];
-      PaintFittedLabel(drawer, l, label, AlignRightCenter);
+      PaintFittedLabel(drawer, l, label, AlignRightCenter, i == n - 1);
       if (i > 0 && i < n - 1)
       {
         const int32_t y = int32_t(l.pixel);
@@ -284,8 +316,9 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
     renderer->ComputeLabels(drawer, {g.x2 + 4, g.y1, client.x2, g.y2}, RAxisRendererList::Vertical, labels,
                             RAxisOptions(), visibleYStart, visibleYEnd);
     RClipGuard clip(drawer, {g.x2, g.y1, client.x2, g.y2}, true);
-    for (RAxisLabel* l : labels.chosen)
-      PaintFittedLabel(drawer, *l, label, AlignLeftCenter);
+    const int32_t n = labels.chosen.GetCount();
+    for (int32_t i = 0; i < n; ++i)
+      PaintFittedLabel(drawer, *labels.chosen[i], label, AlignLeftCenter, i == n - 1);
     return;
   }
   if (!(options2 & LabelsYRight))
@@ -303,27 +336,44 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
   }
 }
 
-void RGraphEditor::PaintFittedLabel(RDrawer& drawer, RAxisLabel& label, RColor color, RAlignment alignment)
+RFont* RGraphEditor::FitLabelText(RDrawer& drawer, RString& text, int32_t width, bool keepUnit)
 {
-  const RString text = label.content.GetText();
+  RFont* natural = drawer.GetStdFont(StdFontSmall);
+  RFont* font = fittedFont.For(natural, text, width);
+  if (!font || font->GetTextWidth(text) <= width || keepUnit)
+    return font;
+  // Still too wide at the smallest size: the unit after the last space goes, as the first
+  // label carries it.
+  const int32_t space = text.FindReverse(u' ');
+  if (space <= 0)
+    return font;
+  text = text.Mid(0, space);
+  return fittedFont.For(natural, text, width);
+}
+
+void RGraphEditor::PaintFittedLabel(RDrawer& drawer, RAxisLabel& label, RColor color, RAlignment alignment,
+                                    bool keepUnit)
+{
   const int32_t width = label.rectangle.x2 - label.rectangle.x1 + 1;
   int32_t w = 0, h = 0;
   label.content->GetSize(label.content, drawer, w, h);
+  RString text = label.content.GetText();
   if (w <= width || text.IsEmpty())
   {
     PaintLabel(drawer, label, color, alignment);
     return;
   }
-  RFont* shrunk = fittedFont.For(drawer.GetStdFont(StdFontSmall), text, width);
-  drawer.AlignedTextOut(shrunk, label.rectangle, text, alignment == AlignLeftCenter ? 24 : 26, color,
+  RFont* font = FitLabelText(drawer, text, width, keepUnit);
+  drawer.AlignedTextOut(font, label.rectangle, text, alignment == AlignLeftCenter ? 24 : 26, color,
                         ColorOpAlphablend);
 }
 
 void RGraphEditor::PaintFittedText(RDrawer& drawer, const RRectangle& r, const RString& text, uint8_t alignment,
                                    RColor color)
 {
-  RFont* font = fittedFont.For(drawer.GetStdFont(StdFontSmall), text, r.x2 - r.x1 + 1);
-  drawer.AlignedTextOut(font, r, text, alignment, color, ColorOpAlphablend);
+  RString shown = text;
+  RFont* font = FitLabelText(drawer, shown, r.x2 - r.x1 + 1, true);
+  drawer.AlignedTextOut(font, r, shown, alignment, color, ColorOpAlphablend);
 }
 
 RRectangle RGraphEditor::PlaceHintBox(int32_t px, int32_t py, int32_t w, int32_t h) const

@@ -12,7 +12,17 @@ RFittedFont::Entry::~Entry() = default;
 
 RFont* RFittedFont::For(RFont* font, const RString& text, int32_t width)
 {
-  if (!font || font->GetTextWidth(text) <= width || font->GetPath().IsEmpty())
+  return Fit(font, [&](RFont* sized) { return sized->GetTextWidth(text) <= width; });
+}
+
+RFont* RFittedFont::ForHeight(RFont* font, int32_t height)
+{
+  return Fit(font, [&](RFont* sized) { return sized->GetLineHeight() <= height; });
+}
+
+RFont* RFittedFont::Fit(RFont* font, const std::function<bool(RFont*)>& fits)
+{
+  if (!font || fits(font))
     return font;
   RFont* smallest = font;
   for (int32_t tenths = 9; tenths >= int32_t(MinimumFactor * 10.0 + 0.5); --tenths)
@@ -21,7 +31,7 @@ RFont* RFittedFont::For(RFont* font, const RString& text, int32_t width)
     if (!sized)
       break;
     smallest = sized;
-    if (sized->GetTextWidth(text) <= width)
+    if (fits(sized))
       break;
   }
   return smallest;
@@ -32,7 +42,7 @@ RFont* RFittedFont::Sized(RFont* font, int32_t tenths)
   for (Entry& entry : entries)
     if (entry.source == font && entry.tenths == tenths)
     {
-      if (entry.path == font->GetPath() && entry.height == font->GetRequestedHeight() &&
+      if (entry.name == font->GetName() && entry.height == font->GetRequestedHeight() &&
           entry.width == font->GetRequestedWidth())
         return entry.font.get();
       entry.font.reset();
@@ -40,14 +50,15 @@ RFont* RFittedFont::Sized(RFont* font, int32_t tenths)
     }
   Entry made;
   made.source = font;
-  made.path = font->GetPath();
+  made.name = font->GetName();
   made.height = font->GetRequestedHeight();
   made.width = font->GetRequestedWidth();
   made.tenths = tenths;
   made.font = std::make_unique<RFont>();
   try
   {
-    made.font->LoadFromFile(*font);
+    if (!made.font->LoadSameFace(*font))
+      return nullptr;
     made.font->SetStyle(font->IsBold(), font->IsItalic());
     made.font->SetSize(made.height * tenths / 10.0, made.width * tenths / 10.0);
     made.font->SetSpaceBetweenChars(font->GetSpaceBetweenChars());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,23 +15,25 @@ class RFittedFont
 {
 public:
   // The smallest share of the font's size that a text is shrunk to.
-  static constexpr double MinimumFactor = 0.7;
+  static constexpr double MinimumFactor = 0.6;
 
   RFittedFont();
   ~RFittedFont();
   RFittedFont(const RFittedFont&) = delete;
   RFittedFont& operator=(const RFittedFont&) = delete;
 
-  // The font itself when the text fits the width in it, or when its face cannot be opened
-  // again (a font from memory); else the largest smaller size, in steps of a tenth down to
-  // the minimum share, in which the text fits, or the smallest of them.
+  // The font itself when the text fits the width in it, or when it has no face to open again;
+  // else the largest smaller size, in steps of a tenth down to the minimum share, in which the
+  // text fits, or the smallest of them.
   RFont* For(RFont* font, const RString& text, int32_t width);
+  // The same for a line that must fit a height: the font itself when its line height fits.
+  RFont* ForHeight(RFont* font, int32_t height);
 
 private:
   struct Entry
   {
     RFont* source = nullptr;
-    RString path;
+    RString name;
     double height = 0.0;
     double width = 0.0;
     int32_t tenths = 10;
@@ -41,6 +44,7 @@ private:
     ~Entry();
   };
   RFont* Sized(RFont* font, int32_t tenths);
+  RFont* Fit(RFont* font, const std::function<bool(RFont*)>& fits);
 
   std::vector<Entry> entries;
 };

@@ -88,10 +88,13 @@ void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int3
     first = 1;
   }
   // Evenly spaced labels (those whose skipped ones make no grid) are thinned evenly: every
-  // stride-th label counted from the first, with the smallest stride at which all of them fit.
+  // stride-th label counted from the first, with the smallest stride that lands on the last
+  // label and at which all of them fit.
   const int32_t ends = out.chosen.GetCount();
   for (int32_t stride = 1; stride <= n; ++stride)
   {
+    if (!gridFromSkipped && stride < n - 1 && (n - 1) % stride != 0)
+      continue;
     bool allFit = true;
     int64_t top = highest;
     for (int32_t i = last; i >= first; --i)

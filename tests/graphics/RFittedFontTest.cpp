@@ -53,19 +53,27 @@ TEST(RFittedFont, ATooWideTextGetsTheLargestSmallerSizeOfTheSameFaceInWhichItFit
   }
   // A width no size fits gives the smallest size, not a text cut off.
   RFont* smallest = fitted.For(&font, text, 3);
-  EXPECT_DOUBLE_EQ(smallest->GetRequestedHeight(), -12 * 0.7);
+  EXPECT_DOUBLE_EQ(smallest->GetRequestedHeight(), -12 * RFittedFont::MinimumFactor);
   // The sizes are kept: asking again gives the same font.
   EXPECT_EQ(fitted.For(&font, text, 3), smallest);
 }
 
-TEST(RFittedFont, AFontFromMemoryStaysItself)
+TEST(RFittedFont, AFontFromMemoryShrinksToo)
 {
   const std::vector<uint8_t> data = MakeTestFont(1000, {500, 700}, 800, -200);
   RFont font;
   font.LoadFromMemory(data.data(), int32_t(data.size()));
   font.SetSize(-20, -20);
   RFittedFont fitted;
-  EXPECT_EQ(fitted.For(&font, RString("ABABAB"), 2), &font);
-  EXPECT_EQ(fitted.For(nullptr, RString("AB"), 2), nullptr);
+  const RString text("ABAB");
+  const int32_t natural = font.GetTextWidth(text);
+  RFont* chosen = fitted.For(&font, text, natural * 85 / 100);
+  ASSERT_NE(chosen, &font);
+  EXPECT_LE(chosen->GetTextWidth(text), natural * 85 / 100);
+  EXPECT_TRUE(chosen->GetName() == font.GetName());
+  // A font without a face stays itself.
+  RFont none;
+  EXPECT_EQ(fitted.For(&none, text, 2), &none);
+  EXPECT_EQ(fitted.For(nullptr, text, 2), nullptr);
 }
 }  // namespace

@@ -593,3 +593,30 @@ TEST_F(RGraphEditors, APartOfTheGraphRepaintedAloneLooksAsInTheWholePaint)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RGraphEditors, TheHintBoxIsDrawnAboveOverlayGraphs)
+{
+  float full[1] = {1.0f};
+  int32_t one = 1;
+  RBarGraphFloat overlay;
+  overlay.values = full;
+  overlay.count = &one;
+  overlay.ownColor = RColor(255, 0, 0);
+  overlay.SetFlags(RGraph::FlagOverlay, true);
+  editor->AddGraph(&overlay, false);
+  editor->options |= RGraphEditor::ShowMouseValue;
+  ShowAll();
+  const RRectangle& g = editor->graphArea;
+  const RPoint2D mouse = At(g.x1 + 40, (g.y1 + g.y2) / 2);
+  Driver::MoveMouse(mouse.x, mouse.y);
+  Pump();
+  const uint32_t red = Pixel(editor->windowX + g.x1 + 5, editor->windowY + g.y1 + 5);
+  // The box starts 20 pixels right of the pointer; its outline is not the overlay's red.
+  const int32_t x = g.x1 + 40 + 20, y = (g.y1 + g.y2) / 2;
+  EXPECT_NE(Pixel(editor->windowX + x, editor->windowY + y), red);
+  SaveWindowPicture(window->Handle(), "graphs-hint-over-overlay.png");
+}
+
+}  // namespace
