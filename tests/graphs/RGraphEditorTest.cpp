@@ -59,6 +59,20 @@ protected:
     editor->AddGraph(&line, false);
     ShowAll();
   }
+  // One full red bar painted by its own overlay control.
+  struct RedOverlay : RBarGraphFloat
+  {
+    float full[1] = {1.0f};
+    int32_t one = 1;
+  };
+  void AddOverlay(RedOverlay& overlay)
+  {
+    overlay.values = overlay.full;
+    overlay.count = &overlay.one;
+    overlay.ownColor = RColor(255, 0, 0);
+    overlay.SetFlags(RGraph::FlagOverlay, true);
+    editor->AddGraph(&overlay, false);
+  }
   double SpanX() const { return editor->visibleXEnd - editor->visibleXStart; }
   double SpanY() const { return editor->visibleYEnd - editor->visibleYStart; }
 
@@ -389,14 +403,8 @@ TEST_F(RGraphEditors, CursorFollowsTheLineAndTheDragStates)
 
 TEST_F(RGraphEditors, OverlayGraphsPaintThroughTheirOwnControl)
 {
-  float full[1] = {1.0f};
-  int32_t one = 1;
-  RBarGraphFloat overlay;
-  overlay.values = full;
-  overlay.count = &one;
-  overlay.ownColor = RColor(255, 0, 0);
-  overlay.SetFlags(RGraph::FlagOverlay, true);
-  editor->AddGraph(&overlay, false);
+  RedOverlay overlay;
+  AddOverlay(overlay);
   ASSERT_NE(overlay.overlayPainter, nullptr);
   ShowAll();
   const RRectangle& o = editor->overlayRect;
@@ -598,14 +606,8 @@ namespace {
 
 TEST_F(RGraphEditors, TheHintBoxIsDrawnAboveOverlayGraphs)
 {
-  float full[1] = {1.0f};
-  int32_t one = 1;
-  RBarGraphFloat overlay;
-  overlay.values = full;
-  overlay.count = &one;
-  overlay.ownColor = RColor(255, 0, 0);
-  overlay.SetFlags(RGraph::FlagOverlay, true);
-  editor->AddGraph(&overlay, false);
+  RedOverlay overlay;
+  AddOverlay(overlay);
   editor->options |= RGraphEditor::ShowMouseValue;
   ShowAll();
   const RRectangle& g = editor->graphArea;
