@@ -5,11 +5,13 @@
 #include <string>
 
 #include "controls/ControlTestSupport.h"
+#include "controls/button/RButton.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/richtext/RSTML.h"
 #include "controls/menu/RMenu.h"
 #include "dsp/generator/RSignalGenerator.h"
+#include "graphics/font/RFont.h"
 #include "graphs/signalgen/RSignalGeneratorEditor.h"
 #include "graphs/signalgen/RSignalGeneratorEditorAdvanced.h"
 #include "graphs/signalgen/RSignalGeneratorEditorHarmonicsGenerator.h"
@@ -73,6 +75,16 @@ TEST_P(RSignalGeneratorLooks, PicturesOfTheEditorInBothModes)
 {
   Open(0);
   SaveWindowPicture(window->Handle(), File("graphs-signalgen-editor-shape").c_str());
+  // The mode buttons' words are as large as the buttons' font writes them.
+  for (int32_t mode = 0; mode < 2; ++mode)
+  {
+    RButton* button = editor->GetModeButton(mode);
+    RFont* font = looks.GetStdFont(button->font, button, 1);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(editor->GetModeMask(mode).GetWidth(), font->GetLineHeight()) << mode;
+    EXPECT_EQ(editor->GetModeMask(mode).GetHeight(), font->GetTextWidth(RString(mode == 0 ? "Shape" : "Harmonics")) + 2)
+        << mode;
+  }
   editor->ShowShapeMenu();
   Pump();
   ASSERT_NE(editor->GetShapeMenu(), nullptr);
