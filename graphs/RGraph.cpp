@@ -50,6 +50,8 @@ void RGraph::ROverlayPainter::Paint(RDrawer& drawer)
 {
   RDrawer shifted(&drawer, -editor->overlayRect.x1, -editor->overlayRect.y1);
   graph->Paint(*editor, shifted);
+  if (editor->GetTopOverlayGraph() == graph)
+    editor->PaintHintOrReadout(shifted);
 }
 
 template <class Base>

@@ -5,9 +5,12 @@
 
 #include "foundation/RList.h"
 #include "foundation/RString.h"
+#include "graphics/font/RFittedFont.h"
 #include "graphs/RGraph.h"
 #include "windowing/control/RControl.h"
 
+struct RAxisLabel;
+class RFont;
 class RAxisRendererList;
 class RControlInvalidator;
 class RZoomer;
@@ -127,6 +130,15 @@ public:
   // Repaint requests of other threads.
   RControlInvalidator* invalidator = nullptr;
 
+  // The graph whose overlay painter paints last, none without overlay graphs.
+  RGraph* GetTopOverlayGraph() const;
+  // A graph's hint text, else with the mouse readout on the value under the mouse, in its box.
+  void PaintHintOrReadout(RDrawer& drawer);
+  // The font in which a y label's text fits the width: the small standard font or a smaller
+  // size of it; when even the smallest is too wide and the unit need not be kept, the text
+  // loses its unit (the part after its last space).
+  RFont* FitLabelText(RDrawer& drawer, RString& text, int32_t width, bool keepUnit);
+
 private:
   int32_t OnZoomerNotify(ROnNotifyParams* params);
   void Zoom(RPoint2D point, bool in);
@@ -136,9 +148,14 @@ private:
   void PaintAxisYRight(RDrawer& drawer, RColor label);
   void PaintHint(RDrawer& drawer, const RString& text, RColor color);
   void PaintHintBox(RDrawer& drawer, const RRectangle& box, const RString& text, RColor textColor);
+  // A label of a y axis in its rectangle, fitted to its width (the top label keeps its unit).
+  void PaintFittedLabel(RDrawer& drawer, RAxisLabel& label, RColor color, RAlignment alignment, bool keepUnit);
+  // A text in the small standard font at an alignment byte, shrunk to the rectangle's width.
+  void PaintFittedText(RDrawer& drawer, const RRectangle& r, const RString& text, uint8_t alignment, RColor color);
 
   RZoomer* zoomerX;
   RZoomer* zoomerY;
   // The last mouse point in control coordinates, for the readout.
   RPoint2D mouse{-1, -1};
+  RFittedFont fittedFont;
 };

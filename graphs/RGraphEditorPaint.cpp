@@ -4,6 +4,7 @@
 #include "foundation/RSynchronizer.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "graphics/drawer/RDrawer.h"
+#include "graphics/font/RFont.h"
 #include "graphs/RGraphEditor.h"
 #include "graphs/axis/RAxisRenderer.h"
 #include "values/RContentData.h"
@@ -20,10 +21,10 @@ int32_t RoundHalfUp(double v)
   return int32_t(std::floor(v + 0.5));
 }
 
-// The text in the small standard font at an alignment byte (text layout flags).
-void Text(RDrawer& drawer, const RRectangle& r, const RString& text, uint8_t alignment, RColor color)
+// The text in the font at an alignment byte (text layout flags).
+void Text(RDrawer& drawer, RFont* font, const RRectangle& r, const RString& text, uint8_t alignment, RColor color)
 {
-  drawer.AlignedTextOut(drawer.GetStdFont(StdFontSmall), r, text, alignment, color, ColorOpAlphablend);
+  drawer.AlignedTextOut(font, r, text, alignment, color, ColorOpAlphablend);
 }
 
 // A label content painted in the colour, copied first when shared.
@@ -79,6 +80,32 @@ void RGraphEditor::Paint(RDrawer& drawer)
           graph->HasFlags(RGraph::FlagPaintLast) == (pass == 1))
         graph->Paint(*this, drawer);
     }
+  // Overlay graphs paint over the editor, so the topmost of them draws the hint above itself.
+  if (!GetTopOverlayGraph())
+    PaintHintOrReadout(drawer);
+  if (options & DraggingZoom)
+  {
+    auto toX = [&](double v) {
+      return RoundHalfUp(g.x1 + (v - visibleXStart) / (visibleXEnd - visibleXStart) * (g.x2 - g.x1));
+    };
+    auto toY = [&](double v) {
+      return RoundHalfUp(g.y2 - (v - visibleYStart) / (visibleYEnd - visibleYStart) * (g.y2 - g.y1));
+    };
+    DrawSelectionRectangle(drawer, toX(anchorX0), toY(anchorY0), toX(anchorX1), toY(anchorY1), 7);
+  }
+}
+
+RGraph* RGraphEditor::GetTopOverlayGraph() const
+{
+  for (int32_t i = graphs.GetCount() - 1; i >= 0; --i)
+    if (graphs[i]->HasFlags(RGraph::FlagOverlay) && graphs[i]->overlayPainter)
+      return graphs[i];
+  return nullptr;
+}
+
+void RGraphEditor::PaintHintOrReadout(RDrawer& drawer)
+{
+  const RRectangle& g = graphArea;
   if (!hintText.IsEmpty())
     PaintHint(drawer, hintText, hintColor);
   else if ((options & ShowMouseValue) && mouse.x >= g.x1 && mouse.x <= g.x2 && mouse.y >= g.y1 && mouse.y <= g.y2)
@@ -89,16 +116,6 @@ void RGraphEditor::Paint(RDrawer& drawer)
     point.x = fullXMin + (visibleXStart + (visibleXEnd - visibleXStart) * fx) * (fullXMax - fullXMin);
     point.y = fullYMin + (visibleYStart + (visibleYEnd - visibleYStart) * fy) * (fullYMax - fullYMin);
     PaintHint(drawer, PointText(point), drawer.GetStdColor(1));
-  }
-  if (options & DraggingZoom)
-  {
-    auto toX = [&](double v) {
-      return RoundHalfUp(g.x1 + (v - visibleXStart) / (visibleXEnd - visibleXStart) * (g.x2 - g.x1));
-    };
-    auto toY = [&](double v) {
-      return RoundHalfUp(g.y2 - (v - visibleYStart) / (visibleYEnd - visibleYStart) * (g.y2 - g.y1));
-    };
-    DrawSelectionRectangle(drawer, toX(anchorX0), toY(anchorY0), toX(anchorX1), toY(anchorY1), 7);
   }
 }
 
@@ -113,12 +130,17 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
     renderer->ComputeLabels(drawer, {g.x1, g.y2 + 1, g.x2, client.y2}, RAxisRendererList::Horizontal, labels,
                             RAxisOptions(), visibleXStart, visibleXEnd);
     RClipGuard clip(drawer, {g.x1, g.y1, g.x2, client.y2}, true);
+    // Labels taller than the strip below the graph area are drawn in a smaller size.
+    RFont* small = drawer.GetStdFont(StdFontSmall);
+    RFont* fitted = fittedFont.ForHeight(small, client.y2 - g.y2);
     const int32_t n = labels.chosen.GetCount();
     for (int32_t i = 0; i < n; ++i)
     {
       RAxisLabel& l = *labels.chosen[i];
-      if (options & LabelsX)
+      if ((options & LabelsX) && fitted == small)
         PaintLabel(drawer, l, label, AlignLeftTop);
+      else if (options & LabelsX)
+        Text(drawer, fitted, l.rectangle, l.content.GetText(), 17, label);
       if (i > 0 && i < n - 1)
       {
         const int32_t x = int32_t(l.pixel);
@@ -153,15 +175,54 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   if (options & LabelsX)
   {
     const RRectangle strip{g.x1, g.y2 + 1, g.x2, client.y2};
-    Text(drawer, strip, XValueText(fullXMin + visibleXStart * width), 24, label);
-    Text(drawer, strip, XValueText(fullXMin + visibleXEnd * width), 26, label);
+    RFont* small = fittedFont.ForHeight(drawer.GetStdFont(StdFontSmall), client.y2 - g.y2);
+    const RString first = XValueText(fullXMin + visibleXStart * width);
+    const RString last = XValueText(fullXMin + visibleXEnd * width);
+    Text(drawer, small, strip, first, 24, label);
+    Text(drawer, small, strip, last, 26, label);
+    // Inner labels keep the renderers' gap to their neighbours and to both ends, thinned evenly:
+    // every stride-th of them, with the smallest stride that divides the parts and at which all
+    // fit.
+    const int32_t gap = RAxisOptions().minimumGap;
+    const int32_t lowest = g.x1 + (small ? small->GetTextWidth(first) : 0) + gap;
+    const int32_t highest = g.x2 - (small ? small->GetTextWidth(last) : 0) - gap;
     const int32_t k = labelSpacingX > 0 ? w / labelSpacingX : 0;
+    struct Inner
+    {
+      int32_t x;
+      int32_t start;
+      int32_t size;
+      RString text;
+    };
+    std::vector<Inner> inner;
     for (int32_t i = 1; k > 1 && i < k; ++i)
     {
       const int32_t x = g.x1 + i * w / k;
       const double f = visibleXStart + (visibleXEnd - visibleXStart) * double(i) / k;
-      Text(drawer, {x - labelSpacingX, g.y2 + 1, x + labelSpacingX, client.y2}, XValueText(fullXMin + f * width), 25,
-           label);
+      RString text = XValueText(fullXMin + f * width);
+      const int32_t size = small ? small->GetTextWidth(text) : 0;
+      inner.push_back({x, x - size / 2, size, text});
+    }
+    const int32_t count = int32_t(inner.size());
+    int32_t stride = 1;
+    for (; stride <= count; ++stride)
+    {
+      if (k % stride != 0)
+        continue;
+      bool fit = true;
+      int32_t next = lowest;
+      for (int32_t i = stride - 1; i < count && fit; i += stride)
+      {
+        fit = inner[size_t(i)].start >= next && inner[size_t(i)].start + inner[size_t(i)].size - 1 <= highest;
+        next = inner[size_t(i)].start + inner[size_t(i)].size + gap;
+      }
+      if (fit)
+        break;
+    }
+    for (int32_t i = stride - 1; i < count; i += stride)
+    {
+      const Inner& l = inner[size_t(i)];
+      Text(drawer, small, {l.x - labelSpacingX, g.y2 + 1, l.x + labelSpacingX, client.y2}, l.text, 25, label);
     }
   }
   const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
@@ -189,7 +250,7 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
     for (int32_t i = 0; i < n; ++i)
     {
       RAxisLabel& l = *labels.chosen[i];
-      PaintLabel(drawer, l, label, AlignRightCenter);
+      PaintFittedLabel(drawer, l, label, AlignRightCenter, i == n - 1);
       if (i > 0 && i < n - 1)
       {
         const int32_t y = int32_t(l.pixel);
@@ -224,14 +285,14 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
   if (options & LabelsY)
   {
     const RRectangle strip{client.x1, g.y1, g.x1 - 4, g.y2};
-    Text(drawer, strip, YValueText(fullYMin + visibleYStart * height), 22, label);
-    Text(drawer, strip, YValueText(fullYMin + visibleYEnd * height), 18, label);
+    PaintFittedText(drawer, strip, YValueText(fullYMin + visibleYStart * height), 22, label);
+    PaintFittedText(drawer, strip, YValueText(fullYMin + visibleYEnd * height), 18, label);
     const int32_t k = labelSpacingY > 0 ? h / labelSpacingY : 0;
     for (int32_t i = 1; k > 1 && i < k; ++i)
     {
       const int32_t y = g.y2 - i * h / k;
       const double f = visibleYStart + (visibleYEnd - visibleYStart) * double(i) / k;
-      Text(drawer, {client.x1, y - 10, g.x1 - 4, y + 10}, YValueText(fullYMin + f * height), 26, label);
+      PaintFittedText(drawer, {client.x1, y - 10, g.x1 - 4, y + 10}, YValueText(fullYMin + f * height), 26, label);
     }
   }
   const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
@@ -255,23 +316,64 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
     renderer->ComputeLabels(drawer, {g.x2 + 4, g.y1, client.x2, g.y2}, RAxisRendererList::Vertical, labels,
                             RAxisOptions(), visibleYStart, visibleYEnd);
     RClipGuard clip(drawer, {g.x2, g.y1, client.x2, g.y2}, true);
-    for (RAxisLabel* l : labels.chosen)
-      PaintLabel(drawer, *l, label, AlignLeftCenter);
+    const int32_t n = labels.chosen.GetCount();
+    for (int32_t i = 0; i < n; ++i)
+      PaintFittedLabel(drawer, *labels.chosen[i], label, AlignLeftCenter, i == n - 1);
     return;
   }
   if (!(options2 & LabelsYRight))
     return;
   const int32_t h = g.y2 - g.y1 + 1;
   const RRectangle strip{g.x2 + 4, g.y1, client.x2, g.y2};
-  Text(drawer, strip, Y2ValueText(rightYMin), 20, label);
-  Text(drawer, strip, Y2ValueText(rightYMax), 16, label);
+  PaintFittedText(drawer, strip, Y2ValueText(rightYMin), 20, label);
+  PaintFittedText(drawer, strip, Y2ValueText(rightYMax), 16, label);
   const int32_t k = labelSpacingY > 0 ? h / labelSpacingY : 0;
   for (int32_t i = 1; k > 1 && i < k; ++i)
   {
     const int32_t y = g.y2 - i * h / k;
-    Text(drawer, {g.x2 + 4, y - 10, client.x2, y + 10}, Y2ValueText(rightYMin + (rightYMax - rightYMin) * i / k), 24,
-         label);
+    PaintFittedText(drawer, {g.x2 + 4, y - 10, client.x2, y + 10},
+                    Y2ValueText(rightYMin + (rightYMax - rightYMin) * i / k), 24, label);
   }
+}
+
+RFont* RGraphEditor::FitLabelText(RDrawer& drawer, RString& text, int32_t width, bool keepUnit)
+{
+  RFont* natural = drawer.GetStdFont(StdFontSmall);
+  RFont* font = fittedFont.For(natural, text, width);
+  if (!font || font->GetTextWidth(text) <= width || keepUnit)
+    return font;
+  // Still too wide at the smallest size: the unit after the last space goes, as the first
+  // label carries it.
+  const int32_t space = text.FindReverse(u' ');
+  if (space <= 0)
+    return font;
+  text = text.Mid(0, space);
+  return fittedFont.For(natural, text, width);
+}
+
+void RGraphEditor::PaintFittedLabel(RDrawer& drawer, RAxisLabel& label, RColor color, RAlignment alignment,
+                                    bool keepUnit)
+{
+  const int32_t width = label.rectangle.x2 - label.rectangle.x1 + 1;
+  int32_t w = 0, h = 0;
+  label.content->GetSize(label.content, drawer, w, h);
+  RString text = label.content.GetText();
+  if (w <= width || text.IsEmpty())
+  {
+    PaintLabel(drawer, label, color, alignment);
+    return;
+  }
+  RFont* font = FitLabelText(drawer, text, width, keepUnit);
+  drawer.AlignedTextOut(font, label.rectangle, text, alignment == AlignLeftCenter ? 24 : 26, color,
+                        ColorOpAlphablend);
+}
+
+void RGraphEditor::PaintFittedText(RDrawer& drawer, const RRectangle& r, const RString& text, uint8_t alignment,
+                                   RColor color)
+{
+  RString shown = text;
+  RFont* font = FitLabelText(drawer, shown, r.x2 - r.x1 + 1, true);
+  drawer.AlignedTextOut(font, r, shown, alignment, color, ColorOpAlphablend);
 }
 
 RRectangle RGraphEditor::PlaceHintBox(int32_t px, int32_t py, int32_t w, int32_t h) const
@@ -297,7 +399,8 @@ RRectangle RGraphEditor::PlaceHintBox(int32_t px, int32_t py, int32_t w, int32_t
 
 void RGraphEditor::PaintHint(RDrawer& drawer, const RString& text, RColor color)
 {
-  const RSharedContentData measured(text, 0);
+  RSharedContentData measured(text, 0);
+  measured.Edit().font = font;
   int32_t w = 0, h = 0;
   measured->GetSize(measured, drawer, w, h);
   const RRectangle box = PlaceHintBox(mouse.x, mouse.y, w + 4, h + 4);

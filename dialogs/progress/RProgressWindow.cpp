@@ -183,7 +183,8 @@ void RProgressWindow::UpdateStatistics()
   fraction = fraction < 0 ? 0 : fraction > 1 ? 1 : fraction;
   const int64_t elapsed = ElapsedSeconds();
   RString estimatedText, remainingText;
-  if (fraction > 1e-8)
+  // Nothing is estimated before both some progress and a whole second have passed.
+  if (fraction > 1e-8 && elapsed > 0)
   {
     const int64_t estimated = int64_t(double(elapsed) / fraction);
     estimatedText = FormatTimeSpan(estimated);

@@ -145,9 +145,12 @@ RPanel* MakePanel(RControl* parent, const char* name, const char* caption, RCapt
 }
 
 // A switch in the panel's caption bar over an outside byte.
-RCaptionButton* AddSwitch(RControl* panel, const char* identifier, uint8_t* state, bool groupEnd, const char* help)
+RCaptionButton* AddSwitch(RControl* panel, const char* identifier, uint8_t* state, bool groupEnd, const char* help,
+                          int32_t font = StdFontNormal)
 {
-  auto* button = new RCaptionButton(RString(identifier), Text(T(identifier)), true, RBinding<uint8_t>::Bind(state));
+  RSharedContentData content = Text(T(identifier));
+  content.Edit().font = font;
+  auto* button = new RCaptionButton(RString(identifier), content, true, RBinding<uint8_t>::Bind(state));
   button->SetFlags(RCaptionButton::FlagSwitchOff, true);
   if (groupEnd)
     button->SetFlags(RCaptionButton::FlagGap, true);
@@ -319,7 +322,8 @@ RPanel* Editor::BuildSlotPanel(bool notes)
 
   RPanel* midi = MakePanel(panel, "MIDI", "MIDI", CaptionSmall, nullptr);
   RCaptionButton*& learn = notes ? noteLearnButton : controllerLearnButton;
-  learn = AddSwitch(midi, "Learn", &learnShown[kind], false, kLearnHelp);
+  // The small caption's bar is as high as its small font: the button's text uses it too.
+  learn = AddSwitch(midi, "Learn", &learnShown[kind], false, kLearnHelp, StdFontSmall);
   learn->OnItem.AddHandler(this, &ControllerEditor::OnLearnClick);
   midi->sizeIsMinimum = true;
   (new RLayoutTop(panel))->AddControl(midi);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <mutex>
 
 #include "foundation/RException.h"
@@ -180,6 +181,7 @@ void RFont::Release()
   }
   delete[] memoryCopy;
   memoryCopy = nullptr;
+  memorySize = 0;
 }
 
 FT_Library RFont::GetLibrary()
@@ -211,6 +213,7 @@ void RFont::OpenFace(FT_Error error)
   face = nullptr;
   delete[] memoryCopy;
   memoryCopy = nullptr;
+  memorySize = 0;
   const char* reason = error == FT_Err_Unknown_File_Format ? "Unknown font file format." : "Invalid font file format.";
   RThrowInvalidContents(reason);
 }
@@ -237,12 +240,28 @@ void RFont::LoadFromMemory(const void* data, int32_t size)
   memoryCopy = new uint8_t[size_t(size) + 1];
   if (size > 0)
     std::memcpy(memoryCopy, data, size_t(size));
+  memorySize = size;
   FT_Face opened = nullptr;
   const FT_Error error = FT_New_Memory_Face(GetLibrary(), memoryCopy, size, 0, &opened);
   OpenFace(error);
   face = opened;
   SetFromFace(face);
   ascent = descent = lineHeight = 0;
+}
+
+bool RFont::LoadSameFace(const RFont& other)
+{
+  if (other.memoryCopy)
+  {
+    // The data may be this font's own: copy it before the release.
+    const std::vector<uint8_t> data(other.memoryCopy, other.memoryCopy + other.memorySize);
+    LoadFromMemory(data.data(), int32_t(data.size()));
+    return true;
+  }
+  if (other.path.IsEmpty())
+    return false;
+  LoadFromFile(other);
+  return true;
 }
 
 void RFont::LoadSystemFont(const RString& family, bool bold, bool italic, bool acceptAnotherStyle)

@@ -73,6 +73,9 @@ public:
   virtual void LoadFromFile(const RFontDescriptor& descriptor);
   // The font keeps a copy of the data.
   virtual void LoadFromMemory(const void* data, int32_t size);
+  // The face of the other font, from its file or from a copy of its data; false when the
+  // other font has neither.
+  bool LoadSameFace(const RFont& other);
   virtual void SetStyle(bool bold, bool italic);
   // Sizes >= 0 are points; negative ones are pixel sizes given negated.
   virtual void SetSize(double height, double width);
@@ -127,6 +130,7 @@ private:
 
   FT_Face face = nullptr;
   uint8_t* memoryCopy = nullptr;
+  int32_t memorySize = 0;
   double requestedHeight = 0.0;
   double requestedWidth = 0.0;
   RList<CacheEntry> cache[BucketCount];

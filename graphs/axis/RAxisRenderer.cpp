@@ -87,19 +87,40 @@ void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int3
     lowest = int64_t(start) + firstLabel->size + gap;
     first = 1;
   }
-  for (int32_t i = last; i >= first; --i)
+  // Evenly spaced labels (those whose skipped ones make no grid) are thinned evenly: every
+  // stride-th label counted from the first, with the smallest stride that lands on the last
+  // label and at which all of them fit.
+  const int32_t ends = out.chosen.GetCount();
+  for (int32_t stride = 1; stride <= n; ++stride)
   {
-    RAxisLabel* label = labels[i];
-    const int32_t start = int32_t(label->pixel) - label->size / 2;
-    const int32_t end = start + label->size - 1;
-    if (start >= lowest && end <= highest)
+    if (!gridFromSkipped && stride < n - 1 && (n - 1) % stride != 0)
+      continue;
+    bool allFit = true;
+    int64_t top = highest;
+    for (int32_t i = last; i >= first; --i)
     {
-      label->rectangle = {start, 0, end, 0};
-      out.chosen.Add(label);
-      highest = int64_t(start) - gap - 1;
+      RAxisLabel* label = labels[i];
+      if (i % stride != 0)
+        continue;
+      const int32_t start = int32_t(label->pixel) - label->size / 2;
+      const int32_t end = start + label->size - 1;
+      if (start >= lowest && end <= top)
+      {
+        label->rectangle = {start, 0, end, 0};
+        out.chosen.Add(label);
+        top = int64_t(start) - gap - 1;
+      }
+      else
+      {
+        allFit = false;
+        if (gridFromSkipped && (!zoomed || (label->zoomedPosition >= 0.0 && label->zoomedPosition < 1.0)))
+          gridPositions.push_back(label->position);
+      }
     }
-    else if (gridFromSkipped && (!zoomed || (label->zoomedPosition >= 0.0 && label->zoomedPosition < 1.0)))
-      gridPositions.push_back(label->position);
+    if (allFit || gridFromSkipped || stride == n)
+      break;
+    while (out.chosen.GetCount() > ends)
+      out.chosen.RemoveAt(out.chosen.GetCount() - 1);
   }
   if (firstLabel)
     out.chosen.Add(firstLabel);

@@ -22,6 +22,8 @@
 #include "graphs/signalgen/RSignalGeneratorEditorHarmonicsGenerator.h"
 #include "graphs/signalgen/RSignalGeneratorViewer.h"
 #include "graphs/signalgen/RSignalModeMasks.h"
+#include "graphics/font/RFont.h"
+#include "windowing/control/RStyle.h"
 #include "io/RXmlItem.h"
 #include "values/RValueNumber.h"
 #include "windowing/events/RSystemEvent.h"
@@ -303,6 +305,15 @@ void RSignalGeneratorEditor::LoadFromXml(RXmlItem& item)
 
 void RSignalGeneratorEditor::UpdateLayout()
 {
+  // The mode buttons' words are written in their font once a style gives one.
+  RStyle* style = GetStyle();
+  RFont* font = style && modeButtons[0] ? style->GetStdFont(modeButtons[0]->font, modeButtons[0], 1) : nullptr;
+  if (font && font->GetFace() && font->GetLineHeight() > 0 && font->GetLineHeight() != modeMasks[0].GetWidth())
+  {
+    BuildModeMask(modeMasks[0], false, *font);
+    BuildModeMask(modeMasks[1], true, *font);
+    InvalidateMinimalSize();
+  }
   RControl::UpdateLayout();
   Invalidate();
 }

@@ -16,6 +16,7 @@
 #include "dialogs/help/RHelpWindow.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/progress/RProgressWindow.h"
+#include "foundation/RDateTime.h"
 #include "dialogs/text/REditTextDialog.h"
 #include "styles/GeneratedStylesSupport.h"
 
@@ -127,6 +128,29 @@ TEST_F(RDialogLooks, EachDialogIsDrawnInTheSilverStyle)
   progress.Refresh();
   Pump();
   EXPECT_GT(Picture(&progress, "dialogs-progress-silver.png"), 8u);
+}
+
+TEST_F(RDialogLooks, TheProgressWindowShowsNoEstimateUntilItCanEstimate)
+{
+  RProgressWindow::Settings settings;
+  settings.info = RSharedContentData(RString("Analysing the takes"), 24);
+  settings.owner = owner.get();
+  settings.caption = RString("Analyse");
+  RProgressWindow progress(settings);
+  progress.ShowModeless(owner.get());
+  Pump();
+  progress.SetProgress(4, 0);
+  RWin32TestDriver::AdvanceClock(200);
+  progress.Refresh();
+  Pump();
+  Picture(&progress, "dialogs-progress-start-silver.png");
+  EXPECT_EQ(Utf8(progress.statistics->GetContent().GetText()).find("0 sec\nRemaining: 0"), std::string::npos);
+  RWin32TestDriver::AdvanceClock(5000);
+  progress.SetProgress(10, 0);
+  Pump();
+  Picture(&progress, "dialogs-progress-estimated-silver.png");
+  EXPECT_NE(Utf8(progress.statistics->GetContent().GetText()).find("Estimated: " + Utf8(FormatTimeSpan(50))),
+            std::string::npos);
 }
 
 TEST_F(RDialogLooks, TheSaveDialogIsDrawnInTheSilverStyle)

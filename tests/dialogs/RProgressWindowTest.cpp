@@ -82,7 +82,7 @@ TEST_F(RProgressWindows, InnerBarsAddTheirFractionToTheBarAbove)
   }
 }
 
-TEST_F(RProgressWindows, StatisticsStayEmptyUntilProgressArrives)
+TEST_F(RProgressWindows, StatisticsStayEmptyUntilProgressAndASecondHavePassed)
 {
   RProgressWindow progress(Make(1));
   progress.ShowModeless(window.get());
@@ -92,9 +92,13 @@ TEST_F(RProgressWindows, StatisticsStayEmptyUntilProgressArrives)
   EXPECT_EQ(progress.statistics->GetContent()->textFlags, 8);
   progress.SetCustomStatistics(RString("12 files"));
   progress.SetProgress(5, 0);
-  const std::string after = Utf8(progress.statistics->GetContent().GetText());
-  EXPECT_NE(after.find("Estimated: " + Utf8(FormatTimeSpan(0))), std::string::npos) << after;
+  // Progress within the first second gives no estimate of zero time.
+  EXPECT_EQ(Utf8(progress.statistics->GetContent().GetText()), before);
   EXPECT_EQ(Utf8(progress.customStatisticsLabel->GetContent().GetText()), "12 files");
+  RWin32TestDriver::AdvanceClock(1000);
+  progress.SetProgress(6, 0);
+  const std::string after = Utf8(progress.statistics->GetContent().GetText());
+  EXPECT_NE(after.find("Estimated: " + Utf8(FormatTimeSpan(1))), std::string::npos) << after;
 }
 
 TEST_F(RProgressWindows, TheEstimateFollowsTheElapsedTicks)

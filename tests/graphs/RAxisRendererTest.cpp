@@ -177,4 +177,43 @@ TEST_F(RAxisLayouts, VerticalAxesCountFromTheBottom)
   EXPECT_EQ(out.chosen[0]->rectangle.y2, 210);
 }
 
+TEST_F(RAxisLayouts, EvenlySpacedLabelsThinEvenly)
+{
+  // The level axis of the alignment display: 0 .. -40 in steps of 10, labels 11 px high.
+  RAxisRendererVolumedBValues levels(-40.0, 0.0, 10, false);
+  struct Case
+  {
+    int32_t height;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {200, {"-40", "-30", "-20", "-10", "0"}},
+      // Too low for all five: every second label, not a gap where one was dropped.
+      {118, {"-40", "-20", "0"}},
+      {100, {"-40", "-20", "0"}},
+      {40, {"-40", "0"}},
+  };
+  for (const Case& c : cases)
+  {
+    RAxisLabels out;
+    levels.ComputeLabels(*drawer, {0, 0, 30, c.height}, RAxisRendererList::Vertical, out, RAxisOptions(), 0.0, 1.0);
+    std::vector<std::string> texts;
+    for (RAxisLabel* label : out.chosen)
+      texts.push_back(Utf8(label->content.GetText()));
+    EXPECT_EQ(texts, c.shown) << c.height;
+    // None touch: the gap of the options stays between neighbours.
+    for (int32_t i = 0; i + 1 < out.chosen.GetCount(); ++i)
+      EXPECT_GE(out.chosen[i]->rectangle.y1 - out.chosen[i + 1]->rectangle.y2, 10) << c.height;
+  }
+  // Percents over a narrow x axis: 0, 50, 100 rather than 0, 30, 50, 70, 100.
+  RAxisRendererPercents percents(0, 100, 10);
+  RAxisLabels p;
+  const std::vector<std::string> shown = Chosen(percents, 150, p);
+  ASSERT_GE(shown.size(), 3u);
+  for (size_t i = 1; i + 1 < shown.size(); ++i)
+  {
+    const int32_t step = std::stoi(shown[1]) - std::stoi(shown[0]);
+    EXPECT_EQ(std::stoi(shown[i + 1]) - std::stoi(shown[i]), step) << shown[i];
+  }
+}
+
 }  // namespace

@@ -59,6 +59,20 @@ protected:
     editor->AddGraph(&line, false);
     ShowAll();
   }
+  // One full red bar painted by its own overlay control.
+  struct RedOverlay : RBarGraphFloat
+  {
+    float full[1] = {1.0f};
+    int32_t one = 1;
+  };
+  void AddOverlay(RedOverlay& overlay)
+  {
+    overlay.values = overlay.full;
+    overlay.count = &overlay.one;
+    overlay.ownColor = RColor(255, 0, 0);
+    overlay.SetFlags(RGraph::FlagOverlay, true);
+    editor->AddGraph(&overlay, false);
+  }
   double SpanX() const { return editor->visibleXEnd - editor->visibleXStart; }
   double SpanY() const { return editor->visibleYEnd - editor->visibleYStart; }
 
@@ -389,14 +403,8 @@ TEST_F(RGraphEditors, CursorFollowsTheLineAndTheDragStates)
 
 TEST_F(RGraphEditors, OverlayGraphsPaintThroughTheirOwnControl)
 {
-  float full[1] = {1.0f};
-  int32_t one = 1;
-  RBarGraphFloat overlay;
-  overlay.values = full;
-  overlay.count = &one;
-  overlay.ownColor = RColor(255, 0, 0);
-  overlay.SetFlags(RGraph::FlagOverlay, true);
-  editor->AddGraph(&overlay, false);
+  RedOverlay overlay;
+  AddOverlay(overlay);
   ASSERT_NE(overlay.overlayPainter, nullptr);
   ShowAll();
   const RRectangle& o = editor->overlayRect;
@@ -590,6 +598,27 @@ TEST_F(RGraphEditors, APartOfTheGraphRepaintedAloneLooksAsInTheWholePaint)
   for (size_t i = 0; i < whole.pixels.size(); ++i)
     differences += whole.pixels[i] != part.pixels[i];
   EXPECT_EQ(differences, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RGraphEditors, TheHintBoxIsDrawnAboveOverlayGraphs)
+{
+  RedOverlay overlay;
+  AddOverlay(overlay);
+  editor->options |= RGraphEditor::ShowMouseValue;
+  ShowAll();
+  const RRectangle& g = editor->graphArea;
+  const RPoint2D mouse = At(g.x1 + 40, (g.y1 + g.y2) / 2);
+  Driver::MoveMouse(mouse.x, mouse.y);
+  Pump();
+  const uint32_t red = Pixel(editor->windowX + g.x1 + 5, editor->windowY + g.y1 + 5);
+  // The box starts 20 pixels right of the pointer; its outline is not the overlay's red.
+  const int32_t x = g.x1 + 40 + 20, y = (g.y1 + g.y2) / 2;
+  EXPECT_NE(Pixel(editor->windowX + x, editor->windowY + y), red);
+  SaveWindowPicture(window->Handle(), "graphs-hint-over-overlay.png");
 }
 
 }  // namespace

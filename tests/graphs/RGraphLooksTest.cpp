@@ -2,7 +2,9 @@
 // labels and bars showing where their numbers put them.
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "controls/ControlTestSupport.h"
 #include "dsp/RAudioSample.h"
@@ -10,29 +12,47 @@
 #include "graphs/RGraphEditor.h"
 #include "graphs/RGraphKinds.h"
 #include "graphs/axis/RAxisRenderer.h"
+#include "graphics/bitmap/RBitmap.h"
+#include "graphics/drawer/RDrawerToRBitmap.h"
+#include "graphics/drawer/RDrawerUsingStyle.h"
+#include "graphics/font/RFont.h"
 #include "graphs/meters/RPeakMeter.h"
 #include "styles/GeneratedStylesSupport.h"
 #include "windowing/layout/RLayout.h"
 
 namespace {
 
-class RGraphLooks : public RControlWindowTest
+std::string Text(const RString& text)
 {
+  std::string out;
+  for (int32_t i = 0; i < text.GetLength(); ++i)
+    out += char(text.At(i));
+  return out;
+}
+
+class RGraphLooks : public RControlWindowTest, public ::testing::WithParamInterface<GeneratedStyles::Look>
+{
+protected:
+  // Whether the pixel differs from the ground colour.
+  bool Ink(int32_t x, int32_t y, uint32_t ground) { return Pixel(x, y) != ground; }
 };
 
-TEST_F(RGraphLooks, SilverPictureOfEditorsAndMeters)
+TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
 {
+  const GeneratedStyles::Look look = GetParam();
+  const double s = look.scale;
+  auto scaled = [s](int32_t v) { return int32_t(v * s + 0.5); };
   GeneratedStyles::ValuedStyle looks;
-  ASSERT_EQ(GeneratedStyles::Load(looks, GeneratedStyles::Silver), "");
+  ASSERT_EQ(GeneratedStyles::Load(looks, look.style, {}, s), "");
   looks.Init(windows);
-  MakeWindow(640, 420);
+  MakeWindow(scaled(640), scaled(560));
   window->SetStyle(&looks);
   window->SetCaption("Graphs", CaptionNormal);
 
   // A spectral display: log-frequency x axis, decibel y axis, a line and bars.
   auto* spectrum = new RGraphEditor(window.get(), "spectrum");
   spectrum->SetPosition(10, 10);
-  spectrum->SetSize(400, 220);
+  spectrum->SetSize(scaled(400), scaled(220));
   RAxisRendererFrequencyLog frequencies(std::log10(20.0), std::log10(20000.0));
   RAxisRendererVolumedBValues decibels(-60.0, 12.0, 12, true);
   spectrum->renderers[RGraphEditor::AxisX] = &frequencies;
@@ -55,8 +75,8 @@ TEST_F(RGraphLooks, SilverPictureOfEditorsAndMeters)
 
   // A waveform in percent axes.
   auto* wave = new RGraphEditor(window.get(), "wave");
-  wave->SetPosition(10, 240);
-  wave->SetSize(400, 160);
+  wave->SetPosition(10, scaled(240));
+  wave->SetSize(scaled(400), scaled(160));
   RAxisRendererPercents percents(0, 100, 10);
   RAxisRendererIntegers integers(-1, 1, 1);
   wave->renderers[RGraphEditor::AxisX] = &percents;
@@ -75,8 +95,8 @@ TEST_F(RGraphLooks, SilverPictureOfEditorsAndMeters)
 
   // Meters: a dB scale, an input item and two reductions.
   auto* meters = new RContainer(window.get(), "meters");
-  meters->SetPosition(420, 10);
-  meters->SetSize(200, 300);
+  meters->SetPosition(scaled(420), 10);
+  meters->SetSize(scaled(200), scaled(300));
   new RLayoutHorizontal(meters);
   RPeakMeter set;
   set.SetSampleRate(48000.0, true);
@@ -95,6 +115,11 @@ TEST_F(RGraphLooks, SilverPictureOfEditorsAndMeters)
   cm->SetLevel2(0, 0.9, 64);
   set.Refresh();
 
+  // The numeric fallback labels of an editor without renderers.
+  auto* plain = new RGraphEditor(window.get(), "plain");
+  plain->SetPosition(10, scaled(410));
+  plain->SetSize(scaled(390), scaled(120));
+
   // The wave editor reads out the value under the mouse; the spectrum shows its zoom frame.
   wave->options |= RGraphEditor::ShowMouseValue;
   wave->SetXValueTextFunction([](RString& text, RGraphEditor&, double v) {
@@ -112,12 +137,57 @@ TEST_F(RGraphLooks, SilverPictureOfEditorsAndMeters)
   window->Redraw();
   Pump();
   spectrum->options &= uint8_t(~RGraphEditor::DraggingZoom);
-  SaveWindowPicture(window->Handle(), "graphs-silver.png");
+  SaveWindowPicture(window->Handle(), ("graphs-" + look.Name() + ".png").c_str());
+
+  // The decibel labels fit the fixed left margin; only the top one needs to keep its unit.
+  const RRectangle& g = spectrum->graphArea;
+  const int32_t strip = g.x1 - 4 - spectrum->clientRect.x1 + 1;
+  RBitmap canvas;
+  canvas.Create(8, 8);
+  RDrawerUsingStyle<RDrawerToRBitmap, RControl, RStyle> drawer(spectrum, &looks);
+  drawer.SetTarget(&canvas);
+  for (int32_t i = 0; i < decibels.labels.GetCount(); ++i)
+  {
+    const RString text = decibels.labels[i]->content.GetText();
+    RString shown = text;
+    RFont* font = spectrum->FitLabelText(drawer, shown, strip, i == decibels.labels.GetCount() - 1);
+    ASSERT_NE(font, nullptr);
+    EXPECT_LE(font->GetTextWidth(shown), strip) << look.Name() << " " << Text(shown);
+    EXPECT_EQ(Text(shown).substr(0, 3), Text(text).substr(0, 3)) << "the number stays";
+  }
+  // The fallback x labels keep apart: no run of ink wider than the widest label.
+  RFont* small = looks.GetStdFont(StdFontSmall, plain, 1);
+  ASSERT_NE(small, nullptr);
+  const int32_t widest = small->GetTextWidth(RString("100.0%"));
+  const RRectangle& p = plain->graphArea;
+  const uint32_t plainGround = Pixel(plain->windowX + p.x1 - 10, plain->windowY + p.y2 + 3);
+  int32_t runStart = 0, lastInk = -100, longest = 0;
+  for (int32_t x = p.x1; x <= p.x2; ++x)
+  {
+    bool ink = false;
+    for (int32_t y = p.y2 + 2; y <= plain->clientRect.y2 && !ink; ++y)
+      ink = Ink(plain->windowX + x, plain->windowY + y, plainGround);
+    if (!ink)
+      continue;
+    // Letters of one label stand at most a few pixels apart.
+    if (x - lastInk > 4)
+      runStart = x;
+    lastInk = x;
+    longest = std::max(longest, x - runStart + 1);
+  }
+  EXPECT_LE(longest, widest + 2);
   // The frequency labels fit: the first grid values are the 20 Hz sub-grid and the chosen labels.
   EXPECT_FALSE(spectrum->gridX.empty());
   EXPECT_NE(image.GetBitmap()->GetWidth(), 0);
   // The window goes before the style and the graphs it shows.
   window.reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, RGraphLooks, ::testing::ValuesIn(GeneratedStyles::Looks),
+                         [](const auto& info) {
+                           std::string name = info.param.Name();
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
 
 }  // namespace

@@ -18,6 +18,20 @@ inline const char* const Default = "Default";
 // The main colours the editor starts with.
 inline const char* const SilverColors[4] = {"5072877C", "407392FF", "81B7E7DC", "12A3F1FF"};
 
+// One of the shipped styles at one scale, for pictures of each.
+struct Look
+{
+  const char* style;
+  double scale;
+  // "silver-100", "default-150": for picture names.
+  std::string Name() const
+  {
+    std::string n = style == Silver ? "silver" : "default";
+    return n + "-" + std::to_string(int(scale * 100 + 0.5));
+  }
+};
+inline const Look Looks[] = {{Silver, 1.0}, {Silver, 1.5}, {Default, 1.0}, {Default, 1.5}};
+
 // Draw states: enabled, focused, highlighted, clicked, disabled.
 inline const uint8_t States[] = {1, 1 | 2, 1 | 4, 1 | 8, 0};
 inline const char* const StateNames[] = {"enabled", "focused", "highlighted", "clicked", "disabled"};
@@ -53,8 +67,10 @@ protected:
 };
 
 // Loads the named style from the build's styles folder with the main colours given (empty
-// ones keep the definition's) and reads both parts; the first message of a failure, else "".
-inline std::string Load(ValuedStyle& style, const std::string& name, const std::vector<std::string>& colors = {})
+// ones keep the definition's) at the scale and reads both parts; the first message of a
+// failure, else "".
+inline std::string Load(ValuedStyle& style, const std::string& name, const std::vector<std::string>& colors = {},
+                        double scale = 1.0)
 {
   return Outcome([&] {
     style.SetStylesFolder(RString::FromText(Folder));
@@ -64,6 +80,11 @@ inline std::string Load(ValuedStyle& style, const std::string& name, const std::
       if (!colors[i].empty())
         configuration.SetAttribute(RString("maincolor") + RString::FromInteger(int32_t(i)),
                                    RString::FromText(colors[i].c_str()));
+    if (scale != 1.0)
+    {
+      configuration.SetAttributeDouble(RString("ResizeX"), scale);
+      configuration.SetAttributeDouble(RString("ResizeY"), scale);
+    }
     style.LoadConfiguration(configuration);
     style.ReadDefinition();
     style.ReadTexturedDefinition();

@@ -11,6 +11,7 @@
 #include "io/RMemoryStream.h"
 #include "io/RModule.h"
 #include "plugin/host/RPluginSettingsChunk.h"
+#include "plugin/host/vst2/RVst2ParameterName.h"
 #include "plugin/model/RAudioPlugin.h"
 #include "plugin/model/RAudioPluginEditor.h"
 
@@ -37,8 +38,8 @@ void CopyText(const RString& text, char* target, int32_t capacity)
   target[count] = 0;
 }
 
-// Parameter texts: the name is cut to 24 characters; display and unit texts to the same,
-// since hosts give buffers of unknown size.
+// Parameter texts: the name is shortened to 24 characters; display and unit texts are cut to
+// the same, since hosts give buffers of unknown size.
 constexpr int32_t ParameterTextCapacity = kVstMaxProgNameLen + 1;
 
 void FillPin(RAudioPlugin* model, const RList<RString>& pins, VstInt32 index, VstPinProperties* properties)
@@ -195,7 +196,7 @@ float RAudioPluginVSTAdapter::getParameter(VstInt32 index)
 }
 
 void RAudioPluginVSTAdapter::CopyParameterText(const char* traceName, VstInt32 index, char* text,
-                                               RString (RAudioPlugin::*query)(int32_t))
+                                               RString (RAudioPlugin::*query)(int32_t), bool shortened)
 {
   CopyText(RString(), text, 1);
   GuardedStep(traceName, [&] {
@@ -203,13 +204,13 @@ void RAudioPluginVSTAdapter::CopyParameterText(const char* traceName, VstInt32 i
       return;
     RSynchronizerGuard guard(plugin->processingLock);
     const RString value = std::invoke(query, plugin, index);
-    CopyText(value, text, ParameterTextCapacity);
+    CopyText(shortened ? RVst2ParameterName(value, ParameterTextCapacity - 1) : value, text, ParameterTextCapacity);
   });
 }
 
 void RAudioPluginVSTAdapter::getParameterName(VstInt32 index, char* text)
 {
-  CopyParameterText("RAudioPluginVSTAdapter::getParameterName", index, text, &RAudioPlugin::GetParameterID);
+  CopyParameterText("RAudioPluginVSTAdapter::getParameterName", index, text, &RAudioPlugin::GetParameterID, true);
 }
 
 void RAudioPluginVSTAdapter::getParameterDisplay(VstInt32 index, char* text)

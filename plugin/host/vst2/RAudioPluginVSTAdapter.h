@@ -107,7 +107,10 @@ private:
   // Position, tempo, time signature and bar start from the host's answer. [audio thread]
   void CopyPositionAndBar(const VstTimeInfo& info);
   bool IsParameter(VstInt32 index);
-  void CopyParameterText(const char* traceName, VstInt32 index, char* text, RString (RAudioPlugin::*query)(int32_t));
+  // The query's text for the parameter, cut to the host's field or, when shortened, made to fit
+  // with its distinguishing words.
+  void CopyParameterText(const char* traceName, VstInt32 index, char* text, RString (RAudioPlugin::*query)(int32_t),
+                         bool shortened = false);
 
   RSharedBuffer chunk;        // the bytes last handed out by getChunk
   double lastPosition = 0.0;  // [audio thread]

@@ -63,10 +63,16 @@ protected:
     textured = new RTestTexturedStyle;
     textured->SetStylesFolder(RString::FromText(GeneratedStyles::Folder));
     RXmlItem configuration;
-    configuration.SetAttribute(RString("Style"), RString::FromText(GeneratedStyles::Silver));
-    for (int32_t i = 0; i < 4; ++i)
-      configuration.SetAttribute(RString("maincolor") + RString::FromInteger(i),
-                                 RString::FromText(GeneratedStyles::SilverColors[i]));
+    configuration.SetAttribute(RString("Style"), RString::FromText(look.style));
+    if (look.style == GeneratedStyles::Silver)
+      for (int32_t i = 0; i < 4; ++i)
+        configuration.SetAttribute(RString("maincolor") + RString::FromInteger(i),
+                                   RString::FromText(GeneratedStyles::SilverColors[i]));
+    if (look.scale != 1.0)
+    {
+      configuration.SetAttributeDouble(RString("ResizeX"), look.scale);
+      configuration.SetAttributeDouble(RString("ResizeY"), look.scale);
+    }
     textured->LoadConfiguration(configuration);
     StartWindows(textured, nullptr);
     Driver::SetVirtualClock(1000);
@@ -211,6 +217,8 @@ protected:
   }
   static RControl* Child(RControl* control, const char* name) { return FindNamed(control, name); }
 
+  // The style and scale SetUp starts the windows with.
+  GeneratedStyles::Look look{GeneratedStyles::Silver, 1.0};
   RTestTexturedStyle* textured = nullptr;
   Adapter* adapter = nullptr;
   AEffect* vst2 = nullptr;
@@ -353,18 +361,27 @@ TEST_F(MIDISettingsWindow, OpeningAgainReplacesTheWindowWithLearnOff)
   EXPECT_EQ(adapter->currentControllerEditor, nullptr);
 }
 
-TEST_F(MIDISettingsWindow, PictureInTheTexturedStyle)
+TEST_F(MIDISettingsWindow, PicturesInBothStylesAtBothScales)
 {
-  adapter->controllersEnabled = true;
-  adapter->noteControllersEnabled = true;
-  adapter->controllers[0].enabled.data.onOff.current = 1;
-  adapter->controllers[0].controller = 74;
-  adapter->noteControllers[2].enabled.data.onOff.current = 1;
-  Editor* window = Open(0, true);
-  ASSERT_NE(window, nullptr);
-  Settle();
-  ExpectControlsInside(window, window);
-  SaveWindowPicture(HandleOf(window), "midi-settings-window.png");
+  for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(each.Name());
+    TearDown();
+    look = each;
+    SetUp();
+    adapter->controllersEnabled = true;
+    adapter->noteControllersEnabled = true;
+    adapter->controllers[0].enabled.data.onOff.current = 1;
+    adapter->controllers[0].controller = 74;
+    adapter->controllers[0].value.data.real.current = 0.25;
+    adapter->controllers[0].maxValue.data.real.current = 0.75;
+    adapter->noteControllers[2].enabled.data.onOff.current = 1;
+    Editor* window = Open(0, true);
+    ASSERT_NE(window, nullptr);
+    Settle();
+    ExpectControlsInside(window, window);
+    SaveWindowPicture(HandleOf(window), ("midi-settings-window-" + each.Name() + ".png").c_str());
+  }
 }
 TEST_F(MIDISettingsWindow, ParameterChooserSetsTheSlotsParameter)
 {

@@ -1,12 +1,17 @@
 // The signal generator editor and its windows in the generated Silver style: pictures to look
 // at, and the room each window gives its controls.
 
+#include <algorithm>
+#include <string>
+
 #include "controls/ControlTestSupport.h"
+#include "controls/button/RButton.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/richtext/RSTML.h"
 #include "controls/menu/RMenu.h"
 #include "dsp/generator/RSignalGenerator.h"
+#include "graphics/font/RFont.h"
 #include "graphs/signalgen/RSignalGeneratorEditor.h"
 #include "graphs/signalgen/RSignalGeneratorEditorAdvanced.h"
 #include "graphs/signalgen/RSignalGeneratorEditorHarmonicsGenerator.h"
@@ -23,14 +28,14 @@ protected:
   }
 };
 
-class RSignalGeneratorLooks : public RControlWindowTest
+class RSignalGeneratorLooks : public RControlWindowTest, public ::testing::WithParamInterface<GeneratedStyles::Look>
 {
 protected:
   void SetUp() override
   {
     RControlWindowTest::SetUp();
     RSTML::RegisterAsContentDocument();
-    ASSERT_EQ(GeneratedStyles::Load(looks, GeneratedStyles::Silver), "");
+    ASSERT_EQ(GeneratedStyles::Load(looks, GetParam().style, {}, GetParam().scale), "");
     looks.Init(windows);
     link.source = &target;
   }
@@ -48,14 +53,16 @@ protected:
     Pump();
     return editor;
   }
-  void Look(RControl* shown, const char* file)
+  // The picture's file name for this style and scale.
+  std::string File(const char* stem) const { return std::string(stem) + "-" + GetParam().Name() + ".png"; }
+  void Look(RControl* shown, const std::string& file)
   {
     GrowToMinimalSize(shown);
     shown->SetSize(shown->minWidth, shown->minHeight);
     shown->Redraw();
     Pump();
     ExpectControlsInside(shown, shown);
-    SaveWindowPicture(HandleOf(shown), file);
+    SaveWindowPicture(HandleOf(shown), file.c_str());
   }
 
   RSilverStyle looks;
@@ -64,39 +71,56 @@ protected:
   RSignalGeneratorEditor* editor = nullptr;
 };
 
-TEST_F(RSignalGeneratorLooks, SilverPicturesOfTheEditorInBothModes)
+TEST_P(RSignalGeneratorLooks, PicturesOfTheEditorInBothModes)
 {
   Open(0);
-  SaveWindowPicture(window->Handle(), "graphs-signalgen-editor-shape.png");
+  SaveWindowPicture(window->Handle(), File("graphs-signalgen-editor-shape").c_str());
+  // The mode buttons' words are as large as the buttons' font writes them.
+  for (int32_t mode = 0; mode < 2; ++mode)
+  {
+    RButton* button = editor->GetModeButton(mode);
+    RFont* font = looks.GetStdFont(button->font, button, 1);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(editor->GetModeMask(mode).GetWidth(), font->GetLineHeight()) << mode;
+    EXPECT_EQ(editor->GetModeMask(mode).GetHeight(), font->GetTextWidth(RString(mode == 0 ? "Shape" : "Harmonics")) + 2)
+        << mode;
+  }
   editor->ShowShapeMenu();
   Pump();
   ASSERT_NE(editor->GetShapeMenu(), nullptr);
   editor->GetShapeMenu()->Redraw();
   Pump();
-  SaveWindowPicture(HandleOf(editor->GetShapeMenu()), "graphs-signalgen-shapemenu-silver.png");
+  SaveWindowPicture(HandleOf(editor->GetShapeMenu()), File("graphs-signalgen-shapemenu").c_str());
   window.reset();
   target.Count = 24;
   target.RandomizeHarmonics(1.0);
   target.AnalyseCustomSample();
   Open(1);
-  SaveWindowPicture(window->Handle(), "graphs-signalgen-editor-harmonics.png");
+  SaveWindowPicture(window->Handle(), File("graphs-signalgen-editor-harmonics").c_str());
 }
 
-TEST_F(RSignalGeneratorLooks, SilverPicturesOfTheAdvancedAndHarmonicsGeneratorWindows)
+TEST_P(RSignalGeneratorLooks, PicturesOfTheAdvancedAndHarmonicsGeneratorWindows)
 {
   Open(0);
   editor->ShowAdvanced();
   Pump();
   ASSERT_NE(editor->GetAdvancedWindow(), nullptr);
-  Look(editor->GetAdvancedWindow(), "graphs-signalgen-advanced.png");
+  Look(editor->GetAdvancedWindow(), File("graphs-signalgen-advanced"));
   for (int32_t kind : {0, 1})
   {
     auto* harmonics = new RSignalGeneratorEditorHarmonicsGenerator(&target, editor, kind);
     harmonics->ShowModeless(window.get());
     Pump();
-    Look(harmonics, kind == 0 ? "graphs-signalgen-harmonics.png" : "graphs-signalgen-harmonics-knobs.png");
+    Look(harmonics, File(kind == 0 ? "graphs-signalgen-harmonics" : "graphs-signalgen-harmonics-knobs"));
     delete harmonics;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, RSignalGeneratorLooks, ::testing::ValuesIn(GeneratedStyles::Looks),
+                         [](const auto& info) {
+                           std::string name = info.param.Name();
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,13 +126,15 @@ TEST_F(KelvaneEntryTest, ChunkRestoresASecondInstanceExactly)
   AEffect* second = Create();
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  // The product's own parameters; MIDI controller slots and preset triggers act at once.
+  // The product's own parameters; MIDI controller slots (their groups' initials MC and MNC) and
+  // preset triggers act at once.
   std::vector<VstInt32> own;
   for (VstInt32 i = 0; i < first->numParams; ++i)
   {
     char name[256] = {};
     Dispatch(first, effGetParamName, i, 0, name);
-    if (std::strncmp(name, "MIDI", 4) != 0 && std::strncmp(name, "Preset", 6) != 0)
+    if (std::strncmp(name, "MC ", 3) != 0 && std::strncmp(name, "MNC ", 4) != 0 &&
+        std::strstr(name, " trigger") == nullptr)
       own.push_back(i);
   }
   ASSERT_FALSE(own.empty());
@@ -272,5 +275,33 @@ TEST_F(KelvaneEntryTest, IndexesOutsideTheParametersNameReadAndChangeNothing)
     EXPECT_EQ(Dispatch(effect, effCanBeAutomated, index), 0) << index;
   }
   EXPECT_EQ(Chunk(effect), before);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(KelvaneEntryTest, EveryParameterNameFitsItsFieldAndNoTwoAreAlike)
+{
+  AEffect* effect = Create();
+  ASSERT_NE(effect, nullptr);
+  ASSERT_GT(effect->numParams, 250);
+  std::set<std::string> seen;
+  std::vector<std::string> names;
+  for (VstInt32 i = 0; i < effect->numParams; ++i)
+  {
+    char text[256];
+    std::memset(text, 'x', sizeof(text));
+    Dispatch(effect, effGetParamName, i, 0, text);
+    const std::string name(text);
+    names.push_back(name);
+    EXPECT_FALSE(name.empty()) << i;
+    EXPECT_LE(name.size(), size_t(kVstMaxProgNameLen)) << name;
+    EXPECT_TRUE(seen.insert(name).second) << "parameter " << i << " repeats \"" << name << "\"";
+  }
+  // The controller's number and field survive the shortening.
+  EXPECT_EQ(names[1], "MC 1 Enabled");
+  EXPECT_EQ(names[158], "MC 32 MaxValue");
+  EXPECT_EQ(names[256], "MNC 32 MaxValue");
+  EXPECT_EQ(names[257], "Prst trigger - previous");
 }
 }  // namespace

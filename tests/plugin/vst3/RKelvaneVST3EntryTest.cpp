@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,7 +158,8 @@ protected:
     {
       char name[256] = {};
       effect->dispatcher(effect, effGetParamName, i, 0, name, 0.0f);
-      if (std::strncmp(name, "MIDI", 4) != 0 && std::strncmp(name, "Preset", 6) != 0)
+      if (std::strncmp(name, "MC ", 3) != 0 && std::strncmp(name, "MNC ", 4) != 0 &&
+        std::strstr(name, " trigger") == nullptr)
         settings.push_back({i, static_cast<float>((i * 37 % 100 + 3) / 100.0)});
     }
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
@@ -587,4 +589,31 @@ TEST_F(KelvaneVST3Test, IdsThatNameNothingReadAndChangeNothing)
   Destroy(component);
 }
 
+}  // namespace
+
+namespace
+{
+TEST_F(KelvaneVST3Test, EveryParameterTitleIsWholeAndNoTwoAreAlike)
+{
+  IComponent* component = Create();
+  ASSERT_NE(component, nullptr);
+  IEditController* controller = Query<IEditController>(component);
+  const int32 count = controller->getParameterCount();
+  ASSERT_GT(count, 250);
+  std::set<std::string> seen;
+  std::vector<std::string> titles;
+  for (int32 i = 0; i < count; ++i)
+  {
+    ParameterInfo info{};
+    ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+    const std::string title = Narrow(info.title);
+    titles.push_back(title);
+    EXPECT_FALSE(title.empty()) << i;
+    EXPECT_TRUE(seen.insert(title).second) << "parameter " << i << " repeats \"" << title << "\"";
+  }
+  EXPECT_EQ(titles[1], "MIDI controllers - Controller 1 Enabled");
+  EXPECT_EQ(titles[256], "MIDI note controllers - Note controller 32 MaxValue");
+  controller->release();
+  Destroy(component);
+}
 }  // namespace
