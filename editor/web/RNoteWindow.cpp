@@ -69,6 +69,17 @@ RString UpperCase(const char* text)
 {
   return RString(text).ToUpper();
 }
+
+// The outcome of a post that has come back: the success text, or the failure (the server's
+// text as plain text), owned by the owner while it still exists.
+void ShowOutcome(const RString& failure, const char* success, RControl* owner)
+{
+  RControl* shown = RControl::IsAlive(owner) ? owner : nullptr;
+  if (failure.IsEmpty())
+    ShowInformationMessage(RSharedContentData(Text(success), 0), shown);
+  else
+    ShowErrorMessage(RSharedContentData(failure, 0), shown);
+}
 }  // namespace
 
 RNoteWindow::RNoteWindow(RControl* owner, const RString& name, const RString& title, const RSharedContentData& info)
@@ -100,12 +111,13 @@ RString RNoteWindow::GetText()
 }
 
 void RNoteWindow::Send(const RString& address, const RString& subject, const RString& checkValue,
-                       const RWebRequestLimits& limits)
+                       const RWebRequestLimits& limits, std::function<void(const RString& failure)> finished)
 {
   const RString note = GetText();
   if (note.GetLength() == 0)
     throw RException(RString(), Text("You did not specify any note."), 0);
-  PostSubmissionForm(address, subject, checkValue, note, GetEmail(), RString(), RString(), false, limits);
+  PostSubmissionFormInBackground(address, subject, checkValue, note, GetEmail(), RString(), RString(), false, limits,
+                                 std::move(finished));
 }
 
 RNoteWindowWithAttachement::RNoteWindowWithAttachement(const RString& controlName, const RString& title)
@@ -159,20 +171,23 @@ RString RNoteWindowWithAttachement::MakeReport()
 
 void RNoteWindowWithAttachement::Send(const RXmlItem& document, const RString& address, const RString& subject,
                                       const RString& checkValue, const RString& attachmentName,
-                                      const RWebRequestLimits& limits)
+                                      const RWebRequestLimits& limits,
+                                      std::function<void(const RString& failure)> finished)
 {
   RMemoryStream stream;
   document.SaveToStream(stream, true, RString("utf-8"));
-  SendReport(stream, address, subject, checkValue, attachmentName, limits);
+  SendReport(stream, address, subject, checkValue, attachmentName, limits, std::move(finished));
 }
 
 void RNoteWindowWithAttachement::SendReport(RStream& document, const RString& address, const RString& subject,
                                             const RString& checkValue, const RString& attachmentName,
-                                            const RWebRequestLimits& limits)
+                                            const RWebRequestLimits& limits,
+                                            std::function<void(const RString& failure)> finished)
 {
   const RString report = MakeReport();
   const RString hex = document.ReadAsHexText(true);
-  PostSubmissionForm(address, subject, checkValue, report, email->GetText(), attachmentName, hex, true, limits);
+  PostSubmissionFormInBackground(address, subject, checkValue, report, email->GetText(), attachmentName, hex, true,
+                                 limits, std::move(finished));
 }
 
 void ContactSupport(RControl* sender, RControl* editorControl, const RWebRequestLimits& limits)
@@ -195,8 +210,10 @@ void ContactSupport(RControl* sender, RControl* editorControl, const RWebRequest
   }
   try
   {
-    window->Send(GetNotePageAddress(), UpperCase("RKelvane (prog)"), MakeSubmissionCheckValue(), limits);
-    ShowInformationMessage(RSharedContentData(Text("Your note has successfully been posted."), 0), window.get());
+    window->Send(GetNotePageAddress(), UpperCase("RKelvane (prog)"), MakeSubmissionCheckValue(), limits,
+                 [editorControl](const RString& failure) {
+                   ShowOutcome(failure, "Your note has successfully been posted.", editorControl);
+                 });
   }
   catch (const RException& error)
   {
@@ -221,8 +238,9 @@ void SubmitPreset(RAudioEffectPluginToAudioPluginAdapter& plugin, RControl* send
     const RString attachmentName =
         RString("RKelvanepresets") + RDateTime::NowLocal().ToText() + RString(".xml");
     window.Send(document, GetNotePageAddress(), UpperCase("RKelvane (preset)"), MakeSubmissionCheckValue(),
-                attachmentName, limits);
-    ShowInformationMessage(RSharedContentData(Text("Your preset has successfully been submitted."), 0), &window);
+                attachmentName, limits, [sender](const RString& failure) {
+                  ShowOutcome(failure, "Your preset has successfully been submitted.", sender);
+                });
   }
   catch (const RException& error)
   {

@@ -21,9 +21,10 @@ public:
 
   RString GetEmail();
   RString GetText();
-  // Posts the note; an empty one throws "You did not specify any note." and sends nothing.
-  void Send(const RString& address, const RString& subject, const RString& checkValue,
-            const RWebRequestLimits& limits = RWebRequestLimits());
+  // Posts the note in the background, finished then told the failure (empty on success) on
+  // the GUI thread; an empty note throws "You did not specify any note." and sends nothing.
+  void Send(const RString& address, const RString& subject, const RString& checkValue, const RWebRequestLimits& limits,
+            std::function<void(const RString& failure)> finished);
 
   REdit* email = nullptr;
   RMultiLineEdit* text = nullptr;
@@ -41,11 +42,14 @@ public:
 
   // "Name", "Email" and "WWW" of the fields that are not empty, the notes as its text.
   void StoreAuthor(RXmlItem& author);
-  // Posts the document as an attachment in hexadecimal, with the report of the fields.
+  // Posts the document as an attachment in hexadecimal, with the report of the fields, in
+  // the background; finished as for the note window.
   void Send(const RXmlItem& document, const RString& address, const RString& subject, const RString& checkValue,
-            const RString& attachmentName, const RWebRequestLimits& limits = RWebRequestLimits());
+            const RString& attachmentName, const RWebRequestLimits& limits,
+            std::function<void(const RString& failure)> finished);
   void SendReport(RStream& document, const RString& address, const RString& subject, const RString& checkValue,
-                  const RString& attachmentName, const RWebRequestLimits& limits = RWebRequestLimits());
+                  const RString& attachmentName, const RWebRequestLimits& limits,
+                  std::function<void(const RString& failure)> finished);
   // "TESTING PRESET" and a line for each field that is not empty.
   RString MakeReport();
 
@@ -56,10 +60,12 @@ public:
   RDialogButtons buttons;
 };
 
-// "Contact support": the note window owned by sender; OK posts the note and tells the
-// outcome (errors owned by editorControl, the server's text as plain text). [GUI thread]
+// "Contact support": the note window owned by sender; OK posts the note in the background
+// and tells the outcome when it comes (owned by editorControl while that exists, the
+// server's text as plain text). [GUI thread]
 void ContactSupport(RControl* sender, RControl* editorControl, const RWebRequestLimits& limits = RWebRequestLimits());
 // Submits the plug-in's current settings as a test preset with the author data typed in the
-// submission window, which sender owns; errors shown owned by sender. [GUI thread]
+// submission window, which sender owns; posted in the background, the outcome shown owned
+// by sender while that exists. [GUI thread]
 void SubmitPreset(RAudioEffectPluginToAudioPluginAdapter& plugin, RControl* sender,
                   const RWebRequestLimits& limits = RWebRequestLimits());

@@ -1,5 +1,8 @@
 #include "editor/web/RSubmissionForm.h"
 
+#include <memory>
+
+#include "foundation/RBackgroundWork.h"
 #include "foundation/RDateTime.h"
 #include "foundation/RException.h"
 #include "io/RMemoryStream.h"
@@ -47,6 +50,27 @@ void PostSubmissionForm(const RString& address, const RString& subject, const RS
   const RString reply = body.ReadAllText(true);
   if (!reply.IsEmpty())
     throw RException(RString(), reply, 0);
+}
+
+void PostSubmissionFormInBackground(const RString& address, const RString& subject, const RString& checkValue,
+                                    const RString& text, const RString& email, const RString& attachmentName,
+                                    const RString& attachment, bool attachmentIsHex, const RWebRequestLimits& limits,
+                                    std::function<void(const RString& failure)> finished)
+{
+  auto failure = std::make_shared<RString>();
+  RRunInBackground(
+      [=] {
+        try
+        {
+          PostSubmissionForm(address, subject, checkValue, text, email, attachmentName, attachment, attachmentIsHex,
+                             limits);
+        }
+        catch (const RException& error)
+        {
+          *failure = error.GetMessage();
+        }
+      },
+      [failure, finished = std::move(finished)] { finished(*failure); });
 }
 
 RString GetNotePageAddress()
