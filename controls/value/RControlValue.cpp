@@ -200,8 +200,9 @@ bool RControlValue::GetDrawnRange(double& low, double& high)
     low = high = 0.0;
     return false;
   }
-  low = GetDrawnPosition(false);
-  high = maxValue ? GetDrawnPosition(true) : low;
+  // A single value fills its track from the start; an interval between its two limits.
+  low = maxValue ? GetDrawnPosition(false) : 0.0;
+  high = GetDrawnPosition(maxValue != nullptr);
   return true;
 }
 

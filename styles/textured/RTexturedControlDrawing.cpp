@@ -70,10 +70,8 @@ const RBitmap* RTexturedStyle::GetCheckBoxImage(RControl* control, int8_t state,
 
 double RTexturedStyle::GetRotaryValue(RControl* control)
 {
-  double low = 0.0;
-  double high = 0.0;
   auto* rotary = dynamic_cast<RValueControlInterface*>(control);
-  return rotary && rotary->GetDrawnRange(low, high) ? low : 0.0;
+  return rotary ? rotary->GetDrawnValue() : 0.0;
 }
 
 RControl* RTexturedStyle::GetCaptionPanel(RControl* control)

@@ -101,6 +101,33 @@ TEST_P(RValueControlLooks, EveryKindIsDrawnAtItsValue)
   EXPECT_GT(changed, 20);
 }
 
+// A single-value tracker at 0.5 shows its selector from the track's start to the middle: on
+// the centre row, the columns between the start and the value change from the picture at 0,
+// and none after the value does.
+TEST_P(RValueControlLooks, ASingleValueFillsItsTrackFromTheStart)
+{
+  RValueDouble amount(RBinding<double>(0.0), 0.0, 1.0);
+  auto* tracker = At(new RTracker(window.get(), "tracker", &amount, false), 20, 100, 260, 24);
+  window->ShowWindow();
+  Pump();
+  const RWin32TestDriver::Image empty = RWin32TestDriver::ReadWindow(window->Handle());
+  amount.Set01(0.5);
+  tracker->Invalidate();
+  Pump();
+  const RWin32TestDriver::Image half = RWin32TestDriver::ReadWindow(window->Handle());
+  const RRectangle button = textured->GetTrackerValueButtonRectangle(tracker);
+  const int32_t end = button.x2 >= button.x1 ? button.x1 - 1 : tracker->width - 1;
+  const int32_t b = textured->tracker.borderSize;
+  const int32_t value = int32_t(0.5 * double(end - 2 * b)) + b;
+  const int32_t y = tracker->windowY + tracker->height / 2;
+  int32_t filled = 0;
+  for (int32_t x = b + 1; x <= value; ++x)
+    filled += empty.At(tracker->windowX + x, y) != half.At(tracker->windowX + x, y);
+  EXPECT_GE(filled, (value - b) * 9 / 10) << "of " << value - b;
+  for (int32_t x = value + 1; x <= end; ++x)
+    EXPECT_EQ(empty.At(tracker->windowX + x, y), half.At(tracker->windowX + x, y)) << x;
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, RValueControlLooks, ::testing::Values("Default", "Silver (standard sliders)"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param[0] == 'S' ? "Silver" : "Default");
