@@ -89,7 +89,9 @@ void RControlValue::Paint(RDrawer& drawer)
                              ColorOpAlphablend);
     }
   }
-  RControlContent::Paint(drawer);
+  RSynchronizationObjectGuard tree(TreeLock(), 0);
+  RSynchronizerGuard own(contentLock);
+  GetContent().DrawFitting(drawer, GetInnerRect());
 }
 
 void RControlValue::Invalidate()

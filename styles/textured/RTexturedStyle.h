@@ -66,6 +66,10 @@ public:
     int32_t selectorOverlay = 0;
     int32_t borderSize = 0;
     int32_t enableValueButton = 0;
+    // The style's horizontal scale, which widens the value button with the text it shows.
+    double valueButtonScale = 1.0;
+    // The value button's width: its picture's minimal width at the style's scale.
+    int32_t GetValueButtonWidth() const;
     // A horizontal bar whose part between low and high (0..1) shows the selector; the value
     // button at the right end when the control is flagged and wide enough.
     void Draw(RDrawer& drawer, RControl* control, double low, double high, const RRectangle& rectangle,

@@ -1,10 +1,12 @@
 // The value controls as a user sees them: drawn by the generated textured styles in a
 // window, in their states, written as pictures into the build folder.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ValueControlTestSupport.h"
 #include "styles/textured/RTexturedStyle.h"
+#include "controls/button/RProgressBar.h"
 #include "controls/panel/RSelector.h"
 #include "controls/value/RKnob.h"
 #include "controls/value/RSwitcher.h"
@@ -24,7 +26,15 @@ public:
   void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
 };
 
-class RValueControlLooks : public RWindowSystemTest, public ::testing::WithParamInterface<const char*>
+// A generated style at a scale.
+struct LooksCase
+{
+  const char* style;
+  double scale;
+  const char* name;
+};
+
+class RValueControlLooks : public RWindowSystemTest, public ::testing::WithParamInterface<LooksCase>
 {
 protected:
   void SetUp() override
@@ -32,26 +42,31 @@ protected:
     textured = new RLoadedTexturedStyle;
     textured->SetStylesFolder(RString::FromText(KELVANE_TEXTURED_STYLES));
     RXmlItem configuration;
-    configuration.SetAttribute(RString("Style"), RString::FromText(GetParam()));
+    configuration.SetAttribute(RString("Style"), RString::FromText(GetParam().style));
+    configuration.SetAttributeDouble(RString("ResizeX"), GetParam().scale);
+    configuration.SetAttributeDouble(RString("ResizeY"), GetParam().scale);
     textured->LoadConfiguration(configuration);
     textured->ReadDefinition();
     textured->ReadTexturedDefinition();
     StartWindows(textured, nullptr);
     RWin32TestDriver::SetVirtualClock(1000);
-    window = std::make_unique<RTestWindow>(100, 100, 420, 330);
+    window = std::make_unique<RTestWindow>(100, 100, 420, 370);
   }
   void TearDown() override
   {
     window.reset();
     RWindowSystemTest::TearDown();
   }
+  int32_t S(int32_t size) const { return int32_t(size * GetParam().scale); }
+  // Places the control at the scaled position and size.
   template <class C>
   C* At(C* control, int32_t x, int32_t y, int32_t w, int32_t h)
   {
-    control->SetPosition(x, y);
-    control->SetSize(w, h);
+    control->SetPosition(S(x), S(y));
+    control->SetSize(S(w), S(h));
     return control;
   }
+  std::string Picture(const char* what) const { return std::string(what) + "-" + GetParam().name + ".png"; }
 
   RLoadedTexturedStyle* textured = nullptr;
   std::unique_ptr<RTestWindow> window;
@@ -62,12 +77,12 @@ TEST_P(RValueControlLooks, EveryKindIsDrawnAtItsValue)
 {
   for (const char* t : {"Low", "Mid", "High"})
     modes.Add(RString(t));
-  RLoggingValue gain, pan, width;
+  RLoggingValue gain, pan, width, amount;
   gain.Set01(0.7);
   pan.Set01(0.3);
   width.Set01(0.55);
-  // Whole numbers fit the trackers' value buttons.
-  RValueInt amount(RBinding<int>(40), 0, 100), low(RBinding<int>(20), 0, 100), high(RBinding<int>(80), 0, 100);
+  amount.Set01(0.7);
+  RValueInt low(RBinding<int>(20), 0, 100), high(RBinding<int>(80), 0, 100);
   auto* knob = At(new RKnob(window.get(), "knob", &gain, false), 20, 40, 130, 48);
   knob->SetCaption(RSharedContentData(RString("Gain"), 0));
   At(new RRotator(window.get(), "rotator", &pan, false), 170, 40, 48, 48);
@@ -76,16 +91,19 @@ TEST_P(RValueControlLooks, EveryKindIsDrawnAtItsValue)
   At(new RValueButton(window.get(), "button", &width, false), 20, 168, 160, 24);
   At(new RSwitcher(window.get(), "switcher", new TextList(RBinding<int>(1), modes, 3), true), 20, 202, 160, 26);
   At(new RSelector(window.get(), "selector", new TextList(RBinding<int>(2), modes, 3), true), 20, 238, 240, 26);
+  // The progress bar at the styles' default height.
+  auto* progress = At(new RProgressBar(window.get(), "progress", 0, 100), 20, 276, 240, 12);
+  progress->SetPosition(40);
   window->ShowWindow();
   Pump();
   tracker->SetFocus();
   // The knob held by the mouse.
-  Driver::PressButton(Driver::Left, 100 + knob->windowX + 20, 100 + knob->windowY + 20);
+  Driver::PressButton(Driver::Left, 100 + knob->windowX + S(20), 100 + knob->windowY + S(20));
   Pump();
-  const std::string name = std::string("value-controls-") + (GetParam()[0] == 'S' ? "Silver" : "Default") + ".png";
+  const std::string name = Picture("value-controls");
   SaveWindowPicture(window->Handle(), name.c_str());
   EXPECT_TRUE(std::filesystem::exists(name));
-  Driver::ReleaseButton(Driver::Left, 100 + knob->windowX + 20, 100 + knob->windowY + 20);
+  Driver::ReleaseButton(Driver::Left, 100 + knob->windowX + S(20), 100 + knob->windowY + S(20));
   Pump();
 
   // The tracker's picture follows its value.
@@ -128,9 +146,15 @@ TEST_P(RValueControlLooks, ASingleValueFillsItsTrackFromTheStart)
     EXPECT_EQ(empty.At(tracker->windowX + x, y), half.At(tracker->windowX + x, y)) << x;
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, RValueControlLooks, ::testing::Values("Default", "Silver (standard sliders)"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param[0] == 'S' ? "Silver" : "Default");
+INSTANTIATE_TEST_SUITE_P(Styles, RValueControlLooks,
+                         ::testing::Values(LooksCase{"Default", 1.0, "Default"},
+                                           LooksCase{"Silver (standard sliders)", 1.0, "Silver"},
+                                           LooksCase{"Default", 1.5, "Default-150"},
+                                           LooksCase{"Silver (standard sliders)", 1.5, "Silver-150"}),
+                         [](const ::testing::TestParamInfo<LooksCase>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
                          });
 
 }  // namespace
