@@ -175,6 +175,8 @@ public:
   // 2 pi - 2 x base angle, straight up at 0.5.
   void GetRotatorCenter(RControl* control, int32_t& x, int32_t& y);
   void GetKnobCenter(RControl* control, int32_t& x, int32_t& y);
+  // The knob's round dial: its picture fitted into the square of the knob's height.
+  void GetKnobDial(RControl* control, RRectangle& dial);
   void GetRotatorDirection(RControl* control, double value, double& dx, double& dy);
   void GetKnobDirection(RControl* control, double value, double& dx, double& dy);
   // The title in the caption bar: centred on the whole bar when that keeps it clear of the
