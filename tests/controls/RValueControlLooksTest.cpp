@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ValueControlTestSupport.h"
+#include "styles/ScaledStyleSupport.h"
 #include "styles/textured/RTexturedStyle.h"
 #include "controls/button/RProgressBar.h"
 #include "controls/panel/RSelector.h"
@@ -40,14 +41,7 @@ protected:
   void SetUp() override
   {
     textured = new RLoadedTexturedStyle;
-    textured->SetStylesFolder(RString::FromText(KELVANE_TEXTURED_STYLES));
-    RXmlItem configuration;
-    configuration.SetAttribute(RString("Style"), RString::FromText(GetParam().style));
-    configuration.SetAttributeDouble(RString("ResizeX"), GetParam().scale);
-    configuration.SetAttributeDouble(RString("ResizeY"), GetParam().scale);
-    textured->LoadConfiguration(configuration);
-    textured->ReadDefinition();
-    textured->ReadTexturedDefinition();
+    ASSERT_EQ(Narrow(LoadStyleAtScale(*textured, GetParam().style, GetParam().scale)), "");
     StartWindows(textured, nullptr);
     RWin32TestDriver::SetVirtualClock(1000);
     window = std::make_unique<RTestWindow>(100, 100, 420, 370);

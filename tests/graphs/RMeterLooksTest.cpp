@@ -10,17 +10,10 @@
 #include "controls/button/RStatic.h"
 #include "graphs/meters/RPeakMeter.h"
 #include "styles/GeneratedStylesSupport.h"
+#include "styles/ScaledStyleSupport.h"
 #include "windowing/layout/RLayout.h"
 
 namespace {
-
-std::string Utf8(const RString& text)
-{
-  std::string out;
-  for (int32_t i = 0; i < text.GetLength(); ++i)
-    out += char(text.At(i));
-  return out;
-}
 
 struct MeterLooksCase
 {
@@ -83,7 +76,7 @@ protected:
     }
     row.set->Refresh();
   }
-  static std::string Text(RPeakMeter::Item* item) { return Utf8(item->valueBox->GetContent().GetText()); }
+  static std::string Text(RPeakMeter::Item* item) { return Narrow(item->valueBox->GetContent().GetText()); }
 
   std::unique_ptr<GeneratedStyles::ValuedStyle> looks;
   std::vector<std::unique_ptr<Row>> sets;
@@ -92,17 +85,7 @@ protected:
 TEST_P(RMeterLooks, ValueBoxesWhilePlayingAndIntoSilence)
 {
   looks = std::make_unique<GeneratedStyles::ValuedStyle>();
-  const std::string failure = Outcome([&] {
-    looks->SetStylesFolder(RString::FromText(GeneratedStyles::Folder));
-    RXmlItem configuration;
-    configuration.SetAttribute(RString("Style"), RString::FromText(GetParam().style));
-    configuration.SetAttributeDouble(RString("ResizeX"), GetParam().scale);
-    configuration.SetAttributeDouble(RString("ResizeY"), GetParam().scale);
-    looks->LoadConfiguration(configuration);
-    looks->ReadDefinition();
-    looks->ReadTexturedDefinition();
-  });
-  ASSERT_EQ(failure, "");
+  ASSERT_EQ(Narrow(LoadStyleAtScale(*looks, GetParam().style, GetParam().scale)), "");
   looks->Init(windows);
   MakeWindow(S(1060), S(320));
   window->SetStyle(looks.get());

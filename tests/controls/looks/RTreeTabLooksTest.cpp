@@ -9,6 +9,7 @@
 #include "controls/tab/RTabSet.h"
 #include "controls/tree/RTreeControl.h"
 #include "styles/GeneratedStylesSupport.h"
+#include "styles/ScaledStyleSupport.h"
 #include "windowing/RWindowTestSupport.h"
 #include "windowing/control/RCaptionButton.h"
 #include "windowing/control/RPanel.h"
@@ -46,17 +47,7 @@ TEST_F(RTreeTabLooks, EachGeneratedStyleDrawsTreesTabsSplittersAndZoomers)
     const char* name = c.name;
     const double scale = c.scale;
     RLooksStyle looks;
-    const std::string failure = Outcome([&] {
-      looks.SetStylesFolder(RString::FromText(GeneratedStyles::Folder));
-      RXmlItem configuration;
-      configuration.SetAttribute(RString("Style"), RString::FromText(name));
-      configuration.SetAttributeDouble(RString("ResizeX"), scale);
-      configuration.SetAttributeDouble(RString("ResizeY"), scale);
-      looks.LoadConfiguration(configuration);
-      looks.ReadDefinition();
-      looks.ReadTexturedDefinition();
-    });
-    ASSERT_EQ(failure, "") << name;
+    ASSERT_EQ(Narrow(LoadStyleAtScale(looks, name, scale)), "") << name;
     looks.Init(windows);
     auto window = std::make_unique<RTestWindow>(100, 100, 520, 330);
     window->SetStyle(&looks);
