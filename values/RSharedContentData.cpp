@@ -1,6 +1,8 @@
 #include "values/RSharedContentData.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 
 #include "foundation/RFormatter.h"
 #include "graphics/bitmap/RBitmap.h"
@@ -175,4 +177,30 @@ void RSharedContentData::LoadFromXml(RXmlItem& item)
 int32_t RSharedContentData::GetReferenceCount() const
 {
   return block->references.load(std::memory_order_relaxed);
+}
+
+void RSharedContentData::DrawFitting(RDrawer& drawer, const RRectangle& rectangle) const
+{
+  const int64_t width = int64_t(rectangle.x2) - rectangle.x1 + 1;
+  const int64_t height = int64_t(rectangle.y2) - rectangle.y1 + 1;
+  int32_t w = 0;
+  int32_t h = 0;
+  GetSize(drawer, w, h);
+  RSharedContentData shown = *this;
+  if (w > width || h > height)
+  {
+    shown.Edit().font = StdFontSmall;
+    shown.GetSize(drawer, w, h);
+  }
+  // A line still higher than the rectangle is centred on it, so that its glyphs show and
+  // the clip cuts only the space above and below them.
+  RRectangle r = rectangle;
+  if (h > height)
+  {
+    const int64_t top = int64_t(rectangle.y1) - (int64_t(h) - height) / 2;
+    r.y1 = int32_t(std::max<int64_t>(top, INT32_MIN));
+    r.y2 = int32_t(std::min<int64_t>(top + h - 1, INT32_MAX));
+  }
+  RClipGuard clip(drawer, rectangle, true);
+  shown.Draw(drawer, r);
 }

@@ -69,6 +69,9 @@ public:
   bool CanFitHeight() const { return Get().CanFitHeight(*this); }
   bool IsEmpty() const { return Get().IsEmpty(*this); }
   void Draw(RDrawer& drawer, const RRectangle& rectangle) const { Get().Draw(*this, drawer, rectangle); }
+  // Draws the content; one wider or taller than the rectangle is drawn in the small
+  // standard font, so that a short text in a small box shows whole.
+  void DrawFitting(RDrawer& drawer, const RRectangle& rectangle) const;
 
 private:
   struct Block;

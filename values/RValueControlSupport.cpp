@@ -20,7 +20,8 @@ void UpdateValueControlContent(RSharedContentData& content, RValue* value, RValu
       value->Set01(q);
       maximum->Set01(p);
     }
-    content.SetText(value->GetDisplayText() + RString(" .. ") + maximum->GetDisplayText());
+    content.SetText(value->GetDisplayContent().GetText() + RString(" .. ") +
+                   maximum->GetDisplayContent().GetText());
   }
   else
     content = value->GetDisplayContent();

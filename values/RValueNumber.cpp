@@ -290,6 +290,37 @@ RString RValueNumber<T, S, I, P>::GetValueText() const
 }
 
 template <class T, class S, int I, int P>
+int32_t RValueNumber<T, S, I, P>::GetStepDecimals() const
+{
+  constexpr int32_t Most = 4;
+  const double step = std::fabs(static_cast<double>(smallStep));
+  if (!(step > 0.0) || std::isinf(step))
+    return Most;
+  double scaled = step;
+  for (int32_t decimals = 0; decimals < Most; ++decimals, scaled *= 10.0)
+    if (std::round(scaled) >= 1.0 && std::fabs(scaled - std::round(scaled)) <= 1e-6 * scaled)
+      return decimals;
+  return Most;
+}
+
+template <class T, class S, int I, int P>
+RSharedContentData RValueNumber<T, S, I, P>::GetDisplayContent() const
+{
+  // A plain real shows the decimals its small step needs; a kind with a unit of its own,
+  // a text function or a format of its own keeps its text.
+  if constexpr (IsReal<T> && P == 0)
+    if (!textFunction && format == RString("{0}"))
+    {
+      const RString text = GetValueText();
+      if (text == FormatValue(GetValue()))
+        return RSharedContentData(RString::FromReal(static_cast<double>(GetValue()), GetStepDecimals()),
+                                  ContentTextStyle);
+      return RSharedContentData(text, ContentTextStyle);
+    }
+  return RValue::GetDisplayContent();
+}
+
+template <class T, class S, int I, int P>
 T RValueNumber<T, S, I, P>::ValueAt(double x) const
 {
   if constexpr (IsReal<T>)

@@ -25,6 +25,9 @@ public:
   void LoadDefinition(RXmlItem& item) override;
   const RCharFilter::Interface* GetCharFilter() const override;
   RString GetValueText() const override;
+  // The text that value controls show: a plain real number with the decimals of its small
+  // step (at most four), any other as its display text.
+  RSharedContentData GetDisplayContent() const override;
   RSharedContentData GetDisplayContentAt(double x) const override;
   bool ParseText(const RString& text) override;
   void Clamp() override;
@@ -42,6 +45,8 @@ public:
   T ValueAt(double x) const;
   // The number through the format string.
   RString FormatValue(T number) const;
+  // Decimals that show the small step exactly, 0 to 4.
+  int32_t GetStepDecimals() const;
 
   // Fields that owners set directly after construction.
   RBinding<T> binding;

@@ -88,7 +88,8 @@ void RProgressBar::Paint(RDrawer& drawer)
   RSynchronizationObjectGuard guard(TreeLock(), 0);
   const RString text = RString::FromInteger(RoundedPercentage(GetRelativePosition())) + RString("%");
   const RSharedContentData shown(text, PercentageTextStyle);
-  shown.Draw(drawer, clientRect);
+  // The text stands over the bar's whole height, in the small font when the bar is lower.
+  shown.DrawFitting(drawer, RRectangle{0, 0, GetDisplayWidth() - 1, GetDisplayHeight() - 1});
 }
 
 void RProgressBar::LoadFromXml(RXmlItem& item)

@@ -70,9 +70,15 @@ public:
     {
       // A style without these values keeps the built-in ones.
       if (const int32_t value = effective->GetStdValue(StdValueDefaulttreeitemheight); value > 0)
+      {
         itemHeight = value;
+        itemHeightScaled = true;
+      }
       if (const int32_t value = effective->GetStdValue(StdValueTreeitemcheckboxsize); value > 0)
         checkBoxSize = value;
+      // The steps, gaps and boxes grow with the style's scale, as the rows and texts do.
+      for (int32_t* size : {&leftMargin, &indent, &lineOffset, &lineGap, &expandBoxSize, &checkBoxSize, &checkGap})
+        *size = effective->ScaleX(*size);
     }
     scrollBar = new RScrollBar(this, "VScrollBar", 2, 0, 100, 0, 10, 1);
     scrollBar->OnNotify.AddHandler(this, &RTreeControlT::OnScrollBarChanged);
@@ -596,7 +602,8 @@ public:
       SetFlag(ShowRoot, on);
     if (ReadXmlSwitch(item, "itemchecks", on))
       SetFlag(ItemChecks, on);
-    ReadXmlInteger(item, "itemheight", itemHeight);
+    if (ReadXmlInteger(item, "itemheight", itemHeight))
+      itemHeightScaled = false;
     ReadXmlInteger(item, "minvisiblerows", minimalVisibleRows);
   }
   void GetContentSize(int32_t& w, int32_t& h) override
@@ -780,7 +787,8 @@ public:
 protected:
   int32_t RowHeight() const
   {
-    RStyle* effective = GetStyle();
+    // The style's own item height comes scaled already; a height of the definition does not.
+    RStyle* effective = itemHeightScaled ? nullptr : GetStyle();
     return effective ? effective->ScaleY(itemHeight) : itemHeight;
   }
   int32_t ClientHeight() const { return clientRect.y2 - clientRect.y1 + 1; }
@@ -898,11 +906,12 @@ protected:
   RScrollBar* scrollBar = nullptr;
   int32_t lines = 1;
   int32_t itemHeight = 16;
+  bool itemHeightScaled = false;
   int32_t leftMargin = 2;
   int32_t indent = 14;
   int32_t lineOffset = 5;
   int32_t lineGap = 4;
-  int32_t expandBoxSize = 9;
+  int32_t expandBoxSize = 13;
   int32_t checkBoxSize = 12;
   int32_t checkGap = 4;
   int32_t minimalVisibleRows = 2;

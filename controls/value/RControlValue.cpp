@@ -89,7 +89,9 @@ void RControlValue::Paint(RDrawer& drawer)
                              ColorOpAlphablend);
     }
   }
-  RControlContent::Paint(drawer);
+  RSynchronizationObjectGuard tree(TreeLock(), 0);
+  RSynchronizerGuard own(contentLock);
+  GetContent().DrawFitting(drawer, GetInnerRect());
 }
 
 void RControlValue::Invalidate()
@@ -200,8 +202,9 @@ bool RControlValue::GetDrawnRange(double& low, double& high)
     low = high = 0.0;
     return false;
   }
-  low = GetDrawnPosition(false);
-  high = maxValue ? GetDrawnPosition(true) : low;
+  // A single value fills its track from the start; an interval between its two limits.
+  low = maxValue ? GetDrawnPosition(false) : 0.0;
+  high = GetDrawnPosition(maxValue != nullptr);
   return true;
 }
 

@@ -72,6 +72,7 @@ public:
   bool ResetToDefault();
   bool IsDiscrete();
   bool GetDrawnRange(double& low, double& high) override;
+  double GetDrawnValue() override { return GetDrawnPosition(false); }
   bool CycleStep(int32_t delta);
 
   // Opens the text entry for the value or the maximum value.

@@ -140,12 +140,13 @@ void RKnob::Paint(RDrawer& drawer)
   RSynchronizerGuard own(contentLock);
   const RRectangle r = GetInnerRect();
   const int32_t middle = (r.y1 + r.y2) / 2;
+  const RSharedContentData shown = GetContent();
+  // Each line in its half, in the small font where the half is too low for it.
   {
     CaptionFont bold(*this);
-    caption.Draw(drawer, RRectangle{r.x1, r.y1, r.x2, middle});
+    caption.DrawFitting(drawer, RRectangle{r.x1, r.y1, r.x2, middle});
   }
-  const RSharedContentData shown = GetContent();
-  shown.Draw(drawer, RRectangle{r.x1, middle, r.x2, r.y2});
+  shown.DrawFitting(drawer, RRectangle{r.x1, middle + 1, r.x2, r.y2});
 }
 
 void RKnob::StoreHelpInfo(RXmlItem& item)

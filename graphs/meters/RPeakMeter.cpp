@@ -91,16 +91,28 @@ void RPeakMeter::Item::UpdateChannels()
   UpdateMinimalSizes();
 }
 
+namespace
+{
+// The records' floor: levels carry a term of 1e-15 (-300 dB), so that the meter cannot tell
+// anything at or below it from digital silence.
+constexpr double SilenceFloor = 1e-15;
+
+RString ShownLevelText(double level)
+{
+  return level <= SilenceFloor ? MeterLevelText(0.0) : MeterLevelText(level);
+}
+}  // namespace
+
 RString RPeakMeter::Item::GetLevelText(const double* level)
 {
-  return MeterLevelText(*level);
+  return ShownLevelText(*level);
 }
 
 void RPeakMeter::Item::UpdateDisplay()
 {
-  const double peak = levels->Peak();
+  const double shown = GetShownLevel();
   if (valueBox)
-    valueBox->SetContent(RSharedContentData(GetLevelText(&peak), 16));
+    valueBox->SetContent(RSharedContentData(GetLevelText(&shown), 16));
   // Within a set the set repaints the row once.
   if (barMeter && !set)
     barMeter->Invalidate();
@@ -138,7 +150,7 @@ RPeakMeter::GainReductionDoubleMeter::GainReductionDoubleMeter(RControl* parent,
 
 RString RPeakMeter::GainReductionDoubleMeter::GetLevelText(const double* level)
 {
-  return MeterLevelText(1.0 - *level);
+  return ShownLevelText(1.0 - *level);
 }
 
 void RPeakMeter::GainReductionDoubleMeter::UpdateDisplay()

@@ -43,6 +43,8 @@ public:
     virtual void UpdateChannels();
     virtual void ResetLevels() { levels->ResetLevels(); }
     virtual RString GetLevelText(const double* level);
+    // The level that the value box shows: the peak since the last reset.
+    virtual double GetShownLevel() const { return levels->Peak(); }
     // [audio thread]
     void SetLevel1(int32_t channel, double level, int32_t samples) { levels->SetLevel1(channel, level, samples); }
     void SetLevel2(int32_t channel, double level, int32_t samples) { levels->SetLevel2(channel, level, samples); }
@@ -86,6 +88,9 @@ public:
     GainReductionDoubleMeter(RControl* parent, const RString& name, int32_t color1, int32_t color2,
                              RMeterLevels* levels = nullptr);
     RString GetLevelText(const double* level) override;
+    // The held reduction, which the hold indicator shows too: it falls with the bar once
+    // the hold time has passed without a larger one.
+    double GetShownLevel() const override { return levels->Held(0); }
     void UpdateDisplay() override;
     RBarMeter::Range2Colors range;
     RBarMeter::RangeColor hold;

@@ -70,10 +70,8 @@ const RBitmap* RTexturedStyle::GetCheckBoxImage(RControl* control, int8_t state,
 
 double RTexturedStyle::GetRotaryValue(RControl* control)
 {
-  double low = 0.0;
-  double high = 0.0;
   auto* rotary = dynamic_cast<RValueControlInterface*>(control);
-  return rotary && rotary->GetDrawnRange(low, high) ? low : 0.0;
+  return rotary ? rotary->GetDrawnValue() : 0.0;
 }
 
 RControl* RTexturedStyle::GetCaptionPanel(RControl* control)
@@ -113,11 +111,22 @@ void RTexturedStyle::GetRotatorCenter(RControl* target, int32_t& x, int32_t& y)
   y = (target->GetDisplayHeight() - rotator.valueButton.states[RTextured::Normal].height) / 2;
 }
 
+void RTexturedStyle::GetKnobDial(RControl* target, RRectangle& dial)
+{
+  // The dial keeps its picture's aspect, as large as the knob's height allows, at its left end.
+  const int32_t w = target->GetDisplayWidth(), h = target->GetDisplayHeight();
+  int32_t fw = 0, fh = 0;
+  knob.image.states[RTextured::Normal].GetImageSize(fw, fh);
+  RTextured::FitSizeKeepingAspect(fw, fh, std::min(w, h), h);
+  const int32_t top = h / 2 - fh / 2;
+  dial = RRectangle{0, top, fw - 1, top + fh - 1};
+}
+
 void RTexturedStyle::GetKnobCenter(RControl* target, int32_t& x, int32_t& y)
 {
-  int32_t kw = 0, kh = 0;
-  knob.image.states[RTextured::Normal].GetImageSize(kw, kh);
-  x = kw / 2;
+  RRectangle dial;
+  GetKnobDial(target, dial);
+  x = (dial.x2 + 1) / 2;
   y = target->GetDisplayHeight() / 2;
 }
 
@@ -169,16 +178,16 @@ void RTexturedStyle::DrawKnob(RControl* target, RDrawer& drawer)
   const double value = GetRotaryValue(target);
   const uint8_t s = target->GetDrawState();
   const int32_t h = target->GetDisplayHeight();
-  int32_t kw = 0, kh = 0;
-  knob.image.states[RTextured::Normal].GetImageSize(kw, kh);
-  knob.image.Draw(drawer, {0, 0, kw - 1, h - 1}, s);
+  RRectangle dial;
+  GetKnobDial(target, dial);
+  knob.image.Draw(drawer, dial, s);
   const RRectangle bounds{0, 0, target->GetDisplayWidth() - 1, h - 1};
   knob.valueButton.Draw(drawer, bounds, s);
   double dx = 0, dy = 0;
   GetKnobDirection(target, value, dx, dy);
   int32_t cx = 0, cy = 0;
   GetKnobCenter(target, cx, cy);
-  DrawRotaryPointer(knob, drawer, bounds, cx, cy, kw / 2, h / 2, dx, dy, s);
+  DrawRotaryPointer(knob, drawer, bounds, cx, cy, (dial.x2 + 1) / 2, (dial.y2 - dial.y1 + 1) / 2, dx, dy, s);
 }
 
 void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)

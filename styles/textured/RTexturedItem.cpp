@@ -16,6 +16,28 @@ int32_t Sum(int64_t a, int64_t b)
 {
   return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
 }
+
+// Rows from the edge colour at the top and bottom to the middle colour at the centre row,
+// mixed with weights over 255 and rounded, so that both ends keep their colours exactly.
+void FillMirroredGradientRows(RDrawer& drawer, const RRectangle& r, RColor edge, RColor middle, RColorOp op)
+{
+  const auto half = [&](int32_t top, int32_t bottom, RColor from, RColor to) {
+    const int64_t n = int64_t(bottom) - top;
+    const int64_t g = std::max<int64_t>(1, n);
+    const auto mix = [](uint8_t a, uint8_t b, int64_t l) { return uint8_t((a * (255 - l) + b * l + 127) / 255); };
+    for (int64_t i = 0; i <= n; ++i)
+    {
+      const int64_t l = 255 * i / g;
+      const RColor c(mix(from.red, to.red, l), mix(from.green, to.green, l), mix(from.blue, to.blue, l),
+                     mix(from.alpha, to.alpha, l));
+      const int32_t y = int32_t(top + i);
+      drawer.FillRectangle({r.x1, y, r.x2, y}, c, op);
+    }
+  };
+  const int32_t m = int32_t((int64_t(r.y1) + r.y2) / 2);
+  half(r.y1, m, edge, middle);
+  half(m + 1, r.y2, middle, edge);
+}
 }  // namespace
 
 void State::Copy(const State& other)
@@ -125,7 +147,7 @@ void State::DrawFillAndOutline(RDrawer& drawer, const RRectangle& r, uint8_t a, 
         second.green = uint8_t(fill.green * o / m);
         second.blue = uint8_t(fill.blue * o / m);
       }
-      drawer.FillRectangleMirroredGradient(r, fill, second, 2, colorOp);
+      FillMirroredGradientRows(drawer, r, fill, second, colorOp);
     }
   }
   if (outlineColor.alpha != 0)

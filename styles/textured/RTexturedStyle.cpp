@@ -220,6 +220,7 @@ void RTexturedStyle::ReadTexturedDefinition()
   else
     radioButton = checkBox;
   LoadValueItem(tracker, Required(root, "tracker"));
+  tracker.valueButtonScale = resizeX;
   RaiseKindSizes(tracker.image, ControlTypeTracker);
   LoadValueItem(progressBar, Required(root, "progressbar"));
   RaiseKindSizes(progressBar.image, ControlTypeProgressbar);
@@ -618,9 +619,14 @@ int32_t RTexturedStyle::GetValueButtonWidth(RControl* control) const
 {
   if (control->controlType != ControlTypeTracker || tracker.enableValueButton == 0 || !HasValueButtonFlag(*control))
     return 0;
+  return tracker.GetValueButtonWidth();
+}
+
+int32_t RTexturedStyle::ValueItem::GetValueButtonWidth() const
+{
   int32_t w = 0, h = 0;
-  tracker.valueButton.states[RTextured::Normal].GetMinimalSize(w, h);
-  return w;
+  valueButton.states[RTextured::Normal].GetMinimalSize(w, h);
+  return valueButtonScale == 1.0 ? w : TruncateToInt32(double(w) * valueButtonScale);
 }
 
 bool RTexturedStyle::LaysOutValueButton(RControl* control) const
@@ -700,8 +706,7 @@ void RTexturedStyle::ValueItem::Draw(RDrawer& drawer, RControl* control, double 
   int32_t end = r.x2;
   if (enableValueButton != 0 && HasValueButtonFlag(*control))
   {
-    int32_t vbw = 0, vbh = 0;
-    valueButton.states[RTextured::Normal].GetMinimalSize(vbw, vbh);
+    const int32_t vbw = GetValueButtonWidth();
     if (double(r.x2 - r.x1 + 1) >= double(vbw) * 1.3)
     {
       valueButton.Draw(drawer, {r.x2 - vbw, r.y1, r.x2, r.y2}, drawState);

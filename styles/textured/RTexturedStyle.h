@@ -66,6 +66,10 @@ public:
     int32_t selectorOverlay = 0;
     int32_t borderSize = 0;
     int32_t enableValueButton = 0;
+    // The style's horizontal scale, which widens the value button with the text it shows.
+    double valueButtonScale = 1.0;
+    // The value button's width: its picture's minimal width at the style's scale.
+    int32_t GetValueButtonWidth() const;
     // A horizontal bar whose part between low and high (0..1) shows the selector; the value
     // button at the right end when the control is flagged and wide enough.
     void Draw(RDrawer& drawer, RControl* control, double low, double high, const RRectangle& rectangle,
@@ -171,6 +175,8 @@ public:
   // 2 pi - 2 x base angle, straight up at 0.5.
   void GetRotatorCenter(RControl* control, int32_t& x, int32_t& y);
   void GetKnobCenter(RControl* control, int32_t& x, int32_t& y);
+  // The knob's round dial: its picture fitted into the square of the knob's height.
+  void GetKnobDial(RControl* control, RRectangle& dial);
   void GetRotatorDirection(RControl* control, double value, double& dx, double& dy);
   void GetKnobDirection(RControl* control, double value, double& dx, double& dy);
   // The title in the caption bar: centred on the whole bar when that keeps it clear of the

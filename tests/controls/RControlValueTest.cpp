@@ -67,7 +67,7 @@ TEST_F(RValueControlBase, NormalizedPositionsAreClampedAndRepeatedOnesPostNothin
   EXPECT_FALSE(knob->StepValue(0, false));
   EXPECT_TRUE(value.steps.empty());
   // The shown text follows the value.
-  EXPECT_EQ(Utf8(knob->GetContent().GetText()), Utf8(value.GetDisplayText()));
+  EXPECT_EQ(Utf8(knob->GetContent().GetText()), Utf8(value.GetDisplayContent().GetText()));
 }
 
 TEST_F(RValueControlBase, OperationsOnAControlWithoutValueDoNothing)
@@ -273,7 +273,7 @@ TEST_F(RValueControlBase, TheStateRoundTripsWithTheTopLimitInItsOwnChild)
   EXPECT_EQ(calls, 1);
   EXPECT_DOUBLE_EQ(low.GetValue(), 30);
   EXPECT_DOUBLE_EQ(high.GetValue(), 90);
-  EXPECT_EQ(Utf8(tracker->GetContent().GetText()), Utf8(low.GetDisplayText() + RString(" .. ") + high.GetDisplayText()));
+  EXPECT_EQ(Utf8(tracker->GetContent().GetText()), "30.00 .. 90.00");
 }
 
 TEST_F(RValueControlBase, XmlGivesNewOwnedValues)

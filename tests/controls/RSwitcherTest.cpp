@@ -108,7 +108,7 @@ TEST_F(RSwitcherWindow, ButtonsWheelAndKeysStepTheValue)
     EXPECT_DOUBLE_EQ(value.GetValue(), c.value);
     EXPECT_EQ(value.steps, c.fineSteps);
     EXPECT_EQ(Notified(), c.notifications);
-    EXPECT_EQ(Utf8(switcher->GetContent().GetText()), Utf8(value.GetDisplayText()));
+    EXPECT_EQ(Utf8(switcher->GetContent().GetText()), Utf8(value.GetDisplayContent().GetText()));
     EXPECT_TRUE(popups.menuSizes.empty());
     delete switcher;
   }

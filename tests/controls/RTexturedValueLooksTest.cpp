@@ -36,9 +36,10 @@ TEST_F(RValueControlWindow, TheTexturedStyleSeesTheValuesPositions)
     double high;
     double rotary;
   } cases[] = {
-      {"Tracker", &single, 0.25, 0.25, 0.25},   {"IntervalTracker", &interval, 0.25, 0.75, 0.25},
-      {"TrackerWithoutValue", &empty, 0, 0, 0}, {"Knob", &knob, 0.75, 0.75, 0.75},
-      {"Rotator", &rotator, 0.25, 0.25, 0.25},      {"PlainControl", &plain, 0, 0, 0},
+      // A single value is drawn from the track's start.
+      {"Tracker", &single, 0, 0.25, 0.25},      {"IntervalTracker", &interval, 0.25, 0.75, 0.25},
+      {"TrackerWithoutValue", &empty, 0, 0, 0}, {"Knob", &knob, 0, 0.75, 0.75},
+      {"Rotator", &rotator, 0, 0.25, 0.25},     {"PlainControl", &plain, 0, 0, 0},
   };
   for (const auto& c : cases)
   {

@@ -1,10 +1,13 @@
 // The value controls as a user sees them: drawn by the generated textured styles in a
 // window, in their states, written as pictures into the build folder.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ValueControlTestSupport.h"
+#include "styles/ScaledStyleSupport.h"
 #include "styles/textured/RTexturedStyle.h"
+#include "controls/button/RProgressBar.h"
 #include "controls/panel/RSelector.h"
 #include "controls/value/RKnob.h"
 #include "controls/value/RSwitcher.h"
@@ -24,34 +27,40 @@ public:
   void SetStylesFolder(const RString& folder) { stylesFolder = folder; }
 };
 
-class RValueControlLooks : public RWindowSystemTest, public ::testing::WithParamInterface<const char*>
+// A generated style at a scale.
+struct LooksCase
+{
+  const char* style;
+  double scale;
+  const char* name;
+};
+
+class RValueControlLooks : public RWindowSystemTest, public ::testing::WithParamInterface<LooksCase>
 {
 protected:
   void SetUp() override
   {
     textured = new RLoadedTexturedStyle;
-    textured->SetStylesFolder(RString::FromText(KELVANE_TEXTURED_STYLES));
-    RXmlItem configuration;
-    configuration.SetAttribute(RString("Style"), RString::FromText(GetParam()));
-    textured->LoadConfiguration(configuration);
-    textured->ReadDefinition();
-    textured->ReadTexturedDefinition();
+    ASSERT_EQ(Narrow(LoadStyleAtScale(*textured, GetParam().style, GetParam().scale)), "");
     StartWindows(textured, nullptr);
     RWin32TestDriver::SetVirtualClock(1000);
-    window = std::make_unique<RTestWindow>(100, 100, 420, 330);
+    window = std::make_unique<RTestWindow>(100, 100, 420, 370);
   }
   void TearDown() override
   {
     window.reset();
     RWindowSystemTest::TearDown();
   }
+  int32_t S(int32_t size) const { return int32_t(size * GetParam().scale); }
+  // Places the control at the scaled position and size.
   template <class C>
   C* At(C* control, int32_t x, int32_t y, int32_t w, int32_t h)
   {
-    control->SetPosition(x, y);
-    control->SetSize(w, h);
+    control->SetPosition(S(x), S(y));
+    control->SetSize(S(w), S(h));
     return control;
   }
+  std::string Picture(const char* what) const { return std::string(what) + "-" + GetParam().name + ".png"; }
 
   RLoadedTexturedStyle* textured = nullptr;
   std::unique_ptr<RTestWindow> window;
@@ -62,12 +71,12 @@ TEST_P(RValueControlLooks, EveryKindIsDrawnAtItsValue)
 {
   for (const char* t : {"Low", "Mid", "High"})
     modes.Add(RString(t));
-  RLoggingValue gain, pan, width;
+  RLoggingValue gain, pan, width, amount;
   gain.Set01(0.7);
   pan.Set01(0.3);
   width.Set01(0.55);
-  // Whole numbers fit the trackers' value buttons.
-  RValueInt amount(RBinding<int>(40), 0, 100), low(RBinding<int>(20), 0, 100), high(RBinding<int>(80), 0, 100);
+  amount.Set01(0.7);
+  RValueInt low(RBinding<int>(20), 0, 100), high(RBinding<int>(80), 0, 100);
   auto* knob = At(new RKnob(window.get(), "knob", &gain, false), 20, 40, 130, 48);
   knob->SetCaption(RSharedContentData(RString("Gain"), 0));
   At(new RRotator(window.get(), "rotator", &pan, false), 170, 40, 48, 48);
@@ -76,16 +85,19 @@ TEST_P(RValueControlLooks, EveryKindIsDrawnAtItsValue)
   At(new RValueButton(window.get(), "button", &width, false), 20, 168, 160, 24);
   At(new RSwitcher(window.get(), "switcher", new TextList(RBinding<int>(1), modes, 3), true), 20, 202, 160, 26);
   At(new RSelector(window.get(), "selector", new TextList(RBinding<int>(2), modes, 3), true), 20, 238, 240, 26);
+  // The progress bar at the styles' default height.
+  auto* progress = At(new RProgressBar(window.get(), "progress", 0, 100), 20, 276, 240, 12);
+  progress->SetPosition(40);
   window->ShowWindow();
   Pump();
   tracker->SetFocus();
   // The knob held by the mouse.
-  Driver::PressButton(Driver::Left, 100 + knob->windowX + 20, 100 + knob->windowY + 20);
+  Driver::PressButton(Driver::Left, 100 + knob->windowX + S(20), 100 + knob->windowY + S(20));
   Pump();
-  const std::string name = std::string("value-controls-") + (GetParam()[0] == 'S' ? "Silver" : "Default") + ".png";
+  const std::string name = Picture("value-controls");
   SaveWindowPicture(window->Handle(), name.c_str());
   EXPECT_TRUE(std::filesystem::exists(name));
-  Driver::ReleaseButton(Driver::Left, 100 + knob->windowX + 20, 100 + knob->windowY + 20);
+  Driver::ReleaseButton(Driver::Left, 100 + knob->windowX + S(20), 100 + knob->windowY + S(20));
   Pump();
 
   // The tracker's picture follows its value.
@@ -101,9 +113,42 @@ TEST_P(RValueControlLooks, EveryKindIsDrawnAtItsValue)
   EXPECT_GT(changed, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, RValueControlLooks, ::testing::Values("Default", "Silver (standard sliders)"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param[0] == 'S' ? "Silver" : "Default");
+// A single-value tracker at 0.5 shows its selector from the track's start to the middle: on
+// the centre row, the columns between the start and the value change from the picture at 0,
+// and none after the value does.
+TEST_P(RValueControlLooks, ASingleValueFillsItsTrackFromTheStart)
+{
+  RValueDouble amount(RBinding<double>(0.0), 0.0, 1.0);
+  auto* tracker = At(new RTracker(window.get(), "tracker", &amount, false), 20, 100, 260, 24);
+  window->ShowWindow();
+  Pump();
+  const RWin32TestDriver::Image empty = RWin32TestDriver::ReadWindow(window->Handle());
+  amount.Set01(0.5);
+  tracker->Invalidate();
+  Pump();
+  const RWin32TestDriver::Image half = RWin32TestDriver::ReadWindow(window->Handle());
+  const RRectangle button = textured->GetTrackerValueButtonRectangle(tracker);
+  const int32_t end = button.x2 >= button.x1 ? button.x1 - 1 : tracker->width - 1;
+  const int32_t b = textured->tracker.borderSize;
+  const int32_t value = int32_t(0.5 * double(end - 2 * b)) + b;
+  const int32_t y = tracker->windowY + tracker->height / 2;
+  int32_t filled = 0;
+  for (int32_t x = b + 1; x <= value; ++x)
+    filled += empty.At(tracker->windowX + x, y) != half.At(tracker->windowX + x, y);
+  EXPECT_GE(filled, (value - b) * 9 / 10) << "of " << value - b;
+  for (int32_t x = value + 1; x <= end; ++x)
+    EXPECT_EQ(empty.At(tracker->windowX + x, y), half.At(tracker->windowX + x, y)) << x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, RValueControlLooks,
+                         ::testing::Values(LooksCase{"Default", 1.0, "Default"},
+                                           LooksCase{"Silver (standard sliders)", 1.0, "Silver"},
+                                           LooksCase{"Default", 1.5, "Default-150"},
+                                           LooksCase{"Silver (standard sliders)", 1.5, "Silver-150"}),
+                         [](const ::testing::TestParamInfo<LooksCase>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
                          });
 
 }  // namespace

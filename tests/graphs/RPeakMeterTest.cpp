@@ -164,6 +164,42 @@ TEST_F(RPeakMeters, ItemsTurnLevelsIntoBarsAndText)
   EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "-6.02");
 }
 
+// Digital silence, and the floor that the levels' tiny term sets, read "silence"; a reduction's
+// text is its held value, which falls with its bar once the hold time has passed.
+TEST_F(RPeakMeters, ValueBoxesSaySilenceAndFollowTheHold)
+{
+  set.SetSampleRate(48000.0, true);
+  auto* io = set.AddIOPeakMeter(row, 0, "In");
+  auto* gr = set.AddGainReductionDoubleMeter(row, 1, "C", 5, 7);
+  for (const double level : {0.0, 1e-15, 1e-20})
+  {
+    io->ResetLevels();
+    io->ResetPeak();
+    io->SetLevel1(0, level, 64);
+    io->SetLevel2(0, level, 64);
+    io->UpdateDisplay();
+    EXPECT_EQ(Utf8(io->valueBox->GetContent().GetText()), "silence") << level;
+  }
+  io->SetLevel2(0, 1e-6, 64);
+  io->UpdateDisplay();
+  EXPECT_EQ(Utf8(io->valueBox->GetContent().GetText()), "-120.0");
+
+  // A reduction to a third: -9.54 dB, held for two seconds, then the box follows the bar.
+  gr->SetLevel1(0, 1.0 / 3.0, 64);
+  gr->SetLevel2(0, 1.0 / 3.0, 64);
+  gr->UpdateDisplay();
+  EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "-9.54");
+  gr->SetLevel1(0, 1.0, 48000);
+  gr->SetLevel2(0, 1.0, 48000);
+  gr->UpdateDisplay();
+  EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "-9.54") << "held";
+  gr->SetLevel1(0, 1.0, 48000);
+  gr->SetLevel2(0, 1.0, 48000);
+  gr->UpdateDisplay();
+  EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "0.00") << "after the hold";
+  EXPECT_NEAR(gr->hold.ownStart, 1.0, 1e-6);
+}
+
 TEST_F(RPeakMeters, ChannelMenuOffersTheFirstChannels)
 {
   set.AddIOPeakMeter(row, 0, "In");

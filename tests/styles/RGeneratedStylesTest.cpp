@@ -439,6 +439,30 @@ TEST(RGeneratedStylesTest, DisabledControlsAreTranslucent)
   }
 }
 
+// A caption button that shows only text stands out from the caption bar it sits on, enabled
+// or disabled.
+TEST(RGeneratedStylesTest, CaptionButtonsHaveAFaceOnTheBar)
+{
+  for (const StyleCase& s : Styles)
+  {
+    ValuedStyle style;
+    ASSERT_EQ(Load(style, s.name), "");
+    for (size_t column = 0; column < std::size(States); ++column)
+    {
+      if (States[column] & 8)
+        continue;  // held down: the pressed face, for a moment
+      RBitmap b = Canvas(150, 80, White);
+      DrawKind(style, b, ControlTypeWindow, 150, 80, 1, 0, 0, CaptionNormal);
+      const RColor bar = Pixel(b, 60, 11);
+      DrawKind(style, b, ControlTypeCaptionbutton, 18, 18, States[column], 120, 2);
+      const RColor face = Pixel(b, 129, 11);
+      const int32_t difference = std::max({std::abs(face.red - bar.red), std::abs(face.green - bar.green),
+                                           std::abs(face.blue - bar.blue)});
+      EXPECT_GE(difference, 8) << s.name << " " << StateNames[column];
+    }
+  }
+}
+
 // A few controls in every state on the style's window against the reference pictures in
 // tests/data/styles.
 TEST(RGeneratedStylesTest, ReferencePictures)

@@ -505,12 +505,13 @@ TEST(RTexturedDrawControlTest, RotaryDirectionsSweepFromDownLeftOverTheTopToDown
     EXPECT_NEAR(dx, c.dx, 1e-5) << c.knob << " " << c.baseAngle << " " << c.value;
     EXPECT_NEAR(dy, c.dy, 1e-5) << c.knob << " " << c.baseAngle << " " << c.value;
   }
-  // Centres: the rotator's above its value button (9 high), the knob's in its dial (9 wide).
+  // Centres: the rotator's above its value button (9 high), the knob's in its round dial (the
+  // 9 x 9 picture fitted into the square of the knob's height or width, whichever is less).
   struct Centre
   {
     int32_t width, height, rx, ry, kx, ky;
   };
-  for (const Centre& c : {Centre{60, 70, 30, 30, 4, 35}, Centre{21, 9, 10, 0, 4, 4}, Centre{5, 5, 2, -2, 4, 2}})
+  for (const Centre& c : {Centre{60, 70, 30, 30, 30, 35}, Centre{21, 9, 10, 0, 4, 4}, Centre{5, 5, 2, -2, 2, 2}})
   {
     control.width = c.width;
     control.height = c.height;
@@ -550,11 +551,11 @@ TEST(RTexturedDrawControlTest, RotatorsAndKnobsDrawDialAndPointerInEveryState)
     std::vector<Probe> rotator, knob;
   };
   // Rotator 60 x 70: the 9 x 9 dial fitted to 61 x 61 around (30, 30), the pointer halfway
-  // to its edge. Knob 40 x 20: the dial stretched over x 0..8, centre (4, 10).
+  // to its edge. Knob 40 x 20: the dial round, fitted to 20 x 20 over x 0..19, centre (10, 10).
   const Case cases[] = {
-      {0.5, {{30, 15, true}, {30, 45, false}, {20, 40, false}}, {{4, 5, true}, {4, 14, false}, {5, 13, false}}},
-      {0.0, {{20, 40, true}, {30, 15, false}}, {{2, 13, true}, {4, 5, false}}},
-      {1.0, {{40, 40, true}, {20, 40, false}}, {{5, 13, true}, {4, 5, false}}},
+      {0.5, {{30, 15, true}, {30, 45, false}, {20, 40, false}}, {{10, 5, true}, {10, 15, false}, {13, 13, false}}},
+      {0.0, {{20, 40, true}, {30, 15, false}}, {{7, 13, true}, {10, 5, false}}},
+      {1.0, {{40, 40, true}, {20, 40, false}}, {{13, 13, true}, {10, 5, false}}},
   };
   for (const Case& c : cases)
   {

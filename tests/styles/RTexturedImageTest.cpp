@@ -227,6 +227,29 @@ TEST(RTexturedImageTest, GradientFillTurnsTowardDarkerOrLighterMiddle)
   }
 }
 
+// The gradient's edge rows carry the fill colour and its centre row the middle colour, to the
+// step, opaque: no blend takes a step off either end.
+TEST(RTexturedImageTest, GradientEndsAreTheFillAndTheMiddleColourExactly)
+{
+  struct Case
+  {
+    int32_t height;
+    int32_t middleRow;
+  };
+  for (const Case& c : {Case{41, 20}, Case{12, 5}})
+  {
+    SCOPED_TRACE(c.height);
+    State state;
+    state.fillColor = RColor(200, 100, 50);
+    RBitmap target = Canvas(3, c.height, kWhite);
+    RDrawerToRBitmap drawer(&target);
+    state.Draw(drawer, {0, 0, 2, c.height - 1}, 255);
+    EXPECT_EQ(At(target, 1, 0), RColor(200, 100, 50));
+    EXPECT_EQ(At(target, 1, c.height - 1), RColor(200, 100, 50));
+    EXPECT_EQ(At(target, 1, c.middleRow), RColor(184, 92, 46));
+  }
+}
+
 TEST(RTexturedImageTest, ReadingTintsImagesAndStateColoursTowardMainColours)
 {
   TexturedDefinition d = Def::Complete();

@@ -290,3 +290,69 @@ TEST_F(RContentDrawTest, NothingDrawsNothing)
   content.Draw(drawer, RRectangle{0, 0, 199, 79});
   EXPECT_GT(Box(target, White, true).x1, Box(target, White, true).x2);
 }
+
+namespace
+{
+// The paint drawer with a second font, half the size, as the small standard font.
+class SmallFontDrawer : public PaintDrawer
+{
+public:
+  explicit SmallFontDrawer(RBitmap* target) : PaintDrawer(target)
+  {
+    small.LoadFromFile(FontFile());
+    small.SetSize(-8, -8);
+  }
+  RFont* GetStdFont(int32_t index) override { return index == StdFontSmall ? &small : &font; }
+  RFont small;
+};
+}  // namespace
+
+// A content that fits its rectangle is drawn as it is; one wider or one higher than the
+// rectangle is drawn in the small font, whole and centred on it.
+TEST(RContentDrawFittingTest, TooWideOrTooHighTextTakesTheSmallFont)
+{
+  RBitmap fitted, plain;
+  fitted.Create(200, 80);
+  plain.Create(200, 80);
+  SmallFontDrawer onFitted(&fitted), onPlain(&plain);
+  const int32_t advance = onPlain.font.GetGlyph('A')->advanceX;
+  const int32_t line = onPlain.font.GetLineHeight();
+  RSharedContentData text = Text("20 .. 80");
+  text.Edit().textFlags = 25;  // centred lines, centred block, one line
+  struct Case
+  {
+    const char* name;
+    RRectangle area;
+    bool shrinks;
+  };
+  const Case cases[] = {
+      {"Fits", {10, 10, 10 + 8 * advance + 20, 10 + line + 20}, false},
+      {"TooNarrow", {10, 10, 10 + 6 * advance, 10 + line + 20}, true},
+      {"TooLow", {10, 10, 10 + 8 * advance + 20, 10 + line / 2}, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    fitted.Fill(White);
+    plain.Fill(White);
+    text.DrawFitting(onFitted, c.area);
+    text.Draw(onPlain, c.area);
+    const RRectangle box = TextBox(fitted);
+    ASSERT_LE(box.x1, box.x2);
+    EXPECT_GE(box.x1, c.area.x1);
+    EXPECT_LE(box.x2, c.area.x2);
+    EXPECT_GE(box.y1, c.area.y1);
+    EXPECT_LE(box.y2, c.area.y2);
+    if (!c.shrinks)
+    {
+      EXPECT_TRUE(SamePixels(fitted, plain));
+      continue;
+    }
+    // Whole: the small text's ink is narrower than the rectangle, with room on both sides,
+    // and its middle is the rectangle's.
+    EXPECT_GT(box.x1, c.area.x1);
+    EXPECT_LT(box.x2, c.area.x2);
+    EXPECT_NEAR((box.x1 + box.x2) / 2, (c.area.x1 + c.area.x2) / 2, 2);
+    EXPECT_NEAR((box.y1 + box.y2) / 2, (c.area.y1 + c.area.y2) / 2, 3);
+  }
+}

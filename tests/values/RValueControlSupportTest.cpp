@@ -76,7 +76,7 @@ TEST(ValueControlSupportTest, StateKeepsBothEndsOfARange)
   EXPECT_EQ(high.GetValue(), 0.9);
   RSharedContentData content;
   UpdateValueControlContent(content, &low, &high);
-  EXPECT_EQ(Narrow(content.GetText()), "0.3000 .. 0.9000");
+  EXPECT_EQ(Narrow(content.GetText()), "0.300 .. 0.900");
   EXPECT_FALSE(StoreValueState(nullptr, nullptr, state));
 }
 

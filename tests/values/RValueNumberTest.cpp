@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "values/RValueNumber.h"
+#include "values/RValueUnits.h"
 #include "io/RXmlItem.h"
 #include "support/RStringPrint.h"
 
@@ -260,5 +261,58 @@ TEST(ValueNumberTest, StepIndexRoundsHalfUp)
   EXPECT_TRUE(continuous.SetStepIndex(5));  // position 0 whatever the index
   EXPECT_EQ(continuous.GetValue(), 0.0);
   EXPECT_EQ(Narrow(continuous.GetStepContent(9).GetText()), "0.0000");
+}
+}  // namespace
+
+namespace
+{
+void Shown(RString& result, RValue&, const RString&)
+{
+  result = RString("shown");
+}
+
+// What a value control shows: a plain real with the decimals of its small step; a format, a
+// unit or a text function of its own keeps its text.
+TEST(ValueNumberTest, ControlTextShowsTheDecimalsOfTheSmallStep)
+{
+  struct Case
+  {
+    const char* name;
+    double min, max, step;
+    const char* format;
+    bool function;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"QuarterStep", 0, 100, 0.25, "{0}", false, "70.00"},
+      {"WholeStep", 0, 100, 1, "{0}", false, "70"},
+      {"DefaultStepOfAHundred", 0, 100, 0, "{0}", false, "70.0"},
+      {"DefaultStepOfOne", 0, 1, 0, "{0}", false, "0.700"},
+      {"FinerThanFour", 0, 100, 1e-6, "{0}", false, "70.0000"},
+      {"OwnFormat", 0, 100, 1, "{0.1} s", false, "70.0 s"},
+      {"TextFunction", 0, 100, 1, "{0}", true, "shown"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    RValueDouble d(RBinding<double>(c.min == 0 && c.max == 1 ? 0.7 : 70.0), c.min, c.max);
+    if (c.step > 0)
+      d.smallStep = c.step;
+    d.format = RString(c.format);
+    if (c.function)
+      d.SetTextFunction(&Shown);
+    EXPECT_EQ(Narrow(d.GetDisplayContent().GetText()), c.shown);
+    EXPECT_EQ(d.GetDisplayContent().GetTextFlags(), 24);
+  }
+  // The float kind reads its step in float: a step of 0.1 still shows one decimal.
+  RValueFloat f(RBinding<float>(2.5f), 0.0f, 10.0f);
+  f.smallStep = 0.1f;
+  EXPECT_EQ(Narrow(f.GetDisplayContent().GetText()), "2.5");
+  // A unit writes its own text.
+  RValuePercents percent(RBinding<double>(0.7), 0.0, 1.0);
+  EXPECT_EQ(Narrow(percent.GetDisplayContent().GetText()), Narrow(percent.GetValueText()));
+  // The value's own text stays as its format says.
+  RValueDouble d(RBinding<double>(70.0), 0.0, 100.0);
+  EXPECT_EQ(Narrow(d.GetValueText()), "70.0000");
 }
 }  // namespace

@@ -230,15 +230,18 @@ bool Button(const Palette& p, Look look, RBitmap& out, Tint& tint)
 bool CaptionButton(const Palette& p, Look look, RBitmap& out, Tint& tint)
 {
   StyleCanvas c(18, 18);
-  const Face f = FaceOf(p, look);
+  // The disabled face of other buttons is the bar's own colour; the disabled alpha dims this
+  // one, from the lighter face on a dark bar.
+  const Face f = FaceOf(p, look == Disabled ? (p.dark ? Hover : Normal) : look);
   tint = NeutralTint(p, look);
   switch (look)
   {
   case Normal:
   case Focused:
   case Disabled:
-    // Flat on the bar until the mouse comes.
-    c.Bevel(0, 0, 18, 18, 3, 1, WithAlpha(f.border, 60), WithAlpha(f.top, 40), WithAlpha(f.bottom, 40));
+    // Lighter than under the mouse, but a face of its own: a button that shows only text
+    // must still read as a button on the bar.
+    c.Bevel(0, 0, 18, 18, 3, 1, WithAlpha(f.border, 200), WithAlpha(f.top, 150), WithAlpha(f.bottom, 150));
     break;
   default: c.Bevel(0, 0, 18, 18, 3, 1, f.border, f.top, f.bottom); break;
   }

@@ -6,7 +6,9 @@ class RValueControlInterface
 {
 public:
   virtual ~RValueControlInterface() = default;
-  // The value's position (0..1) and the top limit's (low again without one); false, both 0,
-  // without a value.
+  // The drawn part of the track (0..1): from 0 to the value's position, or from the value's
+  // position to the top limit's; false, both 0, without a value.
   virtual bool GetDrawnRange(double& low, double& high) = 0;
+  // The value's position (0..1), which a rotary control points at; 0 without a value.
+  virtual double GetDrawnValue() = 0;
 };

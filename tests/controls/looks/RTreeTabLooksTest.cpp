@@ -3,12 +3,15 @@
 
 #include <string>
 
+#include "controls/caption/RCaptionButtonRow.h"
 #include "controls/panel/RSplitter.h"
 #include "controls/scroll/RZoomer.h"
 #include "controls/tab/RTabSet.h"
 #include "controls/tree/RTreeControl.h"
 #include "styles/GeneratedStylesSupport.h"
+#include "styles/ScaledStyleSupport.h"
 #include "windowing/RWindowTestSupport.h"
+#include "windowing/control/RCaptionButton.h"
 #include "windowing/control/RPanel.h"
 
 namespace {
@@ -29,16 +32,40 @@ class RTreeTabLooks : public RWindowSystemTest
 
 TEST_F(RTreeTabLooks, EachGeneratedStyleDrawsTreesTabsSplittersAndZoomers)
 {
-  for (const char* name : {GeneratedStyles::Default, GeneratedStyles::Silver})
+  RCaptionButtonRow::Install();
+  const struct
   {
+    const char* name;
+    double scale;
+    const char* suffix;
+  } cases[] = {{GeneratedStyles::Default, 1.0, ""},
+               {GeneratedStyles::Silver, 1.0, ""},
+               {GeneratedStyles::Default, 1.5, "-150"},
+               {GeneratedStyles::Silver, 1.5, "-150"}};
+  for (const auto& c : cases)
+  {
+    const char* name = c.name;
+    const double scale = c.scale;
     RLooksStyle looks;
-    ASSERT_EQ(GeneratedStyles::Load(looks, name), "") << name;
+    ASSERT_EQ(Narrow(LoadStyleAtScale(looks, name, scale)), "") << name;
     looks.Init(windows);
     auto window = std::make_unique<RTestWindow>(100, 100, 520, 330);
     window->SetStyle(&looks);
-    auto place = [](RControl* control, int32_t x, int32_t y, int32_t w, int32_t h) {
-      control->SetPosition(x, y);
-      control->SetSize(w, h);
+    // Caption buttons with text and no icon: a switched toggle, a plain one and a disabled one.
+    window->SetCaption("Trees and tabs", CaptionNormal);
+    window->SetCaptionFlags(0x01);
+    uint8_t bypass = 1;
+    const char* titles[] = {"Bypass", "A/B", "Solo"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+      auto* button = new RCaptionButton(RString::FromText(titles[i]), RSharedContentData(RString::FromText(titles[i]), 0),
+                                        i == 0, i == 0 ? RBinding<uint8_t>::Bind(&bypass) : RBinding<uint8_t>(uint8_t(0)));
+      button->SetFlags(RCaptionButton::FlagEnabled, i != 2);
+      window->AddCaptionButton(button);
+    }
+    auto place = [scale](RControl* control, int32_t x, int32_t y, int32_t w, int32_t h) {
+      control->SetPosition(int32_t(x * scale), int32_t(y * scale));
+      control->SetSize(int32_t(w * scale), int32_t(h * scale));
       return control;
     };
     auto* tabs = static_cast<RTabSet*>(place(new RTabSet(window.get(), "tabs", false), 10, 10, 500, 26));
@@ -76,7 +103,8 @@ TEST_F(RTreeTabLooks, EachGeneratedStyleDrawsTreesTabsSplittersAndZoomers)
     static_cast<RZoomer*>(zoomer)->SetRange(0, 10, 3, 4, false);
     window->ShowWindow();
     Pump();
-    const std::string file = std::string("controls-tree-tabs-") + (name == GeneratedStyles::Default ? "default" : "silver") + ".png";
+    const std::string file = std::string("controls-tree-tabs-") + (name == GeneratedStyles::Default ? "default" : "silver") +
+                             c.suffix + ".png";
     SaveWindowPicture(window->Handle(), file.c_str());
     // The selected row and tab stand out from their neighbours.
     auto pixel = [&](RControl* control, int32_t x, int32_t y) {
@@ -88,8 +116,11 @@ TEST_F(RTreeTabLooks, EachGeneratedStyleDrawsTreesTabsSplittersAndZoomers)
         << name;
     const RRectangle chosen = tabs->GetTabRectangle(1), other = tabs->GetTabRectangle(3);
     EXPECT_NE(pixel(tabs, chosen.x1 + 6, 3), pixel(tabs, other.x1 + 6, 3)) << name;
+    // Rows are the style's item height, which the style has scaled already.
+    EXPECT_EQ(row.y2 - row.y1 + 1, looks.GetStdValue(StdValueDefaulttreeitemheight)) << name << " " << scale;
     window.reset();
   }
+  RTexturedStyle::SetCaptionRow(nullptr);
 }
 
 }  // namespace

@@ -400,9 +400,13 @@ TEST_F(RTreeWindow, RowsShowLinesBoxesChecksAndTheSelection)
   const uint32_t selection = Bgra(RTreeTestStyle::SelectionColor);
   const uint32_t line = Bgra(RTreeTestStyle::LineColor);
   const uint32_t box = Bgra(RTreeTestStyle::BoxColor);
-  // Root in column 1: its box at 7; A in column 2: its box at 21, its check box from 30.
-  EXPECT_EQ(at(3, 0), box);
-  EXPECT_EQ(at(17, 1), box);
+  // Root in column 1: its box around 7, from 1 to 14; A in column 2: its box around 21, from
+  // 15 to 28, its check box from 30. The minus bars run 2 pixels inside the boxes' edges.
+  EXPECT_EQ(at(1, 0), box);
+  EXPECT_EQ(at(14, 0), box);
+  EXPECT_EQ(at(3, 0), Bgra(RTreeTestStyle::UncheckedColor));
+  EXPECT_EQ(at(15, 1), box);
+  EXPECT_EQ(at(28, 1), box);
   EXPECT_EQ(at(31, 1), Bgra(RTreeTestStyle::UncheckedColor));
   // A1 in column 3: the branch from its line at 35 to 40, the check box from 44, selected.
   EXPECT_EQ(at(35, 2), line);
