@@ -1,5 +1,7 @@
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 
+#include <cstdio>
+
 #include "controls/menu/RMenu.h"
 #include "controls/panel/RSelector.h"
 #include "editor/common/ROstrevoEditorContents.h"
@@ -11,6 +13,7 @@
 #include "io/RFile.h"
 #include "io/RModule.h"
 #include "io/RWindowsModule.h"
+#include "styles/base/RBuiltInStyle.h"
 #include "styles/base/RStyleChoice.h"
 #include "styles/textured/RTexturedStyle.h"
 #include "windowing/win32/RWindows.h"
@@ -35,6 +38,24 @@ void SetBuiltInStyleConfiguration(RXmlItem& configuration)
   configuration.SetAttribute(RString("maincolor1"), RString("407392FF"));
   configuration.SetAttribute(RString("maincolor2"), RString("81B7E7DC"));
   configuration.SetAttribute(RString("maincolor3"), RString("12A3F1FF"));
+}
+
+// The chosen installed style; where the folder is missing or the chosen file cannot be read,
+// the library's own, with one line on stderr that says why.
+void LoadStyle(RTexturedStyle& style, RXmlItem& configuration)
+{
+  try
+  {
+    style.LoadConfiguration(configuration);
+  }
+  catch (const RException& failure)
+  {
+    if (!RBuiltInStyle::IsRegistered())
+      throw;
+    RBuiltInStyle::Load(style, configuration);
+    const RSharedBuffer line = (RBuiltInStyle::NoticeText(failure.GetMessage()) + RString("\n")).ToUTF8(true);
+    std::fputs(reinterpret_cast<const char*>(line.GetData()), stderr);
+  }
 }
 
 bool HoldsStyles(const RString& folder)
@@ -209,7 +230,7 @@ bool ROstrevoAudioEffectPlugin::InitializeRWindows()
       configuration.ClearContent();
       SetBuiltInStyleConfiguration(configuration);
     }
-    style->LoadConfiguration(configuration);
+    LoadStyle(*style, configuration);
     RWindows::CreateWindows(dynamic_cast<RWindowsModule*>(RGetModule()), style, nullptr);
     style = nullptr;
     if (RWindows::Get() == nullptr)
