@@ -11,6 +11,7 @@
 #include "io/RWindowsModule.h"
 #include "windowing/events/RSystemEvent.h"
 #include "windowing/win32/RHostWindow.h"
+#include "windowing/win32/RWindowPicture.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
 
@@ -172,6 +173,12 @@ void RPluginEditorWindow::Idle()
 {
   RServiceHostWindows();
   ProcessPendingMessages();
+}
+
+bool RPluginEditorWindow::SavePicture(const RString& path)
+{
+  ProcessPendingMessages();
+  return RSaveWindowPicture(*this, path);
 }
 
 // Installation ---------------------------------------------------------------------------------
