@@ -1,5 +1,6 @@
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "controls/menu/RMenu.h"
@@ -9,6 +10,7 @@
 #include "editor/common/ROstrevoStyleCommand.h"
 #include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
+#include "foundation/RSynchronizerGuard.h"
 #include "foundation/RTranslate.h"
 #include "io/RFile.h"
 #include "io/RModule.h"
@@ -131,6 +133,8 @@ void ROstrevoAudioEffectPlugin::Initialize(const RString& productName, const RSt
 void ROstrevoAudioEffectPlugin::OnChangePreset()
 {
   GuardedStep("OnChangePreset", [&] {
+    // The slots change under the plug-in's lock, as a state the host loads meanwhile does.
+    RSynchronizerGuard guard(pluginLock);
     if (selectedSlot < 0 || selectedSlot >= SlotCount || selectedSlot == currentSlot)
       return;
     RXmlItem& leaving = slots[currentSlot];
@@ -171,25 +175,29 @@ int32_t ROstrevoAudioEffectPlugin::OnProgramChange(RPresetStepParams* parameters
 void ROstrevoAudioEffectPlugin::Store(RStoreContext& context)
 {
   GuardedStep("Store", [&] {
+    // The host's thread and the GUI thread's preset switch both reach the slots.
+    RSynchronizerGuard guard(pluginLock);
     RXmlItem& item = *context.item;
     if (context.storing)
     {
-      item.SetAttributeInt(AgcKey, agcRequested ? 1 : 0);
+      item.SetAttributeInt(AgcKey, LoadFlag(agcRequested) ? 1 : 0);
       item.SetAttributeInt(PresetIndexKey, currentSlot);
     }
     else
     {
+      // The editor's AGC button and preset selector read these: written whole.
       if (item.HasAttribute(AgcKey))
-        agcRequested = (RString::ToInteger(item.GetAttribute(AgcKey, RString()), 10) & 0xFF) != 0;
+        StoreFlag(agcRequested, (RString::ToInteger(item.GetAttribute(AgcKey, RString()), 10) & 0xFF) != 0);
       if (item.HasAttribute(PresetIndexKey))
       {
         // A stored index outside the slots keeps the current one.
         const int32_t stored = RString::ToInteger(item.GetAttribute(PresetIndexKey, RString()), 10);
         if (stored >= 0 && stored < SlotCount)
-          currentSlot = stored;
+          std::atomic_ref<int32_t>(currentSlot).store(stored, std::memory_order_relaxed);
       }
     }
-    selectedSlot = currentSlot;
+    if (std::atomic_ref<int32_t>(selectedSlot).load(std::memory_order_relaxed) != currentSlot)
+      std::atomic_ref<int32_t>(selectedSlot).store(currentSlot, std::memory_order_relaxed);
     for (int32_t i = 0; i < SlotCount; ++i)
     {
       if (i == currentSlot)

@@ -45,8 +45,20 @@ void RPluginEditorWindow::OnWindowResized(RPoint2D, RPoint2D newSize)
 
 void RPluginEditorWindow::OnTimer()
 {
+  RedrawIfRequested();
   if (plugin->updateInEditorTimer)
     plugin->ProcessUpdate();
+}
+
+void RPluginEditorWindow::RequestRedraw()
+{
+  redrawRequested.store(true, std::memory_order_release);
+}
+
+void RPluginEditorWindow::RedrawIfRequested()
+{
+  if (redrawRequested.exchange(false, std::memory_order_acq_rel))
+    Redraw();
 }
 
 void RPluginEditorWindow::MakeWindow()
@@ -172,6 +184,7 @@ bool RPluginEditorWindow::IsShiftDown()
 void RPluginEditorWindow::Idle()
 {
   RServiceHostWindows();
+  RedrawIfRequested();
   ProcessPendingMessages();
 }
 
@@ -250,6 +263,6 @@ void RInstallPluginEditorSystem()
   };
   RAudioPlugin::redrawEditor = [](RAudioPlugin::REditor* editor) {
     if (auto* window = dynamic_cast<RPluginEditorWindow*>(editor))
-      window->Redraw();
+      window->RequestRedraw();
   };
 }

@@ -119,8 +119,9 @@ protected:
   template <class IdleCall>
   void RunGui(int32_t width, int32_t height, IdleCall idle)
   {
-    const auto end = Clock::now() + RunTime;
-    for (int32_t round = 0; Clock::now() < end; ++round)
+    // At least one round of every gesture, however slow the build.
+    const auto end = Clock::now() + RunTime, limit = Clock::now() + std::chrono::seconds(60);
+    for (int32_t round = 0; (Clock::now() < end || gestures < std::size(Gestures)) && Clock::now() < limit; ++round)
     {
       ServiceHost();
       idle();
