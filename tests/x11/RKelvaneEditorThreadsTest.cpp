@@ -138,6 +138,51 @@ protected:
     }
   }
 
+  // The host's three threads until the GUI loop ends: audio(played, inputs, outputs) plays a
+  // block of the test signal, host(n) automates and answers whether it loaded a state, idle()
+  // is the GUI thread's idle call. Then each has run, and the host's window is pictured.
+  template <class Audio, class Host, class IdleCall>
+  void RunThreads(int32_t width, int32_t height, Audio audio, Host host, IdleCall idle, const char* picture)
+  {
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0}, loads{0};
+    std::thread audioThread([&] {
+      std::vector<float> in[2], out[2];
+      for (int32_t c = 0; c < 2; ++c)
+      {
+        in[c].resize(BlockSize);
+        out[c].resize(BlockSize);
+      }
+      for (int64_t played = 0; !stop; played += BlockSize)
+      {
+        for (int32_t c = 0; c < 2; ++c)
+          for (int32_t n = 0; n < BlockSize; ++n)
+            in[c][size_t(n)] = Signal(c, played + n);
+        float* inputs[2] = {in[0].data(), in[1].data()};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        audio(played, inputs, outputs);
+        blocks.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+    });
+    std::thread hostThread([&] {
+      for (int32_t n = 0; !stop; ++n)
+      {
+        if (host(n))
+          loads.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(700));
+      }
+    });
+    RunGui(width, height, idle);
+    stop = true;
+    audioThread.join();
+    hostThread.join();
+    EXPECT_GT(blocks.load(), 0);
+    EXPECT_GT(loads.load(), 0);
+    EXPECT_GE(gestures, std::size(Gestures));
+    SaveHostPicture(picture);
+  }
+
   std::string savedDisplay;
   bool hadDisplay = false;
   xcb_connection_t* connection = nullptr;
@@ -145,20 +190,6 @@ protected:
   uint32_t hostWindow = 0;
   size_t gestures = 0;
 };
-
-// The parameters a host automates: the product's own, not the MIDI slots or preset triggers.
-std::vector<int32_t> OwnParameters(AEffect* effect)
-{
-  std::vector<int32_t> own;
-  for (VstInt32 i = 0; i < effect->numParams; ++i)
-  {
-    char name[256] = {};
-    effect->dispatcher(effect, effGetParamName, i, 0, name, 0.0f);
-    if (std::strncmp(name, "MIDI", 4) != 0 && std::strncmp(name, "Preset", 6) != 0)
-      own.push_back(i);
-  }
-  return own;
-}
 
 TEST_F(RKelvaneEditorThreadsTest, Vst2EditorOpenWhileAudioAutomationAndStateRunOnTheirThreads)
 {
@@ -185,55 +216,29 @@ TEST_F(RKelvaneEditorThreadsTest, Vst2EditorOpenWhileAudioAutomationAndStateRunO
   const int32_t width = rect->right - rect->left, height = rect->bottom - rect->top;
   ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(hostWindow)), 0.0f), 1);
 
-  std::atomic<bool> stop{false};
-  std::atomic<int32_t> blocks{0}, loads{0};
-  std::thread audio([&] {
-    ResetTransport();
-    std::vector<float> in[2], out[2];
-    for (auto& channel : in)
-      channel.resize(BlockSize);
-    for (auto& channel : out)
-      channel.resize(BlockSize);
-    for (int64_t played = 0; !stop; played += BlockSize)
-    {
-      PlayAt(played);
-      for (int32_t c = 0; c < 2; ++c)
-        for (int32_t n = 0; n < BlockSize; ++n)
-          in[c][size_t(n)] = Signal(c, played + n);
-      float* inputs[2] = {in[0].data(), in[1].data()};
-      float* outputs[2] = {out[0].data(), out[1].data()};
-      effect->processReplacing(effect, inputs, outputs, BlockSize);
-      blocks.fetch_add(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  });
-  std::thread host([&] {  // automation, a state saved and the other loaded
-    for (int32_t n = 0; !stop; ++n)
-    {
-      const int32_t index = own[size_t(n) % own.size()];
-      effect->setParameter(effect, index, float((n * 37 % 100) / 100.0));
-      (void)effect->getParameter(effect, index);
-      char text[256] = {};
-      effect->dispatcher(effect, effGetParamDisplay, index, 0, text, 0.0f);
-      if (n % 8 == 0)
-      {
+  RunThreads(
+      width, height,
+      [&](int64_t played, float** inputs, float** outputs) {
+        if (played == 0)
+          ResetTransport();  // the transport of the audio thread's own
+        PlayAt(played);
+        effect->processReplacing(effect, inputs, outputs, BlockSize);
+      },
+      [&](int32_t n) {  // automation, a state loaded and one saved
+        const int32_t index = own[size_t(n) % own.size()];
+        effect->setParameter(effect, index, float((n * 37 % 100) / 100.0));
+        (void)effect->getParameter(effect, index);
+        char text[256] = {};
+        effect->dispatcher(effect, effGetParamDisplay, index, 0, text, 0.0f);
+        if (n % 8 != 0)
+          return false;
         std::vector<uint8_t>& state = states[(n / 8) % 2];
         effect->dispatcher(effect, effSetChunk, 0, VstIntPtr(state.size()), state.data(), 0.0f);
         void* data = nullptr;
         (void)effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f);
-        loads.fetch_add(1);
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(700));
-    }
-  });
-  RunGui(width, height, [&] { effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f); });
-  stop = true;
-  audio.join();
-  host.join();
-  EXPECT_GT(blocks.load(), 0);
-  EXPECT_GT(loads.load(), 0);
-  EXPECT_GT(gestures, 10u);
-  SaveHostPicture("kelvane-editor-threads-vst2.png");
+        return true;
+      },
+      [&] { effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f); }, "kelvane-editor-threads-vst2.png");
   effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
   effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
   effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
@@ -253,14 +258,7 @@ public:
   }
   tresult unregisterEventHandler(Linux::IEventHandler* handler) override
   {
-    for (auto at = events.begin(); at != events.end(); ++at)
-      if (at->first == handler)
-      {
-        events.erase(at);
-        handler->release();
-        return kResultOk;
-      }
-    return kResultFalse;
+    return Drop(events, handler, [](const auto& entry) { return entry.first; });
   }
   tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval) override
   {
@@ -270,10 +268,16 @@ public:
   }
   tresult unregisterTimer(Linux::ITimerHandler* handler) override
   {
-    for (auto at = timers.begin(); at != timers.end(); ++at)
-      if (*at == handler)
+    return Drop(timers, handler, [](Linux::ITimerHandler* entry) { return entry; });
+  }
+  // Takes the handler's entry out of the list and its reference back.
+  template <class List, class Handler, class HandlerOf>
+  static tresult Drop(List& list, Handler* handler, HandlerOf handlerOf)
+  {
+    for (auto at = list.begin(); at != list.end(); ++at)
+      if (handlerOf(*at) == handler)
       {
-        timers.erase(at);
+        list.erase(at);
         handler->release();
         return kResultOk;
       }
@@ -340,76 +344,36 @@ TEST_F(RKelvaneEditorThreadsTest, Vst3ViewOpenWhileAudioAutomationAndStateRunOnT
 
   std::mutex queueLock;
   std::vector<std::pair<ParamID, ParamValue>> queued;
-  std::atomic<bool> stop{false};
-  std::atomic<int32_t> blocks{0}, loads{0};
-  std::thread audio([&] {
-    std::vector<float> in[2], out[2];
-    for (auto& channel : in)
-      channel.resize(BlockSize);
-    for (auto& channel : out)
-      channel.resize(BlockSize);
-    ProcessContext context{};
-    context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid |
-                    ProcessContext::kProjectTimeMusicValid;
-    context.tempo = 120.0;
-    context.timeSigNumerator = 4;
-    context.timeSigDenominator = 4;
-    context.sampleRate = Rate;
-    for (int64_t played = 0; !stop; played += BlockSize)
-    {
-      Changes changes;
-      {
-        std::lock_guard<std::mutex> guard(queueLock);
-        for (const auto& change : queued)
-          changes.Add(change.first, {change.second});
-        queued.clear();
-      }
-      for (int32_t c = 0; c < 2; ++c)
-        for (int32_t n = 0; n < BlockSize; ++n)
-          in[c][size_t(n)] = Signal(c, played + n);
-      StereoBlock buses(in[0].data(), in[1].data(), out[0].data(), out[1].data());
-      context.projectTimeSamples = played;
-      context.projectTimeMusic = double(played) * context.tempo / (60.0 * Rate);
-      ProcessData& data = buses.data;
-      data.numSamples = BlockSize;
-      data.inputParameterChanges = &changes;
-      data.processContext = &context;
-      processor->process(data);
-      blocks.fetch_add(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-  });
-  std::thread host([&] {  // automation through the processor's queue, a state loaded now and then
-    for (int32_t n = 0; !stop; ++n)
-    {
-      const ParamID id = own[size_t(n) % own.size()];
-      const double value = (n * 37 % 100) / 100.0;
-      {
-        std::lock_guard<std::mutex> guard(queueLock);
-        queued.emplace_back(id, value);
-      }
-      String128 text{};
-      controller->getParamStringByValue(id, value, text);
-      if (n % 8 == 0)
-      {
-        const Stream& state = states[(n / 8) % 2];
-        Stream load(state.data);
+  RunThreads(
+      size.right - size.left, size.bottom - size.top,
+      [&](int64_t played, float** inputs, float** outputs) {
+        Changes changes;
+        {
+          std::lock_guard<std::mutex> guard(queueLock);
+          for (const auto& change : queued)
+            changes.Add(change.first, {change.second});
+          queued.clear();
+        }
+        ProcessVst3(processor, inputs, outputs, BlockSize, played, &changes);
+      },
+      [&](int32_t n) {  // automation through the processor's queue, a state loaded now and then
+        const ParamID id = own[size_t(n) % own.size()];
+        const double value = (n * 37 % 100) / 100.0;
+        {
+          std::lock_guard<std::mutex> guard(queueLock);
+          queued.emplace_back(id, value);
+        }
+        String128 text{};
+        controller->getParamStringByValue(id, value, text);
+        if (n % 8 != 0)
+          return false;
+        Stream load(states[(n / 8) % 2].data);
         component->setState(&load);
         Stream saved;
         component->getState(&saved);
-        loads.fetch_add(1);
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(700));
-    }
-  });
-  RunGui(size.right - size.left, size.bottom - size.top, [&] { frame->Run(); });
-  stop = true;
-  audio.join();
-  host.join();
-  EXPECT_GT(blocks.load(), 0);
-  EXPECT_GT(loads.load(), 0);
-  EXPECT_GT(gestures, 10u);
-  SaveHostPicture("kelvane-editor-threads-vst3.png");
+        return true;
+      },
+      [&] { frame->Run(); }, "kelvane-editor-threads-vst3.png");
 
   view->removed();
   view->setFrame(nullptr);

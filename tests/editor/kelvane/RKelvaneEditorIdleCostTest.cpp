@@ -62,7 +62,7 @@ public:
   int64_t pixels = 0;
 };
 
-class RKelvaneEditorIdleCost : public RWindowSystemTest
+class RKelvaneEditorIdleCost : public kelvaneeditor::RKelvaneEditorHostFixture
 {
 protected:
   void SetUp() override
@@ -73,18 +73,7 @@ protected:
     transport.timeSigNumerator = 4;
     transport.timeSigDenominator = 4;
     transport.flags = kVstTransportPlaying | kVstTempoValid | kVstTimeSigValid | kVstPpqPosValid;
-    std::string failure;
-    looks = kelvaneeditor::SilverStyle(1.0, failure);
-    ASSERT_EQ(failure, "");
-    StartWindows(looks, nullptr);
-    RWin32TestDriver::SetVirtualClock(1000);
-    plugin = kelvaneeditor::InstallEditorAndMakePlugin();
-    ASSERT_NE(plugin->product, nullptr);
-    product = static_cast<RKelvaneAudioEffectPlugin*>(plugin->product);
-    effect = (new RAudioPluginVSTAdapter(&Host, plugin))->getAeffect();
-    Dispatch(effSetSampleRate, 0, 0, nullptr, Rate);
-    Dispatch(effSetBlockSize, 0, BlockSize);
-    Dispatch(effMainsChanged, 0, 1);
+    Start(1.0, &Host, Rate, BlockSize);
     for (auto& channel : in)
       channel.resize(BlockSize);
     for (auto& channel : out)
@@ -93,23 +82,7 @@ protected:
   void TearDown() override
   {
     RWin32SetPresenter(nullptr);
-    if (effect != nullptr)
-      Dispatch(effClose);
-    kelvaneeditor::UninstallEditor();
-    RWindowSystemTest::TearDown();
-    RTexturedStyle::SetCaptionRow(nullptr);
-  }
-  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
-  {
-    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-  }
-  // The host's idle call with the window messages and the events they posted.
-  void Idle()
-  {
-    Pump();
-    Dispatch(effEditIdle);
-    REventProcessor::Global().DispatchEvents();
-    Pump();
+    Stop();
   }
   // One timer period of audio: a tone on both channels.
   void Play()
@@ -132,11 +105,6 @@ protected:
     }
   }
 
-  GeneratedStyles::ValuedStyle* looks = nullptr;  // owned by the window system
-  ROstrevoAudioEffectPlugin* plugin = nullptr;       // owned by the VST 2 adapter
-  RKelvaneAudioEffectPlugin* product = nullptr;
-  AEffect* effect = nullptr;
-  editortest::IsolatedModule configuration;
   std::vector<float> in[2], out[2];
   int64_t played = 0;
 };
@@ -152,7 +120,7 @@ TEST_F(RKelvaneEditorIdleCost, OneIdleEditorWithAudioPlaying)
   {
     Play();
     RWin32TestDriver::AdvanceClock(RPluginEditorWindow::TimerInterval);
-    Idle();
+    Run();
   }
   const uint32_t curvesBefore = RKelvaneAudioEffectPlugin::sGroupData[product->GetGroup()].curveUpdates.load();
   RCountingPresenter presenter;
@@ -163,7 +131,7 @@ TEST_F(RKelvaneEditorIdleCost, OneIdleEditorWithAudioPlaying)
     Play();
     const double start = ThreadSeconds();
     RWin32TestDriver::AdvanceClock(RPluginEditorWindow::TimerInterval);
-    Idle();
+    Run();
     busy += ThreadSeconds() - start;
   }
   RWin32SetPresenter(nullptr);
@@ -185,6 +153,6 @@ TEST_F(RKelvaneEditorIdleCost, OneIdleEditorWithAudioPlaying)
   // Idle: what is sent is the refreshed controls, never the whole window on every tick.
   EXPECT_LT(pixelsPerTick, double(windowPixels) / 2);
   Dispatch(effEditClose);
-  Idle();
+  Run();
 }
 }  // namespace
