@@ -18,6 +18,7 @@
 #include "platform/vst3/Vst3Module.h"
 #include "platform/win32/RWin32.h"
 #include "entry/Module.h"
+#include "entry/RBuiltInStyleData.h"
 #include "entry/RPluginObjectCreation.h"
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
 #include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
@@ -50,6 +51,7 @@ __attribute__((constructor)) void LibraryAttach()
     RInstallKelvaneEditor();
     RInstallSpecialParameterEditors();
     RInstallOstrevoEditorCommands();
+    RRegisterBuiltInStyleData();
   }
   catch (...)
   {

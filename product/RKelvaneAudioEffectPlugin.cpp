@@ -94,20 +94,23 @@ void RKelvaneAudioEffectPlugin::SetUpParameters()
   noiseFloor.flags0 &= uint8_t(~(host | others));
 }
 
-int32_t RKelvaneAudioEffectPlugin::GetDelayParameter() const { return parameters[DelayParameter].data.integer.current; }
+int32_t RKelvaneAudioEffectPlugin::GetDelayParameter() const
+{
+  return RParameterDescription::ReadShared(parameters[DelayParameter].data.integer.current);
+}
 
 double RKelvaneAudioEffectPlugin::GetRealParameter(int32_t index) const
 {
   const RParameterDescription& description = parameters[index];
   if (description.flags0 & RParameterDescription::Interpolating)
-    return description.data.real.interpolation;
-  return description.data.real.current;
+    return RParameterDescription::ReadShared(description.data.real.interpolation);
+  return RParameterDescription::ReadShared(description.data.real.current);
 }
 
 void RKelvaneAudioEffectPlugin::OnParametersChanged()
 {
   if (sampleRate > 0.0)
-    logDirty = true;
+    logDirty.store(true, std::memory_order_release);
 }
 
 double RKelvaneAudioEffectPlugin::GetBoundedSampleRate() const
@@ -157,8 +160,8 @@ bool RKelvaneAudioEffectPlugin::Load(RXmlItem* item)
   for (RParameterDescription& description : parameters)
   {
     RParameterDescription::RealData& real = description.data.real;
-    if (description.kind == RParameterDescription::Real && !std::isfinite(real.current))
-      real.current = real.defaultValue;
+    if (description.kind == RParameterDescription::Real && !std::isfinite(RParameterDescription::ReadShared(real.current)))
+      RParameterDescription::WriteShared(real.current, real.defaultValue);
     description.ClampValue();
   }
   const int64_t delay = read("RequestedDelay");
@@ -167,7 +170,8 @@ bool RKelvaneAudioEffectPlugin::Load(RXmlItem* item)
   mainTrack.store(uint8_t(read("MainTrack")) != 0, std::memory_order_relaxed);
   invertPhase.store(uint8_t(read("InvertPhase")) != 0, std::memory_order_relaxed);
   sGroupBypass[GetGroup()].store(read("GroupBypass") != 0, std::memory_order_relaxed);
-  UpdateLog();
+  // The host may load on any thread: the editor's next refresh shows the loaded state.
+  logDirty.store(true, std::memory_order_release);
   return result;
 }
 
@@ -178,7 +182,7 @@ void RKelvaneAudioEffectPlugin::ProcessUpdate()
     if (view == nullptr)
       return;
     view->Refresh();
-    if (logDirty)
+    if (logDirty.exchange(false, std::memory_order_acq_rel))
       UpdateLog();
   });
 }

@@ -56,13 +56,15 @@ public:
   void CreateEditor(intptr_t context) override;
   void DestroyEditor(intptr_t context) override;
   bool Store(RXmlItem* item) override;
+  // Changes only the model: the open editor shows the loaded state at its next refresh.
+  // [any thread]
   bool Load(RXmlItem* item) override;
   // [audio thread setup] Keeps rate and channel count and resets the group's time and curves.
   int32_t PrepareProcessing(int32_t channels, double sampleRate) override;
   // [audio thread] Group step, capture, meters, delay, inversion, output copy; holds the lock in
   // use and sInstancesLock for the block.
   void Process(RProcessingContext* context, float** inputs, float** outputs, int32_t count) override;
-  // [GUI thread] Periodic refresh while an editor exists.
+  // [GUI thread] Periodic refresh while an editor exists; the log only when it needs it.
   void ProcessUpdate() override;
   // [any thread] The applied delay in samples, never negative.
   int32_t GetTail() override;
@@ -117,7 +119,7 @@ public:
   // Sleep of the polling wait; tests replace it.
   static void (*sAnalysisSleep)(int32_t milliseconds);
 
-  // Refreshes the editor's log line; nothing without an editor. [GUI thread, or the loading thread]
+  // Refreshes the editor's log line; nothing without an editor. [GUI thread]
   void UpdateLog();
   // The log line's markup for an applied delay of d samples at the sample rate.
   static RString LogMarkup(int32_t d, double rate);
@@ -164,7 +166,9 @@ public:
   std::atomic<RKelvaneEditorView*> editorView{nullptr};
   // Registered by the editor layer.
   static RKelvaneEditorFactory sEditorFactory;
-  bool logDirty = false;
+  // The log needs refreshing: set by the parameter changes of any thread and by Load, taken
+  // by the GUI thread's periodic refresh. [any thread]
+  std::atomic<bool> logDirty{false};
   RKelvaneMeterSet meters;
   RReductionGraph ratioGraph{this, 0, 7};
   RReductionGraph weightedGraph{this, 1, 5};

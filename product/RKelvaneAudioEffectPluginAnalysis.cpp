@@ -285,6 +285,7 @@ void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, con
     // the processor allows.
     const bool wide = RProcessorHasAVX2() && CpuFeatures.hasSSE;
     result = wide ? SpectralPassesAvx2(list, data, f0, f1) : SpectralPasses<RSse>(list, data, f0, f1);
+    data.curveUpdates.fetch_add(1, std::memory_order_release);
   }
   const double f = smoothing[0];
   auto fall = [f](std::atomic<double>& value, double floorValue) {

@@ -72,7 +72,8 @@ int32_t RKelvaneAudioEffectPlugin::PrepareProcessing(int32_t channels, double ra
 
 void RKelvaneAudioEffectPlugin::AllocateCapture()
 {
-  const double rate = sampleRate > 0.0 ? std::min(sampleRate, MaxSampleRate) : 0.0;
+  const double known = sampleRate;
+  const double rate = known > 0.0 ? std::min(known, MaxSampleRate) : 0.0;
   const int32_t n = int32_t(rate * 4.0);
   const int32_t length = RListRoundedSize(n);
   const int32_t channels = ClampChannels(channelCount);

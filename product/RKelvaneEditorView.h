@@ -12,8 +12,7 @@ class RKelvaneEditorView
 public:
   virtual ~RKelvaneEditorView() = default;
   // The log line as markup, and the switched states of "Bypass all" and "Main track"; the INV
-  // button repaints from the plug-in's polarity flag. Also on the thread that loads settings:
-  // the controls take their tree lock.
+  // button repaints from the plug-in's polarity flag. An unchanged log is left as it is.
   virtual void ShowLog(const RString& markup, bool groupBypass, bool mainTrack) = 0;
   // The periodic refresh: the cancellation graph and the meters.
   virtual void Refresh() = 0;

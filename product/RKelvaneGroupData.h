@@ -20,6 +20,8 @@ struct RKelvaneGroupData
   float ratioCurve[BinCount];
   // The same ratio weighted by each bin's level.
   float weightedCurve[BinCount];
+  // Counts the changes of the curves, so that a graph repaints only when they moved. [any thread]
+  std::atomic<uint32_t> curveUpdates{0};
   // Meter values, written by the analysing audio thread and read by every member's. [any thread]
   std::atomic<double> averageRatio{1.0};
   std::atomic<double> deepestRatio{1.0};

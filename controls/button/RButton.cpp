@@ -54,7 +54,7 @@ RButton::~RButton() = default;
 void RButton::Init()
 {
   flags = 0;
-  *statePointer = 0;
+  StoreState(0);
   groupValue = nullptr;
   switchedValue = 0;
   unswitchedValue = -1;
@@ -90,7 +90,7 @@ void RButton::OnContentChanged(RSharedContentData* member)
 RSharedContentData RButton::GetContent()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 0);
-  if (HasFlag(FlagHasSwitchedContent) && *statePointer != 0)
+  if (HasFlag(FlagHasSwitchedContent) && State() != 0)
     return switchedContent;
   return content;
 }
@@ -98,7 +98,7 @@ RSharedContentData RButton::GetContent()
 bool RButton::IsSwitched()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 0);
-  return groupValue ? *groupValue == switchedValue : *statePointer != 0;
+  return groupValue ? *groupValue == switchedValue : State() != 0;
 }
 
 void RButton::SetSwitched(bool value)
@@ -122,9 +122,9 @@ void RButton::SetSwitched(bool value)
     return;
   }
   const uint8_t wanted = value ? 1 : 0;
-  if (*statePointer != wanted)
+  if (State() != wanted)
   {
-    *statePointer = wanted;
+    StoreState(wanted);
     Invalidate();
   }
 }
@@ -142,9 +142,9 @@ void RButton::SetSwitchedStorage(const RBinding<uint8_t>& binding)
   }
   else if (binding.defined)
   {
-    if (*statePointer != binding.value)
+    if (State() != binding.value)
     {
-      *statePointer = binding.value;
+      StoreState(binding.value);
       Invalidate();
     }
   }

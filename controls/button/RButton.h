@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "values/RValue.h"
@@ -98,8 +99,11 @@ protected:
   int32_t resultCode = 0;
   uint8_t ownState = 0;
   // The byte that holds the switched state: ownState or a bound outside byte; any non-zero
-  // byte counts as on.
+  // byte counts as on. A bound byte belongs to a model that other threads (a state load) may
+  // write: it is read and written whole, through State and StoreState. [any thread]
   uint8_t* statePointer = &ownState;
+  uint8_t State() const { return std::atomic_ref<uint8_t>(*statePointer).load(std::memory_order_relaxed); }
+  void StoreState(uint8_t state) { std::atomic_ref<uint8_t>(*statePointer).store(state, std::memory_order_relaxed); }
   uint8_t valueGiven = 1;
   int32_t* groupValue = nullptr;
   int32_t switchedValue = 0;

@@ -34,8 +34,8 @@ void RSelector::SetValue(RValue* newValue)
     for (int32_t i = 0; i < n; ++i)
       AddChoice(value->GetStepContent(i));
     const int32_t step = value->GetStepIndex();
-    if (*selected.target != step)
-      *selected.target = step;
+    if (Selected() != step)
+      StoreSelected(step);
     notifyOnChange = 1;
   }
   Redraw();
@@ -50,12 +50,19 @@ void RSelector::AddChoice(const RSharedContentData& content)
 
 void RSelector::SetSelected(RBinding<int32_t> selection, bool notify)
 {
-  if (!selected.Select(selection))
+  // A new index goes whole into the variable in use; a new variable or the own one is bound.
+  if (selection.IsOwn() && selection.defined)
+  {
+    if (Selected() == selection.value)
+      return;
+    StoreSelected(selection.value);
+  }
+  else if (!selected.Select(selection))
     return;
   const int32_t last = std::max(int32_t(choices.size()) - 1, 0);
-  *selected.target = std::clamp(*selected.target, 0, last);
+  StoreSelected(std::clamp(Selected(), 0, last));
   if (value)
-    value->SetStepIndex(*selected.target);
+    value->SetStepIndex(Selected());
   RControl::Invalidate();
   if (notify)
     PostNotify();
@@ -65,7 +72,7 @@ int32_t RSelector::GetSelected()
 {
   // A bound index is an outside variable: read under the tree lock like every write.
   RSynchronizationObjectGuard guard(TreeLock(), 0);
-  return *selected.target;
+  return Selected();
 }
 
 RRectangle RSelector::GetChoiceRectangle(int32_t index)
@@ -164,7 +171,7 @@ void RSelector::Paint(RDrawer& drawer)
   };
   if (IsFocused() || backgroundAlways)
     drawer.FillRectangle(GetInnerRect(), withAlpha((a * 15 + 15) / 256), ColorOpAlphablend);
-  const int32_t current = *selected.target;
+  const int32_t current = Selected();
   for (int32_t i = 0; i < int32_t(choices.size()); ++i)
   {
     const RRectangle r = GetChoiceRectangle(i);
@@ -235,15 +242,15 @@ int32_t RSelector::ProcessEvent(RSystemEvent* event)
     if (event->keyCode == 37)
     {
       RSynchronizationObjectGuard guard(TreeLock(), 1);
-      if (*selected.target > 0)
-        SetSelected(RBinding<int32_t>(*selected.target - 1), true);
+      if (Selected() > 0)
+        SetSelected(RBinding<int32_t>(Selected() - 1), true);
       return 1;
     }
     if (event->keyCode == 39)
     {
       RSynchronizationObjectGuard guard(TreeLock(), 1);
-      if (*selected.target < int32_t(choices.size()) - 1)
-        SetSelected(RBinding<int32_t>(*selected.target + 1), true);
+      if (Selected() < int32_t(choices.size()) - 1)
+        SetSelected(RBinding<int32_t>(Selected() + 1), true);
       return 1;
     }
     break;
@@ -266,7 +273,7 @@ bool RSelector::StoreState(RXmlItem& item)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 0);
   RControl::StoreState(item);
-  item.SetAttributeInt(RString("selected"), *selected.target);
+  item.SetAttributeInt(RString("selected"), Selected());
   return true;
 }
 
@@ -275,7 +282,7 @@ void RSelector::LoadState(RXmlItem& item)
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   RControl::LoadState(item);
   const RString text = item.GetAttribute(RString("selected"), RString());
-  int64_t index = text.IsEmpty() ? *selected.target : RString::ToInteger(text, 10);
+  int64_t index = text.IsEmpty() ? Selected() : RString::ToInteger(text, 10);
   const int64_t last = std::max<int64_t>(int64_t(choices.size()) - 1, 0);
   index = std::clamp<int64_t>(index, 0, last);
   SetSelected(RBinding<int32_t>(int32_t(index)), false);

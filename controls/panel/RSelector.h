@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -46,7 +47,11 @@ public:
 
 private:
   std::vector<RSharedContentData> choices;
+  // The selected index, perhaps a model's that other threads (a state load) write: read and
+  // written whole, through Selected and StoreSelected. [any thread]
   RBinding<int32_t> selected{0};
+  int32_t Selected() const { return std::atomic_ref<int32_t>(*selected.target).load(std::memory_order_relaxed); }
+  void StoreSelected(int32_t index) { std::atomic_ref<int32_t>(*selected.target).store(index, std::memory_order_relaxed); }
   uint8_t notifyOnChange = 1;
   RValue* value = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 
+#include <atomic>
+#include <cstdio>
+
 #include "controls/menu/RMenu.h"
 #include "controls/panel/RSelector.h"
 #include "editor/common/ROstrevoEditorContents.h"
@@ -7,10 +10,12 @@
 #include "editor/common/ROstrevoStyleCommand.h"
 #include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
+#include "foundation/RSynchronizerGuard.h"
 #include "foundation/RTranslate.h"
 #include "io/RFile.h"
 #include "io/RModule.h"
 #include "io/RWindowsModule.h"
+#include "styles/base/RBuiltInStyle.h"
 #include "styles/base/RStyleChoice.h"
 #include "styles/textured/RTexturedStyle.h"
 #include "windowing/win32/RWindows.h"
@@ -35,6 +40,24 @@ void SetBuiltInStyleConfiguration(RXmlItem& configuration)
   configuration.SetAttribute(RString("maincolor1"), RString("407392FF"));
   configuration.SetAttribute(RString("maincolor2"), RString("81B7E7DC"));
   configuration.SetAttribute(RString("maincolor3"), RString("12A3F1FF"));
+}
+
+// The chosen installed style; where the folder is missing or the chosen file cannot be read,
+// the library's own, with one line on stderr that says why.
+void LoadStyle(RTexturedStyle& style, RXmlItem& configuration)
+{
+  try
+  {
+    style.LoadConfiguration(configuration);
+  }
+  catch (const RException& failure)
+  {
+    if (!RBuiltInStyle::IsRegistered())
+      throw;
+    RBuiltInStyle::Load(style, configuration);
+    const RSharedBuffer line = (RBuiltInStyle::NoticeText(failure.GetMessage()) + RString("\n")).ToUTF8(true);
+    std::fputs(reinterpret_cast<const char*>(line.GetData()), stderr);
+  }
 }
 
 bool HoldsStyles(const RString& folder)
@@ -110,6 +133,8 @@ void ROstrevoAudioEffectPlugin::Initialize(const RString& productName, const RSt
 void ROstrevoAudioEffectPlugin::OnChangePreset()
 {
   GuardedStep("OnChangePreset", [&] {
+    // The slots change under the plug-in's lock, as a state the host loads meanwhile does.
+    RSynchronizerGuard guard(pluginLock);
     if (selectedSlot < 0 || selectedSlot >= SlotCount || selectedSlot == currentSlot)
       return;
     RXmlItem& leaving = slots[currentSlot];
@@ -150,25 +175,29 @@ int32_t ROstrevoAudioEffectPlugin::OnProgramChange(RPresetStepParams* parameters
 void ROstrevoAudioEffectPlugin::Store(RStoreContext& context)
 {
   GuardedStep("Store", [&] {
+    // The host's thread and the GUI thread's preset switch both reach the slots.
+    RSynchronizerGuard guard(pluginLock);
     RXmlItem& item = *context.item;
     if (context.storing)
     {
-      item.SetAttributeInt(AgcKey, agcRequested ? 1 : 0);
+      item.SetAttributeInt(AgcKey, LoadFlag(agcRequested) ? 1 : 0);
       item.SetAttributeInt(PresetIndexKey, currentSlot);
     }
     else
     {
+      // The editor's AGC button and preset selector read these: written whole.
       if (item.HasAttribute(AgcKey))
-        agcRequested = (RString::ToInteger(item.GetAttribute(AgcKey, RString()), 10) & 0xFF) != 0;
+        StoreFlag(agcRequested, (RString::ToInteger(item.GetAttribute(AgcKey, RString()), 10) & 0xFF) != 0);
       if (item.HasAttribute(PresetIndexKey))
       {
         // A stored index outside the slots keeps the current one.
         const int32_t stored = RString::ToInteger(item.GetAttribute(PresetIndexKey, RString()), 10);
         if (stored >= 0 && stored < SlotCount)
-          currentSlot = stored;
+          std::atomic_ref<int32_t>(currentSlot).store(stored, std::memory_order_relaxed);
       }
     }
-    selectedSlot = currentSlot;
+    if (std::atomic_ref<int32_t>(selectedSlot).load(std::memory_order_relaxed) != currentSlot)
+      std::atomic_ref<int32_t>(selectedSlot).store(currentSlot, std::memory_order_relaxed);
     for (int32_t i = 0; i < SlotCount; ++i)
     {
       if (i == currentSlot)
@@ -209,7 +238,7 @@ bool ROstrevoAudioEffectPlugin::InitializeRWindows()
       configuration.ClearContent();
       SetBuiltInStyleConfiguration(configuration);
     }
-    style->LoadConfiguration(configuration);
+    LoadStyle(*style, configuration);
     RWindows::CreateWindows(dynamic_cast<RWindowsModule*>(RGetModule()), style, nullptr);
     style = nullptr;
     if (RWindows::Get() == nullptr)

@@ -11,6 +11,7 @@
 #include "io/RWindowsModule.h"
 #include "windowing/events/RSystemEvent.h"
 #include "windowing/win32/RHostWindow.h"
+#include "windowing/win32/RWindowPicture.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
 
@@ -44,8 +45,20 @@ void RPluginEditorWindow::OnWindowResized(RPoint2D, RPoint2D newSize)
 
 void RPluginEditorWindow::OnTimer()
 {
+  RedrawIfRequested();
   if (plugin->updateInEditorTimer)
     plugin->ProcessUpdate();
+}
+
+void RPluginEditorWindow::RequestRedraw()
+{
+  redrawRequested.store(true, std::memory_order_release);
+}
+
+void RPluginEditorWindow::RedrawIfRequested()
+{
+  if (redrawRequested.exchange(false, std::memory_order_acq_rel))
+    Redraw();
 }
 
 void RPluginEditorWindow::MakeWindow()
@@ -171,7 +184,14 @@ bool RPluginEditorWindow::IsShiftDown()
 void RPluginEditorWindow::Idle()
 {
   RServiceHostWindows();
+  RedrawIfRequested();
   ProcessPendingMessages();
+}
+
+bool RPluginEditorWindow::SavePicture(const RString& path)
+{
+  ProcessPendingMessages();
+  return RSaveWindowPicture(*this, path);
 }
 
 // Installation ---------------------------------------------------------------------------------
@@ -243,6 +263,6 @@ void RInstallPluginEditorSystem()
   };
   RAudioPlugin::redrawEditor = [](RAudioPlugin::REditor* editor) {
     if (auto* window = dynamic_cast<RPluginEditorWindow*>(editor))
-      window->Redraw();
+      window->RequestRedraw();
   };
 }

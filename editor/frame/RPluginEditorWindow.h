@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "plugin/model/RAudioPluginEditor.h"
@@ -34,6 +35,11 @@ public:
   bool SendKey(int32_t type, int32_t code) override;
   bool IsShiftDown() override;
   void Idle() override;
+  bool SavePicture(const RString& path) override;
+
+  // A state loaded on any thread asks for the whole editor to be redrawn; the GUI thread's
+  // next idle call or tick does it. [any thread]
+  void RequestRedraw();
 
   // Whether a host shows the editor now.
   bool IsAttached() const { return attached; }
@@ -41,8 +47,12 @@ public:
   HWND GetHostProxy() const { return hostProxy; }
 
 private:
+  // Redraws once when RequestRedraw asked for it. [GUI thread]
+  void RedrawIfRequested();
+
   HWND hostProxy = nullptr;
   bool attached = false;
+  std::atomic<bool> redrawRequested{false};
 };
 
 // Makes the window system's event processor and wake-up known to the plug-in model and

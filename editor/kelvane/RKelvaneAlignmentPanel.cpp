@@ -209,10 +209,15 @@ void RKelvaneAlignmentPanel::LogFrequencyValueText(RString& result, RGraphEditor
 
 void RKelvaneAlignmentPanel::ShowLog(const RString& markup, bool groupBypass, bool mainTrack)
 {
-  logMarkup = markup;
-  auto* document = new RSTML;
-  document->SetText(markup);
-  logView->SetContent(RSharedContentData(document));
+  // An unchanged text is neither laid out nor painted again.
+  if (!logShown || markup != logMarkup)
+  {
+    logMarkup = markup;
+    logShown = true;
+    auto* document = new RSTML;
+    document->SetText(markup);
+    logView->SetContent(RSharedContentData(document));
+  }
   if (plugin != nullptr)
     invButton->SetSwitched(plugin->invertPhase.load(std::memory_order_relaxed));
   bypassAllButton->SetSwitched(groupBypass);
@@ -221,11 +226,32 @@ void RKelvaneAlignmentPanel::ShowLog(const RString& markup, bool groupBypass, bo
 
 void RKelvaneAlignmentPanel::Refresh()
 {
-  graphEditor->Invalidate();
   meterDisplay.Refresh();
-  for (RValueButton* setting : settings)
-    if (setting != nullptr)
-      setting->Invalidate();
+  if (plugin == nullptr)
+  {
+    graphEditor->Invalidate();
+    return;
+  }
+  // The graph repaints when the curves it draws moved, or it draws another group's or rate's.
+  const int32_t group = plugin->GetGroup();
+  const RGraphState now{group, RKelvaneAudioEffectPlugin::sGroupData[group].curveUpdates.load(std::memory_order_acquire),
+                        plugin->sampleRate};
+  if (!(now == graphShown))
+  {
+    graphShown = now;
+    graphEditor->Invalidate();
+  }
+  // A setting repaints when its value moved (automation, a loaded state), not on every tick.
+  for (int32_t i = 0; i < SettingCount; ++i)
+    if (settings[i] != nullptr)
+    {
+      const double value = plugin->parameters[i].GetNormalized();
+      if (value != shownSettings[i])
+      {
+        shownSettings[i] = value;
+        settings[i]->Invalidate();
+      }
+    }
 }
 
 void RKelvaneAlignmentPanel::Detach()

@@ -53,11 +53,24 @@ public:
   RContainer* metersContainer = nullptr;
   RGraphEditor* graphEditor = nullptr;
   // Group, Algorithm, Maximum delay, Delay and Noise floor; null without the settings row.
-  RValueButton* settings[5] = {};
+  static constexpr int32_t SettingCount = 5;
+  RValueButton* settings[SettingCount] = {};
+  // The values (0 ... 1) the settings showed at the last refresh; -1 before the first.
+  double shownSettings[SettingCount] = {-1.0, -1.0, -1.0, -1.0, -1.0};
+  // What the graph drew at the last refresh: the group, its curves' change count and the rate.
+  struct RGraphState
+  {
+    int32_t group = -1;
+    uint32_t curveUpdates = 0;
+    double sampleRate = 0.0;
+    bool operator==(const RGraphState&) const = default;
+  };
+  RGraphState graphShown;
   RProgressWindow* progress = nullptr;
   int32_t polls = 0;
-  // The markup the log shows.
+  // The markup the log shows, once it shows one.
   RString logMarkup;
+  bool logShown = false;
   // The group's curves as the graph editor draws them.
   RKelvaneReductionGraph ratioGraph;
   RKelvaneReductionGraph weightedGraph;

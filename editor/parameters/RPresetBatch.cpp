@@ -34,7 +34,7 @@ int32_t RPresetBatch::Run(uint8_t keyState)
     return 0;
   int32_t done = 0;
   GuardedStep("RAudioEffectPluginToAudioPluginAdapter::ProcessPresets", [&] {
-    adapter.agcRequested = true;
+    RAudioPlugin::StoreFlag(adapter.agcRequested, true);
     adapter.InitProcessing();
     // The set-up starts the stage afresh, so the start gain comes after it.
     adapter.SetAGCGain(StartGain);

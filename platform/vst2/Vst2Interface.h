@@ -137,7 +137,7 @@ enum AEffectXOpcodes : VstInt32
   effGetVendorString = 47,  // ptr: char[kVstMaxVendorStrLen]
   effGetProductString = 48, // ptr: char[kVstMaxProductStrLen]
   effGetVendorVersion = 49,
-  effVendorSpecific = 50,
+  effVendorSpecific = 50,  // the maker's own requests: below
   effCanDo = 51, // ptr: text; answers 1 yes, -1 no, 0 don't know
   effGetTailSize = 52,
   effIdle = 53,
@@ -615,3 +615,8 @@ enum VstProcessPrecision : VstInt32
 using VstPluginMainProc = AEffect* (*)(audioMasterCallback host);
 
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host);
+
+// The maker's own effVendorSpecific request: index kOstrevoEditorPicture, ptr the UTF-8 path of
+// a PPM file that receives the open editor's window as the plug-in drew it; answers 1 when
+// written. A host without a display of its own gets the editor's pixels this way.
+constexpr VstInt32 kOstrevoEditorPicture = ('O' << 24) | ('s' << 16) | ('P' << 8) | 'c';

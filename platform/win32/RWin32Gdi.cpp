@@ -14,6 +14,9 @@
 
 namespace {
 
+// A paint of more rectangles than this reaches the presenter as their bounds, in one piece.
+constexpr size_t kMostNoticedRectangles = 32;
+
 template <typename T>
 T AsHandle(uintptr_t value) {
   return reinterpret_cast<T>(value);
@@ -455,8 +458,16 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
   if (!paint) return FALSE;
   auto& s = RWin32Server::Get();
   std::unique_lock<std::mutex> lock(s.mutex);
+  // The presenter hears of the painted rectangles, not of the box around them.
+  std::vector<RECT> painted;
+  if (RWin32ServerDc* dc = s.FindDc(paint->hdc); dc && dc->window && dc->hwnd == hwnd) painted = dc->visible.Rects();
   DropDc(s, paint->hdc);
-  if (s.FindWindow(hwnd)) s.NoticeUpdated(hwnd, paint->rcPaint);
+  if (s.FindWindow(hwnd)) {
+    if (painted.empty() || painted.size() > kMostNoticedRectangles)
+      s.NoticeUpdated(hwnd, paint->rcPaint);
+    else
+      for (const RECT& r : painted) s.NoticeUpdated(hwnd, r);
+  }
   s.FlushNotices(lock);
   return TRUE;
 }

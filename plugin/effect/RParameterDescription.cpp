@@ -51,18 +51,24 @@ void RParameterDescription::ClampValue()
   switch (kind)
   {
     case Real:
-      data.real.current = data.real.current < data.real.minimum ? data.real.minimum
-                          : data.real.current > data.real.maximum ? data.real.maximum
-                                                                  : data.real.current;
+    {
+      const double current = ReadShared(data.real.current);
+      WriteShared(data.real.current, current < data.real.minimum   ? data.real.minimum
+                                     : current > data.real.maximum ? data.real.maximum
+                                                                   : current);
       break;
+    }
     case Integer:
-      data.integer.current = data.integer.current < data.integer.minimum ? data.integer.minimum
-                             : data.integer.current > data.integer.maximum ? data.integer.maximum
-                                                                           : data.integer.current;
+    {
+      const int32_t current = ReadShared(data.integer.current);
+      WriteShared(data.integer.current, current < data.integer.minimum   ? data.integer.minimum
+                                        : current > data.integer.maximum ? data.integer.maximum
+                                                                         : current);
       break;
+    }
     case Enumeration:
     {
-      const int32_t current = data.enumeration.current;
+      const int32_t current = ReadShared(data.enumeration.current);
       const int32_t clamped = current > data.enumeration.count - 1 ? data.enumeration.count - 1 : current;
       if (clamped != current || clamped < 0)
         SetEnumerationCurrent(clamped < 0 ? 0 : clamped);
@@ -109,13 +115,13 @@ double RParameterDescription::GetNormalized() const
   switch (kind)
   {
     case Real:
-      return MapToNormalized(data.real.current);
+      return MapToNormalized(ReadShared(data.real.current));
     case Integer:
-      return MapToNormalized(data.integer.current);
+      return MapToNormalized(ReadShared(data.integer.current));
     case Enumeration:
-      return MapToNormalized(data.enumeration.current);
+      return MapToNormalized(ReadShared(data.enumeration.current));
     case OnOff:
-      return data.onOff.current ? 1.0 : 0.0;
+      return ReadShared(data.onOff.current) ? 1.0 : 0.0;
     case Group:
       return data.group.enable != nullptr && *data.group.enable ? 1.0 : 0.0;
     default:
@@ -170,16 +176,16 @@ void RParameterDescription::SetValue(double value)
   switch (kind)
   {
     case Real:
-      data.real.current = value;
+      WriteShared(data.real.current, value);
       break;
     case Integer:
-      data.integer.current = static_cast<int32_t>(value);
+      WriteShared(data.integer.current, static_cast<int32_t>(value));
       break;
     case Enumeration:
       SetEnumerationCurrent(static_cast<int32_t>(value));
       break;
     case OnOff:
-      data.onOff.current = value >= 0.5 ? 1 : 0;
+      WriteShared(data.onOff.current, uint8_t(value >= 0.5 ? 1 : 0));
       break;
     case Group:
       if (data.group.enable != nullptr)
@@ -194,9 +200,9 @@ void RParameterDescription::SetNormalized(double x)
 {
   const double value = ValueFromNormalized(x);
   if ((flags0 & Interpolating) != 0 && kind == Real)
-    data.real.interpolation = value;
+    WriteShared(data.real.interpolation, value);
   else if ((flags0 & Interpolating) != 0 && kind == Integer)
-    data.integer.interpolation = static_cast<int32_t>(value);
+    WriteShared(data.integer.interpolation, static_cast<int32_t>(value));
   else
     SetValue(value);
 }
@@ -204,9 +210,9 @@ void RParameterDescription::SetNormalized(double x)
 void RParameterDescription::SetInterpolating(bool on)
 {
   if (kind == Real)
-    data.real.interpolation = data.real.current;
+    WriteShared(data.real.interpolation, ReadShared(data.real.current));
   else if (kind == Integer)
-    data.integer.interpolation = data.integer.current;
+    WriteShared(data.integer.interpolation, ReadShared(data.integer.current));
   else
     return;
   flags0 = on ? (flags0 | Interpolating) : (flags0 & ~Interpolating);
@@ -247,11 +253,11 @@ double CurrentValue(const RParameterDescription& description)
   switch (description.kind)
   {
     case RParameterDescription::Real:
-      return description.data.real.current;
+      return RParameterDescription::ReadShared(description.data.real.current);
     case RParameterDescription::Integer:
-      return description.data.integer.current;
+      return RParameterDescription::ReadShared(description.data.integer.current);
     case RParameterDescription::Enumeration:
-      return description.data.enumeration.current;
+      return RParameterDescription::ReadShared(description.data.enumeration.current);
     default:
       return 0.0;
   }

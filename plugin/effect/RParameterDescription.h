@@ -94,14 +94,21 @@ struct RParameterDescription
   // Stores x; writes the interpolation value while interpolating.
   void SetNormalized(double x);
   void SetInterpolating(bool on);
-  // An enumeration's current value is read by other instances' audio threads too (a group
-  // index): it is written whole and atomically, and read there with ReadShared. The owner's
-  // own threads read it plainly under its processing lock.
-  void SetEnumerationCurrent(int32_t value)
+  // The current and interpolation values are read by other threads than the one writing
+  // them (the editor, the host's automation and state threads, other instances' audio threads
+  // for a group index): every access to them goes whole and atomically through these.
+  // [any thread]
+  void SetEnumerationCurrent(int32_t value) { WriteShared(data.enumeration.current, value); }
+  template <class T>
+  static T ReadShared(const T& value)
   {
-    std::atomic_ref<int32_t>(data.enumeration.current).store(value, std::memory_order_relaxed);
+    return std::atomic_ref<T>(const_cast<T&>(value)).load(std::memory_order_relaxed);
   }
-  static int32_t ReadShared(int32_t& value) { return std::atomic_ref<int32_t>(value).load(std::memory_order_relaxed); }
+  template <class T>
+  static void WriteShared(T& target, T value)
+  {
+    std::atomic_ref<T>(target).store(value, std::memory_order_relaxed);
+  }
 
   // Texts: of the current value, of x, and the parse of a text into 0..1.
   RString GetValueText();

@@ -74,7 +74,7 @@ void RPlugin::ResetParameterSmoothing()
   {
     RParameterDescription& description = state.descriptions[i];
     if (description.kind == RParameterDescription::Real)
-      description.data.real.previous = description.data.real.current;
+      description.data.real.previous = RParameterDescription::ReadShared(description.data.real.current);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "foundation/REventTarget.h"
@@ -191,7 +192,9 @@ public:
   }
 
   int32_t channelCount = 0;
-  double sampleRate = 0.0;
+  // Set when processing is prepared (on the host's set-up or state thread), read by the
+  // editor's refresh. [any thread]
+  std::atomic<double> sampleRate{0.0};
   int32_t ownGroupIndex = 0;
   int32_t* groupIndexInUse = &ownGroupIndex;
   uint8_t delivered = 0;

@@ -92,15 +92,15 @@ void StoreParameter(RXmlItem* item, RParameterDescription& description, bool gro
   switch (description.kind)
   {
     case RParameterDescription::Real:
-      item->SetAttributeDouble(name, description.data.real.current);
+      item->SetAttributeDouble(name, RParameterDescription::ReadShared(description.data.real.current));
       break;
     case RParameterDescription::Integer:
-      item->SetAttributeInt(name, description.data.integer.current);
+      item->SetAttributeInt(name, RParameterDescription::ReadShared(description.data.integer.current));
       break;
     case RParameterDescription::Enumeration:
     {
       const auto& data = description.data.enumeration;
-      const int32_t current = data.current;
+      const int32_t current = RParameterDescription::ReadShared(data.current);
       RString text;
       if (data.items != nullptr && current >= 0 && current < data.count)
         text = RString(data.items[current]);
@@ -108,7 +108,7 @@ void StoreParameter(RXmlItem* item, RParameterDescription& description, bool gro
       break;
     }
     case RParameterDescription::OnOff:
-      item->SetAttributeInt(name, description.data.onOff.current != 0 ? 1 : 0);
+      item->SetAttributeInt(name, RParameterDescription::ReadShared(description.data.onOff.current) != 0 ? 1 : 0);
       break;
     case RParameterDescription::Group:
       if (description.data.group.enable != nullptr)
@@ -132,14 +132,18 @@ void LoadParameter(RXmlItem* item, RParameterDescription& description, bool grou
       auto& data = description.data.real;
       const double value = RString::ToReal(item->GetAttribute(name, RString::FromReal(data.defaultValue, 6)));
       // NaN loads as the minimum.
-      data.current = !(value >= data.minimum) ? data.minimum : value > data.maximum ? data.maximum : value;
+      RParameterDescription::WriteShared(data.current, !(value >= data.minimum) ? data.minimum
+                                                       : value > data.maximum   ? data.maximum
+                                                                                : value);
       break;
     }
     case RParameterDescription::Integer:
     {
       auto& data = description.data.integer;
       const int32_t value = ReadInteger(item, name, data.defaultValue);
-      data.current = value < data.minimum ? data.minimum : value > data.maximum ? data.maximum : value;
+      RParameterDescription::WriteShared(data.current, value < data.minimum   ? data.minimum
+                                                       : value > data.maximum ? data.maximum
+                                                                              : value);
       break;
     }
     case RParameterDescription::Enumeration:
@@ -162,7 +166,9 @@ void LoadParameter(RXmlItem* item, RParameterDescription& description, bool grou
       break;
     }
     case RParameterDescription::OnOff:
-      description.data.onOff.current = uint8_t(ReadInteger(item, name, description.data.onOff.defaultValue)) != 0 ? 1 : 0;
+      RParameterDescription::WriteShared(
+          description.data.onOff.current,
+          uint8_t(uint8_t(ReadInteger(item, name, description.data.onOff.defaultValue)) != 0 ? 1 : 0));
       break;
     case RParameterDescription::Group:
       if (description.data.group.enable != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "values/RStoreContext.h"
@@ -25,7 +26,9 @@ inline void ExchangeInt(RStoreContext& context, RXmlItem* item, const char* key,
 // A flag as ExchangeInt with 0: stored only when set, missing loads clear.
 inline void ExchangeBool(RStoreContext& context, RXmlItem* item, const char* key, bool& value)
 {
-  int32_t number = value ? 1 : 0;
+  int32_t number = std::atomic_ref<bool>(value).load(std::memory_order_relaxed) ? 1 : 0;
   ExchangeInt(context, item, key, number, 0, 0);
-  value = number != 0;
+  // The flag may be an editor's switch as well: read and loaded whole, not written by storing.
+  if (!context.storing)
+    std::atomic_ref<bool>(value).store(number != 0, std::memory_order_relaxed);
 }

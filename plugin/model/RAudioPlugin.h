@@ -283,7 +283,8 @@ public:
   int32_t FindParameterIndex(const RString& name);
   int32_t FindParameterByName(const RString& name, RString* current = nullptr);
 
-  // Redraws the editor control; registered by the editor, which lies in a higher layer.
+  // Has the editor control redrawn on the GUI thread, from any thread (a state load);
+  // registered by the editor, which lies in a higher layer.
   static void (*redrawEditor)(REditor* editor);
 
   // Smoothing across a block. [audio thread, under the plug-in and processing locks]
@@ -342,9 +343,14 @@ public:
   bool usesHostTime = true;
   int32_t oversampling = 1;
   bool linearPhaseOversampling = true;
+  // The editor's AGC and Bypass buttons are bound to these flags while the host's threads
+  // (automation, a state load, the audio thread) write and read them: they go whole, through
+  // ReadFlag and WriteFlag. [any thread]
   bool agcRequested = false;
   bool agcActive = false;
   bool bypass = false;
+  static bool LoadFlag(const bool& flag) { return std::atomic_ref<bool>(const_cast<bool&>(flag)).load(std::memory_order_relaxed); }
+  static void StoreFlag(bool& flag, bool value) { std::atomic_ref<bool>(flag).store(value, std::memory_order_relaxed); }
   bool transportPlaying = false;
   bool positionJumped = false;
   bool playingChanged = false;

@@ -13,6 +13,11 @@ RAudioPlugin::REditor* (*RPluginEditorSystem::createEditor)(RAudioPlugin& plugin
 
 RAudioPlugin::REditor::~REditor() = default;
 
+bool RAudioPlugin::REditor::SavePicture(const RString&)
+{
+  return false;
+}
+
 bool RAudioPlugin::InitializeRWindows()
 {
   return GuardedCall("InitializeRWindows", false,

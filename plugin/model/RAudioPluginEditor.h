@@ -60,6 +60,9 @@ public:
   // Runs what the window system has queued for the GUI thread: its messages, timers and
   // paints; never waits. The host's idle calls drive it.
   virtual void Idle() = 0;
+  // Writes the window's pixels as the window system drew them to a PPM file; false when there
+  // is no window or the file cannot be written.
+  virtual bool SavePicture(const RString& path);
 
 protected:
   RAudioPlugin* plugin;

@@ -336,7 +336,7 @@ void RAudioPlugin::InitProcessing()
         }
     }
 
-    agcActive = agcRequested;
+    agcActive = LoadFlag(agcRequested);
     if (agcActive)
     {
       gainStage.SetLatency(bypassDelay);
@@ -536,7 +536,7 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
             Zero(outputs[g * groupStride + c], count);
 
       const int32_t common = std::min(inputGroups, outputGroups);
-      if (bypass)
+      if (LoadFlag(bypass))
       {
         for (int32_t g = 0; g < common; ++g)
           for (int32_t c = 0; c < carriedOutputChannels; ++c)

@@ -6,7 +6,9 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "io/RXmlItem.h"
 #include "platform/vst2/Vst2Interface.h"
@@ -178,6 +180,21 @@ inline tresult ProcessVst3(IAudioProcessor* processor, float** inputs, float** o
   data.inputParameterChanges = changes;
   data.processContext = &context;
   return processor->process(data);
+}
+
+// The parameters a host automates: the product's own, not the MIDI slots or preset triggers,
+// which act at once and are left to their own tests.
+inline std::vector<int32_t> OwnParameters(AEffect* effect)
+{
+  std::vector<int32_t> own;
+  for (VstInt32 i = 0; i < effect->numParams; ++i)
+  {
+    char name[256] = {};
+    effect->dispatcher(effect, effGetParamName, i, 0, name, 0.0f);
+    if (std::strncmp(name, "MIDI", 4) != 0 && std::strncmp(name, "Preset", 6) != 0)
+      own.push_back(i);
+  }
+  return own;
 }
 
 // The first item at or below the root with the attribute.

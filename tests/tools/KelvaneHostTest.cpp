@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -350,3 +351,100 @@ TEST_F(KelvaneHostTest, EditorSwitchOpensIdlesAndClosesTheEditorThroughBothEntri
         << bad;
 }
 }  // namespace
+
+namespace
+{
+// The PPM picture's size and pixels as 0xRRGGBB; empty when it cannot be read.
+struct Picture
+{
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+Picture ReadPpm(const fs::path& path)
+{
+  Picture picture;
+  std::ifstream file(path, std::ios::binary);
+  std::string magic;
+  int32_t maximum = 0;
+  file >> magic >> picture.width >> picture.height >> maximum;
+  file.get();
+  if (!file || magic != "P6" || maximum != 255 || picture.width <= 0 || picture.height <= 0 ||
+      picture.width > 8192 || picture.height > 8192)
+    return Picture{};
+  std::vector<unsigned char> rgb(static_cast<size_t>(picture.width) * picture.height * 3);
+  if (!file.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())))
+    return Picture{};
+  for (size_t i = 0; i < rgb.size(); i += 3)
+    picture.pixels.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+  return picture;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+}  // namespace
+
+// As a user installs it by hand: the library dropped into a folder of its own, alone, or with
+// a chosen style file that was cut short beside a good one. The editor opens at its size in
+// the built-in style and says once on stderr why; with good styles it says nothing.
+TEST_F(KelvaneHostTest, TheLibraryWithoutUsableStylesShowsItsEditorInTheBuiltInStyle)
+{
+  const fs::path styles = fs::path(KELVANE_LIBRARY).parent_path() / "RTexturedStyles";
+  const std::string chosen = "Silver (standard sliders).rrf";  // the built-in configuration's choice
+  ASSERT_TRUE(fs::exists(styles / chosen) && fs::exists(styles / "Default.rrf"));
+  const struct
+  {
+    const char* name;
+    bool withStyles;
+    bool damageChosen;
+    bool builtIn;
+  } cases[] = {{"alone", false, false, true}, {"damaged", true, true, true}, {"installed", true, false, false}};
+  Picture pictures[3];
+  for (size_t n = 0; n < std::size(cases); ++n)
+  {
+    const auto& c = cases[n];
+    SCOPED_TRACE(c.name);
+    const fs::path place = directory / c.name;
+    fs::create_directories(place / "home");
+    fs::copy_file(KELVANE_LIBRARY, place / "RKelvane.so");
+    if (c.withStyles)
+    {
+      fs::create_directories(place / "RTexturedStyles");
+      fs::copy_file(styles / "Default.rrf", place / "RTexturedStyles" / "Default.rrf");
+      fs::copy_file(styles / chosen, place / "RTexturedStyles" / chosen);
+      if (c.damageChosen)
+        fs::resize_file(place / "RTexturedStyles" / chosen, fs::file_size(styles / chosen) / 2);
+    }
+    const fs::path picture = place / "editor.ppm";
+    const std::string home = (place / "home").string();
+    const Result result =
+        RunProgram("/usr/bin/env", "-u DISPLAY 'HOME=" + home + "' 'XDG_DATA_HOME=" + home + "/share' 'XDG_DATA_DIRS=" +
+                                       home + "/none' '" + hostProgram.string() + "' --plugin '" +
+                                       (place / "RKelvane.so").string() + "' --list --editor 4 --editor-picture '" +
+                                       picture.string() + "'");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(Occurrences(result.output, "the built-in style is shown"), c.builtIn ? 1u : 0u) << result.output;
+    const size_t at = result.output.find("RKelvane.so: editor ");
+    ASSERT_NE(at, std::string::npos) << result.output;
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(result.output.c_str() + at, "RKelvane.so: editor %d x %d", &width, &height), 2);
+    EXPECT_GE(width, 450);
+    EXPECT_GE(height, 200);  // the settings, commands, graph and meters, not a bare caption
+    // Without a display the picture is the plug-in's own drawing of its editor.
+    pictures[n] = ReadPpm(picture);
+    ASSERT_EQ(pictures[n].width, width);
+    ASSERT_EQ(pictures[n].height, height);
+    std::vector<uint32_t> colours = pictures[n].pixels;
+    std::sort(colours.begin(), colours.end());
+    EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 100) << "a drawn editor";
+  }
+  // Both fall-backs show the same built-in style; the installed choice looks otherwise.
+  EXPECT_EQ(pictures[0].pixels, pictures[1].pixels);
+  EXPECT_NE(pictures[0].pixels, pictures[2].pixels);
+}

@@ -267,7 +267,10 @@ bool RunEditor(Instance& instance, int32_t rounds, uintptr_t parent, const std::
     std::this_thread::sleep_for(std::chrono::milliseconds(EditorRoundMilliseconds));
   }
   const std::string shown = window.IsOpen() ? EditorWindowReport(instance.label, window) : std::string();
-  const bool pictured = picture.empty() || window.SavePicture(picture);
+  // Without a display the plug-in drew its editor in memory: it writes that picture itself.
+  const bool pictured = picture.empty() || (window.IsOpen() ? window.SavePicture(picture)
+                                                            : Dispatch(effect, effVendorSpecific, kOstrevoEditorPicture, 0,
+                                                                       const_cast<char*>(picture.c_str())) == 1);
   Dispatch(effect, effEditClose);
   instance.editorWindow = nullptr;
   if (!pictured)

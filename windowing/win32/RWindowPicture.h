@@ -6,3 +6,9 @@
 // What the window server shows of a window (its BGRA pixels, top-down) as an opaque bitmap.
 // [any thread]
 RBitmap RWindowPictureBitmap(const RWin32TestDriver::Image& image);
+
+class RControl;
+class RString;
+// Writes what the window server shows of the control's window as a binary PPM file; false
+// when the control has no window or the file cannot be written. [GUI thread]
+bool RSaveWindowPicture(RControl& window, const RString& path);

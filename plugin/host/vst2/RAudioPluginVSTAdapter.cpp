@@ -8,6 +8,7 @@
 #include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
+#include "io/RFile.h"
 #include "io/RMemoryStream.h"
 #include "io/RModule.h"
 #include "plugin/host/RPluginSettingsChunk.h"
@@ -441,6 +442,15 @@ bool RAudioPluginVSTAdapter::getVendorString(char* text)
   return GuardedCall("RAudioPluginVSTAdapter::getVendorString", false, [&] {
     CopyText(plugin->vendor, text, kVstMaxVendorStrLen);
     return true;
+  });
+}
+
+VstIntPtr RAudioPluginVSTAdapter::vendorSpecific(VstInt32 index, VstIntPtr, void* ptr, float)
+{
+  return GuardedCall("RAudioPluginVSTAdapter::vendorSpecific", static_cast<VstIntPtr>(0), [&]() -> VstIntPtr {
+    if (index != kOstrevoEditorPicture || ptr == nullptr || plugin->editor == nullptr)
+      return 0;
+    return plugin->editor->SavePicture(RFile::FromSystemPath(static_cast<const char*>(ptr))) ? 1 : 0;
   });
 }
 

@@ -81,6 +81,8 @@ public:
   bool getProductString(char* text) override;
   bool getVendorString(char* text) override;
   VstInt32 canDo(char* text) override;
+  // kOstrevoEditorPicture: the open editor's picture to the file ptr names; else 0.
+  VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
   // [audio thread]
   void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
   void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;

@@ -628,7 +628,7 @@ void RAudioPluginVST3Adapter::ChangeParameter(ParamID id, ParamValue value)
 void RAudioPluginVST3Adapter::ApplyChange(ParamID id, ParamValue value)
 {
   if (id == BypassId)
-    plugin->bypass = value > 0.5;
+    RAudioPlugin::StoreFlag(plugin->bypass, value > 0.5);
   else if (id == PitchBendId)
     plugin->ProcessPitchBend(0, plugin->position, 0, value * 2.0 - 1.0);
   else if (id >= ControllerIdBase)
@@ -758,7 +758,7 @@ ParamValue RAudioPluginVST3Adapter::getParamNormalized(ParamID id)
       return 0.0;
     RSynchronizerGuard guard(plugin->processingLock);
     if (id == BypassId)
-      return plugin->bypass ? 1.0 : 0.0;
+      return RAudioPlugin::LoadFlag(plugin->bypass) ? 1.0 : 0.0;
     return plugin->GetParameter(static_cast<int32_t>(id));
   });
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/button/RButton.h"
@@ -444,5 +445,47 @@ TEST_F(RKelvaneAlignmentLooks, PicturesOfTheEditorAtOneHundredAndOneHundredFifty
     const std::string folder = std::filesystem::path(GeneratedStyles::Folder).parent_path().string();
     SaveWindowPicture(first.window->Handle(), (folder + "/" + c.file).c_str());
   }
+}
+}  // namespace
+
+namespace
+{
+// The content object the control shows now.
+const RContentData* Shown(RStatic* control)
+{
+  return &control->GetContent().Get();
+}
+
+TEST_F(RKelvaneAlignmentPanelTest, AStateLoadedOnAnotherThreadReachesTheEditorAtItsNextRefreshAndAnUnchangedLogStays)
+{
+  Track& track = AddTrack();
+  RKelvaneAudioEffectPlugin& product = *track.product;
+  product.ProcessUpdate();
+  Run();
+  const RContentData* before = Shown(track.panel->logView);
+  // Marked but unchanged: the refresh takes the mark and leaves the laid-out log as it is.
+  product.OnParametersChanged();
+  ASSERT_TRUE(product.logDirty.load());
+  product.ProcessUpdate();
+  Run();
+  EXPECT_FALSE(product.logDirty.load());
+  EXPECT_EQ(Shown(track.panel->logView), before);
+
+  RXmlItem state;
+  product.Store(&state);
+  state.SetAttributeInt(RString("RequestedDelay"), 7);
+  state.SetAttributeInt(RString("MainTrack"), 1);
+  std::thread([&] { product.Load(&state); }).join();
+  // The loading thread changed the model only.
+  EXPECT_EQ(product.GetAppliedDelay(), 7);
+  EXPECT_EQ(Utf8(track.panel->logMarkup), Utf8(RKelvaneAudioEffectPlugin::LogMarkup(0, Rate)));
+  EXPECT_EQ(Shown(track.panel->logView), before);
+  EXPECT_FALSE(track.panel->mainTrackButton->IsSwitched());
+  // The GUI thread's next refresh shows it.
+  product.ProcessUpdate();
+  Run();
+  EXPECT_EQ(Utf8(track.panel->logMarkup), Utf8(RKelvaneAudioEffectPlugin::LogMarkup(7, Rate)));
+  EXPECT_NE(Shown(track.panel->logView), before);
+  EXPECT_TRUE(track.panel->mainTrackButton->IsSwitched());
 }
 }  // namespace

@@ -30,49 +30,13 @@ VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
   return opcode == audioMasterVersion || opcode == audioMasterSizeWindow ? 2400 : 0;
 }
 
-class RKelvaneEditorInHost : public RWindowSystemTest
+class RKelvaneEditorInHost : public kelvaneeditor::RKelvaneEditorHostFixture
 {
 protected:
   void SetUp() override { Start(1.0); }
   // The window system in the shipped style at the scale, the editor parts and one instance.
-  void Start(double scale)
-  {
-    std::string failure;
-    looks = kelvaneeditor::SilverStyle(scale, failure);
-    ASSERT_EQ(failure, "");
-    StartWindows(looks, nullptr);
-    RWin32TestDriver::SetVirtualClock(1000);
-    plugin = kelvaneeditor::InstallEditorAndMakePlugin();
-    ASSERT_NE(plugin->product, nullptr);
-    product = static_cast<RKelvaneAudioEffectPlugin*>(plugin->product);
-    effect = (new RAudioPluginVSTAdapter(&Host, plugin))->getAeffect();
-    Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    Dispatch(effSetBlockSize, 0, 512);
-    Dispatch(effMainsChanged, 0, 1);
-  }
+  void Start(double scale) { RKelvaneEditorHostFixture::Start(scale, &Host, 48000.0f, 512); }
   void TearDown() override { Stop(); }
-  void Stop()
-  {
-    if (effect != nullptr)
-      Dispatch(effClose);
-    effect = nullptr;
-    kelvaneeditor::UninstallEditor();
-    RWindowSystemTest::TearDown();
-    RTexturedStyle::SetCaptionRow(nullptr);
-  }
-  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
-  {
-    return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-  }
-  // The host's window messages, idle call and the events they posted.
-  void Run()
-  {
-    Pump();
-    if (effect != nullptr)
-      Dispatch(effEditIdle);
-    REventProcessor::Global().DispatchEvents();
-    Pump();
-  }
   RKelvaneAlignmentPanel* Open()
   {
     ERect* rect = nullptr;
@@ -95,11 +59,6 @@ protected:
     Run();
   }
 
-  GeneratedStyles::ValuedStyle* looks = nullptr;  // owned by the window system
-  ROstrevoAudioEffectPlugin* plugin = nullptr;       // owned by the VST 2 adapter
-  RKelvaneAudioEffectPlugin* product = nullptr;
-  AEffect* effect = nullptr;
-  editortest::IsolatedModule configuration;
 };
 
 TEST_F(RKelvaneEditorInHost, TheEditorShowsTheAlignmentPanelAndAHostThatClosesItEndsTheAnalysisWithoutATimer)

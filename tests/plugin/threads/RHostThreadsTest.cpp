@@ -18,6 +18,7 @@
 #include "platform/vst2/Vst2Interface.h"
 #include "platform/vst3/Vst3Module.h"
 #include "plugin/vst3/Vst3TestHost.h"
+#include "support/KelvaneLibraryHost.h"
 
 using namespace vst3test;
 
@@ -162,21 +163,6 @@ protected:
       dlclose(library);
   }
 
-  // The product's own parameters: MIDI controller slots and preset triggers act at once and
-  // are left to their own tests.
-  static std::vector<int32_t> OwnParameters(AEffect* effect)
-  {
-    std::vector<int32_t> own;
-    for (VstInt32 i = 0; i < effect->numParams; ++i)
-    {
-      char name[256] = {};
-      effect->dispatcher(effect, effGetParamName, i, 0, name, 0.0f);
-      if (std::strncmp(name, "MIDI", 4) != 0 && std::strncmp(name, "Preset", 6) != 0)
-        own.push_back(i);
-    }
-    return own;
-  }
-
   void* library = nullptr;
 };
 
@@ -195,7 +181,7 @@ TEST_F(HostThreadsTest, Vst2InstancesOnTheirOwnThreads)
     effect->dispatcher(effect, effSetBlockSize, 0, BlockSize, nullptr, 0.0f);
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
   }
-  const std::vector<int32_t> own = OwnParameters(vst2Effects[0]);
+  const std::vector<int32_t> own = kelvanehost::OwnParameters(vst2Effects[0]);
   ASSERT_FALSE(own.empty());
 
   HostRun run;

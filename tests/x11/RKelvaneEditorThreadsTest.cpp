@@ -1,0 +1,389 @@
+// The built plug-in driven through its VST 2 and VST 3 entries as a Linux host drives it with
+// the editor open in the host's X11 window: the GUI thread idles the editor while XTest clicks
+// and drags reach its controls, an audio thread processes a playing transport, and a third
+// thread automates the parameters and saves and loads the state. Run under ThreadSanitizer it
+// shows whether any of them reads what another is writing.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "X11TestSupport.h"
+#include "graphics/bitmap/RImageFiles.h"
+#include "platform/vst3/Vst3View.h"
+#include "support/KelvaneLibraryHost.h"
+#include "windowing/win32/RWindowPicture.h"
+
+namespace
+{
+using namespace Steinberg;
+using namespace kelvanehost;
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t BlockSize = 256;
+constexpr int32_t HostX = 40, HostY = 30;
+constexpr auto RunTime = std::chrono::milliseconds(1500);  // per interface
+
+// Where the user's hand goes, as fractions of the editor's size: the Delay, Maximum delay and
+// Noise floor fields dragged up and down, clicks on the INV, Bypass all and Main track
+// buttons and on the preset slots "B" and "A", and drags across the graph. None of them opens
+// a menu or a window.
+struct Gesture
+{
+  double x, y;
+  int32_t dragY;  // 0: a click
+};
+constexpr Gesture Gestures[] = {{0.77, 0.10, -40}, {0.60, 0.10, 30},  {0.95, 0.10, -25}, {0.95, 0.21, 0},
+                                {0.25, 0.21, 0},   {0.42, 0.21, 0},   {0.11, 0.95, 0},   {0.09, 0.95, 0},
+                                {0.30, 0.50, 20},  {0.77, 0.10, 50},  {0.95, 0.21, 0},   {0.42, 0.21, 0}};
+
+float Signal(int32_t c, int64_t n)
+{
+  return 0.5f * std::sin(0.0123f * float(n) * float(c + 1));
+}
+
+class RKelvaneEditorThreadsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (RXvfb::Display().empty())
+      GTEST_SKIP() << "no Xvfb";
+    const char* saved = std::getenv("DISPLAY");
+    savedDisplay = saved != nullptr ? saved : "";
+    hadDisplay = saved != nullptr;
+    ::setenv("DISPLAY", RXvfb::Display().c_str(), 1);
+    connection = xcb_connect(RXvfb::Display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    hostWindow = xcb_generate_id(connection);
+    const uint32_t values[] = {0x202020, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, hostWindow, screen->root, HostX, HostY, 1600, 700, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      values);
+    xcb_map_window(connection, hostWindow);
+    x11test::Sync(connection);
+  }
+  void TearDown() override
+  {
+    if (connection == nullptr)
+      return;
+    xcb_destroy_window(connection, hostWindow);
+    xcb_disconnect(connection);
+    if (hadDisplay)
+      ::setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else
+      ::unsetenv("DISPLAY");
+  }
+
+  // The host's events drained.
+  void ServiceHost()
+  {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection))
+      std::free(event);
+  }
+  // The next gesture over the editor of that size, as XTest input at screen positions.
+  void NextGesture(int32_t width, int32_t height)
+  {
+    const Gesture& g = Gestures[gestures++ % std::size(Gestures)];
+    const int32_t x = HostX + int32_t(g.x * width), y = HostY + int32_t(g.y * height);
+    x11test::FakeMove(connection, screen->root, x, y);
+    if (g.dragY == 0)
+    {
+      x11test::FakeButton(connection, 1);
+      return;
+    }
+    xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (int32_t step = 1; step <= 4; ++step)
+      x11test::FakeMove(connection, screen->root, x + step, y + g.dragY * step / 4);
+    xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(connection);
+  }
+  // The host's window as the display shows it, as a PNG file in the build folder.
+  void SaveHostPicture(const char* name)
+  {
+    const std::string path = (std::filesystem::path(KELVANE_LIBRARY).parent_path() / name).string();
+    RImageFiles::SavePNGFile(RWindowPictureBitmap(x11test::Screenshot(connection, hostWindow)), RString::FromText(path.c_str()));
+  }
+  // The GUI thread's loop for the run time: the host's events, its idle call, now and then a gesture.
+  template <class IdleCall>
+  void RunGui(int32_t width, int32_t height, IdleCall idle)
+  {
+    // At least one round of every gesture, however slow the build.
+    const auto end = Clock::now() + RunTime, limit = Clock::now() + std::chrono::seconds(60);
+    for (int32_t round = 0; (Clock::now() < end || gestures < std::size(Gestures)) && Clock::now() < limit; ++round)
+    {
+      ServiceHost();
+      idle();
+      if (round % 3 == 0)
+        NextGesture(width, height);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // The last release reaches the editor before it closes.
+    for (int32_t round = 0; round < 20; ++round)
+    {
+      ServiceHost();
+      idle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  // The host's three threads until the GUI loop ends: audio(played, inputs, outputs) plays a
+  // block of the test signal, host(n) automates and answers whether it loaded a state, idle()
+  // is the GUI thread's idle call. Then each has run, and the host's window is pictured.
+  template <class Audio, class Host, class IdleCall>
+  void RunThreads(int32_t width, int32_t height, Audio audio, Host host, IdleCall idle, const char* picture)
+  {
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0}, loads{0};
+    std::thread audioThread([&] {
+      std::vector<float> in[2], out[2];
+      for (int32_t c = 0; c < 2; ++c)
+      {
+        in[c].resize(BlockSize);
+        out[c].resize(BlockSize);
+      }
+      for (int64_t played = 0; !stop; played += BlockSize)
+      {
+        for (int32_t c = 0; c < 2; ++c)
+          for (int32_t n = 0; n < BlockSize; ++n)
+            in[c][size_t(n)] = Signal(c, played + n);
+        float* inputs[2] = {in[0].data(), in[1].data()};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        audio(played, inputs, outputs);
+        blocks.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+    });
+    std::thread hostThread([&] {
+      for (int32_t n = 0; !stop; ++n)
+      {
+        if (host(n))
+          loads.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(700));
+      }
+    });
+    RunGui(width, height, idle);
+    stop = true;
+    audioThread.join();
+    hostThread.join();
+    EXPECT_GT(blocks.load(), 0);
+    EXPECT_GT(loads.load(), 0);
+    EXPECT_GE(gestures, std::size(Gestures));
+    SaveHostPicture(picture);
+  }
+
+  std::string savedDisplay;
+  bool hadDisplay = false;
+  xcb_connection_t* connection = nullptr;
+  xcb_screen_t* screen = nullptr;
+  uint32_t hostWindow = 0;
+  size_t gestures = 0;
+};
+
+TEST_F(RKelvaneEditorThreadsTest, Vst2EditorOpenWhileAudioAutomationAndStateRunOnTheirThreads)
+{
+  Vst2Library library;
+  ASSERT_NE(library.library, nullptr) << dlerror();
+  AEffect* effect = OpenVst2(library.library, BlockSize);
+  ASSERT_NE(effect, nullptr);
+  const std::vector<int32_t> own = OwnParameters(effect);
+  ASSERT_FALSE(own.empty());
+  // Two states to load in turn: the defaults and one with other values.
+  std::vector<uint8_t> states[2];
+  for (int32_t s = 0; s < 2; ++s)
+  {
+    for (int32_t index : own)
+      effect->setParameter(effect, index, s == 0 ? 0.0f : 0.7f);
+    void* data = nullptr;
+    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f);
+    ASSERT_GT(size, 0);
+    states[s].assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }
+  ERect* rect = nullptr;
+  ASSERT_EQ(effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f), 1);
+  ASSERT_NE(rect, nullptr);
+  const int32_t width = rect->right - rect->left, height = rect->bottom - rect->top;
+  ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(hostWindow)), 0.0f), 1);
+
+  RunThreads(
+      width, height,
+      [&](int64_t played, float** inputs, float** outputs) {
+        if (played == 0)
+          ResetTransport();  // the transport of the audio thread's own
+        PlayAt(played);
+        effect->processReplacing(effect, inputs, outputs, BlockSize);
+      },
+      [&](int32_t n) {  // automation, a state loaded and one saved
+        const int32_t index = own[size_t(n) % own.size()];
+        effect->setParameter(effect, index, float((n * 37 % 100) / 100.0));
+        (void)effect->getParameter(effect, index);
+        char text[256] = {};
+        effect->dispatcher(effect, effGetParamDisplay, index, 0, text, 0.0f);
+        if (n % 8 != 0)
+          return false;
+        std::vector<uint8_t>& state = states[(n / 8) % 2];
+        effect->dispatcher(effect, effSetChunk, 0, VstIntPtr(state.size()), state.data(), 0.0f);
+        void* data = nullptr;
+        (void)effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f);
+        return true;
+      },
+      [&] { effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f); }, "kelvane-editor-threads-vst2.png");
+  effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+// The host's window around the VST 3 view: it grants sizes and runs the handlers the view
+// registered with its run loop.
+class RunLoopFrame : public RVst3Object<IPlugFrame, Linux::IRunLoop>
+{
+public:
+  tresult resizeView(IPlugView* view, ViewRect* size) override { return view->onSize(size); }
+  tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+  {
+    handler->addRef();
+    events.emplace_back(handler, fd);
+    return kResultOk;
+  }
+  tresult unregisterEventHandler(Linux::IEventHandler* handler) override
+  {
+    return Drop(events, handler, [](const auto& entry) { return entry.first; });
+  }
+  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval) override
+  {
+    handler->addRef();
+    timers.push_back(handler);
+    return kResultOk;
+  }
+  tresult unregisterTimer(Linux::ITimerHandler* handler) override
+  {
+    return Drop(timers, handler, [](Linux::ITimerHandler* entry) { return entry; });
+  }
+  // Takes the handler's entry out of the list and its reference back.
+  template <class List, class Handler, class HandlerOf>
+  static tresult Drop(List& list, Handler* handler, HandlerOf handlerOf)
+  {
+    for (auto at = list.begin(); at != list.end(); ++at)
+      if (handlerOf(*at) == handler)
+      {
+        list.erase(at);
+        handler->release();
+        return kResultOk;
+      }
+    return kResultFalse;
+  }
+  // One turn of the host's run loop.
+  void Run()
+  {
+    for (auto [handler, fd] : std::vector<std::pair<Linux::IEventHandler*, int>>(events))
+      handler->onFDIsSet(fd);
+    for (Linux::ITimerHandler* timer : std::vector<Linux::ITimerHandler*>(timers))
+      timer->onTimer();
+  }
+
+  std::vector<std::pair<Linux::IEventHandler*, int>> events;
+  std::vector<Linux::ITimerHandler*> timers;
+};
+
+TEST_F(RKelvaneEditorThreadsTest, Vst3ViewOpenWhileAudioAutomationAndStateRunOnTheirThreads)
+{
+  Vst3Bundle bundle;
+  ASSERT_NE(bundle.factory, nullptr);
+  IComponent* component = bundle.Create(BlockSize);
+  ASSERT_NE(component, nullptr);
+  IAudioProcessor* processor = Query<IAudioProcessor>(component);
+  IEditController* controller = Query<IEditController>(component);
+  ASSERT_TRUE(processor != nullptr && controller != nullptr);
+  processor->setProcessing(1);
+  std::vector<ParamID> own;
+  for (int32 i = 0; i < controller->getParameterCount(); ++i)
+  {
+    ParameterInfo info{};
+    controller->getParameterInfo(i, info);
+    const std::string title = Narrow(info.title);
+    if (title.rfind("MIDI", 0) != 0 && title.rfind("Preset", 0) != 0 && (info.flags & ParameterInfo::kCanAutomate))
+      own.push_back(info.id);
+  }
+  ASSERT_FALSE(own.empty());
+  Stream states[2];
+  component->getState(&states[0]);
+  for (ParamID id : own)
+    controller->setParamNormalized(id, 0.7);
+  {
+    Changes changes;
+    for (ParamID id : own)
+      changes.Add(id, {0.7});
+    StereoBlock buses(nullptr, nullptr, nullptr, nullptr);
+    ProcessData& data = buses.data;
+    data.numSamples = 0;
+    data.numInputs = data.numOutputs = 0;
+    data.inputs = data.outputs = nullptr;
+    data.inputParameterChanges = &changes;
+    processor->process(data);
+  }
+  component->getState(&states[1]);
+
+  IPlugView* view = controller->createView("editor");
+  ASSERT_NE(view, nullptr);
+  auto* frame = new RunLoopFrame;
+  ViewRect size{};
+  ASSERT_GE(view->setFrame(frame), 0);
+  ASSERT_EQ(view->getSize(&size), kResultTrue);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(hostWindow)), kPlatformTypeX11EmbedWindowID), kResultTrue);
+
+  std::mutex queueLock;
+  std::vector<std::pair<ParamID, ParamValue>> queued;
+  RunThreads(
+      size.right - size.left, size.bottom - size.top,
+      [&](int64_t played, float** inputs, float** outputs) {
+        Changes changes;
+        {
+          std::lock_guard<std::mutex> guard(queueLock);
+          for (const auto& change : queued)
+            changes.Add(change.first, {change.second});
+          queued.clear();
+        }
+        ProcessVst3(processor, inputs, outputs, BlockSize, played, &changes);
+      },
+      [&](int32_t n) {  // automation through the processor's queue, a state loaded now and then
+        const ParamID id = own[size_t(n) % own.size()];
+        const double value = (n * 37 % 100) / 100.0;
+        {
+          std::lock_guard<std::mutex> guard(queueLock);
+          queued.emplace_back(id, value);
+        }
+        String128 text{};
+        controller->getParamStringByValue(id, value, text);
+        if (n % 8 != 0)
+          return false;
+        Stream load(states[(n / 8) % 2].data);
+        component->setState(&load);
+        Stream saved;
+        component->getState(&saved);
+        return true;
+      },
+      [&] { frame->Run(); }, "kelvane-editor-threads-vst3.png");
+
+  view->removed();
+  view->setFrame(nullptr);
+  view->release();
+  EXPECT_TRUE(frame->events.empty());
+  EXPECT_TRUE(frame->timers.empty());
+  frame->release();
+  processor->setProcessing(0);
+  processor->release();
+  controller->release();
+  EXPECT_EQ(Vst3Bundle::Destroy(component), 0u);
+}
+}  // namespace
