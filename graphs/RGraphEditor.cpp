@@ -299,6 +299,14 @@ int32_t RGraphEditor::ProcessEvent(RSystemEvent* event)
       if (alt && inside)
         ZoomIn({ex, ey});
       break;
+    case RSystemEvent::MouseLeave:
+      // Reaches the editor during a drag only when its capture is lost: the drag ends there.
+      if (options & (DraggingScroll | DraggingZoom))
+      {
+        options &= uint8_t(~(DraggingScroll | DraggingZoom));
+        Invalidate();
+      }
+      break;
     case RSystemEvent::MouseMove:
       if (options & ShowMouseValue)
         Invalidate();

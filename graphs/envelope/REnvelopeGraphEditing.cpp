@@ -68,6 +68,14 @@ int32_t REnvelopeGraph::OnMouse(RGraphEditor& editor, RSystemEvent* event)
     return OnDoubleClick(editor, x, y);
   case RSystemEvent::MouseMove:
     return OnMove(editor, event, x, y);
+  case RSystemEvent::MouseLeave:
+    // The editor lost its capture: a drag ends where it is, a selection rectangle unapplied.
+    if (HasFlags(FlagDragging))
+    {
+      SetFlags(FlagDragging, false);
+      editor.Invalidate();
+    }
+    return 0;
   case RSystemEvent::MouseWheel:
     return OnWheel(editor, event, x, y);
   case RSystemEvent::KeyUp:

@@ -593,3 +593,54 @@ TEST_F(RGraphEditors, APartOfTheGraphRepaintedAloneLooksAsInTheWholePaint)
 }
 
 }  // namespace
+
+TEST_F(RGraphEditors, ADragEndsWhenReleasedOutsideTheWindowOrWhenTheCaptureIsLost)
+{
+  double value = 0.5;
+  RLineGraphVerticalUnit line;
+  ShowWithLine(line, value);
+  RTestWindow other(700, 100, 100, 100);
+  enum Ending { ReleasedOutside, CaptureTaken };
+  struct Case
+  {
+    bool zoom;
+    Ending ending;
+  };
+  const Case cases[] = {
+      {false, ReleasedOutside}, {false, CaptureTaken}, {true, ReleasedOutside}, {true, CaptureTaken}};
+  const RPoint2D outside{20, 150};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " ending " << c.ending);
+    value = 0.5;
+    editor->Invalidate();
+    Pump();
+    Driver::AdvanceClock(2000);
+    Driver::SetKeyState(VkAlt, c.zoom);
+    const RPoint2D from = AtFraction(0.5, 0.5);
+    Driver::PressButton(Driver::Left, from.x, from.y);
+    Driver::MoveMouse(from.x - 20, from.y + 10);
+    Driver::MoveMouse(outside.x, outside.y);
+    Pump();
+    Driver::SetKeyState(VkAlt, false);
+    if (c.ending == CaptureTaken)
+      SetCapture(other.Handle());
+    Driver::ReleaseButton(Driver::Left, outside.x, outside.y);
+    Pump();
+    const double ended = value;
+    const uint8_t view = editor->options;
+    // A move back inside without a button follows nothing.
+    const RPoint2D back = AtFraction(0.8, 0.2);
+    Driver::MoveMouse(back.x, back.y);
+    Pump();
+    EXPECT_FALSE(line.HasFlags(RLineGraphVerticalUnit::FlagDragged));
+    EXPECT_EQ(editor->options & (RGraphEditor::DraggingZoom | RGraphEditor::DraggingScroll), 0);
+    EXPECT_EQ(view & (RGraphEditor::DraggingZoom | RGraphEditor::DraggingScroll), 0);
+    EXPECT_DOUBLE_EQ(value, ended);
+    ReleaseCapture();
+    Pump();
+    editor->GetZoomerX()->SetRange(0.0, 1.0, 0.0, 1.0, false);
+    editor->GetZoomerY()->SetRange(0.0, 1.0, 0.0, 1.0, false);
+    editor->UpdateZoom();
+  }
+}

@@ -496,3 +496,35 @@ TEST(REnvelopeGraphTexts, TheGraphDocumentsItsSixGestures)
 }
 
 }  // namespace
+
+TEST_F(REnvelopeGraphWindowTest, ADraggedPointStopsWhenReleasedOutsideTheWindowOrWhenTheCaptureIsLost)
+{
+  RTestWindow other(700, 100, 100, 100);
+  for (const bool captureTaken : {false, true})
+  {
+    SCOPED_TRACE(captureTaken ? "capture taken" : "released outside");
+    Open(ThreePoints());
+    Driver::AdvanceClock(2000);
+    const RPoint2D from = AtValue(0.5, 0.6);
+    Driver::PressButton(Driver::Left, from.x, from.y);
+    Pump();
+    Driver::MoveMouse(from.x + 10, from.y + 10);
+    Pump();
+    Driver::MoveMouse(from.x + 10, WindowY + window->GetDisplayHeight() + 40);
+    Pump();
+    if (captureTaken)
+      SetCapture(other.Handle());
+    Driver::ReleaseButton(Driver::Left, from.x + 10, WindowY + window->GetDisplayHeight() + 40);
+    Pump();
+    const double x = envelope.GetPoint(1).x, y = envelope.GetPoint(1).y;
+    // A move back inside without a button moves nothing.
+    const RPoint2D back = AtValue(0.3, 0.8);
+    Driver::MoveMouse(back.x, back.y);
+    Pump();
+    EXPECT_FALSE(graph->HasFlags(REnvelopeGraph::FlagDragging));
+    EXPECT_DOUBLE_EQ(envelope.GetPoint(1).x, x);
+    EXPECT_DOUBLE_EQ(envelope.GetPoint(1).y, y);
+    ReleaseCapture();
+    Pump();
+  }
+}
