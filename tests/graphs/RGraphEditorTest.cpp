@@ -644,3 +644,44 @@ TEST_F(RGraphEditors, ADragEndsWhenReleasedOutsideTheWindowOrWhenTheCaptureIsLos
     editor->UpdateZoom();
   }
 }
+
+TEST_F(RGraphEditors, AZoomerStateForAnotherRangeIsRefused)
+{
+  ShowAll();
+  editor->GetZoomerX()->SetRange(0.0, 1.0, 0.25, 0.5, false);
+  editor->UpdateZoom();
+  const char* values[] = {"-5", "1e308", "-1e308", "0.5"};
+  for (const char* v : values)
+  {
+    RXmlItem state;
+    state.name = RString("state");
+    for (const char* zoomer : {"ZoomerX", "ZoomerY"})
+    {
+      RXmlItem* child = state.GetOrAddSubItem(RString(zoomer));
+      for (const char* key : {"mmin", "mmax", "pos", "pagesize"})
+        child->SetAttribute(RString(key), RString(v));
+    }
+    editor->LoadState(state);
+    EXPECT_DOUBLE_EQ(editor->visibleXStart, 0.25) << v;
+    EXPECT_DOUBLE_EQ(editor->visibleXEnd, 0.75) << v;
+    EXPECT_DOUBLE_EQ(editor->visibleYStart, 0.0) << v;
+    EXPECT_DOUBLE_EQ(editor->visibleYEnd, 1.0) << v;
+  }
+  // A state over the unit range is taken, its view clamped into it.
+  RXmlItem state;
+  state.name = RString("state");
+  RXmlItem* child = state.GetOrAddSubItem(RString("ZoomerX"));
+  child->SetAttribute(RString("mmin"), RString("0"));
+  child->SetAttribute(RString("mmax"), RString("1"));
+  child->SetAttribute(RString("pos"), RString("5"));
+  child->SetAttribute(RString("pagesize"), RString("0.5"));
+  editor->LoadState(state);
+  EXPECT_DOUBLE_EQ(editor->visibleXStart, 0.5);
+  EXPECT_DOUBLE_EQ(editor->visibleXEnd, 1.0);
+  // And the key "1" shows everything again.
+  editor->SetFocus();
+  Driver::TypeCharacter(u'1');
+  Pump();
+  EXPECT_DOUBLE_EQ(editor->visibleXStart, 0.0);
+  EXPECT_DOUBLE_EQ(editor->visibleXEnd, 1.0);
+}
