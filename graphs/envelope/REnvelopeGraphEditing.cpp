@@ -482,7 +482,7 @@ void REnvelopeGraph::InsertPoint(RGraphEditor& editor, int32_t x, int32_t y, int
 {
   {
     RSynchronizerGuard guard(envelopeLock);
-    if (envelope->GetPointCount() >= maximumPointCount)
+    if (!BelowMaximumPointCount())
     {
       SetFlags(FlagDragging, false);
       return;
@@ -575,7 +575,7 @@ void REnvelopeGraph::DrawAt(RGraphEditor& editor, int32_t x, int32_t y, int32_t 
   }
   NotifyChanged();
   editor.Invalidate();
-  if (!stayed && envelope->GetPointCount() < maximumPointCount)
+  if (!stayed && BelowMaximumPointCount())
     InsertPoint(editor, x, y, x - previousX);
 }
 

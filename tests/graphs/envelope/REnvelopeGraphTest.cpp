@@ -10,7 +10,9 @@
 #include "foundation/RSynchronizerGuard.h"
 #include "graphs/RGraphEditor.h"
 #include "graphs/envelope/REnvelopeGraph.h"
+#include "io/RXmlItem.h"
 #include "tests/graphs/envelope/EnvelopeTestSupport.h"
+#include "values/RStoreContext.h"
 
 namespace
 {
@@ -526,5 +528,27 @@ TEST_F(REnvelopeGraphWindowTest, ADraggedPointStopsWhenReleasedOutsideTheWindowO
     EXPECT_DOUBLE_EQ(envelope.GetPoint(1).y, y);
     ReleaseCapture();
     Pump();
+  }
+}
+
+TEST_F(REnvelopeGraphWindowTest, EditingStopsAtTheCountThatIsStoredAndLoaded)
+{
+  REnvelope full;
+  for (int32_t i = 0; i < MaximumStoredEnvelopePoints; ++i)
+    full.AddPoint(REnvelopePoint(0.5 * i / (MaximumStoredEnvelopePoints - 1), 0.2));
+  for (const int32_t maximum : {MaximumStoredEnvelopePoints, INT32_MAX})
+  {
+    Open(full);
+    graph->maximumPointCount = maximum;
+    DoubleClick(AtValue(0.75, 0.9));
+    Stroke(Driver::Middle, AtValue(0.6, 0.5), AtValue(0.7, 0.5), 6);
+    EXPECT_EQ(envelope.GetPointCount(), MaximumStoredEnvelopePoints) << maximum;
+    // What was edited comes back whole.
+    RXmlItem item;
+    item.name = RString("envelope");
+    envelope.Exchange(RStoreContext{true, &item});
+    REnvelope loaded;
+    loaded.Exchange(RStoreContext{false, &item});
+    EXPECT_EQ(loaded.GetPointCount(), envelope.GetPointCount()) << maximum;
   }
 }
