@@ -136,6 +136,8 @@ TEST_F(REnvelopeEditors, WideStoredRangesGiveABoundedNumberOfAxisLabels)
     Pump();
     EXPECT_GE(control->GetAxisX().labels.GetCount(), 2) << bound;
     EXPECT_LE(control->GetAxisX().labels.GetCount(), RAxisRendererList::MaximumLabels) << bound;
+    if (bound == 1e6)
+      SaveWindowPicture(window->Handle(), "graphs-envelope-wide-range.png");
     delete control;
   }
 }
