@@ -261,7 +261,7 @@ void RAxisRendererIntegers::Build(int32_t minimum, int32_t maximum, int32_t step
     RString text = RString::FromInteger(int32_t(v));
     if (percent)
       text = text + RString("%");
-    AddTextLabel(double(v - minimum) / double(maximum - minimum), text);
+    AddTextLabel(double(v - minimum) / (double(maximum) - minimum), text);
   }
 }
 
