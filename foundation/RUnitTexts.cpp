@@ -1,6 +1,8 @@
 #include "foundation/RUnitTexts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/REnumNameTable.h"
 #include "foundation/RFormatter.h"
@@ -56,7 +58,10 @@ RString VolumeText(double gain)
 
 RString MeterLevelText(double level)
 {
-  return DecibelText(level, "{0;.2}", "{0;.1}");
+  // A level is a magnitude: anything not above the silence threshold, NaN included, is silence.
+  if (!(level >= 1e-50))
+    return RString("silence");
+  return DecibelText(std::min(level, std::numeric_limits<double>::max()), "{0;.2}", "{0;.1}");
 }
 
 RString FrequencyText(double hertz)

@@ -9,13 +9,14 @@ struct RVector2DT
   T x = T();
   T y = T();
 
-  // The vector divided by its length; a vector of length 0 comes back unchanged.
+  // The vector divided by its length (measured without overflow); a vector of length 0, or
+  // one whose length is not finite, comes back unchanged.
   RVector2DT<double> Normalize() const
   {
-    const double length = std::sqrt(double(x) * double(x) + double(y) * double(y));
-    if (length == 0.0)
+    const double length = std::hypot(double(x), double(y));
+    if (length == 0.0 || !std::isfinite(length))
       return {double(x), double(y)};
-    const double scale = 1.0 / length;
-    return {double(x) * scale, double(y) * scale};
+    return {double(x) / length, double(y) / length};
   }
+  bool IsFinite() const { return std::isfinite(double(x)) && std::isfinite(double(y)); }
 };

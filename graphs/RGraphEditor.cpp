@@ -299,6 +299,14 @@ int32_t RGraphEditor::ProcessEvent(RSystemEvent* event)
       if (alt && inside)
         ZoomIn({ex, ey});
       break;
+    case RSystemEvent::MouseLeave:
+      // Reaches the editor during a drag only when its capture is lost: the drag ends there.
+      if (options & (DraggingScroll | DraggingZoom))
+      {
+        options &= uint8_t(~(DraggingScroll | DraggingZoom));
+        Invalidate();
+      }
+      break;
     case RSystemEvent::MouseMove:
       if (options & ShowMouseValue)
         Invalidate();
@@ -421,7 +429,17 @@ bool RGraphEditor::StoreState(RXmlItem& item)
 
 void RGraphEditor::LoadState(RXmlItem& item)
 {
+  // The zoomers run over the fractions 0 .. 1 of the full range: a state that gives one of them
+  // another range is refused, and that zoomer keeps its view.
+  const double xPosition = zoomerX->position, xPage = zoomerX->pageSize;
+  const double yPosition = zoomerY->position, yPage = zoomerY->pageSize;
   RControl::LoadState(item);
+  auto keepUnitRange = [](RZoomer& zoomer, double position, double page) {
+    if (!(std::fabs(zoomer.minimum) < 1e-12 && std::fabs(zoomer.maximum - 1.0) < 1e-12))
+      zoomer.SetRange(0.0, 1.0, position, page, false);
+  };
+  keepUnitRange(*zoomerX, xPosition, xPage);
+  keepUnitRange(*zoomerY, yPosition, yPage);
   for (int32_t i = 0; i < graphs.GetCount(); ++i)
     if (RXmlItem* child = item.FindSubItem(RString("graph") + RString::FromInteger(i)))
       graphs[i]->Load(*child);

@@ -55,6 +55,14 @@ int32_t RLineGraphVertical<Base>::OnMouse(RGraphEditor& editor, RSystemEvent* ev
     editor.ReleaseMouse();
     editor.Invalidate();
     return 1;
+  case RSystemEvent::MouseLeave:
+    // The editor lost its capture: the drag ends where it is, and the capture is another's now.
+    if (dragged)
+    {
+      this->SetFlags(FlagDragged, false);
+      editor.Invalidate();
+    }
+    return 0;
   case RSystemEvent::MouseMove:
   {
     if (!dragged)

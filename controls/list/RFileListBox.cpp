@@ -101,8 +101,9 @@ RString RFileListBox::GetSelectedDisplayName()
 
 RString RFileListBox::GetSelectedFilePath()
 {
+  RSynchronizationObjectGuard guard(TreeLock(), 0);
   const RString name = GetSelectedFileName();
-  return name.IsEmpty() ? RString() : CombinePath(path, name);
+  return name.IsEmpty() ? RString() : CombinePath(GetDirectory(), name);
 }
 
 int32_t RFileListBox::IndexOfName(const RString& name)

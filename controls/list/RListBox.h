@@ -115,12 +115,14 @@ public:
   void SortItems();
   // Refills the box from the folder; the current index is left to the caller.
   void SetDirectory(const RString& folder, const RFileFilterList* fileFilters);
-  RString GetPath() const { return path; }
+  // The folder last listed, empty after construction. Takes no lock.
+  RString GetDirectory() const { return path; }
   const RFileFilterList* GetFilters() const { return filters; }
   RFileListBoxItem* GetSelectedItem();
   // Empty for a folder entry or an empty box.
   RString GetSelectedFileName();
   RString GetSelectedDisplayName();
+  // The selected file's full path: the folder combined with its name.
   RString GetSelectedFilePath();
   RString GetDisplayName(const RFileListBoxItem& item) const;
   int32_t IndexOfName(const RString& name);

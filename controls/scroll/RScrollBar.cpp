@@ -124,7 +124,7 @@ void RScrollBar::ScrollToMaximum(bool notify)
   SetPosition(maximum, notify);
 }
 
-void RScrollBar::Reset(bool notify)
+void RScrollBar::ResetAndDisable(bool notify)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   SetRange(0, 100, 0, 100, notify);

@@ -32,8 +32,9 @@ public:
   void ScrollPageForward(bool notify);
   void ScrollToMinimum(bool notify);
   void ScrollToMaximum(bool notify);
-  // Range 0 to 100 at position 0 with a page of 100, then disabled: for content that fits.
-  void Reset(bool notify);
+  // Range 0 to 100 at position 0 with a page of 100, then disabled whatever the range decided:
+  // for content that fits.
+  void ResetAndDisable(bool notify);
   // The bar's length along its axis.
   int32_t GetLength() const { return IsHorizontal() ? GetDisplayWidth() : GetDisplayHeight(); }
 

@@ -72,7 +72,7 @@ void RScroller::UpdateLayout()
     if (w < contentWidth)
       horizontalBar->SetRange(0, contentWidth, horizontalBar->position, w, false);
     else
-      horizontalBar->Reset(false);
+      horizontalBar->ResetAndDisable(false);
     container->x = -horizontalBar->position;
     container->width = contentWidth;
   }
@@ -83,7 +83,7 @@ void RScroller::UpdateLayout()
     if (h < contentHeight)
       verticalBar->SetRange(0, contentHeight, verticalBar->position, h, false);
     else
-      verticalBar->Reset(false);
+      verticalBar->ResetAndDisable(false);
     container->y = -verticalBar->position;
     container->height = contentHeight;
   }

@@ -187,6 +187,11 @@ void ExchangeEnvelopePoints(const RStoreContext& context, REnvelopePointList& po
     point.Exchange(RStoreContext{false, child});
     if (!std::isfinite(point.x) || !std::isfinite(point.y))
       continue;
+    // What storing would leave out loads as 0, so that a loaded envelope stores and loads
+    // back the same.
+    for (double* value : {&point.x, &point.y, &point.c, &point.cx, &point.SmoothX1, &point.SmoothX2})
+      if (IsZero(*value))
+        *value = 0.0;
     for (double* fraction : {&point.SmoothX1, &point.SmoothX2})
       *fraction = std::isfinite(*fraction) ? std::clamp(*fraction, 0.0, 1.0) : 0.0;
     points.Add(new REnvelopePoint(point));
@@ -444,8 +449,13 @@ void REnvelope::Exchange(const RStoreContext& context)
     ExchangeDouble(context, "MinY", minY, 0.0);
     ExchangeDouble(context, "MaxX", maxX, 1.0);
     ExchangeDouble(context, "MaxY", maxY, 1.0);
-    // A stored range that is not finite and increasing keeps the current one.
-    auto usable = [](double lo, double hi) { return std::isfinite(lo) && std::isfinite(hi) && lo < hi && std::isfinite(hi - lo); };
+    // A stored range keeps the current one unless both ends lie within the limit and the
+    // width holds points apart: a wider one overflows what is computed over it, a narrower
+    // one has positions that the point storage cannot tell apart.
+    auto usable = [](double lo, double hi) {
+      return std::fabs(lo) <= EnvelopeRangeLimit && std::fabs(hi) <= EnvelopeRangeLimit &&
+             hi - lo >= EnvelopeMinimumWidth;
+    };
     if (usable(minX, maxX))
     {
       MinX = minX;

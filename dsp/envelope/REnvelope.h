@@ -44,6 +44,9 @@ using REnvelopePointList = RList<REnvelopePoint, 2>;
 
 // Loading keeps at most this many stored points.
 constexpr int32_t MaximumStoredEnvelopePoints = 8192;
+// Stored ranges are taken with both ends within the limit and at least the width.
+constexpr double EnvelopeRangeLimit = 1e9;
+constexpr double EnvelopeMinimumWidth = 1e-6;
 
 // Point list exchange as children "Point"; loading empties the list first when asked.
 void ExchangeEnvelopePoints(const RStoreContext& context, REnvelopePointList& points, bool emptyFirst);

@@ -17,15 +17,35 @@ RMeterLevels::RMeterLevels(Kind kind) : kind(kind)
 
 void RMeterLevels::SetSampleRate(double rate)
 {
+  // A rate that is negative or not a number would make the levels grow or turn NaN: it is
+  // ignored, and the fall-off and hold stay as they were.
+  if (!(rate >= 0.0) || !std::isfinite(rate))
+    return;
   const double t = 0.3 * rate;
   const double c = std::fabs(t) < 1e-50 ? 0.0 : std::exp(-1.0 / t);
+  const int32_t holdTime = int32_t(std::min(2.0 * rate, double(INT32_MAX)));
   for (int32_t i = 0; i < MaxChannels; ++i)
   {
     first[i].coefficient.store(c, std::memory_order_relaxed);
     second[i].coefficient.store(c, std::memory_order_relaxed);
     if (kind == GainReduction)
-      hold[i].time.store(int32_t(2.0 * rate), std::memory_order_relaxed);
+      hold[i].time.store(holdTime, std::memory_order_relaxed);
   }
+}
+
+double RMeterLevels::BoundedLevel(double level)
+{
+  if (std::isnan(level))
+    return 0.0;
+  return std::clamp(level, -MaxLevel, MaxLevel);
+}
+
+double RMeterLevels::Reduction(double gain)
+{
+  // NaN is no reduction; a reduction is never more than the whole signal.
+  if (std::isnan(gain))
+    return 0.0;
+  return std::clamp(1.0 - gain, 0.0, 1.0);
 }
 
 void RMeterLevels::Fall(Record& record, double x, int32_t n)
@@ -46,10 +66,10 @@ void RMeterLevels::SetLevel1(int32_t channel, double level, int32_t n)
   channel = Clamp(channel);
   if (kind == InputOutput)
   {
-    Fall(first[channel], level, n);
+    Fall(first[channel], BoundedLevel(level), n);
     return;
   }
-  const double r = std::max(0.0, 1.0 - level);
+  const double r = Reduction(level);
   Fall(first[channel], r, n);
   Hold& h = hold[channel];
   const int32_t counter = h.counter.load(std::memory_order_relaxed) + n;
@@ -68,11 +88,12 @@ void RMeterLevels::SetLevel2(int32_t channel, double level, int32_t n)
   channel = Clamp(channel);
   if (kind == InputOutput)
   {
+    level = BoundedLevel(level);
     Fall(second[channel], level, n);
     RaisePeak(peak, level);
     return;
   }
-  Fall(second[channel], std::max(0.0, 1.0 - level), n);
+  Fall(second[channel], Reduction(level), n);
 }
 
 void RMeterLevels::ProcessBlock1(int32_t channel, const float* samples, int32_t count)

@@ -11,6 +11,9 @@ class RMeterLevels
 {
 public:
   static constexpr int32_t MaxChannels = 2;
+  // The largest level taken (+60 dB); larger and infinite ones are taken as this, NaN as 0,
+  // so that no sample keeps a level from falling off.
+  static constexpr double MaxLevel = 1000.0;
   // Input and output levels, or two gain reductions with a hold.
   enum Kind : int32_t
   {
@@ -57,6 +60,9 @@ private:
   static int32_t Clamp(int32_t channel) { return channel < 0 ? 0 : channel >= MaxChannels ? MaxChannels - 1 : channel; }
   // level = max(x^2, level * c^n) + 1e-15, the tiny term keeping it from becoming denormal.
   static void Fall(Record& record, double x, int32_t n);
+  static double BoundedLevel(double level);
+  // The reduction of a gain, 0 .. 1.
+  static double Reduction(double gain);
 
   Kind kind;
   Record first[MaxChannels];

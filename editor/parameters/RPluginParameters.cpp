@@ -254,8 +254,8 @@ RPluginParameters::RPluginParameters(RControl* parent, const RString& name, bool
   if (scroller != nullptr)
     layoutSwitch->AddControl(scroller);
   layoutSwitch->AddControl(fillContainer);
-  changeEvent.AddHandler(this, &RPluginParameters::OnParameterChange);
-  notifyEvent.AddHandler(this, &RPluginParameters::OnParametersNotify);
+  changeEvent.AddHandler(this, &RPluginParameters::OnParameterChanged);
+  notifyEvent.AddHandler(this, &RPluginParameters::OnParameterStatesChanged);
 }
 
 RPluginParameters::~RPluginParameters()
@@ -468,50 +468,48 @@ void RPluginParameters::ApplyChange(int32_t index)
   }
 }
 
-int32_t RPluginParameters::OnParameterChange(ROnPluginParameterChangeParams* parameters)
+int32_t RPluginParameters::OnParameterChanged(ROnPluginParameterChangeParams* parameters)
 {
-  GuardedStep("RPluginParameters::OnParameterChange", [&] {
+  GuardedStep("RPluginParameters::OnParameterChanged", [&] {
     ApplyChange(parameters->index);
+    // The panel's lock is released before the record goes on.
     if (advancedPanel != nullptr)
-      advancedPanel->ApplyChange(parameters->index);
+      advancedPanel->OnParameterChanged(parameters);
   });
   return 0;
 }
 
-void RPluginParameters::ApplyNotify()
+int32_t RPluginParameters::OnParameterStatesChanged(ROnNotifyParams* parameters)
 {
-  RSynchronizationObjectGuard guard(TreeLock(), 1);
-  if (host == nullptr)
-    return;
-  if (!UsesFillPage())
-    scroller->Invalidate();
-  for (int32_t i = 0; i < groups.GetCount(); ++i)
-    ShowGroupState(groups[i]);
-  RPluginState& state = *host->state;
-  const int32_t total = state.descriptionCount + ((state.flags0 & RPluginState::FurtherDescriptions) != 0
-                                                       ? state.furtherDescriptions.GetCount()
-                                                       : 0);
-  for (int32_t index = 0; index < total; ++index)
-  {
-    const bool enabledFlag = (DescriptionAt(index)->flags1 & RParameterDescription::Enabled) != 0;
-    if (RControl* control = FindControl(index))
+  // The main panel's lock is taken first and held while the advanced-settings window's panel
+  // takes its own.
+  GuardedStep("RPluginParameters::OnParameterStatesChanged", [&] {
+    RSynchronizationObjectGuard guard(TreeLock(), 1);
+    if (host == nullptr)
+      return;
+    if (!UsesFillPage())
+      scroller->Invalidate();
+    for (int32_t i = 0; i < groups.GetCount(); ++i)
+      ShowGroupState(groups[i]);
+    RPluginState& state = *host->state;
+    const int32_t total = state.descriptionCount + ((state.flags0 & RPluginState::FurtherDescriptions) != 0
+                                                         ? state.furtherDescriptions.GetCount()
+                                                         : 0);
+    for (int32_t index = 0; index < total; ++index)
     {
-      control->SetEnabled(enabledFlag);
-      if (control->label != nullptr)
-        control->label->SetEnabled(enabledFlag);
+      const bool enabledFlag = (DescriptionAt(index)->flags1 & RParameterDescription::Enabled) != 0;
+      if (RControl* control = FindControl(index))
+      {
+        control->SetEnabled(enabledFlag);
+        if (control->label != nullptr)
+          control->label->SetEnabled(enabledFlag);
+      }
+      else if (RCaptionButton* button = FindCaptionButton(index))
+        button->SetFlags(RCaptionButton::FlagEnabled, enabledFlag);
     }
-    else if (RCaptionButton* button = FindCaptionButton(index))
-      button->SetFlags(RCaptionButton::FlagEnabled, enabledFlag);
-  }
-  Redraw();
-}
-
-int32_t RPluginParameters::OnParametersNotify(ROnNotifyParams*)
-{
-  GuardedStep("RPluginParameters::OnParametersNotify", [&] {
-    ApplyNotify();
+    Redraw();
     if (advancedPanel != nullptr)
-      advancedPanel->ApplyNotify();
+      advancedPanel->OnParameterStatesChanged(parameters);
   });
   return 0;
 }
@@ -604,7 +602,7 @@ int32_t RPluginParameters::OnPushButton(ROnClickParams* parameters)
   return 0;
 }
 
-int32_t RPluginParameters::OnShowAdvanced(ROnClickParams*)
+int32_t RPluginParameters::OnAdvancedClick(ROnClickParams*)
 {
   if (advancedPanel != nullptr)
     advancedPanel->ShowWindow();
@@ -953,7 +951,7 @@ void RPluginParameters::BuildAdvancedWindow()
   auto* button = new RButton(content, RString("AdvancedButton"),
                              RSharedContentData(RString("Advanced settings"), kCaptionTextStyle));
   button->SetFont(6);
-  button->OnButtonClick.AddHandler(this, &RPluginParameters::OnShowAdvanced);
+  button->OnButtonClick.AddHandler(this, &RPluginParameters::OnAdvancedClick);
   (new RLayoutTop(content))->AddControl(button);
 }
 

@@ -116,13 +116,16 @@ public:
   ROnNotify notifyEvent;
 
 protected:
-  int32_t OnParameterChange(ROnPluginParameterChangeParams* parameters);
-  int32_t OnParametersNotify(ROnNotifyParams* parameters);
+  // Handlers of the two events: a parameter changed (index -1: all), the parameters' enabled
+  // states changed. Each runs on the advanced-settings window's panel as well.
+  int32_t OnParameterChanged(ROnPluginParameterChangeParams* parameters);
+  int32_t OnParameterStatesChanged(ROnNotifyParams* parameters);
   int32_t OnValueEdited(ROnNotifyParams* parameters);
   int32_t OnCaptionToggle(ROnItemParams<RCaptionButton*>* parameters);
   int32_t OnGroupEnable(ROnItemParams<RCaptionButton*>* parameters);
   int32_t OnPushButton(ROnClickParams* parameters);
-  int32_t OnShowAdvanced(ROnClickParams* parameters);
+  // Shows the advanced-settings window, when there is one.
+  int32_t OnAdvancedClick(ROnClickParams* parameters);
 
 private:
   RControl* GetPage() const;
@@ -133,7 +136,6 @@ private:
   void ClearMaps();
   // The panel's own part of a change: the control, then OnParameterEdited.
   void ApplyChange(int32_t index);
-  void ApplyNotify();
   void AfterEdit(int32_t index, RControl* control);
   void BuildAdvancedWindow();
 };

@@ -182,39 +182,61 @@ void RAxisRendererList::Draw(RDrawer& drawer, const RRectangle& r, int32_t orien
   }
 }
 
-RAxisRendererVolumedB::RAxisRendererVolumedB(int32_t maximum)
-{
-  gridFromSkipped = true;
-  AddTextLabel(0.0, Translate(RString("silence")));
-  const double top = std::pow(10.0, maximum / 20.0);
-  for (int32_t d = -120; d <= maximum; d += 6)
-    AddTextLabel(std::sqrt(std::pow(10.0, d / 20.0) / top),
-                 RFormatter(Translate(RString("{0} dB"))).ArgInteger(d).GetResult());
-}
-
 namespace {
 int32_t RoundHalfUp(double v)
 {
   return int32_t(std::floor(v + 0.5));
 }
+
+// The step, or the first of its multiples by 2, 5, 10, 20, 50 ... that makes at most the
+// maximum number of labels from low to high (one label is kept free for another).
+int64_t BoundedStep(int64_t low, int64_t high, int64_t step, int32_t reserved = 0)
+{
+  const int64_t allowed = RAxisRendererList::MaximumLabels - reserved;
+  if (high <= low)
+    return step;
+  const int64_t base = step;
+  for (int64_t decade = 1;; decade *= 10)
+    for (const int64_t factor : {1, 2, 5})
+    {
+      step = base * decade * factor;
+      if ((high - low) / step + 1 <= allowed)
+        return step;
+    }
+}
 }  // namespace
 
-RAxisRendererVolumedBValues::RAxisRendererVolumedBValues(double minimum, double maximum, int32_t step, bool withUnit)
+RAxisRendererVolumedB::RAxisRendererVolumedB(int32_t maximum)
 {
-  int32_t low = RoundHalfUp(minimum);
-  const int32_t high = RoundHalfUp(maximum);
-  if (step < 1)
-    step = 1;
+  gridFromSkipped = true;
+  AddTextLabel(0.0, Translate(RString("silence")));
+  const int64_t step = BoundedStep(-120, maximum, 6, 1);
+  // The root of the amplitude relative to the maximum's, from the difference so that no
+  // power overflows.
+  for (int64_t d = -120; d <= maximum; d += step)
+    AddTextLabel(std::pow(10.0, double(d - maximum) / 40.0),
+                 RFormatter(Translate(RString("{0} dB"))).ArgInteger(int32_t(d)).GetResult());
+}
+
+RAxisRendererVolumedBValues::RAxisRendererVolumedBValues(double minimum, double maximum, int32_t given,
+                                                         bool withUnit)
+{
+  const double width = maximum - minimum;
+  if (!std::isfinite(width) || std::fabs(width) < 1e-50)
+    return;
+  // Whole decibels fit in 32 bits.
+  constexpr double limit = 1e9;
+  int64_t low = RoundHalfUp(std::clamp(minimum, -limit, limit));
+  const int64_t high = RoundHalfUp(std::clamp(maximum, -limit, limit));
+  int64_t step = std::max(given, 1);
   if (low < 0 && high >= 0)
     low = step * (low / step);
-  const double width = maximum - minimum;
-  if (std::fabs(width) < 1e-50)
-    return;
-  for (int32_t v = low; v <= high; v += step)
+  step = BoundedStep(low, high, step);
+  for (int64_t v = low; v <= high; v += step)
   {
-    const double position = v + step > high ? 1.0 : (v - minimum) / width;
-    AddTextLabel(position, withUnit ? RFormatter(Translate(RString("{0} dB"))).ArgInteger(v).GetResult()
-                                    : RString::FromInteger(v));
+    const double position = v + step > high ? 1.0 : (double(v) - minimum) / width;
+    AddTextLabel(position, withUnit ? RFormatter(Translate(RString("{0} dB"))).ArgInteger(int32_t(v)).GetResult()
+                                    : RString::FromInteger(int32_t(v)));
   }
 }
 
@@ -231,7 +253,7 @@ RAxisRendererFrequencyLog::RAxisRendererFrequencyLog(double minimum, double maxi
                                 {500, "500", 5},  {1000, "1k", 1},  {2000, "2k", 3}, {5000, "5k", 5},
                                 {10000, "10k", 1}, {20000, "20k", 0}};
   const double width = maximum - minimum;
-  if (std::fabs(width) < 1e-50)
+  if (!std::isfinite(width) || std::fabs(width) < 1e-50)
     return;
   constexpr int32_t count = int32_t(sizeof(table) / sizeof(table[0]));
   for (int32_t i = 0; i < count; ++i)
@@ -254,12 +276,13 @@ void RAxisRendererIntegers::Build(int32_t minimum, int32_t maximum, int32_t step
 {
   if (maximum == minimum || step < 1)
     return;
-  for (int64_t v = minimum; v <= maximum; v += step)
+  const int64_t bounded = BoundedStep(minimum, maximum, step);
+  for (int64_t v = minimum; v <= maximum; v += bounded)
   {
     RString text = RString::FromInteger(int32_t(v));
     if (percent)
       text = text + RString("%");
-    AddTextLabel(double(v - minimum) / double(maximum - minimum), text);
+    AddTextLabel(double(v - minimum) / (double(maximum) - minimum), text);
   }
 }
 

@@ -72,6 +72,9 @@ public:
   // Labels over the whole axis with ticks.
   void Draw(RDrawer& drawer, const RRectangle& rectangle, int32_t orientation, const RAxisOptions& options);
 
+  // The constructors never make more labels: a wider range gets a wider step.
+  static constexpr int32_t MaximumLabels = 1000;
+
   RList<RAxisLabel*> labels;
   bool gridFromSkipped = false;
 
@@ -86,14 +89,16 @@ public:
   explicit RAxisRendererVolumedB(int32_t maximum);
 };
 
-// Integer decibels from the rounded minimum to the rounded maximum in steps.
+// Integer decibels from the rounded minimum to the rounded maximum in steps; nothing for a
+// range that is not finite.
 class RAxisRendererVolumedBValues : public RAxisRendererList
 {
 public:
   RAxisRendererVolumedBValues(double minimum, double maximum, int32_t step, bool withUnit);
 };
 
-// 20, 50, 100 ... 20k over a range of base-10 logarithms of frequency.
+// 20, 50, 100 ... 20k over a range of base-10 logarithms of frequency; nothing for a range that
+// is not finite.
 class RAxisRendererFrequencyLog : public RAxisRendererList
 {
 public:

@@ -78,6 +78,9 @@ void RVector2DEditor::SetVector(const RBinding<RVector2D>& vector)
   }
   else if (vector.defined)
   {
+    // A direction needs finite components: anything else keeps the vector.
+    if (!vector.value.IsFinite())
+      return;
     if (std::fabs(vector.value.x - vectorPointer->x) < 1e-50 && std::fabs(vector.value.y - vectorPointer->y) < 1e-50)
       return;
     *vectorPointer = vector.value;

@@ -1,14 +1,20 @@
 #include "graphs/envelope/REnvelopeEditor.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "controls/button/RButton.h"
 #include "foundation/REventProcessor.h"
 #include "graphs/RGraphEditor.h"
 
 namespace
 {
+// The percents of a range bound, within 32 bits.
 int32_t Percent(double value)
 {
-  return RoundHalfUp(value * 100);
+  constexpr double limit = 2e9;
+  const double percent = value * 100;
+  return std::isnan(percent) ? 0 : RoundHalfUp(std::clamp(percent, -limit, limit));
 }
 
 // The graph editor goes with the control after the members it points at: leave it nothing of

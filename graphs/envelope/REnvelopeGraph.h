@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -121,7 +122,12 @@ public:
   // Start x, start y, current x, current y, in values.
   double selection[4] = {0.0, 0.0, 0.0, 0.0};
   int32_t minimumPointCount = 0;
-  int32_t maximumPointCount = 2147483647;
+  // Editing never makes more points than an envelope keeps when it is stored and loaded.
+  int32_t maximumPointCount = MaximumStoredEnvelopePoints;
+  bool BelowMaximumPointCount() const
+  {
+    return envelope->GetPointCount() < std::min(maximumPointCount, MaximumStoredEnvelopePoints);
+  }
   RGraphPointTextFunction pointText = nullptr;
   // The owner's lock of the envelope, which other threads may read; held around every
   // access to it here. None: the envelope is not shared.

@@ -68,6 +68,14 @@ int32_t REnvelopeGraph::OnMouse(RGraphEditor& editor, RSystemEvent* event)
     return OnDoubleClick(editor, x, y);
   case RSystemEvent::MouseMove:
     return OnMove(editor, event, x, y);
+  case RSystemEvent::MouseLeave:
+    // The editor lost its capture: a drag ends where it is, a selection rectangle unapplied.
+    if (HasFlags(FlagDragging))
+    {
+      SetFlags(FlagDragging, false);
+      editor.Invalidate();
+    }
+    return 0;
   case RSystemEvent::MouseWheel:
     return OnWheel(editor, event, x, y);
   case RSystemEvent::KeyUp:
@@ -474,7 +482,7 @@ void REnvelopeGraph::InsertPoint(RGraphEditor& editor, int32_t x, int32_t y, int
 {
   {
     RSynchronizerGuard guard(envelopeLock);
-    if (envelope->GetPointCount() >= maximumPointCount)
+    if (!BelowMaximumPointCount())
     {
       SetFlags(FlagDragging, false);
       return;
@@ -567,7 +575,7 @@ void REnvelopeGraph::DrawAt(RGraphEditor& editor, int32_t x, int32_t y, int32_t 
   }
   NotifyChanged();
   editor.Invalidate();
-  if (!stayed && envelope->GetPointCount() < maximumPointCount)
+  if (!stayed && BelowMaximumPointCount())
     InsertPoint(editor, x, y, x - previousX);
 }
 

@@ -117,7 +117,7 @@ void REnvelopeGraphMenu::Build(bool insertAllowed)
   if (insertAllowed)
   {
     insert = AddButton(this, "Insert", "Insert point", "Creates a point at mouse position.", StdIconPencil);
-    insert->SetEnabled(envelope->GetPointCount() < graph->maximumPointCount);
+    insert->SetEnabled(graph->BelowMaximumPointCount());
   }
   stepSequencer = AddButton(this, "StepSequencer", "Step sequencer",
                             "Generates the envelope from step sequencer.", StdIconProcess);

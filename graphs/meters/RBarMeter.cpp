@@ -86,13 +86,14 @@ void RBarMeter::Paint(RDrawer& drawer)
 void RBarMeter::FillRange(RDrawer& drawer, double a, double b, RColor c)
 {
   const double span = maximum - minimum;
-  if (a > b || std::fabs(span) < 1e-50)
+  // Written so that NaN anywhere paints nothing.
+  if (!(a <= b) || !(std::fabs(span) >= 1e-50) || !std::isfinite(span))
     return;
   double m = (a - minimum) / span;
-  if (m > 1.0 + 1e-20)
+  if (!(m <= 1.0 + 1e-20))
     return;
   double t = (b - minimum) / span;
-  if (t <= 1e-50)
+  if (!(t > 1e-50))
     return;
   m = std::clamp(m, 0.0, 1.0);
   t = std::clamp(t, 0.0, 1.0);

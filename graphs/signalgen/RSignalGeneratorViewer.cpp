@@ -139,6 +139,10 @@ int32_t RSignalGeneratorViewer::ProcessEvent(RSystemEvent* event)
         break;
       ChangeValue(*editedValue + event->GetWheelSteps() * 0.01);
       return 1;
+    case RSystemEvent::MouseLeave:
+      // Reaches a dragging viewer only when its capture is lost: the drag ends there.
+      dragging = false;
+      break;
     default:
       break;
   }

@@ -85,7 +85,9 @@ TEST_F(RScrollBars, MouseMovesThePositionByArrowsPagesAndThumb)
       {"thumb drag over the arrows only drags", 50,
        {{Press, 100, 50}, {Move, 2, 0}, {Move, 198, 90}, {Release, 198, 90}}, 2},
       {"a release outside ends the drag", 0,
-       {{Press, 15, 0}, {Move, 105, 50}, {ReleaseOutside, 105, 50}, {Move, 150, 50}, {Press, 150, 60}}, 2},
+       {{Press, 15, 0}, {Move, 105, 50}, {ReleaseOutside, 105, 50}, {Move, 150, 50}, {Press, 150, 60},
+        {Release, 150, 70}},
+       3},
   };
   for (RScrollBar* bar : {horizontal, vertical})
     for (const MouseCase& c : cases)
@@ -219,7 +221,7 @@ TEST_F(RScrollBars, RangeClampsPageAndPositionAndSetsTheEnabledState)
   EXPECT_EQ(notified.count, 1);
   horizontal->ScrollToMaximum(false);
   EXPECT_EQ(horizontal->position, 90);
-  horizontal->Reset(true);
+  horizontal->ResetAndDisable(true);
   Pump();
   EXPECT_EQ(horizontal->minimum, 0);
   EXPECT_EQ(horizontal->maximum, 100);

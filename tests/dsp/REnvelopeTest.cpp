@@ -4,6 +4,7 @@
 
 #include "dsp/envelope/RADSR.h"
 #include "dsp/envelope/REnvelope.h"
+#include "dsp/envelope/REnvelopeComputer.h"
 #include "values/RStoreContext.h"
 #include "io/RXmlItem.h"
 
@@ -149,6 +150,53 @@ TEST(REnvelope, StoreAndLoadRoundTrip)
   RXmlItem plainItem;
   plain.Exchange(RStoreContext{true, &plainItem});
   EXPECT_EQ(plainItem.GetAttributeCount(), 0);
+}
+
+TEST(REnvelope, StoredRangesThatCannotHoldPointsAreRefusedAndALoadedEnvelopeRoundTrips)
+{
+  struct Case
+  {
+    const char* key;
+    const char* value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"MinY", "-1e308", false}, {"MaxY", "1e300", false}, {"MaxX", "4e-320", false}, {"MinX", "0.9999999999", false},
+      {"MinY", "-1000", true},   {"MaxX", "20000", true},
+  };
+  for (const Case& c : cases)
+  {
+    RXmlItem item;
+    item.SetAttribute(RString(c.key), RString(c.value));
+    for (const char* x : {"0", "2e-320", "4e-320", "0.5"})
+    {
+      auto* point = new RXmlItem;
+      point->name = RString("Point");
+      point->SetAttribute(RString("x"), RString(x));
+      point->SetAttribute(RString("y"), RString("0.5"));
+      item.AppendChild(point);
+    }
+    REnvelope loaded;
+    loaded.rangesStored = true;
+    loaded.Exchange(RStoreContext{false, &item});
+    const bool changed = loaded.MinX != 0.0 || loaded.MaxX != 1.0 || loaded.MinY != 0.0 || loaded.MaxY != 1.0;
+    EXPECT_EQ(changed, c.taken) << c.key << " " << c.value;
+    REnvelopeComputer computer;
+    computer.EnvelopeBuildItems(loaded);
+    double values[64];
+    computer.Render(values, loaded.MinX, (loaded.MaxX - loaded.MinX) / 64, 64);
+    for (double v : values)
+      ASSERT_TRUE(std::isfinite(v)) << c.key << " " << c.value;
+    // Storing and loading again gives the same points.
+    RXmlItem again;
+    loaded.Exchange(RStoreContext{true, &again});
+    REnvelope reloaded;
+    reloaded.rangesStored = true;
+    reloaded.Exchange(RStoreContext{false, &again});
+    ASSERT_EQ(reloaded.GetPointCount(), loaded.GetPointCount()) << c.key << " " << c.value;
+    for (int32_t i = 0; i < loaded.GetPointCount(); ++i)
+      EXPECT_EQ(reloaded.GetPoint(i).x, loaded.GetPoint(i).x) << c.key << " " << c.value << " " << i;
+  }
 }
 
 TEST(REnvelope, LoadsDefaultsOlderFlagsAndClamps)

@@ -431,3 +431,48 @@ TEST_F(RParameterPanel, WithoutAPluginOnlyControlEditsReachTheListeners)
   panel->host = shown;
   panel->changeEvent.RemoveHandlersOf(&listener);
 }
+
+TEST_F(RParameterPanel, AChangeOfAllParametersRedrawsBothPanelsAndRefreshesNoSingleOne)
+{
+  description(Drive).flags2 = RParameterDescription::StandardPanel | RParameterDescription::AdvancedPanel;
+  Open(0);
+  RPluginParameters* advanced = panel->GetAdvancedPanel();
+  ASSERT_NE(advanced, nullptr);
+  description(Drive).data.real.current = 12.0;
+  recorder.sent.clear();
+  panel->changeEvent.Post(&REventProcessor::Global(), ROnPluginParameterChangeParams{nullptr, panel, nullptr, -1});
+  Settle();
+  // No single refresh and no added operation: nothing reaches the host.
+  EXPECT_TRUE(recorder.sent.empty());
+  EXPECT_EQ(Narrow(static_cast<RControlValue*>(Control(Drive))->GetContent().GetText()), "12.0 dB");
+  // The advanced-settings window got the same record.
+  EXPECT_EQ(Narrow(static_cast<RControlValue*>(advanced->FindControl(Drive))->GetContent().GetText()), "12.0 dB");
+  // An index refreshes that parameter and passes it to the added operation.
+  panel->changeEvent.Post(&REventProcessor::Global(), ROnPluginParameterChangeParams{nullptr, panel, nullptr, Drive});
+  Settle();
+  EXPECT_GE(LastSent(HostIndex(Drive)), 0.0);
+}
+
+TEST_F(RParameterPanel, StatesChangedWithoutAPluginChangeNeitherPanel)
+{
+  description(Drive).flags2 = RParameterDescription::StandardPanel | RParameterDescription::AdvancedPanel;
+  Open(0);
+  RPluginParameters* advanced = panel->GetAdvancedPanel();
+  ASSERT_NE(advanced, nullptr);
+  ASSERT_NE(advanced->FindControl(Expert), nullptr);
+  description(Expert).flags1 &= uint8_t(~RParameterDescription::Enabled);
+  description(Steps).flags1 &= uint8_t(~RParameterDescription::Enabled);
+  RAudioEffectPluginHost* host = panel->host;
+  panel->host = nullptr;
+  panel->notifyEvent.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, panel});
+  Settle();
+  EXPECT_TRUE(Control(Steps)->enabled);
+  EXPECT_TRUE(advanced->FindControl(Expert)->enabled);
+  // With the plug-in both panels take the states, the advanced window's under the main
+  // panel's lock.
+  panel->host = host;
+  panel->notifyEvent.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, panel});
+  Settle();
+  EXPECT_FALSE(Control(Steps)->enabled);
+  EXPECT_FALSE(advanced->FindControl(Expert)->enabled);
+}

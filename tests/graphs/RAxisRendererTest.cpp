@@ -2,6 +2,8 @@
 // that keeps the ends, drops colliding labels and turns them into grid lines.
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,56 @@ std::vector<Label> LabelsOf(const RAxisRendererList& renderer)
   for (const RAxisLabel* label : renderer.labels)
     out.push_back({Utf8(label->content.GetText()), label->position});
   return out;
+}
+
+TEST(RAxisRenderers, WideRangesGetWiderStepsAndRangesNotFiniteNoLabels)
+{
+  static constexpr double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::nan("");
+  struct Case
+  {
+    const char* what;
+    std::function<std::unique_ptr<RAxisRendererList>()> make;
+    bool empty;
+    const char* first;  // text of the first label, when given
+  };
+  const Case cases[] = {
+      {"decibel values over two million", [] { return std::make_unique<RAxisRendererVolumedBValues>(-1e6, 1e6, 1, true); },
+       false, "-1000000 dB"},
+      {"decibel values over doubles", [] { return std::make_unique<RAxisRendererVolumedBValues>(-1e300, 1e300, 1, false); },
+       false, nullptr},
+      {"decibel values from NaN", [nan] { return std::make_unique<RAxisRendererVolumedBValues>(nan, 3, 1, true); }, true,
+       nullptr},
+      {"decibel values to infinity", [] { return std::make_unique<RAxisRendererVolumedBValues>(0, inf, 1, true); }, true,
+       nullptr},
+      {"frequencies from NaN", [nan] { return std::make_unique<RAxisRendererFrequencyLog>(nan, 3); }, true, nullptr},
+      {"frequencies to infinity", [] { return std::make_unique<RAxisRendererFrequencyLog>(1, inf); }, true, nullptr},
+      {"frequencies over doubles", [] { return std::make_unique<RAxisRendererFrequencyLog>(-1e308, 1e308); }, true,
+       nullptr},
+      {"all integers", [] { return std::make_unique<RAxisRendererIntegers>(INT32_MIN, INT32_MAX, 1); }, false,
+       "-2147483648"},
+      {"percents of a range of a million",
+       [] { return std::make_unique<RAxisRendererPercents>(-100000000, 100000000, 20); }, false, "-100000000%"},
+      {"decibels up to the largest integer", [] { return std::make_unique<RAxisRendererVolumedB>(INT32_MAX); }, false,
+       "silence"},
+  };
+  for (const Case& c : cases)
+  {
+    const std::unique_ptr<RAxisRendererList> renderer = c.make();
+    const std::vector<Label> labels = LabelsOf(*renderer);
+    EXPECT_EQ(labels.empty(), c.empty) << c.what;
+    EXPECT_LE(int32_t(labels.size()), RAxisRendererList::MaximumLabels) << c.what;
+    for (const Label& label : labels)
+      EXPECT_TRUE(std::isfinite(label.position)) << c.what << " " << label.text;
+    if (c.first && !labels.empty())
+    {
+      EXPECT_EQ(labels.front().text, c.first) << c.what;
+    }
+  }
+  // The wider step is a round multiple of the given one: 200,000,000 % in steps of 20 go by 400,000.
+  RAxisRendererPercents percents(-100000000, 100000000, 20);
+  ASSERT_GE(percents.labels.GetCount(), 2);
+  EXPECT_EQ(Utf8(percents.labels[1]->content.GetText()), "-99600000%");
 }
 
 TEST(RAxisRenderers, BuildTheirLabelsForRanges)

@@ -622,3 +622,95 @@ TEST_F(RGraphEditors, TheHintBoxIsDrawnAboveOverlayGraphs)
 }
 
 }  // namespace
+
+TEST_F(RGraphEditors, ADragEndsWhenReleasedOutsideTheWindowOrWhenTheCaptureIsLost)
+{
+  double value = 0.5;
+  RLineGraphVerticalUnit line;
+  ShowWithLine(line, value);
+  RTestWindow other(700, 100, 100, 100);
+  enum Ending { ReleasedOutside, CaptureTaken };
+  struct Case
+  {
+    bool zoom;
+    Ending ending;
+  };
+  const Case cases[] = {
+      {false, ReleasedOutside}, {false, CaptureTaken}, {true, ReleasedOutside}, {true, CaptureTaken}};
+  const RPoint2D outside{20, 150};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " ending " << c.ending);
+    value = 0.5;
+    editor->Invalidate();
+    Pump();
+    Driver::AdvanceClock(2000);
+    Driver::SetKeyState(VkAlt, c.zoom);
+    const RPoint2D from = AtFraction(0.5, 0.5);
+    Driver::PressButton(Driver::Left, from.x, from.y);
+    Driver::MoveMouse(from.x - 20, from.y + 10);
+    Driver::MoveMouse(outside.x, outside.y);
+    Pump();
+    Driver::SetKeyState(VkAlt, false);
+    if (c.ending == CaptureTaken)
+      SetCapture(other.Handle());
+    Driver::ReleaseButton(Driver::Left, outside.x, outside.y);
+    Pump();
+    const double ended = value;
+    const uint8_t view = editor->options;
+    // A move back inside without a button follows nothing.
+    const RPoint2D back = AtFraction(0.8, 0.2);
+    Driver::MoveMouse(back.x, back.y);
+    Pump();
+    EXPECT_FALSE(line.HasFlags(RLineGraphVerticalUnit::FlagDragged));
+    EXPECT_EQ(editor->options & (RGraphEditor::DraggingZoom | RGraphEditor::DraggingScroll), 0);
+    EXPECT_EQ(view & (RGraphEditor::DraggingZoom | RGraphEditor::DraggingScroll), 0);
+    EXPECT_DOUBLE_EQ(value, ended);
+    ReleaseCapture();
+    Pump();
+    editor->GetZoomerX()->SetRange(0.0, 1.0, 0.0, 1.0, false);
+    editor->GetZoomerY()->SetRange(0.0, 1.0, 0.0, 1.0, false);
+    editor->UpdateZoom();
+  }
+}
+
+TEST_F(RGraphEditors, AZoomerStateForAnotherRangeIsRefused)
+{
+  ShowAll();
+  editor->GetZoomerX()->SetRange(0.0, 1.0, 0.25, 0.5, false);
+  editor->UpdateZoom();
+  const char* values[] = {"-5", "1e308", "-1e308", "0.5"};
+  for (const char* v : values)
+  {
+    RXmlItem state;
+    state.name = RString("state");
+    for (const char* zoomer : {"ZoomerX", "ZoomerY"})
+    {
+      RXmlItem* child = state.GetOrAddSubItem(RString(zoomer));
+      for (const char* key : {"mmin", "mmax", "pos", "pagesize"})
+        child->SetAttribute(RString(key), RString(v));
+    }
+    editor->LoadState(state);
+    EXPECT_DOUBLE_EQ(editor->visibleXStart, 0.25) << v;
+    EXPECT_DOUBLE_EQ(editor->visibleXEnd, 0.75) << v;
+    EXPECT_DOUBLE_EQ(editor->visibleYStart, 0.0) << v;
+    EXPECT_DOUBLE_EQ(editor->visibleYEnd, 1.0) << v;
+  }
+  // A state over the unit range is taken, its view clamped into it.
+  RXmlItem state;
+  state.name = RString("state");
+  RXmlItem* child = state.GetOrAddSubItem(RString("ZoomerX"));
+  child->SetAttribute(RString("mmin"), RString("0"));
+  child->SetAttribute(RString("mmax"), RString("1"));
+  child->SetAttribute(RString("pos"), RString("5"));
+  child->SetAttribute(RString("pagesize"), RString("0.5"));
+  editor->LoadState(state);
+  EXPECT_DOUBLE_EQ(editor->visibleXStart, 0.5);
+  EXPECT_DOUBLE_EQ(editor->visibleXEnd, 1.0);
+  // And the key "1" shows everything again.
+  editor->SetFocus();
+  Driver::TypeCharacter(u'1');
+  Pump();
+  EXPECT_DOUBLE_EQ(editor->visibleXStart, 0.0);
+  EXPECT_DOUBLE_EQ(editor->visibleXEnd, 1.0);
+}

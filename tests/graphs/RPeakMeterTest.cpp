@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <thread>
@@ -98,6 +99,73 @@ TEST(RMeterLevels, ReductionsHoldForTwoSecondsOfSamples)
     EXPECT_NEAR(levels.Held(0), s.held, 1e-12) << s.gain << " " << s.samples;
   }
   EXPECT_NEAR(levels.Peak(), 0.9, 1e-12);
+}
+
+TEST(RMeterLevels, NonFiniteAndHugeLevelsFallOffLikeOthers)
+{
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const double inputs[] = {inf, -inf, 1e200, std::numeric_limits<double>::quiet_NaN()};
+  for (const double x : inputs)
+  {
+    RMeterLevels io(RMeterLevels::InputOutput), reduction(RMeterLevels::GainReduction);
+    for (RMeterLevels* levels : {&io, &reduction})
+    {
+      levels->SetSampleRate(48000.0);
+      levels->SetLevel1(0, x, 64);
+      levels->SetLevel2(0, x, 64);
+      EXPECT_TRUE(std::isfinite(levels->Level1(0)) && std::isfinite(levels->Level2(0))) << x;
+      EXPECT_TRUE(std::isfinite(levels->Peak())) << x;
+      // Ten seconds of silence (a gain of 1 for the reductions) bring everything down.
+      const double silence = levels == &io ? 0.0 : 1.0;
+      for (int32_t block = 0; block < 10 * 48000 / 480; ++block)
+      {
+        levels->SetLevel1(0, silence, 480);
+        levels->SetLevel2(0, silence, 480);
+      }
+      EXPECT_LT(levels->Level1(0), 1e-8) << x;
+      EXPECT_LT(levels->Level2(0), 1e-8) << x;
+      EXPECT_LT(levels->Held(0), 1e-9) << x;
+    }
+    EXPECT_LE(io.Peak(), RMeterLevels::MaxLevel) << x;
+    // A reduction is never more than the whole signal.
+    EXPECT_LE(reduction.Peak(), 1.0) << x;
+  }
+}
+
+TEST(RMeterLevels, RatesThatCannotBeUsedLeaveTheFallOffAndHoldAsTheyWere)
+{
+  struct Case
+  {
+    double rate;
+    double coefficient;
+    int32_t holdTime;
+  };
+  const double at48k = std::exp(-1.0 / (0.3 * 48000.0));
+  const Case cases[] = {
+      {-48000.0, at48k, 96000},
+      {std::numeric_limits<double>::quiet_NaN(), at48k, 96000},
+      {std::numeric_limits<double>::infinity(), at48k, 96000},
+      {1e12, std::exp(-1.0 / 3e11), INT32_MAX},
+      {0.0, 0.0, 0},
+  };
+  for (const Case& c : cases)
+  {
+    RMeterLevels levels(RMeterLevels::GainReduction);
+    levels.SetSampleRate(48000.0);
+    levels.SetSampleRate(c.rate);
+    EXPECT_DOUBLE_EQ(levels.Coefficient(0), c.coefficient) << c.rate;
+    EXPECT_EQ(levels.HoldTime(0), c.holdTime) << c.rate;
+    // Levels never grow in silence.
+    levels.SetLevel1(0, 0.0, 64);
+    levels.SetLevel1(0, 1.0, 1000);
+    EXPECT_LE(levels.Level1(0), 1.0 + 1e-12) << c.rate;
+  }
+  // At a huge rate the hold still holds.
+  RMeterLevels levels(RMeterLevels::GainReduction);
+  levels.SetSampleRate(1e12);
+  levels.SetLevel1(0, 0.5, 100);
+  levels.SetLevel1(0, 0.9, 100000);
+  EXPECT_DOUBLE_EQ(levels.Held(0), 0.5);
 }
 
 class RPeakMeters : public RGraphWindowTest
@@ -198,6 +266,30 @@ TEST_F(RPeakMeters, ValueBoxesSaySilenceAndFollowTheHold)
   gr->UpdateDisplay();
   EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "0.00") << "after the hold";
   EXPECT_NEAR(gr->hold.ownStart, 1.0, 1e-6);
+}
+
+TEST_F(RPeakMeters, AnInfiniteSampleNeitherFreezesTheBarNorTheText)
+{
+  set.SetSampleRate(48000.0, true);
+  auto* io = set.AddIOPeakMeter(row, 0, "In");
+  auto* gr = set.AddGainReductionDoubleMeter(row, 1, "C", 5, 7);
+  io->SetLevel1(0, std::numeric_limits<double>::infinity(), 1);
+  io->SetLevel2(0, std::numeric_limits<double>::infinity(), 1);
+  gr->SetLevel1(0, -std::numeric_limits<double>::infinity(), 1);
+  gr->SetLevel2(0, -std::numeric_limits<double>::infinity(), 1);
+  for (int32_t block = 0; block < 1000; ++block)
+  {
+    io->SetLevel1(0, 0.0, 480);
+    io->SetLevel2(0, 0.0, 480);
+    gr->SetLevel1(0, 1.0, 480);
+    gr->SetLevel2(0, 1.0, 480);
+  }
+  io->UpdateDisplay();
+  gr->UpdateDisplay();
+  EXPECT_LT(io->range.ownEnd, 0.01);
+  EXPECT_EQ(Utf8(io->valueBox->GetContent().GetText()), "60.0");
+  EXPECT_NEAR(gr->range.ownStart, 1.0, 1e-3);
+  EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "silence");
 }
 
 TEST_F(RPeakMeters, ChannelMenuOffersTheFirstChannels)
@@ -397,6 +489,9 @@ TEST_F(RBarMeters, RangesLightTheirSegments)
       {0.0, 0.1, {0, 2, 4, 6, 8, 10}, {12, 50}},
       {1.5, 2.0, {}, {0, 50, 100}},   // starts beyond the maximum
       {-1.0, 0.0, {}, {0, 50, 100}},  // ends at the minimum
+      {std::nan(""), 0.5, {}, {0, 50, 100}},
+      {0.2, std::nan(""), {}, {0, 50, 100}},
+      {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), {0, 50, 100}, {}},
   };
   Show();
   for (const Case& c : cases)
@@ -412,6 +507,20 @@ TEST_F(RBarMeters, RangesLightTheirSegments)
     for (int32_t x : c.dark)
       EXPECT_NE(Pixel(meter->windowX + x, y), red) << c.start << " " << x;
   }
+  // Nor does a bar whose own range is not a number or not finite.
+  range.ownStart = 0.0;
+  range.ownEnd = 1.0;
+  for (const auto& [low, high] : {std::pair{std::nan(""), 1.0}, std::pair{0.0, std::nan("")},
+                                  std::pair{0.0, std::numeric_limits<double>::infinity()}})
+  {
+    meter->minimum = low;
+    meter->maximum = high;
+    meter->Invalidate();
+    Pump();
+    EXPECT_NE(Pixel(meter->windowX + 50, meter->windowY + 5), Bgra(RColor(255, 0, 0))) << low << " " << high;
+  }
+  meter->minimum = 0.0;
+  meter->maximum = 1.0;
   // A square bar is vertical: its first segment is the bottom row.
   square->ranges.Add(&range);
   range.ownStart = 0.0;

@@ -119,6 +119,44 @@ TEST_F(RWindowRouting, CaptureHoldsTheMouseUntilTheRelease)
   EXPECT_EQ(panel->capturedChild, nullptr);
 }
 
+TEST_F(RWindowRouting, TheReleaseOutsideTheWindowReachesTheHolder)
+{
+  Driver::MoveMouse(100 + 30, 100 + 50);
+  Driver::PressButton(Driver::Left, 100 + 30, 100 + 50);
+  Pump();
+  ASSERT_EQ(panel->capturedChild, b1);
+  Driver::MoveMouse(900, 900);
+  Pump();
+  // Leaving the window under capture keeps the capture.
+  EXPECT_EQ(panel->capturedChild, b1);
+  EXPECT_EQ(b1->Count(RSystemEvent::MouseLeave), 0);
+  Driver::ReleaseButton(Driver::Left, 900, 900);
+  Pump();
+  EXPECT_EQ(b1->Count(RSystemEvent::LeftButtonUp), 1);
+  EXPECT_TRUE(b1->clicks.empty());
+  EXPECT_EQ(GetCapture(), nullptr);
+  // The leave comes once the capture has ended, and hover tracking goes on as before.
+  EXPECT_FALSE(window->mouseOver);
+  EXPECT_FALSE(b1->mouseOver);
+  Driver::MoveMouse(100 + 30, 100 + 50);
+  Pump();
+  EXPECT_TRUE(b1->mouseOver);
+  Driver::MoveMouse(900, 900);
+  Pump();
+  EXPECT_FALSE(window->mouseOver);
+  EXPECT_FALSE(b1->mouseOver);
+  // A release back inside after a trip outside is a click.
+  Driver::MoveMouse(100 + 30, 100 + 50);
+  Driver::PressButton(Driver::Left, 100 + 30, 100 + 50);
+  Driver::MoveMouse(900, 900);
+  Driver::MoveMouse(100 + 40, 100 + 50);
+  Driver::ReleaseButton(Driver::Left, 100 + 40, 100 + 50);
+  Pump();
+  EXPECT_EQ(b1->Count(RSystemEvent::LeftButtonUp), 2);
+  EXPECT_EQ(b1->clicks.size(), 1u);
+  EXPECT_TRUE(window->mouseOver);
+}
+
 TEST_F(RWindowRouting, HoverEntersAndLeavesControls)
 {
   Driver::MoveMouse(100 + 30, 100 + 50);

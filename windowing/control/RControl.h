@@ -328,6 +328,8 @@ public:
   bool focusable = true;
   bool inHelp = true;
   bool noAutoCapture = false;
+  // The pointer left the window while a child held the capture. [GUI thread]
+  bool leftUnderCapture = false;
   bool styleAlpha = true;
   bool ratioFromMinimum = false;
   bool timerRunning = false;
@@ -432,6 +434,7 @@ private:
   bool DragStep(int32_t px, int32_t py);
   bool DragEnd(int32_t px, int32_t py);
   void ReleaseCaptureChain();
+  void ReleaseNativeCapture();
   void GiveCaptureTo(RControl* child);
   void RouteMouseNotice(int32_t type);
   void DeleteChild(RControl* child, bool& focusedDeleted);

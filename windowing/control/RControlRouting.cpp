@@ -549,6 +549,13 @@ void RControl::OnMouseEnter()
 void RControl::OnMouseLeave()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
+  // The pointer leaving the window under capture ends nothing: the release still goes to the
+  // holder, and the leave is asked again once the capture ends.
+  if (!parent && capturedChild)
+  {
+    leftUnderCapture = true;
+    return;
+  }
   if (!parent)
     if (RWindowSystem* system = GetWindowSystem())
       system->TrackMouseLeave(this, false);
@@ -581,6 +588,7 @@ void RControl::CancelMouseCapture()
     moving = false;
     dragging = false;
     dragEdges = 0;
+    leftUnderCapture = false;
   }
   RouteMouseNotice(RSystemEvent::MouseLeave);
   const RPoint2D point = GetMousePositionInWindow();
@@ -605,8 +613,22 @@ void RControl::ReleaseCaptureChain()
   capturedChild = nullptr;
   if (parent)
     parent->ReleaseCaptureChain();
-  else if (RWindowSystem* system = GetWindowSystem())
-    system->SetCapture(this, false);
+  else
+    ReleaseNativeCapture();
+}
+
+void RControl::ReleaseNativeCapture()
+{
+  RWindowSystem* system = GetWindowSystem();
+  if (!system)
+    return;
+  system->SetCapture(this, false);
+  // Tracking again reports the leave at once when the pointer is still outside.
+  if (leftUnderCapture)
+  {
+    leftUnderCapture = false;
+    system->TrackMouseLeave(this, true);
+  }
 }
 
 void RControl::CaptureMouse()
@@ -624,8 +646,8 @@ void RControl::ReleaseMouse()
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   if (parent)
     parent->ReleaseCaptureChain();
-  else if (RWindowSystem* system = GetWindowSystem())
-    system->SetCapture(this, false);
+  else
+    ReleaseNativeCapture();
 }
 
 // Focus.

@@ -294,6 +294,17 @@ TEST_F(RListBoxState, FileNamesThatAreNoUTF8KeepTheirOwnPaths)
   EXPECT_EQ(contents, (std::vector<Bytes>{Bytes{'a'}, Bytes{'b'}}));
 }
 
+TEST_F(RListBoxState, TheFileListKeepsItsFolderForTheSelectedPath)
+{
+  auto* files = Place(new RFileListBox(window.get(), "files"), 10, 30, 200, 120);
+  EXPECT_TRUE(files->GetDirectory().IsEmpty());
+  files->SetDirectory(RString("/no/such/folder"), nullptr);
+  EXPECT_EQ(Narrow(files->GetDirectory()), "/no/such/folder");
+  files->AddItem(new RFileListBoxItem(RString("a.txt"), RString("a.txt"), false));
+  files->SetSelected(0, false);
+  EXPECT_EQ(Narrow(files->GetSelectedFilePath()), "/no/such/folder/a.txt");
+}
+
 TEST_F(RListBoxState, RandomAttributesAndStatesNeverBreakTheList)
 {
   std::mt19937 random(3401);

@@ -113,7 +113,8 @@ TEST_F(RSplitterWindow, DraggingBarsAndCrossingsMovesBoundariesWithinMinimums)
       {"before the start stops at the own minimum", 100, 40, -5, 40, {1, 195, 78, 78}, false},
       {"the grab offset is kept", 102, 40, 132, 40, {128, 68, 78, 78}, false},
       {"a press off the bars drags nothing", 50, 40, 150, 40, {98, 98, 78, 78}, false},
-      {"a release outside ends the drag", 100, 40, 130, 40, {128, 68, 78, 78}, true},
+      // The drag follows the pointer out of the window to the release there, left of the bar.
+      {"a release outside ends the drag", 100, 40, 130, 40, {1, 195, 78, 78}, true},
   };
   for (const Drag& d : drags)
   {

@@ -72,7 +72,11 @@ TEST_F(RVector2DEditors, ValuesFromXmlAndStateAreNormalised)
   };
   const Case cases[] = {{"3,4", {0.6, 0.8}}, {"3;4", {0.6, 0.8}}, {"-1,0", {-1, 0}}, {" 0 ; -2 ", {0, -1}},
                         // Not two numbers: the vector stays.
-                        {"north", {0, -1}}, {"1,2,3", {0, -1}}};
+                        {"north", {0, -1}}, {"1,2,3", {0, -1}},
+                        // Huge components still give the direction.
+                        {"1e308,1e308", {std::sqrt(0.5), std::sqrt(0.5)}}, {"-1e308;1e-308", {-1, 0}},
+                        // Numbers that are not finite keep the vector.
+                        {"1e999,1", {-1, 0}}, {"-1e999,0", {-1, 0}}};
   auto* editor = MakeEditor();
   for (const Case& c : cases)
   {
@@ -90,6 +94,15 @@ TEST_F(RVector2DEditors, ValuesFromXmlAndStateAreNormalised)
   editor->LoadState(state);
   EXPECT_NEAR(editor->GetVector().x, std::sqrt(0.5), 1e-9);
   EXPECT_NEAR(editor->GetVector().y, std::sqrt(0.5), 1e-9);
+  for (const auto& [x, y] : {std::pair{"nan", "0"}, std::pair{"1", "inf"}, std::pair{"-inf", "nan"}})
+  {
+    RXmlItem hostile;
+    hostile.SetAttribute(RString("x"), RString(x));
+    hostile.SetAttribute(RString("y"), RString(y));
+    editor->LoadState(hostile);
+    EXPECT_NEAR(editor->GetVector().x, std::sqrt(0.5), 1e-9) << x << " " << y;
+    EXPECT_NEAR(editor->GetVector().y, std::sqrt(0.5), 1e-9) << x << " " << y;
+  }
   RXmlItem empty;
   editor->LoadState(empty);
   EXPECT_NEAR(editor->GetVector().x, std::sqrt(0.5), 1e-6);

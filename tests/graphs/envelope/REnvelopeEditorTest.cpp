@@ -119,6 +119,29 @@ TEST_F(REnvelopeEditors, AControlWithoutAnEnvelopeIsDisabledAndShowsItsOwn)
   delete without;
 }
 
+TEST_F(REnvelopeEditors, WideStoredRangesGiveABoundedNumberOfAxisLabels)
+{
+  for (const double bound : {1e6, 1e7, 1e8, 1e300})
+  {
+    REnvelope wide;
+    wide.MinX = wide.MinY = -bound;
+    wide.MaxX = wide.MaxY = bound;
+    wide.AddPoint(REnvelopePoint(-bound, 0.0));
+    wide.AddPoint(REnvelopePoint(bound, 0.0));
+    auto* control = new REnvelopeEditorControl(window.get(), RString("Wide"), &wide);
+    control->SetPosition(0, 0);
+    control->SetSize(380, 280);
+    window->UpdateLayout();
+    control->Redraw();
+    Pump();
+    EXPECT_GE(control->GetAxisX().labels.GetCount(), 2) << bound;
+    EXPECT_LE(control->GetAxisX().labels.GetCount(), RAxisRendererList::MaximumLabels) << bound;
+    if (bound == 1e6)
+      SaveWindowPicture(window->Handle(), "graphs-envelope-wide-range.png");
+    delete control;
+  }
+}
+
 TEST(REnvelopePresets, StoreAndLoadCarryThePointsAndTheRangesOnlyOneWay)
 {
   REnvelopeGraph source;

@@ -10,7 +10,9 @@
 #include "foundation/RSynchronizerGuard.h"
 #include "graphs/RGraphEditor.h"
 #include "graphs/envelope/REnvelopeGraph.h"
+#include "io/RXmlItem.h"
 #include "tests/graphs/envelope/EnvelopeTestSupport.h"
+#include "values/RStoreContext.h"
 
 namespace
 {
@@ -496,3 +498,57 @@ TEST(REnvelopeGraphTexts, TheGraphDocumentsItsSixGestures)
 }
 
 }  // namespace
+
+TEST_F(REnvelopeGraphWindowTest, ADraggedPointStopsWhenReleasedOutsideTheWindowOrWhenTheCaptureIsLost)
+{
+  RTestWindow other(700, 100, 100, 100);
+  for (const bool captureTaken : {false, true})
+  {
+    SCOPED_TRACE(captureTaken ? "capture taken" : "released outside");
+    Open(ThreePoints());
+    Driver::AdvanceClock(2000);
+    const RPoint2D from = AtValue(0.5, 0.6);
+    Driver::PressButton(Driver::Left, from.x, from.y);
+    Pump();
+    Driver::MoveMouse(from.x + 10, from.y + 10);
+    Pump();
+    Driver::MoveMouse(from.x + 10, WindowY + window->GetDisplayHeight() + 40);
+    Pump();
+    if (captureTaken)
+      SetCapture(other.Handle());
+    Driver::ReleaseButton(Driver::Left, from.x + 10, WindowY + window->GetDisplayHeight() + 40);
+    Pump();
+    const double x = envelope.GetPoint(1).x, y = envelope.GetPoint(1).y;
+    // A move back inside without a button moves nothing.
+    const RPoint2D back = AtValue(0.3, 0.8);
+    Driver::MoveMouse(back.x, back.y);
+    Pump();
+    EXPECT_FALSE(graph->HasFlags(REnvelopeGraph::FlagDragging));
+    EXPECT_DOUBLE_EQ(envelope.GetPoint(1).x, x);
+    EXPECT_DOUBLE_EQ(envelope.GetPoint(1).y, y);
+    ReleaseCapture();
+    Pump();
+  }
+}
+
+TEST_F(REnvelopeGraphWindowTest, EditingStopsAtTheCountThatIsStoredAndLoaded)
+{
+  REnvelope full;
+  for (int32_t i = 0; i < MaximumStoredEnvelopePoints; ++i)
+    full.AddPoint(REnvelopePoint(0.5 * i / (MaximumStoredEnvelopePoints - 1), 0.2));
+  for (const int32_t maximum : {MaximumStoredEnvelopePoints, INT32_MAX})
+  {
+    Open(full);
+    graph->maximumPointCount = maximum;
+    DoubleClick(AtValue(0.75, 0.9));
+    Stroke(Driver::Middle, AtValue(0.6, 0.5), AtValue(0.7, 0.5), 6);
+    EXPECT_EQ(envelope.GetPointCount(), MaximumStoredEnvelopePoints) << maximum;
+    // What was edited comes back whole.
+    RXmlItem item;
+    item.name = RString("envelope");
+    envelope.Exchange(RStoreContext{true, &item});
+    REnvelope loaded;
+    loaded.Exchange(RStoreContext{false, &item});
+    EXPECT_EQ(loaded.GetPointCount(), envelope.GetPointCount()) << maximum;
+  }
+}

@@ -100,6 +100,27 @@ TEST_F(RSignalGeneratorViewers, DragShiftsThePhaseByTheWidthAndStaysInRange)
   EXPECT_EQ(viewer->GetCursorAt(50, 40, cursor), StdCursorArrowlr);
 }
 
+TEST_F(RSignalGeneratorViewers, ALostCaptureEndsTheDrag)
+{
+  Make(200, 80);
+  RTestWindow other(700, 100, 100, 100);
+  const RPoint2D anchor = Local(50, 40);
+  Driver::AdvanceClock(1000);
+  Driver::PressButton(Driver::Left, anchor.x, anchor.y);
+  Pump();
+  ASSERT_TRUE(viewer->IsDragging());
+  SetCapture(other.Handle());
+  Pump();
+  Driver::ReleaseButton(Driver::Left, anchor.x, anchor.y);
+  ReleaseCapture();
+  Pump();
+  EXPECT_FALSE(viewer->IsDragging());
+  const double phase = target.Phase;
+  Driver::MoveMouse(anchor.x + 50, anchor.y);
+  Pump();
+  EXPECT_DOUBLE_EQ(target.Phase, phase);
+}
+
 TEST_F(RSignalGeneratorViewers, DoubleClickZeroesAndTheWheelStepsByAHundredth)
 {
   Make(200, 80);
