@@ -1,11 +1,16 @@
 #include "presets/RPresetExchange.h"
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/progress/RProgressWindow.h"
+#include "foundation/RBackgroundWork.h"
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
@@ -238,13 +243,14 @@ int32_t PrepareUpload(RXmlItem& upload)
   return kept;
 }
 
-// The progress window, while windows exist; every step processes pending messages.
+// The progress window, while windows exist and it is wanted; every step processes pending
+// messages.
 class ExchangeProgress
 {
 public:
-  explicit ExchangeProgress(RControl* owner)
+  explicit ExchangeProgress(RControl* owner, bool wanted = true)
   {
-    if (!RWindows::Get())
+    if (!wanted || !RWindows::Get())
       return;
     RProgressWindow::Settings settings;
     settings.info = Text("Searching for internet connection for online preset exchange");
@@ -385,15 +391,18 @@ void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits)
   KeepShapes(tree, limits);
 }
 
-int32_t PerformOnlinePresetExchange(RPresetManagerBase& manager, const RString& address, RControl* owner,
-                                    const RPresetExchangeLimits& limits)
+namespace
 {
-  const RString filePath = manager.GetPresetFilePath();
+// One exchange over the preset file at filePath for the family id, with a progress window
+// owned by owner only when shown; without one it touches no window and may run on any thread.
+int32_t Exchange(const RString& filePath, const RString& id, const RString& address, RControl* owner, bool shown,
+                 const RPresetExchangeLimits& limits)
+{
   RXmlItem user;
   ReadUserFile(filePath, user);
   const RString started = RDateTime::NowLocal().ToText();
 
-  ExchangeProgress progress(owner);
+  ExchangeProgress progress(owner, shown);
   RString host, path;
   uint16_t port = 80;
   ParseURL(address, host, path, port);
@@ -401,7 +410,7 @@ int32_t PerformOnlinePresetExchange(RPresetManagerBase& manager, const RString& 
   RXmlItem received;
   try
   {
-    Receive(host, path, port, manager.name, received, progress, limits);
+    Receive(host, path, port, id, received, progress, limits);
     KeepExchangeShapes(received, limits);
   }
   catch (const RException&)
@@ -447,7 +456,7 @@ int32_t PerformOnlinePresetExchange(RPresetManagerBase& manager, const RString& 
   const int32_t kept = PrepareUpload(upload);
   progress.Step();
   if (kept > 0)
-    Send(host, path, port, manager.name, upload, limits);
+    Send(host, path, port, id, upload, limits);
   progress.Step();
 
   // Written from a fresh read under the file's lock, so that a change made meanwhile stays.
@@ -466,6 +475,34 @@ int32_t PerformOnlinePresetExchange(RPresetManagerBase& manager, const RString& 
   }
   progress.Step();
   return added;
+}
+
+// An automatic exchange in the background and the windows that wait for its outcome.
+struct AutomaticExchange
+{
+  std::atomic<bool> working{true};  // until the work has returned, also by throwing
+  int32_t added = 0;                // written by the work before it returns
+  std::vector<std::function<void()>> waiting;  // [GUI thread]
+};
+
+// The automatic exchanges started, by preset file. [GUI thread]
+std::map<std::string, std::shared_ptr<AutomaticExchange>>& AutomaticExchanges()
+{
+  static std::map<std::string, std::shared_ptr<AutomaticExchange>> exchanges;
+  return exchanges;
+}
+
+std::string FileKey(const RString& path)
+{
+  const RSharedBuffer bytes = path.ToUTF8(false);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+}
+}  // namespace
+
+int32_t PerformOnlinePresetExchange(RPresetManagerBase& manager, const RString& address, RControl* owner,
+                                    const RPresetExchangeLimits& limits)
+{
+  return Exchange(manager.GetPresetFilePath(), manager.name, address, owner, true, limits);
 }
 
 void ExchangePresetsNow(RPresetManagerBase& manager, const RString& address, RControl* owner,
@@ -490,7 +527,7 @@ void ExchangePresetsNow(RPresetManagerBase& manager, const RString& address, RCo
 }
 
 bool RunAutomaticPresetExchange(RPresetManagerBase& manager, const RString& address, int32_t intervalDays,
-                                RXmlItem& tree, RControl* owner, const RDateTime& now,
+                                RXmlItem& tree, std::function<void()> added, const RDateTime& now,
                                 const RPresetExchangeLimits& limits)
 {
   if (address.IsEmpty())
@@ -501,12 +538,48 @@ bool RunAutomaticPresetExchange(RPresetManagerBase& manager, const RString& addr
     if (now.ToSeconds() - last.ToSeconds() <= int64_t(intervalDays) * 86400)
       return false;
   }
+  const RString filePath = manager.GetPresetFilePath();
+  const std::string key = FileKey(filePath);
+  auto& exchanges = AutomaticExchanges();
+  // A window built while the file's exchange still asks the server waits for that one.
+  if (const auto running = exchanges.find(key); running != exchanges.end() && running->second->working)
+  {
+    running->second->waiting.push_back(std::move(added));
+    return true;
+  }
+  auto exchange = std::make_shared<AutomaticExchange>();
+  exchange->waiting.push_back(std::move(added));
+  exchanges[key] = exchange;
   try
   {
-    return PerformOnlinePresetExchange(manager, address, owner, limits) > 0;
+    RRunInBackground(
+        [exchange, filePath, id = manager.name, address, limits] {
+          struct Returned
+          {
+            AutomaticExchange& exchange;
+            ~Returned() { exchange.working = false; }
+          } returned{*exchange};
+          try
+          {
+            exchange->added = Exchange(filePath, id, address, nullptr, false, limits);
+          }
+          catch (const RException&)
+          {
+          }
+        },
+        [exchange, key] {
+          auto& exchanges = AutomaticExchanges();
+          if (const auto entry = exchanges.find(key); entry != exchanges.end() && entry->second == exchange)
+            exchanges.erase(entry);
+          if (exchange->added > 0)
+            for (const std::function<void()>& waiter : exchange->waiting)
+              waiter();
+        });
   }
-  catch (const RException&)
+  catch (...)
   {
-    return false;
+    exchanges.erase(key);
+    throw;
   }
+  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/RDateTime.h"
 #include "foundation/RString.h"
@@ -51,8 +52,11 @@ void ExchangePresetsNow(RPresetManagerBase& manager, const RString& address, RCo
 
 // The exchange a preset window starts while being built from tree, its copy of the file:
 // only with an address, and only when more than intervalDays have passed since the tree's
-// "LastOnlineExchange" (a value that can't be read throws). Errors of the exchange are
-// dropped. True when presets were added, so that the window reads the file again. [GUI thread]
+// "LastOnlineExchange" (a value that can't be read throws). The exchange runs in the
+// background without a progress window, and its errors are dropped; when it added presets,
+// added runs on the GUI thread, so that the window reads the file again. While one runs for
+// the manager's file, a second window waits for its outcome instead of asking the server again.
+// True when the window waits for an exchange. [GUI thread]
 bool RunAutomaticPresetExchange(RPresetManagerBase& manager, const RString& address, int32_t intervalDays,
-                                RXmlItem& tree, RControl* owner, const RDateTime& now = RDateTime::NowLocal(),
+                                RXmlItem& tree, std::function<void()> added, const RDateTime& now = RDateTime::NowLocal(),
                                 const RPresetExchangeLimits& limits = RPresetExchangeLimits());

@@ -40,6 +40,33 @@ RLayoutBottom* FirstBottomRow(RControl* control)
   return row;
 }
 
+// Where a folder node stands: its index below each parent, from the root down.
+std::vector<int32_t> NodePosition(const RPresetTreeItem* node)
+{
+  std::vector<int32_t> position;
+  for (; node && node->parent; node = node->parent)
+    for (int32_t i = 0; i < node->parent->GetChildCount(); ++i)
+      if (node->parent->GetChild(i) == node)
+      {
+        position.insert(position.begin(), i);
+        break;
+      }
+  return position;
+}
+
+// The node at the position; the deepest one on its way that exists.
+RPresetTreeItem* NodeAt(RPresetTreeItem* root, const std::vector<int32_t>& position)
+{
+  RPresetTreeItem* node = root;
+  for (const int32_t index : position)
+  {
+    if (index >= node->GetChildCount())
+      break;
+    node = node->GetChild(index);
+  }
+  return node;
+}
+
 RSharedContentData Text(const char* text)
 {
   return RSharedContentData(Translate(RString(text)), TextStyle);
@@ -248,15 +275,12 @@ RPresetWindow::RPresetWindow(RPresetManagerBase& manager, RControl* anchor, cons
   SetHelp(Translate(RString("<name>Preset management window</name> provides management for your presets.")));
   try
   {
-    // Presets it added are in the file, which is read again.
-    RXmlItem fresh;
-    fresh.name = presets.name;
-    if (RunAutomaticPresetExchange(manager, exchangeAddress, exchangeInterval, presets, anchor) &&
-        ReadPresetFile(path, fresh) == RPresetFileState::Read)
-    {
-      presets = fresh;
-      synced = fresh;
-    }
+    // Presets it adds are in the file, which is read again when the exchange is done.
+    RunAutomaticPresetExchange(manager, exchangeAddress, exchangeInterval, presets,
+                               [window = std::weak_ptr<RPresetWindow*>(presence)] {
+                                 if (const auto living = window.lock())
+                                   (*living)->TakeExchangedPresets();
+                               });
   }
   catch (const RException&)
   {
@@ -305,21 +329,87 @@ RPresetWindow::RPresetWindow(RPresetManagerBase& manager, RControl* anchor, cons
   splitter->SetControl({0, 0}, folderTree);
   splitter->SetControl({1, 0}, presetList);
 
-  RPresetList order;
-  CollectPresets(&presets, order);
-  const int32_t current = manager.GetCurrentPresetIndex();
-  if (current >= 0 && current < order.GetCount())
-  {
-    pendingPreset = order[current];
+  pendingPreset = PresetAtCurrentIndex();
+  if (pendingPreset)
     SelectPreset(pendingPreset);
-  }
   else
     Invalidate();
   dialogButtons.CreateClose(this);
   GrowToMinimalSize(this);
+  EndBusy();
 }
 
 RPresetWindow::~RPresetWindow() = default;
+
+RXmlItem* RPresetWindow::PresetAtCurrentIndex()
+{
+  RPresetList order;
+  CollectPresets(&presets, order);
+  const int32_t current = manager->GetCurrentPresetIndex();
+  return current >= 0 && current < order.GetCount() ? order[current] : nullptr;
+}
+
+void RPresetWindow::RunCommand(void (RPresetWindow::*command)())
+{
+  const std::weak_ptr<RPresetWindow*> window(presence);
+  ++busy;
+  try
+  {
+    (this->*command)();
+  }
+  catch (...)
+  {
+    if (!window.expired())
+      EndBusy();
+    throw;
+  }
+  // The boxes of a command run the loop, in which the window may have been deleted.
+  if (!window.expired())
+    EndBusy();
+}
+
+void RPresetWindow::EndBusy()
+{
+  if (--busy > 0 || !exchangedWhileBusy)
+    return;
+  exchangedWhileBusy = false;
+  TakeExchangedPresets();
+}
+
+void RPresetWindow::TakeExchangedPresets()
+{
+  if (busy > 0)
+  {
+    exchangedWhileBusy = true;
+    return;
+  }
+  RXmlItem fresh;
+  fresh.name = presets.name;
+  if (ReadPresetFile(path, fresh) != RPresetFileState::Read)
+    return;
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  const std::vector<int32_t> position = NodePosition(SelectedFolder());
+  const int32_t row = presetList->GetCurrent();
+  // The nodes and rows that point into the tree go before its content does.
+  rootNode->children.Clear();
+  ResetFolderView(rootNode);
+  presetList->Clear();
+  presetList->EnsureItemList();
+  presets = fresh;
+  synced = fresh;
+  BuildPresetFolders(rootNode, &presets);
+  // A preset still to be shown is the one at the current index of the new tree.
+  if (pendingPreset)
+    pendingPreset = PresetAtCurrentIndex();
+  if (pendingPreset)
+  {
+    SelectPreset(pendingPreset);
+    return;
+  }
+  ResetFolderView(NodeAt(rootNode, position));
+  Invalidate();
+  presetList->SetSelected(row, false);
+}
 
 template <void (RPresetWindow::*Command)()>
 RButton* RPresetWindow::AddButton(RControl* parent, RLayout* row, const char* identifier, const char* caption,
@@ -678,7 +768,7 @@ int32_t RPresetWindow::OnFolderSelected(ROnNotifyParams*)
 
 int32_t RPresetWindow::OnListActivated(ROnNotifyParams*)
 {
-  OnLoadPreset();
+  RunCommand(&RPresetWindow::OnLoadPreset);
   return 0;
 }
 
@@ -689,7 +779,7 @@ int32_t RPresetWindow::OnListDoubleClick(ROnClickParams* params)
   if (presetList->IsValidIndex(current) &&
       RRectangleContains(presetList->GetItemRect(current), params->x - presetList->windowX,
                          params->y - presetList->windowY))
-    OnLoadPreset();
+    RunCommand(&RPresetWindow::OnLoadPreset);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "controls/list/RListBoxT.h"
 #include "controls/tree/RPresetTreeItem.h"
@@ -42,8 +43,8 @@ bool AskNewPresetName(RXmlItem& preset, int32_t number, RControl* owner, bool ke
 class RPresetWindow : public RWindow
 {
 public:
-  // With an exchange address, the automatic online exchange runs first when its interval
-  // (in days) has passed.
+  // With an exchange address, the automatic online exchange starts when its interval (in
+  // days) has passed; it runs in the background, and the window shows what it added once done.
   RPresetWindow(RPresetManagerBase& manager, RControl* anchor, const RString& exchangeAddress = RString(),
                 int32_t exchangeInterval = 7);
   ~RPresetWindow() override;
@@ -94,9 +95,18 @@ private:
   template <void (RPresetWindow::*Command)()>
   int32_t OnCommandClick(ROnClickParams*)
   {
-    (this->*Command)();
+    RunCommand(Command);
     return 0;
   }
+  // Runs a command; presets an exchange added while it ran are taken after it.
+  void RunCommand(void (RPresetWindow::*command)());
+  // Ends a stretch in which the window is busy; presets exchanged meanwhile are taken.
+  void EndBusy();
+  // Reads the file again after the automatic exchange added presets, keeping the selected
+  // folder and row where they still are; while busy, once that has ended.
+  void TakeExchangedPresets();
+  // The preset at the manager's current preset index; null when it lies outside.
+  RXmlItem* PresetAtCurrentIndex();
   int32_t OnFolderSelected(ROnNotifyParams*);
   int32_t OnListActivated(ROnNotifyParams*);
   int32_t OnListDoubleClick(ROnClickParams*);
@@ -111,4 +121,9 @@ private:
   // The file's content as last read or written, to tell another writer's changes.
   RXmlItem synced;
   bool rebuilding = false;
+  // While the window is built or runs a command, presets an exchange added wait for its end.
+  int32_t busy = 1;
+  bool exchangedWhileBusy = false;
+  // Lives as long as the window; a background exchange's finish holds it weakly.
+  std::shared_ptr<RPresetWindow*> presence = std::make_shared<RPresetWindow*>(this);
 };

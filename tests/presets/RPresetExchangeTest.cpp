@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "foundation/RBackgroundWork.h"
+#include "foundation/REventProcessor.h"
 #include "foundation/RException.h"
 #include "io/RFile.h"
 #include "io/net/RHTTPStream.h"
@@ -66,6 +68,23 @@ protected:
     {
       return Utf8(error.GetMessage());
     }
+  }
+
+  // The automatic step over the tree and, when it started an exchange, that exchange's
+  // outcome: whether the window would read the file again.
+  struct Automatic
+  {
+    bool started;
+    bool added;
+  };
+  Automatic RunAutomatic(const RString& address, RXmlItem& tree, const RDateTime& now)
+  {
+    Automatic outcome{false, false};
+    outcome.started =
+        RunAutomaticPresetExchange(manager, address, 7, tree, [&outcome] { outcome.added = true; }, now, QuickLimits());
+    EXPECT_TRUE(RWaitForBackgroundWork(QuickLimits().totalMilliseconds * 3));
+    REventProcessor::Global().DispatchEvents();
+    return outcome;
   }
 
   RString folder;
@@ -310,7 +329,7 @@ TEST_F(RPresetExchangeTest, AFailedReceiveIsRecordedSoTheAutomaticStepWaitsAnInt
   LoopbackServer later(Serve(Ok("")));
   RXmlItem tree;
   Saved(tree);
-  EXPECT_FALSE(RunAutomaticPresetExchange(manager, Address(later), 7, tree, nullptr, recorded, QuickLimits()));
+  EXPECT_FALSE(RunAutomatic(Address(later), tree, recorded).started);
   EXPECT_TRUE(later.Requests().empty());
 }
 
@@ -360,18 +379,19 @@ TEST_F(RPresetExchangeTest, TheAutomaticStepWaitsForTheIntervalToPass)
     RXmlItem tree;
     if (c.last)
       tree.SetAttribute(RString("LastOnlineExchange"), RString(c.last));
-    const bool reload = RunAutomaticPresetExchange(manager, c.withAddress ? Address(server) : RString(), 7, tree, nullptr, now,
-                                                   QuickLimits());
+    const Automatic outcome = RunAutomatic(c.withAddress ? Address(server) : RString(), tree, now);
     EXPECT_EQ(server.Requests().size(), c.requests);
-    EXPECT_EQ(reload, c.requests > 0);
+    EXPECT_EQ(outcome.started, c.requests > 0);
+    EXPECT_EQ(outcome.added, c.requests > 0);
   }
   // A failing exchange is dropped; a recorded time that cannot be read is not.
   LoopbackServer failing(Serve(Ok("")));
   RXmlItem tree;
-  EXPECT_FALSE(RunAutomaticPresetExchange(manager, Address(failing), 7, tree, nullptr, now, QuickLimits()));
+  const Automatic outcome = RunAutomatic(Address(failing), tree, now);
+  EXPECT_TRUE(outcome.started);
+  EXPECT_FALSE(outcome.added);
   tree.SetAttribute(RString("LastOnlineExchange"), RString("yesterday"));
-  EXPECT_EQ(MessageOf([&] { RunAutomaticPresetExchange(manager, Address(failing), 7, tree, nullptr, now, QuickLimits()); }),
-            "Invalid datetime format.");
+  EXPECT_EQ(MessageOf([&] { RunAutomatic(Address(failing), tree, now); }), "Invalid datetime format.");
 }
 
 TEST(RPresetExchangeServerTest, TheServerIsASettingOfHostAndPort)
