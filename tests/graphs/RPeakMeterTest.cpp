@@ -289,7 +289,7 @@ TEST_F(RPeakMeters, AnInfiniteSampleNeitherFreezesTheBarNorTheText)
   EXPECT_LT(io->range.ownEnd, 0.01);
   EXPECT_EQ(Utf8(io->valueBox->GetContent().GetText()), "60.0");
   EXPECT_NEAR(gr->range.ownStart, 1.0, 1e-3);
-  EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "silence");
+  EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "0.00");  // the held value fell with the bar
 }
 
 TEST_F(RPeakMeters, ChannelMenuOffersTheFirstChannels)
