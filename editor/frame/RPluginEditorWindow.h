@@ -34,6 +34,7 @@ public:
   bool SendKey(int32_t type, int32_t code) override;
   bool IsShiftDown() override;
   void Idle() override;
+  void CloseOwnedWindows() override;
 
   // Whether a host shows the editor now.
   bool IsAttached() const { return attached; }

@@ -52,9 +52,23 @@ bool RAudioPlugin::CreateEditor()
   });
 }
 
+void RAudioPlugin::RunEditorCall(const std::function<void()>& call)
+{
+  editorCalls.Run(call);
+}
+
+void RAudioPlugin::EndWaitingEditorCalls()
+{
+  editorCalls.EndWaiting([this] {
+    if (editor != nullptr)
+      editor->CloseOwnedWindows();
+  });
+}
+
 void RAudioPlugin::DestroyEditor()
 {
   GuardedStep("RAudioPlugin::DestroyEditor", [&] {
+    EndWaitingEditorCalls();
     RSynchronizerGuard guard(editorLock);
     if (editor == nullptr)
       return;

@@ -60,6 +60,9 @@ public:
   // Runs what the window system has queued for the GUI thread: its messages, timers and
   // paints; never waits. The host's idle calls drive it.
   virtual void Idle() = 0;
+  // Closes every window the editor owns, as dismissed (result 2), deepest first; a modal
+  // window's loop ends with it.
+  virtual void CloseOwnedWindows() = 0;
 
 protected:
   RAudioPlugin* plugin;

@@ -575,6 +575,7 @@ void RAudioPluginVSTAdapter::REditor::close()
     RAudioPlugin* model = adapter->plugin;
     if (model->editor == nullptr || !model->editorPrepared)
       return;
+    model->EndWaitingEditorCalls();
     model->SetUpdateInEditorTimer(false);
     model->editor->Detach();
   });
@@ -584,12 +585,16 @@ void RAudioPluginVSTAdapter::REditor::idle()
 {
   GuardedStep("RAudioPluginVSTAdapter::REditor::idle", [&] {
     RAudioPlugin* model = adapter->plugin;
-    model->ProcessUpdate();
-    if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
-      processor->DispatchEvents();
-    if (model->editor != nullptr)
-      model->editor->Idle();
-    OnIdle();
+    // The call may outlive this idle call, waiting on a modal window: it holds no reference
+    // to this frame.
+    model->RunEditorCall([this, model] {
+      model->ProcessUpdate();
+      if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
+        processor->DispatchEvents();
+      if (model->editor != nullptr)
+        model->editor->Idle();
+      OnIdle();
+    });
   });
 }
 

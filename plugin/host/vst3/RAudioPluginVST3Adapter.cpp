@@ -963,10 +963,12 @@ void RAudioPluginVST3Adapter::REditor::AttachRunLoop()
   RAudioPlugin* model = adapter->plugin;
   auto idle = [model] {
     GuardedStep("RAudioPluginVST3Adapter::REditor::onTimer", [model] {
-      if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
-        processor->DispatchEvents();
-      if (model->editor != nullptr)
-        model->editor->Idle();
+      model->RunEditorCall([model] {
+        if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
+          processor->DispatchEvents();
+        if (model->editor != nullptr)
+          model->editor->Idle();
+      });
     });
   };
   // The display's descriptor wakes the loop when input arrives; a loop that refuses it still
@@ -1010,6 +1012,7 @@ tresult RAudioPluginVST3Adapter::REditor::removed()
     RAudioPlugin* model = adapter->plugin;
     if (model->editor == nullptr || !model->editorPrepared)
       return;
+    model->EndWaitingEditorCalls();
     model->SetUpdateInEditorTimer(false);
     model->editor->Detach();
   });
