@@ -561,11 +561,15 @@ protected:
     const RECT placed = Geometry(XOf(top));
     ClickAt(placed.left + target->windowX + target->width / 2, placed.top + target->windowY + target->height / 2);
   }
-  // While the window was up the host's calls came back, none of them late.
+  // While the window was up the host's calls came back, the call that opened it waiting. A call
+  // that waited on the user would never come back; the bound only catches that, the longest call
+  // goes into the test's record (a few milliseconds; painting under load makes it vary).
   void ExpectHostLoopTurned(const char* what)
   {
     EXPECT_GE(turns, 5) << what;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(longestTurn).count(), 50) << what;
+    const int64_t longest = std::chrono::duration_cast<std::chrono::milliseconds>(longestTurn).count();
+    RecordProperty(std::string("longest_host_call_ms ") + what, std::to_string(longest));
+    EXPECT_LT(longest, 1000) << what;
     EXPECT_EQ(plugin->editorCalls.WaitingCount(), 1u) << what;
   }
   RControl* Editor() { return dynamic_cast<RControl*>(plugin->editor); }
@@ -700,6 +704,39 @@ TEST_P(RKelvaneModalWindowsInX11Host, AHostThatClosesTheEditorClosesItsQuestionA
   EXPECT_EQ(RWin32TestDriver::WindowCount(), windows);
   EXPECT_FALSE(Mapped(xid));
   EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+// Press and release at the same moment, as XTest sends them: the menu opens every time, also
+// the first, when the press gives the editor's X window the keyboard.
+TEST_P(RKelvaneModalWindowsInX11Host, AZeroLengthClickOpensAMenuThatIsMappedEveryTime)
+{
+  ASSERT_TRUE(Open());
+  Service();
+  RKelvaneAlignmentPanel* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  RControl* button = panel->settings[RKelvaneAudioEffectPlugin::AlgorithmParameter];
+  ASSERT_NE(button, nullptr);
+  for (int32_t i = 0; i < 20; ++i)
+  {
+    RWin32TestDriver::AdvanceClock(200);
+    POINT p{button->windowX + button->width / 2, button->windowY + button->height / 2};
+    ClientToScreen(Handle(), &p);
+    ClickAt(p.x, p.y);
+    RControl* menu = nullptr;
+    ASSERT_TRUE(HostUntil([&] {
+      menu = NewestShown();
+      return menu != nullptr;
+    })) << i;
+    const uint32_t xid = XOf(menu);
+    EXPECT_TRUE(HostUntil([&] { return Mapped(xid); })) << i;
+    // A few turns more: the display's answer to the press's focus request leaves it open.
+    for (int32_t turn = 0; turn < 5; ++turn)
+      Service();
+    EXPECT_TRUE(Mapped(xid)) << i;
+    EXPECT_TRUE(IsWindowVisible(HandleOf(menu))) << i;
+    x11test::FakeType(host, U"\xFF1B");
+    EXPECT_TRUE(HostUntil([&] { return NewestShown() == nullptr; })) << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, RKelvaneModalWindowsInX11Host,
