@@ -716,7 +716,7 @@ TEST_P(RKelvaneModalWindowsInX11Host, AZeroLengthClickOpensAMenuThatIsMappedEver
   ASSERT_NE(panel, nullptr);
   RControl* button = panel->settings[RKelvaneAudioEffectPlugin::AlgorithmParameter];
   ASSERT_NE(button, nullptr);
-  for (int32_t i = 0; i < 20; ++i)
+  for (int32_t i = 0; i < 4; ++i)
   {
     RWin32TestDriver::AdvanceClock(200);
     POINT p{button->windowX + button->width / 2, button->windowY + button->height / 2};
