@@ -205,6 +205,9 @@ public:
   // Runs a host's call into the editor (its idle call) through editorCalls, so that a modal
   // window it opens returns to the host at once and the host's next calls drive the window.
   void RunEditorCall(const std::function<void()>& call);
+  // A host's key for the editor (ProcessVSTKeyDown) as such a call; whether a control took it,
+  // true also for a key whose call waits on a modal window it opened.
+  bool SendEditorKey(bool down, int32_t virtualCode, int32_t character);
   // For a host that closes the editor: the editor's modal windows close as dismissed and the
   // calls that waited on them go on to their end.
   void EndWaitingEditorCalls();

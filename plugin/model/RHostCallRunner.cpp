@@ -6,10 +6,7 @@
 
 RHostCallRunner::RHostCallRunner() = default;
 
-RHostCallRunner::~RHostCallRunner()
-{
-  EndWaiting([] {});
-}
+RHostCallRunner::~RHostCallRunner() = default;
 
 void RHostCallRunner::ResumeWaiting(std::exception_ptr& failure)
 {

@@ -21,7 +21,7 @@ public:
   static constexpr int32_t EndRounds = 16;
 
   RHostCallRunner();
-  // Ends what still waits, with nothing closed (see EndWaiting).
+  // Calls still waiting never go on (what they refer to may be gone); their stacks are kept.
   ~RHostCallRunner();
   RHostCallRunner(const RHostCallRunner&) = delete;
   RHostCallRunner& operator=(const RHostCallRunner&) = delete;

@@ -601,14 +601,14 @@ void RAudioPluginVSTAdapter::REditor::idle()
 bool RAudioPluginVSTAdapter::REditor::onKeyDown(VstKeyCode& keyCode)
 {
   return GuardedCall("RAudioPluginVSTAdapter::REditor::onKeyDown", false, [&] {
-    return ProcessVSTKeyDown(true, keyCode.virt, keyCode.character, adapter->plugin->editor);
+    return adapter->plugin->SendEditorKey(true, keyCode.virt, keyCode.character);
   });
 }
 
 bool RAudioPluginVSTAdapter::REditor::onKeyUp(VstKeyCode& keyCode)
 {
   return GuardedCall("RAudioPluginVSTAdapter::REditor::onKeyUp", false, [&] {
-    return ProcessVSTKeyDown(false, keyCode.virt, keyCode.character, adapter->plugin->editor);
+    return adapter->plugin->SendEditorKey(false, keyCode.virt, keyCode.character);
   });
 }
 

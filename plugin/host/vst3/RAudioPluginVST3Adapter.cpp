@@ -1027,14 +1027,14 @@ tresult RAudioPluginVST3Adapter::REditor::onWheel(float)
 tresult RAudioPluginVST3Adapter::REditor::onKeyDown(char16 key, int16 keyCode, int16)
 {
   return GuardedCall("RAudioPluginVST3Adapter::REditor::onKeyDown", tresult{kResultFalse}, [&]() -> tresult {
-    return ProcessVSTKeyDown(true, keyCode, key, adapter->plugin->editor) ? kResultTrue : kResultFalse;
+    return adapter->plugin->SendEditorKey(true, keyCode, key) ? kResultTrue : kResultFalse;
   });
 }
 
 tresult RAudioPluginVST3Adapter::REditor::onKeyUp(char16 key, int16 keyCode, int16)
 {
   return GuardedCall("RAudioPluginVST3Adapter::REditor::onKeyUp", tresult{kResultFalse}, [&]() -> tresult {
-    return ProcessVSTKeyDown(false, keyCode, key, adapter->plugin->editor) ? kResultTrue : kResultFalse;
+    return adapter->plugin->SendEditorKey(false, keyCode, key) ? kResultTrue : kResultFalse;
   });
 }
 
