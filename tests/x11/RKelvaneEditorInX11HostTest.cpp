@@ -532,7 +532,7 @@ protected:
     return viewable;
   }
   // Waits for a new window of ours on the display, a few host turns with it up, then gives it
-  // the keyboard with a click on its edge, as a window manager would.
+  // the keyboard with a click on its text, as a window manager would.
   RControl* AwaitWindow(RControl* before)
   {
     RControl* shown = nullptr;
@@ -545,8 +545,7 @@ protected:
     turns = 0;
     for (int32_t i = 0; i < 5; ++i)
       HostTurn();
-    const RECT placed = Geometry(XOf(shown));
-    ClickAt(placed.left + 2, placed.top + 2);
+    ClickOn(shown, "Info");
     for (int32_t i = 0; i < 5; ++i)
     {
       x11test::Sync(host);
@@ -558,6 +557,11 @@ protected:
   {
     RControl* target = FindNamed(top, name);
     ASSERT_NE(target, nullptr) << name;
+    // Where the user sees it: laid out inside its window.
+    ASSERT_TRUE(HostUntil([&] {
+      return target->windowX >= 0 && target->windowY >= 0 && target->windowX + target->width <= top->width &&
+             target->windowY + target->height <= top->height;
+    })) << name << " at " << target->windowX << "," << target->windowY << " in " << top->width << "x" << top->height;
     const RECT placed = Geometry(XOf(top));
     ClickAt(placed.left + target->windowX + target->width / 2, placed.top + target->windowY + target->height / 2);
   }
