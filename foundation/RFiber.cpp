@@ -105,6 +105,19 @@ bool RFiber::IsEnded() const
   return context->ended;
 }
 
+bool RFiber::Restart(std::function<void()> body)
+{
+  Context& c = *context;
+  if (c.started && !c.ended)
+    return false;
+  c.body = std::move(body);
+  c.failure = nullptr;
+  c.started = false;
+  c.ended = false;
+  c.fakeStack = nullptr;
+  return true;
+}
+
 RFiber* RFiber::Current()
 {
   return running;

@@ -25,6 +25,9 @@ public:
   // once it has ended.
   bool Resume();
   bool IsEnded() const;
+  // Gives a fiber that has ended, or not started, a new body on the same stack; false, and
+  // nothing changes, while it is suspended.
+  bool Restart(std::function<void()> body);
   // The fiber whose body runs now on this thread; null on the thread's own stack.
   static RFiber* Current();
   // From inside a body: back to the Resume that ran it, until the next Resume. False, and

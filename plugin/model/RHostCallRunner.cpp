@@ -38,7 +38,11 @@ void RHostCallRunner::Run(const std::function<void()>& call)
   }
   std::exception_ptr failure;
   ResumeWaiting(failure);
-  auto fiber = std::make_unique<RFiber>(call);
+  std::unique_ptr<RFiber> fiber = std::move(spare);
+  if (fiber)
+    fiber->Restart(call);
+  else
+    fiber = std::make_unique<RFiber>(call);
   try
   {
     if (fiber->Resume())
@@ -49,6 +53,9 @@ void RHostCallRunner::Run(const std::function<void()>& call)
     if (!failure)
       failure = std::current_exception();
   }
+  // Most calls end at once: the next one runs on the same stack.
+  if (fiber)
+    spare = std::move(fiber);
   if (failure)
     std::rethrow_exception(failure);
 }

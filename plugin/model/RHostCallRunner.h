@@ -43,4 +43,5 @@ private:
   void ResumeWaiting(std::exception_ptr& failure);
 
   std::vector<std::unique_ptr<RFiber>> waiting;
+  std::unique_ptr<RFiber> spare;  // ended, for the next call
 };

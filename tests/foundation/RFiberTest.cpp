@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -115,6 +116,33 @@ TEST(RFiber, AFiberDestroyedWhileSuspendedNeverRunsAgain)
   }
   EXPECT_EQ(steps, 1);
   EXPECT_EQ(RFiber::Current(), nullptr);
+}
+
+TEST(RFiber, AnEndedFiberRestartsWithANewBodyButASuspendedOneDoesNot)
+{
+  std::string trace;
+  RFiber fiber([&] {
+    trace += "a";
+    RFiber::Suspend();
+    trace += "b";
+  });
+  EXPECT_TRUE(fiber.Restart([&] { trace += "x"; }));  // not started yet
+  EXPECT_FALSE(fiber.Resume());
+  EXPECT_EQ(trace, "x");
+  EXPECT_TRUE(fiber.Restart([&] {
+    trace += "c";
+    RFiber::Suspend();
+    trace += "d";
+  }));
+  EXPECT_TRUE(fiber.Resume());
+  EXPECT_FALSE(fiber.Restart([&] { trace += "never"; }));
+  EXPECT_FALSE(fiber.Resume());
+  EXPECT_EQ(trace, "xcd");
+  EXPECT_TRUE(fiber.Restart([] { throw std::runtime_error("again"); }));
+  EXPECT_THROW(fiber.Resume(), std::runtime_error);
+  EXPECT_TRUE(fiber.Restart([&] { trace += "e"; }));
+  EXPECT_FALSE(fiber.Resume());
+  EXPECT_EQ(trace, "xcde");
 }
 
 }  // namespace
