@@ -194,6 +194,15 @@ bool RPluginEditorWindow::SavePicture(const RString& path)
   return RSaveWindowPicture(*this, path);
 }
 
+void RPluginEditorWindow::CloseOwnedWindows()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  // A closing window may take others with it: each round takes the list afresh.
+  for (int32_t i = ownedWindows.GetCount() - 1; i >= 0; --i)
+    if (i < ownedWindows.GetCount())
+      ownedWindows[i]->CloseWithOwnedWindows();
+}
+
 // Installation ---------------------------------------------------------------------------------
 
 namespace

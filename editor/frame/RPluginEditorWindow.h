@@ -36,6 +36,7 @@ public:
   bool IsShiftDown() override;
   void Idle() override;
   bool SavePicture(const RString& path) override;
+  void CloseOwnedWindows() override;
 
   // A state loaded on any thread asks for the whole editor to be redrawn; the GUI thread's
   // next idle call or tick does it. [any thread]

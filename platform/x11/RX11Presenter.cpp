@@ -822,7 +822,10 @@ void RX11Presenter::Handle(const void* any) {
       const POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
       const bool press = type == XCB_BUTTON_PRESS;
       Reconcile(e->state, at.x, at.y);
-      if (press) xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, e->event, e->time);
+      if (press) {
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, e->event, e->time);
+        focusAsked = e->event;
+      }
       if (e->detail >= 1 && e->detail <= 3) {
         const RWin32TestDriver::Button button = e->detail == 1   ? RWin32TestDriver::Left
                                                 : e->detail == 2 ? RWin32TestDriver::Middle
@@ -853,12 +856,25 @@ void RX11Presenter::Handle(const void* any) {
         RWin32TestDriver::MoveMouse(-32000, -32000);
       break;
     }
+    case XCB_FOCUS_OUT: {
+      // A window pressed while it had the keyboard gets no answer: its request ends here.
+      const auto* e = reinterpret_cast<const xcb_focus_out_event_t*>(event);
+      if (e->detail != XCB_NOTIFY_DETAIL_POINTER && e->event == focusAsked) focusAsked = 0;
+      break;
+    }
     case XCB_KEY_PRESS: Key(event, true); break;
     case XCB_KEY_RELEASE: Key(event, false); break;
     case XCB_FOCUS_IN: {
       const auto* e = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+      if (e->detail == XCB_NOTIFY_DETAIL_POINTER) break;
+      // The answer to a press's request: the press itself gave the server's focus, perhaps
+      // to a pop-up it opened since, which must keep it.
+      if (e->event == focusAsked) {
+        focusAsked = 0;
+        break;
+      }
       const HWND hwnd = hwndOf(e->event, true);
-      if (!hwnd || e->detail == XCB_NOTIFY_DETAIL_POINTER) break;
+      if (!hwnd) break;
       const HWND focus = GetFocus();
       if (focus != hwnd && !IsChild(hwnd, focus)) SetFocus(hwnd);
       break;

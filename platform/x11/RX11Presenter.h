@@ -140,6 +140,7 @@ private:
   std::map<HCURSOR, uint32_t> cursors;
   uint32_t currentCursor = 0;
   std::set<uint8_t> keysDown;  // key codes sent as key presses
+  uint32_t focusAsked = 0;  // the X window a press asked the keyboard for, until it comes
   uint32_t selectionWindow = 0;  // owns the clipboard selection, receives pasted text
   bool ownsClipboard = false;
   std::string clipboardText;  // UTF-8, what we offer while we own the selection

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "dsp/loudness/RAutoGainStage.h"
@@ -16,6 +17,7 @@
 #include "values/RStoreContext.h"
 #include "plugin/RAudioPluginAdapter.h"
 #include "plugin/RMIDIProcessor.h"
+#include "plugin/model/RHostCallRunner.h"
 #include "plugin/model/RMIDIInputQueue.h"
 
 class RControl;
@@ -197,8 +199,18 @@ public:
   virtual bool ChangeEditorSize(const RAudioPluginEditorSize* size);
   // While set the editor's timer runs ProcessUpdate; set while a host shows the editor.
   virtual void SetUpdateInEditorTimer(bool on);
-  // Deletes the editor with its contents; nothing without one.
+  // Deletes the editor with its contents, after the host's calls that wait on its modal
+  // windows have ended; nothing without one.
   void DestroyEditor();
+  // Runs a host's call into the editor (its idle call) through editorCalls, so that a modal
+  // window it opens returns to the host at once and the host's next calls drive the window.
+  void RunEditorCall(const std::function<void()>& call);
+  // A host's key for the editor (ProcessVSTKeyDown) as such a call; whether a control took it,
+  // true also for a key whose call waits on a modal window it opened.
+  bool SendEditorKey(bool down, int32_t virtualCode, int32_t character);
+  // For a host that closes the editor: the editor's modal windows close as dismissed and the
+  // calls that waited on them go on to their end.
+  void EndWaitingEditorCalls();
   // Replaces the editor's contents (creates the editor when there is none); true on success.
   bool RecreateEditorContents();
   // Lays the editor out for the host at the stored default size; sets editor prepared.
@@ -367,6 +379,8 @@ public:
   // Host and editor
   RAudioPluginAdapter* hostAdapter = nullptr;
   REditor* editor = nullptr;
+  // The host's calls into the editor that wait on its modal windows. [GUI thread]
+  RHostCallRunner editorCalls;
   bool editorPrepared = false;
   bool updateInEditorTimer = false;
   int32_t editorMinimalWidth = 0;

@@ -1,6 +1,7 @@
 #include "plugin/model/RAudioPluginEditor.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
@@ -57,9 +58,33 @@ bool RAudioPlugin::CreateEditor()
   });
 }
 
+void RAudioPlugin::RunEditorCall(const std::function<void()>& call)
+{
+  editorCalls.Run(call);
+}
+
+bool RAudioPlugin::SendEditorKey(bool down, int32_t virtualCode, int32_t character)
+{
+  // Shared with the call, which may outlive this one.
+  auto taken = std::make_shared<int8_t>(-1);
+  editorCalls.Run([this, taken, down, virtualCode, character] {
+    *taken = ProcessVSTKeyDown(down, virtualCode, character, editor) ? 1 : 0;
+  });
+  return *taken != 0;
+}
+
+void RAudioPlugin::EndWaitingEditorCalls()
+{
+  editorCalls.EndWaiting([this] {
+    if (editor != nullptr)
+      editor->CloseOwnedWindows();
+  });
+}
+
 void RAudioPlugin::DestroyEditor()
 {
   GuardedStep("RAudioPlugin::DestroyEditor", [&] {
+    EndWaitingEditorCalls();
     RSynchronizerGuard guard(editorLock);
     if (editor == nullptr)
       return;

@@ -53,6 +53,7 @@ public:
   }
   bool IsShiftDown() override { return shift; }
   void Idle() override { ++idles; }
+  void CloseOwnedWindows() override {}
 
   RAudioPluginEditorSize size{640, 480};
   RAudioPluginEditorSize minimal{450, 200};

@@ -1,18 +1,25 @@
 // The plug-in's editor embedded in a host's X11 window on a private Xvfb display, opened
 // through the VST 2 dispatcher and the VST 3 view as Linux hosts do: its pixels on the display,
-// an XTest click on Analyse, resizing through the host, and opening and closing many times.
+// an XTest click on Analyse, resizing through the host, opening and closing many times, and the
+// editor's modal windows answered while the host's loop keeps turning.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "X11TestSupport.h"
+#include "dialogs/DialogTestSupport.h"
+#include "dialogs/message/RMessageDialogWindow.h"
+#include "dialogs/progress/RProgressWindow.h"
+#include "dialogs/text/REditTextDialog.h"
 #include "controls/button/RButton.h"
 #include "controls/value/RValueButton.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
@@ -446,6 +453,298 @@ TEST_P(RKelvaneEditorInX11Host, TypingIntoTheTextEntryOfAValueButtonSetsItsParam
   }
   EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
 }
+
+// Posts a call that the host's next idle call runs, as the handler of a click in the editor
+// runs there.
+class RPostedCall : public REventTarget
+{
+public:
+  ~RPostedCall() override
+  {
+    if (poster != nullptr)
+      poster->OnNotify.RemoveHandlersOf(this);
+  }
+  void Post(RControl* on, std::function<void()> what)
+  {
+    poster = on;
+    call = std::move(what);
+    poster->OnNotify.AddHandler(this, &RPostedCall::OnNotify);
+    poster->PostNotify();
+  }
+
+private:
+  int32_t OnNotify(ROnNotifyParams*)
+  {
+    poster->OnNotify.RemoveHandlersOf(this);
+    poster = nullptr;
+    const std::function<void()> run = std::move(call);
+    run();
+    return 0;
+  }
+  RControl* poster = nullptr;
+  std::function<void()> call;
+};
+
+// The host's loop as a host runs it while one of the editor's windows waits on the user:
+// only its own calls into the plug-in, each of them timed.
+class RKelvaneModalWindowsInX11Host : public RKelvaneEditorInX11Host
+{
+protected:
+  void HostTurn()
+  {
+    if (RX11Presenter* presenter = RX11SharedPresenter::Current())
+      presenter->Sync(1000);
+    const Clock::time_point start = Clock::now();
+    if (effect != nullptr)
+      Dispatch(effEditIdle);
+    if (frame != nullptr)
+      frame->Run();
+    longestTurn = std::max(longestTurn, Clock::now() - start);
+    ++turns;
+  }
+  template <typename Done>
+  bool HostUntil(Done done)
+  {
+    return x11test::ServiceUntil(host, [&] { HostTurn(); }, done);
+  }
+  // The newest shown window of ours other than the editor, and its X window.
+  RControl* NewestShown()
+  {
+    RWindows* windows = RWindows::Get();
+    for (int32_t i = windows->windowList.GetCount() - 1; i >= 0; --i)
+    {
+      RControl* top = windows->windowList[i];
+      if (top != dynamic_cast<RControl*>(plugin->editor) && IsWindowVisible(HandleOf(top)))
+        return top;
+    }
+    return nullptr;
+  }
+  uint32_t XOf(RControl* top)
+  {
+    RX11Presenter* presenter = RX11SharedPresenter::Current();
+    return presenter != nullptr && top != nullptr ? presenter->XWindowOf(HandleOf(top)) : 0;
+  }
+  bool Mapped(uint32_t xid)
+  {
+    auto* a = xcb_get_window_attributes_reply(host, xcb_get_window_attributes(host, xid), nullptr);
+    const bool viewable = a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    return viewable;
+  }
+  // Waits for a new window of ours on the display, a few host turns with it up, then gives it
+  // the keyboard with a click on its text, as a window manager would.
+  RControl* AwaitWindow(RControl* before)
+  {
+    RControl* shown = nullptr;
+    if (!HostUntil([&] {
+          shown = NewestShown();
+          return shown != nullptr && shown != before && Mapped(XOf(shown));
+        }))
+      return nullptr;
+    longestTurn = Clock::duration::zero();
+    turns = 0;
+    for (int32_t i = 0; i < 5; ++i)
+      HostTurn();
+    ClickOn(shown, "Info");
+    for (int32_t i = 0; i < 5; ++i)
+    {
+      x11test::Sync(host);
+      HostTurn();
+    }
+    return shown;
+  }
+  void ClickOn(RControl* top, const char* name)
+  {
+    RControl* target = FindNamed(top, name);
+    ASSERT_NE(target, nullptr) << name;
+    // Where the user sees it: laid out inside its window.
+    ASSERT_TRUE(HostUntil([&] {
+      return target->windowX >= 0 && target->windowY >= 0 && target->windowX + target->width <= top->width &&
+             target->windowY + target->height <= top->height;
+    })) << name << " at " << target->windowX << "," << target->windowY << " in " << top->width << "x" << top->height;
+    const RECT placed = Geometry(XOf(top));
+    ClickAt(placed.left + target->windowX + target->width / 2, placed.top + target->windowY + target->height / 2);
+  }
+  // While the window was up the host's calls came back, the call that opened it waiting. A call
+  // that waited on the user would never come back; the bound only catches that, the longest call
+  // goes into the test's record (a few milliseconds; painting under load makes it vary).
+  void ExpectHostLoopTurned(const char* what)
+  {
+    EXPECT_GE(turns, 5) << what;
+    const int64_t longest = std::chrono::duration_cast<std::chrono::milliseconds>(longestTurn).count();
+    RecordProperty(std::string("longest_host_call_ms ") + what, std::to_string(longest));
+    EXPECT_LT(longest, 1000) << what;
+    EXPECT_EQ(plugin->editorCalls.WaitingCount(), 1u) << what;
+  }
+  RControl* Editor() { return dynamic_cast<RControl*>(plugin->editor); }
+
+  Clock::duration longestTurn{};
+  int32_t turns = 0;
+  std::string answer;  // what the code that opened the window saw, once it went on
+  RPostedCall opener;
+};
+
+enum class Reply
+{
+  Return,
+  Escape,
+  ClickCancel,
+  TypeThenReturn,
+};
+
+struct ModalCase
+{
+  const char* name;
+  bool textEntry;
+  Reply reply;
+  const char* answer;
+};
+
+TEST_P(RKelvaneModalWindowsInX11Host, AQuestionAndATextEntryLeaveTheHostLoopTurningAndTakeTheUsersAnswer)
+{
+  const ModalCase cases[] = {
+      {"question, Return", false, Reply::Return, "yes"},
+      {"question, No clicked", false, Reply::ClickCancel, "no"},
+      {"text entry, typed", true, Reply::TypeThenReturn, "entered Mix"},
+      {"text entry, Escape", true, Reply::Escape, "none"},
+      {"text entry, Cancel clicked", true, Reply::ClickCancel, "none"},
+  };
+  ASSERT_TRUE(Open());
+  Service();
+  for (const ModalCase& c : cases)
+  {
+    answer.clear();
+    // Past the moment after the last window closed in which clicks are dropped.
+    RWin32TestDriver::AdvanceClock(200);
+    if (c.textEntry)
+      opener.Post(Editor(), [this] {
+        RString text;
+        const bool entered = AskText(RSharedContentData(RString("Name of the new preset:"), 24), text, true, Editor(),
+                                     RString("New preset"));
+        answer = entered ? "entered " + Utf8(text) : "none";
+      });
+    else
+      opener.Post(Editor(), [this] {
+        const bool yes = AskQuestion(RSharedContentData(RString("Replace the preset?"), 24), Editor(), true);
+        answer = yes ? "yes" : "no";
+      });
+    RControl* shown = AwaitWindow(nullptr);
+    ASSERT_NE(shown, nullptr) << c.name;
+    ExpectHostLoopTurned(c.name);
+    EXPECT_EQ(answer, "") << c.name;
+    if (c.reply == Reply::Return)
+      ASSERT_TRUE(x11test::FakeType(host, U"\xFF0D")) << c.name;
+    else if (c.reply == Reply::Escape)
+      ASSERT_TRUE(x11test::FakeType(host, U"\xFF1B")) << c.name;
+    else if (c.reply == Reply::TypeThenReturn)
+      ASSERT_TRUE(x11test::FakeType(host, U"Mix\xFF0D")) << c.name;
+    else
+      ClickOn(shown, c.textEntry ? "Cancel" : "Button2");
+    EXPECT_TRUE(HostUntil([&] { return !answer.empty(); })) << c.name;
+    EXPECT_EQ(answer, c.answer) << c.name;
+    EXPECT_EQ(plugin->editorCalls.WaitingCount(), 0u) << c.name;
+    EXPECT_EQ(NewestShown(), nullptr) << c.name;
+  }
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+TEST_P(RKelvaneModalWindowsInX11Host, TheTimeOutMessageOfAnAnalysisLeavesTheHostLoopTurningAndEndsTheAnalysisWhenAnswered)
+{
+  ASSERT_TRUE(Open());
+  Service();
+  RKelvaneAlignmentPanel* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  RControl* button = panel->analyseButton;
+  POINT p{button->windowX + button->width / 2, button->windowY + button->height / 2};
+  ClientToScreen(Handle(), &p);
+  ClickAt(p.x, p.y);
+  ASSERT_TRUE(HostUntil([&] { return panel->IsAnalysing(); }));
+  RControl* progress = panel->progress;
+  // The transport stays stopped: every poll comes due, and the last one shows the message.
+  for (int32_t i = 0; i <= RKelvaneAudioEffectPlugin::AnalysisPollCount && panel->progress != nullptr &&
+                      NewestShown() == progress;
+       ++i)
+  {
+    RWin32TestDriver::AdvanceClock(RKelvaneAudioEffectPlugin::AnalysisPollMilliseconds);
+    HostTurn();
+  }
+  RControl* message = AwaitWindow(progress);
+  ASSERT_NE(message, nullptr);
+  ExpectHostLoopTurned("time-out message");
+  RControl* info = FindNamed(message, "Info");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(Utf8(static_cast<RControlContent*>(info)->GetContent()->text),
+            "Analysis has not been done. Please ensure you activate playback first.");
+  EXPECT_TRUE(panel->IsAnalysing());
+  const std::string name = GetParam() == Interface::Vst2 ? "vst2" : "vst3";
+  SavePicture(Screenshot(XOf(message)), (PictureFolder() + "/kelvane-timeout-message-x11-" + name + ".png").c_str());
+  ClickOn(message, "Button");
+  // The command goes on where it showed the message: the analysis ends, the windows go.
+  EXPECT_TRUE(HostUntil([&] { return !panel->IsAnalysing(); }));
+  EXPECT_EQ(plugin->editorCalls.WaitingCount(), 0u);
+  EXPECT_EQ(NewestShown(), nullptr);
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+TEST_P(RKelvaneModalWindowsInX11Host, AHostThatClosesTheEditorClosesItsQuestionAndTheCallGoesOnAsDismissed)
+{
+  ASSERT_TRUE(Open());
+  Service();
+  Close();
+  const int32_t windows = RWin32TestDriver::WindowCount();
+  ASSERT_TRUE(Open());
+  Service();
+  opener.Post(Editor(), [this] {
+    const bool yes = AskQuestion(RSharedContentData(RString("Replace the preset?"), 24), Editor(), true);
+    answer = yes ? "yes" : "no";
+  });
+  RControl* shown = AwaitWindow(nullptr);
+  ASSERT_NE(shown, nullptr);
+  const uint32_t xid = XOf(shown);
+  Close();
+  EXPECT_EQ(answer, "no");
+  EXPECT_EQ(plugin->editorCalls.WaitingCount(), 0u);
+  Service();
+  EXPECT_EQ(RWin32TestDriver::WindowCount(), windows);
+  EXPECT_FALSE(Mapped(xid));
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+// Press and release at the same moment, as XTest sends them: the menu opens every time, also
+// the first, when the press gives the editor's X window the keyboard.
+TEST_P(RKelvaneModalWindowsInX11Host, AZeroLengthClickOpensAMenuThatIsMappedEveryTime)
+{
+  ASSERT_TRUE(Open());
+  Service();
+  RKelvaneAlignmentPanel* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  RControl* button = panel->settings[RKelvaneAudioEffectPlugin::AlgorithmParameter];
+  ASSERT_NE(button, nullptr);
+  for (int32_t i = 0; i < 4; ++i)
+  {
+    RWin32TestDriver::AdvanceClock(200);
+    POINT p{button->windowX + button->width / 2, button->windowY + button->height / 2};
+    ClientToScreen(Handle(), &p);
+    ClickAt(p.x, p.y);
+    RControl* menu = nullptr;
+    ASSERT_TRUE(HostUntil([&] {
+      menu = NewestShown();
+      return menu != nullptr;
+    })) << i;
+    const uint32_t xid = XOf(menu);
+    EXPECT_TRUE(HostUntil([&] { return Mapped(xid); })) << i;
+    // A few turns more: the display's answer to the press's focus request leaves it open.
+    for (int32_t turn = 0; turn < 5; ++turn)
+      Service();
+    EXPECT_TRUE(Mapped(xid)) << i;
+    EXPECT_TRUE(IsWindowVisible(HandleOf(menu))) << i;
+    x11test::FakeType(host, U"\xFF1B");
+    EXPECT_TRUE(HostUntil([&] { return NewestShown() == nullptr; })) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothInterfaces, RKelvaneModalWindowsInX11Host,
+                         ::testing::Values(Interface::Vst2, Interface::Vst3), InterfaceName);
 
 TEST_P(RKelvaneEditorInX11Host, ResizingThroughTheHostChangesTheXWindow)
 {

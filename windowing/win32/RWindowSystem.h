@@ -62,6 +62,9 @@ public:
   virtual void Activate(RControl* window) = 0;
   virtual RControl* GetForegroundControl() = 0;
   virtual int32_t ProcessMessages(RControl* control) = 0;
+  // Runs the window's modal loop until it ends. On a fiber (a host's call into a plug-in's
+  // editor) the loop suspends the fiber whenever no message waits, so that the host's loop
+  // turns; the host's next call goes on with it.
   virtual void RunModal(RControl* window) = 0;
   virtual void EndModal(RControl* window, int32_t result) = 0;
   virtual void Run() = 0;

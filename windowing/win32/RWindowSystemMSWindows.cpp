@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/RException.h"
+#include "foundation/RFiber.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "graphics/font/RAlphaMask.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr uint32_t TagNativeCursor = 0x44433357;  // "W3CD"
 constexpr DWORD PopupStyle = 0x840B0000;
 constexpr DWORD ChildStyle = 0x440B0000;
+// Messages a modal loop on a host's call takes before the host has its turn again.
+constexpr int32_t MostMessagesPerTurn = 256;
 
 HWND HandleOf(const RControl* control)
 {
@@ -381,11 +384,29 @@ void RWindowSystemMSWindows::RunModal(RControl* window)
   while (PeekMessageW(&msg, HandleOf(window), RMessageEndModal, RMessageEndModal, PM_REMOVE))
   {
   }
+  int32_t turn = 0;
   for (;;)
   {
     if (!RControl::IsAlive(window) || window->modalResult != 0)
       return;
-    if (GetMessageW(&msg, nullptr, 0, 0) == 0)
+    if (RFiber::Current() != nullptr)
+    {
+      // On a host's call: the host's loop turns while the window waits, and its next call
+      // brings the input.
+      if (turn >= MostMessagesPerTurn || !PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      {
+        REventProcessor::Global().DispatchEvents();
+        if (!RControl::IsAlive(window) || window->modalResult != 0)
+          return;
+        turn = 0;
+        RFiber::Suspend();
+        continue;
+      }
+      ++turn;
+      if (msg.message == WM_QUIT)
+        return;
+    }
+    else if (GetMessageW(&msg, nullptr, 0, 0) == 0)
       return;
     // A window deleted by a handler ends its loop; it is not read again.
     if (!RControl::IsAlive(window) || window->modalResult != 0)

@@ -589,6 +589,7 @@ void RAudioPluginVSTAdapter::REditor::close()
     RAudioPlugin* model = adapter->plugin;
     if (model->editor == nullptr || !model->editorPrepared)
       return;
+    model->EndWaitingEditorCalls();
     model->SetUpdateInEditorTimer(false);
     model->editor->Detach();
   });
@@ -598,26 +599,30 @@ void RAudioPluginVSTAdapter::REditor::idle()
 {
   GuardedStep("RAudioPluginVSTAdapter::REditor::idle", [&] {
     RAudioPlugin* model = adapter->plugin;
-    model->ProcessUpdate();
-    if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
-      processor->DispatchEvents();
-    if (model->editor != nullptr)
-      model->editor->Idle();
-    OnIdle();
+    // The call may outlive this idle call, waiting on a modal window: it holds no reference
+    // to this frame.
+    model->RunEditorCall([this, model] {
+      model->ProcessUpdate();
+      if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
+        processor->DispatchEvents();
+      if (model->editor != nullptr)
+        model->editor->Idle();
+      OnIdle();
+    });
   });
 }
 
 bool RAudioPluginVSTAdapter::REditor::onKeyDown(VstKeyCode& keyCode)
 {
   return GuardedCall("RAudioPluginVSTAdapter::REditor::onKeyDown", false, [&] {
-    return ProcessVSTKeyDown(true, keyCode.virt, keyCode.character, adapter->plugin->editor);
+    return adapter->plugin->SendEditorKey(true, keyCode.virt, keyCode.character);
   });
 }
 
 bool RAudioPluginVSTAdapter::REditor::onKeyUp(VstKeyCode& keyCode)
 {
   return GuardedCall("RAudioPluginVSTAdapter::REditor::onKeyUp", false, [&] {
-    return ProcessVSTKeyDown(false, keyCode.virt, keyCode.character, adapter->plugin->editor);
+    return adapter->plugin->SendEditorKey(false, keyCode.virt, keyCode.character);
   });
 }
 

@@ -963,10 +963,12 @@ void RAudioPluginVST3Adapter::REditor::AttachRunLoop()
   RAudioPlugin* model = adapter->plugin;
   auto idle = [model] {
     GuardedStep("RAudioPluginVST3Adapter::REditor::onTimer", [model] {
-      if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
-        processor->DispatchEvents();
-      if (model->editor != nullptr)
-        model->editor->Idle();
+      model->RunEditorCall([model] {
+        if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
+          processor->DispatchEvents();
+        if (model->editor != nullptr)
+          model->editor->Idle();
+      });
     });
   };
   // The display's descriptor wakes the loop when input arrives; a loop that refuses it still
@@ -1010,6 +1012,7 @@ tresult RAudioPluginVST3Adapter::REditor::removed()
     RAudioPlugin* model = adapter->plugin;
     if (model->editor == nullptr || !model->editorPrepared)
       return;
+    model->EndWaitingEditorCalls();
     model->SetUpdateInEditorTimer(false);
     model->editor->Detach();
   });
@@ -1024,14 +1027,14 @@ tresult RAudioPluginVST3Adapter::REditor::onWheel(float)
 tresult RAudioPluginVST3Adapter::REditor::onKeyDown(char16 key, int16 keyCode, int16)
 {
   return GuardedCall("RAudioPluginVST3Adapter::REditor::onKeyDown", tresult{kResultFalse}, [&]() -> tresult {
-    return ProcessVSTKeyDown(true, keyCode, key, adapter->plugin->editor) ? kResultTrue : kResultFalse;
+    return adapter->plugin->SendEditorKey(true, keyCode, key) ? kResultTrue : kResultFalse;
   });
 }
 
 tresult RAudioPluginVST3Adapter::REditor::onKeyUp(char16 key, int16 keyCode, int16)
 {
   return GuardedCall("RAudioPluginVST3Adapter::REditor::onKeyUp", tresult{kResultFalse}, [&]() -> tresult {
-    return ProcessVSTKeyDown(false, keyCode, key, adapter->plugin->editor) ? kResultTrue : kResultFalse;
+    return adapter->plugin->SendEditorKey(false, keyCode, key) ? kResultTrue : kResultFalse;
   });
 }
 
