@@ -39,6 +39,7 @@ struct RX11Presenter::Setup {
   uint8_t bitmapPad = 32;
   uint32_t wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, motifHints = 0;
   uint32_t clipboard = 0, targets = 0, transfer = 0, incr = 0, text = 0, textPlain = 0, textPlainUtf8 = 0;
+  uint32_t xembedInfo = 0, xembed = 0;
   xkb_context* xkbContext = nullptr;
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
@@ -109,11 +110,13 @@ std::unique_ptr<RX11Presenter::Setup> MakeSetup(const std::string& display, bool
 
   const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING",
                          "_MOTIF_WM_HINTS", "CLIPBOARD", "TARGETS", "RX11_SELECTION",
-                         "INCR", "TEXT", "text/plain", "text/plain;charset=utf-8"};
+                         "INCR", "TEXT", "text/plain", "text/plain;charset=utf-8", "_XEMBED_INFO", "_XEMBED"};
   uint32_t* atoms[] = {&setup->wmProtocols, &setup->wmDeleteWindow, &setup->netWmName, &setup->utf8String,
                        &setup->motifHints, &setup->clipboard, &setup->targets, &setup->transfer,
-                       &setup->incr, &setup->text, &setup->textPlain, &setup->textPlainUtf8};
-  constexpr int kAtoms = 12;
+                       &setup->incr, &setup->text, &setup->textPlain, &setup->textPlainUtf8,
+                       &setup->xembedInfo, &setup->xembed};
+  constexpr int kAtoms = static_cast<int>(std::size(names));
+  static_assert(std::size(names) == std::size(atoms));
   xcb_intern_atom_cookie_t cookies[kAtoms];
   for (int i = 0; i < kAtoms; ++i) cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
   const xcb_query_extension_reply_t* shapeExtension = xcb_get_extension_data(c, &xcb_shape_id);
@@ -213,6 +216,18 @@ constexpr auto kFirstAnswerTimeOut = std::chrono::milliseconds(500);
 constexpr auto kPieceTimeOut = std::chrono::milliseconds(1000);
 constexpr auto kIncomingTimeOut = std::chrono::milliseconds(5000);
 constexpr size_t kMaxOutgoing = 8;
+
+// The embedding protocol: our window in a host's announces its version and whether it is to be
+// mapped; the host's messages carry the time, the message and its details.
+constexpr uint32_t kXEmbedVersion = 0;
+constexpr uint32_t kXEmbedMapped = 1;
+enum XEmbedMessage : uint32_t {
+  XEmbedEmbeddedNotify = 0,
+  XEmbedWindowActivate = 1,
+  XEmbedWindowDeactivate = 2,
+  XEmbedFocusIn = 4,
+  XEmbedFocusOut = 5,
+};
 
 // Destroyed windows remembered for their requests' late failures.
 constexpr size_t kDestroyedKept = 64;
@@ -406,6 +421,11 @@ RX11Presenter::Presented* RX11Presenter::Ensure(HWND hwnd) {
     }
     SetTitle(p, info.title);
   }
+  if (serverParent)
+    if (const Presented* parent = Find(serverParent); parent && parent->foreign) {
+      p.embedded = true;
+      SetEmbedInfo(p);
+    }
   if (currentCursor) xcb_change_window_attributes(connection, p.xid, XCB_CW_CURSOR, &currentCursor);
   if (info.hasShape) Shape(p, info);
   ResizePixels(p, p.width, p.height);
@@ -433,6 +453,32 @@ void RX11Presenter::WindowShaped(HWND hwnd) {
   if (!p || p->foreign || !p->alive || !RWin32DescribeWindow(hwnd, info)) return;
   Shape(*p, info);
   Flush();
+}
+
+void RX11Presenter::SetEmbedInfo(const Presented& p) {
+  const uint32_t info[2] = {kXEmbedVersion, p.mapped ? kXEmbedMapped : 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->xembedInfo, setup->xembedInfo, 32, 2, info);
+}
+
+void RX11Presenter::XEmbedMessage(const Presented& p, uint32_t message) {
+  const HWND hwnd = p.hwnd;
+  const HWND focus = GetFocus();
+  const bool focusInside = focus == hwnd || IsChild(hwnd, focus);
+  switch (message) {
+    case XEmbedEmbeddedNotify:
+    case XEmbedWindowActivate: break;
+    case XEmbedWindowDeactivate:
+      // The host's window lost the keyboard: a drag or a held button ends here.
+      if (GetCapture() == hwnd || IsChild(hwnd, GetCapture())) ReleaseCapture();
+      break;
+    case XEmbedFocusIn:
+      if (!focusInside) SetFocus(hwnd);
+      break;
+    case XEmbedFocusOut:
+      if (focusInside) SetFocus(nullptr);
+      break;
+    default: break;
+  }
 }
 
 void RX11Presenter::SetTitle(Presented& p, const std::u16string& title) {
@@ -544,6 +590,7 @@ void RX11Presenter::WindowShown(HWND hwnd, bool visible) {
     Presented* p = Find(hwnd);
     if (p && !p->foreign && p->mapped && p->alive) xcb_unmap_window(connection, p->xid);
     if (p) p->mapped = false;
+    if (p && p->embedded && p->alive) SetEmbedInfo(*p);
     Flush();
     return;
   }
@@ -557,6 +604,7 @@ void RX11Presenter::WindowShown(HWND hwnd, bool visible) {
       std::memcpy(p->pixels, image.pixels.data(), image.pixels.size() * 4);
   }
   p->mapped = true;
+  if (p->embedded) SetEmbedInfo(*p);
   xcb_map_window(connection, p->xid);
   Put(*p, 0, 0, p->width, p->height);
   Flush();
@@ -898,6 +946,8 @@ void RX11Presenter::Handle(const void* any) {
       const auto* e = reinterpret_cast<const xcb_client_message_event_t*>(event);
       if (e->type == setup->wmProtocols && e->data.data32[0] == setup->wmDeleteWindow)
         if (const HWND hwnd = hwndOf(e->window, true)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      if (e->type == setup->xembed && e->format == 32)
+        if (const Presented* p = FindX(e->window); p && p->embedded) XEmbedMessage(*p, e->data.data32[1]);
       break;
     }
     default: break;

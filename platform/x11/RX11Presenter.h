@@ -81,6 +81,7 @@ private:
     uint32_t xid = 0;
     uint32_t xparent = 0;
     bool foreign = false;
+    bool embedded = false;  // a child of a host's window, which may speak the embedding protocol
     bool mapped = false;
     bool alive = true;  // false once the display destroyed it (with a host's window)
     int32_t x = 0, y = 0, width = 0, height = 0;
@@ -104,6 +105,10 @@ private:
   void FreePixels(Presented& p);
   void Put(Presented& p, int32_t x, int32_t y, int32_t width, int32_t height);
   void SetTitle(Presented& p, const std::u16string& title);
+  // The embedding protocol's property: its version, and mapped while the window is shown.
+  void SetEmbedInfo(const Presented& p);
+  // A message of the embedding protocol from the host's window.
+  void XEmbedMessage(const Presented& p, uint32_t message);
   void Shape(Presented& p, const RWin32PresentedWindow& info);
   void Forget(HWND hwnd);
   void Handle(const void* event);

@@ -274,6 +274,68 @@ TEST_F(RX11Presenting, XTestClickReachesTheButton)
   EXPECT_TRUE(ServiceUntil([&] { return button->Count(RSystemEvent::MouseWheel) > 0; }));
 }
 
+// The embedding protocol as a host that speaks it sees it: the property on our window, mapped
+// only while shown, and the host's focus messages moving the keyboard focus.
+TEST_F(RX11Presenting, TheEmbeddedWindowSpeaksTheEmbeddingProtocol)
+{
+  Present();
+  OpenWindow();
+  const uint32_t xid = presenter->XWindowOf(window->Handle());
+  const uint32_t infoAtom = Atom("_XEMBED_INFO");
+  auto info = [&]() -> std::vector<uint32_t> {
+    auto* reply = xcb_get_property_reply(host, xcb_get_property(host, 0, xid, infoAtom, infoAtom, 0, 2), nullptr);
+    std::vector<uint32_t> values;
+    if (reply && reply->format == 32 && reply->type == infoAtom)
+      values.assign(static_cast<const uint32_t*>(xcb_get_property_value(reply)),
+                    static_cast<const uint32_t*>(xcb_get_property_value(reply)) + xcb_get_property_value_length(reply) / 4);
+    std::free(reply);
+    return values;
+  };
+  EXPECT_EQ(info(), (std::vector<uint32_t>{0, 1}));
+  window->HideWindow();
+  Service();
+  EXPECT_EQ(info(), (std::vector<uint32_t>{0, 0}));
+  window->ShowWindow();
+  Service();
+  EXPECT_EQ(info(), (std::vector<uint32_t>{0, 1}));
+  auto send = [&](uint32_t message) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xid;
+    event.type = Atom("_XEMBED");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = message;
+    event.data.data32[3] = hostWindow;
+    xcb_send_event(host, 0, xid, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(host);
+  };
+  SetFocus(nullptr);
+  send(0);  // embedded notify
+  send(1);  // window activate
+  send(4);  // focus in
+  EXPECT_TRUE(ServiceUntil([&] { return GetFocus() == window->Handle() || IsChild(window->Handle(), GetFocus()); }));
+  send(5);  // focus out
+  EXPECT_TRUE(ServiceUntil([&] { return GetFocus() == nullptr; }));
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+// Top-level windows are no embedded ones.
+TEST_F(RX11Presenting, AWindowOfItsOwnHasNoEmbeddingProperty)
+{
+  Present();
+  RTestWindow own(100, 100, 200, 100);
+  own.ShowWindow();
+  Service();
+  const uint32_t infoAtom = Atom("_XEMBED_INFO");
+  auto* reply = xcb_get_property_reply(
+      host, xcb_get_property(host, 0, presenter->XWindowOf(own.Handle()), infoAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 2),
+      nullptr);
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(reply->type, uint32_t(XCB_NONE));
+  std::free(reply);
+}
+
 TEST_F(RX11Presenting, XTestTypingArrivesAsTheTypedText)
 {
   Present();
