@@ -67,6 +67,8 @@ public:
     // Creates the editor when it is not prepared; true when it is prepared afterwards.
     bool PrepareEditor();
     void AttachRunLoop();
+    // Right and bottom at least the editor's minimal size from left and top; the editor exists.
+    void ConstrainToMinimalSize(Steinberg::ViewRect& rect);
 
     RAudioPluginVST3Adapter* adapter;
     bool attachedToHost = false;
