@@ -13,6 +13,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "foundation/RLibraryStatics.h"
+
 namespace Steinberg {
 
 using int8 = int8_t;
@@ -145,7 +147,8 @@ bool RVst3QueryAs(I* self, const char* interfaceId, void** obj)
 }
 
 // An object implementing the listed interfaces with one atomic reference count, 1 at creation.
-// release() deletes it at 0. queryInterface answers each listed interface and those it extends;
+// release() deletes it at 0, unless the library's statics are gone (the host's clean-up after
+// exit), which its destructor may need: the process ends with it. queryInterface answers each listed interface and those it extends;
 // FUnknown comes through the first one.
 template <class... Interfaces>
 class RVst3Object : public Interfaces...
@@ -174,7 +177,7 @@ public:
   Steinberg::uint32 release() override
   {
     const Steinberg::uint32 count = mReferences.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (count == 0)
+    if (count == 0 && !RLibraryStaticsGone.load(std::memory_order_acquire))
       delete this;
     return count;
   }

@@ -1,4 +1,4 @@
-// A host process that ends with the plug-in's VST 3 editor embedded in its X11 window, on a
+// A host process that ends with the plug-in's VST 2 or VST 3 editor embedded in its X11 window, on a
 // private Xvfb: the view removed by one of the host's own static objects after exit (when the
 // library's statics are gone), never removed, or removed and the library unloaded first. Each
 // process ends at once and cleanly.
@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "X11TestSupport.h"
+#include "platform/vst2/Vst2Interface.h"
 #include "platform/vst3/Vst3Component.h"
 #include "platform/vst3/Vst3Controller.h"
 #include "platform/vst3/Vst3Factory.h"
@@ -36,9 +37,16 @@ enum class Ending
   RemovedAndUnloadedBeforeExit,
 };
 
+enum class Interface
+{
+  Vst2,
+  Vst3,
+};
+
 struct Case
 {
   const char* name;
+  Interface interface;
   Ending ending;
 };
 
@@ -51,11 +59,28 @@ struct HostObjects
   IEditController* controller = nullptr;
   IPlugView* view = nullptr;
   Vst3PlugFrame* frame = nullptr;
+  AEffect* effect = nullptr;
 };
 HostObjects objects;
 
+VstIntPtr Vst2Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+VstIntPtr Dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr)
+{
+  return objects.effect->dispatcher(objects.effect, opcode, 0, value, ptr, 0.0f);
+}
+
 void RemoveAndRelease()
 {
+  if (objects.effect != nullptr)
+  {
+    Dispatch(effEditClose);
+    Dispatch(effClose);
+    objects.effect = nullptr;
+  }
   if (objects.view != nullptr)
   {
     objects.view->removed();
@@ -81,9 +106,19 @@ void RemoveAndRelease()
   }
 }
 
+[[noreturn]] void End(Ending ending)
+{
+  if (ending == Ending::RemovedAndUnloadedBeforeExit)
+  {
+    RemoveAndRelease();
+    dlclose(objects.library);
+  }
+  std::exit(0);
+}
+
 // The child: a host that opens the editor in its window and ends as the case says. Answers the
 // exit code on a failure before the ending.
-[[noreturn]] void RunHost(Ending ending)
+[[noreturn]] void RunHost(Interface interface, Ending ending)
 {
   // Registered before the library loads, so it runs after the library's own statics are gone.
   if (ending == Ending::RemovedByAHostStaticAfterExit)
@@ -100,6 +135,24 @@ void RemoveAndRelease()
   objects.library = dlopen(KELVANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   if (objects.library == nullptr)
     _exit(11);
+  if (interface == Interface::Vst2)
+  {
+    auto main = reinterpret_cast<VstPluginMainProc>(dlsym(objects.library, "VSTPluginMain"));
+    objects.effect = main != nullptr ? main(&Vst2Host) : nullptr;
+    if (objects.effect == nullptr)
+      _exit(17);
+    Dispatch(effOpen);
+    ERect* rect = nullptr;
+    Dispatch(effEditGetRect, 0, &rect);
+    if (Dispatch(effEditOpen, 0, reinterpret_cast<void*>(uintptr_t(window))) == 0)
+      _exit(18);
+    for (int round = 0; round < 5; ++round)
+    {
+      Dispatch(effEditIdle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    End(ending);
+  }
   using GetFactory = IPluginFactory* (*)();
   auto get = reinterpret_cast<GetFactory>(dlsym(objects.library, "GetPluginFactory"));
   objects.factory = get != nullptr ? get() : nullptr;
@@ -127,19 +180,14 @@ void RemoveAndRelease()
     objects.frame->FireTimers();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (ending == Ending::RemovedAndUnloadedBeforeExit)
-  {
-    RemoveAndRelease();
-    dlclose(objects.library);
-  }
-  std::exit(0);
+  End(ending);
 }
 
 // The test program itself is the host when started so, before any of its own statics exist.
 constexpr const char* kHostSwitch = "KELVANE_TEARDOWN_HOST";
 const bool hostRun = [] {
   if (const char* ending = std::getenv(kHostSwitch))
-    RunHost(static_cast<Ending>(std::atoi(ending)));
+    RunHost(static_cast<Interface>(std::atoi(ending) / 10), static_cast<Ending>(std::atoi(ending) % 10));
   return false;
 }();
 
@@ -158,9 +206,12 @@ TEST_P(RKelvaneEditorTeardown, TheHostEndsAtOnceAndCleanly)
   ASSERT_GE(child, 0);
   if (child == 0)
   {
-    const std::string ending = std::to_string(static_cast<int>(GetParam().ending));
+    const std::string ending =
+        std::to_string(static_cast<int>(GetParam().interface) * 10 + static_cast<int>(GetParam().ending));
     ::setenv(kHostSwitch, ending.c_str(), 1);
     ::setenv("DISPLAY", RXvfb::Display().c_str(), 1);
+    // Plug-ins keep process-wide caches to the end; the process's leak check is not this test's.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     execl("/proc/self/exe", "teardown-host", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -182,9 +233,15 @@ TEST_P(RKelvaneEditorTeardown, TheHostEndsAtOnceAndCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, RKelvaneEditorTeardown,
-                         ::testing::Values(Case{"RemovedByAHostStaticAfterExit", Ending::RemovedByAHostStaticAfterExit},
-                                           Case{"NeverRemoved", Ending::NeverRemoved},
-                                           Case{"RemovedAndUnloadedBeforeExit",
+                         ::testing::Values(Case{"Vst3RemovedByAHostStaticAfterExit", Interface::Vst3,
+                                                Ending::RemovedByAHostStaticAfterExit},
+                                           Case{"Vst3NeverRemoved", Interface::Vst3, Ending::NeverRemoved},
+                                           Case{"Vst3RemovedAndUnloadedBeforeExit", Interface::Vst3,
+                                                Ending::RemovedAndUnloadedBeforeExit},
+                                           Case{"Vst2ClosedByAHostStaticAfterExit", Interface::Vst2,
+                                                Ending::RemovedByAHostStaticAfterExit},
+                                           Case{"Vst2NeverClosed", Interface::Vst2, Ending::NeverRemoved},
+                                           Case{"Vst2ClosedAndUnloadedBeforeExit", Interface::Vst2,
                                                 Ending::RemovedAndUnloadedBeforeExit}),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 }  // namespace

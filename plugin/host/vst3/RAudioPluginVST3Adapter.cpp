@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/REventProcessor.h"
+#include "foundation/RLibraryStatics.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "io/RMemoryStream.h"
@@ -1007,6 +1008,9 @@ tresult RAudioPluginVST3Adapter::REditor::attached(void* parent, FIDString)
 
 tresult RAudioPluginVST3Adapter::REditor::removed()
 {
+  // The host's clean-up after exit: the editor's windows go with the process.
+  if (RLibraryStaticsGone.load(std::memory_order_acquire))
+    return kResultFalse;
   GuardedStep("RAudioPluginVST3Adapter::REditor::removed", [&] {
     attachedToHost = false;
     hostLoop.reset();
