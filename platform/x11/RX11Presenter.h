@@ -99,6 +99,22 @@ private:
   Presented* Ensure(HWND hwnd);
   uint32_t ParentXid(const RWin32PresentedWindow& info, HWND& serverParent);
   uint32_t TransientXid(HWND owner);
+  // The server's monitor: the display's screen, with the window manager's work area on it.
+  void ShareScreen(std::chrono::steady_clock::time_point deadline);
+  // The window type of a pop-up the display places itself; 0 for windows the manager places.
+  uint32_t PopUpType(RWin32WindowRole role) const;
+  // The host's window a top-level window belongs to: its owner's, else the one we present in;
+  // null outside a host.
+  Presented* HostOf(HWND owner);
+  // The host's top-level window around its window xid: the first on the way to the root that
+  // a window manager manages, else the root's child; 0 when not known in time.
+  uint32_t HostTopLevel(uint32_t xid, std::chrono::steady_clock::time_point deadline);
+  // The window's rectangle in root coordinates; false when not known in time.
+  bool RootRect(uint32_t xid, RECT& rect, std::chrono::steady_clock::time_point deadline);
+  // Before a top-level window of a host's editor is mapped: the proxy of the host's window
+  // follows where the host's window is now; a pop-up moves with it and stays on the work area;
+  // a new dialog is centred on the host's top-level window.
+  void PlaceInHost(HWND hwnd, bool first);
   void Place(Presented& p, const RWin32PresentedWindow& info);
   void ResizePixels(Presented& p, int32_t width, int32_t height);
   void AllocatePixels(Presented& p);

@@ -198,6 +198,57 @@ protected:
     return text;
   }
   std::vector<uint32_t> HostChildren() { return x11test::Children(host, hostWindow); }
+  std::string Property(uint32_t xid, uint32_t name)
+  {
+    auto* reply =
+        xcb_get_property_reply(host, xcb_get_property(host, 0, xid, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    std::string value;
+    if (reply)
+      value.assign(static_cast<const char*>(xcb_get_property_value(reply)), size_t(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return value;
+  }
+  uint32_t Word(uint32_t xid, uint32_t name)
+  {
+    const std::string value = Property(xid, name);
+    uint32_t word = 0;
+    if (value.size() >= 4)
+      std::memcpy(&word, value.data(), 4);
+    return word;
+  }
+  RECT RootRect(uint32_t xid)
+  {
+    RECT r{};
+    auto* geometry = xcb_get_geometry_reply(host, xcb_get_geometry(host, xid), nullptr);
+    auto* origin = xcb_translate_coordinates_reply(host, xcb_translate_coordinates(host, xid, screen->root, 0, 0), nullptr);
+    if (geometry && origin)
+      r = RECT{origin->dst_x, origin->dst_y, origin->dst_x + geometry->width, origin->dst_y + geometry->height};
+    std::free(geometry);
+    std::free(origin);
+    return r;
+  }
+  bool OverrideRedirect(uint32_t xid)
+  {
+    auto* attributes = xcb_get_window_attributes_reply(host, xcb_get_window_attributes(host, xid), nullptr);
+    const bool set = attributes && attributes->override_redirect;
+    std::free(attributes);
+    return set;
+  }
+  // A top-level window of the server owned by the embedded window, at a screen rectangle.
+  HWND MakePopUp(RWin32WindowRole role, int32_t x, int32_t y, int32_t width, int32_t height)
+  {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"RPlacedPopUp";
+    RegisterClassExW(&wc);
+    const HWND popup = CreateWindowExW(0, u"RPlacedPopUp", u"", WS_POPUP, x, y, width, height, window->Handle(),
+                                       nullptr, nullptr, nullptr);
+    RWin32SetWindowRole(popup, role);
+    ShowWindow(popup, SW_SHOWNA);
+    Service();
+    return popup;
+  }
 
   xcb_connection_t* host = nullptr;
   xcb_screen_t* screen = nullptr;
@@ -494,6 +545,7 @@ TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitle
   RegisterClassExW(&wc);
   const HWND popup = CreateWindowExW(0, u"RPopUp", u"", WS_POPUP, kHostX + 100, kHostY + 100, 80, 60,
                                      window->Handle(), nullptr, nullptr, nullptr);
+  RWin32SetWindowRole(popup, RWin32WindowRole::PopupMenu);
   ShowWindow(popup, SW_SHOWNA);
   SetWindowTextW(popup, u"Men\u00FC");
   Service();
@@ -527,6 +579,82 @@ TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitle
   DestroyWindow(popup);
   Service();
   EXPECT_EQ(presenter->XWindowOf(popup), 0u);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+struct PlacedRole
+{
+  RWin32WindowRole role;
+  const char* type;
+  bool overrideRedirect;
+};
+
+// Menus, drop-downs and tool tips are the display's to place; other windows of an editor in a
+// host are the host's dialogs, centred on its window.
+TEST_F(RX11Presenting, PopUpsAreOverrideRedirectOfTheirTypeAndOtherWindowsDialogsOfTheHost)
+{
+  const PlacedRole cases[] = {
+      {RWin32WindowRole::PopupMenu, "_NET_WM_WINDOW_TYPE_POPUP_MENU", true},
+      {RWin32WindowRole::DropDownMenu, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", true},
+      {RWin32WindowRole::ToolTip, "_NET_WM_WINDOW_TYPE_TOOLTIP", true},
+      {RWin32WindowRole::Normal, "_NET_WM_WINDOW_TYPE_DIALOG", false},
+  };
+  Present();
+  OpenWindow();
+  for (const PlacedRole& c : cases)
+  {
+    const HWND popup = MakePopUp(c.role, kHostX + 100, kHostY + 100, 80, 60);
+    const uint32_t xid = presenter->XWindowOf(popup);
+    ASSERT_NE(xid, 0u) << c.type;
+    EXPECT_EQ(Word(xid, Atom("_NET_WM_WINDOW_TYPE")), Atom(c.type)) << c.type;
+    EXPECT_EQ(OverrideRedirect(xid), c.overrideRedirect) << c.type;
+    EXPECT_EQ(Word(xid, XCB_ATOM_WM_TRANSIENT_FOR), hostWindow) << c.type;
+    const RECT placed = RootRect(xid);
+    if (c.overrideRedirect)
+    {
+      EXPECT_EQ(placed.left, kHostX + 100) << c.type;
+      EXPECT_EQ(placed.top, kHostY + 100) << c.type;
+    }
+    else
+    {
+      // The host's window is 600 x 400.
+      EXPECT_EQ(placed.left, kHostX + (600 - 80) / 2) << c.type;
+      EXPECT_EQ(placed.top, kHostY + (400 - 60) / 2) << c.type;
+    }
+    DestroyWindow(popup);
+    Service();
+  }
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+// The host's window moved after it was adopted, as a window manager moves it: a menu placed by
+// a control of the editor opens by that control on the display, and one that would run past
+// the screen's edge stays on it.
+TEST_F(RX11Presenting, APopUpOpensByItsControlAfterTheHostsWindowMovedAndStaysOnTheScreen)
+{
+  Present();
+  OpenWindow();
+  const uint32_t moved[] = {kHostX + 200, kHostY + 100};
+  xcb_configure_window(host, hostWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+  HostSync();
+  // Below the text control, as the server knows it.
+  POINT below{text->windowX, text->windowY + text->height};
+  ClientToScreen(window->Handle(), &below);
+  const HWND menu = MakePopUp(RWin32WindowRole::DropDownMenu, below.x, below.y, 120, 80);
+  const RECT placed = RootRect(presenter->XWindowOf(menu));
+  const RECT control = RootRect(presenter->XWindowOf(window->Handle()));
+  EXPECT_NEAR(placed.left, control.left + text->windowX, 2);
+  EXPECT_NEAR(placed.top, control.top + text->windowY + text->height, 2);
+  DestroyWindow(menu);
+  // Past the right and bottom edges of the screen.
+  const HWND wide = MakePopUp(RWin32WindowRole::PopupMenu, screen->width_in_pixels - 100, screen->height_in_pixels - 50,
+                              672, 300);
+  const RECT kept = RootRect(presenter->XWindowOf(wide));
+  EXPECT_LE(kept.right, screen->width_in_pixels);
+  EXPECT_LE(kept.bottom, screen->height_in_pixels);
+  EXPECT_GE(kept.left, 0);
+  DestroyWindow(wide);
+  Service();
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "../list/ListTestSupport.h"
 #include "controls/menu/RMenu.h"
+#include "platform/win32/RWin32Presenter.h"
 #include "windowing/control/RMeasuringDrawer.h"
 
 namespace {
@@ -337,6 +338,38 @@ TEST_F(RMenuWindow, AValueControlsStepMenuIsAPopupMenu)
   Stroke(VK_RETURN);
   EXPECT_FALSE(menu->visible);
   EXPECT_EQ(button->GetValue()->GetStepIndex(), 2);
+}
+
+// What the menus are to a display: a value control's menu drops down from its box; a menu of
+// a window and its submenus pop up.
+TEST_F(RMenuWindow, AMenuFromABoxDropsDownAndOthersPopUp)
+{
+  auto roleOf = [](RControl* menu) {
+    RWin32PresentedWindow info;
+    EXPECT_TRUE(RWin32DescribeWindow(RWindowSystemMSWindows::GetDescriptor(menu)->hwnd, info));
+    return info.role;
+  };
+  RMenu::InstallValueMenuHooks();
+  using TextList = RValueList<RString, const RStringList&, int>;
+  RStringList texts;
+  for (const char* t : {"Low", "Mid", "High"})
+    texts.Add(RString(t));
+  auto* button = Place(new RValueButton(window.get(), "steps", new TextList(RBinding<int>(0), texts, 3), true), 20,
+                       40, 120, 24);
+  Show();
+  button->ShowValueMenu();
+  Pump();
+  ASSERT_NE(button->GetValueMenu(), nullptr);
+  EXPECT_EQ(roleOf(button->GetValueMenu()), RWin32WindowRole::DropDownMenu);
+  Stroke(VK_ESCAPE);
+  BuildChain();
+  Open();
+  EXPECT_EQ(roleOf(root), RWin32WindowRole::PopupMenu);
+  Stroke(VK_DOWN);
+  Stroke(VK_DOWN);
+  ASSERT_TRUE(second->visible);
+  EXPECT_EQ(roleOf(second), RWin32WindowRole::PopupMenu);
+  EXPECT_EQ(roleOf(window.get()), RWin32WindowRole::Normal);
 }
 
 }  // namespace
