@@ -44,6 +44,7 @@ __attribute__((constructor)) void LibraryAttach()
   {
     DetectCpuFeatures();
     RSetLibraryInstanceHandle(reinterpret_cast<const void*>(&LibraryAttach));
+    gVst3StaticsGone = &RLibraryStaticsGone;
     RSetModuleFactory(&CreateModule);
     RSetFontLibraryHooks(&StartFontLibrary, &RFont::ReleaseLibrary);
     RInstallPluginEditorSystem();
