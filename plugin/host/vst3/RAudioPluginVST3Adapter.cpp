@@ -794,8 +794,8 @@ IPlugView* RAudioPluginVST3Adapter::createView(FIDString name)
 {
   if (name == nullptr || std::strcmp(name, "editor") != 0)
     return nullptr;
-  // One editor window serves one view: a second while the first lives would take it away.
-  if (currentView != nullptr)
+  // One editor window serves one view: a second while the first shows it would take it away.
+  if (currentView != nullptr && static_cast<REditor*>(currentView)->IsAttached())
     return nullptr;
   auto* view = new REditor(this);
   currentView = view;

@@ -62,6 +62,8 @@ public:
     tresult setFrame(Steinberg::IPlugFrame* frame) override;
     tresult canResize() override;
     tresult checkSizeConstraint(Steinberg::ViewRect* rect) override;
+    // Between attached and removed: the view shows the editor.
+    bool IsAttached() const { return attachedToHost; }
 
   private:
     // Creates the editor when it is not prepared; true when it is prepared afterwards.

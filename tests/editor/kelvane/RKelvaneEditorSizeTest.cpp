@@ -1,5 +1,5 @@
 // The alignment editor sized through the VST 3 view as hosts size it: a size below the minimal
-// one is raised to it, a larger one gives the graph the room, and one view lives at a time.
+// one is raised to it, a larger one gives the graph the room, and one view shows it at a time.
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,7 @@ TEST_F(RKelvaneEditorSize, TheGraphTakesTheRoomOfALargerEditor)
   SaveWindowPicture(Handle(), (Folder() + "/kelvane-editor-size-1500x600.png").c_str());
 }
 
-TEST_F(RKelvaneEditorSize, ASecondViewWhileOneLivesIsRefused)
+TEST_F(RKelvaneEditorSize, ASecondViewWhileOneShowsTheEditorIsRefused)
 {
   Open();
   EXPECT_EQ(adapter->createView("editor"), nullptr);
