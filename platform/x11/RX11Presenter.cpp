@@ -614,10 +614,18 @@ void RX11Presenter::XEmbedMessage(const Presented& p, uint32_t message) {
       if (!focusInside) SetFocus(hwnd);
       break;
     case XEmbedFocusOut:
-      if (focusInside) SetFocus(nullptr);
+      // Not when the display's keyboard went to a window of ours (a click in the editor).
+      if (focusInside && !KeyboardIsOurs()) SetFocus(nullptr);
       break;
     default: break;
   }
+}
+
+bool RX11Presenter::KeyboardIsOurs() {
+  const auto deadline = std::chrono::steady_clock::now() + kHostQueryTimeOut;
+  auto focus = Wait<xcb_get_input_focus_reply_t>(connection, xcb_get_input_focus(connection).sequence, deadline);
+  const Presented* p = focus ? FindX(focus->focus) : nullptr;
+  return p && !p->foreign;
 }
 
 void RX11Presenter::SetTitle(Presented& p, const std::u16string& title) {

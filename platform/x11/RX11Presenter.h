@@ -123,6 +123,8 @@ private:
   void SetTitle(Presented& p, const std::u16string& title);
   // The embedding protocol's property: its version, and mapped while the window is shown.
   void SetEmbedInfo(const Presented& p);
+  // Whether the display's keyboard focus is on a window of ours (not a host's).
+  bool KeyboardIsOurs();
   // A message of the embedding protocol from the host's window.
   void XEmbedMessage(const Presented& p, uint32_t message);
   void Shape(Presented& p, const RWin32PresentedWindow& info);

@@ -366,7 +366,14 @@ TEST_F(RX11Presenting, TheEmbeddedWindowSpeaksTheEmbeddingProtocol)
   send(1);  // window activate
   send(4);  // focus in
   EXPECT_TRUE(ServiceUntil([&] { return GetFocus() == window->Handle() || IsChild(window->Handle(), GetFocus()); }));
+  // The host hears its window lose the keyboard to ours (a click in the editor): ours keeps it.
+  xcb_set_input_focus(host, XCB_INPUT_FOCUS_PARENT, xid, XCB_CURRENT_TIME);
   send(5);  // focus out
+  Service();
+  EXPECT_TRUE(GetFocus() == window->Handle() || IsChild(window->Handle(), GetFocus()));
+  // The keyboard went to another window of the host's.
+  xcb_set_input_focus(host, XCB_INPUT_FOCUS_PARENT, hostWindow, XCB_CURRENT_TIME);
+  send(5);
   EXPECT_TRUE(ServiceUntil([&] { return GetFocus() == nullptr; }));
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
