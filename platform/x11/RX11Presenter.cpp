@@ -611,7 +611,8 @@ void RX11Presenter::XEmbedMessage(const Presented& p, uint32_t message) {
       if (GetCapture() == hwnd || IsChild(hwnd, GetCapture())) ReleaseCapture();
       break;
     case XEmbedFocusIn:
-      if (!focusInside) SetFocus(hwnd);
+      // Not from a window of ours that has it (an open menu, a dialog).
+      if (!focus) SetFocus(hwnd);
       break;
     case XEmbedFocusOut:
       // Not when the display's keyboard went to a window of ours (a click in the editor).

@@ -361,10 +361,17 @@ TEST_F(RX11Presenting, TheEmbeddedWindowSpeaksTheEmbeddingProtocol)
     xcb_send_event(host, 0, xid, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
     xcb_flush(host);
   };
-  SetFocus(nullptr);
+  // A window of ours with the focus (an open menu) keeps it when the host's window gets it.
+  RTestWindow menu(400, 300, 100, 80);
+  menu.ShowWindow();
+  SetFocus(menu.Handle());
   send(0);  // embedded notify
   send(1);  // window activate
   send(4);  // focus in
+  Service();
+  EXPECT_EQ(GetFocus(), menu.Handle());
+  SetFocus(nullptr);
+  send(4);
   EXPECT_TRUE(ServiceUntil([&] { return GetFocus() == window->Handle() || IsChild(window->Handle(), GetFocus()); }));
   // The host hears its window lose the keyboard to ours (a click in the editor): ours keeps it.
   xcb_set_input_focus(host, XCB_INPUT_FOCUS_PARENT, xid, XCB_CURRENT_TIME);
