@@ -604,12 +604,11 @@ void RX11Presenter::XEmbedMessage(const Presented& p, uint32_t message) {
   const HWND focus = GetFocus();
   const bool focusInside = focus == hwnd || IsChild(hwnd, focus);
   switch (message) {
+    // Hosts say these as their window's keyboard comes and goes, also when it goes to ours (a
+    // press in the editor): the server's activation follows the clicks themselves.
     case XEmbedEmbeddedNotify:
-    case XEmbedWindowActivate: break;
-    case XEmbedWindowDeactivate:
-      // The host's window lost the keyboard: a drag or a held button ends here.
-      if (GetCapture() == hwnd || IsChild(hwnd, GetCapture())) ReleaseCapture();
-      break;
+    case XEmbedWindowActivate:
+    case XEmbedWindowDeactivate: break;
     case XEmbedFocusIn:
       // Not from a window of ours that has it (an open menu, a dialog).
       if (!focus) SetFocus(hwnd);
@@ -1060,8 +1059,9 @@ void RX11Presenter::Handle(const void* any) {
       const auto* e = reinterpret_cast<const xcb_focus_in_event_t*>(event);
       const HWND hwnd = hwndOf(e->event, true);
       if (!hwnd || e->detail == XCB_NOTIFY_DETAIL_POINTER) break;
-      const HWND focus = GetFocus();
-      if (focus != hwnd && !IsChild(hwnd, focus)) SetFocus(hwnd);
+      // Not from a window of ours that has it: the click that opened a menu gives the display's
+      // keyboard to the window clicked, and the menu keeps the focus.
+      if (!GetFocus()) SetFocus(hwnd);
       break;
     }
     case XCB_CONFIGURE_NOTIFY: {

@@ -370,6 +370,12 @@ TEST_F(RX11Presenting, TheEmbeddedWindowSpeaksTheEmbeddingProtocol)
   send(4);  // focus in
   Service();
   EXPECT_EQ(GetFocus(), menu.Handle());
+  // Nor when the display's keyboard comes to the embedded window (the click that opened it).
+  xcb_set_input_focus(host, XCB_INPUT_FOCUS_PARENT, xid, XCB_CURRENT_TIME);
+  Service();
+  EXPECT_EQ(GetFocus(), menu.Handle());
+  xcb_set_input_focus(host, XCB_INPUT_FOCUS_PARENT, hostWindow, XCB_CURRENT_TIME);
+  Service();
   SetFocus(nullptr);
   send(4);
   EXPECT_TRUE(ServiceUntil([&] { return GetFocus() == window->Handle() || IsChild(window->Handle(), GetFocus()); }));
