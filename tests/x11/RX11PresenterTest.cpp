@@ -105,11 +105,7 @@ protected:
     host = xcb_connect(RXvfb::Display().c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(host));
     screen = xcb_setup_roots_iterator(xcb_get_setup(host)).data;
-    hostWindow = xcb_generate_id(host);
-    const uint32_t values[] = {0x303030, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(host, XCB_COPY_FROM_PARENT, hostWindow, screen->root, kHostX, kHostY, 600, 400, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
+    hostWindow = x11test::MakeHostWindow(host, screen, kHostX, kHostY);
     xcb_map_window(host, hostWindow);
     HostSync();
   }
@@ -117,11 +113,7 @@ protected:
   {
     window.reset();
     presenter.reset();
-    if (host)
-    {
-      xcb_destroy_window(host, hostWindow);
-      xcb_disconnect(host);
-    }
+    x11test::CloseHost(host, hostWindow);
     RWindowSystemTest::TearDown();
   }
   void Present(bool sharedMemory = true)
@@ -167,13 +159,7 @@ protected:
   {
     ASSERT_TRUE(x11test::FakeType(host, std::u32string(text.begin(), text.end())));
   }
-  uint32_t Atom(const char* name)
-  {
-    auto* reply = xcb_intern_atom_reply(host, xcb_intern_atom(host, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const uint32_t atom = reply ? reply->atom : 0;
-    std::free(reply);
-    return atom;
-  }
+  uint32_t Atom(const char* name) { return x11test::Atom(host, name); }
   static void CopyText(HWND owner, const std::u16string& text)
   {
     ASSERT_TRUE(OpenClipboard(owner));
@@ -198,54 +184,14 @@ protected:
     return text;
   }
   std::vector<uint32_t> HostChildren() { return x11test::Children(host, hostWindow); }
-  std::string Property(uint32_t xid, uint32_t name)
-  {
-    auto* reply =
-        xcb_get_property_reply(host, xcb_get_property(host, 0, xid, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
-    std::string value;
-    if (reply)
-      value.assign(static_cast<const char*>(xcb_get_property_value(reply)), size_t(xcb_get_property_value_length(reply)));
-    std::free(reply);
-    return value;
-  }
-  uint32_t Word(uint32_t xid, uint32_t name)
-  {
-    const std::string value = Property(xid, name);
-    uint32_t word = 0;
-    if (value.size() >= 4)
-      std::memcpy(&word, value.data(), 4);
-    return word;
-  }
-  RECT RootRect(uint32_t xid)
-  {
-    RECT r{};
-    auto* geometry = xcb_get_geometry_reply(host, xcb_get_geometry(host, xid), nullptr);
-    auto* origin = xcb_translate_coordinates_reply(host, xcb_translate_coordinates(host, xid, screen->root, 0, 0), nullptr);
-    if (geometry && origin)
-      r = RECT{origin->dst_x, origin->dst_y, origin->dst_x + geometry->width, origin->dst_y + geometry->height};
-    std::free(geometry);
-    std::free(origin);
-    return r;
-  }
-  bool OverrideRedirect(uint32_t xid)
-  {
-    auto* attributes = xcb_get_window_attributes_reply(host, xcb_get_window_attributes(host, xid), nullptr);
-    const bool set = attributes && attributes->override_redirect;
-    std::free(attributes);
-    return set;
-  }
+  std::string Property(uint32_t xid, uint32_t name) { return x11test::Property(host, xid, name); }
+  uint32_t Word(uint32_t xid, uint32_t name) { return x11test::PropertyWord(host, xid, name); }
+  RECT RootRect(uint32_t xid) { return x11test::RootRect(host, screen->root, xid); }
+  bool OverrideRedirect(uint32_t xid) { return x11test::OverrideRedirect(host, xid); }
   // A top-level window of the server owned by the embedded window, at a screen rectangle.
   HWND MakePopUp(RWin32WindowRole role, int32_t x, int32_t y, int32_t width, int32_t height)
   {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"RPlacedPopUp";
-    RegisterClassExW(&wc);
-    const HWND popup = CreateWindowExW(0, u"RPlacedPopUp", u"", WS_POPUP, x, y, width, height, window->Handle(),
-                                       nullptr, nullptr, nullptr);
-    RWin32SetWindowRole(popup, role);
-    ShowWindow(popup, SW_SHOWNA);
+    const HWND popup = x11test::ShowPopUp(window->Handle(), role, x, y, width, height);
     Service();
     return popup;
   }

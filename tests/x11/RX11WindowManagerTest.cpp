@@ -87,11 +87,7 @@ protected:
     host = xcb_connect(RXvfb::Display().c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(host));
     screen = xcb_setup_roots_iterator(xcb_get_setup(host)).data;
-    hostWindow = xcb_generate_id(host);
-    const uint32_t values[] = {0x303030, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(host, XCB_COPY_FROM_PARENT, hostWindow, screen->root, 50, 40, 600, 400, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
+    hostWindow = x11test::MakeHostWindow(host, screen, 50, 40);
     xcb_change_property(host, XCB_PROP_MODE_REPLACE, hostWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 4, "Host");
     // Managed: the manager gave it its state and a frame. A manager just started may miss the
     // first request to map it: it is asked again.
@@ -109,11 +105,7 @@ protected:
   {
     window.reset();
     presenter.reset();
-    if (host)
-    {
-      xcb_destroy_window(host, hostWindow);
-      xcb_disconnect(host);
-    }
+    x11test::CloseHost(host, hostWindow);
     RWindowSystemTest::TearDown();
   }
   template <typename Done>
@@ -137,34 +129,9 @@ protected:
     }
     return false;
   }
-  uint32_t Atom(const char* name)
-  {
-    auto* reply = xcb_intern_atom_reply(host, xcb_intern_atom(host, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const uint32_t atom = reply ? reply->atom : 0;
-    std::free(reply);
-    return atom;
-  }
-  uint32_t Word(uint32_t xid, uint32_t name)
-  {
-    auto* reply =
-        xcb_get_property_reply(host, xcb_get_property(host, 0, xid, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
-    uint32_t word = 0;
-    if (reply && xcb_get_property_value_length(reply) >= 4)
-      std::memcpy(&word, xcb_get_property_value(reply), 4);
-    std::free(reply);
-    return word;
-  }
-  RECT RootRect(uint32_t xid)
-  {
-    RECT r{};
-    auto* geometry = xcb_get_geometry_reply(host, xcb_get_geometry(host, xid), nullptr);
-    auto* origin = xcb_translate_coordinates_reply(host, xcb_translate_coordinates(host, xid, screen->root, 0, 0), nullptr);
-    if (geometry && origin)
-      r = RECT{origin->dst_x, origin->dst_y, origin->dst_x + geometry->width, origin->dst_y + geometry->height};
-    std::free(geometry);
-    std::free(origin);
-    return r;
-  }
+  uint32_t Atom(const char* name) { return x11test::Atom(host, name); }
+  uint32_t Word(uint32_t xid, uint32_t name) { return x11test::PropertyWord(host, xid, name); }
+  RECT RootRect(uint32_t xid) { return x11test::RootRect(host, screen->root, xid); }
   bool Viewable(uint32_t xid)
   {
     auto* attributes = xcb_get_window_attributes_reply(host, xcb_get_window_attributes(host, xid), nullptr);
@@ -172,13 +139,7 @@ protected:
     std::free(attributes);
     return viewable;
   }
-  bool OverrideRedirect(uint32_t xid)
-  {
-    auto* attributes = xcb_get_window_attributes_reply(host, xcb_get_window_attributes(host, xid), nullptr);
-    const bool set = attributes && attributes->override_redirect;
-    std::free(attributes);
-    return set;
-  }
+  bool OverrideRedirect(uint32_t xid) { return x11test::OverrideRedirect(host, xid); }
   // The editor's stand-in in the host's window, and the box a drop-down opens from.
   void OpenEditor()
   {
@@ -194,16 +155,7 @@ protected:
   }
   HWND Show(RWin32WindowRole role, int32_t x, int32_t y, int32_t width, int32_t height)
   {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"RManagedPopUp";
-    RegisterClassExW(&wc);
-    const HWND popup =
-        CreateWindowExW(0, u"RManagedPopUp", u"", WS_POPUP, x, y, width, height, window->Handle(), nullptr, nullptr, nullptr);
-    RWin32SetWindowRole(popup, role);
-    ShowWindow(popup, SW_SHOWNA);
-    return popup;
+    return x11test::ShowPopUp(window->Handle(), role, x, y, width, height);
   }
 
   xcb_connection_t* host = nullptr;

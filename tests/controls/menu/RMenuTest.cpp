@@ -4,7 +4,10 @@
 
 #include "../list/ListTestSupport.h"
 #include "controls/menu/RMenu.h"
+#include "controls/value/RValueButton.h"
+#include "foundation/RStringList.h"
 #include "platform/win32/RWin32Presenter.h"
+#include "values/RValueList.h"
 #include "windowing/control/RMeasuringDrawer.h"
 
 namespace {
@@ -41,6 +44,16 @@ protected:
     fourTwo->SetSubmenu(third, true);
     four->SetSubmenu(second, true);
   }
+  // A value button of three steps, its step menu connected.
+  RValueButton* PlaceStepButton()
+  {
+    using TextList = RValueList<RString, const RStringList&, int>;
+    RMenu::InstallValueMenuHooks();
+    for (const char* t : {"Low", "Mid", "High"})
+      stepTexts.Add(RString(t));
+    return Place(new RValueButton(window.get(), "steps", new TextList(RBinding<int>(0), stepTexts, 3), true), 20, 40,
+                 120, 24);
+  }
   RMenuItem* Add(RMenu* menu, const char* title, int32_t id)
   {
     RMenuItem* item = menu->AddItem(RString(title), id);
@@ -65,6 +78,7 @@ protected:
     RListWindowTest::TearDown();
   }
 
+  RStringList stepTexts;  // the step button's texts, which its value refers to
   RMenu* root = nullptr;
   RMenu* second = nullptr;
   RMenu* third = nullptr;
@@ -309,21 +323,12 @@ TEST_F(RMenuWindow, AMenuPictureIsWritten)
 }  // namespace
 
 // The value controls' step menu is a popup menu: choosing an entry sets the value's step.
-#include "controls/value/RValueButton.h"
-#include "foundation/RStringList.h"
-#include "values/RValueList.h"
 
 namespace {
 
 TEST_F(RMenuWindow, AValueControlsStepMenuIsAPopupMenu)
 {
-  using TextList = RValueList<RString, const RStringList&, int>;
-  RMenu::InstallValueMenuHooks();
-  RStringList texts;
-  for (const char* t : {"Low", "Mid", "High"})
-    texts.Add(RString(t));
-  auto* button = Place(new RValueButton(window.get(), "steps", new TextList(RBinding<int>(0), texts, 3), true), 20,
-                       40, 120, 24);
+  RValueButton* button = PlaceStepButton();
   Show();
   Driver::MoveMouse(300, 250);
   button->ShowValueMenu();
@@ -349,13 +354,7 @@ TEST_F(RMenuWindow, AMenuFromABoxDropsDownAndOthersPopUp)
     EXPECT_TRUE(RWin32DescribeWindow(RWindowSystemMSWindows::GetDescriptor(menu)->hwnd, info));
     return info.role;
   };
-  RMenu::InstallValueMenuHooks();
-  using TextList = RValueList<RString, const RStringList&, int>;
-  RStringList texts;
-  for (const char* t : {"Low", "Mid", "High"})
-    texts.Add(RString(t));
-  auto* button = Place(new RValueButton(window.get(), "steps", new TextList(RBinding<int>(0), texts, 3), true), 20,
-                       40, 120, 24);
+  RValueButton* button = PlaceStepButton();
   Show();
   button->ShowValueMenu();
   Pump();
