@@ -8,6 +8,7 @@
 #include "editor/parameters/RSpecialParameterEditors.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/REventSystemLock.h"
+#include "foundation/RLibraryStatics.h"
 #include "foundation/RLock.h"
 #include "foundation/RMemory.h"
 #include "foundation/RSynchronizerGuard.h"
@@ -44,6 +45,7 @@ __attribute__((constructor)) void LibraryAttach()
   {
     DetectCpuFeatures();
     RSetLibraryInstanceHandle(reinterpret_cast<const void*>(&LibraryAttach));
+    gVst3StaticsGone = &RLibraryStaticsGone;
     RSetModuleFactory(&CreateModule);
     RSetFontLibraryHooks(&StartFontLibrary, &RFont::ReleaseLibrary);
     RInstallPluginEditorSystem();
@@ -63,6 +65,9 @@ __attribute__((constructor)) void LibraryAttach()
 __attribute__((destructor)) void LibraryDetach()
 {
   RLibraryUnloading = true;
+  // At exit the statics went first; what the module would tear down goes with the process.
+  if (RLibraryStaticsGone.load())
+    return;
   RDestroyModuleInstance();
 }
 

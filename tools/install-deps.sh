@@ -10,6 +10,7 @@ packages=(
   python3 lame twolame sox fonts-dejavu-core lsp-plugins-vst
   libxcb1-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev
   libxcb-xtest0-dev libxcb-xfixes0-dev xvfb x11-apps
+  libx11-dev openbox xdotool x11-utils
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -62,7 +62,11 @@ public:
   void PrepareShow(RControl* owner)
   {
     if (owner && owner != RControl::KeepOwner())
+    {
       this->UseStyleOf(owner);
+      // Opened for a control inside a window (a box) rather than for a window or a menu.
+      this->dropDownMenu = owner->window != owner && owner->controlType != ControlTypeMenu;
+    }
     ComputeMinimalSize();
     this->SetScreenPosition(this->GetScreenMousePosition());
     chosenItem = nullptr;
@@ -78,6 +82,7 @@ public:
       this->UseStyleOf(owner);
     ComputeMinimalSize();
     this->SetScreenPosition(RPoint2D{screenX, screenY});
+    this->dropDownMenu = true;
     notifyTarget = target;
     chosenItem = nullptr;
     chosenId = -1;
@@ -111,6 +116,7 @@ public:
     control.ComputeMinimalSize();
     const int32_t w = this->collapsed && this->collapsedWidth != 0 ? this->collapsedWidth : this->width;
     control.SetScreenPosition(RPoint2D{this->x + w, this->y + this->GetItemRect(index).y1});
+    control.dropDownMenu = false;  // beside its item
     submenu->openSubmenu = nullptr;
     submenu->parentMenu = this;
     submenu->notifyTarget = nullptr;

@@ -185,6 +185,21 @@ void BuildBottomBar(ROstrevoAudioEffectPlugin& plugin, RControl& editor)
     AddToBar(*row, button);
   }
 }
+
+// A product that builds its own controls and has no parameter panel beside them: its controls
+// take the room the panel would have had, as the editor's client control, and the empty
+// parameters container goes.
+void GiveProductTheRoom(RControl& editor, RControl& userControls)
+{
+  RControl* parameters = editor.clientControl;
+  if (parameters == &userControls)
+    return;
+  if (userControls.layout != nullptr)
+    userControls.layout->RemoveControl(&userControls);
+  editor.SetClientControl(&userControls);
+  if (parameters != nullptr)
+    parameters->SetVisible(false);
+}
 }  // namespace
 
 void BuildEditorContents(ROstrevoAudioEffectPlugin& plugin)
@@ -198,6 +213,8 @@ void BuildEditorContents(ROstrevoAudioEffectPlugin& plugin)
   {
     auto* contents = ROstrevoAudioEffectPlugin::editorParts.productContents;
     (contents != nullptr ? contents : &PlaceholderContents)(plugin, *plugin.userControls);
+    if (contents != nullptr && plugin.parametersPanel == nullptr)
+      GiveProductTheRoom(*editor, *plugin.userControls);
   }
 
   RSharedContentData title;

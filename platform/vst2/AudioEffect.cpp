@@ -1,5 +1,7 @@
 #include "platform/vst2/AudioEffect.h"
 
+#include "foundation/RLibraryStatics.h"
+
 namespace {
 
 AudioEffect* EffectOf(AEffect* effect)
@@ -8,9 +10,13 @@ AudioEffect* EffectOf(AEffect* effect)
 }
 
 // The host reaches the object only through these; no exception may cross back into the host.
+// A host that closes the editor or the effect from its own clean-up after exit, when the
+// library's statics are gone, finds nothing done.
 
 VstIntPtr DispatchThunk(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
+  if (RLibraryStaticsGone.load(std::memory_order_acquire))
+    return 0;
   try
   {
     if (AudioEffect* object = EffectOf(effect))

@@ -144,8 +144,14 @@ bool RVst3QueryAs(I* self, const char* interfaceId, void** obj)
     return RVst3QueryAs<typename RVst3Parent<I>::Type>(self, interfaceId, obj);
 }
 
+// Where a library watches its statics: the flag set once they are gone, after which a last
+// release deletes nothing (the host's clean-up after exit; the process ends with the object).
+// Null in a host, whose objects are always deleted.
+inline const std::atomic<bool>* gVst3StaticsGone = nullptr;
+
 // An object implementing the listed interfaces with one atomic reference count, 1 at creation.
-// release() deletes it at 0. queryInterface answers each listed interface and those it extends;
+// release() deletes it at 0, unless gVst3StaticsGone says the statics its destructor may need
+// are gone. queryInterface answers each listed interface and those it extends;
 // FUnknown comes through the first one.
 template <class... Interfaces>
 class RVst3Object : public Interfaces...
@@ -174,7 +180,7 @@ public:
   Steinberg::uint32 release() override
   {
     const Steinberg::uint32 count = mReferences.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (count == 0)
+    if (count == 0 && !(gVst3StaticsGone && gVst3StaticsGone->load(std::memory_order_acquire)))
       delete this;
     return count;
   }

@@ -36,6 +36,10 @@ public:
   virtual int32_t ClipboardOffersText() { return -1; }
 };
 
+// What a top-level window is to a display's window manager: an ordinary window (a dialog
+// while it belongs to a host's editor), or a pop-up the display places without it.
+enum class RWin32WindowRole : uint8_t { Normal, PopupMenu, DropDownMenu, ToolTip };
+
 // What a presenter needs to know of a window to place it.
 struct RWin32PresentedWindow {
   HWND parent = nullptr;
@@ -49,6 +53,7 @@ struct RWin32PresentedWindow {
   bool visible = false;
   bool hasShape = false;
   std::vector<RECT> shape;  // window coordinates, with hasShape
+  RWin32WindowRole role = RWin32WindowRole::Normal;
 };
 
 // [any thread] Sets or removes (null) the presenter; it is not owned.
@@ -56,6 +61,10 @@ void RWin32SetPresenter(RWin32Presenter* presenter);
 
 // [any thread] False for an unknown window.
 bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out);
+
+// [GUI thread] Tells the presenter what the window is; set before it is shown. False for an
+// unknown window.
+bool RWin32SetWindowRole(HWND hwnd, RWin32WindowRole role);
 
 // [GUI thread] A visible top-level window standing for a window of another program
 // (a host's editor window), at screenRect: children may be parented to it. It paints

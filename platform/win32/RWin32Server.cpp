@@ -360,6 +360,16 @@ bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out) {
   out.visible = w->visible;
   out.hasShape = w->hasShape;
   out.shape = w->hasShape ? w->shape.Rects() : std::vector<RECT>();
+  out.role = w->role;
+  return true;
+}
+
+bool RWin32SetWindowRole(HWND hwnd, RWin32WindowRole role) {
+  auto& s = RWin32Server::Get();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  RWin32ServerWindow* w = s.FindWindow(hwnd);
+  if (!w) return false;
+  w->role = role;
   return true;
 }
 

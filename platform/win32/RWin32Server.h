@@ -73,6 +73,7 @@ struct RWin32ServerWindow {
   RECT restoreRect{0, 0, 0, 0};  // the rectangle before SW_MAXIMIZE
   bool hasShape = false;
   RWin32ServerRegion shape;
+  RWin32WindowRole role = RWin32WindowRole::Normal;
   std::shared_ptr<RWin32ServerPixels> surface;
   std::vector<HWND> children;  // z-order, front first
   std::vector<uint8_t> extra;

@@ -39,6 +39,10 @@ struct RX11Presenter::Setup {
   uint8_t bitmapPad = 32;
   uint32_t wmProtocols = 0, wmDeleteWindow = 0, netWmName = 0, utf8String = 0, motifHints = 0;
   uint32_t clipboard = 0, targets = 0, transfer = 0, incr = 0, text = 0, textPlain = 0, textPlainUtf8 = 0;
+  uint32_t xembedInfo = 0, xembed = 0;
+  uint32_t windowType = 0, typePopupMenu = 0, typeDropDownMenu = 0, typeToolTip = 0, typeDialog = 0;
+  uint32_t wmState = 0, workArea = 0;
+  int32_t screenWidth = 0, screenHeight = 0;
   xkb_context* xkbContext = nullptr;
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
@@ -103,17 +107,25 @@ std::unique_ptr<RX11Presenter::Setup> MakeSetup(const std::string& display, bool
   if (!trueColour || !bpp32 || info->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return nullptr;
   setup->root = screen->root;
   setup->visual = screen->root_visual;
+  setup->screenWidth = screen->width_in_pixels;
+  setup->screenHeight = screen->height_in_pixels;
   setup->bitmapBitOrder = info->bitmap_format_bit_order;
   setup->bitmapPad = info->bitmap_format_scanline_pad;
   setup->maxRequestBytes = xcb_get_maximum_request_length(c) * 4;
 
   const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING",
                          "_MOTIF_WM_HINTS", "CLIPBOARD", "TARGETS", "RX11_SELECTION",
-                         "INCR", "TEXT", "text/plain", "text/plain;charset=utf-8"};
+                         "INCR", "TEXT", "text/plain", "text/plain;charset=utf-8", "_XEMBED_INFO", "_XEMBED",
+                         "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+                         "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_WINDOW_TYPE_DIALOG", "WM_STATE", "_NET_WORKAREA"};
   uint32_t* atoms[] = {&setup->wmProtocols, &setup->wmDeleteWindow, &setup->netWmName, &setup->utf8String,
                        &setup->motifHints, &setup->clipboard, &setup->targets, &setup->transfer,
-                       &setup->incr, &setup->text, &setup->textPlain, &setup->textPlainUtf8};
-  constexpr int kAtoms = 12;
+                       &setup->incr, &setup->text, &setup->textPlain, &setup->textPlainUtf8,
+                       &setup->xembedInfo, &setup->xembed, &setup->windowType, &setup->typePopupMenu,
+                       &setup->typeDropDownMenu, &setup->typeToolTip, &setup->typeDialog, &setup->wmState,
+                       &setup->workArea};
+  constexpr int kAtoms = static_cast<int>(std::size(names));
+  static_assert(std::size(names) == std::size(atoms));
   xcb_intern_atom_cookie_t cookies[kAtoms];
   for (int i = 0; i < kAtoms; ++i) cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
   const xcb_query_extension_reply_t* shapeExtension = xcb_get_extension_data(c, &xcb_shape_id);
@@ -214,6 +226,23 @@ constexpr auto kPieceTimeOut = std::chrono::milliseconds(1000);
 constexpr auto kIncomingTimeOut = std::chrono::milliseconds(5000);
 constexpr size_t kMaxOutgoing = 8;
 
+// The embedding protocol: our window in a host's announces its version and whether it is to be
+// mapped; the host's messages carry the time, the message and its details.
+constexpr uint32_t kXEmbedVersion = 0;
+constexpr uint32_t kXEmbedMapped = 1;
+enum XEmbedMessage : uint32_t {
+  XEmbedEmbeddedNotify = 0,
+  XEmbedWindowActivate = 1,
+  XEmbedWindowDeactivate = 2,
+  XEmbedFocusIn = 4,
+  XEmbedFocusOut = 5,
+};
+
+// Questions about a host's windows before a window of ours is shown there.
+constexpr auto kHostQueryTimeOut = std::chrono::milliseconds(250);
+// A host's window is looked for at most this many levels below the root.
+constexpr int32_t kHostDepth = 16;
+
 // Destroyed windows remembered for their requests' late failures.
 constexpr size_t kDestroyedKept = 64;
 constexpr uint32_t kEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
@@ -251,6 +280,7 @@ std::unique_ptr<RX11Presenter> RX11Presenter::Connect(const char* display, int32
   }
   if (!pending->setup) return nullptr;
   std::unique_ptr<RX11Presenter> presenter(new RX11Presenter(std::move(pending->setup)));
+  presenter->ShareScreen(deadline);
   RWin32SetPresenter(presenter.get());
   return presenter;
 }
@@ -342,6 +372,117 @@ void RX11Presenter::WithdrawFromForeignWindow(HWND proxy) {
   Flush();
 }
 
+void RX11Presenter::ShareScreen(std::chrono::steady_clock::time_point deadline) {
+  RECT screen{0, 0, setup->screenWidth, setup->screenHeight};
+  RECT work = screen;
+  // The window manager's work area of the first desktop, where it says one.
+  const auto cookie = xcb_get_property(connection, 0, setup->root, setup->workArea, XCB_ATOM_CARDINAL, 0, 4);
+  if (auto reply = Wait<xcb_get_property_reply_t>(connection, cookie.sequence, deadline))
+    if (reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 16) {
+      const auto* area = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+      const RECT said{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]), static_cast<LONG>(area[0] + area[2]),
+                      static_cast<LONG>(area[1] + area[3])};
+      if (said.left >= 0 && said.top >= 0 && said.right <= screen.right && said.bottom <= screen.bottom &&
+          said.right > said.left && said.bottom > said.top)
+        work = said;
+    }
+  RWin32TestDriver::SetMonitors({{screen, work}});
+}
+
+uint32_t RX11Presenter::PopUpType(RWin32WindowRole role) const {
+  switch (role) {
+    case RWin32WindowRole::PopupMenu: return setup->typePopupMenu;
+    case RWin32WindowRole::DropDownMenu: return setup->typeDropDownMenu;
+    case RWin32WindowRole::ToolTip: return setup->typeToolTip;
+    default: return 0;
+  }
+}
+
+RX11Presenter::Presented* RX11Presenter::HostOf(HWND owner) {
+  for (HWND at = owner; at;) {
+    RWin32PresentedWindow info;
+    if (!RWin32DescribeWindow(at, info)) break;
+    if (!info.parent) {
+      if (Presented* p = Find(at); p && p->foreign && p->alive) return p;
+      break;
+    }
+    at = info.parent;
+  }
+  // No owner in a host's window: the host's window we present in, if any.
+  for (auto& [hwnd, p] : windows)
+    if (p.foreign && p.alive) return &p;
+  return nullptr;
+}
+
+uint32_t RX11Presenter::HostTopLevel(uint32_t xid, std::chrono::steady_clock::time_point deadline) {
+  uint32_t below = 0;
+  for (int32_t level = 0; level < kHostDepth && xid && xid != setup->root; ++level) {
+    const auto stateCookie = xcb_get_property(connection, 0, xid, setup->wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
+    const auto treeCookie = xcb_query_tree(connection, xid);
+    auto state = Wait<xcb_get_property_reply_t>(connection, stateCookie.sequence, deadline);
+    auto tree = Wait<xcb_query_tree_reply_t>(connection, treeCookie.sequence, deadline);
+    if (!state || !tree) return below;
+    // The window manager's state marks the window it manages.
+    if (state->type != XCB_NONE) return xid;
+    below = xid;
+    xid = tree->parent;
+  }
+  return below;
+}
+
+bool RX11Presenter::RootRect(uint32_t xid, RECT& rect, std::chrono::steady_clock::time_point deadline) {
+  const auto geometryCookie = xcb_get_geometry(connection, xid);
+  const auto originCookie = xcb_translate_coordinates(connection, xid, setup->root, 0, 0);
+  auto geometry = Wait<xcb_get_geometry_reply_t>(connection, geometryCookie.sequence, deadline);
+  auto origin = Wait<xcb_translate_coordinates_reply_t>(connection, originCookie.sequence, deadline);
+  if (!geometry || !origin) return false;
+  rect = RECT{origin->dst_x, origin->dst_y, origin->dst_x + geometry->width, origin->dst_y + geometry->height};
+  return true;
+}
+
+void RX11Presenter::PlaceInHost(HWND hwnd, bool first) {
+  RWin32PresentedWindow info;
+  if (!RWin32DescribeWindow(hwnd, info)) return;
+  Presented* host = HostOf(info.owner);
+  if (!host) return;
+  const HWND proxy = host->hwnd;
+  const uint32_t hostXid = host->xid;
+  const auto deadline = std::chrono::steady_clock::now() + kHostQueryTimeOut;
+  RECT hostRect{};
+  RWin32PresentedWindow proxyInfo;
+  if (!RootRect(hostXid, hostRect, deadline) || !RWin32DescribeWindow(proxy, proxyInfo)) return;
+  // The host's window may have moved since it was adopted (a window manager places it): the
+  // proxy follows, and what was placed by the old position moves with it.
+  const int32_t dx = hostRect.left - proxyInfo.screenRect.left, dy = hostRect.top - proxyInfo.screenRect.top;
+  if (dx || dy)
+    SetWindowPos(proxy, nullptr, hostRect.left, hostRect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT r = info.screenRect;
+  const int32_t width = r.right - r.left, height = r.bottom - r.top;
+  if (PopUpType(info.role)) {
+    r = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  } else if (first) {
+    // A new dialog: centred on the host's top-level window.
+    RECT top = hostRect;
+    if (const uint32_t topXid = HostTopLevel(hostXid, deadline)) RootRect(topXid, top, deadline);
+    r.left = (top.left + top.right - width) / 2;
+    r.top = (top.top + top.bottom - height) / 2;
+    r.right = r.left + width;
+    r.bottom = r.top + height;
+  } else {
+    return;
+  }
+  // Kept on the work area of the monitor it is on.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    r.left = std::max<LONG>(std::min<LONG>(r.left, work.right - width), work.left);
+    r.top = std::max<LONG>(std::min<LONG>(r.top, work.bottom - height), work.top);
+  }
+  if (r.left != info.screenRect.left || r.top != info.screenRect.top)
+    SetWindowPos(hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 uint32_t RX11Presenter::ParentXid(const RWin32PresentedWindow& info, HWND& serverParent) {
   serverParent = info.parent;
   if (info.parent)
@@ -396,7 +537,20 @@ RX11Presenter::Presented* RX11Presenter::Ensure(HWND hwnd) {
   if (!serverParent) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->wmProtocols, XCB_ATOM_ATOM, 32, 1,
                         &setup->wmDeleteWindow);
-    if (const uint32_t transient = TransientXid(info.owner))
+    uint32_t transient = TransientXid(info.owner);
+    if (const uint32_t type = PopUpType(info.role)) {
+      // Pop-ups are the display's to place, not the window manager's.
+      const uint32_t overrideRedirect = 1;
+      xcb_change_window_attributes(connection, p.xid, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->windowType, XCB_ATOM_ATOM, 32, 1, &type);
+    } else if (const Presented* host = HostOf(info.owner)) {
+      // A window of a host's editor is a dialog of the host's own window.
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->windowType, XCB_ATOM_ATOM, 32, 1,
+                          &setup->typeDialog);
+      const auto deadline = std::chrono::steady_clock::now() + kHostQueryTimeOut;
+      if (const uint32_t top = HostTopLevel(host->xid, deadline)) transient = top;
+    }
+    if (transient)
       xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
                           &transient);
     // The style draws its own frame: no decorations from the window manager.
@@ -406,6 +560,11 @@ RX11Presenter::Presented* RX11Presenter::Ensure(HWND hwnd) {
     }
     SetTitle(p, info.title);
   }
+  if (serverParent)
+    if (const Presented* parent = Find(serverParent); parent && parent->foreign) {
+      p.embedded = true;
+      SetEmbedInfo(p);
+    }
   if (currentCursor) xcb_change_window_attributes(connection, p.xid, XCB_CW_CURSOR, &currentCursor);
   if (info.hasShape) Shape(p, info);
   ResizePixels(p, p.width, p.height);
@@ -433,6 +592,40 @@ void RX11Presenter::WindowShaped(HWND hwnd) {
   if (!p || p->foreign || !p->alive || !RWin32DescribeWindow(hwnd, info)) return;
   Shape(*p, info);
   Flush();
+}
+
+void RX11Presenter::SetEmbedInfo(const Presented& p) {
+  const uint32_t info[2] = {kXEmbedVersion, p.mapped ? kXEmbedMapped : 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->xembedInfo, setup->xembedInfo, 32, 2, info);
+}
+
+void RX11Presenter::XEmbedMessage(const Presented& p, uint32_t message) {
+  const HWND hwnd = p.hwnd;
+  const HWND focus = GetFocus();
+  const bool focusInside = focus == hwnd || IsChild(hwnd, focus);
+  switch (message) {
+    // Hosts say these as their window's keyboard comes and goes, also when it goes to ours (a
+    // press in the editor): the server's activation follows the clicks themselves.
+    case XEmbedEmbeddedNotify:
+    case XEmbedWindowActivate:
+    case XEmbedWindowDeactivate: break;
+    case XEmbedFocusIn:
+      // Not from a window of ours that has it (an open menu, a dialog).
+      if (!focus) SetFocus(hwnd);
+      break;
+    case XEmbedFocusOut:
+      // Not when the display's keyboard went to a window of ours (a click in the editor).
+      if (focusInside && !KeyboardIsOurs()) SetFocus(nullptr);
+      break;
+    default: break;
+  }
+}
+
+bool RX11Presenter::KeyboardIsOurs() {
+  const auto deadline = std::chrono::steady_clock::now() + kHostQueryTimeOut;
+  auto focus = Wait<xcb_get_input_focus_reply_t>(connection, xcb_get_input_focus(connection).sequence, deadline);
+  const Presented* p = focus ? FindX(focus->focus) : nullptr;
+  return p && !p->foreign;
 }
 
 void RX11Presenter::SetTitle(Presented& p, const std::u16string& title) {
@@ -544,6 +737,7 @@ void RX11Presenter::WindowShown(HWND hwnd, bool visible) {
     Presented* p = Find(hwnd);
     if (p && !p->foreign && p->mapped && p->alive) xcb_unmap_window(connection, p->xid);
     if (p) p->mapped = false;
+    if (p && p->embedded && p->alive) SetEmbedInfo(*p);
     Flush();
     return;
   }
@@ -556,7 +750,13 @@ void RX11Presenter::WindowShown(HWND hwnd, bool visible) {
     if (image.width == p->width && image.height == p->height)
       std::memcpy(p->pixels, image.pixels.data(), image.pixels.size() * 4);
   }
+  if (!p->parent) {
+    PlaceInHost(hwnd, !known);
+    p = Find(hwnd);
+    if (!p) return;
+  }
   p->mapped = true;
+  if (p->embedded) SetEmbedInfo(*p);
   xcb_map_window(connection, p->xid);
   Put(*p, 0, 0, p->width, p->height);
   Flush();
@@ -875,8 +1075,9 @@ void RX11Presenter::Handle(const void* any) {
       }
       const HWND hwnd = hwndOf(e->event, true);
       if (!hwnd) break;
-      const HWND focus = GetFocus();
-      if (focus != hwnd && !IsChild(hwnd, focus)) SetFocus(hwnd);
+      // Not from a window of ours that has it: the click that opened a menu gives the display's
+      // keyboard to the window clicked, and the menu keeps the focus.
+      if (!GetFocus()) SetFocus(hwnd);
       break;
     }
     case XCB_CONFIGURE_NOTIFY: {
@@ -914,6 +1115,8 @@ void RX11Presenter::Handle(const void* any) {
       const auto* e = reinterpret_cast<const xcb_client_message_event_t*>(event);
       if (e->type == setup->wmProtocols && e->data.data32[0] == setup->wmDeleteWindow)
         if (const HWND hwnd = hwndOf(e->window, true)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      if (e->type == setup->xembed && e->format == 32)
+        if (const Presented* p = FindX(e->window); p && p->embedded) XEmbedMessage(*p, e->data.data32[1]);
       break;
     }
     default: break;

@@ -81,6 +81,7 @@ private:
     uint32_t xid = 0;
     uint32_t xparent = 0;
     bool foreign = false;
+    bool embedded = false;  // a child of a host's window, which may speak the embedding protocol
     bool mapped = false;
     bool alive = true;  // false once the display destroyed it (with a host's window)
     int32_t x = 0, y = 0, width = 0, height = 0;
@@ -98,12 +99,34 @@ private:
   Presented* Ensure(HWND hwnd);
   uint32_t ParentXid(const RWin32PresentedWindow& info, HWND& serverParent);
   uint32_t TransientXid(HWND owner);
+  // The server's monitor: the display's screen, with the window manager's work area on it.
+  void ShareScreen(std::chrono::steady_clock::time_point deadline);
+  // The window type of a pop-up the display places itself; 0 for windows the manager places.
+  uint32_t PopUpType(RWin32WindowRole role) const;
+  // The host's window a top-level window belongs to: its owner's, else the one we present in;
+  // null outside a host.
+  Presented* HostOf(HWND owner);
+  // The host's top-level window around its window xid: the first on the way to the root that
+  // a window manager manages, else the root's child; 0 when not known in time.
+  uint32_t HostTopLevel(uint32_t xid, std::chrono::steady_clock::time_point deadline);
+  // The window's rectangle in root coordinates; false when not known in time.
+  bool RootRect(uint32_t xid, RECT& rect, std::chrono::steady_clock::time_point deadline);
+  // Before a top-level window of a host's editor is mapped: the proxy of the host's window
+  // follows where the host's window is now; a pop-up moves with it and stays on the work area;
+  // a new dialog is centred on the host's top-level window.
+  void PlaceInHost(HWND hwnd, bool first);
   void Place(Presented& p, const RWin32PresentedWindow& info);
   void ResizePixels(Presented& p, int32_t width, int32_t height);
   void AllocatePixels(Presented& p);
   void FreePixels(Presented& p);
   void Put(Presented& p, int32_t x, int32_t y, int32_t width, int32_t height);
   void SetTitle(Presented& p, const std::u16string& title);
+  // The embedding protocol's property: its version, and mapped while the window is shown.
+  void SetEmbedInfo(const Presented& p);
+  // Whether the display's keyboard focus is on a window of ours (not a host's).
+  bool KeyboardIsOurs();
+  // A message of the embedding protocol from the host's window.
+  void XEmbedMessage(const Presented& p, uint32_t message);
   void Shape(Presented& p, const RWin32PresentedWindow& info);
   void Forget(HWND hwnd);
   void Handle(const void* event);

@@ -105,11 +105,7 @@ protected:
     host = xcb_connect(RXvfb::Display().c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(host));
     screen = xcb_setup_roots_iterator(xcb_get_setup(host)).data;
-    hostWindow = xcb_generate_id(host);
-    const uint32_t values[] = {0x303030, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(host, XCB_COPY_FROM_PARENT, hostWindow, screen->root, kHostX, kHostY, 600, 400, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
+    hostWindow = x11test::MakeHostWindow(host, screen, kHostX, kHostY);
     xcb_map_window(host, hostWindow);
     HostSync();
   }
@@ -117,11 +113,7 @@ protected:
   {
     window.reset();
     presenter.reset();
-    if (host)
-    {
-      xcb_destroy_window(host, hostWindow);
-      xcb_disconnect(host);
-    }
+    x11test::CloseHost(host, hostWindow);
     RWindowSystemTest::TearDown();
   }
   void Present(bool sharedMemory = true)
@@ -167,13 +159,7 @@ protected:
   {
     ASSERT_TRUE(x11test::FakeType(host, std::u32string(text.begin(), text.end())));
   }
-  uint32_t Atom(const char* name)
-  {
-    auto* reply = xcb_intern_atom_reply(host, xcb_intern_atom(host, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const uint32_t atom = reply ? reply->atom : 0;
-    std::free(reply);
-    return atom;
-  }
+  uint32_t Atom(const char* name) { return x11test::Atom(host, name); }
   static void CopyText(HWND owner, const std::u16string& text)
   {
     ASSERT_TRUE(OpenClipboard(owner));
@@ -198,6 +184,17 @@ protected:
     return text;
   }
   std::vector<uint32_t> HostChildren() { return x11test::Children(host, hostWindow); }
+  std::string Property(uint32_t xid, uint32_t name) { return x11test::Property(host, xid, name); }
+  uint32_t Word(uint32_t xid, uint32_t name) { return x11test::PropertyWord(host, xid, name); }
+  RECT RootRect(uint32_t xid) { return x11test::RootRect(host, screen->root, xid); }
+  bool OverrideRedirect(uint32_t xid) { return x11test::OverrideRedirect(host, xid); }
+  // A top-level window of the server owned by the embedded window, at a screen rectangle.
+  HWND MakePopUp(RWin32WindowRole role, int32_t x, int32_t y, int32_t width, int32_t height)
+  {
+    const HWND popup = x11test::ShowPopUp(window->Handle(), role, x, y, width, height);
+    Service();
+    return popup;
+  }
 
   xcb_connection_t* host = nullptr;
   xcb_screen_t* screen = nullptr;
@@ -272,6 +269,88 @@ TEST_F(RX11Presenting, XTestClickReachesTheButton)
   // The wheel arrives as wheel input at the same place.
   FakeButton(4);
   EXPECT_TRUE(ServiceUntil([&] { return button->Count(RSystemEvent::MouseWheel) > 0; }));
+}
+
+// The embedding protocol as a host that speaks it sees it: the property on our window, mapped
+// only while shown, and the host's focus messages moving the keyboard focus.
+TEST_F(RX11Presenting, TheEmbeddedWindowSpeaksTheEmbeddingProtocol)
+{
+  Present();
+  OpenWindow();
+  const uint32_t xid = presenter->XWindowOf(window->Handle());
+  const uint32_t infoAtom = Atom("_XEMBED_INFO");
+  auto info = [&]() -> std::vector<uint32_t> {
+    auto* reply = xcb_get_property_reply(host, xcb_get_property(host, 0, xid, infoAtom, infoAtom, 0, 2), nullptr);
+    std::vector<uint32_t> values;
+    if (reply && reply->format == 32 && reply->type == infoAtom)
+      values.assign(static_cast<const uint32_t*>(xcb_get_property_value(reply)),
+                    static_cast<const uint32_t*>(xcb_get_property_value(reply)) + xcb_get_property_value_length(reply) / 4);
+    std::free(reply);
+    return values;
+  };
+  EXPECT_EQ(info(), (std::vector<uint32_t>{0, 1}));
+  window->HideWindow();
+  Service();
+  EXPECT_EQ(info(), (std::vector<uint32_t>{0, 0}));
+  window->ShowWindow();
+  Service();
+  EXPECT_EQ(info(), (std::vector<uint32_t>{0, 1}));
+  auto send = [&](uint32_t message) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xid;
+    event.type = Atom("_XEMBED");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = message;
+    event.data.data32[3] = hostWindow;
+    xcb_send_event(host, 0, xid, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(host);
+  };
+  // A window of ours with the focus (an open menu) keeps it when the host's window gets it.
+  RTestWindow menu(400, 300, 100, 80);
+  menu.ShowWindow();
+  SetFocus(menu.Handle());
+  send(0);  // embedded notify
+  send(1);  // window activate
+  send(4);  // focus in
+  Service();
+  EXPECT_EQ(GetFocus(), menu.Handle());
+  // Nor when the display's keyboard comes to the embedded window (the click that opened it).
+  xcb_set_input_focus(host, XCB_INPUT_FOCUS_PARENT, xid, XCB_CURRENT_TIME);
+  Service();
+  EXPECT_EQ(GetFocus(), menu.Handle());
+  xcb_set_input_focus(host, XCB_INPUT_FOCUS_PARENT, hostWindow, XCB_CURRENT_TIME);
+  Service();
+  SetFocus(nullptr);
+  send(4);
+  EXPECT_TRUE(ServiceUntil([&] { return GetFocus() == window->Handle() || IsChild(window->Handle(), GetFocus()); }));
+  // The host hears its window lose the keyboard to ours (a click in the editor): ours keeps it.
+  xcb_set_input_focus(host, XCB_INPUT_FOCUS_PARENT, xid, XCB_CURRENT_TIME);
+  send(5);  // focus out
+  Service();
+  EXPECT_TRUE(GetFocus() == window->Handle() || IsChild(window->Handle(), GetFocus()));
+  // The keyboard went to another window of the host's.
+  xcb_set_input_focus(host, XCB_INPUT_FOCUS_PARENT, hostWindow, XCB_CURRENT_TIME);
+  send(5);
+  EXPECT_TRUE(ServiceUntil([&] { return GetFocus() == nullptr; }));
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+// Top-level windows are no embedded ones.
+TEST_F(RX11Presenting, AWindowOfItsOwnHasNoEmbeddingProperty)
+{
+  Present();
+  RTestWindow own(100, 100, 200, 100);
+  own.ShowWindow();
+  Service();
+  const uint32_t infoAtom = Atom("_XEMBED_INFO");
+  auto* reply = xcb_get_property_reply(
+      host, xcb_get_property(host, 0, presenter->XWindowOf(own.Handle()), infoAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 2),
+      nullptr);
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(reply->type, uint32_t(XCB_NONE));
+  std::free(reply);
 }
 
 TEST_F(RX11Presenting, XTestTypingArrivesAsTheTypedText)
@@ -432,6 +511,7 @@ TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitle
   RegisterClassExW(&wc);
   const HWND popup = CreateWindowExW(0, u"RPopUp", u"", WS_POPUP, kHostX + 100, kHostY + 100, 80, 60,
                                      window->Handle(), nullptr, nullptr, nullptr);
+  RWin32SetWindowRole(popup, RWin32WindowRole::PopupMenu);
   ShowWindow(popup, SW_SHOWNA);
   SetWindowTextW(popup, u"Men\u00FC");
   Service();
@@ -465,6 +545,82 @@ TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitle
   DestroyWindow(popup);
   Service();
   EXPECT_EQ(presenter->XWindowOf(popup), 0u);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+struct PlacedRole
+{
+  RWin32WindowRole role;
+  const char* type;
+  bool overrideRedirect;
+};
+
+// Menus, drop-downs and tool tips are the display's to place; other windows of an editor in a
+// host are the host's dialogs, centred on its window.
+TEST_F(RX11Presenting, PopUpsAreOverrideRedirectOfTheirTypeAndOtherWindowsDialogsOfTheHost)
+{
+  const PlacedRole cases[] = {
+      {RWin32WindowRole::PopupMenu, "_NET_WM_WINDOW_TYPE_POPUP_MENU", true},
+      {RWin32WindowRole::DropDownMenu, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", true},
+      {RWin32WindowRole::ToolTip, "_NET_WM_WINDOW_TYPE_TOOLTIP", true},
+      {RWin32WindowRole::Normal, "_NET_WM_WINDOW_TYPE_DIALOG", false},
+  };
+  Present();
+  OpenWindow();
+  for (const PlacedRole& c : cases)
+  {
+    const HWND popup = MakePopUp(c.role, kHostX + 100, kHostY + 100, 80, 60);
+    const uint32_t xid = presenter->XWindowOf(popup);
+    ASSERT_NE(xid, 0u) << c.type;
+    EXPECT_EQ(Word(xid, Atom("_NET_WM_WINDOW_TYPE")), Atom(c.type)) << c.type;
+    EXPECT_EQ(OverrideRedirect(xid), c.overrideRedirect) << c.type;
+    EXPECT_EQ(Word(xid, XCB_ATOM_WM_TRANSIENT_FOR), hostWindow) << c.type;
+    const RECT placed = RootRect(xid);
+    if (c.overrideRedirect)
+    {
+      EXPECT_EQ(placed.left, kHostX + 100) << c.type;
+      EXPECT_EQ(placed.top, kHostY + 100) << c.type;
+    }
+    else
+    {
+      // The host's window is 600 x 400.
+      EXPECT_EQ(placed.left, kHostX + (600 - 80) / 2) << c.type;
+      EXPECT_EQ(placed.top, kHostY + (400 - 60) / 2) << c.type;
+    }
+    DestroyWindow(popup);
+    Service();
+  }
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+// The host's window moved after it was adopted, as a window manager moves it: a menu placed by
+// a control of the editor opens by that control on the display, and one that would run past
+// the screen's edge stays on it.
+TEST_F(RX11Presenting, APopUpOpensByItsControlAfterTheHostsWindowMovedAndStaysOnTheScreen)
+{
+  Present();
+  OpenWindow();
+  const uint32_t moved[] = {kHostX + 200, kHostY + 100};
+  xcb_configure_window(host, hostWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+  HostSync();
+  // Below the text control, as the server knows it.
+  POINT below{text->windowX, text->windowY + text->height};
+  ClientToScreen(window->Handle(), &below);
+  const HWND menu = MakePopUp(RWin32WindowRole::DropDownMenu, below.x, below.y, 120, 80);
+  const RECT placed = RootRect(presenter->XWindowOf(menu));
+  const RECT control = RootRect(presenter->XWindowOf(window->Handle()));
+  EXPECT_NEAR(placed.left, control.left + text->windowX, 2);
+  EXPECT_NEAR(placed.top, control.top + text->windowY + text->height, 2);
+  DestroyWindow(menu);
+  // Past the right and bottom edges of the screen.
+  const HWND wide = MakePopUp(RWin32WindowRole::PopupMenu, screen->width_in_pixels - 100, screen->height_in_pixels - 50,
+                              672, 300);
+  const RECT kept = RootRect(presenter->XWindowOf(wide));
+  EXPECT_LE(kept.right, screen->width_in_pixels);
+  EXPECT_LE(kept.bottom, screen->height_in_pixels);
+  EXPECT_GE(kept.left, 0);
+  DestroyWindow(wide);
+  Service();
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 

@@ -13,12 +13,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/win32/RWin32.h"
+#include "platform/win32/RWin32Presenter.h"
 #include "platform/win32/RWin32TestDriver.h"
 
 class RXvfb
@@ -103,6 +106,95 @@ namespace x11test
 inline void Sync(xcb_connection_t* connection)
 {
   std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// A host's top-level window of 600 x 400 at (x, y), a dark grey, telling its owner of its changes;
+// not yet mapped.
+inline uint32_t MakeHostWindow(xcb_connection_t* connection, const xcb_screen_t* screen, int16_t x, int16_t y)
+{
+  const uint32_t window = xcb_generate_id(connection);
+  const uint32_t values[] = {0x303030, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, x, y, 600, 400, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+  return window;
+}
+
+// Destroys the host's window and disconnects, when connected.
+inline void CloseHost(xcb_connection_t*& connection, uint32_t window)
+{
+  if (!connection)
+    return;
+  xcb_destroy_window(connection, window);
+  xcb_disconnect(connection);
+  connection = nullptr;
+}
+
+inline uint32_t Atom(xcb_connection_t* connection, const char* name)
+{
+  auto* reply =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+  const uint32_t atom = reply ? reply->atom : 0;
+  std::free(reply);
+  return atom;
+}
+
+// The property's bytes, empty when it has none.
+inline std::string Property(xcb_connection_t* connection, uint32_t xid, uint32_t name)
+{
+  auto* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, xid, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+  std::string value;
+  if (reply)
+    value.assign(static_cast<const char*>(xcb_get_property_value(reply)), size_t(xcb_get_property_value_length(reply)));
+  std::free(reply);
+  return value;
+}
+
+// The property's first 32-bit value, 0 when it has none.
+inline uint32_t PropertyWord(xcb_connection_t* connection, uint32_t xid, uint32_t name)
+{
+  const std::string value = Property(connection, xid, name);
+  uint32_t word = 0;
+  if (value.size() >= 4)
+    std::memcpy(&word, value.data(), 4);
+  return word;
+}
+
+// The window's rectangle in root coordinates; empty when it cannot be read.
+inline RECT RootRect(xcb_connection_t* connection, uint32_t root, uint32_t xid)
+{
+  RECT r{};
+  auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xid), nullptr);
+  auto* origin =
+      xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, xid, root, 0, 0), nullptr);
+  if (geometry && origin)
+    r = RECT{origin->dst_x, origin->dst_y, origin->dst_x + geometry->width, origin->dst_y + geometry->height};
+  std::free(geometry);
+  std::free(origin);
+  return r;
+}
+
+inline bool OverrideRedirect(xcb_connection_t* connection, uint32_t xid)
+{
+  auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, xid), nullptr);
+  const bool set = attributes && attributes->override_redirect;
+  std::free(attributes);
+  return set;
+}
+
+// A top-level window of the server owned by owner, at a screen rectangle, shown as the role.
+inline HWND ShowPopUp(HWND owner, RWin32WindowRole role, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"RTestPopUp";
+  RegisterClassExW(&wc);
+  const HWND popup =
+      CreateWindowExW(0, u"RTestPopUp", u"", WS_POPUP, x, y, width, height, owner, nullptr, nullptr, nullptr);
+  RWin32SetWindowRole(popup, role);
+  ShowWindow(popup, SW_SHOWNA);
+  return popup;
 }
 
 inline std::vector<uint32_t> Children(xcb_connection_t* connection, uint32_t window)

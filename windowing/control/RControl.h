@@ -305,6 +305,7 @@ public:
   bool enableSaveState = true;
   bool minimalSizesValid = false;
   bool menuWindow = false;
+  bool dropDownMenu = false;  // a menu window opened from a box or a menu-bar entry, below or by it
   bool positionRestored = false;
   bool modalExempt = false;
   bool nativeOwner = false;

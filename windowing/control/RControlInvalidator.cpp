@@ -96,10 +96,10 @@ RControlInvalidatorThread::~RControlInvalidatorThread()
 
 RControlInvalidatorThread& RControlInvalidatorThread::Get()
 {
-  // The event-system lock is made first, so that it outlives the thread object at exit.
-  { REventSystemLock first; }
-  static RControlInvalidatorThread thread;
-  return thread;
+  // Never destroyed: the window root stops it, and may do so after the library's statics are
+  // gone (a host that exits with the editor open).
+  static RControlInvalidatorThread* const thread = new RControlInvalidatorThread;
+  return *thread;
 }
 
 int32_t RControlInvalidatorThread::Thread()

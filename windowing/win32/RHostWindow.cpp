@@ -11,14 +11,25 @@
 
 namespace
 {
-// The proxies of host windows on the display, each holding the shared presenter once.
-std::mutex presentedLock;
-std::set<HWND> presentedProxies;
+// The proxies of host windows on the display, each holding the shared presenter once. Never
+// destroyed, as a host may release its editor after the library's statics are gone.
+struct PresentedProxies
+{
+  std::mutex lock;  // guards proxies
+  std::set<HWND> proxies;
+};
+
+PresentedProxies& Presented()
+{
+  static PresentedProxies* const presented = new PresentedProxies;
+  return *presented;
+}
 
 bool IsPresented(HWND proxy)
 {
-  std::lock_guard<std::mutex> guard(presentedLock);
-  return presentedProxies.count(proxy) != 0;
+  PresentedProxies& presented = Presented();
+  std::lock_guard<std::mutex> guard(presented.lock);
+  return presented.proxies.count(proxy) != 0;
 }
 }  // namespace
 
@@ -32,8 +43,9 @@ HWND RAdoptHostWindow(uintptr_t hostWindow, int32_t width, int32_t height)
     {
       if (HWND proxy = presenter->AdoptForeignWindow(static_cast<uint32_t>(hostWindow)))
       {
-        std::lock_guard<std::mutex> guard(presentedLock);
-        presentedProxies.insert(proxy);
+        PresentedProxies& presented = Presented();
+        std::lock_guard<std::mutex> guard(presented.lock);
+        presented.proxies.insert(proxy);
         return proxy;
       }
       // Not a window of this display: the editor stays in memory.
@@ -67,8 +79,9 @@ void RReleaseHostWindow(HWND proxy)
   ::DestroyWindow(proxy);
   bool presented = false;
   {
-    std::lock_guard<std::mutex> guard(presentedLock);
-    presented = presentedProxies.erase(proxy) != 0;
+    PresentedProxies& all = Presented();
+    std::lock_guard<std::mutex> guard(all.lock);
+    presented = all.proxies.erase(proxy) != 0;
   }
   if (presented)
     RX11SharedPresenter::Release();

@@ -11,6 +11,7 @@
 #include "graphics/gdi/RGDIObject.h"
 #include "io/REncoding.h"
 #include "platform/win32/RWin32.h"
+#include "platform/win32/RWin32Presenter.h"
 #include "windowing/win32/RWindows.h"
 
 namespace {
@@ -34,6 +35,14 @@ struct WideText
   LPCWSTR Get() const { return reinterpret_cast<LPCWSTR>(buffer.GetData()); }
   RSharedBuffer buffer;
 };
+
+// What the window is to a display: a menu window pops up, or drops down from its box.
+RWin32WindowRole RoleOf(const RControl* window)
+{
+  if (!window->menuWindow && window->controlType != ControlTypeMenu)
+    return RWin32WindowRole::Normal;
+  return window->dropDownMenu ? RWin32WindowRole::DropDownMenu : RWin32WindowRole::PopupMenu;
+}
 
 } // namespace
 
@@ -321,6 +330,7 @@ void RWindowSystemMSWindows::Show(RControl* window)
     return;
   }
   MessageLoopCounter scope(this, false);
+  RWin32SetWindowRole(HandleOf(window), RoleOf(window));
   ::ShowWindow(HandleOf(window), SW_SHOWNORMAL);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/REventProcessor.h"
+#include "foundation/RLibraryStatics.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "io/RMemoryStream.h"
@@ -793,6 +794,9 @@ IPlugView* RAudioPluginVST3Adapter::createView(FIDString name)
 {
   if (name == nullptr || std::strcmp(name, "editor") != 0)
     return nullptr;
+  // One editor window serves one view: a second while the first shows it would take it away.
+  if (currentView != nullptr && static_cast<REditor*>(currentView)->IsAttached())
+    return nullptr;
   auto* view = new REditor(this);
   currentView = view;
   return view;
@@ -1006,6 +1010,9 @@ tresult RAudioPluginVST3Adapter::REditor::attached(void* parent, FIDString)
 
 tresult RAudioPluginVST3Adapter::REditor::removed()
 {
+  // The host's clean-up after exit: the editor's windows go with the process.
+  if (RLibraryStaticsGone.load(std::memory_order_acquire))
+    return kResultFalse;
   GuardedStep("RAudioPluginVST3Adapter::REditor::removed", [&] {
     attachedToHost = false;
     hostLoop.reset();
@@ -1057,7 +1064,10 @@ tresult RAudioPluginVST3Adapter::REditor::onSize(ViewRect* newSize)
     RAudioPlugin* model = adapter->plugin;
     if (newSize == nullptr || model->editor == nullptr || !model->editorPrepared)
       return;
-    model->editor->SetEditorSize(newSize->getWidth(), newSize->getHeight());
+    // Below the minimal size the controls would overlap: the size the constraint gives stands.
+    ViewRect size = *newSize;
+    ConstrainToMinimalSize(size);
+    model->editor->SetEditorSize(size.getWidth(), size.getHeight());
   });
   return kResultFalse;
 }
@@ -1078,15 +1088,20 @@ tresult RAudioPluginVST3Adapter::REditor::canResize()
   return kResultTrue;
 }
 
+void RAudioPluginVST3Adapter::REditor::ConstrainToMinimalSize(ViewRect& rect)
+{
+  const RAudioPluginEditorSize minimal = adapter->plugin->editor->GetEditorMinimalSize();
+  rect.right = std::max(rect.right, rect.left + minimal.width);
+  rect.bottom = std::max(rect.bottom, rect.top + minimal.height);
+}
+
 tresult RAudioPluginVST3Adapter::REditor::checkSizeConstraint(ViewRect* rect)
 {
   return GuardedCall("RAudioPluginVST3Adapter::REditor::checkSizeConstraint", tresult{kResultFalse}, [&]() -> tresult {
     RAudioPlugin* model = adapter->plugin;
     if (rect == nullptr || model->editor == nullptr || !model->editorPrepared)
       return kResultFalse;
-    const RAudioPluginEditorSize minimal = model->editor->GetEditorMinimalSize();
-    rect->right = std::max(rect->right, rect->left + minimal.width);
-    rect->bottom = std::max(rect->bottom, rect->top + minimal.height);
+    ConstrainToMinimalSize(*rect);
     return kResultTrue;
   });
 }

@@ -62,11 +62,15 @@ public:
     tresult setFrame(Steinberg::IPlugFrame* frame) override;
     tresult canResize() override;
     tresult checkSizeConstraint(Steinberg::ViewRect* rect) override;
+    // Between attached and removed: the view shows the editor.
+    bool IsAttached() const { return attachedToHost; }
 
   private:
     // Creates the editor when it is not prepared; true when it is prepared afterwards.
     bool PrepareEditor();
     void AttachRunLoop();
+    // Right and bottom at least the editor's minimal size from left and top; the editor exists.
+    void ConstrainToMinimalSize(Steinberg::ViewRect& rect);
 
     RAudioPluginVST3Adapter* adapter;
     bool attachedToHost = false;

@@ -4,6 +4,10 @@
 
 #include "../list/ListTestSupport.h"
 #include "controls/menu/RMenu.h"
+#include "controls/value/RValueButton.h"
+#include "foundation/RStringList.h"
+#include "platform/win32/RWin32Presenter.h"
+#include "values/RValueList.h"
 #include "windowing/control/RMeasuringDrawer.h"
 
 namespace {
@@ -40,6 +44,16 @@ protected:
     fourTwo->SetSubmenu(third, true);
     four->SetSubmenu(second, true);
   }
+  // A value button of three steps, its step menu connected.
+  RValueButton* PlaceStepButton()
+  {
+    using TextList = RValueList<RString, const RStringList&, int>;
+    RMenu::InstallValueMenuHooks();
+    for (const char* t : {"Low", "Mid", "High"})
+      stepTexts.Add(RString(t));
+    return Place(new RValueButton(window.get(), "steps", new TextList(RBinding<int>(0), stepTexts, 3), true), 20, 40,
+                 120, 24);
+  }
   RMenuItem* Add(RMenu* menu, const char* title, int32_t id)
   {
     RMenuItem* item = menu->AddItem(RString(title), id);
@@ -64,6 +78,7 @@ protected:
     RListWindowTest::TearDown();
   }
 
+  RStringList stepTexts;  // the step button's texts, which its value refers to
   RMenu* root = nullptr;
   RMenu* second = nullptr;
   RMenu* third = nullptr;
@@ -308,21 +323,12 @@ TEST_F(RMenuWindow, AMenuPictureIsWritten)
 }  // namespace
 
 // The value controls' step menu is a popup menu: choosing an entry sets the value's step.
-#include "controls/value/RValueButton.h"
-#include "foundation/RStringList.h"
-#include "values/RValueList.h"
 
 namespace {
 
 TEST_F(RMenuWindow, AValueControlsStepMenuIsAPopupMenu)
 {
-  using TextList = RValueList<RString, const RStringList&, int>;
-  RMenu::InstallValueMenuHooks();
-  RStringList texts;
-  for (const char* t : {"Low", "Mid", "High"})
-    texts.Add(RString(t));
-  auto* button = Place(new RValueButton(window.get(), "steps", new TextList(RBinding<int>(0), texts, 3), true), 20,
-                       40, 120, 24);
+  RValueButton* button = PlaceStepButton();
   Show();
   Driver::MoveMouse(300, 250);
   button->ShowValueMenu();
@@ -337,6 +343,32 @@ TEST_F(RMenuWindow, AValueControlsStepMenuIsAPopupMenu)
   Stroke(VK_RETURN);
   EXPECT_FALSE(menu->visible);
   EXPECT_EQ(button->GetValue()->GetStepIndex(), 2);
+}
+
+// What the menus are to a display: a value control's menu drops down from its box; a menu of
+// a window and its submenus pop up.
+TEST_F(RMenuWindow, AMenuFromABoxDropsDownAndOthersPopUp)
+{
+  auto roleOf = [](RControl* menu) {
+    RWin32PresentedWindow info;
+    EXPECT_TRUE(RWin32DescribeWindow(RWindowSystemMSWindows::GetDescriptor(menu)->hwnd, info));
+    return info.role;
+  };
+  RValueButton* button = PlaceStepButton();
+  Show();
+  button->ShowValueMenu();
+  Pump();
+  ASSERT_NE(button->GetValueMenu(), nullptr);
+  EXPECT_EQ(roleOf(button->GetValueMenu()), RWin32WindowRole::DropDownMenu);
+  Stroke(VK_ESCAPE);
+  BuildChain();
+  Open();
+  EXPECT_EQ(roleOf(root), RWin32WindowRole::PopupMenu);
+  Stroke(VK_DOWN);
+  Stroke(VK_DOWN);
+  ASSERT_TRUE(second->visible);
+  EXPECT_EQ(roleOf(second), RWin32WindowRole::PopupMenu);
+  EXPECT_EQ(roleOf(window.get()), RWin32WindowRole::Normal);
 }
 
 }  // namespace

@@ -1,0 +1,213 @@
+// The window server's windows of an editor embedded in a host's window under a window manager
+// (openbox, on a private Xvfb of this suite's own): after the manager moved the host's window,
+// a drop-down opens by its box as an override-redirect window, and a dialog is the host's.
+// The suite skips where openbox is not installed.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/x11/RX11Presenter.h"
+#include "windowing/RWindowTestSupport.h"
+#include "X11TestSupport.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// openbox on the suite's display for the program's life; empty when it does not start.
+class ROpenbox
+{
+public:
+  static bool Running()
+  {
+    static ROpenbox manager;
+    return manager.running;
+  }
+
+private:
+  ROpenbox()
+  {
+    if (RXvfb::Display().empty())
+      return;
+    pid = fork();
+    if (pid == 0)
+    {
+      ::setenv("DISPLAY", RXvfb::Display().c_str(), 1);
+      freopen("/dev/null", "w", stdout);
+      freopen("/dev/null", "w", stderr);
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid < 0)
+      return;
+    // The manager announces itself on the root window.
+    xcb_connection_t* c = xcb_connect(RXvfb::Display().c_str(), nullptr);
+    const uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!running && Clock::now() < deadline && waitpid(pid, nullptr, WNOHANG) == 0)
+    {
+      auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      running = reply && xcb_get_property_value_length(reply) == 4;
+      std::free(reply);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::free(atom);
+    xcb_disconnect(c);
+  }
+  ~ROpenbox()
+  {
+    if (pid > 0)
+    {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+  pid_t pid = -1;
+  bool running = false;
+};
+
+class RX11UnderAWindowManager : public RWindowSystemTest
+{
+protected:
+  void SetUp() override
+  {
+    RWindowSystemTest::SetUp();
+    if (!ROpenbox::Running())
+      GTEST_SKIP() << "no Xvfb with openbox";
+    host = xcb_connect(RXvfb::Display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(host));
+    screen = xcb_setup_roots_iterator(xcb_get_setup(host)).data;
+    hostWindow = x11test::MakeHostWindow(host, screen, 50, 40);
+    xcb_change_property(host, XCB_PROP_MODE_REPLACE, hostWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 4, "Host");
+    // Managed: the manager gave it its state and a frame. A manager just started may miss the
+    // first request to map it: it is asked again.
+    bool managed = false;
+    for (int32_t attempt = 0; attempt < 5 && !managed; ++attempt)
+    {
+      xcb_unmap_window(host, hostWindow);
+      xcb_map_window(host, hostWindow);
+      x11test::Sync(host);
+      managed = WaitUntil([&] { return Word(hostWindow, Atom("WM_STATE")) != 0; }, std::chrono::seconds(1));
+    }
+    ASSERT_TRUE(managed);
+  }
+  void TearDown() override
+  {
+    window.reset();
+    presenter.reset();
+    x11test::CloseHost(host, hostWindow);
+    RWindowSystemTest::TearDown();
+  }
+  template <typename Done>
+  bool WaitUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(5))
+  {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline)
+    {
+      x11test::Sync(host);
+      while (xcb_generic_event_t* event = xcb_poll_for_event(host))
+        std::free(event);
+      if (presenter)
+      {
+        presenter->Sync(1000);
+        presenter->Poll();
+        Pump();
+      }
+      if (done())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  uint32_t Atom(const char* name) { return x11test::Atom(host, name); }
+  uint32_t Word(uint32_t xid, uint32_t name) { return x11test::PropertyWord(host, xid, name); }
+  RECT RootRect(uint32_t xid) { return x11test::RootRect(host, screen->root, xid); }
+  bool Viewable(uint32_t xid)
+  {
+    auto* attributes = xcb_get_window_attributes_reply(host, xcb_get_window_attributes(host, xid), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return viewable;
+  }
+  bool OverrideRedirect(uint32_t xid) { return x11test::OverrideRedirect(host, xid); }
+  // The editor's stand-in in the host's window, and the box a drop-down opens from.
+  void OpenEditor()
+  {
+    presenter = RX11Presenter::Connect(RXvfb::Display().c_str(), 5000);
+    ASSERT_NE(presenter, nullptr);
+    proxy = presenter->AdoptForeignWindow(hostWindow);
+    ASSERT_NE(proxy, nullptr);
+    window = std::make_unique<RTestWindow>(0, 0, 600, 400);
+    box = new RLoggingControl(window.get(), "box", 200, 30, 160, 24);
+    system->SetNativeParent(window.get(), proxy);
+    window->ShowWindow();
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(presenter->XWindowOf(window->Handle())); }));
+  }
+  HWND Show(RWin32WindowRole role, int32_t x, int32_t y, int32_t width, int32_t height)
+  {
+    return x11test::ShowPopUp(window->Handle(), role, x, y, width, height);
+  }
+
+  xcb_connection_t* host = nullptr;
+  xcb_screen_t* screen = nullptr;
+  uint32_t hostWindow = 0;
+  std::unique_ptr<RX11Presenter> presenter;
+  HWND proxy = nullptr;
+  std::unique_ptr<RTestWindow> window;
+  RLoggingControl* box = nullptr;
+};
+
+TEST_F(RX11UnderAWindowManager, ADropDownOpensByItsBoxAfterTheManagerMovedTheHostsWindow)
+{
+  OpenEditor();
+  // The host asks to move its window; the manager moves its frame.
+  const RECT before = RootRect(hostWindow);
+  const uint32_t moved[] = {uint32_t(before.left + 230), uint32_t(before.top + 120)};
+  xcb_configure_window(host, hostWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+  ASSERT_TRUE(WaitUntil([&] { return RootRect(hostWindow).left != before.left; }));
+  // Below the box, as the server knows it.
+  POINT below{box->windowX, box->windowY + box->height};
+  ClientToScreen(window->Handle(), &below);
+  const HWND menu = Show(RWin32WindowRole::DropDownMenu, below.x, below.y, 160, 120);
+  uint32_t xid = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (xid = presenter->XWindowOf(menu)) != 0 && Viewable(xid); }));
+  EXPECT_TRUE(OverrideRedirect(xid));
+  EXPECT_EQ(Word(xid, Atom("_NET_WM_WINDOW_TYPE")), Atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"));
+  const RECT editor = RootRect(presenter->XWindowOf(window->Handle()));
+  const RECT placed = RootRect(xid);
+  EXPECT_NEAR(placed.left, editor.left + box->windowX, 3);
+  EXPECT_NEAR(placed.top, editor.top + box->windowY + box->height, 3);
+  // The screen as the user sees it: the manager's frame around the host's window, the drop-down.
+  SavePicture(x11test::Screenshot(host, screen->root), "x11-openbox-dropdown.png");
+  DestroyWindow(menu);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11UnderAWindowManager, ADialogIsTransientForTheHostsWindowAndCentredOnIt)
+{
+  OpenEditor();
+  const HWND dialog = Show(RWin32WindowRole::Normal, 0, 0, 240, 120);
+  uint32_t xid = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (xid = presenter->XWindowOf(dialog)) != 0 && Viewable(xid); }));
+  EXPECT_FALSE(OverrideRedirect(xid));
+  EXPECT_EQ(Word(xid, XCB_ATOM_WM_TRANSIENT_FOR), hostWindow);
+  EXPECT_EQ(Word(xid, Atom("_NET_WM_WINDOW_TYPE")), Atom("_NET_WM_WINDOW_TYPE_DIALOG"));
+  // Managed by the manager, over the middle of the host's window.
+  EXPECT_TRUE(WaitUntil([&] { return Word(xid, Atom("WM_STATE")) != 0; }));
+  const RECT hostRect = RootRect(hostWindow), placed = RootRect(xid);
+  EXPECT_NEAR((placed.left + placed.right) / 2, (hostRect.left + hostRect.right) / 2, 40);
+  EXPECT_NEAR((placed.top + placed.bottom) / 2, (hostRect.top + hostRect.bottom) / 2, 40);
+  DestroyWindow(dialog);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+}  // namespace
