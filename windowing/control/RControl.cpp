@@ -14,6 +14,7 @@
 #include "io/RXmlItem.h"
 #include "windowing/control/RCaptionButton.h"
 #include "windowing/control/RControlRenderer.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
 
@@ -84,6 +85,7 @@ RControl::~RControl()
     std::lock_guard<std::mutex> lock(live.mutex);
     live.set.erase(this);
   }
+  RControlWatch::NoticeDeleted(this);
   RERWLock* const ownLock = parent ? nullptr : treeLock;
   RWindows* const windows = RWindows::Get();
   RWindowSystem* const system = windows ? windows->GetWindowSystem() : nullptr;
@@ -128,7 +130,9 @@ RControl::~RControl()
           parent->children.RemoveAt(i);
           break;
         }
-      // No ancestor keeps a pointer to the control.
+      // A deleted capture holder lets the mouse go; no ancestor keeps a pointer to it.
+      if (parent->capturedChild == this)
+        parent->ReleaseCaptureChain();
       for (RControl* c = parent; c; c = c->parent)
       {
         if (c->hoveredChild == this)
@@ -164,7 +168,7 @@ RControl::~RControl()
         system->DestroyWindow(this);
     }
   }
-  delete ownLock;
+  RControlWatch::RetireLock(ownLock);
 }
 
 RString RControl::GetPath(int32_t limit) const
