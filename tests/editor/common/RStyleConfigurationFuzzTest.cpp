@@ -42,7 +42,7 @@ TEST(RStyleConfigurationFuzz, MutatedStyleFilesFailOnlyWithRExceptionsAndLoadInt
     seed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   ASSERT_FALSE(seed.empty());
-  SeededRandom random(0x5C0F16u);
+  SeededRandom random(FuzzSeed(0x5C0F16u));
   int32_t loaded = 0;
   for (int32_t round = 0; round < 60; ++round)
   {
