@@ -28,12 +28,14 @@ public:
   {
     if (event->type == deleteOn && victim)
     {
+      // Nothing of this control is read after the deletion: it may be among the deleted.
       RControl* const gone = victim;
+      const int32_t result = answer;
       victim = nullptr;
       if (gone == window)
         releaseWindow();
       delete gone;
-      return answer;
+      return result;
     }
     return RLoggingControl::ProcessEvent(event);
   }

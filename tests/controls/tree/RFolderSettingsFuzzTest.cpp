@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "controls/tree/FolderTestSupport.h"
 #include "controls/tree/RFolderSettings.h"
 #include "foundation/REnumerations.h"
 #include "graphics/bitmap/RBitmap.h"
@@ -18,21 +19,13 @@
 
 namespace {
 
-class RFolderSettingsFuzz : public ::testing::Test
+class RFolderSettingsFuzz : public RFolderTest
 {
 protected:
-  void SetUp() override
-  {
-    char pattern[] = "/tmp/kelvane-dirsettings-fuzz-XXXXXX";
-    folder = mkdtemp(pattern);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  RString Folder() const { return RString::FromText(folder.c_str()); }
   void Write(const char* name, const std::string& bytes) const
   {
     std::ofstream(folder + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
   }
-  std::string folder;
 };
 
 TEST_F(RFolderSettingsFuzz, RandomDocumentsGiveAFontOrNone)
@@ -64,17 +57,6 @@ TEST_F(RFolderSettingsFuzz, RandomDocumentsGiveAFontOrNone)
   }
 }
 
-// A PNG of one colour, as a folder's ".directoryicon" would hold it.
-std::string PngBytes(int32_t width, int32_t height, RColor color)
-{
-  RBitmap picture;
-  picture.Create(width, height);
-  picture.Fill(color);
-  RMemoryStream stream;
-  RImageFiles::SavePNG(picture, stream);
-  return std::string(reinterpret_cast<const char*>(stream.GetData()), size_t(stream.GetSize()));
-}
-
 // Changes, cuts and repeats of a few bytes.
 std::string MutateBytes(SeededRandom& random, std::string bytes)
 {
@@ -98,18 +80,7 @@ TEST_F(RFolderSettingsFuzz, RandomPicturesGiveAnIconOrNone)
   SeededRandom random(FuzzSeed(815));
   for (int i = 0; i < 600; ++i)
   {
-    std::string bytes = seed;
-    const size_t steps = 1 + random.Below(4);
-    for (size_t s = 0; s < steps; ++s)
-    {
-      const size_t at = random.Below(bytes.size());
-      switch (random.Below(3))
-      {
-        case 0: bytes[at] = char(random.Next()); break;
-        case 1: bytes.erase(at, random.Below(16)); break;
-        default: bytes.insert(at, bytes.substr(random.Below(bytes.size()), random.Below(32))); break;
-      }
-    }
+    const std::string bytes = MutateBytes(random, seed);
     RBitmap picture;
     if (ParseFolderPicture(bytes.data(), int32_t(bytes.size()), picture))
     {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "controls/tree/FolderTestSupport.h"
 #include "controls/tree/RFolderSettings.h"
 #include "foundation/REnumerations.h"
 #include "graphics/bitmap/RBitmap.h"
@@ -16,18 +17,7 @@
 
 namespace {
 
-class RFolderSettingsTest : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    char pattern[] = "/tmp/kelvane-dirsettings-XXXXXX";
-    folder = mkdtemp(pattern);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  RString Folder() const { return RString::FromText(folder.c_str()); }
-  std::string folder;
-};
+using RFolderSettingsTest = RFolderTest;
 
 TEST_F(RFolderSettingsTest, OnlyASmallRegularFileNamesTheFont)
 {
@@ -76,17 +66,6 @@ TEST_F(RFolderSettingsTest, OnlyASmallRegularFileNamesTheFont)
     }
     EXPECT_EQ(LoadFolderFont(Folder()), c.font) << c.kind << " " << c.text;
   }
-}
-
-// A PNG of one colour, as a folder's ".directoryicon" would hold it.
-std::string PngBytes(int32_t width, int32_t height, RColor color)
-{
-  RBitmap picture;
-  picture.Create(width, height);
-  picture.Fill(color);
-  RMemoryStream stream;
-  RImageFiles::SavePNG(picture, stream);
-  return std::string(reinterpret_cast<const char*>(stream.GetData()), size_t(stream.GetSize()));
 }
 
 TEST_F(RFolderSettingsTest, OnlyASmallReadablePictureBecomesTheFoldersIcon)

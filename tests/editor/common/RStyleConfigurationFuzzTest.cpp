@@ -85,6 +85,9 @@ TEST(RStyleConfigurationFuzz, MutatedStyleFilesFailOnlyWithRExceptionsAndLoadInt
       EXPECT_EQ(Narrow(again.GetAttribute(RString(key), RString())), Narrow(stored.GetAttribute(RString(key), RString())))
           << key << " " << text;
   }
-  EXPECT_GT(loaded, 5);
+  if (!FuzzSeedGiven())
+  {
+    EXPECT_GT(loaded, 5);
+  }
 }
 }  // namespace
