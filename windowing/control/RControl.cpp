@@ -133,17 +133,15 @@ RControl::~RControl()
       // A deleted capture holder lets the mouse go; no ancestor keeps a pointer to it.
       if (parent->capturedChild == this)
         parent->ReleaseCaptureChain();
-      for (RControl* c = parent; c; c = c->parent)
-      {
-        if (c->hoveredChild == this)
-          c->hoveredChild = nullptr;
-        if (c->capturedChild == this)
-          c->capturedChild = nullptr;
-        if (c->focusChild == this)
-          c->focusChild = nullptr;
-        if (c->clientControl == this)
-          c->clientControl = nullptr;
-      }
+      // The hover, capture and focus chains and the client control name direct children.
+      if (parent->hoveredChild == this)
+        parent->hoveredChild = nullptr;
+      if (parent->capturedChild == this)
+        parent->capturedChild = nullptr;
+      if (parent->focusChild == this)
+        parent->focusChild = nullptr;
+      if (parent->clientControl == this)
+        parent->clientControl = nullptr;
       if (window->focusedControl == this)
         window->focusedControl = nullptr;
       for (int32_t i = 0; i < window->unhandledEventListeners.GetCount(); ++i)
@@ -409,20 +407,6 @@ bool RControl::DeleteChildren(int32_t firstIndex)
   focusedControl = nullptr;
   unhandledEventListeners.Clear();
   return focusedDeleted;
-}
-
-bool RControl::IsEnabledInTree() const
-{
-  if (!enabled)
-    return false;
-  for (const RControl* c = this; c->parent; c = c->parent)
-  {
-    if (!c->captionControl && !c->parent->childrenEnabled)
-      return false;
-    if (!c->parent->enabled)
-      return false;
-  }
-  return true;
 }
 
 bool RControl::IsDisplayed() const
