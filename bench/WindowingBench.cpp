@@ -100,6 +100,41 @@ void BM_WindowRepaintOneControl(benchmark::State& state)
 }
 BENCHMARK(BM_WindowRepaintOneControl);
 
+// A chain of nested controls shown, repainted, moved and deleted: time per control stays flat
+// as the chain deepens. The peer is as many controls side by side.
+void DeepOrWideTree(benchmark::State& state, bool deep)
+{
+  RBenchUi ui;
+  const int32_t n = int32_t(state.range(0));
+  for (auto _ : state)
+  {
+    auto* top = new RControl(ui.window.get(), "top");
+    top->width = 300;
+    top->height = 200;
+    RControl* at = top;
+    for (int32_t i = 0; i < n; ++i)
+    {
+      auto* control = new RControl(deep ? at : top, "");
+      control->controlType = ControlTypeButton;
+      control->width = 100;
+      control->height = 100;
+      at = control;
+    }
+    ui.window->UpdatePlacement();
+    ui.window->RepaintNow();
+    top->SetPosition(3, 3);
+    ui.window->RepaintNow();
+    delete top;
+    ui.Pump();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.SetComplexityN(n);
+}
+void BM_DeepControlTree(benchmark::State& state) { DeepOrWideTree(state, true); }
+void BM_WideControlTree(benchmark::State& state) { DeepOrWideTree(state, false); }
+BENCHMARK(BM_DeepControlTree)->RangeMultiplier(4)->Range(1250, 20000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideControlTree)->RangeMultiplier(4)->Range(1250, 20000)->Complexity()->Unit(benchmark::kMillisecond);
+
 void BM_WindowMemsetPixels(benchmark::State& state)
 {
   std::vector<uint32_t> pixels(size_t(WindowWidth) * WindowHeight);

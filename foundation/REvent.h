@@ -196,8 +196,7 @@ public:
   ~REvent() override
   {
     REventSystemLock lock;
-    if (processor != nullptr)
-      processor->RemoveEvent(this);
+    UnlistFromProcessors();
     walks.Abandon();
     for (const H& entry : handlers)
       entry.target->RemoveEvent(this);
@@ -239,7 +238,7 @@ public:
   int32_t GetPostedCount()
   {
     REventSystemLock lock;
-    return posted.GetCount();
+    return posted.GetCount() - postedHead;
   }
 
   // Without an entry that answers the record nothing is stored and the result is false.
@@ -294,8 +293,17 @@ public:
     P record;
     {
       REventSystemLock lock;
-      record = posted[0];
-      posted.RemoveAt(0);
+      record = posted[postedHead];
+      if (++postedHead == posted.GetCount())
+      {
+        posted.SetCount(0);
+        postedHead = 0;
+      }
+      else if (postedHead >= 64 && postedHead * 2 >= posted.GetCount())
+      {
+        posted.RemoveFirst(postedHead);
+        postedHead = 0;
+      }
     }
     RWalkHandlers(handlers, walks, true, [&](const H& entry) {
       if (!H::Prepare(entry, record))
@@ -308,18 +316,36 @@ public:
   void CancelPending() override
   {
     REventSystemLock lock;
-    if (posted.IsEmpty())
+    if (posted.GetCount() == postedHead)
       return;
-    if (processor != nullptr)
-      processor->RemoveEvent(this);
+    UnlistFromProcessors();
     posted.Clear();
+    postedHead = 0;
   }
 
 protected:
+  // Every processor a pending record was posted to stops listing the event.
+  void UnlistFromProcessors()
+  {
+    if (processor != nullptr)
+      processor->RemoveEvent(this);
+    for (int32_t i = postedHead; i < posted.GetCount(); ++i)
+    {
+      REventProcessor* const other = posted[i].processor;
+      bool seen = other == nullptr || other == processor;
+      for (int32_t j = postedHead; j < i && !seen; ++j)
+        seen = posted[j].processor == other;
+      if (!seen)
+        other->RemoveEvent(this);
+    }
+  }
+
   // Processor of the latest Post; guarded by the event-system lock like both lists.
   REventProcessor* processor = nullptr;
   RList<H> handlers;
+  // The records from postedHead on are pending, oldest first.
   RList<P> posted;
+  int32_t postedHead = 0;
   RHandlerWalks walks;
 };
 

@@ -33,43 +33,64 @@ void REventProcessor::ClearQueue()
 {
   REventSystemLock lock;
   queue.Clear();
+  head = 0;
+}
+
+void REventProcessor::CompactQueue()
+{
+  if (head == queue.GetCount())
+  {
+    queue.SetCount(0);
+    head = 0;
+  }
+  else if (head >= 64 && head * 2 >= queue.GetCount())
+  {
+    queue.RemoveFirst(head);
+    head = 0;
+  }
 }
 
 int32_t REventProcessor::GetQueuedCount()
 {
   REventSystemLock lock;
-  return queue.GetCount();
+  return queue.GetCount() - head;
 }
 
 void REventProcessor::Enqueue(REventBase* event)
 {
   REventSystemLock lock;
-  queue.Add(event);
+  queue.Add(Entry{event, nextSequence++});
 }
 
 void REventProcessor::RemoveEvent(REventBase* event)
 {
   REventSystemLock lock;
-  for (int32_t i = 0; i < queue.GetCount();)
-  {
-    if (queue[i] == event)
-      queue.RemoveAt(i);
-    else
-      ++i;
-  }
+  int32_t kept = head;
+  for (int32_t i = head; i < queue.GetCount(); ++i)
+    if (queue[i].event != event)
+      queue[kept++] = queue[i];
+  queue.SetCount(kept);
+  CompactQueue();
 }
 
-void REventProcessor::DispatchEvents()
+bool REventProcessor::DispatchEvents()
 {
+  uint64_t end;
+  {
+    REventSystemLock lock;
+    end = nextSequence;
+  }
   for (;;)
   {
     REventBase* event;
     {
       REventSystemLock lock;
-      if (queue.IsEmpty())
-        return;
-      event = queue[0];
-      queue.RemoveAt(0);
+      if (head == queue.GetCount())
+        return false;
+      if (queue[head].sequence >= end)
+        return true;
+      event = queue[head++].event;
+      CompactQueue();
     }
     event->Dispatch();
   }

@@ -28,12 +28,24 @@ public:
   void RemoveEvent(REventBase* event);
   // Number of queued occurrences. [any thread]
   int32_t GetQueuedCount();
-  // Runs the queue in posting order, including what the handlers post meanwhile; an
-  // exception from a handler leaves the rest queued. [GUI thread]
-  void DispatchEvents();
+  // Runs what was queued when it began, in posting order; what the handlers post meanwhile
+  // waits for the next call, so a busy poster cannot hold the caller. An exception from a
+  // handler leaves the rest queued. True when records are left queued. [GUI thread]
+  bool DispatchEvents();
 
 private:
-  void ClearQueue();
+  struct Entry
+  {
+    REventBase* event;
+    uint64_t sequence;
+  };
 
-  RList<REventBase*> queue;  // guarded by the event-system lock
+  void ClearQueue();
+  // Drops the taken entries before the head once they are the larger part.
+  void CompactQueue();
+
+  // Guarded by the event-system lock: the entries from head on are queued, in order.
+  RList<Entry> queue;
+  int32_t head = 0;
+  uint64_t nextSequence = 0;
 };

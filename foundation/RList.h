@@ -193,6 +193,24 @@ public:
     AdjustCapacity();
   }
 
+  // The first n elements go (all when n exceeds the count); linear in what stays.
+  void RemoveFirst(int32_t n, bool keep = false)
+  {
+    if (n <= 0)
+      return;
+    if (n >= count)
+    {
+      Clear(keep);
+      return;
+    }
+    if (!keep)
+      for (int32_t i = 0; i < n; ++i)
+        Dispose(elements[i]);
+    std::memmove(static_cast<void*>(elements), static_cast<void*>(elements + n), size_t(count - n) * sizeof(Element));
+    count -= n;
+    AdjustCapacity();
+  }
+
   void Clear(bool keep = false)
   {
     if (!keep)

@@ -1,29 +1,32 @@
 #pragma once
 // Reading the numbers and switches of a control element.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "foundation/RString.h"
 #include "io/RXmlItem.h"
 
-// The attribute as a decimal integer (text without leading digits gives 0); false, with the
-// output unchanged, when the item lacks it.
-inline bool ReadXmlInteger(RXmlItem& item, const char* name, int32_t& result)
+// The attribute as a decimal integer (text without leading digits gives 0), held within
+// [minimum, maximum], by default the int32 bounds; false, with the output unchanged, when the
+// item lacks it.
+inline bool ReadXmlInteger(RXmlItem& item, const char* name, int32_t& result, int32_t minimum = INT32_MIN,
+                           int32_t maximum = INT32_MAX)
 {
   const RString key = RString::FromText(name);
   if (!item.HasAttribute(key))
     return false;
-  result = int32_t(RString::ToInteger(item.GetAttribute(key, RString()), 10));
+  result = int32_t(std::clamp<int64_t>(RString::ToInteger(item.GetAttribute(key, RString()), 10), minimum, maximum));
   return true;
 }
 
 // A switch: the lowest bit of the integer.
 inline bool ReadXmlSwitch(RXmlItem& item, const char* name, bool& result)
 {
-  int32_t number = 0;
-  if (!ReadXmlInteger(item, name, number))
+  const RString key = RString::FromText(name);
+  if (!item.HasAttribute(key))
     return false;
-  result = (number & 1) != 0;
+  result = (RString::ToInteger(item.GetAttribute(key, RString()), 10) & 1) != 0;
   return true;
 }
 

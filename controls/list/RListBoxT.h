@@ -13,6 +13,7 @@
 #include "foundation/RTranslate.h"
 #include "graphics/drawer/RDrawer.h"
 #include "io/RXmlItem.h"
+#include "windowing/layout/RLayout.h"
 #include "windowing/control/RControl.h"
 #include "windowing/layout/RLayout.h"
 
@@ -568,9 +569,9 @@ public:
   {
     RStyle* s = GetStyle();
     const int32_t box = s ? s->GetStdValue(StdValueListboxitemcheckboxsize) : 0;
-    w = (box + 2 * checkMargin) * columnCount;
+    w = RClampToInt32((int64_t(box) + 2 * int64_t(checkMargin)) * columnCount);
     const int32_t row = itemHeight == 0 ? 0 : GetFixedItemHeight();
-    h = row * minimalVisibleRows;
+    h = RClampToInt32(int64_t(row) * minimalVisibleRows);
   }
   int32_t GetStretchAxes() override { return 3; }
   void UpdateLayout() override

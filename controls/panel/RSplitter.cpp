@@ -9,6 +9,7 @@
 #include "foundation/RException.h"
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "graphics/drawer/RDrawer.h"
+#include "windowing/layout/RLayout.h"
 #include "io/RXmlItem.h"
 
 namespace {
@@ -212,8 +213,8 @@ void RSplitter::UpdateLayout()
   UpdateCellMinimums();
   const int32_t bw = BarWidth(), bh = BarHeight();
   const RRectangle client = clientRect;
-  FitSizes(columns, client.x2 - client.x1 + 1 - (GetColumnCount() - 1) * bw);
-  FitSizes(rows, client.y2 - client.y1 + 1 - (GetRowCount() - 1) * bh);
+  FitSizes(columns, RClampToInt32(int64_t(client.x2) - client.x1 + 1 - int64_t(GetColumnCount() - 1) * bw));
+  FitSizes(rows, RClampToInt32(int64_t(client.y2) - client.y1 + 1 - int64_t(GetRowCount() - 1) * bh));
   double x = 0;
   for (size_t c = 0; c < columns.size(); ++c)
   {

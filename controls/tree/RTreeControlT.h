@@ -22,6 +22,9 @@ constexpr uint8_t HasCheckBox = 0x20;
 constexpr uint8_t Initial = Enabled | Open | HasCheckBox;
 }  // namespace RTreeItemState
 
+// The largest row height and number of rows to show that a description may ask for.
+constexpr int32_t RTreeMaxItemHeight = 1024;
+
 // Links the child as the parent's last child, one level below it.
 template <class TItem>
 TItem* RAttachTreeChild(TItem* parent, TItem* child)
@@ -602,9 +605,10 @@ public:
       SetFlag(ShowRoot, on);
     if (ReadXmlSwitch(item, "itemchecks", on))
       SetFlag(ItemChecks, on);
-    if (ReadXmlInteger(item, "itemheight", itemHeight))
+    // Bounded, so that the sums of rows stay within 32 bits for any number of items.
+    if (ReadXmlInteger(item, "itemheight", itemHeight, 0, RTreeMaxItemHeight))
       itemHeightScaled = false;
-    ReadXmlInteger(item, "minvisiblerows", minimalVisibleRows);
+    ReadXmlInteger(item, "minvisiblerows", minimalVisibleRows, 0, RTreeMaxItemHeight);
   }
   void GetContentSize(int32_t& w, int32_t& h) override
   {

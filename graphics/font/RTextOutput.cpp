@@ -1,5 +1,7 @@
 #include "graphics/font/RTextOutput.h"
 
+#include <cstdint>
+
 #include "foundation/RExceptionReporter.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "graphics/font/RAlphaMask.h"
@@ -83,7 +85,12 @@ void RTextOutput::AlignedTextOut(RBitmap* target, uint8_t shadowAlpha, RFont* fo
     const RColor shadow(uint8_t(255 - color.red), uint8_t(255 - color.green), uint8_t(255 - color.blue),
                         uint8_t(((color.alpha + 1) * int32_t(shadowAlpha)) >> 8));
     if (font->GetLineHeight() > 10 && shadow.alpha != 0)
-      DrawText(*target, RRectangle{r.x1 + 1, r.y1 + 1, r.x2 + 1, r.y2 + 1}, text, font, uint8_t(flags), shadow, op);
+    {
+      // One pixel right and down, held at the largest coordinate.
+      const auto next = [](int32_t at) { return at < INT32_MAX ? at + 1 : at; };
+      DrawText(*target, RRectangle{next(r.x1), next(r.y1), next(r.x2), next(r.y2)}, text, font, uint8_t(flags), shadow,
+               op);
+    }
     if (color.alpha == 0)
       return;
     DrawText(*target, r, text, font, uint8_t(flags), color, op);

@@ -978,7 +978,7 @@ void ApplyRect(RWin32Server& s, RWin32ServerWindow& w, const RECT& rect, bool re
   auto surface = RWin32ServerPixels::Make(newW, newH, 32, true);
   if (!surface) surface = RWin32ServerPixels::Make(0, 0, 32, true);
   // Either surface may be the empty one a failed allocation left.
-  if (w.surface) {
+  if (w.surface && w.surface->width > 0 && surface->width > 0) {
     const int32_t cw = std::min(w.surface->width, surface->width), ch = std::min(w.surface->height, surface->height);
     for (int32_t y = 0; y < ch; ++y) std::memcpy(surface->Row(y), w.surface->Row(y), static_cast<size_t>(cw) * 4);
   }
@@ -1751,8 +1751,8 @@ UINT GetDoubleClickTime() { return 500; }
 namespace {
 
 int64_t Distance2(const RECT& r, POINT p) {
-  const int64_t dx = p.x < r.left ? r.left - p.x : p.x >= r.right ? p.x - r.right + 1 : 0;
-  const int64_t dy = p.y < r.top ? r.top - p.y : p.y >= r.bottom ? p.y - r.bottom + 1 : 0;
+  const int64_t dx = p.x < r.left ? int64_t(r.left) - p.x : p.x >= r.right ? int64_t(p.x) - r.right + 1 : 0;
+  const int64_t dy = p.y < r.top ? int64_t(r.top) - p.y : p.y >= r.bottom ? int64_t(p.y) - r.bottom + 1 : 0;
   return dx * dx + dy * dy;
 }
 
@@ -1763,15 +1763,15 @@ HMONITOR PickMonitor(RWin32Server& s, const RECT& rect, DWORD flags) {
   size_t best = SIZE_MAX;
   for (size_t i = 0; i < s.monitors.size(); ++i) {
     const RECT& m = s.monitors[i].monitor;
-    const int64_t w = std::min(m.right, rect.right) - std::max(m.left, rect.left);
-    const int64_t h = std::min(m.bottom, rect.bottom) - std::max(m.top, rect.top);
+    const int64_t w = int64_t(std::min(m.right, rect.right)) - std::max(m.left, rect.left);
+    const int64_t h = int64_t(std::min(m.bottom, rect.bottom)) - std::max(m.top, rect.top);
     if (w > 0 && h > 0 && w * h > bestArea) {
       bestArea = w * h;
       best = i;
     }
   }
   if (best == SIZE_MAX) {
-    const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    const POINT centre{LONG((int64_t(rect.left) + rect.right) / 2), LONG((int64_t(rect.top) + rect.bottom) / 2)};
     for (size_t i = 0; i < s.monitors.size(); ++i)
       if (Distance2(s.monitors[i].monitor, centre) == 0) best = i;
     if (best == SIZE_MAX) {
@@ -1788,7 +1788,9 @@ HMONITOR PickMonitor(RWin32Server& s, const RECT& rect, DWORD flags) {
 }  // namespace
 
 HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
-  const RECT r{point.x, point.y, point.x + 1, point.y + 1};
+  // The pixel at the point; at the largest coordinate it is empty rather than wrapped.
+  const RECT r{point.x, point.y, point.x == INT32_MAX ? point.x : point.x + 1,
+               point.y == INT32_MAX ? point.y : point.y + 1};
   return MonitorFromRect(&r, flags);
 }
 

@@ -43,7 +43,7 @@ TEST_F(RScrollBarFuzz, HostileNumbersKeepTheBarSound)
   scroller->SetSize(150, 120);
   Show();
   bar->SetFocus();
-  SeededRandom random(20261227u);
+  SeededRandom random(FuzzSeed(20261227u));
   const char* const names[] = {"mmin", "mmax", "pos", "pagesize"};
   const char* const xmlNames[] = {"mmin", "mmax", "position", "pagesize", "increase", "vertical"};
   Driver::SetVirtualClock(0);

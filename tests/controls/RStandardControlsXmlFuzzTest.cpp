@@ -52,7 +52,7 @@ class RStandardControlsXmlFuzz : public RControlsTest
 
 TEST_F(RStandardControlsXmlFuzz, RandomElementsAndStatesLeaveUsableControls)
 {
-  SeededRandom random(20261227);
+  SeededRandom random(FuzzSeed(20261227));
   Show();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (int32_t round = 0; round < 300 && std::chrono::steady_clock::now() < deadline; ++round)

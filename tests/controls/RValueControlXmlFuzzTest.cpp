@@ -40,7 +40,7 @@ class RValueControlXmlFuzz : public RValueControlWindow
 
 TEST_F(RValueControlXmlFuzz, RandomElementsAndStatesLeaveUsableControls)
 {
-  SeededRandom random(20261227);
+  SeededRandom random(FuzzSeed(20261227));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (int32_t round = 0; round < 400 && std::chrono::steady_clock::now() < deadline; ++round)
   {

@@ -80,7 +80,7 @@ private:
 
 TEST(RFileOperationsFuzz, RandomTreesChangeOnlyWhatWasAsked)
 {
-  TreeMaker random(20261227u);
+  TreeMaker random(FuzzSeed(20261227u));
   for (int32_t round = 0; round < 60; ++round)
   {
     TempFolder top("kelvane-fileops-fuzz");

@@ -64,7 +64,7 @@ TEST(RSTMLFuzz, RandomMarkupParsesOrThrowsAndAlwaysPaints)
   RBitmap target;
   target.Create(160, 120);
   RichTextDrawer drawer(&target);
-  MarkupMutator random(20261227);  // a fixed seed: the same rounds everywhere
+  MarkupMutator random(FuzzSeed(20261227));  // a fixed seed: the same rounds everywhere
   for (int32_t round = 0; round < 2000; ++round)
   {
     const std::string markup = random.Mutate(seeds[random.Below(4)]);

@@ -84,7 +84,7 @@ class RXmlInterfaceLoaderFuzz : public RControlsTest
 
 TEST_F(RXmlInterfaceLoaderFuzz, RandomDescriptionsBuildWindowsOrReport)
 {
-  DescriptionMaker random(20261227u);
+  DescriptionMaker random(FuzzSeed(20261227u));
   int32_t built = 0;
   for (int32_t round = 0; round < 80; ++round)
   {

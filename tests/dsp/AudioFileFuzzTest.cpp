@@ -15,6 +15,7 @@
 #include "foundation/RException.h"
 #include "io/RMemoryStream.h"
 #include "support/AudioFileTestSupport.h"
+#include "support/SeededRandom.h"
 
 // Every operator new of this program is counted, so that a load's peak heap use can be bounded.
 namespace {
@@ -305,7 +306,7 @@ void ExpectPatches(const Bytes& seed, StreamLoader loader, const std::vector<Pat
 // Random bytes changed, mostly in the first 64; every outcome must be a load or an RException.
 void FuzzRandomly(const Bytes& seed, StreamLoader loader, int32_t rounds)
 {
-  uint32_t state = 12345;
+  uint32_t state = FuzzSeed(12345);
   auto next = [&] {
     state = state * 1103515245u + 12345u;
     return state >> 8;

@@ -49,7 +49,7 @@ void ExpectSound(const REnvelope& e)
 
 TEST(REnvelopePointStorageFuzz, RandomStoredPointsLoadIntoASoundEnvelope)
 {
-  SeededRandom random(20261227);
+  SeededRandom random(FuzzSeed(20261227));
   int32_t roundTrips = 0;
   for (int32_t round = 0; round < 400; ++round)
   {

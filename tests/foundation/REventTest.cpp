@@ -126,6 +126,82 @@ TEST(REvent, CancelledOrDestroyedEventsLeaveTheQueue)
   EXPECT_EQ(log.calls.back(), (Call{"l", &processor, 6}));
 }
 
+TEST(REvent, CancelledEventLeavesEveryProcessorItWasPostedTo)
+{
+  Log log;
+  Listener listener(log, "l");
+  REventProcessor first;
+  REventProcessor second;
+  Event event;
+  event.AddHandler(&listener, &Listener::OnParams);
+  event.Post(&first, {nullptr, 1});
+  event.Post(&second, {nullptr, 2});
+  event.CancelPending();
+  EXPECT_EQ(first.GetQueuedCount(), 0);
+  EXPECT_EQ(second.GetQueuedCount(), 0);
+  EXPECT_NO_THROW(first.DispatchEvents());
+  EXPECT_NO_THROW(second.DispatchEvents());
+  EXPECT_TRUE(log.calls.empty());
+}
+
+// Posts its event again each time it runs, as a busy worker would.
+struct Reposter : REventTarget
+{
+  int32_t OnParams(Params* p)
+  {
+    // A bounded number of times, so that a drain that runs all it finds still ends.
+    if (++calls < 100)
+      event->Post(p->processor, {nullptr, p->value + 1});
+    return 0;
+  }
+  Event* event = nullptr;
+  int calls = 0;
+};
+
+TEST(REventProcessor, OneDrainRunsOnlyWhatWasQueuedWhenItBegan)
+{
+  REventProcessor processor;
+  Event event;
+  Reposter reposter;
+  reposter.event = &event;
+  event.AddHandler(&reposter, &Reposter::OnParams);
+  for (int i = 0; i < 3; ++i)
+    event.Post(&processor, {nullptr, 0});
+  EXPECT_TRUE(processor.DispatchEvents());
+  EXPECT_EQ(reposter.calls, 3);
+  EXPECT_EQ(processor.GetQueuedCount(), 3);
+  EXPECT_EQ(event.GetPostedCount(), 3);
+  EXPECT_TRUE(processor.DispatchEvents());
+  EXPECT_EQ(reposter.calls, 6);
+  event.CancelPending();
+  EXPECT_FALSE(processor.DispatchEvents());
+  EXPECT_EQ(reposter.calls, 6);
+}
+
+TEST(REventProcessor, ManyRecordsDrainInOrderWithRemovalsBetween)
+{
+  Log log;
+  Listener listener(log, "l");
+  REventProcessor processor;
+  Event kept;
+  Event removed;
+  kept.AddHandler(&listener, &Listener::OnParams);
+  removed.AddHandler(&listener, &Listener::OnParams);
+  for (int i = 0; i < 5000; ++i)
+  {
+    kept.Post(&processor, {nullptr, i});
+    if (i % 7 == 0)
+      removed.Post(&processor, {nullptr, -1});
+  }
+  removed.CancelPending();
+  EXPECT_EQ(processor.GetQueuedCount(), 5000);
+  EXPECT_FALSE(processor.DispatchEvents());
+  ASSERT_EQ(log.calls.size(), 5000u);
+  for (int i = 0; i < 5000; ++i)
+    ASSERT_EQ(log.calls[size_t(i)].value, i);
+  EXPECT_EQ(kept.GetPostedCount(), 0);
+}
+
 TEST(REvent, DispatchWithoutRecordThrows)
 {
   Log log;
@@ -348,7 +424,10 @@ TEST(REvent, ForwardChainsInTheWayTheRecordArrived)
   source.Send({nullptr, 1});
   EXPECT_EQ(log.calls, (std::vector<Call>{{"l", nullptr, 1}}));
   source.Post(&processor, {nullptr, 2});
-  processor.DispatchEvents();
+  // The forwarded record is posted during the drain: it runs in the next one.
+  EXPECT_TRUE(processor.DispatchEvents());
+  EXPECT_EQ(log.calls.size(), 1u);
+  EXPECT_FALSE(processor.DispatchEvents());
   EXPECT_EQ(log.calls.back(), (Call{"l", &processor, 2}));
   EXPECT_EQ(log.calls.size(), 2u);
 }

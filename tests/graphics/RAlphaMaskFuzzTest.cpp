@@ -10,6 +10,7 @@
 #include "graphics/ImageFileMakers.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "graphics/font/RAlphaMask.h"
+#include "support/SeededRandom.h"
 
 namespace
 {
@@ -84,7 +85,7 @@ bool LoadExactly(const std::vector<uint8_t>& bytes, RAlphaMask& mask, bool unsiz
 
 TEST(RAlphaMaskFuzz, TruncatedFilesFailCleanly)
 {
-  std::mt19937 random(1234);
+  std::mt19937 random(FuzzSeed(1234));
   for (int round = 0; round < 20; ++round)
   {
     const std::vector<uint8_t> file = ValidFile(random, int32_t(random() % 40), int32_t(random() % 40));
@@ -100,7 +101,7 @@ TEST(RAlphaMaskFuzz, TruncatedFilesFailCleanly)
 
 TEST(RAlphaMaskFuzz, MutatedFilesNeverReadOutside)
 {
-  std::mt19937 random(99);
+  std::mt19937 random(FuzzSeed(99));
   int loaded = 0;
   for (int round = 0; round < 3000; ++round)
   {

@@ -9,6 +9,7 @@
 #include "graphics/font/RAlphaMask.h"
 #include "graphics/font/RFont.h"
 #include "support/GraphicsTestSupport.h"
+#include "support/SeededRandom.h"
 
 namespace
 {
@@ -78,7 +79,7 @@ TEST(RFontFuzz, MutatedFontsStayWithinTheBudget)
 {
   RFont::GetLibrary();
   const std::vector<std::vector<uint8_t>> seeds = FontSeeds();
-  std::mt19937 random(31);
+  std::mt19937 random(FuzzSeed(31));
   for (int32_t round = 0; round < 2000; ++round)
   {
     std::vector<uint8_t> bytes = seeds[random() % seeds.size()];

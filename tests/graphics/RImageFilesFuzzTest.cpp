@@ -6,6 +6,7 @@
 #include "graphics/AllocationPeak.h"
 #include "graphics/ImageFileMakers.h"
 #include "graphics/bitmap/RImageFiles.h"
+#include "support/SeededRandom.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ std::vector<std::vector<uint8_t>> PNGSeeds()
 std::vector<std::vector<uint8_t>> TGASeeds()
 {
   std::vector<std::vector<uint8_t>> seeds;
-  std::mt19937 random(5);
+  std::mt19937 random(FuzzSeed(5));
   for (const uint8_t depth : {8, 16, 24, 32})
     for (const bool packed : {false, true})
     {
@@ -110,7 +111,7 @@ TEST(RImageFilesFuzz, MutatedPNGsStayWithinTheBudget)
 {
   const std::vector<std::vector<uint8_t>> seeds = PNGSeeds();
   const uint32_t sides[] = {0, 1, 2, 255, 16384, 32767, 32768, 65535, 1000000, 0x7FFFFFFF, 0xFFFFFFFF};
-  std::mt19937 random(2024);
+  std::mt19937 random(FuzzSeed(2024));
   int32_t loaded = 0;
   for (int32_t round = 0; round < 1500; ++round)
   {
@@ -148,7 +149,7 @@ TEST(RImageFilesFuzz, MutatedTGAsStayWithinTheBudget)
 {
   const std::vector<std::vector<uint8_t>> seeds = TGASeeds();
   const int16_t sides[] = {0, 1, 3, 255, 4096, 16384, 32767, -1, -32768};
-  std::mt19937 random(77);
+  std::mt19937 random(FuzzSeed(77));
   int32_t loaded = 0;
   for (int32_t round = 0; round < 3000; ++round)
   {

@@ -16,7 +16,7 @@ TEST(RMountTableFuzz, RandomTablesGiveOnlyNormalAbsolutePaths)
   static const char* const pieces[] = {"/dev/sda1", " ", "\t", "\n", "/", "/media", "/run/media/u", "..", ".",
                                        "\\040", "\\134", "\\0", "\\", "ext4", "tmpfs", "proc", "nfs", "rw 0 0",
                                        "fuse.sshfs", "\xC3\xA9", "\xFF", "//", "/mnt/a", "/proc/x"};
-  SeededRandom random(4242);
+  SeededRandom random(FuzzSeed(4242));
   for (int round = 0; round < 3000; ++round)
   {
     std::string table;

@@ -8,6 +8,7 @@
 #include "io/RMemoryStream.h"
 #include "io/RResourceContainer.h"
 #include "io/ResourceTestSupport.h"
+#include "support/SeededRandom.h"
 
 namespace
 {
@@ -90,7 +91,7 @@ TEST(RResourceContainerFuzz, EveryTruncation)
 
 TEST(RResourceContainerFuzz, RandomDamage)
 {
-  std::mt19937 random(20261226);
+  std::mt19937 random(FuzzSeed(20261226));
   const std::vector<ContainerBytes> seeds = Seeds();
   const uint32_t hostileWords[] = {0, 1, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0xFFFFFFF4u, 12, 40000};
   for (int round = 0; round < 1500; ++round)

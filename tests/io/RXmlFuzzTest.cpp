@@ -135,7 +135,7 @@ TEST(RXmlFuzzTest, MutatedDocumentsFailOnlyWithRExceptions)
 {
   const auto start = std::chrono::steady_clock::now();
   const std::vector<std::string> seeds = Seeds();
-  Mutator mutator(20261226);
+  Mutator mutator(FuzzSeed(20261226));
   Tally tally;
   for (int32_t round = 0; round < 200; ++round)
     for (const std::string& seed : seeds)
@@ -154,7 +154,7 @@ TEST(RXmlFuzzTest, MutatedDocumentsFailOnlyWithRExceptions)
 // and attributes of repeated names: each that loads is a fixed point of save and load.
 TEST(RXmlFuzzTest, ReferencesAndRepeatedAttributesSurviveSaveAndLoad)
 {
-  Mutator random(4242);
+  Mutator random(FuzzSeed(4242));
   static const char* names[] = {"k", "K", "z", "a"};
   static const std::string escapes = "&amp;&lt;&#10;\t \r\n";
   static const std::string word = "word\xC3\xA9";
@@ -224,7 +224,7 @@ TEST(RXmlFuzzTest, CorruptedZlibDataFailsCleanly)
   RXmlItem tree;
   TreeMaker(9).Fill(tree, 0);
   const std::string zlib = Compress(tree);
-  Mutator mutator(77);
+  Mutator mutator(FuzzSeed(77));
   Tally tally;
   for (int32_t round = 0; round < 1000; ++round)
   {

@@ -70,7 +70,7 @@ std::vector<std::vector<uint8_t>> HostileStates(const std::vector<uint8_t>& good
   for (const char* key : kKeys)
     for (const char* value : kValues)
       states.push_back(Edited(good, {{key, value}}));
-  Random random(2027);
+  Random random(FuzzSeed(2027));
   for (int32_t n = 0; n < mixtures; ++n)
   {
     std::vector<std::pair<const char*, const char*>> edits;

@@ -107,7 +107,7 @@ TEST(MIDISetupFuzz, HostileSetupsLoadWithinRangeAndDriveOnlyFractions)
   adapter->controllersEnabled = true;
   adapter->noteControllersEnabled = true;
   auto* product = static_cast<Knobs*>(adapter->product);
-  SeededRandom random(0x4D494449u);
+  SeededRandom random(FuzzSeed(0x4D494449u));
   for (int32_t round = 0; round < 150; ++round)
   {
     SCOPED_TRACE(round);

@@ -95,7 +95,10 @@ protected:
     for (int32_t i = 0; i < 30 && RWindows::Get()->GetWindowSystem()->ProcessMessages(nullptr) > 0; ++i)
     {
     }
-    REventProcessor::Global().DispatchEvents();
+    // A drain runs what was queued when it began; events that post events take more rounds.
+    for (int32_t i = 0; i < 100000 && REventProcessor::Global().DispatchEvents(); ++i)
+    {
+    }
   }
   void WritePresetFile(const char* family, const std::string& body)
   {

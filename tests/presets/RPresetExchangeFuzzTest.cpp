@@ -94,7 +94,7 @@ TEST(RPresetExchangeFuzzTest, MutatedRepliesFailOnlyWithRExceptionsAndKeepOnlyMe
     CompressPresets(tree);
     documents.push_back(SaveText(tree, true));
   }
-  Mutator mutator(20261227);
+  Mutator mutator(FuzzSeed(20261227));
   int32_t kept = 0, failed = 0;
   for (int32_t round = 0; round < 600; ++round)
   {

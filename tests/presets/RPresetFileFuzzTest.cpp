@@ -105,7 +105,7 @@ TEST_F(RPresetFileFuzzTest, MutatedPresetFilesFailOnlyWithRExceptions)
   const auto start = std::chrono::steady_clock::now();
   const RString path = PathText("fuzzpresets.xml");
   const std::vector<std::string> seeds = Seeds();
-  SeededRandom random(20261227);
+  SeededRandom random(FuzzSeed(20261227));
   Tally tally;
   for (int32_t round = 0; round < 500; ++round)
     for (const std::string& seed : seeds)

@@ -138,7 +138,7 @@ TEST_F(RPresetFolderFileFuzzTest, MutatedFolderFilesYieldOnlyPresetsAndFolders)
   const RString source = PathText("fuzz.rpresets");
   const RString presetFile = PathText("Fuzzpresets.xml");
   const std::vector<std::string> seeds = Seeds();
-  SeededRandom random(20261227);
+  SeededRandom random(FuzzSeed(20261227));
   Tally tally;
   for (int32_t round = 0; round < 400; ++round)
     for (const std::string& seed : seeds)

@@ -73,7 +73,7 @@ TEST(RStyleDefinitionFuzz, DamagedDefinitionsFailCleanly)
   int32_t read = 0;
   for (uint32_t seed = 1; seed <= 400; ++seed)
   {
-    Mutator mutator(seed);
+    Mutator mutator(seed + FuzzSeed(0));
     ContainerBytes bytes = original;
     mutator.Mutate(bytes, front);
     RTestBaseStyle style;
@@ -99,7 +99,7 @@ TEST(RStyleDefinitionFuzz, RandomIndexTextFailsCleanly)
   const DefinitionBuilder base = SmallDefinition();
   for (uint32_t seed = 1; seed <= 200; ++seed)
   {
-    Mutator mutator(seed * 7919u);
+    Mutator mutator((seed + FuzzSeed(0)) * 7919u);
     DefinitionBuilder b = base;
     ContainerBytes text(b.children.begin(), b.children.end());
     mutator.Mutate(text, text.size());

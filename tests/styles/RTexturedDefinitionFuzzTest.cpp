@@ -7,6 +7,7 @@
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "graphics/drawer/RDrawerUsingStyle.h"
 #include "tests/styles/TexturedTestSupport.h"
+#include "support/SeededRandom.h"
 
 namespace
 {
@@ -116,7 +117,7 @@ TEST(RTexturedDefinitionFuzz, DamagedElementsFailCleanlyAndDraw)
   int32_t read = 0;
   for (uint32_t seed = 1; seed <= 300; ++seed)
   {
-    uint32_t state = seed * 2654435761u;
+    uint32_t state = (seed + FuzzSeed(0)) * 2654435761u;
     TexturedDefinition d = Def::Complete();
     d.base.parts.push_back({"art", art, ""});
     d.Element("button") = "<button><image hcorner=\"2\" vcorner=\"2\" fill=\"Pattern\"><normal><image id=\"art\"/>"

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 // A small generator for bounded random tests: the same seed gives the same run everywhere.
@@ -20,6 +21,24 @@ public:
 private:
   uint32_t state;
 };
+
+// The seed of a fuzz suite: KELVANE_FUZZ_SEED when set, for a longer search with fresh
+// inputs; else the suite's fixed seed, so that every ordinary run repeats the same inputs.
+inline uint32_t FuzzSeed(uint32_t fixed)
+{
+  const char* text = std::getenv("KELVANE_FUZZ_SEED");
+  if (!text || !*text)
+    return fixed;
+  return uint32_t(std::strtoul(text, nullptr, 0));
+}
+
+// Whether the run takes a seed from KELVANE_FUZZ_SEED: shares of outcomes that hold for the
+// fixed inputs need not hold for others.
+inline bool FuzzSeedGiven()
+{
+  const char* text = std::getenv("KELVANE_FUZZ_SEED");
+  return text && *text;
+}
 
 // One to maxSteps random edits of a text: a byte changed, one of the pieces inserted, up to
 // 11 bytes erased, or the end cut off.

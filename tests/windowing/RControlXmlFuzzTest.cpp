@@ -113,7 +113,7 @@ protected:
 
 TEST_F(RControlXmlFuzz, RandomElementsBuildSoundTrees)
 {
-  ElementMaker random(20261227u);
+  ElementMaker random(FuzzSeed(20261227u));
   int32_t thrown = 0;
   int32_t shown = 0;
   for (int32_t round = 0; round < 200; ++round)

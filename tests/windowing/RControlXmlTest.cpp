@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RWindowTestSupport.h"
+#include "windowing/layout/RLayout.h"
 #include "foundation/RException.h"
 #include "io/RXmlItem.h"
 #include "support/RStringPrint.h"
@@ -125,14 +126,26 @@ TEST_F(RControlXml, NumbersAndFlagsAreReadByTheirForm)
   const Field posX = [](const RControl& c) { return int64_t(c.x); };
   const Field plastic = [](const RControl& c) { return int64_t(c.plastic); };
   const Field enabled = [](const RControl& c) { return int64_t(c.enabled); };
+  const Field width = [](const RControl& c) { return int64_t(c.width); };
+  const Field minHeight = [](const RControl& c) { return int64_t(c.minClientHeight); };
+  const Field ratioX = [](const RControl& c) { return int64_t(c.layoutRatioX); };
   const std::vector<Case> cases = {
     {"posx", "12px", posX, 12},
     {"posx", "px12", posX, 0},
     {"posx", "", posX, 0},
     {"posx", "-", posX, 0},
     {"posx", "+5", posX, 0},
-    {"posx", "4294967301", posX, 5},
-    {"posx", "-2147483649", posX, 2147483647},
+    // Numbers beyond the bounds are held at them, never wrapped.
+    {"posx", "4294967301", posX, RControlGeometryLimit},
+    {"posx", "99999999999999", posX, RControlGeometryLimit},
+    {"posx", "-2147483649", posX, -RControlGeometryLimit},
+    {"sizex", "99999999999999", width, RControlGeometryLimit},
+    {"sizex", "-5", width, 0},
+    {"minclientsizey", "2147483647", minHeight, RControlGeometryLimit},
+    {"layoutratiox", "99999999999", ratioX, 2147483647},
+    {"layoutratiox", "-99999999999", ratioX, -2147483647 - 1},
+    {"plastic", "4294967297", plastic, 1},
+    {"plastic", "4294967296", plastic, 0},
     {"POSX", "77", posX, 77},
     {"plastic", "3", plastic, 1},
     {"plastic", "2", plastic, 0},
@@ -434,7 +447,7 @@ TEST_F(RControlXmlChildren, ATreeSavedAsTextReadsBackTheSame)
   outer->LoadFromXml(document);
   EXPECT_EQ(outer->name, "outer");
   EXPECT_EQ(Utf8(outer->caption), "A & <b> \"quoted\"");
-  EXPECT_EQ(outer->y, -2147483647 - 1);
+  EXPECT_EQ(outer->y, -RControlGeometryLimit);
   ASSERT_EQ(outer->GetChildCount(), 1);
   EXPECT_EQ(outer->GetChild(0)->name, "inner");
   EXPECT_EQ(outer->GetChild(0)->controlType, ControlTypeEdit);

@@ -229,6 +229,28 @@ TEST_F(RLayoutPlacing, ClientLayoutLeavesNothingForTheClientControl)
   EXPECT_EQ(client->width, 0);
 }
 
+TEST_F(RLayoutPlacing, ALayoutAfterTheClientLayoutGivesNoNegativeSize)
+{
+  owner->width = 100;
+  owner->height = 80;
+  auto* client = new RLayoutVertical(owner.get());
+  client->AddControl(Item(owner.get(), 10, 10));
+  auto* left = new RLayoutLeft(owner.get());
+  left->AddControl(Item(owner.get(), 10, 10));
+  RControl* rest = Item(owner.get(), 10, 10);
+  rest->layoutRatioX = 1;
+  rest->layoutRatioY = 1;
+  rest->layoutBorderX = 3;
+  owner->SetClientControl(rest);
+  owner->ArrangeLayouts();
+  EXPECT_GE(rest->width, 0);
+  EXPECT_GE(rest->height, 0);
+  // Straight into an emptied cell.
+  rest->PlaceInCell(RRectangle{10, 0, -1, -1});
+  EXPECT_EQ(rest->width, 0);
+  EXPECT_EQ(rest->height, 0);
+}
+
 TEST_F(RLayoutPlacing, ClientControlTakesWhatTheLayoutsLeave)
 {
   owner->width = 100;
@@ -316,6 +338,21 @@ TEST_F(RLayoutPlacing, GridFillsRowsAtItsCursor)
   grid->Detach(grid->GetCell(0, 2));
   EXPECT_EQ(grid->GetRowCount(), 2);
   EXPECT_THROW(grid->Detach(Item(owner.get(), 1, 1)), RException);
+}
+
+TEST_F(RLayoutPlacing, AGridAskedForEndlessRowsMakesABoundedNumber)
+{
+  for (const char* rows : {"2147483647", "99999999999", "5000"})
+  {
+    auto* grid = new RLayoutGrid(owner.get(), 2, 0);
+    RXmlItem element;
+    element.SetAttribute(RString("rows"), RString(rows));
+    grid->LoadAttributes(element);
+    EXPECT_EQ(grid->GetRowCount(), RLayoutGrid::MaxPresetRows) << rows;
+    owner->ClearLayouts();
+  }
+  auto* made = new RLayoutGrid(owner.get(), 2, 2147483647);
+  EXPECT_EQ(made->GetRowCount(), RLayoutGrid::MaxPresetRows);
 }
 
 TEST_F(RLayoutPlacing, GridSpanSkipsTheCoveredCells)

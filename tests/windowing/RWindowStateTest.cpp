@@ -77,6 +77,23 @@ TEST_F(RWindowState, FileIsNamedAfterTheWindowInTheModulesDataFolder)
   EXPECT_EQ(path.substr(path.size() - 16), "/editor.winstate");
 }
 
+TEST_F(RWindowState, NamesWithSeparatorsStayInsideTheDataFolder)
+{
+  for (const auto& [name, file] : {std::pair{"../escaped", "/.._escaped.winstate"},
+                                   std::pair{"..\\up\\x", "/.._up_x.winstate"},
+                                   std::pair{"/abs/name", "/_abs_name.winstate"},
+                                   std::pair{"c:name", "/c_name.winstate"}})
+  {
+    StateWindow window(name, 10, 10, 200, 100);
+    window.saveWindowPos = true;
+    const std::string path = Utf8(window.GetStateFilePath());
+    EXPECT_EQ(path.rfind(dataHome.GetPath(), 0), 0u) << path;
+    EXPECT_EQ(path.substr(path.rfind('/')), file) << name;
+    EXPECT_FALSE(window.StoreStateToFile()) << name;
+    EXPECT_TRUE(FileExists(window.GetStateFilePath())) << name;
+  }
+}
+
 TEST_F(RWindowState, GeometryAndCollapsedStateSurviveARoundTrip)
 {
   RString path;
@@ -283,6 +300,21 @@ TEST_F(RWindowState, NumbersAtTheInt32BoundsDoNotWrap)
   window.LoadStateFromFile();
   EXPECT_EQ(window.width, 200);
   EXPECT_FALSE(window.positionRestored);
+}
+
+TEST_F(RWindowState, APositionAtTheLargestNumberIsIgnored)
+{
+  for (const char* attributes : {"windowposx=\"100\" windowposy=\"2147483647\" windowsizex=\"300\" windowsizey=\"200\"",
+                                 "windowposx=\"2147483646\" windowposy=\"2147483647\"",
+                                 "windowposx=\"-2147483648\" windowposy=\"-2147483648\""})
+  {
+    WriteState(attributes);
+    StateWindow window("editor", 77, 88, 200, 150);
+    window.LoadStateFromFile();
+    EXPECT_EQ(window.x, 77) << attributes;
+    EXPECT_EQ(window.y, 88) << attributes;
+    EXPECT_FALSE(window.positionRestored) << attributes;
+  }
 }
 
 TEST_F(RWindowState, AFailedWriteKeepsTheLastGoodState)

@@ -350,6 +350,78 @@ TEST_F(RWindowSystemWin32, SizingKeepsTheWindowWithinItsLimits)
   }
 }
 
+// Posts its event again each time it runs, as a busy worker would.
+struct BusyPoster : REventTarget
+{
+  int32_t OnNotify(ROnNotifyParams*)
+  {
+    if (++calls < 1000000)
+      event.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, nullptr});
+    return 0;
+  }
+  ROnNotify event;
+  int32_t calls = 0;
+};
+
+TEST_F(RWindowSystemWin32, APostingWorkerLeavesTheLoopToInput)
+{
+  auto* target = new RLoggingControl(window.get(), "target", 10, 10, 50, 50);
+  window->ShowWindow();
+  Pump();
+  BusyPoster poster;
+  poster.event.AddHandler(&poster, &BusyPoster::OnNotify);
+  poster.event.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, nullptr});
+  // A round of the loop runs a bounded share of the posts and comes back.
+  system->ProcessMessages(nullptr);
+  EXPECT_GE(poster.calls, 1);
+  EXPECT_LE(poster.calls, 1000);
+  // Input given meanwhile is taken in the next round, while the worker still posts.
+  const int32_t before = poster.calls;
+  Driver::Click(Driver::Left, 100 + target->windowX + 5, 100 + target->windowY + 5);
+  for (int32_t i = 0; i < 3; ++i)
+    system->ProcessMessages(nullptr);
+  EXPECT_EQ(target->Count(RSystemEvent::LeftButtonDown), 1);
+  EXPECT_GT(poster.calls, before);
+  EXPECT_LT(poster.calls, 1000000);
+  poster.event.CancelPending();
+}
+
+TEST_F(RWindowSystemWin32, SizingAFreshWindowKeepsTheAskedSize)
+{
+  // The default limits are the largest sizes there are.
+  RECT r{10, 10, 310, 260};
+  SendMessageW(window->Handle(), WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 250);
+}
+
+TEST_F(RWindowSystemWin32, CapturingAWindowWithoutPixelsFails)
+{
+  window->ShowWindow();
+  Pump();
+  RBitmap shown;
+  EXPECT_TRUE(system->CaptureWindowBitmap(window.get(), shown));
+  EXPECT_EQ(shown.GetWidth(), window->GetDisplayWidth());
+  // Clamped to the largest window side, too large for any surface.
+  window->SetSize(100000, 100000);
+  Pump();
+  RBitmap huge;
+  EXPECT_FALSE(system->CaptureWindowBitmap(window.get(), huge));
+}
+
+TEST_F(RWindowSystemWin32, ResizingToNoWidthAndBackKeepsTheWindowUsable)
+{
+  window->ShowWindow();
+  Pump();
+  SetWindowPos(window->Handle(), nullptr, 0, 0, 0, 50, SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(window->Handle(), nullptr, 0, 0, 0, 80, SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(window->Handle(), nullptr, 0, 0, 120, 80, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  RECT r;
+  GetWindowRect(window->Handle(), &r);
+  EXPECT_EQ(r.right - r.left, 120);
+}
+
 TEST_F(RWindowSystemWin32, PaintCopiesOnlyTheUpdateArea)
 {
   window->ShowWindow();
@@ -464,8 +536,18 @@ TEST_F(RWindowSystemWin32, DroppedFilesGoToTheFirstAcceptingControl)
   Pump();  // the paint refreshes the native drop flag
   ASSERT_NE(Driver::DropFiles(100 + 20, 100 + 50, {u"C:\\a\\one.wav", u"", u"C:\\three.wav"}), nullptr);
   Pump();
-  ASSERT_EQ(panel->names.size(), 1u);
+  // The empty name is skipped, the names after it are not.
+  ASSERT_EQ(panel->names.size(), 2u);
   EXPECT_EQ(panel->names[0], "C:/a/one.wav");
+  EXPECT_EQ(panel->names[1], "C:/three.wav");
+  // Long names arrive whole.
+  panel->names.clear();
+  const std::u16string longName = u"C:\\" + std::u16string(3000, u'x') + u".wav";
+  ASSERT_NE(Driver::DropFiles(100 + 20, 100 + 50, {longName, u"C:\\b.wav"}), nullptr);
+  Pump();
+  ASSERT_EQ(panel->names.size(), 2u);
+  EXPECT_EQ(panel->names[0].GetLength(), 3 + 3000 + 4);
+  EXPECT_EQ(panel->names[1], "C:/b.wav");
 }
 
 } // namespace

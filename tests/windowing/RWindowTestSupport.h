@@ -126,11 +126,16 @@ protected:
   }
   // The default style of the window system; suites with styles of their own replace it.
   virtual RTestStyle* CreateStyle() { return new RTestStyle; }
-  // Runs what is queued for the GUI thread, the posted events included.
+  // Runs what is queued for the GUI thread, the posted events included: a drain runs only
+  // what was queued when it began, so events that post events take more than one round.
   void Pump()
   {
-    for (int32_t i = 0; i < 50 && system->ProcessMessages(nullptr) > 0; ++i)
+    int32_t messageRounds = 0;
+    for (int32_t i = 0; i < 100000; ++i)
     {
+      const bool messages = system->ProcessMessages(nullptr) > 0 && ++messageRounds < 50;
+      if (!messages && REventProcessor::Global().GetQueuedCount() == 0)
+        break;
     }
   }
   // Writes what the window server shows of the window as a PNG file, for a look.

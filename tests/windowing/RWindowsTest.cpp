@@ -11,14 +11,21 @@ using RWindowsRoot = RWindowSystemTest;
 
 TEST_F(RWindowsRoot, SecondCreationLeavesTheFirstUntouched)
 {
+  // The style handed over is the call's to keep: unused, it is deleted.
+  struct CountedStyle : RTestStyle
+  {
+    explicit CountedStyle(bool& flag) : gone(flag) {}
+    ~CountedStyle() override { gone = true; }
+    bool& gone;
+  };
   RWindowsModule second;
-  auto* otherStyle = new RTestStyle;
-  RWindows::CreateWindows(&second, otherStyle, nullptr);
+  bool gone = false;
+  RWindows::CreateWindows(&second, new CountedStyle(gone), nullptr);
   EXPECT_EQ(RWindows::Get(), windows);
   EXPECT_EQ(windows->GetDefaultStyle(), style);
   EXPECT_EQ(windows->GetWindowSystem(), system);
   EXPECT_FALSE(second.ownsWindowSystem);
-  delete otherStyle;
+  EXPECT_TRUE(gone);
   EXPECT_EQ(style->GetWindows(), windows);
 }
 

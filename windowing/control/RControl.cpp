@@ -14,6 +14,7 @@
 #include "io/RXmlItem.h"
 #include "windowing/control/RCaptionButton.h"
 #include "windowing/control/RControlRenderer.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
 
@@ -84,6 +85,7 @@ RControl::~RControl()
     std::lock_guard<std::mutex> lock(live.mutex);
     live.set.erase(this);
   }
+  RControlWatch::NoticeDeleted(this);
   RERWLock* const ownLock = parent ? nullptr : treeLock;
   RWindows* const windows = RWindows::Get();
   RWindowSystem* const system = windows ? windows->GetWindowSystem() : nullptr;
@@ -128,18 +130,18 @@ RControl::~RControl()
           parent->children.RemoveAt(i);
           break;
         }
-      // No ancestor keeps a pointer to the control.
-      for (RControl* c = parent; c; c = c->parent)
-      {
-        if (c->hoveredChild == this)
-          c->hoveredChild = nullptr;
-        if (c->capturedChild == this)
-          c->capturedChild = nullptr;
-        if (c->focusChild == this)
-          c->focusChild = nullptr;
-        if (c->clientControl == this)
-          c->clientControl = nullptr;
-      }
+      // A deleted capture holder lets the mouse go; no ancestor keeps a pointer to it.
+      if (parent->capturedChild == this)
+        parent->ReleaseCaptureChain();
+      // The hover, capture and focus chains and the client control name direct children.
+      if (parent->hoveredChild == this)
+        parent->hoveredChild = nullptr;
+      if (parent->capturedChild == this)
+        parent->capturedChild = nullptr;
+      if (parent->focusChild == this)
+        parent->focusChild = nullptr;
+      if (parent->clientControl == this)
+        parent->clientControl = nullptr;
       if (window->focusedControl == this)
         window->focusedControl = nullptr;
       for (int32_t i = 0; i < window->unhandledEventListeners.GetCount(); ++i)
@@ -164,7 +166,7 @@ RControl::~RControl()
         system->DestroyWindow(this);
     }
   }
-  delete ownLock;
+  RControlWatch::RetireLock(ownLock);
 }
 
 RString RControl::GetPath(int32_t limit) const
@@ -405,20 +407,6 @@ bool RControl::DeleteChildren(int32_t firstIndex)
   focusedControl = nullptr;
   unhandledEventListeners.Clear();
   return focusedDeleted;
-}
-
-bool RControl::IsEnabledInTree() const
-{
-  if (!enabled)
-    return false;
-  for (const RControl* c = this; c->parent; c = c->parent)
-  {
-    if (!c->captionControl && !c->parent->childrenEnabled)
-      return false;
-    if (!c->parent->enabled)
-      return false;
-  }
-  return true;
 }
 
 bool RControl::IsDisplayed() const

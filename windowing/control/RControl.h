@@ -431,7 +431,8 @@ protected:
 
 private:
   bool IsInnermostCaptureHolder() const { return parent && parent->capturedChild == this && !capturedChild; }
-  void ProcessAtControl(RSystemEvent* event, int32_t& result);
+  // False when a handler deleted the control.
+  bool ProcessAtControl(RSystemEvent* event, int32_t& result);
   bool DragStep(int32_t px, int32_t py);
   bool DragEnd(int32_t px, int32_t py);
   void ReleaseCaptureChain();

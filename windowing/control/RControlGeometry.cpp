@@ -162,9 +162,10 @@ void RControl::PlaceInCell(const RRectangle& cell)
                           GetDisplayWidth(), x);
   const int64_t h = place(layoutRatioY, layoutBorderY, cell.y1, cell.y2, layoutPlacement & 4, layoutPlacement & 8,
                           GetDisplayHeight(), y);
-  width = RClampToInt32(w);
+  // A cell that layouts before used up entirely leaves no room, never a negative size.
+  width = RClampToInt32(std::max<int64_t>(w, 0));
   if (!collapsed)
-    height = RClampToInt32(h);
+    height = RClampToInt32(std::max<int64_t>(h, 0));
   UpdateWindowPosition();
 }
 

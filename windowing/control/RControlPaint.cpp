@@ -148,6 +148,47 @@ void RControl::PaintTree()
     PaintDisplayedTree();
 }
 
+namespace {
+
+// A control whose IsEnabledInTree the paint walk knew when it went down to its children, so
+// that theirs take one step instead of a walk to the window.
+struct EnabledInTreeHint
+{
+  const RControl* control;
+  bool enabled;
+};
+thread_local EnabledInTreeHint enabledHint{nullptr, false};
+
+class EnabledInTreeScope
+{
+public:
+  EnabledInTreeScope(const RControl* control, bool enabled) : saved(enabledHint) { enabledHint = {control, enabled}; }
+  ~EnabledInTreeScope() { enabledHint = saved; }
+  EnabledInTreeScope(const EnabledInTreeScope&) = delete;
+  EnabledInTreeScope& operator=(const EnabledInTreeScope&) = delete;
+
+private:
+  EnabledInTreeHint saved;
+};
+
+} // namespace
+
+bool RControl::IsEnabledInTree() const
+{
+  if (!enabled)
+    return false;
+  for (const RControl* c = this; c->parent; c = c->parent)
+  {
+    if (!c->captionControl && !c->parent->childrenEnabled)
+      return false;
+    if (enabledHint.control == c->parent)
+      return enabledHint.enabled;
+    if (!c->parent->enabled)
+      return false;
+  }
+  return true;
+}
+
 void RControl::PaintDisplayedTree()
 {
   if (paintPending)
@@ -159,9 +200,12 @@ void RControl::PaintDisplayedTree()
         if (RRenderer_RBitmap* renderer = effective->GetDrawerProvider(this))
           renderer->Render(this, r);
   }
-  if (!collapsed)
+  if (!collapsed && !children.IsEmpty())
+  {
+    const EnabledInTreeScope known(this, IsEnabledInTree());
     for (RControl* child : children)
       if (DisplayedBelowDisplayed(child))
         child->PaintDisplayedTree();
+  }
   OnPaint.Send(ROnNotifyParams{nullptr, this});
 }

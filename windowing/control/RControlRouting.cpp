@@ -3,6 +3,7 @@
 
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "windowing/control/RControl.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/layout/RLayout.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindows.h"
@@ -27,20 +28,35 @@ bool IsRelease(int32_t type)
 
 int32_t RControl::DispatchEvent(RSystemEvent* event)
 {
+  // Handlers may delete this control, an ancestor or the window: after each call out,
+  // nothing of a deleted control is read, and the event counts as taken.
+  const RControlWatch alive(this);
   int32_t result = 0;
   RStyle* const effective = GetStyle();
   const int32_t type = event->type;
   if (RSystemEvent::IsMouseType(type))
   {
-    RControl* const target = GetChildAt(event->x, event->y);
-    const bool passable = target && target->IsEnabledInTree() && target->focusable;
+    RControl* target = GetChildAt(event->x, event->y);
     if (type <= RSystemEvent::MouseWheel)
+    {
+      const RControlWatch targetAlive(target);
       UpdateMouseOver(event->x, event->y, target);
+      if (alive.IsGone())
+        return 1;
+      if (target && targetAlive.IsGone())
+        target = GetChildAt(event->x, event->y);
+    }
+    const bool passable = target && target->IsEnabledInTree() && target->focusable;
     if (effective)
       if (const int32_t taken = effective->PreprocessControlEvent(this, event))
         return taken;
+    if (alive.IsGone())
+      return 1;
     bool wentToChild = false;
-    if (PreprocessEvent(target, event) == 0)
+    const int32_t preprocessed = PreprocessEvent(target, event);
+    if (alive.IsGone())
+      return 1;
+    if (preprocessed == 0)
     {
       if (capturedChild)
       {
@@ -54,11 +70,14 @@ int32_t RControl::DispatchEvent(RSystemEvent* event)
         {
           wentToChild = true;
           result = target->DispatchEvent(event);
-          if (result != 0)
-            return result;
+          if (result != 0 || alive.IsGone())
+            return alive.IsGone() ? 1 : result;
         }
-        ProcessAtControl(event, result);
+        if (!ProcessAtControl(event, result))
+          return 1;
       }
+      if (alive.IsGone())
+        return 1;
     }
     if (!wentToChild)
       UpdateCursor(Relative(event->x, windowX), Relative(event->y, windowY));
@@ -68,19 +87,26 @@ int32_t RControl::DispatchEvent(RSystemEvent* event)
     if (effective)
       if (const int32_t taken = effective->PreprocessControlEvent(this, event))
         return taken;
+    if (alive.IsGone())
+      return 1;
     if (const int32_t taken = PreprocessEvent(focusChild, event))
       return taken;
+    if (alive.IsGone())
+      return 1;
     if (window->focusedControl && focusChild)
       result = focusChild->DispatchEvent(event);
-    else
-      ProcessAtControl(event, result);
+    else if (!ProcessAtControl(event, result))
+      return 1;
+    if (alive.IsGone())
+      return 1;
   }
   else
   {
     if (effective)
       if (const int32_t taken = effective->PreprocessControlEvent(this, event))
         return taken;
-    ProcessAtControl(event, result);
+    if (alive.IsGone() || !ProcessAtControl(event, result))
+      return 1;
   }
   if (result != 0)
     return result;
@@ -91,11 +117,17 @@ int32_t RControl::DispatchEvent(RSystemEvent* event)
   if (!parent)
   {
     for (int32_t i = 0; result == 0 && i < unhandledEventListeners.GetCount(); ++i)
+    {
       result = unhandledEventListeners[i]->ProcessUnhandledEvent(event);
+      if (alive.IsGone())
+        return 1;
+    }
     if (helpOnF1 && type == RSystemEvent::KeyDown && event->keyCode == 112)
     {
       RControl* deepest = GetDeepestChildAt(event->x, event->y);
       deepest->ShowHelp(0, deepest);
+      if (alive.IsGone())
+        return 1;
     }
   }
   if (!captionControl && window->moveByCaption && type <= RSystemEvent::MiddleButtonDown)
@@ -103,16 +135,21 @@ int32_t RControl::DispatchEvent(RSystemEvent* event)
   return result;
 }
 
-void RControl::ProcessAtControl(RSystemEvent* event, int32_t& result)
+bool RControl::ProcessAtControl(RSystemEvent* event, int32_t& result)
 {
   const int32_t type = event->type;
   if ((type == RSystemEvent::LeftButtonUp && !leftPressed) || (type == RSystemEvent::RightButtonUp && !rightPressed) ||
       (type == RSystemEvent::MiddleButtonUp && !middlePressed))
-    return;
+    return true;
   // A handler may delete the control; nothing after it reads a dead one.
-  DefaultPreProcess(event);
+  const RControlWatch alive(this);
+  if (!DefaultPreProcess(event) || alive.IsGone())
+    return false;
   result = ProcessEvent(event);
+  if (alive.IsGone())
+    return false;
   DefaultPostProcess(event, result);
+  return !alive.IsGone();
 }
 
 void RControl::ForwardEvent(RControl* target, RSystemEvent* event)
@@ -232,12 +269,16 @@ void RControl::PostClick(ROnClick& event, const RSystemEvent& source)
 
 bool RControl::DefaultPreProcess(RSystemEvent* event)
 {
+  // The focus change runs handlers that may delete the control.
+  const RControlWatch alive(this);
   switch (event->type)
   {
     case RSystemEvent::LeftButtonDown:
     {
       RSynchronizationObjectGuard guard(TreeLock(), 1);
       SetFocus();
+      if (alive.IsGone())
+        return false;
       if (link && RRectangleContains(contentRect, Relative(event->x, windowX), Relative(event->y, windowY)))
         PostClick(OnMouseDown, *event);
       if (!noAutoCapture)
@@ -251,6 +292,8 @@ bool RControl::DefaultPreProcess(RSystemEvent* event)
     {
       RSynchronizationObjectGuard guard(TreeLock(), 1);
       SetFocus();
+      if (alive.IsGone())
+        return false;
       CaptureMouse();
       (event->type == RSystemEvent::RightButtonDown ? rightPressed : middlePressed) = true;
       InvalidateFeedback();
@@ -497,8 +540,11 @@ void RControl::UpdateMouseOver(int32_t px, int32_t py, RControl* child)
 {
   if (capturedChild || dragging || IsInnermostCaptureHolder())
     return;
+  const RControlWatch alive(this);
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   SetHoveredChild(child ? child : GetChildAt(px, py));
+  if (alive.IsGone())
+    return;
   RWindowSystem* system = GetWindowSystem();
   if (system && (system->GetFeatures() & RWindowSystem::ReportsMouseLeave))
   {
@@ -518,9 +564,12 @@ void RControl::SetHoveredChild(RControl* control)
 {
   if (control == hoveredChild)
     return;
-  if (hoveredChild)
-    hoveredChild->OnMouseLeave();
+  // Set first: the leave handler may delete this control or the new one, whose destructor
+  // then clears the pointer.
+  RControl* const previous = hoveredChild;
   hoveredChild = control;
+  if (previous)
+    previous->OnMouseLeave();
 }
 
 void RControl::RouteMouseNotice(int32_t type)
@@ -536,11 +585,14 @@ void RControl::RouteMouseNotice(int32_t type)
 
 void RControl::OnMouseEnter()
 {
+  const RControlWatch alive(this);
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   mouseOver = true;
   if (parent)
     parent->hoveredChild = this;
   RouteMouseNotice(RSystemEvent::MouseEnter);
+  if (alive.IsGone())
+    return;
   if (!parent)
     if (RWindowSystem* system = GetWindowSystem())
       system->TrackMouseLeave(this, true);
@@ -548,6 +600,7 @@ void RControl::OnMouseEnter()
 
 void RControl::OnMouseLeave()
 {
+  const RControlWatch alive(this);
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   // The pointer leaving the window under capture ends nothing: the release still goes to the
   // holder, and the leave is asked again once the capture ends.
@@ -560,6 +613,8 @@ void RControl::OnMouseLeave()
     if (RWindowSystem* system = GetWindowSystem())
       system->TrackMouseLeave(this, false);
   SetHoveredChild(nullptr);
+  if (alive.IsGone())
+    return;
   mouseOver = false;
   capturedChild = nullptr;
   if (parent && parent->hoveredChild == this)
@@ -569,9 +624,12 @@ void RControl::OnMouseLeave()
 
 void RControl::CancelMouseCapture()
 {
+  const RControlWatch alive(this);
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   if (capturedChild)
     capturedChild->CancelMouseCapture();
+  if (alive.IsGone())
+    return;
   mouseOver = false;
   capturedChild = nullptr;
   for (RControl* c = this; c;)
@@ -591,6 +649,8 @@ void RControl::CancelMouseCapture()
     leftUnderCapture = false;
   }
   RouteMouseNotice(RSystemEvent::MouseLeave);
+  if (alive.IsGone())
+    return;
   const RPoint2D point = GetMousePositionInWindow();
   UpdateMouseOver(point.x, point.y, nullptr);
 }
@@ -674,6 +734,8 @@ bool RControl::IsFocusable()
 
 void RControl::SetFocus()
 {
+  // The focus handlers may delete this control or the window.
+  const RControlWatch alive(this);
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   if (!parent)
     ActivateWindow();
@@ -689,6 +751,8 @@ void RControl::SetFocus()
     RSystemEvent lost;
     lost.type = RSystemEvent::FocusLost;
     previous->DispatchEvent(&lost);
+    if (alive.IsGone())
+      return;
   }
   RSystemEvent got;
   got.type = RSystemEvent::FocusGot;
@@ -710,12 +774,14 @@ RControl* NextFocusable(RControl* from, RControl* RControl::*link)
 
 void RControl::FocusNext()
 {
+  const RControlWatch alive(this);
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   NextFocusable(this, &RControl::tabNext)->SetFocus();
 }
 
 void RControl::FocusPrevious()
 {
+  const RControlWatch alive(this);
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   NextFocusable(this, &RControl::tabPrevious)->SetFocus();
 }

@@ -53,7 +53,11 @@ RString RControl::GetStateFilePath()
   const RString folder = windows->module->GetDataPath();
   if (folder.IsEmpty())
     throw RException(RString("No data folder for the window state."));
-  return CombinePath(folder, RFormatter(RString("{0}.winstate")).ArgString(GetName()).GetResult());
+  // The name comes from the interface description: no separator in it leads out of the folder.
+  RString fileName = GetName();
+  for (const char16_t separator : {u'/', u'\\', u':'})
+    fileName.ReplaceChar(separator, RString("_"));
+  return CombinePath(folder, RFormatter(RString("{0}.winstate")).ArgString(fileName).GetResult());
 }
 
 bool RControl::StoreStateToFile()

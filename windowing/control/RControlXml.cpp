@@ -1,9 +1,12 @@
 #include "windowing/control/RControl.h"
 
+#include <algorithm>
+
 #include "foundation/REnumerations.h"
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "io/RXmlItem.h"
 #include "windowing/control/RXmlInterfaceRegistry.h"
+#include "windowing/layout/RLayout.h"
 
 namespace
 {
@@ -21,23 +24,24 @@ public:
     return true;
   }
 
-  // Decimal digits after an optional '-', kept in the low 32 bits.
-  bool Integer(const char* name, int32_t& value)
+  // Decimal digits after an optional '-', held within [minimum, maximum] (the int32 bounds
+  // unless given).
+  bool Integer(const char* name, int32_t& value, int64_t minimum = INT32_MIN, int64_t maximum = INT32_MAX)
   {
     RString text;
     if (!Text(name, text))
       return false;
-    value = ToInt32(text);
+    value = int32_t(std::clamp<int64_t>(RString::ToInteger(text, 10), minimum, maximum));
     return true;
   }
 
   // The lowest bit of an integer.
   bool Flag(const char* name, bool& flag)
   {
-    int32_t value = 0;
-    if (!Integer(name, value))
+    RString text;
+    if (!Text(name, text))
       return false;
-    flag = (value & 1) != 0;
+    flag = (RString::ToInteger(text, 10) & 1) != 0;
     return true;
   }
 
@@ -47,7 +51,7 @@ public:
   }
 
 private:
-  static int32_t ToInt32(const RString& text) { return int32_t(RString::ToInteger(text, 10)); }
+  static int32_t ToInt32(const RString& text) { return RClampToInt32(RString::ToInteger(text, 10)); }
 
   RXmlItem& item;
 };
@@ -74,12 +78,12 @@ void RControl::LoadFromXml(RXmlItem& item)
     read.Flag("tabstop", tabStop);
     if (read.Text("font", text))
       SetFont(ParseStdFont(text));
-    read.Integer("posx", x);
-    read.Integer("posy", y);
-    read.Integer("sizex", width);
-    read.Integer("sizey", height);
-    read.Integer("minclientsizex", minClientWidth);
-    read.Integer("minclientsizey", minClientHeight);
+    read.Integer("posx", x, -RControlGeometryLimit, RControlGeometryLimit);
+    read.Integer("posy", y, -RControlGeometryLimit, RControlGeometryLimit);
+    read.Integer("sizex", width, 0, RControlGeometryLimit);
+    read.Integer("sizey", height, 0, RControlGeometryLimit);
+    read.Integer("minclientsizex", minClientWidth, 0, RControlGeometryLimit);
+    read.Integer("minclientsizey", minClientHeight, 0, RControlGeometryLimit);
     read.Flag("autodetectminimalsize", autoMinimalSize);
     read.Flag("overlaycontrol", overlay);
     read.Flag("adaptsize", adaptSize);

@@ -24,6 +24,9 @@ struct RLayoutSizes
 
 // Clamps a 64-bit intermediate back into the 32-bit range of sizes.
 int32_t RClampToInt32(int64_t value);
+// Positions and sizes read from a description are held within this many pixels, far beyond any
+// screen, so that the sums and differences of a few of them stay within 32 bits.
+constexpr int32_t RControlGeometryLimit = int32_t(1) << 24;
 // ratio × amount / sum in 64 bits, 0 when the sum is not positive.
 int32_t RLayoutShare(int64_t ratio, int64_t amount, int64_t sum);
 // A base-10 attribute clamped to 32 bits, the current value when it is missing.

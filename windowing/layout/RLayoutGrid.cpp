@@ -39,8 +39,7 @@ int64_t PlasticHeightFor(RControl* item, int64_t w)
 RLayoutGrid::RLayoutGrid(RControl* control, int32_t columnCount, int32_t rowCount) : RLayout(control)
 {
   columns = std::clamp(columnCount, 1, MaxColumns);
-  for (int32_t i = 0; i < rowCount; ++i)
-    rows.Add(new Row());
+  SetRowCount(rowCount);
 }
 
 RLayoutGrid::~RLayoutGrid()
@@ -107,6 +106,7 @@ void RLayoutGrid::SetColumnCount(int32_t n)
 
 void RLayoutGrid::SetRowCount(int32_t n)
 {
+  n = std::min(n, MaxPresetRows);
   while (rows.GetCount() < n)
     rows.Add(new Row());
   while (rows.GetCount() > std::max(n, 0))

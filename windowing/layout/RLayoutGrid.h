@@ -11,6 +11,8 @@ class RLayoutGrid : public RLayout
 {
 public:
   static constexpr int32_t MaxColumns = 32;
+  // The most rows a grid is made with or set to; rows its items open come on top.
+  static constexpr int32_t MaxPresetRows = 4096;
 
   struct Row
   {

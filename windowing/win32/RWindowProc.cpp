@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "graphics/gdi/RGDIObject.h"
 #include "platform/win32/RWin32.h"
 #include "windowing/control/RControlRenderer.h"
+#include "windowing/layout/RLayout.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
 #include "windowing/win32/RWindows.h"
 
@@ -43,13 +45,15 @@ RSystemEvent KeyEvent(RControl* control, RWindowSystemMSWindows* system, int32_t
 
 void HandleSizing(RControl* control, RECT* rect)
 {
+  // In 64 bits: the default limits are the largest 32-bit sizes.
   const RPoint2D limit = control->GetSizeLimit();
-  int32_t w = rect->right - rect->left;
-  w = std::max(std::min(w, limit.x + 1), control->minWidth + 1);
-  rect->right = rect->left + w;
-  int32_t h = rect->bottom - rect->top;
-  h = std::max(std::min(h, limit.y + 1), control->minHeight + 1);
-  rect->bottom = rect->top + h;
+  const auto extent = [](int64_t size, int64_t minimum, int64_t maximum) {
+    return RClampToInt32(std::max(std::min(size, maximum + 1), minimum + 1));
+  };
+  rect->right = RClampToInt32(int64_t(rect->left) +
+                              extent(int64_t(rect->right) - rect->left, control->minWidth, limit.x));
+  rect->bottom = RClampToInt32(int64_t(rect->top) +
+                               extent(int64_t(rect->bottom) - rect->top, control->minHeight, limit.y));
 }
 
 // A dropped name with "/" as separator and no trailing "/".
@@ -69,13 +73,17 @@ bool HandleDrop(RControl* control, HDROP drop)
 {
   RStringList files;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  // Every name whole, however long; one that cannot be read is skipped, not the rest.
+  std::u16string buffer;
   for (UINT i = 0; i < count; ++i)
   {
-    char16_t buffer[1024];
-    if (DragQueryFileW(drop, i, buffer, 1024) == 0)
-      break;
-    buffer[1023] = 0;
-    files.Add(NormalizeDroppedPath(buffer));
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    if (length == 0)
+      continue;
+    buffer.assign(size_t(length) + 1, u'\0');
+    if (DragQueryFileW(drop, i, buffer.data(), length + 1) == 0)
+      continue;
+    files.Add(NormalizeDroppedPath(buffer.c_str()));
   }
   DragFinish(drop);
   const bool taken = control->DropFilesAtMouse(files);
@@ -404,7 +412,7 @@ LRESULT RWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   {
     try
     {
-      REventProcessor::Global().DispatchEvents();
+      system->DrainPostedEvents();
     }
     catch (const RException&)
     {

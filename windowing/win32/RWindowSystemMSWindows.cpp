@@ -383,7 +383,7 @@ int32_t RWindowSystemMSWindows::ProcessMessages(RControl*)
         run = 0;
     }
   }
-  REventProcessor::Global().DispatchEvents();
+  DrainPostedEvents();
   return dispatched;
 }
 
@@ -425,7 +425,7 @@ void RWindowSystemMSWindows::RunModal(RControl* window)
       return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
-    REventProcessor::Global().DispatchEvents();
+    DrainPostedEvents();
     if (!RControl::IsAlive(window) || window->modalResult != 0)
       return;
   }
@@ -448,13 +448,28 @@ void RWindowSystemMSWindows::Run()
   {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
-    REventProcessor::Global().DispatchEvents();
+    DrainPostedEvents();
   }
 }
 
 void RWindowSystemMSWindows::Quit()
 {
   PostQuitMessage(0);
+}
+
+void RWindowSystemMSWindows::DrainPostedEvents()
+{
+  // Events that post events run on while no input waits, a bounded number of rounds.
+  const auto inputWaits = [] {
+    MSG waiting;
+    return PeekMessageW(&waiting, nullptr, WM_KEYDOWN, WM_SYSKEYUP, PM_NOREMOVE) ||
+           PeekMessageW(&waiting, nullptr, WM_MOUSEMOVE, WM_MOUSEWHEEL, PM_NOREMOVE);
+  };
+  for (int32_t round = 0; round < 64; ++round)
+    if (!REventProcessor::Global().DispatchEvents() || inputWaits())
+      break;
+  if (REventProcessor::Global().GetQueuedCount() > 0)
+    Wake();
 }
 
 void RWindowSystemMSWindows::Wake()
@@ -505,6 +520,9 @@ bool RWindowSystemMSWindows::CaptureWindowBitmap(RControl* window, RBitmap& bitm
   window->Invalidate();
   window->UpdateWindow();
   RMSWindowsWindowDescriptor* d = GetDescriptor(window);
+  // A window too large for its back buffer has no picture to give.
+  if (!d->backBuffer.HasPixels() || d->backBuffer.GetWidth() < 1 || d->backBuffer.GetHeight() < 1)
+    return false;
   bitmap.Assign(d->backBuffer);
   const int32_t count = bitmap.GetWidth() * bitmap.GetHeight();
   if (RColor* pixels = bitmap.GetPixels())

@@ -91,6 +91,10 @@ public:
   void Run() override;
   void Quit() override;
   void Wake() override;
+  // Runs the posted events, each drain what was queued when it began; what they post comes in
+  // further drains while no input waits, else after a wake, behind the input and paints
+  // waiting. [GUI thread]
+  void DrainPostedEvents();
   void DrawScreenFrame(RControl* control, int32_t x, int32_t y, int32_t width, int32_t height, bool flag) override;
   void Invalidate(RControl* control, const RECT& area, bool immediate) override;
   void UpdateWindow(RControl* control) override;

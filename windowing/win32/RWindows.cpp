@@ -37,8 +37,13 @@ void StopThread(RThread& thread, const char* trace)
 
 void RWindows::CreateWindows(RWindowsModule* module, RStyle* style, RWindowSystem* windowSystem)
 {
+  // The call owns the style and the system it is given: a second one has no use for them.
   if (RGlobalWindows != nullptr)
+  {
+    delete style;
+    delete windowSystem;
     return;
+  }
   RDeleteWindowSystem = [](RWindows* windows) { delete windows; };
   auto* made = new RWindows(module, style, windowSystem);
   RGlobalWindows = made;

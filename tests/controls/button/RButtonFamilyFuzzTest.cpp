@@ -29,7 +29,7 @@ class RButtonFamilyFuzz : public RControlsTest
 
 TEST_F(RButtonFamilyFuzz, RandomAttributesAndStatesLoadSafely)
 {
-  SeededRandom random(20261227);
+  SeededRandom random(FuzzSeed(20261227));
   Show();
   for (int32_t round = 0; round < 300; ++round)
   {

@@ -24,7 +24,7 @@ class REditXmlFuzz : public REditTest
 
 TEST_F(REditXmlFuzz, RandomElementsAndStatesLeaveUsableEdits)
 {
-  SeededRandom random(20261227);
+  SeededRandom random(FuzzSeed(20261227));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (int32_t round = 0; round < 300 && std::chrono::steady_clock::now() < deadline; ++round)
   {

@@ -8,27 +8,16 @@
 #include <fstream>
 #include <string>
 
+#include "controls/tree/FolderTestSupport.h"
 #include "controls/tree/RFolderSettings.h"
 #include "foundation/REnumerations.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "graphics/bitmap/RImageFiles.h"
 #include "io/RMemoryStream.h"
-#include "support/SeededRandom.h"
 
 namespace {
 
-class RFolderSettingsTest : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    char pattern[] = "/tmp/kelvane-dirsettings-XXXXXX";
-    folder = mkdtemp(pattern);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  RString Folder() const { return RString::FromText(folder.c_str()); }
-  std::string folder;
-};
+using RFolderSettingsTest = RFolderTest;
 
 TEST_F(RFolderSettingsTest, OnlyASmallRegularFileNamesTheFont)
 {
@@ -77,46 +66,6 @@ TEST_F(RFolderSettingsTest, OnlyASmallRegularFileNamesTheFont)
     }
     EXPECT_EQ(LoadFolderFont(Folder()), c.font) << c.kind << " " << c.text;
   }
-}
-
-TEST_F(RFolderSettingsTest, RandomDocumentsGiveAFontOrNone)
-{
-  const std::string seeds[] = {"<settings font=\"bold\"/>", "<?xml version=\"1.0\"?><a font=\"large2\"><b/></a>",
-                               "<a font=\"small\">text &amp; more</a>"};
-  static const char special[] = "<>\"/!=?&;-[]# \n\t\x80\xC3\xA9";
-  SeededRandom random(4711);
-  for (int i = 0; i < 3000; ++i)
-  {
-    std::string text = seeds[random.Below(3)];
-    const size_t steps = 1 + random.Below(6);
-    for (size_t s = 0; s < steps; ++s)
-    {
-      const size_t at = random.Below(text.size() + 1);
-      switch (random.Below(4))
-      {
-        case 0:
-          if (!text.empty())
-            text[at % text.size()] = char(random.Next());
-          break;
-        case 1: text.insert(at, 1, special[random.Below(sizeof special - 1)]); break;
-        case 2: text.erase(at, random.Below(8)); break;
-        default: text.insert(at, text.substr(0, random.Below(text.size() + 1))); break;
-      }
-    }
-    const int32_t font = ParseFolderFont(text.data(), int32_t(text.size()));
-    EXPECT_TRUE(font >= -1 && font <= StdFontLarge4) << text;
-  }
-}
-
-// A PNG of one colour, as a folder's ".directoryicon" would hold it.
-std::string PngBytes(int32_t width, int32_t height, RColor color)
-{
-  RBitmap picture;
-  picture.Create(width, height);
-  picture.Fill(color);
-  RMemoryStream stream;
-  RImageFiles::SavePNG(picture, stream);
-  return std::string(reinterpret_cast<const char*>(stream.GetData()), size_t(stream.GetSize()));
 }
 
 TEST_F(RFolderSettingsTest, OnlyASmallReadablePictureBecomesTheFoldersIcon)
@@ -168,33 +117,6 @@ TEST_F(RFolderSettingsTest, OnlyASmallReadablePictureBecomesTheFoldersIcon)
       ASSERT_EQ(picture.GetHeight(), FolderPictureSize);
       EXPECT_NEAR(picture.GetColorAt(8, 8).red, 220, 4);
       EXPECT_LT(picture.GetColorAt(8, 8).green, 8);
-    }
-  }
-}
-
-TEST_F(RFolderSettingsTest, RandomPicturesGiveAnIconOrNone)
-{
-  const std::string seed = PngBytes(20, 20, RColor(10, 200, 30));
-  SeededRandom random(815);
-  for (int i = 0; i < 600; ++i)
-  {
-    std::string bytes = seed;
-    const size_t steps = 1 + random.Below(4);
-    for (size_t s = 0; s < steps; ++s)
-    {
-      const size_t at = random.Below(bytes.size());
-      switch (random.Below(3))
-      {
-        case 0: bytes[at] = char(random.Next()); break;
-        case 1: bytes.erase(at, random.Below(16)); break;
-        default: bytes.insert(at, bytes.substr(random.Below(bytes.size()), random.Below(32))); break;
-      }
-    }
-    RBitmap picture;
-    if (ParseFolderPicture(bytes.data(), int32_t(bytes.size()), picture))
-    {
-      EXPECT_EQ(picture.GetWidth(), FolderPictureSize);
-      EXPECT_EQ(picture.GetHeight(), FolderPictureSize);
     }
   }
 }

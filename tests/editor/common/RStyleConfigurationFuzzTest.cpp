@@ -42,7 +42,7 @@ TEST(RStyleConfigurationFuzz, MutatedStyleFilesFailOnlyWithRExceptionsAndLoadInt
     seed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   ASSERT_FALSE(seed.empty());
-  SeededRandom random(0x5C0F16u);
+  SeededRandom random(FuzzSeed(0x5C0F16u));
   int32_t loaded = 0;
   for (int32_t round = 0; round < 60; ++round)
   {
@@ -85,6 +85,9 @@ TEST(RStyleConfigurationFuzz, MutatedStyleFilesFailOnlyWithRExceptionsAndLoadInt
       EXPECT_EQ(Narrow(again.GetAttribute(RString(key), RString())), Narrow(stored.GetAttribute(RString(key), RString())))
           << key << " " << text;
   }
-  EXPECT_GT(loaded, 5);
+  if (!FuzzSeedGiven())
+  {
+    EXPECT_GT(loaded, 5);
+  }
 }
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(REditorPresetFuzz, HostilePresetsKeepTheStepsInRange)
                               generator.stepValues, &generator);
   RColorEditor colours(window.get(), "colour");
   const int32_t format = int32_t(RegisterPrivateClipboardFormat(RString("OstrevoColor")));
-  SeededRandom random(20261227);
+  SeededRandom random(FuzzSeed(20261227));
   for (int32_t round = 0; round < 400; ++round)
   {
     RXmlItem preset;

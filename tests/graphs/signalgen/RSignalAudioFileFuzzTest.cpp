@@ -15,6 +15,7 @@
 #include "foundation/RException.h"
 #include "graphs/signalgen/RSignalAudioFiles.h"
 #include "support/AudioFileTestSupport.h"
+#include "support/SeededRandom.h"
 
 namespace
 {
@@ -52,7 +53,7 @@ TEST(RSignalAudioFiles, DamagedFilesEndInAnExceptionOrAUsableSample)
       AiffFile(1, 44100, 16, PcmBytes(TestSignal(3000, 1, 16), 16)),
   };
   const char* const names[] = {"a.wav", "b.wav", "c.wav", "d.aif"};
-  std::mt19937 random(20261227);
+  std::mt19937 random(FuzzSeed(20261227));
   RSignalGenerator generator;
   int32_t taken = 0, refused = 0;
   for (int32_t round = 0; round < 160; ++round)
