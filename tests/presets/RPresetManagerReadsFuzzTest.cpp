@@ -60,7 +60,7 @@ TEST_F(RPresetManagerReadsFuzzTest, MutatedFilesFailOnlyWithRExceptionsAndStayAs
     seeds.push_back(SaveText(tree, false));
   }
   const std::string path = Utf8(manager.GetPresetFilePath());
-  SeededRandom random(20261227);
+  SeededRandom random(FuzzSeed(20261227));
   int32_t listed = 0;
   for (int32_t round = 0; round < 800; ++round)
   {

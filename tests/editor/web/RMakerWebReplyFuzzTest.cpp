@@ -42,7 +42,7 @@ TEST(RMakerWebReplyFuzzTest, MutatedRepliesFailOnlyWithRExceptionsWithinTheLimit
   limits.maxReplyBytes = 256;
   limits.waitMilliseconds = 500;
   limits.totalMilliseconds = 1000;
-  SeededRandom random(20261227);
+  SeededRandom random(FuzzSeed(20261227));
   int32_t read = 0, failed = 0;
   for (int32_t round = 0; round < 300; ++round)
   {
