@@ -1,5 +1,5 @@
 # Links with mold, else lld, where the compiler can use one (tools/install-deps.sh installs
-# mold); the system's linker otherwise. KELVANE_LINKER names one ("bfd", "gold", "lld",
+# both); the system's linker otherwise. KELVANE_LINKER names one ("bfd", "gold", "lld",
 # "mold") or "default" for the compiler's own choice.
 set(KELVANE_LINKER "" CACHE STRING "Linker for -fuse-ld (empty: mold, else lld, else the default)")
 include(CheckCXXSourceCompiles)
@@ -11,8 +11,14 @@ function(kelvane_linker_works linker result)
   set(${result} ${${result}} PARENT_SCOPE)
 endfunction()
 
+# mold 1.10 aborts on the sanitizer builds' plug-in library, which lld links: those builds try
+# lld first.
+set(kelvane_linker_candidates mold lld)
+if(KELVANE_SANITIZE OR KELVANE_TSAN)
+  set(kelvane_linker_candidates lld mold)
+endif()
 if(KELVANE_LINKER STREQUAL "")
-  foreach(candidate mold lld)
+  foreach(candidate IN LISTS kelvane_linker_candidates)
     kelvane_linker_works(${candidate} KELVANE_LINKER_${candidate}_WORKS)
     if(KELVANE_LINKER_${candidate}_WORKS)
       set(kelvane_linker ${candidate})

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need (mold only
-# speeds up linking; the build uses it when it is there).
+# Installs every Debian package the build, the tests and the benchmarks need (mold and lld
+# only speed up linking; the build uses them when they are there).
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config mold
+  build-essential cmake ninja-build pkg-config mold lld
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libfreetype-dev libflac-dev libmpg123-dev libfftw3-dev
   libxml2-dev libcairo2-dev libsndfile1-dev
