@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "dialogs/richtext/RSTML.h"
@@ -64,10 +66,13 @@ TEST(RSTMLFuzz, RandomMarkupParsesOrThrowsAndAlwaysPaints)
   RBitmap target;
   target.Create(160, 120);
   RichTextDrawer drawer(&target);
-  MarkupMutator random(FuzzSeed(20261227));  // a fixed seed: the same rounds everywhere
+  MarkupMutator random(FuzzSeed(20261227));  // fixed unless the environment names a seed
+  std::chrono::steady_clock::duration slowest{};
+  std::string slowestMarkup;
   for (int32_t round = 0; round < 2000; ++round)
   {
     const std::string markup = random.Mutate(seeds[random.Below(4)]);
+    const auto start = std::chrono::steady_clock::now();
     RSTML document;
     try
     {
@@ -87,5 +92,14 @@ TEST(RSTMLFuzz, RandomMarkupParsesOrThrowsAndAlwaysPaints)
     document.MeasureUnwrappedHeight(drawer, -1);
     std::unique_ptr<RRichTextDocument> copy(document.CloneDocument());
     copy->Draw(drawer, RRectangle{0, 0, 159, 119}, false, 4, RColor(1, 2, 3, 255));
+    if (std::chrono::steady_clock::now() - start > slowest)
+    {
+      slowest = std::chrono::steady_clock::now() - start;
+      slowestMarkup = markup;
+    }
   }
+  // The figure of a run, for longer searches with other seeds; not a bound of the test.
+  const auto milliseconds = std::chrono::duration_cast<std::chrono::microseconds>(slowest).count() / 1000.0;
+  RecordProperty("slowest_input_ms", std::to_string(milliseconds));
+  std::printf("slowest input: %.2f ms, %zu bytes\n", milliseconds, slowestMarkup.size());
 }
