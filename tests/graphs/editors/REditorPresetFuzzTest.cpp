@@ -63,8 +63,11 @@ TEST_F(REditorPresetFuzz, HostilePresetsKeepTheStepsInRange)
     colour.name = RString("RColor");
     colour.value = RandomText(random);
     SetClipboardXml(format, colour);
+    // The text as the clipboard's document gives it back, blanks folded as markup folds them.
+    RXmlItem pasted;
+    GetClipboardXml(format, pasted);
     ASSERT_NO_THROW(colours.PasteFromClipboard());
-    ASSERT_EQ(colours.GetColor(), HexTextToColor(colour.value.TrimCopy())) << round;
+    ASSERT_EQ(colours.GetColor(), HexTextToColor(pasted.value.TrimCopy())) << round;
     ASSERT_NO_THROW(colours.LoadPreset(preset));
   }
 }
