@@ -434,7 +434,7 @@ bool RContentData::IsEmpty(const RSharedContentData& handle) const
 
 void RContentData::Draw(const RSharedContentData& handle, RDrawer& drawer, const RRectangle& rectangle) const
 {
-  const auto [bx, by] = GetBorders(drawer);
+  auto [bx, by] = GetBorders(drawer);
   RColor color = textColor == -1 ? ownTextColor : drawer.GetStdColor(textColor);
   color.alpha = uint8_t(((color.alpha + 1) * textAlpha) >> 8);
   const uint8_t alpha = uint8_t((((drawer.GetStateAlpha() & 0xFF) + 1) * iconAlpha) >> 8);
@@ -443,10 +443,14 @@ void RContentData::Draw(const RSharedContentData& handle, RDrawer& drawer, const
   RRectangle r = rectangle;
   if (alignment != AlignLeftTop)
   {
-    const int32_t neededHeight = GetHeightForWidth(handle, drawer, r.x2 - r.x1 + 1, nullptr);
+    const int32_t availableWidth = r.x2 - r.x1 + 1;
+    const int32_t availableHeight = r.y2 - r.y1 + 1;
+    const int32_t neededHeight = GetHeightForWidth(handle, drawer, availableWidth, nullptr);
     const int32_t neededWidth = GetWidthForHeight(handle, drawer, neededHeight);
-    r = AlignRectangle(alignment, r, std::min(neededWidth, r.x2 - r.x1 + 1),
-                       std::min(neededHeight, r.y2 - r.y1 + 1));
+    r = AlignRectangle(alignment, r, std::min(neededWidth, availableWidth), std::min(neededHeight, availableHeight));
+    // In a box too small for the content the borders give way first, so the content stays where it is aligned.
+    bx = std::clamp((availableWidth - (neededWidth - 2 * bx)) / 2, 0, bx);
+    by = std::clamp((availableHeight - (neededHeight - 2 * by)) / 2, 0, by);
   }
   r = RRectangle{r.x1 + bx, r.y1 + by, r.x2 - bx, r.y2 - by};
   RClipGuard clip(drawer, rectangle, true);

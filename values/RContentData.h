@@ -105,6 +105,8 @@ public:
   bool CanFitHeight(const RSharedContentData& handle) const;
   bool IsEmpty(const RSharedContentData& handle) const;
 
+  // The space kept around the content on each side: its own borders or the drawer's.
+  std::pair<int32_t, int32_t> GetBorders(RDrawer& drawer) const;
   // Draws the content into the inclusive rectangle, placed by the alignment, clipped to it.
   void Draw(const RSharedContentData& handle, RDrawer& drawer, const RRectangle& rectangle) const;
   // Draws an icon image fitted into the rectangle; an alpha mask is tinted with iconColor.
@@ -153,7 +155,6 @@ private:
   int32_t GetSpacing(RDrawer& drawer) const;
   IconSize GetIconSize(const RSharedContentData& handle, RDrawer& drawer) const;
   // The own borders, else the style's: x and y.
-  std::pair<int32_t, int32_t> GetBorders(RDrawer& drawer) const;
   // The shown text in its font; false when there is no text to measure.
   bool GetTextSource(const RSharedContentData& handle, RDrawer& drawer, RTextLayout::Source& source) const;
 };

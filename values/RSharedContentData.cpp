@@ -179,18 +179,60 @@ int32_t RSharedContentData::GetReferenceCount() const
   return block->references.load(std::memory_order_relaxed);
 }
 
+namespace
+{
+// The number of a value text that is a number and a unit ("-32 samples" gives "-32"); empty for
+// any other text, such as an interval "20 .. 80".
+RString LeadingNumber(const RString& text)
+{
+  const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  const int32_t space = text.Find(u' ');
+  if (space <= 0)
+    return RString();
+  for (int32_t i = space + 1; i < text.GetLength(); ++i)
+    if (digit(text.GetChar(i)))
+      return RString();
+  const char16_t first = text.GetChar(0);
+  const char16_t second = space > 1 ? text.GetChar(1) : u' ';
+  const bool sign = first == u'-' || first == u'+' || first == u'.' || first == u'\u2212';
+  if (!digit(first) && !(sign && (digit(second) || second == u'.')))
+    return RString();
+  return text.Mid(0, space);
+}
+}  // namespace
+
 void RSharedContentData::DrawFitting(RDrawer& drawer, const RRectangle& rectangle) const
 {
   const int64_t width = int64_t(rectangle.x2) - rectangle.x1 + 1;
   const int64_t height = int64_t(rectangle.y2) - rectangle.y1 + 1;
+  RSharedContentData shown = *this;
   int32_t w = 0;
   int32_t h = 0;
-  GetSize(drawer, w, h);
-  RSharedContentData shown = *this;
-  if (w > width || h > height)
-  {
-    shown.Edit().font = StdFontSmall;
+  // Drawing lets the borders give way, down to a small margin at the sides.
+  const auto [bx, by] = Get().GetBorders(drawer);
+  const int64_t yieldingX = 2 * (int64_t(bx) - std::min(bx, 4));
+  const int64_t yieldingY = 2 * int64_t(by);
+  const auto fits = [&] {
     shown.GetSize(drawer, w, h);
+    return w - yieldingX <= width && h - yieldingY <= height;
+  };
+  const auto takeSmallFont = [&] { shown.Edit().font = StdFontSmall; };
+  constexpr uint16_t notPlainText = RContentData::HasIcon | RContentData::HasObject | RContentData::HasRichText;
+  if (!fits())
+  {
+    takeSmallFont();
+    // A value still too wide shows its number without the unit after it, in either font.
+    const RString number = HasText() && (Get().flags & notPlainText) == 0 ? LeadingNumber(GetText()) : RString();
+    if (!fits() && w - yieldingX > width && !number.IsEmpty())
+    {
+      shown = *this;
+      shown.SetText(number);
+      if (!fits())
+      {
+        takeSmallFont();
+        fits();
+      }
+    }
   }
   // A line still higher than the rectangle is centred on it, so that its glyphs show and
   // the clip cuts only the space above and below them.

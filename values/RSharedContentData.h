@@ -70,7 +70,8 @@ public:
   bool IsEmpty() const { return Get().IsEmpty(*this); }
   void Draw(RDrawer& drawer, const RRectangle& rectangle) const { Get().Draw(*this, drawer, rectangle); }
   // Draws the content; one wider or taller than the rectangle is drawn in the small
-  // standard font, so that a short text in a small box shows whole.
+  // standard font, so that a short text in a small box shows whole. A value text still too
+  // wide ("-32 samples") shows its number alone.
   void DrawFitting(RDrawer& drawer, const RRectangle& rectangle) const;
 
 private:

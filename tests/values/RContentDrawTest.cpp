@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "foundation/REnumerations.h"
 #include "graphics/bitmap/RBitmap.h"
@@ -355,4 +356,69 @@ TEST(RContentDrawFittingTest, TooWideOrTooHighTextTakesTheSmallFont)
     EXPECT_NEAR((box.x1 + box.x2) / 2, (c.area.x1 + c.area.x2) / 2, 2);
     EXPECT_NEAR((box.y1 + box.y2) / 2, (c.area.y1 + c.area.y2) / 2, 3);
   }
+}
+
+// A value whose text is too wide even in the small font keeps its number and loses its unit,
+// in the normal font when the number fits it; other texts keep every word.
+TEST(RContentDrawFittingTest, AValueTooWideEvenInTheSmallFontShowsItsNumberAlone)
+{
+  RBitmap fitted, plain;
+  fitted.Create(200, 80);
+  plain.Create(200, 80);
+  SmallFontDrawer onFitted(&fitted), onPlain(&plain);
+  const int32_t advance = onPlain.font.GetGlyph('A')->advanceX;
+  const int32_t smallAdvance = onPlain.small.GetGlyph('A')->advanceX;
+  ASSERT_LT(4 * smallAdvance, 3 * advance);
+  struct Case
+  {
+    const char* text;
+    int32_t inner;  // the text's room inside the borders
+    const char* shown;
+    bool small;
+  };
+  const Case cases[] = {
+      {"-32 samples", 4 * advance, "-32", false},
+      {"-32 samples", 4 * smallAdvance, "-32", true},
+      {"20 .. 80", 5 * smallAdvance, "20 .. 80", true},
+      {"0\u00b0 (0%)", 4 * smallAdvance, "0\u00b0 (0%)", true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.inner));
+    const RRectangle area{10, 10, 10 + c.inner + 2 * 3 - 1, 10 + onPlain.font.GetLineHeight() + 2 * 2 - 1};
+    RSharedContentData text = Text(c.text);
+    text.Edit().textFlags = 25;
+    RSharedContentData expected = Text(c.shown);
+    expected.Edit().textFlags = 25;
+    if (c.small)
+      expected.Edit().font = StdFontSmall;
+    fitted.Fill(White);
+    plain.Fill(White);
+    text.DrawFitting(onFitted, area);
+    expected.Draw(onPlain, area);
+    EXPECT_TRUE(SamePixels(fitted, plain));
+  }
+}
+
+// Borders are the first to give way in a box too low for them: the text keeps its line
+// and its place in the middle.
+TEST_F(RContentDrawTest, BordersGiveWayInABoxTooLowForThem)
+{
+  RSharedContentData content = Text("Abc");
+  content.Edit().alignment = AlignCenterCenter;
+  content.Edit().flags |= RContentData::OwnBorders;
+  content.Edit().borderX = 3;
+  content.Edit().borderY = 10;
+  const int32_t w = 3 * advance + 6;
+  const RRectangle area{10, 10, 189, 10 + line + 3};
+  content.Draw(drawer, area);
+
+  RBitmap expected;
+  expected.Create(200, 80);
+  expected.Fill(White);
+  PaintDrawer reference(&expected);
+  const int32_t cx = 10 + (189 - w - 10 + 1) / 2;
+  reference.AlignedTextOut(&reference.font, RRectangle{cx + 3, 12, cx + w - 4, 12 + line - 1}, RString::FromText("Abc"),
+                           0, TextRed, ColorOpAlphablend);
+  EXPECT_TRUE(SamePixels(target, expected));
 }

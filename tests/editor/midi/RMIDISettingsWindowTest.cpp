@@ -26,6 +26,7 @@
 #include "plugin/KnobsTestProduct.h"
 #include "plugin/vst2/Vst2RecordingHost.h"
 #include "plugin/vst3/Vst3TestHost.h"
+#include "product/RKelvaneAudioEffectPlugin.h"
 #include "styles/GeneratedStylesSupport.h"
 #include "windowing/RWindowTestSupport.h"
 #include "windowing/control/RCaptionButton.h"
@@ -79,7 +80,7 @@ protected:
     RInstallUserInterfaceServices();
     RPluginWindowSystem::Register(&REventProcessor::Global(), [] {});
     adapter = new Adapter;
-    adapter->Initialize(RString("MIDI Window Test"), RString("Ostrevo"), &TwoKnobs::Entry, 450, 0);
+    adapter->Initialize(RString("MIDI Window Test"), RString("Ostrevo"), entry, 450, 0);
     ASSERT_NE(adapter->product, nullptr);
   }
   void TearDown() override
@@ -219,6 +220,8 @@ protected:
 
   // The style and scale SetUp starts the windows with.
   GeneratedStyles::Look look{GeneratedStyles::Silver, 1.0};
+  // The product SetUp makes.
+  RPluginEntryFunction entry = &TwoKnobs::Entry;
   RTestTexturedStyle* textured = nullptr;
   Adapter* adapter = nullptr;
   AEffect* vst2 = nullptr;
@@ -383,6 +386,37 @@ TEST_F(MIDISettingsWindow, PicturesInBothStylesAtBothScales)
     SaveWindowPicture(HandleOf(window), ("midi-settings-window-" + each.Name() + ".png").c_str());
   }
 }
+
+// The product's Delay parameter: its values in samples in the slots' value boxes.
+TEST_F(MIDISettingsWindow, PicturesOfTheProductsDelayControllersInBothStylesAtBothScales)
+{
+  for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(each.Name());
+    TearDown();
+    look = each;
+    entry = &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry;
+    SetUp();
+    adapter->controllersEnabled = true;
+    adapter->noteControllersEnabled = true;
+    int32_t delay = 0;
+    while (delay < adapter->GetParameterCount() && adapter->GetParameterID(delay) != RString("Delay"))
+      ++delay;
+    ASSERT_LT(delay, adapter->GetParameterCount());
+    adapter->controllers[0].parameterIndex = delay;
+    adapter->controllers[0].enabled.data.onOff.current = 1;
+    adapter->controllers[0].value.data.real.current = 0.0;
+    adapter->controllers[0].maxValue.data.real.current = 1.0;
+    adapter->noteControllers[0].parameterIndex = delay;
+    adapter->noteControllers[0].enabled.data.onOff.current = 1;
+    Editor* window = Open(0, false);
+    ASSERT_NE(window, nullptr);
+    Settle();
+    ExpectControlsInside(window, window);
+    SaveWindowPicture(HandleOf(window), ("midi-settings-window-kelvane-" + each.Name() + ".png").c_str());
+  }
+}
+
 TEST_F(MIDISettingsWindow, ParameterChooserSetsTheSlotsParameter)
 {
   adapter->controllersEnabled = true;
