@@ -113,8 +113,8 @@ Adapter::RController::RController()
 {
   SetUpBool(enabled, "Enabled");
   SetUpReal(value, "Value", 0.0, ParameterPercentText);
-  SetUpReal(maxValue, "MaxValue", 1.0);
-  SetUpReal(range, "Range", 1.0);
+  SetUpReal(maxValue, "MaxValue", 1.0, ParameterPercentText);
+  SetUpReal(range, "Range", 1.0, ParameterPercentText);
   SetUpBool(invert, "Invert");
 }
 
@@ -173,7 +173,7 @@ Adapter::RNoteController::RNoteController()
 {
   SetUpBool(enabled, "Enabled");
   SetUpReal(value, "Value", 0.0, ParameterPercentText);
-  SetUpReal(maxValue, "MaxValue", 1.0);
+  SetUpReal(maxValue, "MaxValue", 1.0, ParameterPercentText);
 }
 
 double Adapter::RNoteController::NoteValue(int32_t key, double bend) const

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/RMemoryStream.h"
@@ -303,5 +304,23 @@ TEST_F(KelvaneEntryTest, EveryParameterNameFitsItsFieldAndNoTwoAreAlike)
   EXPECT_EQ(names[158], "MC 32 MaxValue");
   EXPECT_EQ(names[256], "MNC 32 MaxValue");
   EXPECT_EQ(names[257], "Prst trigger - previous");
+}
+
+// A controller's fractions read alike in the host: Value, MaxValue and Range as percents.
+TEST_F(KelvaneEntryTest, TheControllersFractionsShowAsPercents)
+{
+  AEffect* effect = Create();
+  ASSERT_NE(effect, nullptr);
+  const std::pair<VstInt32, const char*> fractions[] = {
+      {2, "MC 1 Value"}, {3, "MC 1 MaxValue"}, {4, "MC 1 Range"}, {163, "MNC 1 MaxValue"}};
+  for (const auto& [index, expectedName] : fractions)
+  {
+    effect->setParameter(effect, index, 0.3f);
+    char name[256] = {}, display[256] = {};
+    Dispatch(effect, effGetParamName, index, 0, name);
+    Dispatch(effect, effGetParamDisplay, index, 0, display);
+    EXPECT_STREQ(name, expectedName);
+    EXPECT_STREQ(display, "30.0%") << name;
+  }
 }
 }  // namespace
