@@ -241,10 +241,10 @@ void RRegisterPluginWindowSystem()
   if (RPluginWindowSystem::GetEventProcessor() == nullptr)
     RPluginWindowSystem::Register(&REventProcessor::Global(), &ForceExecute);
   // The toolkit's layers are connected once for each window system.
-  static RWindows* connected = nullptr;
-  if (connected != windows)
+  static uint64_t connected = 0;
+  if (connected != windows->GetSerial())
   {
-    connected = windows;
+    connected = windows->GetSerial();
     RInstallUserInterfaceServices();
   }
 }

@@ -15,6 +15,11 @@
 
 namespace {
 
+uint64_t NextSerial()
+{
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 // Stops a framework thread: waits for it, or while the library unloads ends it at once.
 void StopThread(RThread& thread, const char* trace)
@@ -70,7 +75,8 @@ int32_t RWindows::RForceExecuteEventsThread::Thread()
   }
 }
 
-RWindows::RWindows(RWindowsModule* owner, RStyle* style, RWindowSystem* system) : module(owner)
+RWindows::RWindows(RWindowsModule* owner, RStyle* style, RWindowSystem* system)
+    : module(owner), serial(NextSerial())
 {
   SetWindowSystem(system);
   // The textured style lives in a layer above: a module hands its default style in.

@@ -60,6 +60,8 @@ public:
   void SetForcedCursor(int32_t kind);
   void ClearForcedCursor() { SetForcedCursor(-1); }
   int32_t GetForcedCursor() const { return forcedCursor; }
+  // Tells window systems apart, also one made where a deleted one stood.
+  uint64_t GetSerial() const { return serial; }
 
   RWindowsModule* module;
   RList<RControl*> windowList;
@@ -73,6 +75,7 @@ public:
 private:
   friend class RForceExecuteEventsThread;
 
+  const uint64_t serial;
   RStyle* defaultStyle = nullptr;
   // Read by the force thread: swapped under wakeLock, which the thread holds while it wakes.
   std::atomic<RWindowSystem*> windowSystem{nullptr};

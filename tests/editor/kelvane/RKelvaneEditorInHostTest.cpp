@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/button/RButton.h"
+#include "dialogs/DialogTestSupport.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "editor/kelvane/KelvaneEditorHostSupport.h"
 #include "editor/frame/RPluginEditorWindow.h"
@@ -136,6 +137,8 @@ TEST_F(RKelvaneEditorInHost, PicturesOfThePlugInEditorAtOneHundredAndOneHundredF
     RECT r{};
     GetWindowRect(Handle(), &r);
     EXPECT_GE(r.right - r.left, int32_t(450 * c.scale)) << c.file;
+    // Each window system made anew gets the caption row, also one made where the last stood.
+    EXPECT_NE(FindNamed(dynamic_cast<RControl*>(plugin->editor), "CaptionPanel"), nullptr) << c.file;
     SaveWindowPicture(Handle(), (folder + "/" + c.file).c_str());
     Dispatch(effEditClose);
     Run();
