@@ -308,16 +308,27 @@ public:
 };
 }  // namespace
 
+// A content drawn fitting beside one drawn as it is, each on a bitmap of its own.
+class RContentDrawFittingTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    fitted.Create(200, 80);
+    plain.Create(200, 80);
+    advance = onPlain.font.GetGlyph('A')->advanceX;
+    line = onPlain.font.GetLineHeight();
+  }
+  RBitmap fitted, plain;
+  SmallFontDrawer onFitted{&fitted}, onPlain{&plain};
+  int32_t advance = 0;
+  int32_t line = 0;
+};
+
 // A content that fits its rectangle is drawn as it is; one wider or one higher than the
 // rectangle is drawn in the small font, whole and centred on it.
-TEST(RContentDrawFittingTest, TooWideOrTooHighTextTakesTheSmallFont)
+TEST_F(RContentDrawFittingTest, TooWideOrTooHighTextTakesTheSmallFont)
 {
-  RBitmap fitted, plain;
-  fitted.Create(200, 80);
-  plain.Create(200, 80);
-  SmallFontDrawer onFitted(&fitted), onPlain(&plain);
-  const int32_t advance = onPlain.font.GetGlyph('A')->advanceX;
-  const int32_t line = onPlain.font.GetLineHeight();
   RSharedContentData text = Text("20 .. 80");
   text.Edit().textFlags = 25;  // centred lines, centred block, one line
   struct Case
@@ -360,13 +371,8 @@ TEST(RContentDrawFittingTest, TooWideOrTooHighTextTakesTheSmallFont)
 
 // A value whose text is too wide even in the small font keeps its number and loses its unit,
 // in the normal font when the number fits it; other texts keep every word.
-TEST(RContentDrawFittingTest, AValueTooWideEvenInTheSmallFontShowsItsNumberAlone)
+TEST_F(RContentDrawFittingTest, AValueTooWideEvenInTheSmallFontShowsItsNumberAlone)
 {
-  RBitmap fitted, plain;
-  fitted.Create(200, 80);
-  plain.Create(200, 80);
-  SmallFontDrawer onFitted(&fitted), onPlain(&plain);
-  const int32_t advance = onPlain.font.GetGlyph('A')->advanceX;
   const int32_t smallAdvance = onPlain.small.GetGlyph('A')->advanceX;
   ASSERT_LT(4 * smallAdvance, 3 * advance);
   struct Case
@@ -385,7 +391,7 @@ TEST(RContentDrawFittingTest, AValueTooWideEvenInTheSmallFontShowsItsNumberAlone
   for (const Case& c : cases)
   {
     SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.inner));
-    const RRectangle area{10, 10, 10 + c.inner + 2 * 3 - 1, 10 + onPlain.font.GetLineHeight() + 2 * 2 - 1};
+    const RRectangle area{10, 10, 10 + c.inner + 2 * 3 - 1, 10 + line + 2 * 2 - 1};
     RSharedContentData text = Text(c.text);
     text.Edit().textFlags = 25;
     RSharedContentData expected = Text(c.shown);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <memory>
@@ -217,6 +218,26 @@ protected:
     ClickCentre(button);
   }
   static RControl* Child(RControl* control, const char* name) { return FindNamed(control, name); }
+  // Opens the window with both panels on in every shipped look, after the slots are set, and
+  // saves a picture of each, named with the prefix and the look.
+  void SavePicturesInEveryLook(const std::string& prefix, const std::function<void()>& setSlots, bool learn)
+  {
+    for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
+    {
+      SCOPED_TRACE(each.Name());
+      TearDown();
+      look = each;
+      SetUp();
+      adapter->controllersEnabled = true;
+      adapter->noteControllersEnabled = true;
+      setSlots();
+      Editor* window = Open(0, learn);
+      ASSERT_NE(window, nullptr);
+      Settle();
+      ExpectControlsInside(window, window);
+      SaveWindowPicture(HandleOf(window), (prefix + each.Name() + ".png").c_str());
+    }
+  }
 
   // The style and scale SetUp starts the windows with.
   GeneratedStyles::Look look{GeneratedStyles::Silver, 1.0};
@@ -366,39 +387,20 @@ TEST_F(MIDISettingsWindow, OpeningAgainReplacesTheWindowWithLearnOff)
 
 TEST_F(MIDISettingsWindow, PicturesInBothStylesAtBothScales)
 {
-  for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
-  {
-    SCOPED_TRACE(each.Name());
-    TearDown();
-    look = each;
-    SetUp();
-    adapter->controllersEnabled = true;
-    adapter->noteControllersEnabled = true;
+  SavePicturesInEveryLook("midi-settings-window-", [this] {
     adapter->controllers[0].enabled.data.onOff.current = 1;
     adapter->controllers[0].controller = 74;
     adapter->controllers[0].value.data.real.current = 0.25;
     adapter->controllers[0].maxValue.data.real.current = 0.75;
     adapter->noteControllers[2].enabled.data.onOff.current = 1;
-    Editor* window = Open(0, true);
-    ASSERT_NE(window, nullptr);
-    Settle();
-    ExpectControlsInside(window, window);
-    SaveWindowPicture(HandleOf(window), ("midi-settings-window-" + each.Name() + ".png").c_str());
-  }
+  }, true);
 }
 
 // The product's Delay parameter: its values in samples in the slots' value boxes.
 TEST_F(MIDISettingsWindow, PicturesOfTheProductsDelayControllersInBothStylesAtBothScales)
 {
-  for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
-  {
-    SCOPED_TRACE(each.Name());
-    TearDown();
-    look = each;
-    entry = &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry;
-    SetUp();
-    adapter->controllersEnabled = true;
-    adapter->noteControllersEnabled = true;
+  entry = &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry;
+  SavePicturesInEveryLook("midi-settings-window-kelvane-", [this] {
     int32_t delay = 0;
     while (delay < adapter->GetParameterCount() && adapter->GetParameterID(delay) != RString("Delay"))
       ++delay;
@@ -409,12 +411,7 @@ TEST_F(MIDISettingsWindow, PicturesOfTheProductsDelayControllersInBothStylesAtBo
     adapter->controllers[0].maxValue.data.real.current = 1.0;
     adapter->noteControllers[0].parameterIndex = delay;
     adapter->noteControllers[0].enabled.data.onOff.current = 1;
-    Editor* window = Open(0, false);
-    ASSERT_NE(window, nullptr);
-    Settle();
-    ExpectControlsInside(window, window);
-    SaveWindowPicture(HandleOf(window), ("midi-settings-window-kelvane-" + each.Name() + ".png").c_str());
-  }
+  }, false);
 }
 
 TEST_F(MIDISettingsWindow, ParameterChooserSetsTheSlotsParameter)
