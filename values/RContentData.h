@@ -105,7 +105,7 @@ public:
   bool CanFitHeight(const RSharedContentData& handle) const;
   bool IsEmpty(const RSharedContentData& handle) const;
 
-  // The space kept around the content on each side: its own borders or the drawer's.
+  // The space kept around the content on each side, x and y: its own borders, else the style's.
   std::pair<int32_t, int32_t> GetBorders(RDrawer& drawer) const;
   // Draws the content into the inclusive rectangle, placed by the alignment, clipped to it.
   void Draw(const RSharedContentData& handle, RDrawer& drawer, const RRectangle& rectangle) const;
@@ -154,7 +154,6 @@ private:
   // The larger of the own spacing and the style's for the placement.
   int32_t GetSpacing(RDrawer& drawer) const;
   IconSize GetIconSize(const RSharedContentData& handle, RDrawer& drawer) const;
-  // The own borders, else the style's: x and y.
   // The shown text in its font; false when there is no text to measure.
   bool GetTextSource(const RSharedContentData& handle, RDrawer& drawer, RTextLayout::Source& source) const;
 };
