@@ -181,15 +181,20 @@ int32_t RSharedContentData::GetReferenceCount() const
 
 namespace
 {
-// The number of a value text that is a number and a unit ("-32 samples" gives "-32"); empty for
+// A shorter form of a value text: without the aside in parentheses at its end ("90° (25.0%)"
+// gives "90°"), else the number of a number and a unit ("-32 samples" gives "-32"); empty for
 // any other text, such as an interval "20 .. 80".
-RString LeadingNumber(const RString& text)
+RString ShorterValueText(const RString& text)
 {
   const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  const int32_t length = text.GetLength();
+  const int32_t aside = text.FindReverse(u'(');
+  if (length > 0 && text.GetChar(length - 1) == u')' && aside > 1 && text.GetChar(aside - 1) == u' ')
+    return text.Mid(0, aside - 1);
   const int32_t space = text.Find(u' ');
   if (space <= 0)
     return RString();
-  for (int32_t i = space + 1; i < text.GetLength(); ++i)
+  for (int32_t i = space + 1; i < length; ++i)
     if (digit(text.GetChar(i)))
       return RString();
   const char16_t first = text.GetChar(0);
@@ -221,17 +226,15 @@ void RSharedContentData::DrawFitting(RDrawer& drawer, const RRectangle& rectangl
   if (!fits())
   {
     takeSmallFont();
-    // A value still too wide shows its number without the unit after it, in either font.
-    const RString number = HasText() && (Get().flags & notPlainText) == 0 ? LeadingNumber(GetText()) : RString();
-    if (!fits() && w - yieldingX > width && !number.IsEmpty())
+    // A value still too wide sheds its aside, then its unit, each form in either font.
+    const bool plainText = HasText() && (Get().flags & notPlainText) == 0;
+    for (RString shorter = plainText ? ShorterValueText(GetText()) : RString();
+         !fits() && w - yieldingX > width && !shorter.IsEmpty(); shorter = ShorterValueText(shorter))
     {
       shown = *this;
-      shown.SetText(number);
+      shown.SetText(shorter);
       if (!fits())
-      {
         takeSmallFont();
-        fits();
-      }
     }
   }
   // A line still higher than the rectangle is centred on it, so that its glyphs show and

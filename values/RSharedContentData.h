@@ -71,7 +71,7 @@ public:
   void Draw(RDrawer& drawer, const RRectangle& rectangle) const { Get().Draw(*this, drawer, rectangle); }
   // Draws the content; one wider or taller than the rectangle is drawn in the small
   // standard font, so that a short text in a small box shows whole. A value text still too
-  // wide ("-32 samples") shows its number alone.
+  // wide sheds its aside in parentheses ("90° (25.0%)"), then its unit ("-32 samples").
   void DrawFitting(RDrawer& drawer, const RRectangle& rectangle) const;
 
 private:

@@ -369,9 +369,9 @@ TEST_F(RContentDrawFittingTest, TooWideOrTooHighTextTakesTheSmallFont)
   }
 }
 
-// A value whose text is too wide even in the small font keeps its number and loses its unit,
-// in the normal font when the number fits it; other texts keep every word.
-TEST_F(RContentDrawFittingTest, AValueTooWideEvenInTheSmallFontShowsItsNumberAlone)
+// A value whose text is too wide even in the small font loses its aside in parentheses, then
+// its unit, in the normal font when the shorter form fits it; other texts keep every word.
+TEST_F(RContentDrawFittingTest, AValueTooWideEvenInTheSmallFontShedsItsAsideThenItsUnit)
 {
   const int32_t smallAdvance = onPlain.small.GetGlyph('A')->advanceX;
   ASSERT_LT(4 * smallAdvance, 3 * advance);
@@ -385,8 +385,9 @@ TEST_F(RContentDrawFittingTest, AValueTooWideEvenInTheSmallFontShowsItsNumberAlo
   const Case cases[] = {
       {"-32 samples", 4 * advance, "-32", false},
       {"-32 samples", 4 * smallAdvance, "-32", true},
+      {"90\u00b0 (25.0%)", 4 * advance, "90\u00b0", false},
+      {"-90\u00b0 (-25.0%)", 5 * smallAdvance, "-90\u00b0", true},
       {"20 .. 80", 5 * smallAdvance, "20 .. 80", true},
-      {"0\u00b0 (0%)", 4 * smallAdvance, "0\u00b0 (0%)", true},
   };
   for (const Case& c : cases)
   {
