@@ -10,6 +10,7 @@
 #include "windowing/control/RControl.h"
 
 struct RAxisLabel;
+struct RAxisLabels;
 class RFont;
 class RAxisRendererList;
 class RControlInvalidator;
@@ -148,10 +149,20 @@ private:
   void PaintAxisYRight(RDrawer& drawer, RColor label);
   void PaintHint(RDrawer& drawer, const RString& text, RColor color);
   void PaintHintBox(RDrawer& drawer, const RRectangle& box, const RString& text, RColor textColor);
-  // A label of a y axis in its rectangle, fitted to its width (the top label keeps its unit).
-  void PaintFittedLabel(RDrawer& drawer, RAxisLabel& label, RColor color, RAlignment alignment, bool keepUnit);
-  // A text in the small standard font at an alignment byte, shrunk to the rectangle's width.
-  void PaintFittedText(RDrawer& drawer, const RRectangle& r, const RString& text, uint8_t alignment, RColor color);
+  // A y axis text in its rectangle at an alignment byte.
+  struct FittedText
+  {
+    RRectangle rectangle;
+    RString text;
+    uint8_t alignment;
+    bool keepUnit;
+  };
+  // The labels of a y axis as they are when all fit their widths, else fitted together (the top
+  // label keeps its unit).
+  void PaintFittedLabels(RDrawer& drawer, RAxisLabels& labels, RColor color, RAlignment alignment);
+  // Texts of one axis in the small standard font, or in one smaller size of it in which each fits
+  // its rectangle's width.
+  void PaintFittedTexts(RDrawer& drawer, std::vector<FittedText>& texts, RColor color);
 
   RZoomer* zoomerX;
   RZoomer* zoomerY;

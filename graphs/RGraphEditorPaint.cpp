@@ -247,16 +247,13 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
                             RAxisOptions(), visibleYStart, visibleYEnd);
     RClipGuard clip(drawer, {client.x1, g.y1, g.x2, g.y2}, true);
     const int32_t n = labels.chosen.GetCount();
-    for (int32_t i = 0; i < n; ++i)
+    PaintFittedLabels(drawer, labels, label, AlignRightCenter);
+    for (int32_t i = 1; i < n - 1; ++i)
     {
-      RAxisLabel& l = *labels.chosen[i];
-      PaintFittedLabel(drawer, l, label, AlignRightCenter, i == n - 1);
-      if (i > 0 && i < n - 1)
-      {
-        const int32_t y = int32_t(l.pixel);
-        drawer.FillRectangle({g.x1, y, g.x2, y}, major, ColorOpAlphablend);
-        gridY.push_back(l.position);
-      }
+      const RAxisLabel& l = *labels.chosen[i];
+      const int32_t y = int32_t(l.pixel);
+      drawer.FillRectangle({g.x1, y, g.x2, y}, major, ColorOpAlphablend);
+      gridY.push_back(l.position);
     }
     if (!labels.gridLines.empty())
       for (const RAxisGridLine& line : labels.gridLines)
@@ -285,15 +282,16 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
   if (options & LabelsY)
   {
     const RRectangle strip{client.x1, g.y1, g.x1 - 4, g.y2};
-    PaintFittedText(drawer, strip, YValueText(fullYMin + visibleYStart * height), 22, label);
-    PaintFittedText(drawer, strip, YValueText(fullYMin + visibleYEnd * height), 18, label);
+    std::vector<FittedText> texts = {{strip, YValueText(fullYMin + visibleYStart * height), 22, true},
+                                     {strip, YValueText(fullYMin + visibleYEnd * height), 18, true}};
     const int32_t k = labelSpacingY > 0 ? h / labelSpacingY : 0;
     for (int32_t i = 1; k > 1 && i < k; ++i)
     {
       const int32_t y = g.y2 - i * h / k;
       const double f = visibleYStart + (visibleYEnd - visibleYStart) * double(i) / k;
-      PaintFittedText(drawer, {client.x1, y - 10, g.x1 - 4, y + 10}, YValueText(fullYMin + f * height), 26, label);
+      texts.push_back({{client.x1, y - 10, g.x1 - 4, y + 10}, YValueText(fullYMin + f * height), 26, true});
     }
+    PaintFittedTexts(drawer, texts, label);
   }
   const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
                             ? (h / labelSpacingY) * std::max(1, labelSpacingY / labelSpacingX) * subdivisionsY
@@ -316,24 +314,22 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
     renderer->ComputeLabels(drawer, {g.x2 + 4, g.y1, client.x2, g.y2}, RAxisRendererList::Vertical, labels,
                             RAxisOptions(), visibleYStart, visibleYEnd);
     RClipGuard clip(drawer, {g.x2, g.y1, client.x2, g.y2}, true);
-    const int32_t n = labels.chosen.GetCount();
-    for (int32_t i = 0; i < n; ++i)
-      PaintFittedLabel(drawer, *labels.chosen[i], label, AlignLeftCenter, i == n - 1);
+    PaintFittedLabels(drawer, labels, label, AlignLeftCenter);
     return;
   }
   if (!(options2 & LabelsYRight))
     return;
   const int32_t h = g.y2 - g.y1 + 1;
   const RRectangle strip{g.x2 + 4, g.y1, client.x2, g.y2};
-  PaintFittedText(drawer, strip, Y2ValueText(rightYMin), 20, label);
-  PaintFittedText(drawer, strip, Y2ValueText(rightYMax), 16, label);
+  std::vector<FittedText> texts = {{strip, Y2ValueText(rightYMin), 20, true}, {strip, Y2ValueText(rightYMax), 16, true}};
   const int32_t k = labelSpacingY > 0 ? h / labelSpacingY : 0;
   for (int32_t i = 1; k > 1 && i < k; ++i)
   {
     const int32_t y = g.y2 - i * h / k;
-    PaintFittedText(drawer, {g.x2 + 4, y - 10, client.x2, y + 10},
-                    Y2ValueText(rightYMin + (rightYMax - rightYMin) * i / k), 24, label);
+    texts.push_back({{g.x2 + 4, y - 10, client.x2, y + 10}, Y2ValueText(rightYMin + (rightYMax - rightYMin) * i / k),
+                     24, true});
   }
+  PaintFittedTexts(drawer, texts, label);
 }
 
 RFont* RGraphEditor::FitLabelText(RDrawer& drawer, RString& text, int32_t width, bool keepUnit)
@@ -351,29 +347,41 @@ RFont* RGraphEditor::FitLabelText(RDrawer& drawer, RString& text, int32_t width,
   return fittedFont.For(natural, text, width);
 }
 
-void RGraphEditor::PaintFittedLabel(RDrawer& drawer, RAxisLabel& label, RColor color, RAlignment alignment,
-                                    bool keepUnit)
+void RGraphEditor::PaintFittedLabels(RDrawer& drawer, RAxisLabels& labels, RColor color, RAlignment alignment)
 {
-  const int32_t width = label.rectangle.x2 - label.rectangle.x1 + 1;
-  int32_t w = 0, h = 0;
-  label.content->GetSize(label.content, drawer, w, h);
-  RString text = label.content.GetText();
-  if (w <= width || text.IsEmpty())
+  const int32_t n = labels.chosen.GetCount();
+  bool allFit = true;
+  std::vector<FittedText> texts;
+  for (int32_t i = 0; i < n; ++i)
   {
-    PaintLabel(drawer, label, color, alignment);
+    RAxisLabel& l = *labels.chosen[i];
+    int32_t w = 0, h = 0;
+    l.content->GetSize(l.content, drawer, w, h);
+    allFit = allFit && (w <= l.rectangle.x2 - l.rectangle.x1 + 1 || l.content.GetText().IsEmpty());
+    // The top label keeps its unit.
+    texts.push_back({l.rectangle, l.content.GetText(), uint8_t(alignment == AlignLeftCenter ? 24 : 26), i == n - 1});
+  }
+  if (!allFit)
+  {
+    PaintFittedTexts(drawer, texts, color);
     return;
   }
-  RFont* font = FitLabelText(drawer, text, width, keepUnit);
-  drawer.AlignedTextOut(font, label.rectangle, text, alignment == AlignLeftCenter ? 24 : 26, color,
-                        ColorOpAlphablend);
+  for (int32_t i = 0; i < n; ++i)
+    PaintLabel(drawer, *labels.chosen[i], color, alignment);
 }
 
-void RGraphEditor::PaintFittedText(RDrawer& drawer, const RRectangle& r, const RString& text, uint8_t alignment,
-                                   RColor color)
+void RGraphEditor::PaintFittedTexts(RDrawer& drawer, std::vector<FittedText>& texts, RColor color)
 {
-  RString shown = text;
-  RFont* font = FitLabelText(drawer, shown, r.x2 - r.x1 + 1, true);
-  drawer.AlignedTextOut(font, r, shown, alignment, color, ColorOpAlphablend);
+  // One size for the whole axis: the smallest that any of its texts needs.
+  RFont* common = nullptr;
+  for (FittedText& t : texts)
+  {
+    RFont* font = FitLabelText(drawer, t.text, t.rectangle.x2 - t.rectangle.x1 + 1, t.keepUnit);
+    if (font && (!common || font->GetLineHeight() < common->GetLineHeight()))
+      common = font;
+  }
+  for (const FittedText& t : texts)
+    drawer.AlignedTextOut(common, t.rectangle, t.text, t.alignment, color, ColorOpAlphablend);
 }
 
 RRectangle RGraphEditor::PlaceHintBox(int32_t px, int32_t py, int32_t w, int32_t h) const

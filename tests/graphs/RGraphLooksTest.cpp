@@ -176,6 +176,26 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
     longest = std::max(longest, x - runStart + 1);
   }
   EXPECT_LE(longest, widest + 2);
+  // The fallback y labels share one size, also where one of them must shrink to fit (at 150 %):
+  // their digits stand equally high.
+  std::vector<int32_t> heights;
+  int32_t run = 0;
+  for (int32_t y = p.y1; y <= p.y2; ++y)
+  {
+    bool ink = false;
+    for (int32_t x = plain->clientRect.x1 + 1; x <= p.x1 - 4 && !ink; ++x)
+      ink = Ink(plain->windowX + x, plain->windowY + y, plainGround);
+    if (ink)
+      ++run;
+    else if (run > 0)
+    {
+      heights.push_back(run);
+      run = 0;
+    }
+  }
+  ASSERT_GE(heights.size(), 3u);
+  for (int32_t h : heights)
+    EXPECT_EQ(h, heights.front()) << look.Name();
   // The frequency labels fit: the first grid values are the 20 Hz sub-grid and the chosen labels.
   EXPECT_FALSE(spectrum->gridX.empty());
   EXPECT_NE(image.GetBitmap()->GetWidth(), 0);
