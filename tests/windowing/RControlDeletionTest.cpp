@@ -63,10 +63,7 @@ protected:
   {
     RWindowSystemTest::SetUp();
     window = std::make_unique<RTestWindow>(100, 100, 300, 200);
-    panel = new RLoggingControl(window.get(), "panel", 10, 30 - RTestStyle::CaptionHeight, 280, 160);
-    panel->controlType = ControlTypePanel;
-    panel->takesMouse = false;
-    panel->tabStop = false;
+    panel = AddTestPanel(window.get(), true);
     b1 = new RDeletingControl(panel, "b1", 10, 10, 100, 40);
     b2 = new RLoggingControl(panel, "b2", 120, 10, 100, 40);
     window->ShowWindow();

@@ -34,8 +34,7 @@ protected:
   {
     RWindowSystemTest::SetUp();
     window = std::make_unique<RTestWindow>(100, 100, 300, 200);
-    panel = new RLoggingControl(window.get(), "panel", 10, 30 - RTestStyle::CaptionHeight, 280, 160);
-    panel->controlType = ControlTypePanel;
+    panel = AddTestPanel(window.get(), false);
     a = new RLoggingControl(panel, "a", 10, 10, 100, 40);
     b = new RLoggingControl(panel, "b", 120, 10, 100, 40);
     renderer = new RCountingRenderer;

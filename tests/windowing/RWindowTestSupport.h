@@ -66,6 +66,20 @@ public:
   bool takesMouse = true;
 };
 
+// The panel that covers window (10, 30)-(289, 189) of a 300 x 200 test window, below its
+// caption; a passive one takes neither the mouse nor the focus, so input reaches its children.
+inline RLoggingControl* AddTestPanel(RControl* window, bool passive)
+{
+  auto* panel = new RLoggingControl(window, "panel", 10, 30 - RTestStyle::CaptionHeight, 280, 160);
+  panel->controlType = ControlTypePanel;
+  if (passive)
+  {
+    panel->takesMouse = false;
+    panel->tabStop = false;
+  }
+  return panel;
+}
+
 // Counts the paints the renderer makes, per control.
 class RPaintCounter : public RRenderer_RBitmap
 {

@@ -140,11 +140,7 @@ protected:
   }
   void MakeHostWindow()
   {
-    hostWindow = xcb_generate_id(host);
-    const uint32_t values[] = {0x202020, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(host, XCB_COPY_FROM_PARENT, hostWindow, screen->root, kHostX, kHostY, 1800, 900, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
+    hostWindow = x11test::MakeHostWindow(host, screen, kHostX, kHostY, 1800, 900);
     xcb_map_window(host, hostWindow);
     HostSync();
   }

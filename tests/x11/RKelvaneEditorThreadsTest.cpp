@@ -66,11 +66,7 @@ protected:
     connection = xcb_connect(RXvfb::Display().c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(connection));
     screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    hostWindow = xcb_generate_id(connection);
-    const uint32_t values[] = {0x202020, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, hostWindow, screen->root, HostX, HostY, 1600, 700, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
+    hostWindow = x11test::MakeHostWindow(connection, screen, HostX, HostY, 1600, 700);
     xcb_map_window(connection, hostWindow);
     x11test::Sync(connection);
   }

@@ -108,13 +108,14 @@ inline void Sync(xcb_connection_t* connection)
   std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-// A host's top-level window of 600 x 400 at (x, y), a dark grey, telling its owner of its changes;
-// not yet mapped.
-inline uint32_t MakeHostWindow(xcb_connection_t* connection, const xcb_screen_t* screen, int16_t x, int16_t y)
+// A host's top-level window of width x height at (x, y), a dark grey, telling its owner of its
+// changes; not yet mapped.
+inline uint32_t MakeHostWindow(xcb_connection_t* connection, const xcb_screen_t* screen, int16_t x, int16_t y,
+                               uint16_t width = 600, uint16_t height = 400)
 {
   const uint32_t window = xcb_generate_id(connection);
   const uint32_t values[] = {0x303030, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, x, y, 600, 400, 0,
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, x, y, width, height, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
   return window;
 }
