@@ -226,15 +226,20 @@ void RSharedContentData::DrawFitting(RDrawer& drawer, const RRectangle& rectangl
   if (!fits())
   {
     takeSmallFont();
+    bool fitting = fits();
     // A value still too wide sheds its aside, then its unit, each form in either font.
     const bool plainText = HasText() && (Get().flags & notPlainText) == 0;
     for (RString shorter = plainText ? ShorterValueText(GetText()) : RString();
-         !fits() && w - yieldingX > width && !shorter.IsEmpty(); shorter = ShorterValueText(shorter))
+         !fitting && w - yieldingX > width && !shorter.IsEmpty(); shorter = ShorterValueText(shorter))
     {
       shown = *this;
       shown.SetText(shorter);
-      if (!fits())
+      fitting = fits();
+      if (!fitting)
+      {
         takeSmallFont();
+        fitting = fits();
+      }
     }
   }
   // A line still higher than the rectangle is centred on it, so that its glyphs show and
