@@ -247,8 +247,10 @@ TEST_F(RVst3EditorHost, ShowsTheEditorTakesClicksAndDragsAndEndsWhenItsWindowClo
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed).count();
   ASSERT_TRUE(ended) << "the host still runs " << took << " ms after its window closed\n" << Log();
   child = -1;
-  // The host ends on its own (it reports the view's removal as it likes), not by a signal.
+  // The host ends on its own, not by a signal, and content: the view's removal succeeded.
   EXPECT_TRUE(WIFEXITED(status)) << Log();
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Log();
+  EXPECT_EQ(Log().find("Removing PlugView failed"), std::string::npos) << Log();
   std::printf("the editor host ended %lld ms after its window closed, status %d\n", static_cast<long long>(took),
               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   EXPECT_EQ(Log().find("XEMBED"), std::string::npos) << Log();

@@ -1013,17 +1013,18 @@ tresult RAudioPluginVST3Adapter::REditor::removed()
   // The host's clean-up after exit: the editor's windows go with the process.
   if (RLibraryStaticsGone.load(std::memory_order_acquire))
     return kResultFalse;
-  GuardedStep("RAudioPluginVST3Adapter::REditor::removed", [&] {
+  // Success once the editor is out of the host's window; without an editor nothing was there.
+  return GuardedCall("RAudioPluginVST3Adapter::REditor::removed", tresult{kResultFalse}, [&]() -> tresult {
     attachedToHost = false;
     hostLoop.reset();
     RAudioPlugin* model = adapter->plugin;
     if (model->editor == nullptr || !model->editorPrepared)
-      return;
+      return kResultFalse;
     model->EndWaitingEditorCalls();
     model->SetUpdateInEditorTimer(false);
     model->editor->Detach();
+    return kResultOk;
   });
-  return kResultFalse;
 }
 
 tresult RAudioPluginVST3Adapter::REditor::onWheel(float)

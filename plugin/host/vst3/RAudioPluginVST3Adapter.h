@@ -51,6 +51,8 @@ public:
     tresult isPlatformTypeSupported(Steinberg::FIDString type) override;
     // Embeds the editor; the frame's run loop (when it has one) gets a 16 ms timer.
     tresult attached(void* parent, Steinberg::FIDString type) override;
+    // Takes the editor out of the host's window: kResultOk once it is out, kResultFalse when
+    // there was no editor.
     tresult removed() override;
     tresult onWheel(float distance) override;
     tresult onKeyDown(Steinberg::char16 key, Steinberg::int16 keyCode, Steinberg::int16 modifiers) override;

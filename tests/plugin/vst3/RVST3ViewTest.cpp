@@ -115,10 +115,10 @@ TEST_F(VST3View, AttachSizeAndRemoveAsAHostDoes)
   EXPECT_EQ(view->onWheel(1.0f), kResultFalse);
   EXPECT_EQ(view->onFocus(true), kResultFalse);
 
-  EXPECT_EQ(view->removed(), kResultFalse);
+  EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_FALSE(p.model->Editor()->attached);
   EXPECT_FALSE(p.model->updateInEditorTimer);
-  EXPECT_EQ(view->removed(), kResultFalse);
+  EXPECT_EQ(view->removed(), kResultOk);
   view->setFrame(nullptr);
   EXPECT_EQ(view->release(), 0u);
   // A later view shows the same editor again.
