@@ -137,14 +137,19 @@ void ROstrevoAudioEffectPlugin::OnChangePreset()
     RSynchronizerGuard guard(pluginLock);
     if (selectedSlot < 0 || selectedSlot >= SlotCount || selectedSlot == currentSlot)
       return;
-    RXmlItem& leaving = slots[currentSlot];
-    leaving.ClearContent();
-    RStoreContext storing{true, &leaving};
-    StoreSettings(&storing);
-    previousSlot = currentSlot;
-    currentSlot = selectedSlot;
-    RStoreContext loading{false, &slots[currentSlot]};
-    StoreSettings(&loading);
+    {
+      // A save sees the slots and the settings before or after the switch, not between.
+      RSynchronizerGuard editorGuard(editorLock);
+      RSynchronizerGuard processingGuard(processingLock);
+      RXmlItem& leaving = slots[currentSlot];
+      leaving.ClearContent();
+      RStoreContext storing{true, &leaving};
+      StoreSettings(&storing);
+      previousSlot = currentSlot;
+      currentSlot = selectedSlot;
+      RStoreContext loading{false, &slots[currentSlot]};
+      StoreSettings(&loading);
+    }
     SendAllParameters();
   });
 }
@@ -175,8 +180,13 @@ int32_t ROstrevoAudioEffectPlugin::OnProgramChange(RPresetStepParams* parameters
 void ROstrevoAudioEffectPlugin::Store(RStoreContext& context)
 {
   GuardedStep("Store", [&] {
-    // The host's thread and the GUI thread's preset switch both reach the slots.
-    RSynchronizerGuard guard(pluginLock);
+    // The host's threads and the GUI thread's preset switch all reach the slots: a load and
+    // the switch hold every lock; a save copies them under the editor lock, which no block
+    // needs, and takes the processing lock only for the current values.
+    const bool loading = !context.storing;
+    RSynchronizerGuard pluginGuard(loading ? &pluginLock : nullptr);
+    RSynchronizerGuard editorGuard(editorLock);
+    RSynchronizerGuard processingGuard(loading ? &processingLock : nullptr);
     RXmlItem& item = *context.item;
     if (context.storing)
     {

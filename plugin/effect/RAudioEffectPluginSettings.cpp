@@ -54,10 +54,11 @@ void ExchangeAssignments(bool storing, RXmlItem* list, Assignment (&assignments)
 
 void Adapter::Store(RStoreContext& context)
 {
-  // The whole exchange holds the locks, so that no block runs on a half-loaded state and a
-  // save reads no value that a block or a host thread is changing.
+  // A load holds every lock, so that no block runs on a half-loaded state; a save holds the
+  // processing lock, so that it reads no value a block or a host thread is changing, but not
+  // the plug-in lock, so that no block goes silent for it.
   const bool loading = !context.storing;
-  RSynchronizerGuard pluginGuard(pluginLock);
+  RSynchronizerGuard pluginGuard(loading ? &pluginLock : nullptr);
   RSynchronizerGuard editorGuard(loading ? &editorLock : nullptr);
   RSynchronizerGuard processingGuard(processingLock);
   GuardedStep("RAudioEffectPluginToAudioPluginAdapter::Store", [&] {
@@ -118,7 +119,7 @@ void Adapter::StoreSettings(RStoreContext* context)
   GuardedStep("RAudioEffectPluginToAudioPluginAdapter::StoreSettings", [&] {
     const bool loading = !context->storing;
     {
-      RSynchronizerGuard pluginGuard(pluginLock);
+      RSynchronizerGuard pluginGuard(loading ? &pluginLock : nullptr);
       RSynchronizerGuard editorGuard(loading ? &editorLock : nullptr);
       RSynchronizerGuard processingGuard(processingLock);
       if (product != nullptr)

@@ -1,6 +1,7 @@
 #include "plugin/host/RPluginSettingsChunk.h"
 
 #include "foundation/RExceptionReporter.h"
+#include "foundation/RLock.h"
 #include "io/RXmlItem.h"
 #include "plugin/model/RAudioPlugin.h"
 
@@ -8,8 +9,15 @@ void RPluginSettingsChunk::Save(RAudioPlugin& plugin, RStream& stream)
 {
   RXmlItem settings;
   settings.name = RString("settings");
-  RStoreContext context{true, &settings};
-  plugin.Store(context);
+  {
+    // The settings are copied into the document under the editor lock, which every change of
+    // the settings as a whole holds and no block needs; the values a block may change are
+    // read under the processing lock within, so a block waits for that short copy at most and
+    // never goes silent for a save. The document is written with no lock held.
+    RLockGuard guard(plugin.editorLock);
+    RStoreContext context{true, &settings};
+    plugin.Store(context);
+  }
   settings.SaveCompressed(stream, RString("utf-8"));
 }
 

@@ -27,6 +27,13 @@ std::atomic<int32_t> liveAdapters{0};
 // [any thread, its own]
 thread_local const RAudioPluginVSTAdapter* echoing __attribute__((tls_model("initial-exec"))) = nullptr;
 
+// Numbers the threads that ask for chunks, from 1; 0 until a thread first asks. Plain data, so
+// that no thread's end has to run code of this library. [any thread, its own]
+std::atomic<uint64_t> chunkThreadCount{0};
+thread_local uint64_t chunkThread = 0;
+// The threads whose last chunks an adapter keeps: beyond them the least recently served goes.
+constexpr size_t ChunkThreadsKept = 64;
+
 // Copies the text as 8-bit characters, cut to fit the buffer with its zero byte.
 void CopyText(const RString& text, char* target, int32_t capacity)
 {
@@ -141,11 +148,19 @@ RAudioPluginVSTAdapter::~RAudioPluginVSTAdapter()
     RDestroyModuleInstance();
 }
 
+VstIntPtr RAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+  hostHoldsEffect.store(true, std::memory_order_relaxed);
+  return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+}
+
 void RAudioPluginVSTAdapter::resume()
 {
   GuardedStep("RAudioPluginVSTAdapter::resume", [&] {
     char text[] = "receiveVstMidiEvent";
-    if ((cEffect.flags & effFlagsIsSynth) != 0 || canDo(text) == 1)
+    // The constructor's resume comes before the host holds the effect; its own resume asks.
+    const bool wantsMIDI = (cEffect.flags & effFlagsIsSynth) != 0 || canDo(text) == 1;
+    if (wantsMIDI && hostHoldsEffect.load(std::memory_order_relaxed))
       wantEvents();
     plugin->InitProcessing();
   });
@@ -236,8 +251,27 @@ VstInt32 RAudioPluginVSTAdapter::getChunk(void** data, bool)
     RPluginSettingsChunk::Save(*plugin, stream);
     const auto size = static_cast<int32_t>(stream.GetSize());
     stream.Compact();
-    chunk = stream.GetBuffer();
-    *data = chunk.GetData();
+    RSharedBuffer bytes = stream.GetBuffer();
+    *data = bytes.GetData();
+    if (chunkThread == 0)
+      chunkThread = chunkThreadCount.fetch_add(1, std::memory_order_relaxed) + 1;
+    RLockGuard guard(chunksLock);
+    const uint64_t serving = ++chunksServed;
+    auto own = std::find_if(chunks.begin(), chunks.end(),
+                            [](const HandedChunk& handed) { return handed.thread == chunkThread; });
+    if (own == chunks.end() && chunks.size() >= ChunkThreadsKept)
+    {
+      own = std::min_element(chunks.begin(), chunks.end(),
+                             [](const HandedChunk& a, const HandedChunk& b) { return a.served < b.served; });
+      own->thread = chunkThread;
+    }
+    if (own == chunks.end())
+      chunks.push_back({chunkThread, serving, std::move(bytes)});
+    else
+    {
+      own->served = serving;
+      std::swap(own->bytes, bytes);  // the slot's previous chunk goes with bytes
+    }
     return size;
   });
 }
@@ -519,7 +553,8 @@ void RAudioPluginVSTAdapter::ReportLatency()
 {
   GuardedStep("RAudioPluginVSTAdapter::ReportLatency", [&] {
     setInitialDelay(plugin->GetHostLatency());
-    ioChanged();
+    if (hostHoldsEffect.load(std::memory_order_relaxed))
+      ioChanged();
   });
 }
 

@@ -57,6 +57,8 @@ public:
   // Live adapters of this kind. [any thread]
   static int32_t GetLiveCount();
 
+  // Every opcode: from the first on, the host holds the effect. [any thread]
+  VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
   // [host thread]
   void resume() override;
   void setSampleRate(float rate) override;
@@ -69,7 +71,10 @@ public:
   void getParameterDisplay(VstInt32 index, char* text) override;
   void getParameterLabel(VstInt32 index, char* label) override;
   bool canParameterBeAutomated(VstInt32 index) override;
+  // The state as a compressed settings document, valid for the calling thread until its next
+  // getChunk. [any thread]
   VstInt32 getChunk(void** data, bool isPreset) override;
+  // [any thread]
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
   // Queues the MIDI events for the next block. [the thread on which the host delivers events]
   VstInt32 processEvents(VstEvents* events) override;
@@ -102,6 +107,8 @@ public:
   void EndEdit(int32_t index) override;
   void SendBypassAutomation(bool on) override;                       // nothing
   void GenerateMIDIEvent(int32_t delta, const uint8_t* bytes) override; // [any thread]
+  // The latency into the effect record; the host hears of it once it holds the effect, since
+  // until then it reads the record. [any thread]
   void ReportLatency() override;
   bool ChangeEditorSize(const RAudioPluginEditorSize* size) override; // [GUI thread]
 
@@ -114,7 +121,20 @@ private:
   void CopyParameterText(const char* traceName, VstInt32 index, char* text, RString (RAudioPlugin::*query)(int32_t),
                          bool shortened = false);
 
-  RSharedBuffer chunk;        // the bytes last handed out by getChunk
+  // The bytes handed out by getChunk, one buffer per thread that asked: each stays valid until
+  // that thread's next getChunk or the adapter's destruction. Of more than 64 threads, the one
+  // served longest ago loses its buffer to the next new one.
+  struct HandedChunk
+  {
+    uint64_t thread;  // the asking thread's number
+    uint64_t served;  // when it was last served, in getChunk calls
+    RSharedBuffer bytes;
+  };
+  RLock chunksLock;
+  std::vector<HandedChunk> chunks;  // guarded by chunksLock
+  uint64_t chunksServed = 0;        // guarded by chunksLock
+  // Set by the host's first opcode: until then VSTPluginMain has not handed it the effect.
+  std::atomic<bool> hostHoldsEffect{false};  // [any thread]
   double lastPosition = 0.0;  // [audio thread]
   RLock outgoingLock;
   std::vector<VstMidiEvent> outgoing;  // guarded by outgoingLock

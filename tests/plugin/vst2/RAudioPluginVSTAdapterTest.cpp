@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -28,6 +29,8 @@ struct HostRecord
   std::vector<VstMidiEvent> midiOut;
   bool echoSetParameter = true;
   int32_t ioChanged = 0;
+  // Every host call but the version query, with the effect it named.
+  std::vector<std::pair<AEffect*, VstInt32>> calls;
   // Runs on the host's side of an automation call, before the echo.
   void (*duringAutomation)(AEffect* effect) = nullptr;
 };
@@ -35,6 +38,8 @@ HostRecord host;
 
 VstIntPtr Host(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
+  if (opcode != audioMasterVersion)
+    host.calls.emplace_back(effect, opcode);
   switch (opcode)
   {
   case audioMasterVersion:
@@ -170,6 +175,33 @@ TEST_F(VSTAdapterTest, RecordCarriesIdentityFlagsAndChannels)
   EXPECT_EQ(e.model->hostInterfaceName, RString("VST"));
   EXPECT_EQ(e.model->hostAdapter, static_cast<RAudioPluginAdapter*>(e.adapter));
   EXPECT_GE(RAudioPluginVSTAdapter::GetLiveCount(), 1);
+}
+
+// Until the entry has handed the host its effect, the host cannot know it: the latency waits in
+// the record, and the host hears of changes once it holds the effect.
+TEST_F(VSTAdapterTest, HostIsCalledOnlyOnceItHoldsTheEffect)
+{
+  for (const bool midi : {false, true})
+  {
+    SCOPED_TRACE(midi ? "receives MIDI" : "no MIDI");
+    host.calls.clear();
+    host.ioChanged = 0;
+    auto* model = new TestModel(2, 2, 2);
+    model->receivesMIDI = midi;
+    auto* adapter = new RAudioPluginVSTAdapter(&Host, model);
+    AEffect* effect = adapter->getAeffect();
+    EXPECT_TRUE(host.calls.empty()) << host.calls.size() << " calls, the first of opcode " << host.calls[0].second;
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+    adapter->ReportLatency();
+    EXPECT_EQ(host.ioChanged, 1);
+    const bool askedForMIDI = std::any_of(host.calls.begin(), host.calls.end(),
+                                          [](const auto& call) { return call.second == audioMasterWantMidi; });
+    EXPECT_EQ(askedForMIDI, midi);
+    for (const auto& call : host.calls)
+      EXPECT_EQ(call.first, effect) << "opcode " << call.second;
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+  }
 }
 
 TEST_F(VSTAdapterTest, HostVersionDecidesTheLayout)
