@@ -108,10 +108,12 @@ public:
   bool IsAnalysisDone() const { return captureState.load(std::memory_order_relaxed) == Idle; }
   // [GUI thread] After a finished analysis: every member refreshes its log and is marked done.
   void CompleteAnalysis();
-  // The Analyse command's polling: period, count and the progress bar's end.
+  // The Analyse command's polling: period, count and the progress bar's end; the editor's wait
+  // lasts the polls' time by the clock.
   static constexpr int32_t AnalysisPollMilliseconds = 100;
   static constexpr int32_t AnalysisPollCount = 80;
   static constexpr int32_t AnalysisProgressEnd = 40;
+  static constexpr int32_t AnalysisWaitMilliseconds = AnalysisPollCount * AnalysisPollMilliseconds;
   // [GUI thread] "Bypass all": flips the group's bypass and refreshes every member's log.
   void OnBypassAll();
   // [GUI thread] "Main track": flips this member's flag; turning it on takes it from the others.

@@ -1,5 +1,6 @@
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controls/button/RButton.h"
@@ -16,6 +17,7 @@
 #include "foundation/RUnitTexts.h"
 #include "graphs/RGraphEditor.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
+#include "platform/win32/RWin32.h"
 #include "plugin/host/RPluginHost.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
 #include "windowing/control/RPanel.h"
@@ -281,7 +283,7 @@ int32_t RKelvaneAlignmentPanel::OnAnalyse(ROnClickParams*)
   window.barCount = 1;
   progress = new RProgressWindow(window);
   progress->ShowAndActivate();
-  polls = 0;
+  analysisStart = timeGetTime();
   StartTimer(RKelvaneAudioEffectPlugin::AnalysisPollMilliseconds);
   return 0;
 }
@@ -294,15 +296,18 @@ void RKelvaneAlignmentPanel::OnTimer()
     EndAnalysis();
     return;
   }
-  ++polls;
-  progress->AddProgress(1.0, 0);
+  // Timed by the clock, as polls come late when the host's idle calls drive the timers; the
+  // bar spans the whole wait.
+  const uint32_t elapsed = timeGetTime() - analysisStart;
+  const double wait = RKelvaneAudioEffectPlugin::AnalysisWaitMilliseconds;
+  progress->SetProgress(RKelvaneAudioEffectPlugin::AnalysisProgressEnd * std::min(1.0, elapsed / wait), 0);
   if (plugin->IsAnalysisDone())
   {
     plugin->CompleteAnalysis();
     EndAnalysis();
     return;
   }
-  if (polls < RKelvaneAudioEffectPlugin::AnalysisPollCount)
+  if (elapsed < uint32_t(RKelvaneAudioEffectPlugin::AnalysisWaitMilliseconds))
     return;
   // The captures stay armed: a later group step can still complete the analysis.
   StopTimer();

@@ -67,7 +67,8 @@ public:
   };
   RGraphState graphShown;
   RProgressWindow* progress = nullptr;
-  int32_t polls = 0;
+  // The window system's millisecond tick when Analyse was pressed.
+  uint32_t analysisStart = 0;
   // The markup the log shows, once it shows one.
   RString logMarkup;
   bool logShown = false;

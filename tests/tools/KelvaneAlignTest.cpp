@@ -396,6 +396,33 @@ TEST(KelvaneAlignProgram, BadCommandLinesGetAClearErrorAndNoOutput)
   }
 }
 
+// Asking for help is no error: the usage goes to standard output, nothing to standard error, the
+// status is 0 and nothing is read or made, wherever the option stands.
+TEST(KelvaneAlignProgram, HelpPrintsTheUsageOnStandardOutput)
+{
+  TempFolder folder("kelvane-align-help");
+  const std::string errors = folder.Path("errors.txt");
+  for (const std::string arguments : {"--help", "-h", "missing-1.wav missing-2.wav --help", "--group B -h"})
+  {
+    SCOPED_TRACE(arguments);
+    const std::string command = "cd " + Quoted(folder.GetPath()) + " && ASAN_OPTIONS=detect_leaks=0 " +
+                                Quoted(alignProgram.string()) + " " + arguments + " 2>" + Quoted(errors);
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      output.append(buffer, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(output.rfind("usage: kelvane-align [options] INPUT...\n", 0), 0u) << output;
+    EXPECT_NE(output.find("--output DIR"), std::string::npos) << output;
+    EXPECT_TRUE(ReadFileBytes(errors).empty());
+    EXPECT_FALSE(fs::exists(folder.Path("aligned")));
+  }
+}
+
 // A user aligns the takes in their own folder without naming an output folder: the copies go to
 // "aligned", made there, and the takes stay byte for byte as they were, also when the same
 // command runs again over the copies of the first run.

@@ -60,6 +60,7 @@ struct Options
   bool quiet = false;
   std::string screenshot;  // PNG of the main track's editor after the analysis
   std::vector<std::string> inputs;
+  bool help = false;  // --help or -h: the usage, and nothing else
 };
 
 // One file and the plug-in instance that plays it, two channels at a time.
@@ -299,9 +300,9 @@ std::string LogText(const RString& markup)
   return squeezed;
 }
 
-void Usage()
+void Usage(FILE* to)
 {
-  std::fprintf(stderr,
+  std::fprintf(to,
                "usage: kelvane-align [options] INPUT...\n"
                "  --output DIR     where the aligned files go, made when missing (default: aligned);\n"
                "                   never a folder that holds one of the inputs\n"
@@ -309,7 +310,8 @@ void Usage()
                "  --main N         the file (1 = first) set as main track, whose editor presses Analyse\n"
                "  --block N        block size in frames, 16 to 8192 (default 512)\n"
                "  --screenshot F   writes the main track's editor after the analysis as a PNG file\n"
-               "  --quiet          only the log\n");
+               "  --quiet          only the log\n"
+               "  --help, -h       this text\n");
 }
 
 // A whole decimal number, or false.
@@ -333,6 +335,11 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
   for (int i = 1; i < argc; ++i)
   {
     const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h")
+    {
+      options.help = true;
+      return true;
+    }
     const bool takesValue = argument == "--output" || argument == "-o" || argument == "--group" ||
                             argument == "--main" || argument == "--block" || argument == "--screenshot";
     if (takesValue && i + 1 >= argc)
@@ -507,8 +514,13 @@ int main(int argc, char** argv)
   {
     if (!error.empty())
       std::fprintf(stderr, "kelvane-align: %s\n", error.c_str());
-    Usage();
+    Usage(stderr);
     return 2;
+  }
+  if (options.help)
+  {
+    Usage(stdout);
+    return 0;
   }
   std::vector<std::unique_ptr<Instance>> instances;
   if (!PrepareInputs(options, instances, error))

@@ -266,45 +266,59 @@ TEST_F(RKelvaneAlignmentPanelTest, AnalyseAlignsTheGroupWhileTheMetersAndTheGrap
   EXPECT_LE(depth(), 2);
 }
 
-TEST_F(RKelvaneAlignmentPanelTest, AnalyseWithTheTransportStoppedTimesOutAndLeavesTheCaptureArmed)
+// The wait is timed by the clock, also when the polls come late (a VST 2 host drives the timers
+// from its idle calls): the bar spans the whole 8 seconds, and the message comes with the first
+// poll at 8 seconds, not after 80 polls.
+TEST_F(RKelvaneAlignmentPanelTest, AnalyseWithTheTransportStoppedTimesOutAfterEightSecondsAndLeavesTheCaptureArmed)
 {
-  Track& track = AddTrack();
-  Click(track, track.panel->analyseButton);
-  ASSERT_TRUE(track.panel->IsAnalysing());
-  RProgressWindow* progress = track.panel->progress;
-  EXPECT_EQ(Utf8(progress->labels[0]->GetContent()->text), "Analysing audio...");
-  EXPECT_EQ(progress->GetValue(0), 0.0);
-  Tick();
-  EXPECT_EQ(progress->GetValue(0), 1.0);
-  const int32_t windowsBefore = windows->windowList.GetCount();
-  std::string shown;
-  for (int32_t i = 1; i < RKelvaneAudioEffectPlugin::AnalysisPollCount - 1; ++i)
+  constexpr int32_t wait = 8000;
+  constexpr double end = RKelvaneAudioEffectPlugin::AnalysisProgressEnd;
+  for (const int32_t period : {RKelvaneAudioEffectPlugin::AnalysisPollMilliseconds, 125, 330})
   {
-    SetTransport(i, false, Rate);
-    std::vector<float> silence(Track::BlockSize, 0.0f);
-    track.Play(silence.data());
-    Tick();
+    SCOPED_TRACE(period);
+    Track& track = AddTrack();
+    const int32_t windowsBefore = windows->windowList.GetCount();
+    // Not a double click with the last case's click.
+    RWin32TestDriver::AdvanceClock(1000);
+    Click(track, track.panel->analyseButton);
+    ASSERT_TRUE(track.panel->IsAnalysing());
+    RProgressWindow* progress = track.panel->progress;
+    EXPECT_EQ(Utf8(progress->labels[0]->GetContent()->text), "Analysing audio...");
+    EXPECT_EQ(progress->GetValue(0), 0.0);
+    int32_t elapsed = 0;
+    for (int32_t step = 1; elapsed + period < wait; ++step)
+    {
+      elapsed += period;
+      SetTransport(step, false, Rate);
+      std::vector<float> silence(Track::BlockSize, 0.0f);
+      track.Play(silence.data());
+      RWin32TestDriver::AdvanceClock(DWORD(period));
+      Run();
+      ASSERT_TRUE(track.panel->IsAnalysing()) << elapsed;
+      EXPECT_NEAR(track.panel->progress->GetValue(0), end * elapsed / wait, 1e-9) << elapsed;
+    }
+    // The poll at 8 seconds shows the message; a user closes it.
+    std::string shown;
+    RDialogScript script;
+    RWin32TestDriver::AdvanceClock(DWORD(period));
+    script.Start(track.window.get(), {[&](RControl* box) {
+                                        ASSERT_NE(box, nullptr);
+                                        EXPECT_DOUBLE_EQ(track.panel->progress->GetValue(0), end);
+                                        RControl* info = FindNamed(box, "Info");
+                                        ASSERT_NE(info, nullptr);
+                                        shown = Utf8(static_cast<RControlContent*>(info)->GetContent()->text);
+                                        RDialogScript::ClickNamed(box, "Button");
+                                      }});
+    script.Ignore(track.panel->progress);
+    Pump();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(shown, "Analysis has not been done. Please ensure you activate playback first.");
+    EXPECT_FALSE(track.panel->IsAnalysing());
+    EXPECT_LE(windows->windowList.GetCount(), windowsBefore);
+    EXPECT_NE(track.product->captureState.load(), RKelvaneAudioEffectPlugin::Idle);
+    tracks.clear();
+    Run();
   }
-  ASSERT_TRUE(track.panel->IsAnalysing());
-  // One step per poll; the bar is full at 40.
-  EXPECT_DOUBLE_EQ(track.panel->progress->GetValue(0), double(RKelvaneAudioEffectPlugin::AnalysisProgressEnd));
-  // The last poll shows the message; a user closes it.
-  RDialogScript script;
-  RWin32TestDriver::AdvanceClock(RKelvaneAudioEffectPlugin::AnalysisPollMilliseconds);
-  script.Start(track.window.get(), {[&](RControl* box) {
-                                      ASSERT_NE(box, nullptr);
-                                      RControl* info = FindNamed(box, "Info");
-                                      ASSERT_NE(info, nullptr);
-                                      shown = Utf8(static_cast<RControlContent*>(info)->GetContent()->text);
-                                      RDialogScript::ClickNamed(box, "Button");
-                                    }});
-  script.Ignore(track.panel->progress);
-  Pump();
-  EXPECT_TRUE(script.Done());
-  EXPECT_EQ(shown, "Analysis has not been done. Please ensure you activate playback first.");
-  EXPECT_FALSE(track.panel->IsAnalysing());
-  EXPECT_LT(windows->windowList.GetCount(), windowsBefore);
-  EXPECT_NE(track.product->captureState.load(), RKelvaneAudioEffectPlugin::Idle);
 }
 
 TEST_F(RKelvaneAlignmentPanelTest, ClosingTheEditorDuringAnAnalysisLeavesNoTimerOrWindowBehind)
