@@ -47,7 +47,7 @@ int32_t Order(int32_t n)
 }
 
 // The peers run FFTW's real-to-complex plans of the same size, planned with the same flags (the
-// plan cache's: measured up to 2^14 points, estimated above), on the same aligned buffers, and
+// plan cache's once measured: measured up to 2^14 points, estimated above), on the same aligned buffers, and
 // leave FFTW's half spectrum of N/2 + 1 pairs in a second array. On top of that work the wrapper
 // leaves the packed layout in the caller's array and, inverse, reads it back and divides by N; it
 // gets there with the cache's complex plan of N/2 points and one pass that splits (or, inverse,
@@ -61,6 +61,8 @@ void BM_RFFTForward(benchmark::State& state)
   FFTBuffers b(n);
   RFFT fft;
   fft.SetSize(n);
+  RFFTWPlanCache::WaitForMeasuredPlans(120000);
+  fft.SetSize(n);  // takes up the measured plan
   for (auto _ : state)
   {
     b.Restore();
@@ -74,6 +76,8 @@ void BM_FFTWForward(benchmark::State& state)
 {
   const int32_t n = int32_t(state.range(0));
   FFTBuffers b(n);
+  RFFTWPlanCache::Get(Order(n));
+  RFFTWPlanCache::WaitForMeasuredPlans(120000);
   const RFFTWPlan* plan = RFFTWPlanCache::Get(Order(n));
   for (auto _ : state)
   {
@@ -92,6 +96,8 @@ void BM_RFFTRoundTrip(benchmark::State& state)
   FFTBuffers b(n);
   RFFT fft;
   fft.SetSize(n);
+  RFFTWPlanCache::WaitForMeasuredPlans(120000);
+  fft.SetSize(n);  // takes up the measured plan
   for (auto _ : state)
   {
     fft.Forward(b.data);
@@ -105,6 +111,8 @@ void BM_FFTWRoundTrip(benchmark::State& state)
 {
   const int32_t n = int32_t(state.range(0));
   FFTBuffers b(n);
+  RFFTWPlanCache::Get(Order(n));
+  RFFTWPlanCache::WaitForMeasuredPlans(120000);
   const RFFTWPlan* plan = RFFTWPlanCache::Get(Order(n));
   const float s = 1.0f / float(n);
   for (auto _ : state)
@@ -126,6 +134,8 @@ void BM_FFTWHalfComplexForward(benchmark::State& state)
 {
   const int32_t n = int32_t(state.range(0));
   FFTBuffers b(n);
+  RFFTWPlanCache::GetHalf(Order(n));
+  RFFTWPlanCache::WaitForMeasuredPlans(120000);
   const RFFTWHalfPlan* plan = RFFTWPlanCache::GetHalf(Order(n));
   for (auto _ : state)
   {

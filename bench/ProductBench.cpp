@@ -115,6 +115,7 @@ struct StereoBlockRun
   {
     plugin.parameters[Plugin::GroupParameter].data.enumeration.current = group;
     plugin.PrepareProcessing(2, 48000.0);
+    RFFTWPlanCache::WaitForMeasuredPlans(120000);  // the frame transform as a settled host runs it
     plugin.requestedDelay = 300;
     for (int32_t i = 0; i < 512; ++i)
     {

@@ -16,6 +16,7 @@
 #include "io/RBuiltInResources.h"
 #include "io/RFile.h"
 #include "io/RStdFileStream.h"
+#include "platform/fft/RFFTWPlanCache.h"
 
 namespace
 {
@@ -295,6 +296,8 @@ void RDestroyModuleInstance()
 {
   RModule* module = moduleInstance.exchange(nullptr);
   GuardedStep("DllMain", [&] { delete module; });
+  // The last instance or the library's unload also ends the measuring of FFT plans.
+  RFFTWPlanCache::StopMeasuring();
 }
 
 RModule* RInitializeLibraryModule(RLibraryInitData* data)

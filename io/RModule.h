@@ -131,7 +131,8 @@ void RCreateModuleInstance();
 void RLoadGlobalResources();
 // Creates and initialises the module once, under a static lock. [any thread]
 void REnsureModuleInstance();
-// Deletes the module through its virtual destructor and clears the pointer. [library detach]
+// Deletes the module through its virtual destructor and clears the pointer, and ends the FFT
+// plan cache's worker. [library detach, last instance]
 void RDestroyModuleInstance();
 // The work of the export RLibraryDLLInitialize: takes the loading library's allocator
 // table and shared lock, creates and initialises the module when there is none, and

@@ -499,6 +499,10 @@ void RKelvaneAudioEffectPlugin::AnalyseGroup(RList<RAudioEffectPlugin*>& instanc
 
 void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin*>& list)
 {
+  // Planned at set-up; the audio thread never plans.
+  const RFFTWPlan* plan = RFFTWPlanCache::Find(kFrameOrder);
+  if (plan == nullptr)
+    return;
   const float* window = analysisWindow.GetValues();
   const int32_t count = list.GetCount();
   int32_t m = 0;
@@ -530,8 +534,7 @@ void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin
       FillFrame(member, m, n, window);
       member->analysisFramePosition += n;
       if (member->analysisFramePosition == kFrame)
-        TransformFrame(member->analysisFrame.GetData(), member->analysisSpectrum.get(),
-                       RFFTWPlanCache::Get(kFrameOrder));  // planned at set-up
+        TransformFrame(member->analysisFrame.GetData(), member->analysisSpectrum.get(), plan);
       else
         incomplete = true;
     }
@@ -551,7 +554,7 @@ void RKelvaneAudioEffectPlugin::RunDetection(RList<RAudioEffectPlugin*>& list)
   if (length < 4 || captured != half)
     return;
   const bool phase = algorithm == 1;
-  const RFFTWPlan* plan = RFFTWPlanCache::Get(OrderOf(length));  // planned at set-up
+  const RFFTWPlan* plan = RFFTWPlanCache::Find(OrderOf(length));  // planned at set-up, or none
 
   // Members whose capture does not match, or whose gated capture is silent, keep their delay
   // and polarity and return to idle. The kept ones move to the front of the list, in order

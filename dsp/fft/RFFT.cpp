@@ -151,7 +151,12 @@ RFFT::~RFFT()
 void RFFT::SetSize(int32_t n)
 {
   if (n == size)
+  {
+    // A measured plan may have replaced the estimated one since.
+    if (plan)
+      plan = RFFTWPlanCache::FindHalf(order);
     return;
+  }
   Release();
   int32_t bits = 0;
   for (int32_t v = n; v > 1; v >>= 1)

@@ -21,7 +21,8 @@ public:
   // [audio thread] Rebuilds the tables and work buffer for n (a power of two); nothing when n is
   // the current size, so owners call it before every transform. Another n is rounded down to a
   // power of two.
-  // The first use of a size in the process plans it; later calls cost no planning.
+  // The first use of a size in the process plans it (estimated, in milliseconds); later calls
+  // cost no planning and take up the measured plan once the plan cache has made it.
   void SetSize(int32_t n);
   // [audio thread] In-place forward transform of size floats into the packed layout.
   void Forward(float* data);

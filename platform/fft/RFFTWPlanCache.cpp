@@ -3,31 +3,49 @@
 #include <fftw3.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
 
 namespace {
 
-// The FFTW planner is not thread-safe: every planner call runs under this lock.
+// The FFTW planner is not thread-safe: every planner call of the cache runs under this lock, and
+// FFTW's own planner lock (fftwf_make_planner_thread_safe) covers plans that other code of the
+// process makes directly.
 std::mutex& PlannerLock()
 {
   static std::mutex lock;
+  static std::once_flag threadSafe;
+  std::call_once(threadSafe, [] { fftwf_make_planner_thread_safe(); });
   return lock;
 }
 
 std::atomic<const RFFTWPlan*> gPlans[RFFTWPlanCache::MaxOrder + 1];
 std::atomic<const RFFTWHalfPlan*> gHalfPlans[RFFTWPlanCache::MaxOrder + 1];
 
-// Measuring takes up to 0.4 s per plan up to 2^14 points and seconds above; large sizes may be
-// planned on first use inside an audio call, so they are estimated.
-unsigned PlannerFlags(int32_t order)
+// Replaced plans, kept until the library goes: a thread may still run one. Guarded by the planner lock.
+std::vector<const RFFTWPlan*> gRetiredPlans;
+std::vector<const RFFTWHalfPlan*> gRetiredHalfPlans;
+
+// Sizes whose measurement failed (no memory) stay estimated. Guarded by the planner lock.
+bool gMeasuringFailed[2][RFFTWPlanCache::MaxOrder + 1];
+
+unsigned PlannerFlags(bool measure)
 {
-  return order <= 14 ? FFTW_MEASURE : FFTW_ESTIMATE;
+  return measure ? FFTW_MEASURE : FFTW_ESTIMATE;
 }
 
-const RFFTWPlan* MakePlan(int32_t order)
+bool IsMeasurable(int32_t order)
+{
+  return order <= RFFTWPlanCache::MaxMeasuredOrder;
+}
+
+const RFFTWPlan* MakePlan(int32_t order, bool measure)
 {
   const int32_t n = int32_t(1) << order;
   float* real = fftwf_alloc_real(size_t(n));
@@ -38,9 +56,10 @@ const RFFTWPlan* MakePlan(int32_t order)
     fftwf_free(spectrum);
     throw std::bad_alloc();
   }
-  const unsigned flags = PlannerFlags(order);
+  const unsigned flags = PlannerFlags(measure);
   RFFTWPlan* plan = new RFFTWPlan;
   plan->size = n;
+  plan->measured = measure;
   plan->forward = fftwf_plan_dft_r2c_1d(n, real, spectrum, flags | FFTW_DESTROY_INPUT);
   plan->inverse = fftwf_plan_dft_c2r_1d(n, spectrum, real, flags | FFTW_DESTROY_INPUT);
   fftwf_free(real);
@@ -67,7 +86,7 @@ void DestroyHalfPlan(const RFFTWHalfPlan* plan)
   delete plan;
 }
 
-const RFFTWHalfPlan* MakeHalfPlan(int32_t order)
+const RFFTWHalfPlan* MakeHalfPlan(int32_t order, bool measure)
 {
   const int32_t n = int32_t(1) << order;
   const int32_t points = n / 2;
@@ -88,9 +107,10 @@ const RFFTWHalfPlan* MakeHalfPlan(int32_t order)
     twiddles[2 * k] = float(-std::sin(a));
     twiddles[2 * k + 1] = float(-std::cos(a));
   }
-  const unsigned flags = PlannerFlags(order) | FFTW_DESTROY_INPUT;
+  const unsigned flags = PlannerFlags(measure) | FFTW_DESTROY_INPUT;
   RFFTWHalfPlan* plan = new RFFTWHalfPlan;
   plan->size = n;
+  plan->measured = measure;
   plan->twiddles = twiddles;
   plan->forward = fftwf_plan_dft_1d(points, input, output, FFTW_FORWARD, flags);
   plan->backward = fftwf_plan_dft_1d(points, input, output, FFTW_BACKWARD, flags);
@@ -104,6 +124,176 @@ const RFFTWHalfPlan* MakeHalfPlan(int32_t order)
   return plan;
 }
 
+void DestroyPlan(const RFFTWPlan* plan)
+{
+  fftwf_destroy_plan(static_cast<fftwf_plan>(plan->forward));
+  fftwf_destroy_plan(static_cast<fftwf_plan>(plan->inverse));
+  delete plan;
+}
+
+// Plans still to be measured.
+int32_t CountOwed()
+{
+  std::lock_guard<std::mutex> guard(PlannerLock());
+  int32_t owed = 0;
+  for (int32_t order = 0; order <= RFFTWPlanCache::MaxMeasuredOrder; ++order)
+  {
+    const RFFTWPlan* plan = gPlans[order].load(std::memory_order_relaxed);
+    const RFFTWHalfPlan* half = gHalfPlans[order].load(std::memory_order_relaxed);
+    owed += plan && !plan->measured && !gMeasuringFailed[0][order] ? 1 : 0;
+    owed += half && !half->measured && !gMeasuringFailed[1][order] ? 1 : 0;
+  }
+  return owed;
+}
+
+// Measures the plans of one slot again and puts them in place of the estimated ones.
+template <class Plan>
+void Remeasure(std::atomic<const Plan*>& slot, int32_t order, const Plan* (*make)(int32_t, bool),
+               std::vector<const Plan*>& retired, bool& failed)
+{
+  try
+  {
+    retired.reserve(retired.size() + 1);
+    const Plan* estimated = slot.load(std::memory_order_relaxed);
+    slot.store(make(order, true), std::memory_order_release);
+    retired.push_back(estimated);
+  }
+  catch (const std::bad_alloc&)
+  {
+    failed = true;
+  }
+}
+
+// Measures the smallest size still to be measured; false when none is left.
+bool MeasureOne()
+{
+  std::lock_guard<std::mutex> guard(PlannerLock());
+  for (int32_t order = 0; order <= RFFTWPlanCache::MaxMeasuredOrder; ++order)
+  {
+    const RFFTWPlan* plan = gPlans[order].load(std::memory_order_relaxed);
+    if (plan && !plan->measured && !gMeasuringFailed[0][order])
+    {
+      Remeasure(gPlans[order], order, MakePlan, gRetiredPlans, gMeasuringFailed[0][order]);
+      return true;
+    }
+    const RFFTWHalfPlan* half = gHalfPlans[order].load(std::memory_order_relaxed);
+    if (half && !half->measured && !gMeasuringFailed[1][order])
+    {
+      Remeasure(gHalfPlans[order], order, MakeHalfPlan, gRetiredHalfPlans, gMeasuringFailed[1][order]);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The worker: measures the plans still to be measured, one size at a time, once no size was
+// newly planned for MeasuringDelay (at once while someone waits for it), and ends when none is
+// left. The planner lock and its own lock are never held together.
+class RPlanMeasurer
+{
+public:
+  ~RPlanMeasurer() { Stop(); }
+
+  // A plan still to be measured was made (newPlan) or asked for. [any thread but audio]
+  void Request(bool newPlan)
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    if (newPlan)
+      lastRequest = std::chrono::steady_clock::now();
+    StartLocked();
+  }
+
+  // [any thread but audio]
+  bool WaitUntilDone(int32_t milliseconds)
+  {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::unique_lock<std::mutex> lock(mutex);
+    ++hurrying;
+    bool done = false;
+    for (;;)
+    {
+      lock.unlock();
+      done = CountOwed() == 0;
+      lock.lock();
+      if (done || std::chrono::steady_clock::now() >= end)
+        break;
+      StartLocked();
+      wake.notify_all();
+      measured.wait_until(lock, end);
+    }
+    --hurrying;
+    return done;
+  }
+
+  // [any thread but audio]
+  void Stop()
+  {
+    std::thread ending;
+    {
+      std::lock_guard<std::mutex> guard(mutex);
+      stopping = true;
+      ending = std::move(thread);
+      wake.notify_all();
+    }
+    if (ending.joinable())
+      ending.join();
+    std::lock_guard<std::mutex> guard(mutex);
+    stopping = false;
+    running = false;
+  }
+
+private:
+  // Under mutex.
+  void StartLocked()
+  {
+    if (running || stopping)
+      return;
+    if (thread.joinable())
+      thread.join();  // it has left its loop
+    running = true;
+    thread = std::thread([this] { Run(); });
+  }
+
+  // [worker]
+  void Run()
+  {
+    for (;;)
+    {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;)
+        {
+          if (stopping)
+            return;
+          const auto due = lastRequest + std::chrono::milliseconds(RFFTWPlanCache::MeasuringDelay);
+          if (hurrying > 0 || std::chrono::steady_clock::now() >= due)
+            break;
+          wake.wait_until(lock, due);
+        }
+      }
+      const bool more = MeasureOne() && CountOwed() > 0;
+      std::lock_guard<std::mutex> guard(mutex);
+      measured.notify_all();
+      if (!more)
+      {
+        running = false;
+        return;
+      }
+    }
+  }
+
+  std::mutex mutex;
+  std::condition_variable wake;      // a request, a hurry or the stop
+  std::condition_variable measured;  // a plan was measured, or none is left
+  std::thread thread;                // guarded by mutex
+  std::chrono::steady_clock::time_point lastRequest{};  // guarded by mutex
+  int32_t hurrying = 0;              // guarded by mutex: callers of WaitUntilDone
+  bool running = false;              // guarded by mutex: the worker is in its loop
+  bool stopping = false;             // guarded by mutex
+};
+
+RPlanMeasurer gMeasurer;
+
 // Frees every plan and FFTW's own planner state when the library is unloaded or the
 // process ends, so a host that loads and unloads the plug-in keeps no memory of it.
 struct RPlanReleaser
@@ -112,37 +302,43 @@ struct RPlanReleaser
 
   ~RPlanReleaser()
   {
+    gMeasurer.Stop();
     std::lock_guard<std::mutex> guard(PlannerLock());
     for (std::atomic<const RFFTWPlan*>& slot : gPlans)
-    {
-      const RFFTWPlan* plan = slot.exchange(nullptr, std::memory_order_acq_rel);
-      if (!plan)
-        continue;
-      fftwf_destroy_plan(static_cast<fftwf_plan>(plan->forward));
-      fftwf_destroy_plan(static_cast<fftwf_plan>(plan->inverse));
-      delete plan;
-    }
+      if (const RFFTWPlan* plan = slot.exchange(nullptr, std::memory_order_acq_rel))
+        DestroyPlan(plan);
     for (std::atomic<const RFFTWHalfPlan*>& slot : gHalfPlans)
       if (const RFFTWHalfPlan* plan = slot.exchange(nullptr, std::memory_order_acq_rel))
         DestroyHalfPlan(plan);
+    for (const RFFTWPlan* plan : gRetiredPlans)
+      DestroyPlan(plan);
+    for (const RFFTWHalfPlan* plan : gRetiredHalfPlans)
+      DestroyHalfPlan(plan);
+    gRetiredPlans.clear();
+    gRetiredHalfPlans.clear();
     fftwf_cleanup();
   }
 } gPlanReleaser;
 
-// The plans in a slot: lock-free once made, made under the planner lock on first use.
+// The plans in a slot: lock-free once made, estimated under the planner lock on first use.
 template <class Plan>
-const Plan* GetOrMake(std::atomic<const Plan*>& slot, int32_t order, const Plan* (*make)(int32_t))
+const Plan* GetOrMake(std::atomic<const Plan*>& slot, int32_t order, const Plan* (*make)(int32_t, bool))
 {
   const Plan* plan = slot.load(std::memory_order_acquire);
-  if (plan)
-    return plan;
-  std::lock_guard<std::mutex> guard(PlannerLock());
-  plan = slot.load(std::memory_order_relaxed);
+  bool made = false;
   if (!plan)
   {
-    plan = make(order);
-    slot.store(plan, std::memory_order_release);
+    std::lock_guard<std::mutex> guard(PlannerLock());
+    plan = slot.load(std::memory_order_relaxed);
+    if (!plan)
+    {
+      plan = make(order, false);
+      slot.store(plan, std::memory_order_release);
+      made = true;
+    }
   }
+  if (!plan->measured && IsMeasurable(order))
+    gMeasurer.Request(made);
   return plan;
 }
 
@@ -156,6 +352,26 @@ const RFFTWPlan* RFFTWPlanCache::Get(int32_t order)
 const RFFTWHalfPlan* RFFTWPlanCache::GetHalf(int32_t order)
 {
   return order < 1 || order > MaxOrder ? nullptr : GetOrMake(gHalfPlans[order], order, MakeHalfPlan);
+}
+
+const RFFTWPlan* RFFTWPlanCache::Find(int32_t order)
+{
+  return order < 0 || order > MaxOrder ? nullptr : gPlans[order].load(std::memory_order_acquire);
+}
+
+const RFFTWHalfPlan* RFFTWPlanCache::FindHalf(int32_t order)
+{
+  return order < 1 || order > MaxOrder ? nullptr : gHalfPlans[order].load(std::memory_order_acquire);
+}
+
+bool RFFTWPlanCache::WaitForMeasuredPlans(int32_t milliseconds)
+{
+  return gMeasurer.WaitUntilDone(milliseconds);
+}
+
+void RFFTWPlanCache::StopMeasuring()
+{
+  gMeasurer.Stop();
 }
 
 void RFFTWPlanCache::ExecuteForward(const RFFTWPlan* plan, float* input, float* complexOutput)

@@ -4,7 +4,10 @@
 #include <cstdint>
 
 // Process-wide FFTW (single precision) plans for real transforms of power-of-two sizes.
-// Plans are made once per size and direction under a lock and never destroyed; wisdom stays in memory.
+// A size is first planned with FFTW_ESTIMATE, which takes milliseconds; sizes up to 2^14 points
+// are then planned again with FFTW_MEASURE (a quarter of a second each) on a worker of the cache,
+// and that plan replaces the estimated one once ready. Plans are never destroyed while the library
+// lives, so a replaced plan stays valid for whoever still runs it; wisdom stays in memory.
 // The forward plan maps size real values to size/2 + 1 interleaved complex values; the inverse plan the reverse.
 // Both are made for 16-byte-aligned, out-of-place arrays; executing them on other arrays is thread-safe.
 struct RFFTWPlan
@@ -12,6 +15,7 @@ struct RFFTWPlan
   int32_t size;  // real length
   void* forward; // fftwf_plan, r2c
   void* inverse; // fftwf_plan, c2r (destroys its complex input)
+  bool measured; // planned with FFTW_MEASURE
 };
 
 // The same real transform of size points done as a complex one of size/2 points (the even samples
@@ -23,6 +27,7 @@ struct RFFTWHalfPlan
   void* forward;          // fftwf_plan, complex forward of size/2 points
   void* backward;         // fftwf_plan, complex backward of size/2 points, unscaled
   const float* twiddles;  // size/4 + 1 pairs (Re U(k), Im U(k))
+  bool measured;          // planned with FFTW_MEASURE
 };
 
 class RFFTWPlanCache
@@ -30,13 +35,35 @@ class RFFTWPlanCache
 public:
   // Largest order (log2 of the size) a plan can be made for.
   static constexpr int32_t MaxOrder = 26;
+  // Largest order that is measured after it was estimated; larger sizes stay estimated.
+  static constexpr int32_t MaxMeasuredOrder = 14;
+  // The worker measures once no size was newly planned for this long (ms), so that a host that
+  // makes an instance only to look at it and ends it at once never waits for a measurement.
+  static constexpr int32_t MeasuringDelay = 1000;
 
-  // [any thread] The plans for 2^order; made under the planner lock on first use, lock-free afterwards.
+  // [any thread but audio] The current plans for 2^order; on first use estimated under the planner
+  // lock (waiting while the worker measures another size), lock-free afterwards. Starts the worker
+  // while plans of this size are still to be measured.
   static const RFFTWPlan* Get(int32_t order);
 
-  // [any thread] The half-size complex plans for a real length of 2^order (order >= 1), made like
-  // those of Get.
+  // [any thread but audio] The half-size complex plans for a real length of 2^order (order >= 1),
+  // made like those of Get.
   static const RFFTWHalfPlan* GetHalf(int32_t order);
+
+  // [audio thread] The current plans for 2^order, or null when none was made: never plans, never
+  // waits, takes no lock.
+  static const RFFTWPlan* Find(int32_t order);
+  static const RFFTWHalfPlan* FindHalf(int32_t order);
+
+  // [any thread but audio] Measures the plans still to be measured at once, without the delay,
+  // and waits until none is left; false when some are after the time (ms). For programs and tests
+  // that compare results of plans made at different times.
+  static bool WaitForMeasuredPlans(int32_t milliseconds);
+
+  // [any thread but audio] Ends the worker: waits for the plan it is measuring, if any. Plans left
+  // unmeasured are measured by a worker that the next Get or GetHalf of their size starts. Runs
+  // when the last plug-in instance goes and when the library is unloaded.
+  static void StopMeasuring();
 
   // [any thread] Real input -> size/2 + 1 complex values. Both arrays must be aligned (IsAligned).
   static void ExecuteForward(const RFFTWPlan* plan, float* input, float* complexOutput);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -30,6 +31,92 @@ TEST(RFFTWPlanCache, OrdersOutsideTheRangeHaveNoPlan)
 {
   EXPECT_EQ(RFFTWPlanCache::Get(-1), nullptr);
   EXPECT_EQ(RFFTWPlanCache::Get(RFFTWPlanCache::MaxOrder + 1), nullptr);
+  EXPECT_EQ(RFFTWPlanCache::Find(-1), nullptr);
+  EXPECT_EQ(RFFTWPlanCache::FindHalf(RFFTWPlanCache::MaxOrder + 1), nullptr);
+}
+
+// The forward spectrum of a plan over the same noise.
+std::vector<float> ForwardOfNoise(const RFFTWPlan* plan)
+{
+  const int32_t n = plan->size;
+  float* real = RFFTWPlanCache::Allocate(size_t(n));
+  float* spectrum = RFFTWPlanCache::Allocate(size_t(n) + 2);
+  for (int32_t i = 0; i < n; ++i)
+    real[i] = float(std::sin(0.37 * i) + 0.5 * std::cos(1.91 * i * i));
+  RFFTWPlanCache::ExecuteForward(plan, real, spectrum);
+  std::vector<float> result(spectrum, spectrum + n + 2);
+  RFFTWPlanCache::Free(real);
+  RFFTWPlanCache::Free(spectrum);
+  return result;
+}
+
+// A size is estimated at once; the worker's measured plan takes its place, and the estimated one
+// stays valid for whoever still runs it, with the same results within rounding.
+TEST(RFFTWPlanCache, EstimatedPlansGiveWayToMeasuredOnes)
+{
+  const int32_t order = 9;
+  const RFFTWPlan* estimated = RFFTWPlanCache::Get(order);
+  ASSERT_NE(estimated, nullptr);
+  EXPECT_FALSE(estimated->measured);
+  EXPECT_EQ(RFFTWPlanCache::Find(order), estimated);
+  const RFFTWHalfPlan* estimatedHalf = RFFTWPlanCache::GetHalf(order);
+  ASSERT_NE(estimatedHalf, nullptr);
+  EXPECT_FALSE(estimatedHalf->measured);
+
+  ASSERT_TRUE(RFFTWPlanCache::WaitForMeasuredPlans(300000));
+  const RFFTWPlan* measured = RFFTWPlanCache::Find(order);
+  ASSERT_NE(measured, nullptr);
+  EXPECT_TRUE(measured->measured);
+  EXPECT_NE(measured, estimated);
+  EXPECT_EQ(RFFTWPlanCache::Get(order), measured);
+  ASSERT_NE(RFFTWPlanCache::FindHalf(order), nullptr);
+  EXPECT_TRUE(RFFTWPlanCache::FindHalf(order)->measured);
+  EXPECT_EQ(RFFTWPlanCache::FindHalf(order)->size, 512);
+
+  const std::vector<float> before = ForwardOfNoise(estimated);
+  const std::vector<float> after = ForwardOfNoise(measured);
+  for (size_t k = 0; k < before.size(); ++k)
+    ASSERT_NEAR(before[k], after[k], 1e-4f) << k;
+}
+
+// Only what is already planned is found: looking never plans.
+TEST(RFFTWPlanCache, FindNeverPlans)
+{
+  EXPECT_EQ(RFFTWPlanCache::Find(7), nullptr);
+  EXPECT_EQ(RFFTWPlanCache::FindHalf(7), nullptr);
+  EXPECT_EQ(RFFTWPlanCache::Find(7), nullptr);
+  const RFFTWPlan* plan = RFFTWPlanCache::Get(7);
+  EXPECT_EQ(RFFTWPlanCache::Find(7), plan);
+  EXPECT_EQ(RFFTWPlanCache::FindHalf(7), nullptr);
+}
+
+// Sizes above 2^14 points keep their estimated plans: measuring them would take seconds.
+TEST(RFFTWPlanCache, LargeSizesStayEstimated)
+{
+  const RFFTWPlan* plan = RFFTWPlanCache::Get(RFFTWPlanCache::MaxMeasuredOrder + 1);
+  ASSERT_NE(plan, nullptr);
+  EXPECT_FALSE(plan->measured);
+  ASSERT_TRUE(RFFTWPlanCache::WaitForMeasuredPlans(300000));
+  EXPECT_EQ(RFFTWPlanCache::Find(RFFTWPlanCache::MaxMeasuredOrder + 1), plan);
+}
+
+// A worker ended (the last instance went) before it measured leaves the plans estimated; their
+// next use starts another one.
+TEST(RFFTWPlanCache, AnEndedWorkerIsStartedAgainByTheNextUse)
+{
+  const RFFTWHalfPlan* estimated = RFFTWPlanCache::GetHalf(6);
+  ASSERT_NE(estimated, nullptr);
+  RFFTWPlanCache::StopMeasuring();
+  EXPECT_EQ(RFFTWPlanCache::FindHalf(6), estimated);
+  EXPECT_FALSE(RFFTWPlanCache::FindHalf(6)->measured);
+  EXPECT_EQ(RFFTWPlanCache::GetHalf(6), estimated);
+  // No hurry: the worker measures after its delay.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+  while (!RFFTWPlanCache::FindHalf(6)->measured && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(RFFTWPlanCache::FindHalf(6)->measured);
+  RFFTWPlanCache::StopMeasuring();
+  RFFTWPlanCache::StopMeasuring();
 }
 
 TEST(RFFTWPlanCache, PlansTransformBetweenRealAndHalfSpectrum)

@@ -359,6 +359,9 @@ TEST_P(FusedAnalyserTest, GivesThePlainOperationsResultsBitForBit)
     members.back()->parameters[Plugin::GroupParameter].data.enumeration.current = group;
     members.back()->PrepareProcessing(1, 44100.0);
   }
+  // Both sides run the same plan: the measured one, which would otherwise replace the estimated
+  // one part way.
+  ASSERT_TRUE(RFFTWPlanCache::WaitForMeasuredPlans(300000));
   RList<RAudioEffectPlugin*> list;
   PlainAnalyser plain(kMembers);
   std::mt19937 random(9);
