@@ -130,8 +130,9 @@ void RKnob::GetContentSize(int32_t& w, int32_t& h)
     caption.GetSize(*drawer, cw, ch);
   }
   renderer->DeleteDrawer(drawer);
+  // The caption stands above the value text.
   w = std::max(w, cw);
-  h = std::max(h, ch);
+  h += ch;
 }
 
 void RKnob::Paint(RDrawer& drawer)

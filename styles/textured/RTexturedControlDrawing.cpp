@@ -18,6 +18,12 @@
 namespace
 {
 using RTextured::ClampToInt32;
+using RTextured::TruncateToInt32;
+
+bool NotEmpty(const RRectangle& r)
+{
+  return r.x2 >= r.x1 && r.y2 >= r.y1;
+}
 
 bool Inside(const RRectangle& inner, const RRectangle& outer)
 {
@@ -111,23 +117,46 @@ void RTexturedStyle::GetRotatorCenter(RControl* target, int32_t& x, int32_t& y)
   y = (target->GetDisplayHeight() - rotator.valueButton.states[RTextured::Normal].height) / 2;
 }
 
-void RTexturedStyle::GetKnobDial(RControl* target, RRectangle& dial)
+RTexturedStyle::KnobParts RTexturedStyle::GetKnobParts(int32_t w, int32_t h) const
 {
-  // The dial keeps its picture's aspect, as large as the knob's height allows, at its left end.
-  const int32_t w = target->GetDisplayWidth(), h = target->GetDisplayHeight();
+  // Dial and box keep off the knob's frame by a margin that grows with the scale.
+  const bool framed = HasKnobPictures();
+  const double scale = GetResizeY();
+  const int32_t margin = framed ? std::min(TruncateToInt32(3.0 * scale + 0.5), std::min(w, h) / 6) : 0;
+  const int32_t gap = framed ? TruncateToInt32(4.0 * scale + 0.5) : 0;
+  const int32_t side = std::max(0, std::min(w, h) - 2 * margin);
   int32_t fw = 0, fh = 0;
   knob.image.states[RTextured::Normal].GetImageSize(fw, fh);
-  RTextured::FitSizeKeepingAspect(fw, fh, std::min(w, h), h);
+  RTextured::FitSizeKeepingAspect(fw, fh, side, side);
+  KnobParts parts;
   const int32_t top = h / 2 - fh / 2;
-  dial = RRectangle{0, top, fw - 1, top + fh - 1};
+  parts.dial = RRectangle{margin, top, margin + fw - 1, top + fh - 1};
+  parts.box = RRectangle{margin + side + gap, margin, w - 1 - margin, h - 1 - margin};
+  const KindMetrics& field = kindMetrics[ControlTypeEdit];
+  const int32_t padX = std::max(field.borderX, 1), padY = std::max(field.borderY, 1);
+  parts.text = RRectangle{parts.box.x1 + padX, parts.box.y1 + padY, parts.box.x2 - padX, parts.box.y2 - padY};
+  return parts;
+}
+
+bool RTexturedStyle::HasKnobPictures() const
+{
+  int32_t dw = 0, dh = 0, fw = 0, fh = 0;
+  knob.image.states[RTextured::Normal].GetImageSize(dw, dh);
+  knob.valueButton.states[RTextured::Normal].GetImageSize(fw, fh);
+  return dw > 0 && dh > 0 && fw > 0 && fh > 0;
+}
+
+void RTexturedStyle::GetKnobDial(RControl* target, RRectangle& dial)
+{
+  dial = GetKnobParts(target->GetDisplayWidth(), target->GetDisplayHeight()).dial;
 }
 
 void RTexturedStyle::GetKnobCenter(RControl* target, int32_t& x, int32_t& y)
 {
   RRectangle dial;
   GetKnobDial(target, dial);
-  x = (dial.x2 + 1) / 2;
-  y = target->GetDisplayHeight() / 2;
+  x = (dial.x1 + dial.x2 + 1) / 2;
+  y = (dial.y1 + dial.y2 + 1) / 2;
 }
 
 void RTexturedStyle::GetRotatorDirection(RControl*, double value, double& dx, double& dy)
@@ -143,7 +172,6 @@ void RTexturedStyle::GetKnobDirection(RControl*, double value, double& dx, doubl
 void RTexturedStyle::DrawRotaryPointer(const RotaryItem& group, RDrawer& drawer, const RRectangle& bounds, int32_t cx,
                                        int32_t cy, int32_t hw, int32_t hh, double dx, double dy, uint8_t drawState)
 {
-  using RTextured::TruncateToInt32;
   const int32_t px = TruncateToInt32(hw * dx), py = TruncateToInt32(hh * dy);
   int32_t sw = 0, sh = 0;
   group.selector.states[RTextured::Normal].GetImageSize(sw, sh);
@@ -177,17 +205,19 @@ void RTexturedStyle::DrawKnob(RControl* target, RDrawer& drawer)
 {
   const double value = GetRotaryValue(target);
   const uint8_t s = target->GetDrawState();
-  const int32_t h = target->GetDisplayHeight();
-  RRectangle dial;
-  GetKnobDial(target, dial);
-  knob.image.Draw(drawer, dial, s);
-  const RRectangle bounds{0, 0, target->GetDisplayWidth() - 1, h - 1};
+  const int32_t w = target->GetDisplayWidth(), h = target->GetDisplayHeight();
+  const KnobParts parts = GetKnobParts(w, h);
+  const RRectangle bounds{0, 0, w - 1, h - 1};
   knob.valueButton.Draw(drawer, bounds, s);
+  if (NotEmpty(parts.box))
+    edit.image.Draw(drawer, parts.box, s);
+  knob.image.Draw(drawer, parts.dial, s);
   double dx = 0, dy = 0;
   GetKnobDirection(target, value, dx, dy);
   int32_t cx = 0, cy = 0;
   GetKnobCenter(target, cx, cy);
-  DrawRotaryPointer(knob, drawer, bounds, cx, cy, (dial.x2 + 1) / 2, (dial.y2 - dial.y1 + 1) / 2, dx, dy, s);
+  DrawRotaryPointer(knob, drawer, bounds, cx, cy, (parts.dial.x2 - parts.dial.x1 + 1) / 2,
+                    (parts.dial.y2 - parts.dial.y1 + 1) / 2, dx, dy, s);
 }
 
 void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)

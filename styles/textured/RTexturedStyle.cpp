@@ -511,6 +511,17 @@ void RTexturedStyle::FillKindMetrics()
     kindMetrics[k] = items[k] ? KindMetrics{items[k]->borderX, items[k]->borderY, items[k]->contentOffsetX,
                                             items[k]->contentOffsetY}
                               : KindMetrics();
+  if (HasKnobPictures())
+  {
+    // The knob's frame around its texts: the dial and the box's edge on the left, the box's
+    // edge on the right (the larger of the two on both sides, as the frame is even).
+    const Size standard = defaultSizes[ControlTypeKnob];
+    const KnobParts parts = GetKnobParts(standard.width, standard.height);
+    KindMetrics& m = kindMetrics[ControlTypeKnob];
+    m.borderX = std::max(parts.text.x1, standard.width - 1 - parts.text.x2);
+    m.borderY = std::max(parts.text.y1, standard.height - 1 - parts.text.y2);
+    m.contentOffsetX = m.contentOffsetY = 0;
+  }
 }
 
 const RTexturedStyle::CaptionItem* RTexturedStyle::GetCaptionGroup(int32_t kind) const
@@ -672,6 +683,12 @@ void RTexturedStyle::GetControlRectangles(RControl* control, RRectangle& inner, 
   {
     inner = client = RRectangle{0, 0, control->GetDisplayWidth() - 1, control->GetDisplayHeight() - 1};
     done = true;
+  }
+  else if (kind == ControlTypeKnob && HasKnobPictures())
+  {
+    // The texts stand inside the value box.
+    inner = client = GetKnobParts(control->GetDisplayWidth(), control->GetDisplayHeight()).text;
+    return;
   }
   if (!done)
     RBaseStyle::GetControlRectangles(control, inner, client);

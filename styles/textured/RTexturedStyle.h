@@ -169,13 +169,25 @@ public:
   void DrawCheckBox(RControl* control, RDrawer& drawer);
   // The dial fitted into the control, then the pointer at the value's angle.
   void DrawRotator(RControl* control, RDrawer& drawer);
-  // The dial at its own width, the value frame over the whole control, then the pointer.
+  // The value frame over the whole control, the dial at its left, the value box right of
+  // it (drawn as an edit field), then the pointer.
   void DrawKnob(RControl* control, RDrawer& drawer);
+  // Where a knob of the size puts its dial, its value box and the texts inside the box.
+  struct KnobParts
+  {
+    RRectangle dial;
+    RRectangle box;
+    RRectangle text;
+  };
+  KnobParts GetKnobParts(int32_t width, int32_t height) const;
+  // Whether the definition gave the knob its dial and frame.
+  bool HasKnobPictures() const;
   // Centres of the dials and the pointer's unit direction for a value 0..1: a sweep of
   // 2 pi - 2 x base angle, straight up at 0.5.
   void GetRotatorCenter(RControl* control, int32_t& x, int32_t& y);
   void GetKnobCenter(RControl* control, int32_t& x, int32_t& y);
-  // The knob's round dial: its picture fitted into the square of the knob's height.
+  // The knob's round dial: its picture fitted into the square of the knob's standard height
+  // inside the frame, centred on the height.
   void GetKnobDial(RControl* control, RRectangle& dial);
   void GetRotatorDirection(RControl* control, double value, double& dx, double& dy);
   void GetKnobDirection(RControl* control, double value, double& dx, double& dy);

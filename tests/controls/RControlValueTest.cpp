@@ -403,7 +403,8 @@ TEST_F(RValueControlBase, AKnobCaptionInTheNormalFontIsMeasuredBold)
     int32_t w = 0;
     int32_t h = 0;
     knob->GetContentSize(w, h);
-    EXPECT_EQ(h, c.height) << c.font;
+    // The caption above the (empty) value text in the normal font.
+    EXPECT_EQ(h, c.height + normal.GetLineHeight()) << c.font;
     EXPECT_EQ(knob->font, c.font);
   }
   window->SetStyle(nullptr);

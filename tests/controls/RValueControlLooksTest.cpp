@@ -140,6 +140,71 @@ TEST_P(RValueControlLooks, ASingleValueFillsItsTrackFromTheStart)
     EXPECT_EQ(empty.At(tracker->windowX + x, y), half.At(tracker->windowX + x, y)) << x;
 }
 
+// Channels within a few steps of each other: the field's faint shading still counts as field.
+bool NearColour(uint32_t a, uint32_t b)
+{
+  for (int32_t shift : {0, 8, 16})
+    if (std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF)) > 24)
+      return false;
+  return true;
+}
+
+// A knob at its minimal size with a long caption writes the caption and the value inside its
+// value box: every pixel the texts change lies inside the box's field, whose extent is read
+// from the picture without texts (the run of the field's colour through the box's centre).
+TEST_P(RValueControlLooks, AKnobWritesItsCaptionAndValueInsideItsBox)
+{
+  RValueDouble amount(RBinding<double>(0.0), 0.0, 1.0);
+  auto* knob = new RKnob(window.get(), "knob", &amount, false);
+  knob->SetCaption(RSharedContentData(RString("Fundamental minimum"), 0));
+  knob->SetPosition(S(20), S(40));
+  knob->ComputeMinimalSize();
+  knob->SetSize(knob->minWidth, knob->minHeight);
+  window->ShowWindow();
+  // Both pictures with the focus on the knob.
+  knob->SetFocus();
+  Pump();
+  const RWin32TestDriver::Image texts = RWin32TestDriver::ReadWindow(window->Handle());
+  const int32_t x0 = knob->windowX, y0 = knob->windowY, w = knob->width, h = knob->height;
+  delete knob;
+  auto* bare = new RKnob(window.get(), "bare", nullptr, false);
+  bare->SetPosition(S(20), S(40));
+  bare->SetSize(w, h);
+  bare->SetFocus();
+  window->Redraw();
+  Pump();
+  const RWin32TestDriver::Image plain = RWin32TestDriver::ReadWindow(window->Handle());
+  // The field: the colour a few pixels left of the knob's right end on its middle row.
+  const int32_t cx = x0 + w - 1 - S(12), cy = y0 + h / 2;
+  const uint32_t field = plain.At(cx, cy);
+  int32_t left = cx, right = cx, top = cy, bottom = cy;
+  while (left > x0 && NearColour(plain.At(left - 1, cy), field))
+    --left;
+  while (right < x0 + w - 1 && NearColour(plain.At(right + 1, cy), field))
+    ++right;
+  const int32_t mx = (left + right) / 2;
+  while (top > y0 && NearColour(plain.At(mx, top - 1), field))
+    --top;
+  while (bottom < y0 + h - 1 && NearColour(plain.At(mx, bottom + 1), field))
+    ++bottom;
+  int32_t changed = 0, outside = 0;
+  for (int32_t y = y0; y < y0 + h; ++y)
+    for (int32_t x = x0; x < x0 + w; ++x)
+      if (texts.At(x, y) != plain.At(x, y))
+      {
+        ++changed;
+        if (x < left || x > right || y < top || y > bottom)
+        {
+          if (outside++ < 5)
+            ADD_FAILURE() << "text at " << x - x0 << "," << y - y0 << " outside the field " << left - x0 << ","
+                          << top - y0 << " to " << right - x0 << "," << bottom - y0;
+        }
+      }
+  EXPECT_GT(changed, 50);
+  EXPECT_EQ(outside, 0);
+  SaveWindowPicture(window->Handle(), Picture("value-knob-box").c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, RValueControlLooks,
                          ::testing::Values(LooksCase{"Default", 1.0, "Default"},
                                            LooksCase{"Silver (standard sliders)", 1.0, "Silver"},

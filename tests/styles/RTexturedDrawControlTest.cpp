@@ -551,11 +551,12 @@ TEST(RTexturedDrawControlTest, RotatorsAndKnobsDrawDialAndPointerInEveryState)
     std::vector<Probe> rotator, knob;
   };
   // Rotator 60 x 70: the 9 x 9 dial fitted to 61 x 61 around (30, 30), the pointer halfway
-  // to its edge. Knob 40 x 20: the dial round, fitted to 20 x 20 over x 0..19, centre (10, 10).
+  // to its edge. Knob 40 x 20: the dial round, fitted to 14 x 14 inside the frame's margin of
+  // 3 (x 3..16), centre (10, 10).
   const Case cases[] = {
-      {0.5, {{30, 15, true}, {30, 45, false}, {20, 40, false}}, {{10, 5, true}, {10, 15, false}, {13, 13, false}}},
+      {0.5, {{30, 15, true}, {30, 45, false}, {20, 40, false}}, {{10, 7, true}, {10, 15, false}, {13, 13, false}}},
       {0.0, {{20, 40, true}, {30, 15, false}}, {{7, 13, true}, {10, 5, false}}},
-      {1.0, {{40, 40, true}, {20, 40, false}}, {{13, 13, true}, {10, 5, false}}},
+      {1.0, {{40, 40, true}, {20, 40, false}}, {{12, 12, true}, {10, 5, false}}},
   };
   for (const Case& c : cases)
   {

@@ -511,19 +511,11 @@ bool KnobFrame(const Palette& p, Look look, RBitmap& out, Tint& tint)
 {
   if (look != Normal && look != Focused && look != Disabled)
     return false;
+  // The frame of the whole knob; the style draws the dial and the value box (which shows
+  // the focus) inside it.
   StyleCanvas c(88, 36);
   c.Bevel(0, 0, 88, 36, 6, 1, look == Disabled ? p.disabledBorder : p.panelBorder, p.headerTop, p.headerBottom);
-  // The frame is drawn over the dial: open where the dial lies.
-  c.ClearDisc(18, 18, 17.2);
-  // The value field right of the dial.
-  if (look == Focused)
-  {
-    c.Bevel(38, 7, 84, 29, 3, 1, AccentEdge, p.field, p.field);
-    tint = AccentTint;
-  }
-  else
-    c.Bevel(38, 7, 84, 29, 3, 1, look == Disabled ? p.disabledBorder : p.fieldBorder,
-            look == Disabled ? p.fieldDisabled : p.field, look == Disabled ? p.fieldDisabled : p.field);
+  tint = Tint{};
   c.Resolve(out);
   return true;
 }

@@ -262,7 +262,7 @@ void Add(RXmlItem& root, const Theme& theme, Pictures& pictures)
          {{"Disabledalpha", disabled}});
 
   RXmlItem* knob = b.Element(r, "knob", {{"baseangle", "0.785398"}, {"selectorratio", "0.600000"}});
-  // The knob's texts stand in the value field right of the dial (x 38 to W - 5 of the frame).
+  // The style places the dial and the value box inside the knob's frame.
   b.Item(knob, "image", "knob.image",
          [&p](Look look, RBitmap& out, Tint& tint) { return Dial(p, look, 36, out, tint); },
          {{"borderx", "21"}, {"bordery", "2"}, {"contentoffsetx", "17"}, {"Disabledalpha", disabled}});
