@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "io/RMemoryStream.h"
@@ -67,6 +69,45 @@ const std::string& SettingsText()
   return text;
 }
 
+// One element with n attributes of distinct names in scrambled order, on one line.
+const std::string& AttributesText(int64_t n)
+{
+  static std::map<int64_t, std::string> texts;
+  std::string& text = texts[n];
+  if (text.empty())
+  {
+    text = "<r";
+    for (int64_t i = 0; i < n; ++i)
+    {
+      const uint64_t scrambled = (uint64_t(i) * 2654435761u) % uint64_t(n);
+      text += " a" + std::to_string(scrambled) + "=\"" + std::to_string(i % 1000) + "\"";
+    }
+    text += "/>";
+  }
+  return text;
+}
+
+void BM_RXmlParseAttributes(benchmark::State& state)
+{
+  const std::string& text = AttributesText(state.range(0));
+  RMemoryStream stream;
+  stream.Write(text.data(), static_cast<int32_t>(text.size()));
+  for (auto _ : state)
+  {
+    stream.Seek(0, RStream::kFromStart);
+    RXmlItem item;
+    benchmark::DoNotOptimize(item.LoadFromStream(stream));
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_RXmlParseAttributes)
+  ->Arg(10000)
+  ->Arg(100000)
+  ->Arg(1000000)
+  ->Unit(benchmark::kMillisecond)
+  ->Complexity(benchmark::oN);
+
 void BM_RXmlParse(benchmark::State& state)
 {
   const std::string& text = SettingsText();
@@ -109,6 +150,23 @@ void BM_LibXml2Parse(benchmark::State& state)
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_LibXml2Parse)->Unit(benchmark::kMillisecond);
+
+void BM_LibXml2ParseAttributes(benchmark::State& state)
+{
+  const std::string& text = AttributesText(state.range(0));
+  for (auto _ : state)
+  {
+    // Documents of a million attributes pass libxml2's default size limits only with HUGE.
+    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "utf-8", XML_PARSE_HUGE);
+    benchmark::DoNotOptimize(document);
+    xmlFreeDoc(document);
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+// Not at a million: libxml2 compares each attribute with every earlier one of its element,
+// half a minute at 100,000 already.
+BENCHMARK(BM_LibXml2ParseAttributes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LibXml2Write(benchmark::State& state)
 {

@@ -94,4 +94,56 @@ void Peer_PlainTextLines(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * Lines);
 }
 BENCHMARK(Peer_PlainTextLines)->Unit(benchmark::kMillisecond);
+
+// A name defined as a tagset k times and used k times: the markup grows linearly with k,
+// and so should the parsing, against a plain document of the same length.
+std::string TagsetMarkup(int64_t k)
+{
+  std::string markup;
+  for (int64_t i = 0; i < k; ++i)
+    markup += "<tagset name=q><zz></tagset>";
+  for (int64_t i = 0; i < k; ++i)
+    markup += "<q>";
+  return markup;
+}
+
+void Ours_RichTextTagsetsDefinedAndUsed(benchmark::State& state)
+{
+  const RString markup = RString::FromText(TagsetMarkup(state.range(0)).c_str());
+  for (auto _ : state)
+  {
+    RSTML document;
+    document.SetText(markup);
+    benchmark::DoNotOptimize(document.GetItems().size());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(state.iterations() * markup.GetLength());
+}
+BENCHMARK(Ours_RichTextTagsetsDefinedAndUsed)
+  ->Arg(500)
+  ->Arg(2000)
+  ->Arg(8000)
+  ->Arg(32000)
+  ->Unit(benchmark::kMillisecond)
+  ->Complexity(benchmark::oN);
+
+void Peer_RichTextPlainOfTheSameLength(benchmark::State& state)
+{
+  const RString markup = RString::FromText(std::string(TagsetMarkup(state.range(0)).size(), 'x').c_str());
+  for (auto _ : state)
+  {
+    RSTML document;
+    document.SetText(markup);
+    benchmark::DoNotOptimize(document.GetItems().size());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(state.iterations() * markup.GetLength());
+}
+BENCHMARK(Peer_RichTextPlainOfTheSameLength)
+  ->Arg(500)
+  ->Arg(2000)
+  ->Arg(8000)
+  ->Arg(32000)
+  ->Unit(benchmark::kMillisecond)
+  ->Complexity(benchmark::oN);
 }  // namespace

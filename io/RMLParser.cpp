@@ -1,5 +1,6 @@
 #include "io/RMLParser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/RException.h"
@@ -531,6 +532,16 @@ bool RMLParser<Attribute, AttributeList>::Parse(RMLTokenizer& tokenizer)
       if (name.IsEmpty())
         RThrowMarkupError("No element name found.");
       bool closing = false;
+      // Records are sorted once per tag; a repeated name stays behind the earlier one, so the
+      // order survives a save and load.
+      bool unsorted = false;
+      const auto sortAttributes = [&attributes, &unsorted] {
+        if (unsorted)
+          std::stable_sort(attributes.begin(), attributes.end(), [](const Attribute* a, const Attribute* b) {
+            return RString::CompareNoCase(a->name, b->name) < 0;
+          });
+        unsorted = false;
+      };
       for (;;)
       {
         const char16_t a = tokenizer.ReadDelimiter();
@@ -538,6 +549,7 @@ bool RMLParser<Attribute, AttributeList>::Parse(RMLTokenizer& tokenizer)
         {
           if (tokenizer.ReadDelimiter() != u'>')
             RThrowMarkupError("Invalid element finishing sequence.");
+          sortAttributes();
           if (OnElement(name, attributes, false))
             return true;
           attributes.Clear();
@@ -562,14 +574,12 @@ bool RMLParser<Attribute, AttributeList>::Parse(RMLTokenizer& tokenizer)
                                                                   : tokenizer.ReadToken();
         attributeValue = RXmlEntities::Decode(attributeValue);
         Attribute* record = new Attribute{static_cast<RString&&>(attributeName), static_cast<RString&&>(attributeValue)};
-        int32_t index = 0;
         const int32_t count = attributes.GetCount();
-        // A repeated name goes behind the earlier one, so the order survives a save and load.
-        while (index < count && RString::CompareNoCase(attributes.GetData()[index]->name, record->name) <= 0)
-          ++index;
+        if (count > 0 && RString::CompareNoCase(attributes.GetData()[count - 1]->name, record->name) > 0)
+          unsorted = true;
         try
         {
-          attributes.Insert(index, record);
+          attributes.Add(record);
         }
         catch (...)
         {
@@ -577,6 +587,7 @@ bool RMLParser<Attribute, AttributeList>::Parse(RMLTokenizer& tokenizer)
           throw;
         }
       }
+      sortAttributes();
       if (name.At(0) != u'?')
       {
         if (OnElement(name, attributes, closing))

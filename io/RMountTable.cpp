@@ -50,6 +50,8 @@ bool DecodeField(std::string_view field, std::string& out)
   for (size_t i = 0; i < field.size(); ++i)
   {
     const char c = field[i];
+    if (c == '\0')
+      return false;
     if (c != '\\')
     {
       out.push_back(c);
@@ -73,10 +75,11 @@ bool DecodeField(std::string_view field, std::string& out)
   return true;
 }
 
-// An absolute, normal path: no empty, "." or ".." parts and no trailing separator.
+// An absolute, normal path: no empty, "." or ".." parts, no trailing separator and no NUL.
 bool IsNormalPath(const std::string& path)
 {
-  if (path.size() < 2 || path.size() > 4096 || path[0] != '/' || path.back() == '/')
+  if (path.size() < 2 || path.size() > 4096 || path[0] != '/' || path.back() == '/' ||
+      path.find('\0') != std::string::npos)
     return false;
   size_t start = 1;
   while (start <= path.size())

@@ -14,6 +14,12 @@
 namespace
 {
 constexpr int32_t kChunk = 1 << 20;
+// An index lists each resource in one short element beside a style's settings: some ten kB
+// in the shipped styles.
+constexpr int64_t kMaxIndexBytes = 4 << 20;
+// The largest image the loaders take (4096 x 4096 pixels of 32 bits); the shipped styles'
+// largest resource is a font of under 1 MB.
+constexpr int64_t kMaxContentBytes = 64 << 20;
 
 uint32_t ReadWord(RStream& source)
 {
@@ -125,6 +131,7 @@ RStream& RResource::OpenContent()
   if (!compressed)
     return stream;
   zlib.Open(&stream, RZLibStream::kDecompress, 100);
+  zlib.SetOutputLimit(kMaxContentBytes);
   return zlib;
 }
 
@@ -159,7 +166,7 @@ void RResourceContainer::LoadFromMemory(RMemoryStream& source)
   {
     RMemoryStream index;
     index.Attach(source.GetCurrentPointer(), indexLength);
-    m_index.LoadFromZlibOrPlainStream(index);
+    m_index.LoadFromZlibOrPlainStream(index, kMaxIndexBytes);
     index.Attach(nullptr, 0);
   }
   source.Seek(indexLength, RStream::kFromCurrent);
@@ -183,7 +190,7 @@ void RResourceContainer::LoadFromStream(RStream& source)
     {
       RMemoryStream index;
       index.Attach(bytes.data, indexLength);
-      m_index.LoadFromZlibOrPlainStream(index);
+      m_index.LoadFromZlibOrPlainStream(index, kMaxIndexBytes);
       index.Attach(nullptr, 0);
     }
     catch (...)

@@ -56,7 +56,7 @@ void RXmlItem::SetBinaryValueFromBuffer(const void* bytes, int32_t length, bool 
   });
 }
 
-void RXmlItem::GetBinaryValue(RMemoryStream& target, bool compressed) const
+void RXmlItem::GetBinaryValue(RMemoryStream& target, bool compressed, int64_t maxInflatedBytes) const
 {
   const int64_t position = target.GetPosition();
   if (compressed)
@@ -65,6 +65,7 @@ void RXmlItem::GetBinaryValue(RMemoryStream& target, bool compressed) const
     text.SetBuffer(REncoding::GetASCIICodec()->Encode(value, true));
     RHexaStream hexadecimal(&text);
     RZLibStream zlib(&hexadecimal, RZLibStream::kDecompress, 100);
+    zlib.SetOutputLimit(maxInflatedBytes);
     zlib.CopyTo(target);
   }
   else

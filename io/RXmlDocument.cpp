@@ -169,12 +169,13 @@ void RXmlItem::LoadFromFile(const RString& path)
   file.Close();
 }
 
-void RXmlItem::LoadFromZlibOrPlainStream(RStream& stream)
+void RXmlItem::LoadFromZlibOrPlainStream(RStream& stream, int64_t maxInflatedBytes)
 {
   const int64_t position = stream.GetPosition();
   try
   {
     RZLibStream zlib(&stream, RZLibStream::kDecompress, 100);
+    zlib.SetOutputLimit(maxInflatedBytes);
     if (LoadFromStream(zlib))
     {
       zlib.Close();

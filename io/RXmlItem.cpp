@@ -33,11 +33,17 @@ RXmlItem* ShallowCopy(const RXmlItem& source)
 
 void RInsertAttribute(RAttributeList& list, RAttribute* attribute)
 {
-  const int32_t count = list.GetCount();
   const RAttribute* const* records = list.GetData();
   int32_t i = 0;
-  while (i < count && CompareNames(records[i]->name, attribute->name) < 0)
-    ++i;
+  int32_t last = list.GetCount();
+  while (i < last)
+  {
+    const int32_t middle = i + (last - i) / 2;
+    if (CompareNames(records[middle]->name, attribute->name) < 0)
+      i = middle + 1;
+    else
+      last = middle;
+  }
   try
   {
     list.Insert(i, attribute);

@@ -26,6 +26,10 @@ using RAttributeList = RList<RAttribute, 2>;
 class RXmlItem
 {
 public:
+  // What a compressed document or binary value may inflate to unless its reader says less:
+  // the preset exchange's bound for a whole folder of presets.
+  static constexpr int64_t DefaultInflateLimit = 32 << 20;
+
   RXmlItem() = default;
   RXmlItem(const RXmlItem&) = delete;
   ~RXmlItem();
@@ -83,7 +87,8 @@ public:
   // Documents
   bool LoadFromStream(RStream& stream);
   void LoadFromFile(const RString& path);
-  void LoadFromZlibOrPlainStream(RStream& stream);
+  // Zlib data may inflate to at most maxInflatedBytes; more fails the compressed attempt.
+  void LoadFromZlibOrPlainStream(RStream& stream, int64_t maxInflatedBytes = DefaultInflateLimit);
   void SaveToStream(RStream& stream, bool compact, const RString& encoding) const;
   // Writes a file beside the path and renames it over the old one.
   void SaveToFile(const RString& path, bool compact, const RString& encoding) const;
@@ -94,7 +99,8 @@ public:
   // Binary content as hexadecimal text, optionally of zlib data
   void SetBinaryValue(RStream& source, bool compressed);
   void SetBinaryValueFromBuffer(const void* bytes, int32_t length, bool compressed);
-  void GetBinaryValue(RMemoryStream& target, bool compressed) const;
+  void GetBinaryValue(RMemoryStream& target, bool compressed,
+                      int64_t maxInflatedBytes = DefaultInflateLimit) const;
   void GetBinaryValueIntoBuffer(void* bytes, int32_t length, bool compressed) const;
   void SetBinaryValueFromItem(const RXmlItem& other, bool compressed);
   void GetBinaryValueAsItem(RXmlItem& other, bool compressed) const;

@@ -72,6 +72,7 @@ void RZLibStream::Open(RStream* target, int32_t direction, int32_t quality)
   m_direction = direction == kCompress ? kCompress : kDecompress;
   m_target = target;
   m_total = 0;
+  m_limit = INT64_MAX;
   m_ended = false;
   if (!target)
     return;
@@ -134,6 +135,11 @@ void RZLibStream::Finish()
   Release();
 }
 
+void RZLibStream::SetOutputLimit(int64_t maxBytes)
+{
+  m_limit = maxBytes < 0 ? 0 : maxBytes;
+}
+
 int32_t RZLibStream::Read(void* buffer, int32_t size)
 {
   if (size <= 0)
@@ -145,6 +151,9 @@ int32_t RZLibStream::Read(void* buffer, int32_t size)
   // After the end of the compressed data there is nothing more to read.
   if (m_ended)
     return 0;
+  // Past the bound one byte is enough to know the data is too large.
+  if (m_limit - m_total < size)
+    size = int32_t(m_limit - m_total + 1);
   m_state->next_out = static_cast<Bytef*>(buffer);
   m_state->avail_out = static_cast<uInt>(size);
   do
@@ -165,6 +174,8 @@ int32_t RZLibStream::Read(void* buffer, int32_t size)
       m_ended = true;
       m_total += count;
       GiveBackUnusedInput();
+      if (m_total > m_limit)
+        ThrowInvalidContent(RException::DataError);
       return count;
     }
     case Z_NEED_DICT:
@@ -177,6 +188,8 @@ int32_t RZLibStream::Read(void* buffer, int32_t size)
     }
   } while (m_state->avail_out > 0);
   m_total += size;
+  if (m_total > m_limit)
+    ThrowInvalidContent(RException::DataError);
   return size;
 }
 

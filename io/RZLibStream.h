@@ -30,6 +30,10 @@ public:
   virtual void Finish();
 
   void Open(RStream* target, int32_t direction, int32_t quality);
+  // Bounds what a reader yields since opening: inflating past maxBytes throws
+  // "Source compressed stream has invalid content.", having made at most one byte more.
+  // Open lifts the bound.
+  void SetOutputLimit(int64_t maxBytes);
 
   // Compression level for a quality 0..100.
   static int32_t LevelForQuality(int32_t quality);
@@ -47,4 +51,5 @@ private:
   bool m_ended = false;
   uint8_t m_buffer[2 * kHalf];
   int64_t m_total = 0;
+  int64_t m_limit = INT64_MAX;
 };

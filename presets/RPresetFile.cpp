@@ -133,7 +133,7 @@ void ExpandPreset(const RXmlItem& preset, RXmlItem& output)
   preset.GetBinaryValue(bytes, false);
   bytes.Seek(0, RStream::kFromStart);
   output.name = RString();
-  output.LoadFromZlibOrPlainStream(bytes);
+  output.LoadFromZlibOrPlainStream(bytes, MaxExpandedPresetBytes);
   if (output.name.IsEmpty())  // the plain reader found no document at all
     throw RException(Translate(RString("The XML does not contain any elements.")), RException::DataError);
 }

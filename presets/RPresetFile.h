@@ -20,6 +20,9 @@ using RPresetList = RList<RXmlItem*>;
 void CollectPresets(RXmlItem* folder, RPresetList& list);
 // Compresses every plain preset; returns how many, or 0 at the first preset without "name".
 int32_t CompressPresets(RXmlItem& tree);
+// What a compressed preset's document may inflate to: a preset is one plug-in's or
+// editor's settings, a few kB.
+constexpr int64_t MaxExpandedPresetBytes = 4 << 20;
 // Makes output the plain form of the preset; damaged content throws the reader's RException.
 void ExpandPreset(const RXmlItem& preset, RXmlItem& output);
 // Adds the source's presets and folders whose names the destination lacks; returns the

@@ -248,6 +248,7 @@ void RSTML::RegisterAsContentDocument()
 
 void RSTML::DestroyTagsets()
 {
+  tagsetsByName.clear();
   tagsets.clear();
   recording = nullptr;
 }
@@ -375,44 +376,54 @@ void RSTML::EndRow()
 
 bool RSTML::Replay(const RString& name, bool closing)
 {
-  if (replayDepth >= MaximumReplayDepth)
+  // Past the limit no tag is replayed any more.
+  if (replayDepth >= MaximumReplayDepth || replayedTags >= MaximumReplayedTags)
+    return false;
+  const auto found = tagsetsByName.find(name);
+  if (found == tagsetsByName.end())
     return false;
   ++replayDepth;
-  // Collected first: a replayed tag may record into or add tagsets.
-  std::vector<const Tagset*> matching;
-  for (const auto& tagset : tagsets)
-    if (RString::CompareNoCase(tagset->name, name) == 0)
-      matching.push_back(tagset.get());
-  for (const Tagset* tagset : matching)
+  const auto replay = [&](const RecordedTag& tag, bool asClosing) {
+    ++replayedTags;
+    RAttributeList attributes;
+    for (const RAttribute& attribute : tag.attributes)
+      attributes.Add(new RAttribute(attribute));
+    OnElement(tag.name, attributes, asClosing);
+  };
+  // No tagset is recorded or added while tags replay, so the lists stay as they are.
+  const std::vector<const Tagset*>& matching = closing ? found->second.withStartTags : found->second.withTags;
+  for (size_t m = 0; m < matching.size() && replayedTags < MaximumReplayedTags; ++m)
   {
-    const std::vector<RecordedTag> tags = tagset->tags;
-    const auto replay = [&](const RecordedTag& tag, bool asClosing) {
-      if (++replayedTags > MaximumReplayedTags)
-        return;
-      RAttributeList attributes;
-      for (const RAttribute& attribute : tag.attributes)
-        attributes.Add(new RAttribute(attribute));
-      OnElement(tag.name, attributes, asClosing);
-    };
+    const Tagset& tagset = *matching[m];
     if (!closing)
-      for (const RecordedTag& tag : tags)
-        replay(tag, tag.closing);
+      for (size_t i = 0; i < tagset.tags.size() && replayedTags < MaximumReplayedTags; ++i)
+        replay(tagset.tags[i], tagset.tags[i].closing);
     else
-      for (auto it = tags.rbegin(); it != tags.rend(); ++it)
-        if (!it->closing)
-          replay(*it, true);
+      for (size_t i = tagset.starts.size(); i-- > 0 && replayedTags < MaximumReplayedTags;)
+        replay(tagset.tags[tagset.starts[i]], true);
   }
   --replayDepth;
   return false;
+}
+
+void RSTML::EndRecording()
+{
+  if (!recording)
+    return;
+  NamedTagsets& named = tagsetsByName[recording->name];
+  if (!recording->tags.empty())
+    named.withTags.push_back(recording);
+  if (!recording->starts.empty())
+    named.withStartTags.push_back(recording);
+  recording = nullptr;
 }
 
 bool RSTML::OnElement(const RString& name, RAttributeList& attributes, bool closing)
 {
   if (Is(name, "tagset"))
   {
-    if (closing)
-      recording = nullptr;
-    else
+    EndRecording();
+    if (!closing)
     {
       auto tagset = std::make_unique<Tagset>();
       if (const RString* value = Find(&attributes, "name"))
@@ -429,6 +440,8 @@ bool RSTML::OnElement(const RString& name, RAttributeList& attributes, bool clos
     tag.closing = closing;
     for (const RAttribute* attribute : attributes)
       tag.attributes.push_back(*attribute);
+    if (!closing)
+      recording->starts.push_back(recording->tags.size());
     recording->tags.push_back(std::move(tag));
     return false;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,13 @@ private:
   {
     RString name;
     std::vector<RecordedTag> tags;
+    std::vector<size_t> starts;  // indexes of the recorded start tags
+  };
+  // The complete tagsets of one name that replay something, in the order of their definitions.
+  struct NamedTagsets
+  {
+    std::vector<const Tagset*> withTags;
+    std::vector<const Tagset*> withStartTags;
   };
 
   void NewParagraph(RAttributeList* attributes);
@@ -123,6 +131,8 @@ private:
   void StartRow(RSTMLTableRow* row);
   void EndRow();
   bool Replay(const RString& name, bool closing);
+  // Ends the recording of a tagset, which from now on replays under its name.
+  void EndRecording();
 
   RSTMLImageTable images;
   std::vector<int32_t> fonts{-1};
@@ -135,7 +145,12 @@ private:
   int32_t refusedRows = 0;  // "tr" and "li" start tags refused: their end tags pop nothing
   uint8_t alignment = 0;
   bool singleLine = false;
+  struct NameOrder
+  {
+    bool operator()(const RString& a, const RString& b) const { return RString::CompareNoCase(a, b) < 0; }
+  };
   std::vector<std::unique_ptr<Tagset>> tagsets;
+  std::map<RString, NamedTagsets, NameOrder> tagsetsByName;
   Tagset* recording = nullptr;
   int32_t replayDepth = 0;
   int32_t replayedTags = 0;

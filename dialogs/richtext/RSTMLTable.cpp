@@ -14,6 +14,13 @@ int32_t Clamp(int64_t value)
   return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+// A width handed to a cell: never below 0, also when the percentages add up to more than 100
+// and leave other cells a negative share.
+int32_t ClampWidth(int64_t value)
+{
+  return int32_t(std::clamp<int64_t>(value, 0, INT32_MAX));
+}
+
 int64_t CeilDiv(int64_t a, int64_t b)
 {
   return b <= 0 ? 0 : (a + b - 1) / b;
@@ -23,8 +30,8 @@ int64_t CeilDiv(int64_t a, int64_t b)
 int32_t RSTMLTableCell::Layout(RSTMLContext& context, int32_t w, int32_t h)
 {
   const int32_t d = Frame();
-  RSTMLContainer::Layout(context, w - 2 * d, h - 2 * d);
-  laidOutHeight = laidOutHeight + 2 * d;
+  RSTMLContainer::Layout(context, ClampWidth(int64_t(w) - 2 * d), Clamp(int64_t(h) - 2 * d));
+  laidOutHeight = Clamp(int64_t(laidOutHeight) + 2 * d);
   return laidOutHeight;
 }
 
@@ -38,7 +45,7 @@ int32_t RSTMLTableCell::Measure(RSTMLContext& context, int32_t w, int32_t& usedW
         return kept.height;
       }
   const int32_t d = Frame();
-  const int32_t h = RSTMLContainer::Measure(context, w == INT32_MAX ? w : w - 2 * d, usedWidth);
+  const int32_t h = RSTMLContainer::Measure(context, w == INT32_MAX ? w : ClampWidth(int64_t(w) - 2 * d), usedWidth);
   usedWidth = Clamp(int64_t(usedWidth) + 2 * d);
   const int32_t result = Clamp(int64_t(h) + 2 * d);
   measurements[nextMeasurement] = Measurement{context.generation, w, result, usedWidth};
@@ -129,7 +136,7 @@ void RSTMLTableRow::AssignWidths(RSTMLContext& context, int32_t inner)
   const int64_t fixed = FixWidths(context);
   for (const auto& cell : cells)
     if (cell->IsShared())
-      cell->assignedWidth = Clamp((int64_t(inner) - fixed) * cell->width.number / 100);
+      cell->assignedWidth = ClampWidth((int64_t(inner) - fixed) * cell->width.number / 100);
 }
 
 int32_t RSTMLTableRow::Layout(RSTMLContext& context, int32_t width, int32_t h)

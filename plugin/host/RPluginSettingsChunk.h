@@ -1,11 +1,18 @@
 #pragma once
 
+#include <cstdint>
+
 class RAudioPlugin;
 class RStream;
 
 // The plug-in's settings as the host's state chunk: a compressed "settings" document.
 struct RPluginSettingsChunk
 {
+  // What a compressed chunk may inflate to. A settings document holds the parameters, MIDI
+  // mappings and settings of one plug-in: a few kB, so 4 MB leaves a thousandfold room while
+  // a chunk that inflates beyond it is refused early and cheaply.
+  static constexpr int64_t MaxDocumentBytes = 4 << 20;
+
   // Writes the plug-in's settings to the stream; holds the editor lock while it copies them
   // and no lock while it writes. [any thread]
   static void Save(RAudioPlugin& plugin, RStream& stream);

@@ -221,6 +221,7 @@ TEST_F(RSTMLLayoutTest, RowsShareTheirWidth)
     {"two shares", "<tr><td></td><td></td></tr>", 400, {200, 200}},
     {"three shares", "<tr><td></td><td></td><td></td></tr>", 300, {99, 99, 102}},
     {"nothing left to share", "<tr><td width=100%></td><td></td></tr>", 300, {300, 0}},
+    {"more than the whole", "<tr><td width=200% padding=0></td><td></td></tr>", 300, {600, 0}},
     {"fixed standard value", "<tr><td width=MaxStdIconSizeX padding=3></td><td></td></tr>", 300, {26, 274}},
     {"cell spacing", "<tr cellspaces=4><td></td><td></td><td></td></tr>", 308, {99, 99, 102}},
     {"row frame", "<tr padding=2 border=1><td></td></tr>", 100, {94}},
@@ -236,6 +237,31 @@ TEST_F(RSTMLLayoutTest, RowsShareTheirWidth)
     for (const auto& cell : row.cells)
       widths.push_back(cell->assignedWidth);
     EXPECT_EQ(widths, c.widths) << c.name;
+  }
+}
+
+// A cell of more than the whole width leaves the others a negative share: they get no width,
+// also when the row is measured for a height over an unbounded width.
+TEST_F(RSTMLLayoutTest, PercentagesAboveTheWholeMeasureWithoutOverflow)
+{
+  struct Case
+  {
+    const char* markup;
+    int64_t percent;
+  };
+  const Case cases[] = {{"<tr><td width=200%>x</td><td>y</td></tr>", 200},
+                        {"<tr><td width=300%>x</td><td>y</td><td>z</td></tr>", 300},
+                        {"<tr><td width=2147483647%>x</td><td>y</td></tr>", 2147483647}};
+  for (const Case& c : cases)
+  {
+    RSTML& doc = Document(c.markup);
+    // The width that gives the first cell its text and padding; the others add nothing.
+    EXPECT_EQ(doc.GetWidthForHeight(drawer, line, -1), (int64_t(a + 4) * 100 + c.percent - 1) / c.percent) << c.markup;
+    EXPECT_EQ(doc.MeasureUnwrappedHeight(drawer, -1), line + 4) << c.markup;
+    int32_t used = 0;
+    EXPECT_GE(doc.GetHeightForWidth(drawer, 300, &used, -1), line + 4) << c.markup;
+    EXPECT_GE(doc.MeasureMinimumWidth(drawer, -1), 0) << c.markup;
+    Draw({0, 0, 399, 299});
   }
 }
 

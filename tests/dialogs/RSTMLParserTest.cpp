@@ -118,6 +118,13 @@ TEST(RSTMLParser, DocumentsAreBuiltAsTheTagsSay)
     {"built-in names win over tagsets", "<tagset name=b><cred></tagset><b>x", "p3:[1,-1,255:x]\n"},
     {"tagsets use tagsets", "<tagset name=x><i></tagset><tagset name=y><x><cgreen></tagset><y>t</y>u",
      "p3:[2,6,255:t][-1,-1,255:u]\n"},
+    {"every definition of a name replays, in order", "<tagset name=q><b></tagset><tagset name=Q><cred></tagset><q>t</q>u",
+     "p3:[1,5,255:t][-1,-1,255:u]\n"},
+    {"an end tag pops the start tags of all definitions", "<tagset name=q><b></tagset><tagset name=q><i></tagset><b><q>t</q>u",
+     "p3:[2,-1,255:t][1,-1,255:u]\n"},
+    {"recorded end tags replay on a start tag only", "<tagset name=q></b></tagset><tagset name=q></tagset><b>a<q>b</q>c",
+     "p3:[1,-1,255:a][-1,-1,255:bc]\n"},
+    {"a tagset left open records to the end", "<tagset name=q><b><q>t", "p3:[-1,-1,255:t]\n"},
     {"image by id and number", "<img id=AB><img number=7>",
      "p3:[-1,-1,255:img0/16961][-1,-1,255:img0/7][-1,-1,255:]\n"},
   };

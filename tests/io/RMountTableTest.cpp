@@ -9,6 +9,8 @@
 #include "io/RFile.h"
 #include "io/RMountTable.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 std::vector<std::string> Parsed(const std::string& table)
@@ -28,7 +30,7 @@ TEST(RMountTable, KeepsTheFileSystemsAUserBrowses)
 {
   struct Case
   {
-    const char* line;
+    std::string line;
     std::vector<std::string> points;
   };
   const Case cases[] = {
@@ -49,6 +51,9 @@ TEST(RMountTable, KeepsTheFileSystemsAUserBrowses)
       {"/dev/sdc1 /a/ ext4 rw 0 0", {}},
       {"/dev/sdc1 /bad\\08 ext4 rw 0 0", {}},               // a broken escape
       {"/dev/sdc1 /nul\\000 ext4 rw 0 0", {}},
+      {"/dev/sdc1 /mnt/a/\0b ext4 rw 0 0"s, {}},            // a raw NUL, refused as the escaped one
+      {"/dev/sdc1 /mnt/a\0b ext4 rw 0 0"s, {}},
+      {"/dev/sdc1 /\0mnt ext4 rw 0 0"s, {}},
       {"/dev/sdc1 /cut\\04", {}},                           // too few fields
       {"/dev/sdc1 /media/only", {}},
       {"/dev/sdc1 /mnt/\xFF ext4 rw 0 0", {"/mnt/\xFF"}},  // not UTF-8, kept byte for byte

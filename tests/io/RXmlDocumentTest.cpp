@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "io/RXmlItem.h"
 #include "io/RZLibStream.h"
 #include "support/TempFolder.h"
+#include "support/ZlibBomb.h"
 #include "tests/io/XmlTestSupport.h"
 
 namespace
@@ -413,4 +415,60 @@ TEST(RXmlDocumentTest, ClipboardCarriesAnIndentedDocument)
   GetClipboardXml(49161, back);
   EXPECT_EQ(Dump(back), Dump(tree));
   EXPECT_EQ(ThrownMessage([&] { GetClipboardXml(1, back); }), "No data present in clipboard. ");
+}
+
+// Remembers how far the compressed attempt read before the loader went back to the start.
+class FallbackWatchingStream : public RMemoryStream
+{
+public:
+  int32_t Read(void* buffer, int32_t size) override
+  {
+    const int32_t got = RMemoryStream::Read(buffer, size);
+    if (!wentBack)
+      readBeforeGoingBack = std::max(readBeforeGoingBack, GetPosition());
+    return got;
+  }
+  void Seek(int64_t offset, int32_t origin) override
+  {
+    if (origin == kFromStart)
+      wentBack = true;
+    RMemoryStream::Seek(offset, origin);
+  }
+  int64_t readBeforeGoingBack = 0;
+  bool wentBack = false;
+};
+
+TEST(RXmlDocumentTest, ZlibDataIsInflatedOnlyUpToTheBound)
+{
+  struct Case
+  {
+    int64_t spaces;
+    int64_t bound;
+    bool loads;
+  };
+  // The bomb inflates to 512 MB; the bounded loader stops after a few kB of its input.
+  const Case cases[] = {{int64_t(512) << 20, RXmlItem::DefaultInflateLimit, false},
+                        {int64_t(512) << 20, 1 << 20, false},
+                        {(1 << 20) - 20, 1 << 20, true},
+                        {(1 << 20) - 10, 1 << 20, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.spaces);
+    const std::vector<uint8_t> bomb = ZlibBomb("<r a=\"1\"><!--", ' ', c.spaces, "--></r>");
+    FallbackWatchingStream stream;
+    stream.Write(bomb.data(), static_cast<int32_t>(bomb.size()));
+    stream.Seek(0, RStream::kFromStart);
+    stream.wentBack = false;
+    RXmlItem item;
+    if (c.loads)
+    {
+      item.LoadFromZlibOrPlainStream(stream, c.bound);
+      EXPECT_EQ(Utf8(item.GetAttribute("a", "")), "1");
+      continue;
+    }
+    // The plain attempt then fails on the zlib bytes, as for any other damaged data.
+    EXPECT_THROW(item.LoadFromZlibOrPlainStream(stream, c.bound), RException);
+    EXPECT_TRUE(stream.wentBack);
+    EXPECT_LT(stream.readBeforeGoingBack, c.bound / 512 + (16 << 10)) << bomb.size();
+  }
 }

@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <string>
+
+#include "support/ZlibBomb.h"
 #include "tests/io/StreamTestSupport.h"
 
 namespace
@@ -243,4 +247,69 @@ TEST(RZLibStreamTest, ForwardsAndRefusesTheRest)
   RZLibStream closed(nullptr, RZLibStream::kDecompress, 100);
   EXPECT_EQ(closed.GetSubstream(), nullptr);
   closed.Close();
+}
+
+TEST(RZLibStreamTest, TheOutputLimitRefusesMoreAndStopsInflatingThere)
+{
+  const Bytes data = Sample(100000, true);
+  const Bytes good = Compress(data);
+  struct Case
+  {
+    int64_t limit;
+    bool refused;
+  };
+  const Case cases[] = {{100000, false}, {100001, false}, {99999, true}, {0, true}, {4096, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.limit);
+    Reader reader(good);
+    reader.stream.SetOutputLimit(c.limit);
+    Bytes out(data.size() + 10);
+    // Small reads as a text reader makes them, so the bound falls inside one.
+    const auto readAll = [&] {
+      int32_t total = 0;
+      while (int32_t got = reader.stream.Read(out.data() + total, 1000))
+        total += got;
+      return total;
+    };
+    if (c.refused)
+      ExpectRException(readAll, "Source compressed stream has invalid content.", RException::DataError);
+    else
+    {
+      EXPECT_EQ(readAll(), 100000);
+      EXPECT_TRUE(std::equal(data.begin(), data.end(), out.begin()));
+    }
+  }
+  // A stream that inflates to 512 MB stops at a 1 MB bound, having read a few kB of its
+  // 0.5 MB of input; reopening lifts the bound.
+  const std::vector<uint8_t> bomb = ZlibBomb("<r><!--", ' ', int64_t(512) << 20, "-->");
+  Reader reader(bomb);
+  reader.stream.SetOutputLimit(1 << 20);
+  Bytes out(1 << 16);
+  ExpectRException(
+    [&] {
+      while (reader.stream.Read(out.data(), static_cast<int32_t>(out.size())) > 0)
+      {
+      }
+    },
+    "Source compressed stream has invalid content.", RException::DataError);
+  EXPECT_LT(reader.source.GetPosition(), 32 << 10) << bomb.size();
+  reader.source.Seek(0, RStream::kFromStart);
+  reader.stream.Open(&reader.source, RZLibStream::kDecompress, 100);
+  EXPECT_EQ(reader.stream.Read(out.data(), 7), 7);
+  EXPECT_EQ(std::string(out.begin(), out.begin() + 7), "<r><!--");
+}
+
+TEST(RZLibStreamTest, TheTestBombInflatesToWhatItSays)
+{
+  const std::vector<uint8_t> bomb = ZlibBomb("<a>", 'x', (3 << 20) + 5, "</a>");
+  Reader reader(bomb);
+  Bytes out(4 << 20);
+  int32_t total = 0;
+  while (int32_t got = reader.stream.Read(out.data() + total, 65536))
+    total += got;
+  ASSERT_EQ(total, 3 + (3 << 20) + 5 + 4);
+  EXPECT_EQ(std::string(out.begin(), out.begin() + 4), "<a>x");
+  EXPECT_EQ(std::string(out.begin() + total - 5, out.begin() + total), "x</a>");
+  EXPECT_EQ(std::count(out.begin() + 3, out.begin() + total - 4, 'x'), (3 << 20) + 5);
 }

@@ -14,6 +14,8 @@
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 #include "platform/vst2/Vst2Interface.h"
+#include "support/PeakMemory.h"
+#include "support/ZlibBomb.h"
 
 namespace
 {
@@ -189,6 +191,21 @@ TEST_F(KelvaneEntryTest, BadChunksNeverCrashAndKeepTheState)
     SetChunk(effect, bytes);
     ASSERT_EQ(Chunk(effect), good) << bytes.size();
   }
+}
+
+TEST_F(KelvaneEntryTest, AChunkThatInflatesFarBeyondAnyStateIsRefusedEarly)
+{
+  AEffect* effect = Create();
+  ASSERT_NE(effect, nullptr);
+  for (VstInt32 i = 0; i < effect->numParams; ++i)
+    effect->setParameter(effect, i, 0.3f);
+  const std::vector<uint8_t> good = Chunk(effect);
+  // Half a MB of zlib data for a well-formed settings document of 512 MB.
+  std::vector<uint8_t> bomb = ZlibBomb("<settings><!--", ' ', int64_t(512) << 20, "--></settings>");
+  const int64_t before = PeakResidentBytes();
+  SetChunk(effect, bomb);
+  EXPECT_LT(PeakResidentBytes() - before, int64_t(200) << 20);
+  EXPECT_EQ(Chunk(effect), good);
 }
 
 TEST_F(KelvaneEntryTest, StoredDelayOf100SamplesDelaysTheInput)

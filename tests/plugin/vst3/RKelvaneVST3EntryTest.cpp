@@ -13,6 +13,8 @@
 #include "Vst3TestHost.h"
 #include "platform/vst2/Vst2Interface.h"
 #include "platform/vst3/Vst3Module.h"
+#include "support/PeakMemory.h"
+#include "support/ZlibBomb.h"
 
 using namespace vst3test;
 
@@ -148,6 +150,26 @@ protected:
     return stream.data;
   }
   static const char* ClassId() { return "rtsOnevoRKlvRKlv"; }
+  // A state away from the defaults, set through the parameter queues.
+  void MoveAwayFromTheDefaults(IComponent* component)
+  {
+    IAudioProcessor* processor = Query<IAudioProcessor>(component);
+    Changes changes;
+    for (const Setting& s : Settings())
+      changes.Add(static_cast<ParamID>(s.index), {static_cast<double>(s.value)});
+    std::vector<float> l(64), r(64);
+    float* channels[2] = {l.data(), r.data()};
+    AudioBusBuffers bus{};
+    bus.numChannels = 2;
+    bus.channelBuffers32 = channels;
+    ProcessData data{};
+    data.numSamples = 64;
+    data.numOutputs = 1;
+    data.outputs = &bus;
+    data.inputParameterChanges = &changes;
+    EXPECT_EQ(processor->process(data), kResultOk);
+    processor->release();
+  }
 
   std::vector<Setting> Settings()
   {
@@ -427,25 +449,7 @@ TEST_F(KelvaneVST3Test, BadStatesNeverCrashAndKeepTheState)
 {
   IComponent* component = Create();
   IEditController* controller = Query<IEditController>(component);
-  {
-    // A state away from the defaults, set through the parameter queues.
-    IAudioProcessor* processor = Query<IAudioProcessor>(component);
-    Changes changes;
-    for (const Setting& s : Settings())
-      changes.Add(static_cast<ParamID>(s.index), {static_cast<double>(s.value)});
-    std::vector<float> l(64), r(64);
-    float* channels[2] = {l.data(), r.data()};
-    AudioBusBuffers bus{};
-    bus.numChannels = 2;
-    bus.channelBuffers32 = channels;
-    ProcessData data{};
-    data.numSamples = 64;
-    data.numOutputs = 1;
-    data.outputs = &bus;
-    data.inputParameterChanges = &changes;
-    EXPECT_EQ(processor->process(data), kResultOk);
-    processor->release();
-  }
+  MoveAwayFromTheDefaults(component);
   const std::vector<uint8_t> good = State(component);
   ASSERT_FALSE(good.empty());
   std::vector<std::vector<uint8_t>> bad{{}};
@@ -474,6 +478,25 @@ TEST_F(KelvaneVST3Test, BadStatesNeverCrashAndKeepTheState)
     EXPECT_EQ(controller->setState(&again), kResultOk);
     ASSERT_EQ(State(component), good) << bytes.size();
   }
+  controller->release();
+  Destroy(component);
+}
+
+TEST_F(KelvaneVST3Test, AStateThatInflatesFarBeyondAnyStateIsRefusedEarly)
+{
+  IComponent* component = Create();
+  IEditController* controller = Query<IEditController>(component);
+  MoveAwayFromTheDefaults(component);
+  const std::vector<uint8_t> good = State(component);
+  // Half a MB of zlib data for a well-formed settings document of 512 MB.
+  const std::vector<uint8_t> bomb = ZlibBomb("<settings><!--", ' ', int64_t(512) << 20, "--></settings>");
+  const int64_t before = PeakResidentBytes();
+  Stream stream(bomb);
+  EXPECT_EQ(component->setState(&stream), kResultOk);
+  Stream again(bomb);
+  EXPECT_EQ(controller->setState(&again), kResultOk);
+  EXPECT_LT(PeakResidentBytes() - before, int64_t(200) << 20);
+  EXPECT_EQ(State(component), good);
   controller->release();
   Destroy(component);
 }
