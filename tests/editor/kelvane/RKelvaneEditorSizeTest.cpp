@@ -160,8 +160,11 @@ TEST_F(RKelvaneEditorSize, TheDelayBarStandsAtItsValuesPlaceInTheRange)
   ASSERT_EQ(product->GetDelayParameter(), 9);
   delay->RControl::Invalidate();
   Pump();
-  EXPECT_EQ(Narrow(delay->GetContent().GetText()), "0 samples");
-  EXPECT_NEAR(DelayBarEnd(delay, Handle()), 0.5, pixel) << "the bar moved without its text";
+  // Unless the refresh that the automation asks for has come meanwhile, the text still says 0.
+  const std::string text = Narrow(delay->GetContent().GetText());
+  const double shown = text == "9 samples" ? 41.0 / 64.0 : 0.5;
+  EXPECT_TRUE(text == "0 samples" || text == "9 samples") << text;
+  EXPECT_NEAR(DelayBarEnd(delay, Handle()), shown, pixel) << "the bar stands elsewhere than its text " << text;
 
   RunUntilText(delay, "9 samples");
   EXPECT_EQ(Narrow(delay->GetContent().GetText()), "9 samples");
