@@ -30,8 +30,13 @@ void UpdateValueControlContent(RSharedContentData& content, RValue* value, RValu
 
 int32_t ValueBarEnd(const RValue& value, int32_t left, int32_t right)
 {
+  return ValueBarEnd(value.Get01(), left, right);
+}
+
+int32_t ValueBarEnd(double position, int32_t left, int32_t right)
+{
   const double w = static_cast<double>(right) - static_cast<double>(left);
-  const double e = static_cast<double>(left) + RRoundHalfUp(value.Get01() * w);
+  const double e = static_cast<double>(left) + RRoundHalfUp(position * w);
   if (!(e > left))
     return left;
   if (e > right)

@@ -18,8 +18,10 @@ constexpr int32_t ValueControlTextStyle = 25;
 // "low .. high"; a value alone gives its display content. With a value the style is 25.
 void UpdateValueControlContent(RSharedContentData& content, RValue* value, RValue* maximum);
 
-// Right end of the value bar over the client span left..right.
+// Right end of the value bar over the client span left..right, for the value's position or a
+// position (0..1) taken earlier.
 int32_t ValueBarEnd(const RValue& value, int32_t left, int32_t right);
+int32_t ValueBarEnd(double position, int32_t left, int32_t right);
 // Alpha of the bar colour from the style colour's alpha and the control's bar alpha.
 uint8_t ValueBarAlpha(uint8_t colourAlpha, uint8_t barAlpha);
 

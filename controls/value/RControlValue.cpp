@@ -83,7 +83,12 @@ void RControlValue::Paint(RDrawer& drawer)
     {
       RColor colour = drawer.GetStdColor(1);
       colour.alpha = ValueBarAlpha(colour.alpha, barAlpha);
-      const int32_t end = ValueBarEnd(*value, clientRect.x1, clientRect.x2);
+      double position;
+      {
+        RSynchronizerGuard own(contentLock);
+        position = shownPosition;
+      }
+      const int32_t end = ValueBarEnd(position, clientRect.x1, clientRect.x2);
       if (end > clientRect.x1)
         drawer.FillRectangle(RRectangle{clientRect.x1, clientRect.y1, end, clientRect.y2}, colour,
                              ColorOpAlphablend);
@@ -100,6 +105,7 @@ void RControlValue::Invalidate()
     RSynchronizationObjectGuard guard(TreeLock(), 1);
     RSynchronizerGuard own(contentLock);
     UpdateValueControlContent(content, value, maxValue);
+    shownPosition = value ? value->Get01() : 0.0;
   }
   RControl::Invalidate();
 }

@@ -114,6 +114,10 @@ public:
   RControl* valueMenu = nullptr;
   uint8_t replaceValueMenu = 1;
   uint8_t barAlpha = 0;
+  // The value's position when its text was built: the bar shows the value the text shows,
+  // also when the value moved from outside since (it follows at the next Invalidate).
+  // Guarded by the content lock.
+  double shownPosition = 0.0;
   RControl* textEntry = nullptr;
   uint8_t replaceTextEntry = 1;
   uint8_t valueFlags;

@@ -157,7 +157,9 @@ void RPeakMeter::GainReductionDoubleMeter::UpdateDisplay()
 {
   const double first = std::max(0.0, 1.0 - std::sqrt(levels->Level1(0)));
   const double second = std::max(0.0, 1.0 - std::sqrt(levels->Level2(0)));
-  range.ownStart = std::sqrt(std::sqrt(first));
+  // Bar positions are square roots of amplitudes, as on the dB scale beside it: the first
+  // reduction ends where its hold indicator and its value box say it is.
+  range.ownStart = std::sqrt(first);
   range.threshold = std::sqrt(second);
   range.ownEnd = 1.0;
   hold.ownStart = hold.ownEnd = std::sqrt(std::max(0.0, 1.0 - levels->Held(0)));

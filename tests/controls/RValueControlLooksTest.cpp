@@ -205,6 +205,48 @@ TEST_P(RValueControlLooks, AKnobWritesItsCaptionAndValueInsideItsBox)
   SaveWindowPicture(window->Handle(), Picture("value-knob-box").c_str());
 }
 
+// A value button's bar shows the value that its text shows. A value moved from outside (host
+// automation) is drawn, bar and text together, once the control is invalidated; a repaint for
+// another reason in between draws the bar where the text still says it is.
+TEST_P(RValueControlLooks, AValueButtonsBarShowsTheValueOfItsText)
+{
+  RValueDouble width(RBinding<double>(0.25), 0.0, 1.0);
+  auto* button = At(new RValueButton(window.get(), "button", &width, false), 20, 168, 160, 24);
+  window->ShowWindow();
+  Pump();
+  const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(window->Handle());
+  const std::string before = Narrow(button->GetContent().GetText());
+
+  width.Set01(0.75);
+  button->RControl::Invalidate();
+  Pump();
+  const RWin32TestDriver::Image repainted = RWin32TestDriver::ReadWindow(window->Handle());
+  EXPECT_EQ(Narrow(button->GetContent().GetText()), before);
+  int32_t moved = 0;
+  for (int32_t y = button->windowY; y < button->windowY + button->height; ++y)
+    for (int32_t x = button->windowX; x < button->windowX + button->width; ++x)
+      moved += shown.At(x, y) != repainted.At(x, y);
+  EXPECT_EQ(moved, 0) << "the bar moved without its text";
+
+  button->Invalidate();
+  Pump();
+  const std::string name = Picture("value-button-bar");
+  SaveWindowPicture(window->Handle(), name.c_str());
+  const RWin32TestDriver::Image updated = RWin32TestDriver::ReadWindow(window->Handle());
+  EXPECT_NE(Narrow(button->GetContent().GetText()), before);
+  // Along the client area's top row the bar now reaches three quarters of the way.
+  const RRectangle client = button->clientRect;
+  const int32_t y = button->windowY + client.y1 + 1;
+  const int32_t span = client.x2 - client.x1;
+  int32_t filled = 0, beyond = 0;
+  for (int32_t x = client.x1 + span * 3 / 10; x <= client.x1 + span * 7 / 10; ++x)
+    filled += repainted.At(button->windowX + x, y) != updated.At(button->windowX + x, y);
+  for (int32_t x = client.x1 + span * 8 / 10; x < client.x2; ++x)
+    beyond += repainted.At(button->windowX + x, y) != updated.At(button->windowX + x, y);
+  EXPECT_GE(filled, span * 4 / 10 * 9 / 10) << "of " << span * 4 / 10;
+  EXPECT_EQ(beyond, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, RValueControlLooks,
                          ::testing::Values(LooksCase{"Default", 1.0, "Default"},
                                            LooksCase{"Silver (standard sliders)", 1.0, "Silver"},

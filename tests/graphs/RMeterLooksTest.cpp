@@ -78,6 +78,32 @@ protected:
   }
   static std::string Text(RPeakMeter::Item* item) { return Narrow(item->valueBox->GetContent().GetText()); }
 
+  // Down the middle column of an item's bar, as places on its scale (0 at the bottom, 1 at the
+  // top): the lowest lit segment of the reduction's colour and the first of the hold's.
+  struct BarReading
+  {
+    double barEnd = -1.0;
+    double hold = -1.0;
+  };
+  static BarReading ReadBar(const RWin32TestDriver::Image& image, RPeakMeter::Item* item)
+  {
+    RBarMeter* bar = item->barMeter;
+    const RRectangle client = bar->clientRect;
+    const int32_t x = bar->windowX + (client.x1 + client.x2) / 2;
+    auto place = [&](int32_t y) { return double(client.y2 - y) / double(client.y2 - client.y1); };
+    BarReading reading;
+    for (int32_t y = client.y1; y <= client.y2; ++y)
+    {
+      const uint32_t p = image.At(x, bar->windowY + y);
+      const int32_t r = int32_t((p >> 16) & 255), g = int32_t((p >> 8) & 255), b = int32_t(p & 255);
+      if (r > g + 80)
+        reading.barEnd = place(y);
+      else if (b > r + 40 && reading.hold < 0.0)
+        reading.hold = place(y);
+    }
+    return reading;
+  }
+
   std::unique_ptr<GeneratedStyles::ValuedStyle> looks;
   std::vector<std::unique_ptr<Row>> sets;
 };
@@ -103,6 +129,16 @@ TEST_P(RMeterLooks, ValueBoxesWhilePlayingAndIntoSilence)
   Pump();
   SaveWindowPicture(window->Handle(), GetParam().file);
 
+  // While the reductions stand still, each bar ends at its hold and at the level of its box on
+  // the scale (places are square roots of amplitudes): -9.54 dB at 0.577, -42.5 dB at 0.087.
+  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(window->Handle());
+  const double segment = 4.0 / double(playing.c->barMeter->clientRect.y2 - playing.c->barMeter->clientRect.y1);
+  for (const auto& [item, place] : {std::pair{playing.c, std::sqrt(1.0 / 3.0)}, std::pair{playing.cm, std::sqrt(0.0075)}})
+  {
+    const BarReading reading = ReadBar(image, item);
+    EXPECT_NEAR(reading.hold, place, segment) << Text(item);
+    EXPECT_NEAR(reading.barEnd, place, 2 * segment) << Text(item) << ": the bar ends elsewhere than its hold";
+  }
   EXPECT_EQ(Text(playing.c), "-9.54");
   EXPECT_EQ(Text(playing.cm), "-42.5");
   // The input's box keeps its peak until it is clicked; silence alone reads "silence".

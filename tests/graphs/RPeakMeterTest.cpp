@@ -218,7 +218,7 @@ TEST_F(RPeakMeters, ItemsTurnLevelsIntoBarsAndText)
       EXPECT_EQ(Utf8(io->valueBox->GetContent().GetText()), c.text);
     }
   }
-  // No reduction shows no bar; 0.5 on both hangs from 0.5^(1/4) with the hold at 0.71.
+  // No reduction shows no bar; 0.5 on both hangs from 0.71, where the hold is.
   gr->SetLevel1(0, 1.0, 1);
   gr->SetLevel2(0, 1.0, 1);
   gr->UpdateDisplay();
@@ -226,7 +226,7 @@ TEST_F(RPeakMeters, ItemsTurnLevelsIntoBarsAndText)
   gr->SetLevel1(0, 0.5, 1);
   gr->SetLevel2(0, 0.5, 1);
   gr->UpdateDisplay();
-  EXPECT_NEAR(gr->range.ownStart, std::pow(0.5, 0.25), 1e-6);
+  EXPECT_NEAR(gr->range.ownStart, std::sqrt(0.5), 1e-6);
   EXPECT_NEAR(gr->range.threshold, std::sqrt(0.5), 1e-6);
   EXPECT_NEAR(gr->hold.ownStart, std::sqrt(0.5), 1e-6);
   EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "-6.02");

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "editor/kelvane/KelvaneEditorHostSupport.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
+#include "controls/value/RValueButton.h"
 #include "graphs/RGraphEditor.h"
 #include "plugin/RFakeEditor.h"
 #include "plugin/host/vst3/RAudioPluginVST3Adapter.h"
@@ -80,6 +83,16 @@ protected:
     view->onSize(&set);
     Run();
   }
+  // The editor's refresh, which the automation update thread asks for, within a deadline.
+  void RunUntilText(RValueButton* control, const std::string& text)
+  {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Narrow(control->GetContent().GetText()) != text && std::chrono::steady_clock::now() < deadline)
+    {
+      Run();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   RControl* Editor() { return dynamic_cast<RControl*>(plugin->editor); }
   HWND Handle() { return RWindowSystemMSWindows::GetDescriptor(Editor())->hwnd; }
   RKelvaneAlignmentPanel* Panel() { return dynamic_cast<RKelvaneAlignmentPanel*>(product->editorView.load()); }
@@ -115,6 +128,53 @@ TEST_F(RKelvaneEditorSize, ASizeBelowTheMinimalOneIsRaisedToIt)
   EXPECT_EQ(size.getWidth(), minWidth);
   EXPECT_EQ(size.getHeight(), minHeight);
   SaveWindowPicture(Handle(), (Folder() + "/kelvane-editor-size-below-minimal.png").c_str());
+}
+
+// Where the Delay setting's bar ends, as a fraction of its client width, on the client's top row:
+// the first column that differs from the bar's first one.
+double DelayBarEnd(RValueButton* delay, HWND window)
+{
+  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(window);
+  const RRectangle client = delay->clientRect;
+  const int32_t y = delay->windowY + client.y1 + 1;
+  const uint32_t bar = image.At(delay->windowX + client.x1, y);
+  int32_t x = client.x1;
+  while (x < client.x2 && image.At(delay->windowX + x + 1, y) == bar)
+    ++x;
+  return double(x - client.x1) / double(client.x2 - client.x1);
+}
+
+// The Delay setting (-32 ... 32 samples) fills its button to its value's place in that range, and
+// its bar moves with its text: a value the host sets shows, both together, at the editor's next
+// refresh, and a repaint for another reason in between keeps the bar with the text.
+TEST_F(RKelvaneEditorSize, TheDelayBarStandsAtItsValuesPlaceInTheRange)
+{
+  Open();
+  RValueButton* delay = Panel()->settings[RKelvaneAudioEffectPlugin::DelayParameter];
+  ASSERT_NE(delay, nullptr);
+  const double pixel = 1.5 / double(delay->clientRect.x2 - delay->clientRect.x1);
+  EXPECT_EQ(Narrow(delay->GetContent().GetText()), "0 samples");
+  EXPECT_NEAR(DelayBarEnd(delay, Handle()), 0.5, pixel);
+
+  plugin->SetParameter(0, 41.0 / 64.0, 0);  // the host automates the Delay
+  ASSERT_EQ(product->GetDelayParameter(), 9);
+  delay->RControl::Invalidate();
+  Pump();
+  // Unless the refresh that the automation asks for has come meanwhile, the text still says 0.
+  const std::string text = Narrow(delay->GetContent().GetText());
+  const double shown = text == "9 samples" ? 41.0 / 64.0 : 0.5;
+  EXPECT_TRUE(text == "0 samples" || text == "9 samples") << text;
+  EXPECT_NEAR(DelayBarEnd(delay, Handle()), shown, pixel) << "the bar stands elsewhere than its text " << text;
+
+  RunUntilText(delay, "9 samples");
+  EXPECT_EQ(Narrow(delay->GetContent().GetText()), "9 samples");
+  EXPECT_NEAR(DelayBarEnd(delay, Handle()), 41.0 / 64.0, pixel);
+  SaveWindowPicture(Handle(), (Folder() + "/kelvane-editor-delay-9.png").c_str());
+
+  plugin->SetParameter(0, 8.0 / 64.0, 0);
+  RunUntilText(delay, "-24 samples");
+  EXPECT_EQ(Narrow(delay->GetContent().GetText()), "-24 samples");
+  EXPECT_NEAR(DelayBarEnd(delay, Handle()), 8.0 / 64.0, pixel);
 }
 
 TEST_F(RKelvaneEditorSize, TheGraphTakesTheRoomOfALargerEditor)
