@@ -188,6 +188,11 @@ void RPluginEditorWindow::Idle()
   ProcessPendingMessages();
 }
 
+bool RPluginEditorWindow::IsShown()
+{
+  return attached && (hostProxy == nullptr || RIsHostWindowShown(hostProxy));
+}
+
 bool RPluginEditorWindow::SavePicture(const RString& path)
 {
   ProcessPendingMessages();

@@ -36,6 +36,9 @@ public:
   bool IsShiftDown() override;
   void Idle() override;
   bool SavePicture(const RString& path) override;
+  // Attached, and the window server's stand-in for the host's window is visible (hidden while
+  // the host's window is off the display).
+  bool IsShown() override;
   void CloseOwnedWindows() override;
 
   // A state loaded on any thread asks for the whole editor to be redrawn; the GUI thread's

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "controls/button/RButton.h"
 #include "controls/button/RSpacer.h"
@@ -13,6 +14,7 @@
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "editor/kelvane/RKelvaneParameterValue.h"
 #include "foundation/RFormatter.h"
+#include "foundation/RSynchronizerGuard.h"
 #include "foundation/RTranslate.h"
 #include "foundation/RUnitTexts.h"
 #include "graphs/RGraphEditor.h"
@@ -234,14 +236,18 @@ void RKelvaneAlignmentPanel::Refresh()
     graphEditor->Invalidate();
     return;
   }
-  // The graph repaints when the curves it draws moved, or it draws another group's or rate's.
+  // The graph repaints when the curves it draws moved (not only were computed again), or it
+  // draws another group's or rate's.
   const int32_t group = plugin->GetGroup();
   const RGraphState now{group, RKelvaneAudioEffectPlugin::sGroupData[group].curveUpdates.load(std::memory_order_acquire),
                         plugin->sampleRate};
   if (!(now == graphShown))
   {
+    const bool moved = CurvesMoved(group);
+    const bool other = now.group != graphShown.group || now.sampleRate != graphShown.sampleRate;
     graphShown = now;
-    graphEditor->Invalidate();
+    if (moved || other)
+      graphEditor->Invalidate();
   }
   // A setting repaints when its value moved (automation, a loaded state), not on every tick.
   for (int32_t i = 0; i < SettingCount; ++i)
@@ -254,6 +260,21 @@ void RKelvaneAlignmentPanel::Refresh()
         settings[i]->Invalidate();
       }
     }
+}
+
+bool RKelvaneAlignmentPanel::CurvesMoved(int32_t group)
+{
+  RKelvaneGroupData& data = RKelvaneAudioEffectPlugin::sGroupData[group];
+  constexpr size_t bins = RKelvaneGroupData::BinCount;
+  constexpr size_t bytes = bins * sizeof(float);
+  shownCurves.resize(2 * bins);
+  RSynchronizerGuard guard(data.lock);
+  if (std::memcmp(shownCurves.data(), data.ratioCurve, bytes) == 0 &&
+      std::memcmp(shownCurves.data() + bins, data.weightedCurve, bytes) == 0)
+    return false;
+  std::memcpy(shownCurves.data(), data.ratioCurve, bytes);
+  std::memcpy(shownCurves.data() + bins, data.weightedCurve, bytes);
+  return true;
 }
 
 void RKelvaneAlignmentPanel::Detach()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "controls/scroll/RContainer.h"
 #include "editor/kelvane/RKelvaneReductionGraph.h"
@@ -88,11 +89,15 @@ private:
   int32_t OnSettingChanged(ROnNotifyParams* params);
   // Stops the polling and closes the progress window.
   void EndAnalysis();
+  // Whether the group's curves differ from the ones last seen here, which it keeps.
+  bool CurvesMoved(int32_t group);
 
   SettingEdited settingEdited;
   // The time-out message is shown over the progress window.
   bool showingMessage = false;
   RPeakMeter meterDisplay;
+  // The group's two curves as last seen by Refresh, one after the other.
+  std::vector<float> shownCurves;
   RAxisRendererFrequencyLog frequencyAxis{RKelvaneReductionGraph::LogFrequencyMin,
                                           RKelvaneReductionGraph::LogFrequencyMax};
   RAxisRendererVolumedBValues levelAxis{-40.0, 0.0, 10, false};

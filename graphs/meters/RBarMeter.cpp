@@ -75,34 +75,61 @@ void RBarMeter::Paint(RDrawer& drawer)
   RColor background = drawer.GetStdColor(1);
   background.alpha = uint8_t((int32_t(background.alpha) + 1) / 8);
   FillRange(drawer, minimum, maximum, background);
-  for (RangeBase* range : ranges)
-    if (range->enabled)
-      range->Update();
+  paintedSegments = CurrentSegments();
   for (RangeBase* range : ranges)
     if (range->enabled)
       range->Paint(*this, drawer);
 }
 
-void RBarMeter::FillRange(RDrawer& drawer, double a, double b, RColor c)
+std::vector<int32_t> RBarMeter::CurrentSegments()
+{
+  const RRectangle r = clientRect;
+  std::vector<int32_t> segments{(std::max(r.x2 - r.x1, r.y2 - r.y1)) / std::max(1, segmentSize)};
+  for (RangeBase* range : ranges)
+    if (range->enabled)
+    {
+      range->Update();
+      range->AddSegments(*this, segments);
+    }
+  return segments;
+}
+
+bool RBarMeter::SegmentsMoved()
+{
+  return CurrentSegments() != paintedSegments;
+}
+
+bool RBarMeter::SegmentsBetween(double a, double b, int32_t& first, int32_t& last) const
 {
   const double span = maximum - minimum;
-  // Written so that NaN anywhere paints nothing.
+  // Written so that NaN anywhere fills nothing.
   if (!(a <= b) || !(std::fabs(span) >= 1e-50) || !std::isfinite(span))
-    return;
+    return false;
   double m = (a - minimum) / span;
   if (!(m <= 1.0 + 1e-20))
-    return;
+    return false;
   double t = (b - minimum) / span;
   if (!(t > 1e-50))
-    return;
+    return false;
   m = std::clamp(m, 0.0, 1.0);
   t = std::clamp(t, 0.0, 1.0);
+  const RRectangle r = clientRect;
+  const bool horizontal = r.x2 - r.x1 > r.y2 - r.y1;
+  const int32_t n = (horizontal ? r.x2 - r.x1 : r.y2 - r.y1) / std::max(1, segmentSize);
+  first = RoundHalfUp(m * n);
+  last = RoundHalfUp(t * n);
+  return true;
+}
+
+void RBarMeter::FillRange(RDrawer& drawer, double a, double b, RColor c)
+{
+  int32_t first = 0, last = -1;
+  if (!SegmentsBetween(a, b, first, last))
+    return;
   const RColor shade = Shade(c);
   const RRectangle r = clientRect;
   const bool horizontal = r.x2 - r.x1 > r.y2 - r.y1;
   const int32_t C = std::max(1, segmentSize);
-  const int32_t n = (horizontal ? r.x2 - r.x1 : r.y2 - r.y1) / C;
-  const int32_t first = RoundHalfUp(m * n), last = RoundHalfUp(t * n);
   for (int32_t k = first; k <= last; ++k)
   {
     if (horizontal)
@@ -128,6 +155,33 @@ void RBarMeter::FillRange(RDrawer& drawer, double a, double b, RColor c)
         drawer.FillRectangleGradient({r.x1, y - C + 2, r.x2, y}, c, shade, 2, ColorOpAlphablend);
     }
   }
+}
+
+namespace {
+
+void AddStretch(const RBarMeter& meter, double from, double to, std::vector<int32_t>& segments)
+{
+  int32_t first = -1, last = -1;
+  if (!meter.SegmentsBetween(from, to, first, last))
+    first = last = -1;
+  segments.push_back(first);
+  segments.push_back(last);
+}
+
+}  // namespace
+
+void RBarMeter::RangeBase::AddSegments(const RBarMeter& meter, std::vector<int32_t>& segments) const
+{
+  AddStretch(meter, start, end, segments);
+}
+
+void RBarMeter::Range2Colors::AddSegments(const RBarMeter& meter, std::vector<int32_t>& segments) const
+{
+  AddStretch(meter, start, std::min(end, threshold), segments);
+  if (threshold < end)
+    AddStretch(meter, std::max(threshold, start), end, segments);
+  else
+    AddStretch(meter, 1.0, 0.0, segments);
 }
 
 void RBarMeter::RangeColor::Paint(RBarMeter& meter, RDrawer& drawer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/RList.h"
 #include "graphics/RColor.h"
@@ -22,6 +23,8 @@ public:
   {
   public:
     virtual void Paint(RBarMeter& meter, RDrawer& drawer) = 0;
+    // Appends the first and last segment of each stretch that Paint fills, -1 for none.
+    virtual void AddSegments(const RBarMeter& meter, std::vector<int32_t>& segments) const;
     // Copies the values in use from the pointers.
     virtual void Update()
     {
@@ -50,6 +53,7 @@ public:
   {
   public:
     void Paint(RBarMeter& meter, RDrawer& drawer) override;
+    void AddSegments(const RBarMeter& meter, std::vector<int32_t>& segments) const override;
     int32_t secondColorIndex = 5;
     RColor ownFirstColor;
     RColor ownSecondColor;
@@ -65,6 +69,11 @@ public:
   void Paint(RDrawer& drawer) override;
   // The segments between two values in a colour.
   void FillRange(RDrawer& drawer, double from, double to, RColor color);
+  // The first and last segment FillRange fills between two values; false when it fills none.
+  bool SegmentsBetween(double from, double to, int32_t& first, int32_t& last) const;
+  // Whether the ranges' values now fill other segments than the last paint did, so that a
+  // repaint would show something else.
+  bool SegmentsMoved();
 
   RButton* textButton = nullptr;
   int32_t segmentSize = 2;
@@ -75,4 +84,8 @@ public:
 
 private:
   int32_t OnTextClick(ROnClickParams* params);
+  // The segments of every range, with the segment count first.
+  std::vector<int32_t> CurrentSegments();
+
+  std::vector<int32_t> paintedSegments;
 };

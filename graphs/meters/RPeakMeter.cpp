@@ -111,10 +111,15 @@ RString RPeakMeter::Item::GetLevelText(const double* level)
 void RPeakMeter::Item::UpdateDisplay()
 {
   const double shown = GetShownLevel();
-  if (valueBox)
-    valueBox->SetContent(RSharedContentData(GetLevelText(&shown), 16));
-  // Within a set the set repaints the row once.
-  if (barMeter && !set)
+  // Only what moved repaints: the value box when its text changed, the bar when it fills other
+  // segments.
+  const RString text = GetLevelText(&shown);
+  if (valueBox && !(text == shownText))
+  {
+    shownText = text;
+    valueBox->SetContent(RSharedContentData(text, 16));
+  }
+  if (barMeter && barMeter->SegmentsMoved())
     barMeter->Invalidate();
 }
 
@@ -285,11 +290,10 @@ void RPeakMeter::SetChannelCount(int32_t n)
 
 void RPeakMeter::Refresh()
 {
+  // Each item repaints what of it moved.
   for (Item* item : items)
     if (item)
       item->UpdateDisplay();
-  if (invalidator)
-    invalidator->InvalidateAll();
 }
 
 std::vector<RPeakMeter::ChannelMenuEntry> RPeakMeter::FillChannelMenu() const

@@ -50,7 +50,8 @@ public:
     void SetLevel2(int32_t channel, double level, int32_t samples) { levels->SetLevel2(channel, level, samples); }
     void ProcessBlock1(int32_t channel, const float* samples, int32_t count) { levels->ProcessBlock1(channel, samples, count); }
     void ProcessBlock2(int32_t channel, const float* samples, int32_t count) { levels->ProcessBlock2(channel, samples, count); }
-    // [GUI thread] Bar positions from the levels, then the value box text.
+    // [GUI thread] Bar positions from the levels, then the value box text; repaints the bar or
+    // the box only when it shows something else.
     virtual void UpdateDisplay();
 
     RBarMeter* barMeter = nullptr;
@@ -58,6 +59,8 @@ public:
     int32_t channelCount = 1;
     RPeakMeter* set = nullptr;
     RMeterLevels* levels;
+    // The value box's text as last set.
+    RString shownText;
     // The channel menu last shown, deleted with the item when owned.
     RMenu* menu = nullptr;
     bool ownsMenu = true;
@@ -117,7 +120,7 @@ public:
   void ResetAll();
   void SetSampleRate(double rate, bool force);
   void SetChannelCount(int32_t n);
-  // [GUI thread] Displays of the items, then a repaint.
+  // [GUI thread] Displays of the items; each repaints what of it moved.
   void Refresh();
   // Forgets a destroyed item. [GUI thread]
   void Detach(Item* item);

@@ -1093,11 +1093,27 @@ void RX11Presenter::Handle(const void* any) {
       }
       break;
     }
+    case XCB_UNMAP_NOTIFY:
+    case XCB_MAP_NOTIFY: {
+      // While the host's window is not on the display, the server's windows in it are hidden
+      // too, so that they paint nothing for nobody; shown again, they paint what changed.
+      const uint32_t xid = type == XCB_MAP_NOTIFY ? reinterpret_cast<const xcb_map_notify_event_t*>(event)->window
+                                                  : reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window;
+      if (const Presented* p = FindX(xid); p && p->foreign && p->alive)
+        ShowWindow(p->hwnd, type == XCB_MAP_NOTIFY ? SW_SHOWNA : SW_HIDE);
+      break;
+    }
     case XCB_DESTROY_NOTIFY: {
       const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-      if (Presented* p = FindX(e->window)) p->alive = false;
+      HWND gone = nullptr;
+      if (Presented* p = FindX(e->window)) {
+        p->alive = false;
+        if (p->foreign) gone = p->hwnd;
+      }
       if (destroyed.size() == kDestroyedKept) destroyed.pop_front();
       destroyed.push_back(e->window);
+      // The host's window is gone for good: nothing inside it paints any more.
+      if (gone) ShowWindow(gone, SW_HIDE);
       break;
     }
     case XCB_SELECTION_REQUEST: AnswerSelection(event); break;

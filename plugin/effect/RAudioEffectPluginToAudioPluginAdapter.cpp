@@ -3,6 +3,7 @@
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "plugin/host/RPluginHost.h"
+#include "plugin/model/RAudioPluginEditor.h"
 #include "plugin/model/RChannelModes.h"
 
 #define R_ADAPTER_NAME(operation) "RAudioEffectPluginToAudioPluginAdapter::" operation
@@ -344,7 +345,7 @@ void RAudioEffectPluginToAudioPluginAdapter::StepPreset(int32_t step)
 void RAudioEffectPluginToAudioPluginAdapter::ProcessUpdate()
 {
   GuardedStep(R_ADAPTER_NAME("ProcessUpdate"), [&] {
-    if (editor != nullptr && product != nullptr)
+    if (editor != nullptr && product != nullptr && editor->IsShown())
       product->ProcessUpdate();
   });
 }

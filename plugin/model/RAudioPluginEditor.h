@@ -63,6 +63,9 @@ public:
   // Writes the window's pixels as the window system drew them to a PPM file; false when there
   // is no window or the file cannot be written.
   virtual bool SavePicture(const RString& path);
+  // Whether the host's window shows the editor now; while it is gone or hidden, the periodic
+  // update of what the editor shows waits.
+  virtual bool IsShown() { return true; }
   // Closes every window the editor owns, as dismissed (result 2), deepest first; a modal
   // window's loop ends with it.
   virtual void CloseOwnedWindows() = 0;

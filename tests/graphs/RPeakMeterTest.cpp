@@ -428,6 +428,56 @@ TEST_F(RPeakMeters, ResetFromAnotherThreadRepaintsTheRowOnTheGuiThread)
   EXPECT_EQ(counter->calls[b->barMeter], 1);
 }
 
+// A refresh repaints what of the set shows something else: the bar that fills other segments,
+// the box whose text changed; levels that move less than a segment repaint nothing.
+TEST_F(RPeakMeters, ARefreshRepaintsOnlyWhatMoved)
+{
+  set.SetSampleRate(48000.0, true);
+  auto* a = set.AddIOPeakMeter(row, 0, "In");
+  auto* b = set.AddIOPeakMeter(row, 1, "Out");
+  rowLayout->AddControl(a);
+  rowLayout->AddControl(b);
+  auto* counter = new RPaintCounter;
+  counter->SetWindows(windows);
+  style->SetRenderer(counter);
+  a->SetLevel1(0, 0.3, 1);
+  a->SetLevel2(0, 0.2, 1);
+  b->SetLevel1(0, 0.5, 1);
+  b->SetLevel2(0, 0.5, 1);
+  Show();
+  set.Refresh();
+  Pump();
+  ASSERT_GT(a->barMeter->GetDisplayHeight(), 20);
+  struct Case
+  {
+    const char* what;
+    double input, output;  // a's new levels
+    int32_t bar, box;      // a's repaints
+  };
+  const Case cases[] = {
+      {"nothing moved", 0.3, 0.2, 0, 0},
+      {"less than a segment", 0.3 + 1e-9, 0.2, 0, 0},
+      {"the bar only", 0.9, 0.2, 1, 0},
+      {"bar and text", 0.9, 0.95, 1, 1},
+  };
+  for (const Case& c : cases)
+  {
+    a->ResetLevels();
+    a->SetLevel1(0, c.input, 1);
+    a->SetLevel2(0, c.output, 1);
+    counter->calls.clear();
+    set.Refresh();
+    Pump();
+    EXPECT_EQ(counter->calls[a->barMeter], c.bar) << c.what;
+    EXPECT_EQ(counter->calls[a->valueBox], c.box) << c.what;
+    // Nothing else of the set, its row or the window repaints.
+    int32_t all = 0;
+    for (const auto& [control, calls] : counter->calls)
+      all += calls;
+    EXPECT_EQ(all, c.bar + c.box) << c.what;
+  }
+}
+
 TEST_F(RPeakMeters, ItemsAndTheSetForgetEachOtherWhenDestroyed)
 {
   // A set that goes first leaves its item standing alone.

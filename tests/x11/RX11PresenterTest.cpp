@@ -500,6 +500,47 @@ TEST_F(RX11Presenting, RequestsThatMeetAWindowTheHostDestroyedCostNoError)
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
 }
 
+// While the host's window is off the display (unmapped, or destroyed), the server's windows in
+// it are hidden and paint nothing; mapped again, they show and paint what changed meanwhile.
+TEST_F(RX11Presenting, OursPaintNothingWhileTheHostsWindowIsOffTheDisplay)
+{
+  Present();
+  OpenWindow();
+  ASSERT_TRUE(IsWindowVisible(window->Handle()));
+  RECT pending{};
+  xcb_unmap_window(host, hostWindow);
+  HostSync();
+  Service();
+  EXPECT_FALSE(IsWindowVisible(window->Handle()));
+  button->mouseOver = true;
+  InvalidateRect(window->Handle(), nullptr, FALSE);
+  Service();
+  EXPECT_TRUE(GetUpdateRect(window->Handle(), &pending, FALSE));
+  xcb_map_window(host, hostWindow);
+  HostSync();
+  EXPECT_TRUE(ServiceUntil([&] { return !GetUpdateRect(window->Handle(), &pending, FALSE); }));
+  EXPECT_TRUE(IsWindowVisible(window->Handle()));
+  EXPECT_TRUE(ServiceUntil([&] {
+    return Differences(Driver::ReadWindow(window->Handle()), Screenshot(presenter->XWindowOf(window->Handle()))) == 0;
+  }));
+  // Destroyed, it never comes back.
+  xcb_destroy_window(host, hostWindow);
+  HostSync();
+  Service();
+  EXPECT_FALSE(IsWindowVisible(window->Handle()));
+  InvalidateRect(window->Handle(), nullptr, FALSE);
+  Service();
+  EXPECT_TRUE(GetUpdateRect(window->Handle(), &pending, FALSE));
+  presenter->WithdrawFromForeignWindow(proxy);
+  window.reset();
+  DestroyWindow(proxy);
+  Service();
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+  hostWindow = xcb_generate_id(host);
+  xcb_create_window(host, XCB_COPY_FROM_PARENT, hostWindow, screen->root, 0, 0, 10, 10, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+}
+
 TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitles)
 {
   Present();

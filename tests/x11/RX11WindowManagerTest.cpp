@@ -22,60 +22,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// openbox on the suite's display for the program's life; empty when it does not start.
-class ROpenbox
-{
-public:
-  static bool Running()
-  {
-    static ROpenbox manager;
-    return manager.running;
-  }
-
-private:
-  ROpenbox()
-  {
-    if (RXvfb::Display().empty())
-      return;
-    pid = fork();
-    if (pid == 0)
-    {
-      ::setenv("DISPLAY", RXvfb::Display().c_str(), 1);
-      freopen("/dev/null", "w", stdout);
-      freopen("/dev/null", "w", stderr);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (pid < 0)
-      return;
-    // The manager announces itself on the root window.
-    xcb_connection_t* c = xcb_connect(RXvfb::Display().c_str(), nullptr);
-    const uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!running && Clock::now() < deadline && waitpid(pid, nullptr, WNOHANG) == 0)
-    {
-      auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-      running = reply && xcb_get_property_value_length(reply) == 4;
-      std::free(reply);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::free(atom);
-    xcb_disconnect(c);
-  }
-  ~ROpenbox()
-  {
-    if (pid > 0)
-    {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-
-  pid_t pid = -1;
-  bool running = false;
-};
-
 class RX11UnderAWindowManager : public RWindowSystemTest
 {
 protected:

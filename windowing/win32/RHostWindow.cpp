@@ -92,3 +92,8 @@ void RServiceHostWindows()
   if (RX11Presenter* presenter = RX11SharedPresenter::Current())
     presenter->Poll();
 }
+
+bool RIsHostWindowShown(HWND proxy)
+{
+  return proxy != nullptr && IsWindowVisible(proxy);
+}

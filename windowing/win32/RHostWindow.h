@@ -23,3 +23,6 @@ void RReleaseHostWindow(HWND proxy);
 // Turns what the display sent for the host windows' editors into the server's input; never
 // waits. The host's idle calls drive it. [GUI thread]
 void RServiceHostWindows();
+// Whether the host's window is on the display: a proxy on a display is hidden while the host's
+// window is unmapped or after it was destroyed; one in memory is always shown. [GUI thread]
+bool RIsHostWindowShown(HWND proxy);

@@ -16,6 +16,7 @@
 #include "controls/value/RValueButton.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/progress/RProgressWindow.h"
+#include "foundation/RSynchronizerGuard.h"
 #include "foundation/RTranslate.h"
 #include "foundation/RUnitTexts.h"
 #include "graphs/RGraphEditor.h"
@@ -501,5 +502,36 @@ TEST_F(RKelvaneAlignmentPanelTest, AStateLoadedOnAnotherThreadReachesTheEditorAt
   EXPECT_EQ(Utf8(track.panel->logMarkup), Utf8(RKelvaneAudioEffectPlugin::LogMarkup(7, Rate)));
   EXPECT_NE(Shown(track.panel->logView), before);
   EXPECT_TRUE(track.panel->mainTrackButton->IsSwitched());
+}
+
+// The graph repaints when the group's curves moved, not each time they were computed again
+// to the same values.
+TEST_F(RKelvaneAlignmentPanelTest, TheGraphRepaintsOnlyWhenItsCurvesMoved)
+{
+  Track& track = AddTrack();
+  RKelvaneAudioEffectPlugin& product = *track.product;
+  RKelvaneGroupData& group = RKelvaneAudioEffectPlugin::sGroupData[product.GetGroup()];
+  RGraphEditor* graph = track.panel->graphEditor;
+  product.ProcessUpdate();
+  Run();
+  ASSERT_TRUE(RIsEmpty(graph->dirtyRect));
+  struct Case
+  {
+    const char* what;
+    float change;  // added to one bin of the ratio curve
+    bool repaints;
+  };
+  const Case cases[] = {{"computed again, unchanged", 0.0f, false}, {"one bin moved", 0.25f, true}};
+  for (const Case& c : cases)
+  {
+    {
+      RSynchronizerGuard guard(group.lock);
+      group.ratioCurve[100] += c.change;
+      group.curveUpdates.fetch_add(1);
+    }
+    product.ProcessUpdate();
+    EXPECT_EQ(!RIsEmpty(graph->dirtyRect), c.repaints) << c.what;
+    Run();
+  }
 }
 }  // namespace

@@ -1,0 +1,326 @@
+// What idle editors cost a real host: a VST 2 host process of this program's own loads the built
+// plug-in, plays audio through it in real time and idles its editors in X11 windows on a private
+// Xvfb, as a host does. The host's processor time (getrusage of the whole process, every thread)
+// over a fixed stretch of seconds is measured with the editors open and without them; processor
+// time does not grow when a loaded machine stretches the wall time, so the goals hold under load.
+// Both figures are stated. A host window that is destroyed or unmapped costs next to nothing,
+// and the editor shows again when it is mapped again.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "X11TestSupport.h"
+#include "platform/vst2/Vst2Interface.h"
+#include "support/ProgramRun.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr double SampleRate = 48000.0;
+constexpr int32_t BlockSize = 512;
+// How often the host's loop idles its editors, as a host's user-interface timer does.
+constexpr auto IdlePeriod = std::chrono::milliseconds(20);
+constexpr auto Settle = std::chrono::milliseconds(2000);
+constexpr auto Measured = std::chrono::milliseconds(5000);
+
+// What becomes of the host's windows once the editors have settled.
+enum class HostWindows
+{
+  Shown,
+  Destroyed,
+  Unmapped,
+};
+
+// One plug-in instance of the host and the transport it sees.
+struct Track
+{
+  AEffect* effect = nullptr;
+  VstTimeInfo time{};
+  std::atomic<double> position{0.0};  // [audio thread] writes, [any thread] reads
+  uint32_t window = 0;
+};
+
+VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+  Track* track = effect != nullptr ? static_cast<Track*>(effect->user) : nullptr;
+  switch (opcode)
+  {
+  case audioMasterVersion:
+    return 2400;
+  case audioMasterGetTime:
+  {
+    if (track == nullptr)
+      return 0;
+    VstTimeInfo& t = track->time;
+    t = VstTimeInfo{};
+    t.samplePos = track->position.load();
+    t.sampleRate = SampleRate;
+    t.tempo = 120.0;
+    t.ppqPos = t.samplePos / SampleRate * 2.0;
+    t.timeSigNumerator = 4;
+    t.timeSigDenominator = 4;
+    t.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid;
+    return reinterpret_cast<VstIntPtr>(&t);
+  }
+  case audioMasterGetSampleRate:
+    return static_cast<VstIntPtr>(SampleRate);
+  case audioMasterGetBlockSize:
+    return BlockSize;
+  default:
+    return 0;
+  }
+}
+
+VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
+{
+  return effect->dispatcher(effect, opcode, 0, value, ptr, opt);
+}
+
+double ProcessSeconds()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The host: tracks instances on one audio thread playing a tone in real time, the editors (when
+// asked) in windows of their own idled by the main loop. It prints its processor time over the
+// measured stretch in percent of a core, and how many pixels of the first window changed over it.
+[[noreturn]] void RunHost(int32_t tracks, bool editors, HostWindows windows)
+{
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection))
+    _exit(10);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  void* library = dlopen(KELVANE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  auto main = library != nullptr ? reinterpret_cast<VstPluginMainProc>(dlsym(library, "VSTPluginMain")) : nullptr;
+  if (main == nullptr)
+    _exit(11);
+  std::vector<Track> all(static_cast<size_t>(tracks));
+  for (size_t n = 0; n < all.size(); ++n)
+  {
+    Track& track = all[n];
+    track.effect = main(&HostCallback);
+    if (track.effect == nullptr)
+      _exit(12);
+    track.effect->user = &track;
+    Dispatch(track.effect, effOpen);
+    Dispatch(track.effect, effSetSampleRate, 0, nullptr, float(SampleRate));
+    Dispatch(track.effect, effSetBlockSize, BlockSize);
+    Dispatch(track.effect, effMainsChanged, 1);
+    Dispatch(track.effect, effStartProcess);
+    if (!editors)
+      continue;
+    ERect* rect = nullptr;
+    if (Dispatch(track.effect, effEditGetRect, 0, &rect) == 0 || rect == nullptr)
+      _exit(13);
+    // One above the other, so that each window shows on the display whole.
+    track.window = x11test::MakeHostWindow(connection, screen, 40, int16_t(40 + 440 * n),
+                                           uint16_t(rect->right - rect->left), uint16_t(rect->bottom - rect->top));
+    xcb_map_window(connection, track.window);
+    x11test::Sync(connection);
+    if (Dispatch(track.effect, effEditOpen, 0, reinterpret_cast<void*>(uintptr_t(track.window))) == 0)
+      _exit(14);
+  }
+
+  std::atomic<bool> playing{true};
+  std::thread audio([&] {
+    std::vector<float> in[2], out[2];
+    for (int c = 0; c < 2; ++c)
+    {
+      in[c].resize(BlockSize);
+      out[c].resize(BlockSize);
+    }
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(BlockSize / SampleRate));
+    auto next = Clock::now();
+    int64_t played = 0;
+    while (playing.load())
+    {
+      for (int32_t i = 0; i < BlockSize; ++i)
+      {
+        // A tone whose level rises and falls, so that the meters move.
+        const double t = double(played + i) / SampleRate;
+        const float x = float((0.3 + 0.25 * std::sin(t * 4.4)) * std::sin(double(played + i) * 0.0577));
+        in[0][size_t(i)] = x;
+        in[1][size_t(i)] = -0.7f * x;
+      }
+      for (Track& track : all)
+      {
+        float* inputs[2] = {in[0].data(), in[1].data()};
+        float* outputs[2] = {out[0].data(), out[1].data()};
+        track.effect->processReplacing(track.effect, inputs, outputs, BlockSize);
+        track.position.store(double(played + BlockSize));
+      }
+      played += BlockSize;
+      next += period;
+      // A host that fell far behind (a loaded machine) starts its clock afresh.
+      if (Clock::now() - next > std::chrono::milliseconds(200))
+        next = Clock::now();
+      std::this_thread::sleep_until(next);
+    }
+  });
+
+  auto idleFor = [&](Clock::duration span) {
+    const auto end = Clock::now() + span;
+    auto next = Clock::now();
+    while (Clock::now() < end)
+    {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection))
+        std::free(event);
+      for (Track& track : all)
+        if (editors)
+          Dispatch(track.effect, effEditIdle);
+      next += IdlePeriod;
+      if (Clock::now() > next)
+        next = Clock::now();
+      std::this_thread::sleep_until(next);
+    }
+  };
+  auto picture = [&] { return editors ? x11test::Screenshot(connection, all[0].window) : RWin32TestDriver::Image{}; };
+
+  idleFor(Settle);
+  if (editors && windows != HostWindows::Shown)
+  {
+    for (Track& track : all)
+      if (windows == HostWindows::Destroyed)
+        xcb_destroy_window(connection, track.window);
+      else
+        xcb_unmap_window(connection, track.window);
+    x11test::Sync(connection);
+    idleFor(std::chrono::milliseconds(500));
+  }
+  const RWin32TestDriver::Image before = windows == HostWindows::Shown ? picture() : RWin32TestDriver::Image{};
+  const double busyBefore = ProcessSeconds();
+  const auto start = Clock::now();
+  idleFor(Measured);
+  const double busy = ProcessSeconds() - busyBefore;
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  int32_t changed = 0;
+  if (windows == HostWindows::Shown)
+    changed = x11test::Differences(before, picture());
+  int32_t colours = 0;
+  if (windows == HostWindows::Unmapped)
+  {
+    // Mapped again, the editor shows again.
+    for (Track& track : all)
+      xcb_map_window(connection, track.window);
+    x11test::Sync(connection);
+    idleFor(std::chrono::milliseconds(500));
+    const RWin32TestDriver::Image shown = picture();
+    colours = int32_t(std::set<uint32_t>(shown.pixels.begin(), shown.pixels.end()).size());
+  }
+  playing.store(false);
+  audio.join();
+  for (Track& track : all)
+  {
+    if (editors)
+      Dispatch(track.effect, effEditClose);
+    Dispatch(track.effect, effStopProcess);
+    Dispatch(track.effect, effMainsChanged, 0);
+    Dispatch(track.effect, effClose);
+  }
+  std::printf("cpu %.3f changed %d colours %d\n", 100.0 * busy / wall, changed, colours);
+  std::fflush(stdout);
+  _exit(0);
+}
+
+// The test program itself is the host when started so, before any of its own statics exist.
+constexpr const char* kHostSwitch = "KELVANE_IDLE_CPU_HOST";
+const bool hostRun = [] {
+  if (const char* run = std::getenv(kHostSwitch))
+  {
+    const int code = std::atoi(run);
+    RunHost(code / 100, (code / 10) % 10 != 0, static_cast<HostWindows>(code % 10));
+  }
+  return false;
+}();
+
+struct HostFigures
+{
+  double cpu = -1.0;
+  int32_t changed = -1;
+  int32_t colours = -1;
+};
+
+HostFigures Measure(int32_t tracks, bool editors, HostWindows windows)
+{
+  (void)hostRun;
+  const std::string code = std::to_string(tracks * 100 + (editors ? 10 : 0) + static_cast<int>(windows));
+  ::setenv(kHostSwitch, code.c_str(), 1);
+  ::setenv("DISPLAY", RXvfb::Display().c_str(), 1);
+  const ProgramResult result = RunProgram(std::filesystem::read_symlink("/proc/self/exe"), "");
+  ::unsetenv(kHostSwitch);
+  HostFigures figures;
+  const size_t at = result.output.find("cpu ");
+  EXPECT_EQ(result.status, 0) << result.output;
+  if (at == std::string::npos ||
+      std::sscanf(result.output.c_str() + at, "cpu %lf changed %d colours %d", &figures.cpu, &figures.changed,
+                  &figures.colours) != 3)
+    ADD_FAILURE() << result.output;
+  return figures;
+}
+
+struct Case
+{
+  const char* name;
+  int32_t tracks;
+  HostWindows windows;
+  bool manager;
+  double limit;  // percent of a core the editors may add to the host
+};
+
+class RKelvaneEditorIdleCpu : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(RKelvaneEditorIdleCpu, TheEditorsAddLittleToTheHostsProcessorTime)
+{
+  const Case& c = GetParam();
+  if (RXvfb::Display().empty())
+    GTEST_SKIP() << "no Xvfb";
+  if (c.manager && !ROpenbox::Running())
+    GTEST_SKIP() << "no openbox";
+  const HostFigures without = Measure(c.tracks, false, HostWindows::Shown);
+  const HostFigures with = Measure(c.tracks, true, c.windows);
+  std::printf("%s: the host with %d track(s) playing takes %.2f %% of a core without editors, %.2f %% with them "
+              "(%+.2f)\n",
+              c.name, c.tracks, without.cpu, with.cpu, with.cpu - without.cpu);
+  RecordProperty("WithoutEditors", std::to_string(without.cpu));
+  RecordProperty("WithEditors", std::to_string(with.cpu));
+  EXPECT_LE(with.cpu - without.cpu, c.limit);
+  // Shown, the editor still follows the audio (its meters and graph); mapped again, it shows.
+  if (c.windows == HostWindows::Shown)
+  {
+    EXPECT_GT(with.changed, 0);
+  }
+  if (c.windows == HostWindows::Unmapped)
+  {
+    EXPECT_GT(with.colours, 16);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, RKelvaneEditorIdleCpu,
+    ::testing::Values(Case{"OneEditor", 1, HostWindows::Shown, false, 3.0},
+                      Case{"TwoEditors", 2, HostWindows::Shown, false, 6.0},
+                      Case{"OneEditorWindowDestroyed", 1, HostWindows::Destroyed, false, 1.5},
+                      Case{"OneEditorWindowUnmapped", 1, HostWindows::Unmapped, false, 1.5},
+                      // Last: the manager stays on the display for the program's life.
+                      Case{"OneEditorUnderOpenbox", 1, HostWindows::Shown, true, 3.0}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+}  // namespace
