@@ -2,8 +2,10 @@
 // Dialog suites: a shown owner window with a font, and a script of user actions that runs
 // inside the modal loops the dialogs start, each step on the newest dialog shown.
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -64,11 +66,12 @@ public:
   }
 
   // Steps run one by one, each once a dialog other than the ones before is shown (null
-  // when none shows up).
+  // when none shows up within the wait).
   void Start(RControl* poster, std::vector<Step> script)
   {
     steps = std::move(script);
     next = 0;
+    searching = false;
     acted.clear();
     actedHandles.clear();
     owner = poster;
@@ -77,6 +80,18 @@ public:
     owner->PostNotify();
   }
   bool Done() const { return next == steps.size(); }
+  // Runs the pump until every step has run, or for as long as each step could wait.
+  template <class Pump>
+  void PumpUntilDone(Pump&& pump) const
+  {
+    const Clock::time_point deadline = Clock::now() + Wait * int32_t(steps.size() + 1);
+    while (!Done() && Clock::now() < deadline)
+    {
+      pump();
+      if (!Done())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   // The newest shown top-level window that no earlier step acted on; none, with the flag
   // set, when the newest one was acted on already (it may be on its way out).
   RControl* NewestDialog(bool* actedOnTop = nullptr) const
@@ -125,9 +140,12 @@ public:
   void Ignore(RControl* top) { acted.push_back(top); }
 
   std::vector<RControl*> acted;
-  int32_t tries = 0;
+  // How long a step waits for its dialog: long enough for a loaded machine.
+  static constexpr std::chrono::milliseconds Wait{10000};
 
 private:
+  using Clock = std::chrono::steady_clock;
+
   int32_t OnNotify(ROnNotifyParams*)
   {
     if (next >= steps.size())
@@ -135,8 +153,18 @@ private:
     // Posted again first: a step may start a modal loop in which the next step runs.
     bool actedOnTop = false;
     RControl* dialog = NewestDialog(&actedOnTop);
-    if (!dialog && ++tries <= 5000)
+    // A step's search begins at its first look that finds none.
+    if (!dialog && !searching)
     {
+      searching = true;
+      searchStart = Clock::now();
+    }
+    const Clock::duration searched = Clock::now() - searchStart;
+    if (!dialog && searched < Wait)
+    {
+      // A long search looks less often, leaving the processor to the threads it waits for.
+      if (searched > std::chrono::milliseconds(100))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (!actedOnTop)
       {
         owner->PostNotify();
@@ -149,7 +177,7 @@ private:
       RWin32TestDriver::AdvanceClock(USER_TIMER_MINIMUM);
       return 0;
     }
-    tries = 0;
+    searching = false;
     acted.push_back(dialog);
     if (dialog)
       actedHandles.emplace_back(dialog, HandleOf(dialog));
@@ -181,6 +209,8 @@ private:
 
   std::vector<Step> steps;
   size_t next = 0;
+  bool searching = false;
+  Clock::time_point searchStart;
   RControl* owner = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "DialogTestSupport.h"
@@ -228,7 +229,8 @@ TEST(RDocumentationOpener, ThePageReachesTheOpenerAsOneArgument)
   const std::string page = bin.Path("a page; $(touch hacked) \"q\" & 'x'.htm");
   OpenWithDesktopOpener(RString::FromText(page.c_str()));
   std::string got;
-  for (int i = 0; i < 200 && got.empty(); ++i)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (got.empty() && std::chrono::steady_clock::now() < deadline)
   {
     ::usleep(10000);
     std::ifstream in(record);

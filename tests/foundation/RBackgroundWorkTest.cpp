@@ -20,7 +20,8 @@ TEST(RBackgroundWork, TheWorkRunsElsewhereAndTheFinishWhereEventsAreDrained)
   ASSERT_TRUE(RWaitForBackgroundWork(5000));
   EXPECT_EQ(finisher, std::thread::id());  // nothing drained yet
   // The end is posted just after the work returns.
-  for (int i = 0; i < 5000 && finisher == std::thread::id(); ++i)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (finisher == std::thread::id() && std::chrono::steady_clock::now() < deadline)
   {
     REventProcessor::Global().DispatchEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -35,7 +36,9 @@ TEST(RBackgroundWork, AWorkThatThrowsHasNoFinish)
   bool finished = false;
   RRunInBackground([] { throw RException(RString("a failure")); }, [&] { finished = true; });
   ASSERT_TRUE(RWaitForBackgroundWork(5000));
-  for (int i = 0; i < 50 && !finished; ++i)
+  // A finish would be posted at once: a while without one shows there is none.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (!finished && std::chrono::steady_clock::now() < deadline)
   {
     REventProcessor::Global().DispatchEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -53,21 +54,19 @@ std::vector<std::vector<uint8_t>> TGASeeds()
   for (const uint8_t depth : {8, 16, 24, 32})
     for (const bool packed : {false, true})
     {
+      // Packed: packets of one to four pixels, the last one cut to cover the image exactly.
+      const int16_t pixels = int16_t(packed ? 12 : 4);
       std::vector<uint8_t> body;
-      for (int32_t packet = 0; packet < 6; ++packet)
+      for (int32_t covered = 0; covered < pixels;)
       {
-        const int32_t n = 1 + int32_t(random() % 4);
+        const int32_t n = packed ? std::min(1 + int32_t(random() % 4), pixels - covered) : pixels;
         if (packed)
           body.push_back(uint8_t((random() & 1 ? 0x80 : 0) | (n - 1)));
         const int32_t values = packed && (body.back() & 0x80) ? 1 : n;
         for (int32_t i = 0; i < values * depth / 8; ++i)
           body.push_back(uint8_t(random()));
-        if (!packed)
-          break;
+        covered += n;
       }
-      const int16_t pixels = int16_t(packed ? 12 : 4);
-      if (!packed)
-        body.resize(size_t(pixels) * depth / 8, 9);
       seeds.push_back(MakeTGA({.imageType = uint8_t(packed ? 10 : 2), .width = 2, .height = int16_t(pixels / 2),
                                .depth = depth, .descriptor = uint8_t(depth == 8 ? 0 : 0x20)},
                               body));

@@ -1,6 +1,7 @@
 // Bounded random interface descriptions of the graph layer's elements, inside layouts and
 // beside other controls: building one throws nothing but RException, and the window built
-// from it lays out, paints, takes a click and a wheel turn and closes.
+// from it lays out, paints, takes a click and a wheel turn and closes; a modal window the
+// click opens is closed as a user would.
 
 #include <string>
 
@@ -61,6 +62,7 @@ TEST_F(RGraphXmlElementsFuzz, RandomDescriptionsBuildWorkingWindowsOrReport)
     {
       EXPECT_FALSE(e.GetMessage().IsEmpty()) << round;
     }
+    const RModalCloser closer(&shown);
     try
     {
       shown.ShowWindow();

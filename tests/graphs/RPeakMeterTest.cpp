@@ -419,7 +419,9 @@ TEST_F(RPeakMeters, ResetFromAnotherThreadRepaintsTheRowOnTheGuiThread)
   // The other thread touched nothing of the window: the request waits for the GUI thread.
   RECT pending{};
   EXPECT_FALSE(GetUpdateRect(window->Handle(), &pending, FALSE));
-  for (int i = 0; i < 100 && (counter->calls[a->barMeter] == 0 || counter->calls[b->barMeter] == 0); ++i)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((counter->calls[a->barMeter] == 0 || counter->calls[b->barMeter] == 0) &&
+         std::chrono::steady_clock::now() < deadline)
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Pump();

@@ -69,7 +69,8 @@ public:
   // Keeps the connection open without a word until the server stops (at most 10 s).
   void Hang()
   {
-    for (int i = 0; i < 500 && !stopping; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!stopping && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 

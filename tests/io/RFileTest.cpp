@@ -446,7 +446,8 @@ protected:
   // What the opener received, once it has run; empty when it did not run in time.
   std::string Opened(int milliseconds = 5000)
   {
-    for (int i = 0; i < milliseconds / 20 && !fs::exists(Path("opened")); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!fs::exists(Path("opened")) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::string text = ReadTextFile(Path("opened"));
     fs::remove(Path("opened"));

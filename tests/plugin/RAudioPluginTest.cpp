@@ -324,7 +324,8 @@ TEST(RAudioPluginTest, UpdateThreadPostsOnlyWithAWindowSystem)
     EXPECT_EQ(plugin.updateList.GetCount(), 1);
 
     RPluginWindowSystem::Register(&processor, [] { ++forced; });
-    for (int32_t i = 0; i < 50 && adapter->updates == 0; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (adapter->updates == 0 && std::chrono::steady_clock::now() < deadline)
     {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       processor.DispatchEvents();

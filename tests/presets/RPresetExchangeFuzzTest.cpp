@@ -76,6 +76,10 @@ const char* const kDocuments[] = {
     "<Directory Name=\"F\"><preset name=\"B\" ExchangeIndex=\"7\"/><Directory Name=\"G\"/></Directory></presets>",
     "<p><x/><preset name=\"C\" compressed=\"1\">789C0300000000</preset><script>1</script></p>",
 };
+
+// Well-formed presets, folders and others to insert between tags.
+const char* const kWellFormed[] = {"<preset name=\"x\"/>", "<preset name=\"A\"><v b=\"2\"/></preset>",
+                                   "<Directory Name=\"d\"><preset name=\"z\"/></Directory>", "<x/>"};
 }  // namespace
 
 TEST(RPresetExchangeFuzzTest, MutatedRepliesFailOnlyWithRExceptionsAndKeepOnlyMergedShapes)
@@ -100,20 +104,34 @@ TEST(RPresetExchangeFuzzTest, MutatedRepliesFailOnlyWithRExceptionsAndKeepOnlyMe
   {
     const std::string& document = documents[mutator.Below(documents.size())];
     std::string reply;
-    switch (mutator.Below(3))
+    // Half the rounds edit at random; the others edit so that the outcome is known: a well-
+    // formed element inserted (the reply is kept) or the document cut inside its root (it
+    // fails), then sent plain or deflated.
+    const int32_t known = round % 4 == 2 ? 1 : round % 4 == 3 ? -1 : 0;
+    if (known != 0)
     {
-    case 0:  // the document mutated, then sent plain
-      reply = Hex(mutator.Mutate(document, "<>\"/= aP-9\xC3\xA9"), mutator.Below(2) == 0);
-      break;
-    case 1:  // the document mutated, then deflated
-      reply = Hex(Deflate(mutator.Mutate(document, "<>\"/= aP-9")));
-      break;
-    default:  // the hexadecimal text of the deflated document mutated
-      reply = mutator.Mutate(Hex(Deflate(document)), "0123456789ABCDEFafxZ\n\r");
-      break;
+      const std::string edited =
+        known > 0 ? InsertBetweenTags(mutator, document, kWellFormed) : CutInsideRoot(mutator, document);
+      reply = mutator.Below(2) ? Hex(Deflate(edited)) : Hex(edited, mutator.Below(2) == 0);
+    }
+    else
+    {
+      switch (mutator.Below(3))
+      {
+      case 0:  // the document mutated, then sent plain
+        reply = Hex(mutator.Mutate(document, "<>\"/= aP-9\xC3\xA9"), mutator.Below(2) == 0);
+        break;
+      case 1:  // the document mutated, then deflated
+        reply = Hex(Deflate(mutator.Mutate(document, "<>\"/= aP-9")));
+        break;
+      default:  // the hexadecimal text of the deflated document mutated
+        reply = mutator.Mutate(Hex(Deflate(document)), "0123456789ABCDEFafxZ\n\r");
+        break;
+      }
     }
     RXmlItem user;
     Parse(user, "<presets><preset name=\"A\"/><Directory Name=\"F\"><preset name=\"Q\"/></Directory></presets>");
+    const int32_t keptBefore = kept;
     try
     {
       RMemoryStream body;
@@ -131,7 +149,10 @@ TEST(RPresetExchangeFuzzTest, MutatedRepliesFailOnlyWithRExceptionsAndKeepOnlyMe
       ++failed;
     }
     ExpectShapes(user);
+    if (known != 0)
+      EXPECT_EQ(kept - keptBefore, known > 0 ? 1 : 0) << round << " " << reply;
   }
+  // Both outcomes are reached (the known edits alone see to that, for any seed).
   EXPECT_GT(kept, 50);
   EXPECT_GT(failed, 50);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));

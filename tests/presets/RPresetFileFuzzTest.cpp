@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/RFile.h"
@@ -18,6 +19,27 @@ std::string Mutate(SeededRandom& random, std::string text)
   static const char* const pieces[] = {"<preset name=\"x\">", "</preset>", "<Directory Name=\"d\">", "</Directory>",
                                  " compressed=\"1\"", "78DA", "ZZ", "<", ">", "\"", "&", "0", "F"};
   return MutateText(random, std::move(text), pieces);
+}
+
+// Well-formed presets and folders to insert between tags.
+const char* const wellFormed[] = {"<preset name=\"x\"/>", "<preset name=\"y\" v=\"2\"><c>u</c></preset>",
+                                  "<Directory Name=\"d\"><preset name=\"z\"/></Directory>", "<Directory Name=\"e\"/>"};
+
+// The content of one compressed preset replaced by the hexadecimal text of a space, which
+// holds no document; the text unchanged when no preset is compressed.
+std::string HollowACompressedPreset(SeededRandom& random, std::string text)
+{
+  std::vector<std::pair<size_t, size_t>> contents;
+  for (size_t at = text.find(" compressed=\"1\""); at != std::string::npos; at = text.find(" compressed=\"1\"", at + 1))
+  {
+    const size_t begin = text.find('>', at), end = text.find('<', begin);
+    if (end != std::string::npos && end > begin + 1 && text[begin - 1] != '/')
+      contents.emplace_back(begin + 1, end);
+  }
+  if (contents.empty())
+    return text;
+  const auto [begin, end] = contents[random.Below(contents.size())];
+  return text.replace(begin, end - begin, "20");
 }
 
 std::vector<std::string> Seeds()
@@ -110,11 +132,38 @@ TEST_F(RPresetFileFuzzTest, MutatedPresetFilesFailOnlyWithRExceptions)
   for (int32_t round = 0; round < 500; ++round)
     for (const std::string& seed : seeds)
     {
-      Feed(path, Mutate(random, seed), tally);
+      // Half the rounds edit at random; the others edit so that the outcome is known: a well-
+      // formed element inserted or a compressed preset hollowed (the file reads), or the file
+      // cut inside its root (it does not).
+      const Tally before = tally;
+      switch (round % 8)
+      {
+      case 2:
+        Feed(path, InsertBetweenTags(random, seed, wellFormed), tally);
+        EXPECT_EQ(tally.read, before.read + 1) << round;
+        break;
+      case 6:
+      {
+        const std::string hollowed = HollowACompressedPreset(random, seed);
+        Feed(path, hollowed, tally);
+        EXPECT_EQ(tally.read, before.read + 1) << round;
+        if (hollowed != seed)
+          EXPECT_GT(tally.expandFailures, before.expandFailures) << round;
+        break;
+      }
+      case 3:
+      case 7:
+        Feed(path, CutInsideRoot(random, seed), tally);
+        EXPECT_EQ(tally.unreadable, before.unreadable + 1) << round;
+        break;
+      default:
+        Feed(path, Mutate(random, seed), tally);
+        break;
+      }
       if (HasFatalFailure())
         return;
     }
-  // The mutations reach every outcome.
+  // The mutations reach every outcome (the known ones alone see to that, for any seed).
   EXPECT_GT(tally.read, 100);
   EXPECT_GT(tally.unreadable, 100);
   EXPECT_GT(tally.expandFailures, 5);

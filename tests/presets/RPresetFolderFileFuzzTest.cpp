@@ -24,6 +24,10 @@ std::string Mutate(SeededRandom& random, std::string text)
   return MutateText(random, std::move(text), pieces, 5);
 }
 
+// Well-formed presets and folders to insert between tags.
+const char* const wellFormed[] = {"<preset name=\"x\"/>", "<preset name=\"y\" v=\"2\"><c>u</c></preset>",
+                                  "<Directory Name=\"d\"><preset name=\"z\"/></Directory>", "<other/>"};
+
 std::vector<std::string> Seeds()
 {
   std::vector<std::string> seeds = {
@@ -138,16 +142,43 @@ TEST_F(RPresetFolderFileFuzzTest, MutatedFolderFilesYieldOnlyPresetsAndFolders)
   const RString source = PathText("fuzz.rpresets");
   const RString presetFile = PathText("Fuzzpresets.xml");
   const std::vector<std::string> seeds = Seeds();
+  // Each seed as it is reads and leaves presets to take.
+  std::vector<int32_t> seedPresets;
+  for (const std::string& seed : seeds)
+  {
+    Tally own;
+    Feed(source, presetFile, seed, own);
+    ASSERT_EQ(own.read, 1) << seed;
+    EXPECT_GT(own.taken, 0) << seed;
+    seedPresets.push_back(own.taken);
+  }
   SeededRandom random(FuzzSeed(20261227));
   Tally tally;
   for (int32_t round = 0; round < 400; ++round)
-    for (const std::string& seed : seeds)
+    for (size_t s = 0; s < seeds.size(); ++s)
     {
-      Feed(source, presetFile, Mutate(random, seed), tally);
+      // Half the rounds edit at random; the others edit so that the outcome is known: a well-
+      // formed element inserted (the file reads, its presets and maybe one more are taken),
+      // or the file cut inside its root (it does not read).
+      const Tally before = tally;
+      if (round % 4 == 2)
+      {
+        Feed(source, presetFile, InsertBetweenTags(random, seeds[s], wellFormed), tally);
+        EXPECT_EQ(tally.read, before.read + 1) << round;
+        EXPECT_GE(tally.taken - before.taken, seedPresets[s]) << round;
+      }
+      else if (round % 4 == 3)
+      {
+        Feed(source, presetFile, CutInsideRoot(random, seeds[s]), tally);
+        EXPECT_EQ(tally.unreadable, before.unreadable + 1) << round;
+      }
+      else
+        Feed(source, presetFile, Mutate(random, seeds[s]), tally);
       if (HasFatalFailure())
         return;
     }
-  // The mutations reach both outcomes and leave presets to take.
+  // The mutations reach both outcomes and leave presets to take (the known ones alone see to
+  // that, for any seed).
   EXPECT_GT(tally.read, 100);
   EXPECT_GT(tally.unreadable, 100);
   EXPECT_GT(tally.taken, 500);

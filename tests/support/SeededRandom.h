@@ -62,3 +62,34 @@ std::string MutateText(SeededRandom& random, std::string text, const char* const
   }
   return text;
 }
+
+// Well-formed markup kept well-formed: one of the elements inserted where one tag ends and the
+// next begins ("><"), which lies inside the root; the text unchanged when there is no such place.
+template <size_t N>
+std::string InsertBetweenTags(SeededRandom& random, std::string text, const char* const (&elements)[N])
+{
+  size_t places = 0;
+  for (size_t at = text.find("><"); at != std::string::npos; at = text.find("><", at + 1))
+    ++places;
+  if (places == 0)
+    return text;
+  size_t at = text.find("><");
+  for (size_t skip = random.Below(places); skip > 0; --skip)
+    at = text.find("><", at + 1);
+  text.insert(at + 1, elements[random.Below(N)]);
+  return text;
+}
+
+// Markup cut inside its root element, after the root's first character and before its last
+// tag, so that the root is left open.
+inline std::string CutInsideRoot(SeededRandom& random, std::string text)
+{
+  size_t root = text.find('<');
+  while (root != std::string::npos && root + 1 < text.size() && (text[root + 1] == '?' || text[root + 1] == '!'))
+    root = text.find('<', root + 1);
+  const size_t last = text.rfind('<');
+  if (root == std::string::npos || last == std::string::npos || last <= root)
+    return std::string();
+  text.resize(root + 1 + random.Below(last - root));
+  return text;
+}

@@ -37,10 +37,14 @@ public:
     const size_t attributes = Below(9);
     for (size_t i = 0; i < attributes; ++i)
     {
-      const RString value = Value();
-      const int32_t number = int32_t(RString::ToInteger(value, 10));
-      if (number > 100000 || number < -100000)
-        huge = true;
+      RString value = Value();
+      if (BeyondReach(value))
+      {
+        if (withinReach)
+          value = RString::FromText(std::to_string(Below(400)).c_str());
+        else
+          huge = true;
+      }
       item.SetAttribute(RString::FromText(Pick(attributeNames)), value);
     }
     if (depth >= 3)
@@ -56,8 +60,15 @@ public:
 
   // A number beyond a screen's reach was written.
   bool huge = false;
+  // Numbers are written within a screen's reach only.
+  bool withinReach = false;
 
 private:
+  static bool BeyondReach(const RString& value)
+  {
+    const int32_t number = int32_t(RString::ToInteger(value, 10));
+    return number > 100000 || number < -100000;
+  }
   template <size_t n>
   const char* Pick(const char* const (&list)[n])
   {
@@ -120,7 +131,10 @@ TEST_F(RControlXmlFuzz, RandomElementsBuildSoundTrees)
   {
     RXmlItem element;
     random.huge = false;
+    // Every other tree stays within a screen's reach, so that painting is reached for any seed.
+    random.withinReach = round % 2 == 0;
     random.Fill(element, 0);
+    EXPECT_FALSE(random.withinReach && random.huge) << round;
     RTestWindow window(10, 10, 320, 240);
     auto* root = new RControl(&window, "root");
     try
@@ -151,8 +165,8 @@ TEST_F(RControlXmlFuzz, RandomElementsBuildSoundTrees)
     window.HideWindow();
     ++shown;
   }
-  // Both outcomes were reached, and trees were painted.
+  // Both outcomes were reached, and every tree within a screen's reach was painted.
   EXPECT_GT(thrown, 0);
   EXPECT_LT(thrown, 200);
-  EXPECT_GT(shown, 20);
+  EXPECT_GE(shown, 100);
 }

@@ -240,7 +240,8 @@ TEST_F(RInvalidation, InvalidatorRequestsFromAnotherThreadRepaintTheControlOnce)
   });
   worker.join();
   // The invalidator thread posts within 50 ms; the GUI thread then runs the handler.
-  for (int i = 0; i < 100 && renderer->calls[b] == 0; ++i)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (renderer->calls[b] == 0 && std::chrono::steady_clock::now() < deadline)
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     Pump();

@@ -106,6 +106,43 @@ public:
   HWND Handle() { return RWindowSystemMSWindows::GetDescriptor(this)->hwnd; }
 };
 
+// While it lives, closes every modal window shown over the kept one as a user would, a
+// moment after it shows (it needs the real clock): random input that opens a modal window
+// then never waits for good in the window's loop.
+class RModalCloser
+{
+public:
+  explicit RModalCloser(RControl* keptWindow)
+  {
+    kept = keptWindow;
+    timer = SetTimer(nullptr, 0, 20, &RModalCloser::CloseModals);
+  }
+  ~RModalCloser()
+  {
+    KillTimer(nullptr, timer);
+    kept = nullptr;
+  }
+  RModalCloser(const RModalCloser&) = delete;
+  RModalCloser& operator=(const RModalCloser&) = delete;
+
+private:
+  static void CloseModals(HWND, UINT, UINT_PTR, DWORD)
+  {
+    RWindows* windows = RWindows::Get();
+    for (int32_t i = 0; i < windows->windowList.GetCount(); ++i)
+    {
+      RControl* top = windows->windowList[i];
+      if (top == kept || !top->ownedShow || top->modeless || top->modalResult != 0)
+        continue;
+      const RMSWindowsWindowDescriptor* d = RWindowSystemMSWindows::GetDescriptor(top);
+      if (d && IsWindowVisible(d->hwnd))
+        PostMessageW(d->hwnd, WM_CLOSE, 0, 0);
+    }
+  }
+  static inline RControl* kept = nullptr;
+  UINT_PTR timer = 0;
+};
+
 class RWindowSystemTest : public ::testing::Test
 {
 protected:

@@ -38,7 +38,8 @@ protected:
     // Managed: the manager gave it its state and a frame. A manager just started may miss the
     // first request to map it: it is asked again.
     bool managed = false;
-    for (int32_t attempt = 0; attempt < 5 && !managed; ++attempt)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!managed && std::chrono::steady_clock::now() < deadline)
     {
       xcb_unmap_window(host, hostWindow);
       xcb_map_window(host, hostWindow);

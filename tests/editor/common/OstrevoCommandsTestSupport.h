@@ -93,11 +93,12 @@ protected:
   {
     RMenu* menu = OpenHelpMenu();
     ASSERT_NE(menu, nullptr);
-    if (!steps.empty())
+    const bool scripted = !steps.empty();
+    if (scripted)
       script.Start(Editor(), std::move(steps));
     Choose(menu, identifier);
-    for (int32_t i = 0; i < 200 && !steps.empty() && !script.Done(); ++i)
-      Pump();
+    if (scripted)
+      script.PumpUntilDone([&] { Pump(); });
   }
   // An attribute of the plug-in or the global configuration file; "-" when missing.
   static std::string PluginSetting(const char* key)
@@ -152,7 +153,8 @@ public:
   std::string Opened(int milliseconds = 5000)
   {
     const std::string log = folder.Path("opened");
-    for (int i = 0; i < milliseconds / 20 && !std::filesystem::exists(log); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!std::filesystem::exists(log) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::ifstream in(log);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

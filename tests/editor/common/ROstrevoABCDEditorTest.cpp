@@ -113,8 +113,7 @@ protected:
   {
     script.Start(Editor(), std::move(steps));
     Click(FindNamed(Editor(), "Morph"));
-    for (int32_t i = 0; i < 200 && !script.Done(); ++i)
-      Pump();
+    script.PumpUntilDone([&] { Pump(); });
     EXPECT_TRUE(script.Done());
   }
   static double Bilinear(const std::array<double, 4>& v, double x, double y)

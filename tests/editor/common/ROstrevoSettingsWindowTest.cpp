@@ -135,8 +135,7 @@ TEST_F(OstrevoSettingsWindow, WithoutSurroundItsModeIsDisabledAndThereIsNoSurrou
                }});
   script.Ignore(window);
   Click(window->surroundActivated);
-  for (int32_t i = 0; i < 100 && !script.Done(); ++i)
-    Pump();
+  script.PumpUntilDone([&] { Pump(); });
   EXPECT_TRUE(plugin->GetSurround());
   EXPECT_EQ(message, "Please restart your host for the settings to take effect. You may also need to make your host "
                      "rescan the plugins.");
@@ -170,8 +169,7 @@ TEST_F(OstrevoSettingsWindow, TheSurroundWindowSwitchesChannels)
                }});
   script.Ignore(window);
   Click(FindNamed(window, "SurroundSettings"));
-  for (int32_t i = 0; i < 100 && !script.Done(); ++i)
-    Pump();
+  script.PumpUntilDone([&] { Pump(); });
   EXPECT_TRUE(offered);
   EXPECT_EQ(row7, (std::map<std::string, std::string>{
                       {"index7", "7"}, {"617", "C surround"}, {"717", "L center"}, {"Number", "Channel"}, {"7.1", "7.1"}, {"711", "L"}}));

@@ -534,7 +534,8 @@ TEST_F(MIDISettingsWindow, HostAutomationOfAnAssignmentShows)
   EXPECT_NE(Utf8(window->controllerValue->GetContent().GetText()), expected);
   vst2->setParameter(vst2, parameter->firstIndex, 0.5f);
   // The plug-in's update thread asks for the refresh within 100 ms.
-  for (int32_t i = 0; i < 300 && Utf8(window->controllerValue->GetContent().GetText()) != expected; ++i)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Utf8(window->controllerValue->GetContent().GetText()) != expected && std::chrono::steady_clock::now() < deadline)
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Settle();

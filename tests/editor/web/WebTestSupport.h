@@ -196,7 +196,8 @@ protected:
   // What the opener received, once it has run; empty when it did not run in time.
   std::string Opened(int milliseconds)
   {
-    for (int i = 0; i < milliseconds / 20 && !std::filesystem::exists(bin.Path("opened")); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!std::filesystem::exists(bin.Path("opened")) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::ifstream file(bin.Path("opened"));
     std::stringstream text;
