@@ -128,6 +128,8 @@ public:
   RSynchronizer* paintLock = nullptr;
   RString hintText;
   RColor hintColor;
+  // Where the last paint put the hint box, empty when it drew none.
+  RRectangle paintedHintBox = REmptyRectangle();
   // Repaint requests of other threads.
   RControlInvalidator* invalidator = nullptr;
 
@@ -149,6 +151,8 @@ private:
   void PaintAxisYRight(RDrawer& drawer, RColor label);
   void PaintHint(RDrawer& drawer, const RString& text, RColor color);
   void PaintHintBox(RDrawer& drawer, const RRectangle& box, const RString& text, RColor textColor);
+  // The room between the hint box's edge and its text.
+  int32_t HintPadding(RDrawer& drawer) const;
   // A y axis text in its rectangle at an alignment byte.
   struct FittedText
   {

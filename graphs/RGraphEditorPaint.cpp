@@ -72,6 +72,7 @@ void RGraphEditor::Paint(RDrawer& drawer)
   }
   hintText = RString();
   hintColor = RColor();
+  paintedHintBox = REmptyRectangle();
   for (int32_t pass = 0; pass < 2; ++pass)
     for (int32_t i = graphs.GetCount() - 1; i >= 0; --i)
     {
@@ -411,7 +412,9 @@ void RGraphEditor::PaintHint(RDrawer& drawer, const RString& text, RColor color)
   measured.Edit().font = font;
   int32_t w = 0, h = 0;
   measured->GetSize(measured, drawer, w, h);
-  const RRectangle box = PlaceHintBox(mouse.x, mouse.y, w + 4, h + 4);
+  // Room around the text that grows with the font.
+  const int32_t pad = HintPadding(drawer);
+  const RRectangle box = PlaceHintBox(mouse.x, mouse.y, w + 2 * pad, h + 2 * pad);
   RColor textColor = color;
   if (textColor.alpha == 0)
   {
@@ -421,14 +424,25 @@ void RGraphEditor::PaintHint(RDrawer& drawer, const RString& text, RColor color)
   PaintHintBox(drawer, box, text, textColor);
 }
 
+int32_t RGraphEditor::HintPadding(RDrawer& drawer) const
+{
+  RFont* shown = drawer.GetStdFont(font);
+  return std::max(3, shown ? shown->GetLineHeight() / 4 : 3);
+}
+
 void RGraphEditor::PaintHintBox(RDrawer& drawer, const RRectangle& box, const RString& text, RColor textColor)
 {
-  const RColor inverse = Complement(textColor);
-  const auto grey = uint8_t(std::clamp(0.299 * inverse.red + 0.587 * inverse.green + 0.114 * inverse.blue, 0.0, 255.0));
-  const RColor boxColor(grey, grey, grey, textColor.alpha);
-  drawer.Rectangle(box, boxColor, ColorOpAlphablend);
-  drawer.FillRectangle({box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y2 - 1},
-                       WithAlpha(boxColor, TranslucentAlpha(boxColor.alpha, 100)), ColorOpAlphablend);
-  drawer.AlignedTextOut(drawer.GetStdFont(font), {box.x1 + 2, box.y1 + 2, box.x2 - 2, box.y2 - 1}, text, 0, textColor,
+  // The box hides what lies under it, in a grey far from the text's brightness; text too close
+  // to that grey turns black or white.
+  const double level = 0.299 * textColor.red + 0.587 * textColor.green + 0.114 * textColor.blue;
+  const uint8_t grey = level < 128.0 ? 244 : 36;
+  RColor ink(textColor.red, textColor.green, textColor.blue, 255);
+  if (std::abs(level - grey) < 160.0)
+    ink = grey > 128 ? RColor(0, 0, 0, 255) : RColor(255, 255, 255, 255);
+  drawer.FillRectangle(box, RColor(grey, grey, grey, 255), ColorOpAlphablend);
+  drawer.Rectangle(box, WithAlpha(ink, 160), ColorOpAlphablend);
+  const int32_t pad = HintPadding(drawer);
+  drawer.AlignedTextOut(drawer.GetStdFont(font), {box.x1 + pad, box.y1 + pad, box.x2 - pad, box.y2 - pad}, text, 0, ink,
                         ColorOpAlphablend);
+  paintedHintBox = box;
 }

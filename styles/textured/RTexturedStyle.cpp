@@ -666,6 +666,14 @@ double RTexturedStyle::TrackerPositionToValue(RControl* control, int32_t x)
   return (double(x) - double(b)) / length;
 }
 
+void RTexturedStyle::GetFrameSize(RControl* control, int32_t clientWidth, int32_t clientHeight, int32_t& width,
+                                  int32_t& height, int32_t which)
+{
+  RBaseStyle::GetFrameSize(control, clientWidth, clientHeight, width, height, which);
+  if (const int32_t button = GetValueButtonWidth(control); button > 0)
+    width = RTextured::ClampToInt32(int64_t(width) + button);
+}
+
 void RTexturedStyle::GetControlRectangles(RControl* control, RRectangle& inner, RRectangle& client)
 {
   const int32_t kind = control->controlType;

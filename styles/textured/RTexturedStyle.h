@@ -245,6 +245,9 @@ public:
   // Trackers with a laid-out value button take it as inner and client rectangle; rotators
   // the whole control; then every kind moves both by its content offset.
   void GetControlRectangles(RControl* control, RRectangle& inner, RRectangle& client) override;
+  // A tracker's value button comes beside the room its client asks for, so the track keeps it.
+  void GetFrameSize(RControl* control, int32_t clientWidth, int32_t clientHeight, int32_t& width, int32_t& height,
+                    int32_t which) override;
   // The caption band and frame of a collapsed control; the caption's "topborder" is not added.
   void GetCaptionSize(RControl* control, int32_t& width, int32_t& height) override;
   // The value 0..1 (not clamped) under the position, between the track's borders.

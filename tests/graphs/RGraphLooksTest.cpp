@@ -139,6 +139,24 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
   spectrum->options &= uint8_t(~RGraphEditor::DraggingZoom);
   SaveWindowPicture(window->Handle(), ("graphs-" + look.Name() + ".png").c_str());
 
+  // The readout's box hides the waveform under it: inside it the picture is the same with the
+  // waveform hidden.
+  const RRectangle box = wave->paintedHintBox;
+  ASSERT_GT(box.x2, box.x1);
+  ASSERT_GT(box.y2, box.y1);
+  const RWin32TestDriver::Image withCurves = RWin32TestDriver::ReadWindow(window->Handle());
+  image.SetFlags(RGraph::FlagVisible, false);
+  wave->Redraw();
+  Pump();
+  const RWin32TestDriver::Image withoutCurves = RWin32TestDriver::ReadWindow(window->Handle());
+  image.SetFlags(RGraph::FlagVisible, true);
+  int32_t shownThrough = 0;
+  for (int32_t y = box.y1; y <= box.y2; ++y)
+    for (int32_t x = box.x1; x <= box.x2; ++x)
+      shownThrough += withCurves.At(wave->windowX + x, wave->windowY + y) !=
+                      withoutCurves.At(wave->windowX + x, wave->windowY + y);
+  EXPECT_EQ(shownThrough, 0) << look.Name();
+
   // The decibel labels fit the fixed left margin; only the top one needs to keep its unit.
   const RRectangle& g = spectrum->graphArea;
   const int32_t strip = g.x1 - 4 - spectrum->clientRect.x1 + 1;

@@ -1,0 +1,87 @@
+// The colour editor in the generated styles at both scales: pictures to look at, sliders
+// with room for their track beside the value, and the hex field inside the window.
+
+#include <algorithm>
+#include <string>
+
+#include "controls/ControlTestSupport.h"
+#include "controls/edit/REdit.h"
+#include "controls/value/RTracker.h"
+#include "dialogs/DialogTestSupport.h"
+#include "graphics/font/RFont.h"
+#include "graphs/editors/RColorEditor.h"
+#include "styles/GeneratedStylesSupport.h"
+
+namespace
+{
+// The generated style drawing the trackers' real values.
+class RRealValuesStyle : public GeneratedStyles::ValuedStyle
+{
+protected:
+  void GetTrackerRange(RControl* control, double& low, double& high) override
+  {
+    RTexturedStyle::GetTrackerRange(control, low, high);
+  }
+};
+
+class RColorEditorLooks : public RControlWindowTest, public ::testing::WithParamInterface<GeneratedStyles::Look>
+{
+protected:
+  void SetUp() override
+  {
+    RControlWindowTest::SetUp();
+    ASSERT_EQ(GeneratedStyles::Load(looks, GetParam().style, {}, GetParam().scale), "");
+    looks.Init(windows);
+  }
+  RRealValuesStyle looks;
+};
+
+TEST_P(RColorEditorLooks, SlidersKeepTheirTrackAndTheHexFieldStaysInside)
+{
+  MakeWindow(200, 200);
+  window->SetStyle(&looks);
+  window->SetCaption("Colour", CaptionNormal);
+  auto* editor = new RColorEditor(window.get(), RString("colour"));
+  window->SetClientControl(editor);
+  editor->SetColor(RBinding<RColor>(RColor(0, 128, 255, 255)), true);
+  GrowToMinimalSize(window.get());
+  Show();
+  window->Redraw();
+  Pump();
+  SaveWindowPicture(window->Handle(), ("graphs-coloreditor-" + GetParam().Name() + ".png").c_str());
+
+  // Each slider's track, left of its value button, has the 64 pixels (scaled) the editor asks for.
+  const int32_t track = looks.ScaleX(64);
+  for (int32_t i = 0; i < RColorEditor::ComponentCount; ++i)
+  {
+    RTracker* tracker = editor->GetTracker(i);
+    const RRectangle button = looks.GetTrackerValueButtonRectangle(tracker);
+    const int32_t room = button.x2 >= button.x1 ? button.x1 : tracker->width;
+    EXPECT_GE(room, track) << i;
+  }
+  // Red at 0 and blue at 255 look different along most of their tracks.
+  RTracker* red = editor->GetTracker(RColorEditor::Red);
+  RTracker* blue = editor->GetTracker(RColorEditor::Blue);
+  ASSERT_EQ(red->width, blue->width);
+  int32_t differing = 0;
+  for (int32_t x = 0; x < track; ++x)
+    differing += Pixel(red->windowX + x, red->windowY + red->height / 2) !=
+                 Pixel(blue->windowX + x, blue->windowY + blue->height / 2);
+  EXPECT_GE(differing, track / 2);
+
+  // The hex field lies inside the window and is wide enough for its eight digits.
+  REdit* hex = editor->GetHexEdit();
+  EXPECT_LE(hex->windowX + hex->width, window->width) << hex->windowX << " + " << hex->width;
+  RFont* font = looks.GetStdFont(hex->font, hex, 1);
+  ASSERT_NE(font, nullptr);
+  EXPECT_GE(hex->clientRect.x2 - hex->clientRect.x1 + 1, font->GetTextWidth(RString("FFFFFFFF")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, RColorEditorLooks, ::testing::ValuesIn(GeneratedStyles::Looks),
+                         [](const auto& info) {
+                           std::string name = info.param.Name();
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
+
+}  // namespace
