@@ -219,6 +219,20 @@ protected:
     ClickCentre(button);
   }
   static RControl* Child(RControl* control, const char* name) { return FindNamed(control, name); }
+  // Starts again in the look, turns both panels on, sets the slots and opens the window.
+  Editor* OpenInLook(const GeneratedStyles::Look& each, const std::function<void()>& setSlots, bool learn)
+  {
+    TearDown();
+    look = each;
+    SetUp();
+    adapter->controllersEnabled = true;
+    adapter->noteControllersEnabled = true;
+    setSlots();
+    Editor* window = Open(0, learn);
+    if (window)
+      Settle();
+    return window;
+  }
   // Opens the window with both panels on in every shipped look, after the slots are set, and
   // saves a picture of each, named with the prefix and the look.
   void SavePicturesInEveryLook(const std::string& prefix, const std::function<void()>& setSlots, bool learn)
@@ -226,15 +240,8 @@ protected:
     for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
     {
       SCOPED_TRACE(each.Name());
-      TearDown();
-      look = each;
-      SetUp();
-      adapter->controllersEnabled = true;
-      adapter->noteControllersEnabled = true;
-      setSlots();
-      Editor* window = Open(0, learn);
+      Editor* window = OpenInLook(each, setSlots, learn);
       ASSERT_NE(window, nullptr);
-      Settle();
       ExpectControlsInside(window, window);
       SaveWindowPicture(HandleOf(window), (prefix + each.Name() + ".png").c_str());
     }
@@ -406,15 +413,11 @@ TEST_F(MIDISettingsWindow, CheckBoxesGrowWithTheScale)
   for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
   {
     SCOPED_TRACE(each.Name());
-    TearDown();
-    look = each;
-    SetUp();
-    adapter->controllersEnabled = true;
-    adapter->controllers[0].enabled.data.onOff.current = 1;
-    adapter->controllers[0].invert.data.onOff.current = 1;
-    Editor* window = Open(0, false);
+    Editor* window = OpenInLook(each, [this] {
+      adapter->controllers[0].enabled.data.onOff.current = 1;
+      adapter->controllers[0].invert.data.onOff.current = 1;
+    }, false);
     ASSERT_NE(window, nullptr);
-    Settle();
     const auto pixel = [&](RControl* control, int32_t x, int32_t y) {
       return Driver::ReadWindowPixel(HandleOf(window), control->windowX + x, control->windowY + y);
     };
