@@ -80,8 +80,10 @@ public:
       if (const int32_t value = effective->GetStdValue(StdValueTreeitemcheckboxsize); value > 0)
         checkBoxSize = value;
       // The steps, gaps and boxes grow with the style's scale, as the rows and texts do.
-      for (int32_t* size : {&leftMargin, &indent, &lineOffset, &lineGap, &expandBoxSize, &checkBoxSize, &checkGap})
+      for (int32_t* size : {&leftMargin, &indent, &lineOffset, &lineGap, &checkBoxSize, &checkGap})
         *size = effective->ScaleX(*size);
+      // Rounded, so that the box keeps its proportion to the scaled text (13 gives 20 at 150 %).
+      expandBoxSize = (effective->ScaleX(2 * expandBoxSize) + 1) / 2;
     }
     scrollBar = new RScrollBar(this, "VScrollBar", 2, 0, 100, 0, 10, 1);
     scrollBar->OnNotify.AddHandler(this, &RTreeControlT::OnScrollBarChanged);

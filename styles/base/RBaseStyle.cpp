@@ -204,8 +204,10 @@ void RBaseStyle::ReadDefinition()
   checkMinimal.width = std::max(checkMinimal.width, box);
   checkDefault.height = std::max(checkDefault.height, 0);
   checkMinimal.height = std::max(checkMinimal.height, 0);
+  // Check boxes grow with the texts beside them; the tree scales its own box sizes.
   for (RStdValue v : {StdValueVsplittersize, StdValueXspaceinrcontent, StdValueXborderinrcontent,
-                      StdValueWindowbordersizex, StdValueMaxstdiconsizex, StdValueMaxstdbitmapsizex})
+                      StdValueWindowbordersizex, StdValueMaxstdiconsizex, StdValueMaxstdbitmapsizex,
+                      StdValueListboxitemcheckboxsize, StdValueCheckboxiconsize})
     values[v] = ScaleX(values[v]);
   for (RStdValue v : {StdValueDefaultlistboxitemheight, StdValueDefaulttreeitemheight, StdValueHsplittersize,
                       StdValueMaxstdiconsizey, StdValueMaxstdbitmapsizey})

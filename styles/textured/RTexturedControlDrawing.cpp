@@ -108,6 +108,26 @@ void RTexturedStyle::DrawCheckBox(RControl* target, RDrawer& drawer)
     return;
   }
   const Item& shown = state == CheckBoxOff ? group.off : state == CheckBoxGrayed ? group.grayed : group.on;
+  // The picture grows with the style's scale as the text beside it does, within the box.
+  int32_t w = 0, ih = 0;
+  shown.SelectState(s).GetImageSize(w, ih);
+  if (w > 0 && ih > 0)
+  {
+    // Extents as the drawer takes them: one less than the pixels.
+    int32_t sw = ScaleX(w) - 1, sh = ScaleY(ih) - 1;
+    const int32_t dw = picture.x2 - picture.x1, dh = picture.y2 - picture.y1;
+    if (sw > dw || sh > dh)
+    {
+      if (int64_t(dh) * sw < int64_t(sh) * dw)
+        sw = int32_t(int64_t(dh) * sw / sh), sh = dh;
+      else
+        sh = int32_t(int64_t(sh) * dw / sw), sw = dw;
+    }
+    const int32_t x = picture.x1 + (dw - sw) / 2, y = picture.y1 + (dh - sh) / 2;
+    // Flags 0x04 and 0x20: the image fills the rectangle.
+    shown.DrawFitted(drawer, {x, y, x + sw, y + sh}, 0x04 | 0x20, s);
+    return;
+  }
   shown.DrawFitted(drawer, picture, 0, s);
 }
 
@@ -304,10 +324,11 @@ void RTexturedStyle::DrawTreeExpandBox(RControl* target, RDrawer& drawer, RRecta
   RColor line = treeLineColor, fill = treeFillColor;
   line.alpha = ApplyStateAlpha(line.alpha, s);
   fill.alpha = ApplyStateAlpha(fill.alpha, s);
-  const int32_t mx = int32_t((int64_t(r.x1) + r.x2) / 2), my = int32_t((int64_t(r.y1) + r.y2) / 2);
-  const int32_t radius = ClampToInt32((int64_t(r.x2) - r.x1 + 1) / 2 - 2);
-  RBitmapShapes::FillCircle(cache, false, mx, my, radius, fill, ColorOpAlphablend);
-  RBitmapShapes::Circle(cache, false, mx, my, radius, line, ColorOpAlphablend);
+  // A round box as wide as the expand box size: the rectangle reaches one pixel beyond it.
+  const RRectangle box{r.x1, r.y1, ClampToInt32(int64_t(r.x2) - 1), ClampToInt32(int64_t(r.y2) - 1)};
+  const int32_t radius = ClampToInt32((int64_t(box.x2) - box.x1 + 1) / 2);
+  RBitmapShapes::FillRoundRectangle(cache, false, box, radius, fill, ColorOpAlphablend);
+  RBitmapShapes::RoundRectangle(cache, false, box, radius, line, ColorOpAlphablend);
   const int64_t o = treeParentCrossOffset;
   RBitmapShapes::MoveTo(cache, RPoint(ClampToInt32(r.x1 + o), crossY));
   RBitmapShapes::LineTo(cache, RPoint(ClampToInt32(r.x2 - o - 1), crossY), line, ColorOpAlphablend);

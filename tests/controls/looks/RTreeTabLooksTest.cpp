@@ -1,6 +1,7 @@
 // The tree, the tab set, the splitter and the zoomer drawn by the generated textured styles in
 // a shown window, written as PNG pictures for a look.
 
+#include <algorithm>
 #include <string>
 
 #include "controls/caption/RCaptionButtonRow.h"
@@ -116,6 +117,28 @@ TEST_F(RTreeTabLooks, EachGeneratedStyleDrawsTreesTabsSplittersAndZoomers)
         << name;
     const RRectangle chosen = tabs->GetTabRectangle(1), other = tabs->GetTabRectangle(3);
     EXPECT_NE(pixel(tabs, chosen.x1 + 6, 3), pixel(tabs, other.x1 + 6, 3)) << name;
+    // The root's expand box is 13 pixels across, rounded at other scales: its widest rows
+    // just above and below the branch line, against the row's own background.
+    {
+      RRectangle rootRow;
+      ASSERT_GE(tree->GetItemRect(tree->GetRoot(), rootRow), 0);
+      const int32_t x0 = tree->GetCheckBoxRect(tree->GetRoot(), rootRow.y1 - tree->clientRect.y1).x1;
+      const int32_t middle = (rootRow.y1 + rootRow.y2) / 2;
+      int32_t widest = 0;
+      for (int32_t y : {middle - 1, middle + 1})
+      {
+        const auto background = pixel(tree, x0 - 2, y);
+        int32_t first = -1, last = -1;
+        for (int32_t x = tree->clientRect.x1; x <= x0 - 3; ++x)
+          if (pixel(tree, x, y) != background)
+          {
+            first = first < 0 ? x : first;
+            last = x;
+          }
+        widest = std::max(widest, first < 0 ? 0 : last - first + 1);
+      }
+      EXPECT_EQ(widest, int32_t(13 * scale + 0.5)) << name << " " << scale;
+    }
     // Rows are the style's item height, which the style has scaled already.
     EXPECT_EQ(row.y2 - row.y1 + 1, looks.GetStdValue(StdValueDefaulttreeitemheight)) << name << " " << scale;
     window.reset();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <utility>
 #include <memory>
 #include <thread>
@@ -218,6 +219,20 @@ protected:
     ClickCentre(button);
   }
   static RControl* Child(RControl* control, const char* name) { return FindNamed(control, name); }
+  // Starts again in the look, turns both panels on, sets the slots and opens the window.
+  Editor* OpenInLook(const GeneratedStyles::Look& each, const std::function<void()>& setSlots, bool learn)
+  {
+    TearDown();
+    look = each;
+    SetUp();
+    adapter->controllersEnabled = true;
+    adapter->noteControllersEnabled = true;
+    setSlots();
+    Editor* window = Open(0, learn);
+    if (window)
+      Settle();
+    return window;
+  }
   // Opens the window with both panels on in every shipped look, after the slots are set, and
   // saves a picture of each, named with the prefix and the look.
   void SavePicturesInEveryLook(const std::string& prefix, const std::function<void()>& setSlots, bool learn)
@@ -225,15 +240,8 @@ protected:
     for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
     {
       SCOPED_TRACE(each.Name());
-      TearDown();
-      look = each;
-      SetUp();
-      adapter->controllersEnabled = true;
-      adapter->noteControllersEnabled = true;
-      setSlots();
-      Editor* window = Open(0, learn);
+      Editor* window = OpenInLook(each, setSlots, learn);
       ASSERT_NE(window, nullptr);
-      Settle();
       ExpectControlsInside(window, window);
       SaveWindowPicture(HandleOf(window), (prefix + each.Name() + ".png").c_str());
     }
@@ -394,6 +402,57 @@ TEST_F(MIDISettingsWindow, PicturesInBothStylesAtBothScales)
     adapter->controllers[0].maxValue.data.real.current = 0.75;
     adapter->noteControllers[2].enabled.data.onOff.current = 1;
   }, true);
+}
+
+// The boxes of the checked rows and of "Invert" grow with the look's scale as the texts do:
+// their drawn height, down a column through the box, against the pixels beside them.
+TEST_F(MIDISettingsWindow, CheckBoxesGrowWithTheScale)
+{
+  // The heights of the list's box and of the "Invert" box at 100 %, by style.
+  std::map<const char*, std::pair<int32_t, int32_t>> atFullSize;
+  for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(each.Name());
+    Editor* window = OpenInLook(each, [this] {
+      adapter->controllers[0].enabled.data.onOff.current = 1;
+      adapter->controllers[0].invert.data.onOff.current = 1;
+    }, false);
+    ASSERT_NE(window, nullptr);
+    const auto pixel = [&](RControl* control, int32_t x, int32_t y) {
+      return Driver::ReadWindowPixel(HandleOf(window), control->windowX + x, control->windowY + y);
+    };
+    // The height of the first box met from the left in the given band of rows.
+    const auto boxHeight = [&](RControl* control, int32_t x1, int32_t y1, int32_t y2) {
+      const int32_t middle = (y1 + y2) / 2;
+      const auto background = pixel(control, x1, middle);
+      int32_t left = x1;
+      while (left < x1 + 80 && pixel(control, left, middle) == background)
+        ++left;
+      const int32_t column = left + int32_t(4 * each.scale);
+      int32_t top = -1, bottom = -1;
+      for (int32_t y = y1; y <= y2; ++y)
+        if (pixel(control, column, y) != pixel(control, left - 1, y))
+        {
+          top = top < 0 ? y : top;
+          bottom = y;
+        }
+      return top < 0 ? 0 : bottom - top + 1;
+    };
+    const RRectangle row = window->controllersList->GetItemRect(1);
+    const int32_t listBox = boxHeight(window->controllersList, row.x1, row.y1, row.y2);
+    RControl* invert = window->controllerInvert;
+    const int32_t invertBox = boxHeight(invert, 0, 0, invert->height - 1);
+    if (each.scale == 1.0)
+    {
+      EXPECT_GE(listBox, 12);
+      EXPECT_GE(invertBox, 12);
+      atFullSize[each.style] = {listBox, invertBox};
+      continue;
+    }
+    ASSERT_EQ(atFullSize.count(each.style), 1u);
+    EXPECT_EQ(listBox, int32_t(atFullSize[each.style].first * each.scale));
+    EXPECT_EQ(invertBox, int32_t(atFullSize[each.style].second * each.scale));
+  }
 }
 
 // The product's Delay parameter: its values in samples in the slots' value boxes.
