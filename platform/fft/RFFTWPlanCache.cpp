@@ -14,9 +14,10 @@
 
 namespace {
 
-// The FFTW planner is not thread-safe: every planner call of the cache runs under this lock, and
-// FFTW's own planner lock (fftwf_make_planner_thread_safe) covers plans that other code of the
-// process makes directly.
+// The FFTW planner is not thread-safe by itself: FFTW's own planner lock
+// (fftwf_make_planner_thread_safe) serialises every planner call of the process, the cache's
+// and those other code makes directly. This lock guards the cache's slots and lists; the
+// estimated plans are made under it, the measured ones only under FFTW's.
 std::mutex& PlannerLock()
 {
   static std::mutex lock;
@@ -146,44 +147,66 @@ int32_t CountOwed()
   return owed;
 }
 
-// Measures the plans of one slot again and puts them in place of the estimated ones.
+// Measures the plans of one slot again, holding only FFTW's planner lock (each planner call
+// takes it), and puts them in place of the estimated ones under the cache's lock. A thread that
+// plans another size meanwhile waits for one planner call at most. [worker]
 template <class Plan>
 void Remeasure(std::atomic<const Plan*>& slot, int32_t order, const Plan* (*make)(int32_t, bool),
                std::vector<const Plan*>& retired, bool& failed)
 {
+  const Plan* measured = nullptr;
   try
   {
-    retired.reserve(retired.size() + 1);
-    const Plan* estimated = slot.load(std::memory_order_relaxed);
-    slot.store(make(order, true), std::memory_order_release);
-    retired.push_back(estimated);
+    measured = make(order, true);
   }
   catch (const std::bad_alloc&)
   {
-    failed = true;
   }
+  std::lock_guard<std::mutex> guard(PlannerLock());
+  if (measured == nullptr)
+  {
+    failed = true;
+    return;
+  }
+  retired.push_back(slot.load(std::memory_order_relaxed));  // room reserved by MeasureOne
+  slot.store(measured, std::memory_order_release);
 }
 
-// Measures the smallest size still to be measured; false when none is left.
+// Measures the smallest size still to be measured; false when none is left. [worker]
 bool MeasureOne()
 {
-  std::lock_guard<std::mutex> guard(PlannerLock());
-  for (int32_t order = 0; order <= RFFTWPlanCache::MaxMeasuredOrder; ++order)
+  int32_t order = 0;
+  bool half = false;
   {
-    const RFFTWPlan* plan = gPlans[order].load(std::memory_order_relaxed);
-    if (plan && !plan->measured && !gMeasuringFailed[0][order])
+    std::lock_guard<std::mutex> guard(PlannerLock());
+    for (; order <= RFFTWPlanCache::MaxMeasuredOrder; ++order)
     {
-      Remeasure(gPlans[order], order, MakePlan, gRetiredPlans, gMeasuringFailed[0][order]);
-      return true;
+      const RFFTWPlan* plan = gPlans[order].load(std::memory_order_relaxed);
+      const RFFTWHalfPlan* halfPlan = gHalfPlans[order].load(std::memory_order_relaxed);
+      half = !(plan && !plan->measured && !gMeasuringFailed[0][order]);
+      if (!half || (halfPlan && !halfPlan->measured && !gMeasuringFailed[1][order]))
+        break;
     }
-    const RFFTWHalfPlan* half = gHalfPlans[order].load(std::memory_order_relaxed);
-    if (half && !half->measured && !gMeasuringFailed[1][order])
+    if (order > RFFTWPlanCache::MaxMeasuredOrder)
+      return false;
+    try
     {
-      Remeasure(gHalfPlans[order], order, MakeHalfPlan, gRetiredHalfPlans, gMeasuringFailed[1][order]);
+      if (half)
+        gRetiredHalfPlans.reserve(gRetiredHalfPlans.size() + 1);
+      else
+        gRetiredPlans.reserve(gRetiredPlans.size() + 1);
+    }
+    catch (const std::bad_alloc&)
+    {
+      gMeasuringFailed[half ? 1 : 0][order] = true;
       return true;
     }
   }
-  return false;
+  if (half)
+    Remeasure(gHalfPlans[order], order, MakeHalfPlan, gRetiredHalfPlans, gMeasuringFailed[1][order]);
+  else
+    Remeasure(gPlans[order], order, MakePlan, gRetiredPlans, gMeasuringFailed[0][order]);
+  return true;
 }
 
 // The worker: measures the plans still to be measured, one size at a time, once no size was

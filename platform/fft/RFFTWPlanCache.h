@@ -42,8 +42,8 @@ public:
   static constexpr int32_t MeasuringDelay = 1000;
 
   // [any thread but audio] The current plans for 2^order; on first use estimated under the planner
-  // lock (waiting while the worker measures another size), lock-free afterwards. Starts the worker
-  // while plans of this size are still to be measured.
+  // lock (waiting for at most one planner call of the worker, up to a quarter of a second),
+  // lock-free afterwards. Starts the worker while plans of this size are still to be measured.
   static const RFFTWPlan* Get(int32_t order);
 
   // [any thread but audio] The half-size complex plans for a real length of 2^order (order >= 1),
