@@ -286,6 +286,9 @@ void RAudioEffectPluginToAudioPluginAdapter::OnParametersChanged()
 
 void RAudioEffectPluginToAudioPluginAdapter::BeginBlock(float**, float**, int32_t, bool)
 {
+  if (pendingControllerLearn.load(std::memory_order_relaxed) != NoLearn ||
+      pendingNoteLearn.load(std::memory_order_relaxed) != NoLearn)
+    PostPendingLearns();
   maximalSubBlock = blockLimit;
   smoothingInterval = maxLFOBlockSize.load(std::memory_order_relaxed);
 }
@@ -302,7 +305,8 @@ void RAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** out
     PrepareForProcessing(inputs, count);
     if (product == nullptr)
       return;
-    product->ApplyPendingParametersChanged();
+    if (blockSettled)
+      product->ApplyPendingParametersChanged();
     product->Process(&context, inputs, outputs, count);
     AfterProcess(outputs, count);
   });
