@@ -124,26 +124,34 @@ void RKelvaneAudioEffectPlugin::ArmAnalysis()
   const int32_t chosen = RParameterDescription::ReadShared(parameters[AlgorithmParameter].data.enumeration.current);
   RList<RKelvaneAudioEffectPlugin*> members;
   GetGroupMembers(members);
-  // The buffers that must grow are made, zero-filled, before any lock is taken; only this thread
-  // changes the buffers' sizes, so their counts are read without a lock.
+  // The buffers that must grow are made, zero-filled, outside the lock; the lock is held only
+  // to read the sizes they need (processing set-up writes them under it) and to swap them in.
   struct Grown
   {
     RList<float> buffers[MaxChannels];
+    bool grows[MaxChannels] = {};
+    int32_t length = 0;
     bool any = false;
   };
   std::vector<Grown> grown(size_t(members.GetCount()));
-  for (int32_t m = 0; m < members.GetCount(); ++m)
   {
-    RKelvaneAudioEffectPlugin* member = members[m];
-    const int32_t length = member->GetCaptureLength();
-    const int32_t channels = std::clamp(member->channelCount, 0, MaxChannels);
-    for (int32_t c = 0; c < channels; ++c)
-      if (member->captureBuffers[c].GetCount() < length)
+    RSynchronizerGuard instances(sInstancesLock);
+    for (int32_t m = 0; m < members.GetCount(); ++m)
+      if (std::find(sInstances.begin(), sInstances.end(), members[m]) != sInstances.end())
       {
-        grown[size_t(m)].buffers[c].AppendFilled(length, 0.0f);
-        grown[size_t(m)].any = true;
+        Grown& need = grown[size_t(m)];
+        need.length = members[m]->GetCaptureLength();
+        for (int32_t c = 0; c < std::clamp(members[m]->channelCount, 0, MaxChannels); ++c)
+        {
+          need.grows[c] = members[m]->captureBuffers[c].GetCount() < need.length;
+          need.any = need.any || need.grows[c];
+        }
       }
   }
+  for (Grown& need : grown)
+    for (int32_t c = 0; c < MaxChannels; ++c)
+      if (need.grows[c])
+        need.buffers[c].AppendFilled(need.length, 0.0f);
   {
     RSynchronizerGuard instances(sInstancesLock);
     const int32_t group = GetGroup();
@@ -162,7 +170,7 @@ void RKelvaneAudioEffectPlugin::ArmAnalysis()
         while (member->captureBusy.load(std::memory_order_seq_cst))
           std::this_thread::yield();
         for (int32_t c = 0; c < MaxChannels; ++c)
-          if (grown[size_t(m)].buffers[c].GetCount() > 0)
+          if (grown[size_t(m)].buffers[c].GetCount() > member->captureBuffers[c].GetCount())
             std::swap(member->captureBuffers[c], grown[size_t(m)].buffers[c]);
         member->captured.store(0, std::memory_order_relaxed);
       }

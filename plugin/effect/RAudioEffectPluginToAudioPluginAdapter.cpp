@@ -314,6 +314,9 @@ void RAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** out
 
 void RAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingOnce(float**, float**, int32_t)
 {
+  // The triggers are host parameters: a block without the processing lock leaves them to the next.
+  if (!blockSettled)
+    return;
   GuardedStep(R_ADAPTER_NAME("PrepareForProcessingOnce"), [&] {
     constexpr double kThreshold = 2.0 / 3.0;
     RParameterDescription* triggers[2] = {&previousPresetTrigger, &nextPresetTrigger};

@@ -755,9 +755,11 @@ void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count,
 
   int32_t limit = maximalSubBlock;
   bool interpolating = false;
-  if (count > smoothingInterval && interpolatedIndices.IsEmpty())
+  // Smoothing needs the processing lock (the parameters' other writers hold it).
+  const bool smoothing = blockSettled && count > smoothingInterval;
+  if (smoothing && interpolatedIndices.IsEmpty())
     interpolationRestart = false;  // all the preparation does when nothing is smoothed
-  else if (count > smoothingInterval && blockSettled)
+  else if (smoothing)
   {
     interpolating = InterpolationPrepare(count);
     if (interpolating && limit >= smoothingInterval)
