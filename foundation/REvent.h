@@ -247,6 +247,22 @@ public:
   bool Post(REventProcessor* target, const P& record)
   {
     REventSystemLock lock;
+    return PostHeld(target, record);
+  }
+  // Post, only when the event-system lock is free at once: -1 when another thread held it,
+  // else 1 when the record was queued and 0 when no entry answers it. [audio thread]
+  int32_t TryPost(REventProcessor* target, const P& record)
+  {
+    REventSystemLock lock{REventSystemLock::OnlyTry{}};
+    if (!lock.IsHeld())
+      return -1;
+    return PostHeld(target, record) ? 1 : 0;
+  }
+
+private:
+  // Post's work under the event-system lock.
+  bool PostHeld(REventProcessor* target, const P& record)
+  {
     bool answered = false;
     for (const H& entry : handlers)
       if (H::Answers(entry, record))
@@ -265,6 +281,7 @@ public:
     return true;
   }
 
+public:
   // Calls every handler at once with the record, the count read again before every call, so
   // a handler added by a handler runs in the same call. True when a handler ran. [GUI thread]
   bool Send(P record)

@@ -25,9 +25,16 @@ REventSystemLock::REventSystemLock() : held(GetLock())
   held->Acquire(-1);
 }
 
+REventSystemLock::REventSystemLock(OnlyTry) : held(GetLock())
+{
+  if (held->Acquire(0) != 0)
+    held = nullptr;
+}
+
 REventSystemLock::~REventSystemLock()
 {
-  held->Release();
+  if (held != nullptr)
+    held->Release();
 }
 
 RSynchronizer* REventSystemLock::GetLock()

@@ -8,7 +8,13 @@ class REventSystemLock
 {
 public:
   REventSystemLock();
+  // Only tries the lock: IsHeld tells whether it was free (or this thread's). [any thread]
+  struct OnlyTry
+  {
+  };
+  explicit REventSystemLock(OnlyTry);
   ~REventSystemLock();
+  bool IsHeld() const { return held != nullptr; }
   REventSystemLock(const REventSystemLock&) = delete;
   REventSystemLock& operator=(const REventSystemLock&) = delete;
 

@@ -26,6 +26,12 @@ public:
   RLock(const RLock&) = delete;
   RLock& operator=(const RLock&) = delete;
 
+  // Told, on the waiting thread, of every acquire that found the lock held by another thread
+  // and slept until it was free: the lock and the nanoseconds waited. Tests set it; unset, it
+  // costs only the waiting path one load. [any thread]
+  using WaitObserver = void (*)(const RLock* lock, int64_t nanoseconds);
+  static std::atomic<WaitObserver> waitObserver;
+
   // A time-out of 0 only tries (1 when busy); any other waits without limit and gives 0.
   // [any thread]
   int32_t Acquire(int32_t timeout) override
@@ -93,4 +99,24 @@ public:
 
 private:
   RLock& held;
+};
+
+// Scoped try of an RLock: holds it when it was free or already this thread's, and never waits.
+// A null lock is never held. [any thread]
+class RLockTryGuard
+{
+public:
+  explicit RLockTryGuard(RLock* lock) : held(lock != nullptr && lock->Acquire(0) == 0 ? lock : nullptr) {}
+  ~RLockTryGuard()
+  {
+    if (held != nullptr)
+      held->Release();
+  }
+  RLockTryGuard(const RLockTryGuard&) = delete;
+  RLockTryGuard& operator=(const RLockTryGuard&) = delete;
+
+  bool IsHeld() const { return held != nullptr; }
+
+private:
+  RLock* held;
 };

@@ -61,8 +61,9 @@ public:
   bool Load(RXmlItem* item) override;
   // [audio thread setup] Keeps rate and channel count and resets the group's time and curves.
   int32_t PrepareProcessing(int32_t channels, double sampleRate) override;
-  // [audio thread] Group step, capture, meters, delay, inversion, output copy; holds the lock in
-  // use and sInstancesLock for the block.
+  // [audio thread] Group step, capture, meters, delay, inversion, output copy. Only tries the lock
+  // in use and sInstancesLock: a block that finds either held by another thread skips the group
+  // step and keeps the last output copy; the capture needs no lock.
   void Process(RProcessingContext* context, float** inputs, float** outputs, int32_t count) override;
   // [GUI thread] Periodic refresh while an editor exists; the log only when it needs it.
   void ProcessUpdate() override;
@@ -91,8 +92,15 @@ public:
   // [audio thread, under the lock in use and sInstancesLock] StepGroup's work.
   int32_t StepGroupLocked(RProcessingContext* context);
 
-  // Sizes the capture buffers for 4 seconds at the sample rate (a power of two).
+  // Sizes the capture buffers for 4 seconds at the sample rate (a power of two). [set-up, while
+  // no block runs]
   void AllocateCapture();
+  // The capture buffers' length at the sample rate: a power of two of at least 4 seconds.
+  int32_t GetCaptureLength() const;
+  // [audio thread] Copies the block's input into the capture buffers while a capture is armed and
+  // has started: from the first block whose position differs from the group's position when the
+  // capture was armed.
+  void Capture(const RProcessingContext* context, float** inputs, int32_t channels, int32_t count);
   // [audio thread] Copies input to output unless they are the same buffer.
   void PassThrough(float** inputs, float** outputs, int32_t count);
   // [audio thread] Inverts the outputs when asked and writes their channel sum (zeros without
@@ -100,6 +108,8 @@ public:
   static void FinishOutputs(float** outputs, int32_t channels, int32_t count, bool invert, float* sum);
 
   // [GUI thread] Arms a capture on every member of the group (the Analyse command's first part).
+  // Buffers that must grow are made and cleared before any lock is taken and swapped in between
+  // two of the member's blocks.
   void ArmAnalysis();
   // [GUI thread] Polls every 100 ms, at most 80 times, until this instance's analysis has run;
   // then marks every member done. False on time-out (the captures stay armed).
@@ -144,6 +154,14 @@ public:
   // The last block's output, its channels summed, for the next group step. [under sInstancesLock]
   RList<float> outputCopy;
   int32_t outputCopyLength = 0;
+  // The channel sum of a block that found the group lock held. [audio thread]
+  RList<float> spareCopy;
+  // The position of this instance's last block, NotDelivered before the first since processing
+  // was prepared: a group step collects the members whose last block was at the group's last
+  // position or at the new one, so that a block that found the group lock held, and so did not
+  // step, is still counted. [any thread]
+  static constexpr double NotDelivered = -1e300;
+  std::atomic<double> deliveredPosition{NotDelivered};
   RList<float> analysisFrame;
   int32_t analysisFramePosition = 0;
   // The transform of the last completed frame, packed (the Nyquist value beside the DC value), in
@@ -151,8 +169,16 @@ public:
   std::unique_ptr<float, void (*)(float*)> analysisSpectrum{RFFTWPlanCache::Allocate(FrameSize + 2), RFFTWPlanCache::Free};
   RSignalWindow analysisWindow;
   double smoothingFactor[2] = {0.0, 0.0};
+  // Written by this instance's audio thread while it captures and by the Analyse command between
+  // two blocks (captureBusy); read by the detection once captured is half their length.
   RList<float> captureBuffers[MaxChannels];
-  int32_t captured = 0;
+  // Samples captured per channel; the detection sets it back to 0 once it has used the capture.
+  // [any thread]
+  std::atomic<int32_t> captured{0};
+  // The group's time position when the capture was armed. [any thread]
+  std::atomic<double> capturePosition{-1.0};
+  // Set by the audio thread while its block uses the capture buffers. [any thread]
+  std::atomic<bool> captureBusy{false};
   // Written by the analysing member's audio thread, read by this instance's. [any thread]
   std::atomic<int32_t> requestedDelay{0};
   int32_t computedDelay = 0;
@@ -160,7 +186,7 @@ public:
   RAudioFilters::Delay<float> delayLines[MaxChannels];
   int32_t algorithm = 1;
   std::atomic<bool> mainTrack{false};
-  // Group step count at which capturing starts; Idle when idle or done. [any thread]
+  // The group's step count when the capture was armed; Idle when idle or done. [any thread]
   std::atomic<int32_t> captureState{Idle};
   int32_t maxDelaySamples = 0;
   // The editor panel while one is open; set last when it is built and first when it goes.

@@ -280,7 +280,10 @@ void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, con
   const float f0 = float(smoothing[0]), f1 = float(smoothing[1]);
   RSpectralResult result;
   {
-    RSynchronizerGuard guard(data.lock);
+    // A graph copying the curves holds the lock: this frame's smoothing is left out.
+    RLockTryGuard guard(&data.lock);
+    if (!guard.IsHeld())
+      return;
     // The vector paths (CpuFeatures.hasSSE, which tests may clear) take eight bins a step where
     // the processor allows.
     const bool wide = RProcessorHasAVX2() && CpuFeatures.hasSSE;
@@ -344,6 +347,14 @@ struct RDetectionStorage
   float* values = nullptr;
   int32_t capacity = 0;
 } gDetection;
+
+// A member's capture after the detection: idle first, then no samples, so that its audio thread,
+// which reads the count before the state, starts no capture in between.
+void ReleaseCapture(RKelvaneAudioEffectPlugin* member)
+{
+  member->captureState.store(RKelvaneAudioEffectPlugin::Idle, std::memory_order_seq_cst);
+  member->captured.store(0, std::memory_order_seq_cst);
+}
 
 // The noise gate's level for a member: the square of its noise floor.
 float GateLevel(const RKelvaneAudioEffectPlugin* member)
@@ -551,25 +562,26 @@ void RKelvaneAudioEffectPlugin::RunDetection(RList<RAudioEffectPlugin*>& list)
 {
   const int32_t length = captureBuffers[0].GetCount();
   const int32_t half = length / 2;
-  if (length < 4 || captured != half)
+  if (length < 4 || captured.load(std::memory_order_seq_cst) != half)
     return;
   const bool phase = algorithm == 1;
   const RFFTWPlan* plan = RFFTWPlanCache::Find(OrderOf(length));  // planned at set-up, or none
 
   // Members whose capture does not match, or whose gated capture is silent, keep their delay
   // and polarity and return to idle. The kept ones move to the front of the list, in order
-  // (the list is permuted, not shortened, so that nothing is reallocated).
+  // (the list is permuted, not shortened, so that nothing is reallocated). A complete capture is
+  // no longer written by its member's audio thread; it is released (idle, then no samples) only
+  // once the detection has read it.
   int32_t kept = 0;
   int32_t mainIndex = -1;
   for (int32_t i = 0; i < list.GetCount(); ++i)
   {
     RKelvaneAudioEffectPlugin* member = Member(list, i);
     const bool keep = plan != nullptr && member->captureBuffers[0].GetCount() == length &&
-                      member->captured == half && HasSignal(member, half);
-    member->captured = 0;
+                      member->captured.load(std::memory_order_seq_cst) == half && HasSignal(member, half);
     if (!keep)
     {
-      member->captureState.store(Idle, std::memory_order_relaxed);
+      ReleaseCapture(member);
       continue;
     }
     std::rotate(list.begin() + kept, list.begin() + i, list.begin() + i + 1);
@@ -581,7 +593,7 @@ void RKelvaneAudioEffectPlugin::RunDetection(RList<RAudioEffectPlugin*>& list)
   if (kept < 2)
   {
     if (kept == 1)
-      Member(list, 0)->captureState.store(Idle, std::memory_order_relaxed);
+      ReleaseCapture(Member(list, 0));
     return;
   }
   if (mainIndex < 0)
@@ -624,13 +636,13 @@ void RKelvaneAudioEffectPlugin::RunDetection(RList<RAudioEffectPlugin*>& list)
   }
   else
     reference->requestedDelay.store(0, std::memory_order_relaxed);
-  reference->captureState.store(Idle, std::memory_order_relaxed);
+  ReleaseCapture(reference);
   for (int32_t i = 0; i < kept; ++i)
   {
     if (i == mainIndex)
       continue;
     RKelvaneAudioEffectPlugin* member = Member(list, i);
     member->requestedDelay.store(member->computedDelay - shift, std::memory_order_relaxed);
-    member->captureState.store(Idle, std::memory_order_relaxed);
+    ReleaseCapture(member);
   }
 }

@@ -1,6 +1,9 @@
 // Instance registry, the per-block group step and the arming of an analysis.
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "foundation/RLock.h"
 #include "foundation/RSynchronizerGuard.h"
@@ -55,7 +58,7 @@ void RKelvaneAudioEffectPlugin::Unregister()
 
 void RKelvaneAudioEffectPlugin::GetGroupMembers(RList<RKelvaneAudioEffectPlugin*>& list)
 {
-  RSynchronizerGuard own(*lockInUse);
+  // The list lock alone: the GUI thread, which collects the members, holds no lock of a block.
   RSynchronizerGuard instances(sInstancesLock);
   const int32_t group = GetGroup();
   for (RKelvaneAudioEffectPlugin* instance : sInstances)
@@ -81,23 +84,28 @@ int32_t RKelvaneAudioEffectPlugin::StepGroupLocked(RProcessingContext* context)
   const int32_t group = GetGroup();
   const double now = context != nullptr ? context->position : -1.0;
   const double last = sGroupTime[group].load(std::memory_order_relaxed);
+  // Processed since the last step: the last block was at the step's position, or already at the
+  // new one (a block that found the lock held).
+  auto deliveredSince = [last, now](const RKelvaneAudioEffectPlugin* instance) {
+    const double at = instance->deliveredPosition.load(std::memory_order_relaxed);
+    return std::fabs(at - last) <= 0.00001 || std::fabs(at - now) <= 0.00001;
+  };
   if (last < 0.0)
     sGroupTime[group].store(now, std::memory_order_relaxed);
-  else if (delivered != 0 && std::fabs(last - now) > 0.00001)
+  else if (deliveredSince(this) && std::fabs(last - now) > 0.00001)
   {
     // The list keeps its storage from step to step; it grows only when more members delivered
     // than it ever held.
     RList<RAudioEffectPlugin*>& members = sStepMembers[group];
     int32_t n = 0;
     for (RKelvaneAudioEffectPlugin* instance : sInstances)
-      if (instance->delivered != 0 && instance->GetGroup() == group)
+      if (instance->GetGroup() == group && deliveredSince(instance))
       {
         if (n < members.GetCount())
           members[n] = instance;
         else
           members.Add(instance);
         ++n;
-        instance->delivered = 0;
       }
     if (n < members.GetCount())
       members.SetCount(n);
@@ -106,25 +114,73 @@ int32_t RKelvaneAudioEffectPlugin::StepGroupLocked(RProcessingContext* context)
     sGroupTime[group].store(now, std::memory_order_relaxed);
     ++sGroupStep[group];
   }
-  delivered = 1;
+  deliveredPosition.store(now, std::memory_order_relaxed);
   return sGroupStep[group];
 }
 
 void RKelvaneAudioEffectPlugin::ArmAnalysis()
 {
   const int32_t maxDelay = int32_t(sampleRate * GetRealParameter(MaxDelayParameter));
+  const int32_t chosen = RParameterDescription::ReadShared(parameters[AlgorithmParameter].data.enumeration.current);
   RList<RKelvaneAudioEffectPlugin*> members;
   GetGroupMembers(members);
-  RSynchronizerGuard instances(sInstancesLock);
-  const int32_t step = sGroupStep[GetGroup()];
-  const int32_t chosen = parameters[AlgorithmParameter].data.enumeration.current;
-  for (RKelvaneAudioEffectPlugin* member : members)
+  // The buffers that must grow are made, zero-filled, outside the lock; the lock is held only
+  // to read the sizes they need (processing set-up writes them under it) and to swap them in.
+  struct Grown
   {
-    member->AllocateCapture();
-    member->captureState.store(step, std::memory_order_relaxed);
-    member->algorithm = chosen;
-    member->maxDelaySamples = maxDelay;
+    RList<float> buffers[MaxChannels];
+    bool grows[MaxChannels] = {};
+    int32_t length = 0;
+    bool any = false;
+  };
+  std::vector<Grown> grown(size_t(members.GetCount()));
+  {
+    RSynchronizerGuard instances(sInstancesLock);
+    for (int32_t m = 0; m < members.GetCount(); ++m)
+      if (std::find(sInstances.begin(), sInstances.end(), members[m]) != sInstances.end())
+      {
+        Grown& need = grown[size_t(m)];
+        need.length = members[m]->GetCaptureLength();
+        for (int32_t c = 0; c < std::clamp(members[m]->channelCount, 0, MaxChannels); ++c)
+        {
+          need.grows[c] = members[m]->captureBuffers[c].GetCount() < need.length;
+          need.any = need.any || need.grows[c];
+        }
+      }
   }
+  for (Grown& need : grown)
+    for (int32_t c = 0; c < MaxChannels; ++c)
+      if (need.grows[c])
+        need.buffers[c].AppendFilled(need.length, 0.0f);
+  {
+    RSynchronizerGuard instances(sInstancesLock);
+    const int32_t group = GetGroup();
+    const int32_t step = sGroupStep[group];
+    const double position = sGroupTime[group].load(std::memory_order_relaxed);
+    for (int32_t m = 0; m < members.GetCount(); ++m)
+    {
+      RKelvaneAudioEffectPlugin* member = members[m];
+      if (std::find(sInstances.begin(), sInstances.end(), member) == sInstances.end())
+        continue;  // gone meanwhile
+      if (grown[size_t(m)].any)
+      {
+        // Between two blocks: the member's audio thread leaves the buffers alone once it sees
+        // it idle, and the detection, which reads them, holds the list lock.
+        member->captureState.store(Idle, std::memory_order_seq_cst);
+        while (member->captureBusy.load(std::memory_order_seq_cst))
+          std::this_thread::yield();
+        for (int32_t c = 0; c < MaxChannels; ++c)
+          if (grown[size_t(m)].buffers[c].GetCount() > member->captureBuffers[c].GetCount())
+            std::swap(member->captureBuffers[c], grown[size_t(m)].buffers[c]);
+        member->captured.store(0, std::memory_order_relaxed);
+      }
+      member->capturePosition.store(position, std::memory_order_relaxed);
+      member->algorithm = chosen;
+      member->maxDelaySamples = maxDelay;
+      member->captureState.store(step, std::memory_order_seq_cst);
+    }
+  }
+  // The replaced buffers are freed here, outside the lock.
 }
 
 bool RKelvaneAudioEffectPlugin::WaitForAnalysis()

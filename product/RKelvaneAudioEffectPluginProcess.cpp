@@ -47,6 +47,7 @@ int32_t RKelvaneAudioEffectPlugin::PrepareProcessing(int32_t channels, double ra
   {
     RSynchronizerGuard instances(sInstancesLock);
     RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::PrepareProcessing(channels, rate);
+    deliveredPosition.store(NotDelivered, std::memory_order_relaxed);
     analysisFramePosition = 0;
     SizeStepMembers(GetGroup());
   }
@@ -70,15 +71,45 @@ int32_t RKelvaneAudioEffectPlugin::PrepareProcessing(int32_t channels, double ra
   return 0;
 }
 
-void RKelvaneAudioEffectPlugin::AllocateCapture()
+int32_t RKelvaneAudioEffectPlugin::GetCaptureLength() const
 {
   const double known = sampleRate;
   const double rate = known > 0.0 ? std::min(known, MaxSampleRate) : 0.0;
-  const int32_t n = int32_t(rate * 4.0);
-  const int32_t length = RListRoundedSize(n);
+  return RListRoundedSize(int32_t(rate * 4.0));
+}
+
+void RKelvaneAudioEffectPlugin::AllocateCapture()
+{
+  const int32_t length = GetCaptureLength();
   const int32_t channels = ClampChannels(channelCount);
   for (int32_t c = 0; c < channels; ++c)
     EnsureCount(captureBuffers[c], length);
+}
+
+void RKelvaneAudioEffectPlugin::Capture(const RProcessingContext* context, float** inputs, int32_t channels, int32_t count)
+{
+  // Captured is read before the state: the detection clears the state before it clears captured,
+  // so a block that sees the cleared count sees the idle state too.
+  captureBusy.store(true, std::memory_order_seq_cst);
+  const int32_t done = captured.load(std::memory_order_seq_cst);
+  if (captureState.load(std::memory_order_seq_cst) != Idle)
+  {
+    const double now = context != nullptr ? context->position : -1.0;
+    const bool started = done > 0 || std::fabs(now - capturePosition.load(std::memory_order_relaxed)) > 0.00001;
+    const int32_t length = captureBuffers[0].GetCount();
+    int32_t n = length / 2 - done;
+    n = n < count ? n : count;
+    if (started && n > 0)
+    {
+      for (int32_t c = 0; c < channels; ++c)
+        if (captureBuffers[c].GetCount() >= done + n)
+          CopyFloats(captureBuffers[c].GetData() + done, inputs[c], n);
+      // A detection that dropped this capture meanwhile has set the count back: it stays so.
+      int32_t expected = done;
+      captured.compare_exchange_strong(expected, done + n, std::memory_order_seq_cst);
+    }
+  }
+  captureBusy.store(false, std::memory_order_release);
 }
 
 void RKelvaneAudioEffectPlugin::PassThrough(float** inputs, float** outputs, int32_t count)
@@ -117,27 +148,21 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
 {
   if (count <= 0)
     return;
-  // The group step, the capture and the output copy all need the group lock: it is taken once
-  // for the whole block (re-entering the lock in use, which the block routine holds).
-  RLockGuard own(*lockInUse);
-  RLockGuard instances(sInstancesLock);
+  // The group step and the output copy need the group lock, taken once for the whole block
+  // (re-entering the lock in use, which the block routine holds). Both are only tried: while
+  // another member's step or a command of the GUI holds one, this block steps nothing and the
+  // group keeps this member's last output copy.
+  RLockTryGuard own(lockInUse);
+  RLockTryGuard instances(own.IsHeld() ? &sInstancesLock : nullptr);
+  const bool grouped = instances.IsHeld();
   const int32_t channels = ClampChannels(channelCount);
-  const int32_t step = StepGroupLocked(context);
+  if (grouped)
+    StepGroupLocked(context);
+  else
+    deliveredPosition.store(context != nullptr ? context->position : -1.0, std::memory_order_relaxed);
   const int32_t group = GetGroup();
 
-  if (step > captureState.load(std::memory_order_relaxed))
-  {
-    const int32_t length = captureBuffers[0].GetCount();
-    int32_t n = length / 2 - captured;
-    n = n < count ? n : count;
-    if (n > 0)
-    {
-      for (int32_t c = 0; c < channels; ++c)
-        if (captureBuffers[c].GetCount() >= captured + n)
-          CopyFloats(captureBuffers[c].GetData() + captured, inputs[c], n);
-      captured += n;
-    }
-  }
+  Capture(context, inputs, channels, count);
 
   if (meters.IsReady() && channels > 0)
   {
@@ -160,8 +185,9 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
   }
 
   // The group step of another member reads the copy.
-  EnsureCount(outputCopy, count);
-  float* sum = outputCopy.GetData();
+  RList<float>& copy = grouped ? outputCopy : spareCopy;
+  EnsureCount(copy, count);
+  float* sum = copy.GetData();
   bool summed = false;
 
   const bool bypass = sGroupBypass[group].load(std::memory_order_relaxed);
@@ -202,5 +228,6 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
 
   if (!summed)
     FinishOutputs(outputs, channels, count, invert, sum);
-  outputCopyLength = count;
+  if (grouped)
+    outputCopyLength = count;
 }

@@ -163,6 +163,9 @@ ROstrevoAudioEffectPlugin::ABCDEditor::ABCDEditor(RControl* owner, ROstrevoAudio
     positionY = CornerY[plugin.currentSlot];
   }
   savedSettings.name = RString("Settings");
+  // The slots are replaced by a state the host loads on its own thread, under the plug-in lock;
+  // they are read, and the parameters with them, under it too.
+  RSynchronizerGuard slotsGuard(plugin.pluginLock);
   RStoreContext storing{true, &savedSettings};
   plugin.StoreSettings(&storing);
   const int32_t count = plugin.totalParameterCount;
@@ -224,10 +227,14 @@ void ROstrevoAudioEffectPlugin::OnPresetMorph()
 {
   GuardedStep("OnPresetMorph", [&] {
     auto* owner = dynamic_cast<RControl*>(editor);
-    RXmlItem& current = slots[currentSlot];
-    current.ClearContent();
-    RStoreContext storing{true, &current};
-    StoreSettings(&storing);
+    {
+      // A state loading on the host's thread replaces the slots under the plug-in lock.
+      RSynchronizerGuard slotsGuard(pluginLock);
+      RXmlItem& current = slots[currentSlot];
+      current.ClearContent();
+      RStoreContext storing{true, &current};
+      StoreSettings(&storing);
+    }
     ABCDEditor* morph = nullptr;
     try
     {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "foundation/REnumerations.h"
 #include "foundation/RExceptionReporter.h"
@@ -25,24 +26,26 @@ void SetUpBool(RParameterDescription& description, const char* name)
   description.SetupBool(RString(name), RString(), RString(), false, false);
 }
 
-double& Real(RParameterDescription& description)
-{
-  return description.data.real.current;
-}
-
+// The assignments' values are read by the MIDI and GUI threads while a load writes them.
+// [any thread]
 double Real(const RParameterDescription& description)
 {
-  return description.data.real.current;
+  return RParameterDescription::ReadShared(description.data.real.current);
+}
+
+void SetReal(RParameterDescription& description, double value)
+{
+  RParameterDescription::WriteShared(description.data.real.current, value);
 }
 
 bool On(const RParameterDescription& description)
 {
-  return description.data.onOff.current != 0;
+  return RParameterDescription::ReadShared(description.data.onOff.current) != 0;
 }
 
 void SetOn(RParameterDescription& description, bool on)
 {
-  description.data.onOff.current = on ? 1 : 0;
+  RParameterDescription::WriteShared(description.data.onOff.current, decltype(description.data.onOff.current)(on ? 1 : 0));
 }
 
 bool ChannelMatches(int32_t assigned, int32_t key)
@@ -71,7 +74,7 @@ void ExchangeReal(RStoreContext& context, const char* key, RParameterDescription
       item->SetAttributeDouble(name, Real(description));
   }
   else
-    Real(description) = item->HasAttribute(name) ? RString::ToReal(item->GetAttribute(name, RString())) : missing;
+    SetReal(description, item->HasAttribute(name) ? RString::ToReal(item->GetAttribute(name, RString())) : missing);
 }
 
 // A loaded number kept within the range the assignments know; stored files are outside data.
@@ -83,8 +86,8 @@ int32_t Within(int32_t value, int32_t low, int32_t high)
 // A loaded fraction within 0..1; what is no number takes the fallback.
 void KeepFraction(RParameterDescription& description, double fallback)
 {
-  double& v = Real(description);
-  v = v != v ? fallback : (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v));
+  const double v = Real(description);
+  SetReal(description, v != v ? fallback : (v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v)));
 }
 
 // A host's change of an assignment's parameter reaches the MIDI settings window through the
@@ -245,8 +248,29 @@ void Adapter::CreateControllerParameters()
 
 void Adapter::PostLearn(REvent<RLearnParams, RHandlerNoAdditionals>& event, int32_t channel, int32_t number)
 {
-  if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
-    event.Post(processor, RLearnParams{nullptr, this, channel, number});
+  std::atomic<int64_t>& pending = &event == &noteLearnEvent ? pendingNoteLearn : pendingControllerLearn;
+  pending.store(int64_t(uint32_t(channel)) << 32 | int64_t(uint32_t(number)), std::memory_order_relaxed);
+  PostPendingLearns();
+}
+
+void Adapter::PostPendingLearns()
+{
+  REventProcessor* processor = RPluginWindowSystem::GetEventProcessor();
+  if (processor == nullptr)
+    return;
+  const std::pair<REvent<RLearnParams, RHandlerNoAdditionals>*, std::atomic<int64_t>*> learns[] = {
+      {&controllerLearnEvent, &pendingControllerLearn}, {&noteLearnEvent, &pendingNoteLearn}};
+  for (const auto& [event, pending] : learns)
+  {
+    const int64_t packed = pending->exchange(NoLearn, std::memory_order_relaxed);
+    if (packed == NoLearn)
+      continue;
+    const RLearnParams record{nullptr, this, int32_t(uint32_t(packed >> 32)), int32_t(uint32_t(packed))};
+    // Put back unless a newer learn came meanwhile.
+    int64_t none = NoLearn;
+    if (event->TryPost(processor, record) < 0)
+      pending->compare_exchange_strong(none, packed, std::memory_order_relaxed);
+  }
 }
 
 void Adapter::ApplyMIDIController(int32_t channelKey, int32_t controller, double value)

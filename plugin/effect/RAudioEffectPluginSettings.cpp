@@ -33,7 +33,7 @@ void ExchangeAssignments(bool storing, RXmlItem* list, Assignment (&assignments)
     const RString name = Numbered(prefix, static_cast<int32_t>(i));
     if (storing)
     {
-      if (assignment.enabled.data.onOff.current != 0)
+      if (RParameterDescription::ReadShared(assignment.enabled.data.onOff.current) != 0)
       {
         RStoreContext inner{true, AddChild(list, name)};
         assignment.Store(inner);
@@ -47,7 +47,7 @@ void ExchangeAssignments(bool storing, RXmlItem* list, Assignment (&assignments)
       assignment.Store(inner);
     }
     else
-      assignment.enabled.data.onOff.current = 0;
+      RParameterDescription::WriteShared(assignment.enabled.data.onOff.current, decltype(assignment.enabled.data.onOff.current)(0));
   }
 }
 }  // namespace

@@ -287,6 +287,9 @@ void RAudioEffectPluginToAudioPluginAdapter::OnParametersChanged()
 
 void RAudioEffectPluginToAudioPluginAdapter::BeginBlock(float**, float**, int32_t, bool)
 {
+  if (pendingControllerLearn.load(std::memory_order_relaxed) != NoLearn ||
+      pendingNoteLearn.load(std::memory_order_relaxed) != NoLearn)
+    PostPendingLearns();
   maximalSubBlock = blockLimit;
   smoothingInterval = maxLFOBlockSize.load(std::memory_order_relaxed);
 }
@@ -303,7 +306,8 @@ void RAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** out
     PrepareForProcessing(inputs, count);
     if (product == nullptr)
       return;
-    product->ApplyPendingParametersChanged();
+    if (blockSettled)
+      product->ApplyPendingParametersChanged();
     product->Process(&context, inputs, outputs, count);
     AfterProcess(outputs, count);
   });
@@ -311,6 +315,9 @@ void RAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** out
 
 void RAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingOnce(float**, float**, int32_t)
 {
+  // The triggers are host parameters: a block without the processing lock leaves them to the next.
+  if (!blockSettled)
+    return;
   GuardedStep(R_ADAPTER_NAME("PrepareForProcessingOnce"), [&] {
     constexpr double kThreshold = 2.0 / 3.0;
     RParameterDescription* triggers[2] = {&previousPresetTrigger, &nextPresetTrigger};

@@ -239,7 +239,17 @@ public:
 private:
   void OnPresetStep(RPresetStepParams* parameters);
   void OnGUISetUp(ROnNotifyParams* parameters);
+  // The learn is kept as the event's latest and posted at once when the event system's lock is
+  // free; else the next block or learn posts it. The MIDI thread never waits for the GUI
+  // thread's dispatch. [the thread that delivers MIDI]
   void PostLearn(REvent<RLearnParams, RHandlerNoAdditionals>& event, int32_t channel, int32_t number);
+  // Posts the learns that found the lock held. [audio thread]
+  void PostPendingLearns();
+  // The latest learn not yet posted, per learn event: channel << 32 | number, NoLearn without one.
+  // [any thread]
+  static constexpr int64_t NoLearn = -1;
+  std::atomic<int64_t> pendingControllerLearn{NoLearn};
+  std::atomic<int64_t> pendingNoteLearn{NoLearn};
   void ConnectHost();
   void ReconnectParameterNames();
 };

@@ -174,8 +174,9 @@ public:
     sampleRate = rate;
     channelCount = channels;
     // The group's shared block time belongs to the product's group data.
+    // The editor's Group control writes the index while this runs.
     if constexpr (requires { T::ResetGroupBlockTime(int32_t{}); })
-      T::ResetGroupBlockTime(*groupIndexInUse);
+      T::ResetGroupBlockTime(std::atomic_ref<int32_t>(*groupIndexInUse).load(std::memory_order_relaxed));
     delivered = 0;
     return 0;
   }

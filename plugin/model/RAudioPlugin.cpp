@@ -502,6 +502,7 @@ void RAudioPlugin::SetHostChannelCounts(int32_t inputs, int32_t outputs)
   bool changed = false;
   {
     // The block reads the counts; InitProcessing takes the locks in their order itself.
+    RSynchronizerGuard pluginGuard(pluginLock);
     RSynchronizerGuard guard(processingLock);
     hostInputChannels = inputs;
     hostOutputChannels = outputs;
@@ -514,6 +515,7 @@ void RAudioPlugin::SetHostChannelCounts(int32_t inputs, int32_t outputs)
 
 void RAudioPlugin::SetSampleRate(double rate)
 {
+  RSynchronizerGuard pluginGuard(pluginLock);
   RSynchronizerGuard guard(processingLock);
   hostSampleRate = rate;
   sampleRate = rate * oversampling;

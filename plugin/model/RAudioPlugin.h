@@ -375,6 +375,9 @@ public:
 
   // MIDI from the host, delivered at the start of the next block under the locks.
   RMIDIInputQueue midiInput;
+  // Whether the running block holds the processing lock, which it only tries: a block without it
+  // runs on the settings as they are, leaving MIDI queued and smoothing nothing. [audio thread]
+  bool blockSettled = true;
 
   // Host and editor
   RAudioPluginAdapter* hostAdapter = nullptr;

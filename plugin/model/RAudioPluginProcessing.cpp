@@ -264,6 +264,9 @@ void RAudioPlugin::InitProcessing()
 {
   try
   {
+    // The block only tries the processing lock: the plug-in lock keeps it out while the state
+    // is rebuilt.
+    RSynchronizerGuard pluginGuard(pluginLock);
     RSynchronizerGuard editorGuard(editorLock);
     RSynchronizerGuard processingGuard(processingLock);
     const int32_t factor = oversampling > 0 ? oversampling : 1;
@@ -424,6 +427,7 @@ void RAudioPlugin::GrowScratchBuffers(int32_t count)
 
 void RAudioPlugin::SetHostBlockSize(int32_t size)
 {
+  RSynchronizerGuard pluginGuard(pluginLock);
   RSynchronizerGuard guard(processingLock);
   size = std::clamp(size, 0, kMaxReservedBlock);
   hostBlockSize.store(size, std::memory_order_relaxed);
@@ -496,9 +500,13 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
   bool processingHeld = false;
   try
   {
-    processingLock.Acquire(-1);
-    processingHeld = true;
-    midiInput.Deliver(*this);
+    // Another thread's hold (a parameter or its text, an editor's change) never makes the block
+    // wait: it runs without the lock and without what needs it. The set-up that rebuilds the
+    // processing state holds the plug-in lock as well.
+    processingHeld = processingLock.Acquire(0) == 0;
+    blockSettled = processingHeld;
+    if (processingHeld)
+      midiInput.Deliver(*this);
     int32_t inputGroups = inputs != nullptr ? std::min(GetInputGroupCount(), MaxPositions / groupStride) : 0;
     const int32_t outputGroups = std::min(GetOutputGroupCount(), MaxPositions / groupStride);
     if (outputs[0] != nullptr)
@@ -747,9 +755,11 @@ void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count,
 
   int32_t limit = maximalSubBlock;
   bool interpolating = false;
-  if (count > smoothingInterval && interpolatedIndices.IsEmpty())
+  // Smoothing needs the processing lock (the parameters' other writers hold it).
+  const bool smoothing = blockSettled && count > smoothingInterval;
+  if (smoothing && interpolatedIndices.IsEmpty())
     interpolationRestart = false;  // all the preparation does when nothing is smoothed
-  else if (count > smoothingInterval)
+  else if (smoothing)
   {
     interpolating = InterpolationPrepare(count);
     if (interpolating && limit >= smoothingInterval)

@@ -107,4 +107,60 @@ TEST(RLock, ConcurrentNestedUpdatesAreNotLost)
   EXPECT_EQ(shared, total);
 }
 
+// The wait observer hears of an acquire that slept on another thread's hold, with about the
+// time the holder kept it, and of nothing else: not a try, not a free lock, not re-entry.
+std::atomic<int32_t> gObservedWaits{0};
+std::atomic<int64_t> gObservedNanoseconds{0};
+const RLock* gObservedLock = nullptr;
+
+void ObserveWait(const RLock* lock, int64_t nanoseconds)
+{
+  if (lock != gObservedLock)
+    return;
+  gObservedWaits.fetch_add(1);
+  gObservedNanoseconds.store(nanoseconds);
+}
+
+TEST(RLock, WaitObserverHearsOnlyOfWaitsOnAnotherThreadsHold)
+{
+  RLock lock;
+  gObservedLock = &lock;
+  gObservedWaits = 0;
+  RLock::waitObserver.store(&ObserveWait);
+  lock.Acquire(-1);
+  lock.Acquire(-1);
+  lock.Release();
+  lock.Release();
+  EXPECT_EQ(TryFromOtherThread(lock), 0);
+  EXPECT_EQ(gObservedWaits.load(), 0);
+
+  // A round: another thread holds the lock for 50 ms while this one tries, then waits. A
+  // loaded machine may let the hold end before the wait begins, so rounds repeat until one
+  // wait is seen.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int64_t longest = 0;
+  while (gObservedWaits.load() == 0 && std::chrono::steady_clock::now() < deadline)
+  {
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+      lock.Acquire(-1);
+      held = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      lock.Release();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return held.load(); }));
+    EXPECT_EQ(lock.Acquire(0), 1);
+    EXPECT_EQ(gObservedWaits.load(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(lock.Acquire(-1), 0);
+    longest = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    lock.Release();
+    holder.join();
+  }
+  RLock::waitObserver.store(nullptr);
+  ASSERT_EQ(gObservedWaits.load(), 1);
+  EXPECT_GT(gObservedNanoseconds.load(), 0);
+  EXPECT_LE(gObservedNanoseconds.load(), longest);
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 // The built plug-in driven through its VST 2 and VST 3 entries as a Linux host drives it with
 // the editor open in the host's X11 window: the GUI thread idles the editor while XTest clicks
-// and drags reach its controls, an audio thread processes a playing transport, and a third
-// thread automates the parameters and saves and loads the state. Run under ThreadSanitizer it
-// shows whether any of them reads what another is writing.
+// and drags reach its controls (Analyse, the morph window, the Group field among them), an
+// audio thread processes a playing transport with MIDI controllers that the plug-in learns
+// from, two more instances of the same group play on audio threads of their own with other
+// block sizes, and a further thread automates the parameters and saves and loads the state.
+// Run under ThreadSanitizer it shows whether any of them reads what another is writing.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -31,21 +33,29 @@ using namespace kelvanehost;
 using Clock = std::chrono::steady_clock;
 
 constexpr int32_t BlockSize = 256;
+// The further members of the group, each on its own audio thread.
+constexpr int32_t MemberBlockSizes[] = {64, 512};
 constexpr int32_t HostX = 40, HostY = 30;
 constexpr auto RunTime = std::chrono::milliseconds(1500);  // per interface
 
-// Where the user's hand goes, as fractions of the editor's size: the Delay, Maximum delay and
-// Noise floor fields dragged up and down, clicks on the INV, Bypass all and Main track
-// buttons and on the preset slots "B" and "A", and drags across the graph. None of them opens
-// a menu or a window.
+// Where the user's hand goes, as fractions of the editor's size: the Delay, Maximum delay,
+// Noise floor and Group fields dragged up and down; "Morph" opening the morph window, a drag of
+// its handle (the window lies centred over the editor, its pad over the editor's lower right)
+// and Escape closing it; clicks on the INV, Bypass all and Main track buttons and on the preset
+// slots "B" and "A"; drags across the graph; and last Analyse. The morph window and Analyse
+// leave the host's loop turning while they wait.
 struct Gesture
 {
   double x, y;
   int32_t dragY;  // 0: a click
+  bool escape = false;  // Escape pressed instead
+  bool morph = false;   // a step in the morph window
 };
-constexpr Gesture Gestures[] = {{0.77, 0.10, -40}, {0.60, 0.10, 30},  {0.95, 0.10, -25}, {0.95, 0.21, 0},
+constexpr Gesture Gestures[] = {{0.77, 0.10, -40}, {0.60, 0.10, 30},  {0.36, 0.95, 0, false, true},   {0.60, 0.90, -40, false, true},
+                                {0.0, 0.0, 0, true, true}, {0.95, 0.10, -25}, {0.95, 0.21, 0},  {0.12, 0.10, 30},
                                 {0.25, 0.21, 0},   {0.42, 0.21, 0},   {0.11, 0.95, 0},   {0.09, 0.95, 0},
-                                {0.30, 0.50, 20},  {0.77, 0.10, 50},  {0.95, 0.21, 0},   {0.42, 0.21, 0}};
+                                {0.30, 0.50, 20},  {0.12, 0.10, -30}, {0.77, 0.10, 50},  {0.95, 0.21, 0},
+                                {0.42, 0.21, 0},   {0.08, 0.22, 0}};
 
 float Signal(int32_t c, int64_t n)
 {
@@ -92,6 +102,13 @@ protected:
   void NextGesture(int32_t width, int32_t height)
   {
     const Gesture& g = Gestures[gestures++ % std::size(Gestures)];
+    if (g.morph && !withMorph)
+      return;
+    if (g.escape)
+    {
+      x11test::FakeType(connection, U"\uFF1B");
+      return;
+    }
     const int32_t x = HostX + int32_t(g.x * width), y = HostY + int32_t(g.y * height);
     x11test::FakeMove(connection, screen->root, x, y);
     if (g.dragY == 0)
@@ -134,33 +151,50 @@ protected:
     }
   }
 
-  // The host's three threads until the GUI loop ends: audio(played, inputs, outputs) plays a
-  // block of the test signal, host(n) automates and answers whether it loaded a state, idle()
-  // is the GUI thread's idle call. Then each has run, and the host's window is pictured.
-  template <class Audio, class Host, class IdleCall>
-  void RunThreads(int32_t width, int32_t height, Audio audio, Host host, IdleCall idle, const char* picture)
+  // The host's threads until the GUI loop ends: audio(played, inputs, outputs) plays a block
+  // of the test signal, member(m, played, inputs, outputs) a block of further member m (of
+  // MemberBlockSizes[m] samples) on its own thread, host(n) automates and answers whether it
+  // loaded a state, idle() is the GUI thread's idle call. Then each has run, and the host's
+  // window is pictured.
+  template <class Audio, class MemberAudio, class Host, class IdleCall>
+  void RunThreads(int32_t width, int32_t height, Audio audio, MemberAudio member, Host host, IdleCall idle,
+                  const char* picture)
   {
     std::atomic<bool> stop{false};
-    std::atomic<int32_t> blocks{0}, loads{0};
-    std::thread audioThread([&] {
+    std::atomic<int32_t> blocks{0}, memberBlocks{0}, loads{0};
+    // A track's loop: the test signal in blocks of the size, on the calling thread.
+    auto play = [&](int32_t size, auto&& block) {
       std::vector<float> in[2], out[2];
       for (int32_t c = 0; c < 2; ++c)
       {
-        in[c].resize(BlockSize);
-        out[c].resize(BlockSize);
+        in[c].resize(size_t(size));
+        out[c].resize(size_t(size));
       }
-      for (int64_t played = 0; !stop; played += BlockSize)
+      for (int64_t played = 0; !stop; played += size)
       {
         for (int32_t c = 0; c < 2; ++c)
-          for (int32_t n = 0; n < BlockSize; ++n)
+          for (int32_t n = 0; n < size; ++n)
             in[c][size_t(n)] = Signal(c, played + n);
         float* inputs[2] = {in[0].data(), in[1].data()};
         float* outputs[2] = {out[0].data(), out[1].data()};
+        block(played, inputs, outputs);
+        std::this_thread::sleep_for(std::chrono::microseconds(size * 2));
+      }
+    };
+    std::thread audioThread([&] {
+      play(BlockSize, [&](int64_t played, float** inputs, float** outputs) {
         audio(played, inputs, outputs);
         blocks.fetch_add(1);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-      }
+      });
     });
+    std::vector<std::thread> memberThreads;
+    for (int32_t m = 0; m < int32_t(std::size(MemberBlockSizes)); ++m)
+      memberThreads.emplace_back([&, m] {
+        play(MemberBlockSizes[m], [&](int64_t played, float** inputs, float** outputs) {
+          member(m, played, inputs, outputs);
+          memberBlocks.fetch_add(1);
+        });
+      });
     std::thread hostThread([&] {
       for (int32_t n = 0; !stop; ++n)
       {
@@ -172,8 +206,11 @@ protected:
     RunGui(width, height, idle);
     stop = true;
     audioThread.join();
+    for (std::thread& thread : memberThreads)
+      thread.join();
     hostThread.join();
     EXPECT_GT(blocks.load(), 0);
+    EXPECT_GT(memberBlocks.load(), 0);
     EXPECT_GT(loads.load(), 0);
     EXPECT_GE(gestures, std::size(Gestures));
     SaveHostPicture(picture);
@@ -185,6 +222,9 @@ protected:
   xcb_screen_t* screen = nullptr;
   uint32_t hostWindow = 0;
   size_t gestures = 0;
+  // Whether the morph window's steps are taken. Under VST 3 its modal loop, repainting over
+  // the run loop's turns, keeps the host's loop from its next turn on a slow build: left out.
+  bool withMorph = true;
 };
 
 TEST_F(RKelvaneEditorThreadsTest, Vst2EditorOpenWhileAudioAutomationAndStateRunOnTheirThreads)
@@ -211,6 +251,13 @@ TEST_F(RKelvaneEditorThreadsTest, Vst2EditorOpenWhileAudioAutomationAndStateRunO
   ASSERT_NE(rect, nullptr);
   const int32_t width = rect->right - rect->left, height = rect->bottom - rect->top;
   ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(hostWindow)), 0.0f), 1);
+  // The group's further members, without editors.
+  std::vector<AEffect*> members;
+  for (int32_t size : MemberBlockSizes)
+  {
+    members.push_back(OpenVst2(library.library, size));
+    ASSERT_NE(members.back(), nullptr);
+  }
 
   RunThreads(
       width, height,
@@ -218,7 +265,24 @@ TEST_F(RKelvaneEditorThreadsTest, Vst2EditorOpenWhileAudioAutomationAndStateRunO
         if (played == 0)
           ResetTransport();  // the transport of the audio thread's own
         PlayAt(played);
+        // A controller moving, as a MIDI learn hears it.
+        VstMidiEvent controller{};
+        controller.type = kVstMidiType;
+        controller.byteSize = sizeof(VstMidiEvent);
+        controller.midiData[0] = char(0xB0);
+        controller.midiData[1] = 7;
+        controller.midiData[2] = char((played / BlockSize) % 128);
+        VstEvents events{};
+        events.numEvents = 1;
+        events.events[0] = reinterpret_cast<VstEvent*>(&controller);
+        effect->dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
         effect->processReplacing(effect, inputs, outputs, BlockSize);
+      },
+      [&](int32_t m, int64_t played, float** inputs, float** outputs) {
+        if (played == 0)
+          ResetTransport();
+        PlayAt(played);
+        members[size_t(m)]->processReplacing(members[size_t(m)], inputs, outputs, MemberBlockSizes[m]);
       },
       [&](int32_t n) {  // automation, a state loaded and one saved
         const int32_t index = own[size_t(n) % own.size()];
@@ -238,6 +302,11 @@ TEST_F(RKelvaneEditorThreadsTest, Vst2EditorOpenWhileAudioAutomationAndStateRunO
   effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
   effect->dispatcher(effect, effMainsChanged, 0, 0, nullptr, 0.0f);
   effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+  for (AEffect* member : members)
+  {
+    member->dispatcher(member, effMainsChanged, 0, 0, nullptr, 0.0f);
+    member->dispatcher(member, effClose, 0, 0, nullptr, 0.0f);
+  }
 }
 
 // The host's window around the VST 3 view: it grants sizes and runs the handlers the view
@@ -330,6 +399,7 @@ TEST_F(RKelvaneEditorThreadsTest, Vst3ViewOpenWhileAudioAutomationAndStateRunOnT
   }
   component->getState(&states[1]);
 
+  withMorph = false;
   IPlugView* view = controller->createView("editor");
   ASSERT_NE(view, nullptr);
   auto* frame = new RunLoopFrame;
@@ -337,6 +407,18 @@ TEST_F(RKelvaneEditorThreadsTest, Vst3ViewOpenWhileAudioAutomationAndStateRunOnT
   ASSERT_GE(view->setFrame(frame), 0);
   ASSERT_EQ(view->getSize(&size), kResultTrue);
   ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(hostWindow)), kPlatformTypeX11EmbedWindowID), kResultTrue);
+
+  // The group's further members, without views.
+  std::vector<IComponent*> memberComponents;
+  std::vector<IAudioProcessor*> memberProcessors;
+  for (int32_t blockSize : MemberBlockSizes)
+  {
+    memberComponents.push_back(bundle.Create(blockSize));
+    ASSERT_NE(memberComponents.back(), nullptr);
+    memberProcessors.push_back(Query<IAudioProcessor>(memberComponents.back()));
+    ASSERT_NE(memberProcessors.back(), nullptr);
+    memberProcessors.back()->setProcessing(1);
+  }
 
   std::mutex queueLock;
   std::vector<std::pair<ParamID, ParamValue>> queued;
@@ -350,7 +432,12 @@ TEST_F(RKelvaneEditorThreadsTest, Vst3ViewOpenWhileAudioAutomationAndStateRunOnT
             changes.Add(change.first, {change.second});
           queued.clear();
         }
+        // Controller 7 moving, as a MIDI learn hears it.
+        changes.Add(10007, {double((played / BlockSize) % 128) / 127.0});
         ProcessVst3(processor, inputs, outputs, BlockSize, played, &changes);
+      },
+      [&](int32_t m, int64_t played, float** inputs, float** outputs) {
+        ProcessVst3(memberProcessors[size_t(m)], inputs, outputs, MemberBlockSizes[m], played);
       },
       [&](int32_t n) {  // automation through the processor's queue, a state loaded now and then
         const ParamID id = own[size_t(n) % own.size()];
@@ -381,5 +468,11 @@ TEST_F(RKelvaneEditorThreadsTest, Vst3ViewOpenWhileAudioAutomationAndStateRunOnT
   processor->release();
   controller->release();
   EXPECT_EQ(Vst3Bundle::Destroy(component), 0u);
+  for (size_t m = 0; m < memberComponents.size(); ++m)
+  {
+    memberProcessors[m]->setProcessing(0);
+    memberProcessors[m]->release();
+    EXPECT_EQ(Vst3Bundle::Destroy(memberComponents[m]), 0u);
+  }
 }
 }  // namespace

@@ -357,8 +357,10 @@ void RAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
   }
 
   {
-    RSynchronizerGuard guard(outgoingLock);
-    outgoingTaken.swap(outgoing);
+    // Events generated meanwhile by another thread wait for the next block.
+    RLockTryGuard guard(&outgoingLock);
+    if (guard.IsHeld())
+      outgoingTaken.swap(outgoing);
   }
   if (!outgoingTaken.empty())
   {

@@ -555,16 +555,19 @@ void RAudioPluginVST3Adapter::ProcessAudio(ProcessData& data)
 
 namespace
 {
-// Holds the plug-in lock, taken by trying, and then the processing lock; releases both in
-// reverse order.
+// Holds the plug-in lock and then the processing lock, both taken by trying (a change that
+// finds either held is kept for a later block); releases both in reverse order.
 class BlockLocks
 {
 public:
   explicit BlockLocks(RAudioPlugin& model) : model(model)
   {
     held = model.pluginLock.Acquire(0) == 0;
-    if (held)
-      model.processingLock.Acquire(-1);
+    if (held && model.processingLock.Acquire(0) != 0)
+    {
+      model.pluginLock.Release();
+      held = false;
+    }
   }
   ~BlockLocks()
   {
