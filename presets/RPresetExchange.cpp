@@ -560,18 +560,24 @@ public:
   }
 
   // [GUI thread]
-  void Show(uint64_t started)
+  // Before the work starts: the window dispatches messages as it is built.
+  void Show()
   {
-    work = started;
     window = MakeProgressWindow(owner, true);
     window->cancelButton->OnButtonClick.AddHandler(this, &ExchangeNow::OnCancel);
   }
-  void Finish()
+  // Waits while the window dispatches messages in an update.
+  void Finish(std::shared_ptr<ExchangeNow> self)
   {
+    if (updating)
+    {
+      finishing = std::move(self);
+      return;
+    }
     window.reset();
     // The owner may have closed while the server was asked.
     RControl* const shown = RControl::IsAlive(owner) ? owner : nullptr;
-    if (!failure.IsEmpty())
+    if (failed)
       ShowErrorMessage(RSharedContentData(failure, 24), shown);
     else if (added > 0)
       ShowInformationMessage(
@@ -584,17 +590,38 @@ public:
   }
 
   RControl* const owner;
+  uint64_t work = 0;  // [GUI thread]
   int32_t added = 0;  // written by the work before it returns
-  RString failure;    // likewise
+  bool failed = false;  // likewise, with the failure's message
+  RString failure;
 
 private:
   int32_t OnChanged(ROnNotifyParams*)
   {
-    if (!window)
+    if (!window || updating)
       return 0;
-    if (exchanging.exchange(false))
-      window->SetText(Text("Performing online preset exchange"), 0);
-    window->SetProgress(steps.load(), 0);
+    // The window dispatches pending messages as it repaints: what they finish or cancel
+    // waits for it.
+    updating = true;
+    try
+    {
+      if (exchanging.exchange(false))
+        window->SetText(Text("Performing online preset exchange"), 0);
+      window->SetProgress(steps.load(), 0);
+    }
+    catch (const RException&)
+    {
+      // Cancelled: the Cancel click's handler follows.
+    }
+    updating = false;
+    if (cancelling)
+      Cancel();
+    if (finishing)
+    {
+      // This object may go with the last reference.
+      const std::shared_ptr<ExchangeNow> self = std::move(finishing);
+      Finish(self);
+    }
     return 0;
   }
   // After the Cancel button's own question.
@@ -602,18 +629,29 @@ private:
   {
     if (!window || !window->IsCancelled())
       return 0;
+    if (updating)
+      cancelling = true;
+    else
+      Cancel();
+    return 0;
+  }
+  void Cancel()
+  {
+    cancelling = false;
     RStopBackgroundWork(work);
     window.reset();
     ExchangeNow* self = this;
     runningNow.compare_exchange_strong(self, nullptr);
-    return 0;
   }
 
   std::atomic<int32_t> steps{0};
   std::atomic<bool> exchanging{false};
   REvent<ROnNotifyParams, RHandlerNoAdditionals> changed;
-  uint64_t work = 0;                        // [GUI thread]
-  std::unique_ptr<RProgressWindow> window;  // [GUI thread]
+  // [GUI thread]
+  std::unique_ptr<RProgressWindow> window;
+  bool updating = false;
+  bool cancelling = false;
+  std::shared_ptr<ExchangeNow> finishing;
 };
 
 }  // namespace
@@ -624,7 +662,8 @@ void ExchangePresetsNow(RPresetManagerBase& manager, const RString& address, RCo
   if (runningNow.load() != nullptr)
     return;
   auto now = std::make_shared<ExchangeNow>(owner);
-  const uint64_t work = RRunInBackground(
+  now->Show();
+  now->work = RRunInBackground(
       [now, filePath = manager.GetPresetFilePath(), id = manager.name, address, limits] {
         try
         {
@@ -632,15 +671,15 @@ void ExchangePresetsNow(RPresetManagerBase& manager, const RString& address, RCo
         }
         catch (const RException& error)
         {
+          now->failed = true;
           now->failure = error.GetMessage();
         }
       },
       [now] {
         runningNow = nullptr;
-        now->Finish();
+        now->Finish(now);
       });
   runningNow = now.get();
-  now->Show(work);
 }
 
 bool RunAutomaticPresetExchange(RPresetManagerBase& manager, const RString& address, int32_t intervalDays,
