@@ -7,6 +7,7 @@
 #include <atomic>
 #include <vector>
 
+#include "foundation/RBackgroundWork.h"
 #include "foundation/REventSystemLock.h"
 #include "foundation/RException.h"
 #include "foundation/RExceptionReporter.h"
@@ -294,6 +295,9 @@ void REnsureModuleInstance()
 
 void RDestroyModuleInstance()
 {
+  // Stopped work ends within milliseconds; only a name lookup may hold a thread longer.
+  constexpr int32_t BackgroundWorkGrace = 1000;
+  REndBackgroundWork(BackgroundWorkGrace);
   RModule* module = moduleInstance.exchange(nullptr);
   GuardedStep("DllMain", [&] { delete module; });
   // The last instance or the library's unload also ends the measuring of FFT plans.

@@ -131,8 +131,10 @@ void RCreateModuleInstance();
 void RLoadGlobalResources();
 // Creates and initialises the module once, under a static lock. [any thread]
 void REnsureModuleInstance();
-// Deletes the module through its virtual destructor and clears the pointer, and ends the FFT
-// plan cache's worker. [library detach, last instance]
+// Ends the background work first (its sockets' waits return at once, its threads are joined
+// within a bound) and the FFT plan cache's worker, so that none runs on once the last instance
+// has gone or the library is unloaded; then deletes the module through its virtual destructor
+// and clears the pointer. [library detach, last instance]
 void RDestroyModuleInstance();
 // The work of the export RLibraryDLLInitialize: takes the loading library's allocator
 // table and shared lock, creates and initialises the module when there is none, and

@@ -8,9 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "controls/button/RButton.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/progress/RProgressWindow.h"
 #include "foundation/RBackgroundWork.h"
+#include "foundation/REvent.h"
+#include "foundation/REventProcessor.h"
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
@@ -243,40 +246,59 @@ int32_t PrepareUpload(RXmlItem& upload)
   return kept;
 }
 
-// The progress window, while windows exist and it is wanted; every step processes pending
-// messages.
+// What an exchange reports as it goes: its start once the preset file was read, five steps
+// and one text.
 class ExchangeProgress
 {
 public:
-  explicit ExchangeProgress(RControl* owner, bool wanted = true)
+  virtual ~ExchangeProgress() = default;
+  virtual void Begin() {}
+  virtual void Step() {}
+  virtual void SetText(const char*) {}
+
+  static RSharedContentData Text(const char* text) { return RSharedContentData(Translate(RString(text), RString()), 24); }
+};
+
+// The exchange's progress window, built on the bar's settings; no Cancel button unless asked.
+std::unique_ptr<RProgressWindow> MakeProgressWindow(RControl* owner, bool cancel)
+{
+  RProgressWindow::Settings settings;
+  settings.info = ExchangeProgress::Text("Searching for internet connection for online preset exchange");
+  settings.owner = owner;
+  settings.minimum = 0;
+  settings.maximum = 5;
+  settings.value = 0;
+  settings.showCancel = cancel ? 1 : 0;
+  settings.barCount = 1;
+  auto window = std::make_unique<RProgressWindow>(settings);
+  window->ShowAndActivate();
+  return window;
+}
+
+// The progress window of an exchange on the calling thread, while windows exist; every step
+// processes pending messages. [GUI thread]
+class WindowProgress : public ExchangeProgress
+{
+public:
+  explicit WindowProgress(RControl* owner) : owner(owner) {}
+  void Begin() override
   {
-    if (!wanted || !RWindows::Get())
-      return;
-    RProgressWindow::Settings settings;
-    settings.info = Text("Searching for internet connection for online preset exchange");
-    settings.owner = owner;
-    settings.minimum = 0;
-    settings.maximum = 5;
-    settings.value = 0;
-    settings.showCancel = 0;
-    settings.barCount = 1;
-    window = std::make_unique<RProgressWindow>(settings);
-    window->ShowAndActivate();
+    if (RWindows::Get())
+      window = MakeProgressWindow(owner, false);
   }
-  void Step()
+  void Step() override
   {
     if (window)
       window->AddProgress(1, 0);
   }
-  void SetText(const char* text)
+  void SetText(const char* text) override
   {
     if (window)
       window->SetText(Text(text), 0);
   }
 
-  static RSharedContentData Text(const char* text) { return RSharedContentData(Translate(RString(text), RString()), 24); }
-
 private:
+  RControl* const owner;
   std::unique_ptr<RProgressWindow> window;
 };
 
@@ -393,16 +415,16 @@ void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits)
 
 namespace
 {
-// One exchange over the preset file at filePath for the family id, with a progress window
-// owned by owner only when shown; without one it touches no window and may run on any thread.
-int32_t Exchange(const RString& filePath, const RString& id, const RString& address, RControl* owner, bool shown,
+// One exchange over the preset file at filePath for the family id, reporting to progress; it
+// touches windows only through that. [any thread]
+int32_t Exchange(const RString& filePath, const RString& id, const RString& address, ExchangeProgress& progress,
                  const RPresetExchangeLimits& limits)
 {
   RXmlItem user;
   ReadUserFile(filePath, user);
   const RString started = RDateTime::NowLocal().ToText();
+  progress.Begin();
 
-  ExchangeProgress progress(owner, shown);
   RString host, path;
   uint16_t port = 80;
   ParseURL(address, host, path, port);
@@ -502,28 +524,162 @@ std::string FileKey(const RString& path)
 int32_t PerformOnlinePresetExchange(RPresetManagerBase& manager, const RString& address, RControl* owner,
                                     const RPresetExchangeLimits& limits)
 {
-  return Exchange(manager.GetPresetFilePath(), manager.name, address, owner, true, limits);
+  WindowProgress progress(owner);
+  return Exchange(manager.GetPresetFilePath(), manager.name, address, progress, limits);
 }
 
-void ExchangePresetsNow(RPresetManagerBase& manager, const RString& address, RControl* owner,
-                        const RPresetExchangeLimits& limits)
+namespace
 {
-  try
+class ExchangeNow;
+// The "Exchange now!" that runs; a second click meanwhile does nothing. [any thread]
+std::atomic<ExchangeNow*> runningNow{nullptr};
+
+// "Exchange now!" in the background: the exchange reports from its thread, and the GUI thread
+// shows that in the progress window, whose Cancel stops the exchange.
+class ExchangeNow : public REventTarget, public ExchangeProgress
+{
+public:
+  explicit ExchangeNow(RControl* owner) : owner(owner) { changed.AddHandler(this, &ExchangeNow::OnChanged); }
+  // A stopped exchange never finishes: the next click may start another.
+  ~ExchangeNow() override
   {
-    const int32_t added = PerformOnlinePresetExchange(manager, address, owner, limits);
-    if (added > 0)
+    ExchangeNow* self = this;
+    runningNow.compare_exchange_strong(self, nullptr);
+  }
+
+  // [worker thread]
+  void Step() override
+  {
+    ++steps;
+    changed.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, this});
+  }
+  void SetText(const char*) override
+  {
+    exchanging = true;
+    changed.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, this});
+  }
+
+  // [GUI thread]
+  // Before the work starts: the window dispatches messages as it is built.
+  void Show()
+  {
+    window = MakeProgressWindow(owner, true);
+    window->cancelButton->OnButtonClick.AddHandler(this, &ExchangeNow::OnCancel);
+  }
+  // Waits while the window dispatches messages in an update.
+  void Finish(std::shared_ptr<ExchangeNow> self)
+  {
+    if (updating)
+    {
+      finishing = std::move(self);
+      return;
+    }
+    window.reset();
+    // The owner may have closed while the server was asked.
+    RControl* const shown = RControl::IsAlive(owner) ? owner : nullptr;
+    if (failed)
+      ShowErrorMessage(RSharedContentData(failure, 24), shown);
+    else if (added > 0)
       ShowInformationMessage(
           RSharedContentData(RFormatter(Translate(RString("{0} presets have been added."), RString())).ArgInteger(added), 24),
           nullptr);
     else
-      ShowInformationMessage(ExchangeProgress::Text("There are no new presets available. Note that presets are managed by "
-                                                    "our administrators and this is done usually once a week."),
-                             owner);
+      ShowInformationMessage(Text("There are no new presets available. Note that presets are managed by our "
+                                  "administrators and this is done usually once a week."),
+                             shown);
   }
-  catch (const RException& error)
+
+  RControl* const owner;
+  uint64_t work = 0;  // [GUI thread]
+  int32_t added = 0;  // written by the work before it returns
+  bool failed = false;  // likewise, with the failure's message
+  RString failure;
+
+private:
+  int32_t OnChanged(ROnNotifyParams*)
   {
-    ShowErrorMessage(RSharedContentData(error.GetMessage(), 24), owner);
+    if (!window || updating)
+      return 0;
+    // The window dispatches pending messages as it repaints: what they finish or cancel
+    // waits for it.
+    updating = true;
+    try
+    {
+      if (exchanging.exchange(false))
+        window->SetText(Text("Performing online preset exchange"), 0);
+      window->SetProgress(steps.load(), 0);
+    }
+    catch (const RException&)
+    {
+      // Cancelled: the Cancel click's handler follows.
+    }
+    updating = false;
+    if (cancelling)
+      Cancel();
+    if (finishing)
+    {
+      // This object may go with the last reference.
+      const std::shared_ptr<ExchangeNow> self = std::move(finishing);
+      Finish(self);
+    }
+    return 0;
   }
+  // After the Cancel button's own question.
+  int32_t OnCancel(ROnClickParams*)
+  {
+    if (!window || !window->IsCancelled())
+      return 0;
+    if (updating)
+      cancelling = true;
+    else
+      Cancel();
+    return 0;
+  }
+  void Cancel()
+  {
+    cancelling = false;
+    RStopBackgroundWork(work);
+    window.reset();
+    ExchangeNow* self = this;
+    runningNow.compare_exchange_strong(self, nullptr);
+  }
+
+  std::atomic<int32_t> steps{0};
+  std::atomic<bool> exchanging{false};
+  REvent<ROnNotifyParams, RHandlerNoAdditionals> changed;
+  // [GUI thread]
+  std::unique_ptr<RProgressWindow> window;
+  bool updating = false;
+  bool cancelling = false;
+  std::shared_ptr<ExchangeNow> finishing;
+};
+
+}  // namespace
+
+void ExchangePresetsNow(RPresetManagerBase& manager, const RString& address, RControl* owner,
+                        const RPresetExchangeLimits& limits)
+{
+  if (runningNow.load() != nullptr)
+    return;
+  auto now = std::make_shared<ExchangeNow>(owner);
+  now->Show();
+  now->work = RRunInBackground(
+      [now, filePath = manager.GetPresetFilePath(), id = manager.name, address, limits] {
+        try
+        {
+          now->added = Exchange(filePath, id, address, *now, limits);
+        }
+        catch (const RException& error)
+        {
+          now->failed = true;
+          now->failure = error.GetMessage();
+        }
+      },
+      [now] {
+        runningNow = nullptr;
+        now->Finish(now);
+      });
+  runningNow = now.get();
 }
 
 bool RunAutomaticPresetExchange(RPresetManagerBase& manager, const RString& address, int32_t intervalDays,
@@ -561,7 +717,8 @@ bool RunAutomaticPresetExchange(RPresetManagerBase& manager, const RString& addr
           } returned{*exchange};
           try
           {
-            exchange->added = Exchange(filePath, id, address, nullptr, false, limits);
+            ExchangeProgress unseen;
+            exchange->added = Exchange(filePath, id, address, unseen, limits);
           }
           catch (const RException&)
           {

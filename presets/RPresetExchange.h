@@ -41,12 +41,17 @@ void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits);
 // with a progress window owned by owner while windows exist. Answers the number of presets
 // added. Throws RException "Could not access the preset exchange server." when the server
 // can't be reached or its reply is unreadable; the file is then left as it was. An existing
-// file that can't be read is never written. Runs synchronously. [GUI thread]
+// file that can't be read is never written. Runs synchronously on the calling thread, which
+// waits on the network: the program runs it in the background (ExchangePresetsNow and the
+// automatic exchange). [GUI thread while windows exist, else any thread]
 int32_t PerformOnlinePresetExchange(RPresetManagerBase& manager, const RString& address, RControl* owner,
                                     const RPresetExchangeLimits& limits = RPresetExchangeLimits());
 
 // "Exchange now!": an exchange over the address, whatever the switch says, then a message
-// box with the outcome (errors as plain text) owned by owner. [GUI thread]
+// box with the outcome (errors as plain text) owned by owner while that exists. Returns at
+// once: the exchange runs in the background, its progress window in front while the GUI
+// thread goes on; the window's Cancel stops it without a message. A click while one runs does
+// nothing. [GUI thread]
 void ExchangePresetsNow(RPresetManagerBase& manager, const RString& address, RControl* owner,
                         const RPresetExchangeLimits& limits = RPresetExchangeLimits());
 

@@ -4,6 +4,7 @@
 #include "foundation/RTranslate.h"
 #include "graphics/drawer/RDrawer.h"
 #include "io/RXmlItem.h"
+#include "windowing/control/RControlWatch.h"
 
 namespace
 {
@@ -109,7 +110,9 @@ void RColorSelectButton::Click(int32_t px, int32_t py)
   if (!openEditor)
     return;
   const RColor before = GetColorInUse();
-  if (!openEditor(*this, GetName() + RString("Editor"), Translate(RString("Select a color")), before))
+  // The editor's loop may outlast the button, when the host closes its window.
+  const RControlWatch alive(this);
+  if (!openEditor(*this, GetName() + RString("Editor"), Translate(RString("Select a color")), before) && !alive.IsGone())
     SetColor(RBinding<RColor>(before));
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/RTranslate.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "io/RFile.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/layout/RLayout.h"
 
 namespace {
@@ -118,7 +119,11 @@ void RFileButtonRows::UpdateCommands()
 int32_t RFileButtonRows::OnCreateFolder(ROnClickParams*)
 {
   RDirectoryTreeControl* tree = selector->tree;
+  const RControlWatch alive(selector);
   const RString made = RFileCommands::CreateFolder(tree, tree->GetCurrentPath());
+  // The selector, with these rows, may have gone while the prompt was up.
+  if (alive.IsGone())
+    return 0;
   // Made or not, the folder is read again; a new folder becomes the selection.
   RDirectoryTreeDynamic* folder = tree->GetSelected() ? tree->GetSelected() : tree->GetRoot();
   if (folder)
@@ -142,10 +147,14 @@ int32_t RFileButtonRows::OnRenameFolder(ROnClickParams*)
   RDirectoryTreeDynamic* item = SelectedFolder();
   if (!item)
     return 0;
+  const RString relative = RDirectoryTreeControl::GetRelativePath(item);
+  const RControlWatch alive(selector);
   const RString renamed = RFileCommands::Rename(tree, item->GetPath(), item->name, RString(), true);
-  if (renamed.IsEmpty())
+  if (alive.IsGone() || renamed.IsEmpty())
     return 0;
-  tree->Renamed(item, renamed);
+  // Found again: the node may have gone meanwhile.
+  if (RDirectoryTreeDynamic* node = tree->FindItemByPath(relative, false))
+    tree->Renamed(node, renamed);
   selector->Refresh(RString());
   return 0;
 }
@@ -155,9 +164,16 @@ int32_t RFileButtonRows::OnDeleteFolder(ROnClickParams*)
   RDirectoryTreeDynamic* item = SelectedFolder();
   if (!item)
     return 0;
-  // Deleted here or gone already: the node goes with the folder.
-  if (RFileCommands::Delete(selector->tree, item->GetPath(), item->name, true) || !FileExists(item->GetPath()))
-    selector->tree->RemoveItem(item, true);
+  const RString path = item->GetPath();
+  const RString relative = RDirectoryTreeControl::GetRelativePath(item);
+  const RControlWatch alive(selector);
+  const bool deleted = RFileCommands::Delete(selector->tree, path, item->name, true);
+  if (alive.IsGone())
+    return 0;
+  // Deleted here or gone already: the node, found again, goes with the folder.
+  RDirectoryTreeDynamic* node = selector->tree->FindItemByPath(relative, false);
+  if (node && node->parent && (deleted || !FileExists(path)))
+    selector->tree->RemoveItem(node, true);
   UpdateCommands();
   return 0;
 }
@@ -230,8 +246,9 @@ int32_t RFileButtonRows::OnRenameFile(ROnClickParams*)
         extension = filter->extensions[0];
         break;
       }
+  const RControlWatch alive(selector);
   const RString renamed = RFileCommands::Rename(list, path, list->GetSelectedDisplayName(), extension, false);
-  if (!renamed.IsEmpty())
+  if (!alive.IsGone() && !renamed.IsEmpty())
     selector->Refresh(ExtractFileName(renamed));
   return 0;
 }
@@ -242,7 +259,9 @@ int32_t RFileButtonRows::OnDeleteFile(ROnClickParams*)
   const RString path = list->GetSelectedFilePath();
   if (path.IsEmpty())
     return 0;
-  if (RFileCommands::Delete(list, path, list->GetSelectedDisplayName(), false) || !FileExists(path))
+  const RControlWatch alive(selector);
+  const bool deleted = RFileCommands::Delete(list, path, list->GetSelectedDisplayName(), false);
+  if (!alive.IsGone() && (deleted || !FileExists(path)))
     selector->Refresh(RString());
   return 0;
 }

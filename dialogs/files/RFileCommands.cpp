@@ -8,6 +8,7 @@
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
+#include "windowing/control/RControlWatch.h"
 
 namespace
 {
@@ -34,9 +35,11 @@ bool Guarded(RControl* owner, const std::function<void()>& step)
 
 RString RFileCommands::CreateFolder(RControl* owner, const RString& folder)
 {
+  const RControlWatch alive(owner);
   RString typed;
   if (!AskText(RSharedContentData(Translate(RString("Enter new directory name"), RString()), 24), typed, true, owner,
-               RString()))
+               RString()) ||
+      alive.IsGone())
     return RString();
   RString made;
   Guarded(owner, [&] { made = RFileOperations::CreateFolder(folder, typed); });
@@ -47,8 +50,9 @@ RString RFileCommands::Rename(RControl* owner, const RString& path, const RStrin
                              bool folder)
 {
   const char* format = folder ? "Rename directory \"{0}\" to" : "Rename file \"{0}\" to";
+  const RControlWatch alive(owner);
   RString typed = shown;
-  if (!AskText(RSharedContentData(Formatted(format, shown), 24), typed, true, owner, RString()))
+  if (!AskText(RSharedContentData(Formatted(format, shown), 24), typed, true, owner, RString()) || alive.IsGone())
     return RString();
   RString renamed;
   Guarded(owner, [&] {
@@ -64,7 +68,8 @@ bool RFileCommands::Delete(RControl* owner, const RString& path, const RString& 
 {
   const char* format = folder ? "Are you sure you want to delete directory \"{0}\" and all subdirectories?"
                               : "Are you sure you want to delete file \"{0}\"?";
-  if (!AskQuestion(RSharedContentData(Formatted(format, shown), 24), owner, true))
+  const RControlWatch alive(owner);
+  if (!AskQuestion(RSharedContentData(Formatted(format, shown), 24), owner, true) || alive.IsGone())
     return false;
   return Guarded(owner, [&] {
     if (folder)

@@ -6,7 +6,8 @@ class RControl;
 
 // The browser's folder and file commands as the user meets them: a prompt or a question,
 // then the disk operation; a failure is shown in an error window owned by the owner and
-// changes nothing. The modal windows are shown before any lock is taken. [GUI thread]
+// changes nothing. The modal windows are shown before any lock is taken; an owner deleted
+// while one is up (its window closed by the host) ends the command there. [GUI thread]
 class RFileCommands
 {
 public:

@@ -22,6 +22,7 @@
 #include "platform/win32/RWin32.h"
 #include "plugin/host/RPluginHost.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/control/RPanel.h"
 #include "windowing/layout/RLayout.h"
 
@@ -333,10 +334,11 @@ void RKelvaneAlignmentPanel::OnTimer()
   // The captures stay armed: a later group step can still complete the analysis.
   StopTimer();
   showingMessage = true;
+  const RControlWatch alive(this);
   ShowInformationMessage(
       RSharedContentData(T("Analysis has not been done. Please ensure you activate playback first."), 24), progress);
   // The editor may have gone while the message was shown.
-  if (!RControl::IsAlive(this))
+  if (alive.IsGone())
     return;
   showingMessage = false;
   EndAnalysis();

@@ -15,6 +15,7 @@
 #include "io/RXmlClipboard.h"
 #include "io/RXmlItem.h"
 #include "windowing/control/RCaptionButton.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/control/RStyle.h"
 #include "windowing/layout/RLayout.h"
 #include "windowing/layout/RLayoutGrid.h"
@@ -352,10 +353,12 @@ namespace
 struct RColorSelectRelay : REventTarget
 {
   RColorSelectButton* button = nullptr;
+  const RControlWatch* buttonAlive = nullptr;
   RColorEditor* editor = nullptr;
   int32_t OnEdited(ROnNotifyParams*)
   {
-    button->EditorColorChanged(editor->GetColor());
+    if (!buttonAlive->IsGone())
+      button->EditorColorChanged(editor->GetColor());
     return 0;
   }
 };
@@ -369,11 +372,16 @@ bool OpenColorSelectEditor(RColorSelectButton& button, const RString& windowName
   editor.SetCaptionType(CaptionNormal);
   editor.RefreshWindow();
   editor.SetColor(RBinding<RColor>(start), true);
+  // The button may go while the editor runs, with its window when the host closes it.
+  const RControlWatch buttonAlive(&button);
   RColorSelectRelay relay;
   relay.button = &button;
+  relay.buttonAlive = &buttonAlive;
   relay.editor = &editor;
   editor.OnNotify.AddHandler(&relay, &RColorSelectRelay::OnEdited);
   const bool ok = editor.ShowModal(&button) == ModalOk;
+  if (buttonAlive.IsGone())
+    return false;
   if (ok)
     button.SetColor(RBinding<RColor>(editor.GetColor()));
   // Runs after the click has restored the colour on cancel.

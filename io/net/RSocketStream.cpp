@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "foundation/RBackgroundWork.h"
 #include "foundation/RException.h"
 #include "io/RStreamMessage.h"
 
@@ -48,9 +49,13 @@ int64_t RSocketStream::MonotonicMilliseconds()
 
 bool RSocketStream::WaitFor(short events)
 {
-  pollfd entry{m_socket, events, 0};
+  // On a background work's thread its stop ends the wait as a time-out.
+  pollfd entries[2] = {{m_socket, events, 0}, {RBackgroundStopDescriptor(), POLLIN, 0}};
+  const nfds_t count = entries[1].fd == -1 ? 1 : 2;
   for (;;)
   {
+    if (RBackgroundWorkStopped())
+      return false;
     int wait = m_timeout < 0 ? -1 : m_timeout;
     if (m_deadline != 0)
     {
@@ -60,9 +65,9 @@ bool RSocketStream::WaitFor(short events)
       if (wait < 0 || left < wait)
         wait = int(left);
     }
-    const int result = ::poll(&entry, 1, wait);
+    const int result = ::poll(entries, count, wait);
     if (result > 0)
-      return true;
+      return count == 1 || entries[1].revents == 0;
     if (result == 0)
       return false;
     if (errno != EINTR)

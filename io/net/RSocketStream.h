@@ -13,7 +13,8 @@ class RNetEntity
 // A stream over a connected TCP socket. Read fills the buffer or returns what came before
 // the peer closed (-1 once nothing more comes). Every wait is bounded by the time-out:
 // a receive that waits longer throws "The network connection timed out." (code 512).
-// A receive that times out after some bytes drops them with the throw.
+// A receive that times out after some bytes drops them with the throw. On the thread of a
+// background work (RRunInBackground) every wait ends as a time-out once the work is stopped.
 // [any thread; one thread at a time, which blocks in each call]
 class RSocketStream : public RStream, public RNetEntity
 {

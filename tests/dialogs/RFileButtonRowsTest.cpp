@@ -149,6 +149,64 @@ TEST_F(RFileButtonRowsTest, RefusedOrCancelledCommandsLeaveTheTreeUnchanged)
   }
 }
 
+// A host closes the editor, whose window holds the selector, while a command's prompt,
+// question or error box is up: the box closes with its owner, and the command stops there,
+// touching nothing of the selector and nothing on the disk.
+TEST_F(RFileButtonRowsTest, TheHostClosingTheWindowWhileACommandAsksEndsTheCommand)
+{
+  const RDialogScript::Step closeHost = [this](RControl* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    selector = nullptr;
+    window.reset();
+  };
+  struct Case
+  {
+    const char* what;
+    bool inTree;
+    const char* button;
+    std::vector<RDialogScript::Step> steps;
+  };
+  const Case cases[] = {
+      {"create folder, prompt", true, "create", {closeHost}},
+      {"rename folder, prompt", true, "rename", {closeHost}},
+      {"delete folder, question", true, "delete", {closeHost}},
+      {"rename file, prompt", false, "rename", {closeHost}},
+      {"delete file, question", false, "delete", {closeHost}},
+      {"create folder, error", true, "create", {Answer(".."), closeHost}},
+      {"rename folder, error", true, "rename", {Answer("x/y"), closeHost}},
+      {"rename file, error", false, "rename", {Answer("x/y"), closeHost}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    if (!window)
+    {
+      MakeWindow(640, 480);
+      Show();
+    }
+    Build(files.Base());
+    SelectFolder("");
+    selector->Refresh(RString("a.rrf"));
+    if (c.inTree)
+      SelectFolder("sub");
+    const FileTreeSnapshot before = TakeFileTree(files.root);
+    RControl* owner = c.inTree ? static_cast<RControl*>(selector->tree) : selector->list;
+    RControl* button = FindNamed(owner, c.button);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->enabled);
+    RECT r{};
+    GetWindowRect(window->Handle(), &r);
+    script.Start(window.get(), c.steps);
+    RWin32TestDriver::AdvanceClock(600);
+    RWin32TestDriver::Click(RWin32TestDriver::Left, r.left + button->windowX + button->width / 2,
+                            r.top + button->windowY + button->height / 2);
+    Pump();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(window, nullptr);
+    EXPECT_TRUE(TakeFileTree(files.root) == before);
+  }
+}
+
 TEST_F(RFileButtonRowsTest, CommandsWithNothingToActOnAreDisabledAndAskNothing)
 {
   Build(files.Base());

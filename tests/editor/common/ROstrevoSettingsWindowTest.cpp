@@ -1,12 +1,20 @@
 // The "Settings" and "Surround settings" windows opened from the help menu and clicked as a
 // user clicks them: each switch changes the plug-in's settings at once.
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <sys/socket.h>
+#include <thread>
 
 #include "editor/common/OstrevoCommandsTestSupport.h"
 #include "editor/common/ROstrevoSettingsWindow.h"
 #include "plugin/model/RChannelModes.h"
+#include "foundation/RBackgroundWork.h"
+#include "io/LoopbackServer.h"
 #include "presets/RPresetExchange.h"
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -185,5 +193,74 @@ TEST_F(OstrevoSettingsWindow, PictureOfTheWindow)
   ASSERT_NE(window, nullptr);
   SaveWindowPicture(HandleOf(window), (std::string(GeneratedStyles::Folder) + "/../settings-window.png").c_str());
   ExpectControlsInside(window, window);
+}
+
+// An exchange against a server that accepts and never answers, started by "Exchange now!" or
+// by the preset window's automatic step: the host closes the last instance while it waits; the
+// close returns within a bound and no background thread is left, so none runs on once the
+// library is unloaded.
+TEST_F(OstrevoSettingsWindow, ClosingTheLastInstanceEndsAnExchangeInFlight)
+{
+  using Clock = std::chrono::steady_clock;
+  TempFolder home("kelvane-exchange-home");
+  const char* savedHome = std::getenv("HOME");
+  const std::string restore = savedHome ? savedHome : "";
+  ::setenv("HOME", home.GetPath().c_str(), 1);
+  const RString savedServer = GetPresetExchangeServer();
+  // Silent until the client goes, so that the next connection is taken.
+  LoopbackServer server([](int socket, const std::string&, LoopbackServer& self) {
+    char byte;
+    while (!self.Stopping() && ::recv(socket, &byte, 1, MSG_DONTWAIT) != 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  });
+  SetPresetExchangeServer(RString::FromText(("127.0.0.1:" + std::to_string(server.Port())).c_str()));
+  for (const bool now : {false, true})
+  {
+    SCOPED_TRACE(now ? "Exchange now!" : "automatic exchange");
+    if (effect == nullptr)
+    {
+      // The host loads an instance again.
+      plugin = new ROstrevoAudioEffectPlugin;
+      plugin->Initialize(RString("RKelvane"), RString("Ostrevo"), &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry,
+                         450, 0);
+      effect = (new RAudioPluginVSTAdapter(&vst2test::RecordingHost, plugin))->getAeffect();
+    }
+    const size_t asked = server.Requests().size();
+    if (now)
+    {
+      Window* window = OpenSettings();
+      ASSERT_NE(window, nullptr);
+      Click(FindIn(window, RString("onlinepresetexchangenow")));
+    }
+    else
+    {
+      // As a preset window starts it over a file without "LastOnlineExchange".
+      Open();
+      RXmlItem tree;
+      EXPECT_TRUE(RunAutomaticPresetExchange(plugin->presetManager, GetPresetExchangeAddress(), 7, tree, [] {}));
+    }
+    // The request is out; the worker waits on the server.
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (server.Requests().size() == asked && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(server.Requests().size(), asked);
+    EXPECT_EQ(RGetBackgroundThreadCount(), 1);
+    const auto closing = Clock::now();
+    Dispatch(effClose);
+    effect = nullptr;
+    const auto closed = Clock::now() - closing;
+    const int32_t left = RGetBackgroundThreadCount();
+    EXPECT_EQ(left, 0);
+    EXPECT_LT(closed, std::chrono::seconds(2));
+    std::printf("[ figure ] %s: closing the last instance with the exchange in flight took %lld ms, %d background "
+                "threads left\n",
+                now ? "Exchange now!" : "automatic exchange",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(closed).count()), left);
+    Pump();
+    RWaitForBackgroundWork(40000);
+    REventProcessor::Global().DispatchEvents();
+  }
+  SetPresetExchangeServer(savedServer);
+  ::setenv("HOME", restore.c_str(), 1);
 }
 }  // namespace

@@ -360,4 +360,28 @@ TEST_F(RColorEditors, TheSelectButtonEditsLiveAndRestoresOnCancel)
   }
 }
 
+// The host closes the window that holds the select button while its editor is up: the editor
+// closes with its owner, and nothing touches the button afterwards.
+TEST_F(RColorEditors, TheHostClosingTheWindowWhileTheSelectEditorIsUpLeavesTheButtonAlone)
+{
+  InstallColorSelectEditor();
+  RColor outside(200, 0, 0);
+  auto* button =
+      Place(new RColorSelectButton(window.get(), "Tint", RBinding<RColor>::Bind(&outside)), 20, 20, 60, 30);
+  Show();
+  Driver::AdvanceClock(1000);
+  Press(button, 30, 15);
+  bool shown = false;
+  script.Start(window.get(), {[&](RControl* d) {
+                 shown = dynamic_cast<RColorEditor*>(d) != nullptr;
+                 window.reset();
+               }});
+  Driver::ReleaseButton(Driver::Left, ScreenX(button, 30), ScreenY(button, 15));
+  Pump();
+  EXPECT_TRUE(script.Done());
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(window, nullptr);
+  EXPECT_EQ(outside, RColor(200, 0, 0));
+}
+
 }  // namespace
