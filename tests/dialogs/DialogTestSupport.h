@@ -127,13 +127,25 @@ public:
   static void ClickNamed(RControl* dialog, const char* name)
   {
     ClickLater(dialog, name);
-    dialog->ProcessPendingMessages();
+    TakeInput(dialog);
   }
   static void PressKey(RControl* dialog, int32_t vk)
   {
     RWin32TestDriver::KeyDown(vk);
     RWin32TestDriver::KeyUp(vk);
-    dialog->ProcessPendingMessages();
+    TakeInput(dialog);
+  }
+  // Runs the dialog's messages until the input queued has been taken: one round may end at a
+  // run of wakes or paints ahead of it, as a loaded machine piles them up.
+  static void TakeInput(RControl* dialog)
+  {
+    const Clock::time_point deadline = Clock::now() + Wait;
+    MSG msg;
+    do
+      dialog->ProcessPendingMessages();
+    while ((PeekMessageW(&msg, nullptr, WM_KEYDOWN, WM_SYSKEYUP, PM_NOREMOVE) ||
+            PeekMessageW(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEWHEEL, PM_NOREMOVE)) &&
+           RControl::IsAlive(dialog) && Clock::now() < deadline);
   }
 
   // Leaves a window that is open before the script starts to itself.

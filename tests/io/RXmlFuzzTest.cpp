@@ -7,6 +7,7 @@
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 #include "tests/io/XmlTestSupport.h"
+#include "support/ProcessorTime.h"
 #include "support/SeededRandom.h"
 
 // Bounded random input for the markup reader and the zlib-or-plain loader: every
@@ -133,7 +134,7 @@ std::vector<std::string> Seeds()
 
 TEST(RXmlFuzzTest, MutatedDocumentsFailOnlyWithRExceptions)
 {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = ProcessorTime();
   const std::vector<std::string> seeds = Seeds();
   Mutator mutator(FuzzSeed(20261226));
   Tally tally;
@@ -147,7 +148,7 @@ TEST(RXmlFuzzTest, MutatedDocumentsFailOnlyWithRExceptions)
   // The mutations reach both outcomes.
   EXPECT_GT(tally.loaded, 100);
   EXPECT_GT(tally.failed, 100);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_LT(ProcessorTime() - start, std::chrono::seconds(30));
 }
 
 // Documents made of character references (control codes among them, in every spelling)

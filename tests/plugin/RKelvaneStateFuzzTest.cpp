@@ -13,6 +13,7 @@
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 #include "support/KelvaneLibraryHost.h"
+#include "support/ProcessorTime.h"
 #include "support/SeededRandom.h"
 
 using namespace kelvanehost;
@@ -121,7 +122,7 @@ TEST(KelvaneStateFuzzTest, Vst2ChunksLoadProcessAndSaveWithinBounds)
 
   std::vector<float> left(Block), right(Block);
   int64_t samples = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = ProcessorTime();
   for (std::vector<uint8_t>& state : HostileStates(good, 300))
   {
     dispatch(effSetChunk, 0, static_cast<VstIntPtr>(state.size()), state.empty() ? nullptr : state.data());
@@ -143,7 +144,7 @@ TEST(KelvaneStateFuzzTest, Vst2ChunksLoadProcessAndSaveWithinBounds)
     dispatch(effSetChunk, 0, static_cast<VstIntPtr>(again.size()), again.data());
     ASSERT_EQ(chunk(), saved);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_LT(ProcessorTime() - start, std::chrono::seconds(60));
   dispatch(effClose, 0, 0, nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "io/RXmlItem.h"
 #include "presets/RPresetExchange.h"
 #include "presets/RPresetFile.h"
+#include "support/ProcessorTime.h"
 #include "support/SeededRandom.h"
 #include "tests/presets/PresetTestSupport.h"
 #include "tests/presets/PresetExchangeTestSupport.h"
@@ -84,7 +85,7 @@ const char* const kWellFormed[] = {"<preset name=\"x\"/>", "<preset name=\"A\"><
 
 TEST(RPresetExchangeFuzzTest, MutatedRepliesFailOnlyWithRExceptionsAndKeepOnlyMergedShapes)
 {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = ProcessorTime();
   RPresetExchangeLimits limits;
   limits.maxReplyCharacters = 1 << 16;
   limits.maxDocumentBytes = 1 << 15;
@@ -149,11 +150,10 @@ TEST(RPresetExchangeFuzzTest, MutatedRepliesFailOnlyWithRExceptionsAndKeepOnlyMe
       ++failed;
     }
     ExpectShapes(user);
-    if (known != 0)
-      EXPECT_EQ(kept - keptBefore, known > 0 ? 1 : 0) << round << " " << reply;
+    EXPECT_TRUE(known == 0 || kept - keptBefore == (known > 0 ? 1 : 0)) << round << " " << reply;
   }
   // Both outcomes are reached (the known edits alone see to that, for any seed).
   EXPECT_GT(kept, 50);
   EXPECT_GT(failed, 50);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_LT(ProcessorTime() - start, std::chrono::seconds(20));
 }

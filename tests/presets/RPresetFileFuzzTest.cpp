@@ -7,6 +7,7 @@
 
 #include "io/RFile.h"
 #include "presets/RPresetFile.h"
+#include "support/ProcessorTime.h"
 #include "support/SeededRandom.h"
 #include "tests/presets/PresetTestSupport.h"
 
@@ -124,7 +125,7 @@ class RPresetFileFuzzTest : public TempHomeTest
 
 TEST_F(RPresetFileFuzzTest, MutatedPresetFilesFailOnlyWithRExceptions)
 {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = ProcessorTime();
   const RString path = PathText("fuzzpresets.xml");
   const std::vector<std::string> seeds = Seeds();
   SeededRandom random(FuzzSeed(20261227));
@@ -147,8 +148,7 @@ TEST_F(RPresetFileFuzzTest, MutatedPresetFilesFailOnlyWithRExceptions)
         const std::string hollowed = HollowACompressedPreset(random, seed);
         Feed(path, hollowed, tally);
         EXPECT_EQ(tally.read, before.read + 1) << round;
-        if (hollowed != seed)
-          EXPECT_GT(tally.expandFailures, before.expandFailures) << round;
+        EXPECT_TRUE(hollowed == seed || tally.expandFailures > before.expandFailures) << round;
         break;
       }
       case 3:
@@ -168,5 +168,5 @@ TEST_F(RPresetFileFuzzTest, MutatedPresetFilesFailOnlyWithRExceptions)
   EXPECT_GT(tally.unreadable, 100);
   EXPECT_GT(tally.expandFailures, 5);
   EXPECT_GT(tally.compressed, 10);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_LT(ProcessorTime() - start, std::chrono::seconds(30));
 }

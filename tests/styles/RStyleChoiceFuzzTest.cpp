@@ -73,22 +73,26 @@ TEST_F(RStyleChoiceFuzz, DamagedFoldersLoadADefinitionOrFailCleanly)
   {
     fs::remove_all(root / "styles");
     fs::create_directories(root / "styles");
+    // Every fourth round keeps the default definition whole and the configuration empty: it
+    // loads, for any seed.
+    const bool whole = round % 4 == 0;
     const size_t files = random.Below(3);
     for (size_t f = 0; f < files + 1; ++f)
     {
       ContainerBytes bytes = original;
-      if (random.Below(4) != 0)
+      if (random.Below(4) != 0 && !(whole && f == 0))
         Mutate(random, bytes);
       Put(std::string(f == 0 ? "Default" : f == 1 ? "Other" : "Zed") + ".rrf", bytes);
     }
     RXmlItem configuration;
     for (const char* key : {"Style", "ResizeX", "ResizeY", "maincolor0", "maincolor1"})
-      if (random.Below(2))
+      if (random.Below(2) && !whole)
         configuration.SetAttribute(RString(key),
                                    RString::FromText(key[0] == 'S' ? Names[random.Below(std::size(Names))]
                                                                   : Numbers[random.Below(std::size(Numbers))]));
     RString choice = configuration.GetAttribute(RString("Style"), RString());
     RTestBaseStyle style;
+    const int32_t loadedBefore = loaded;
     try
     {
       RStyleChoice::LoadChosenDefinition(style, configuration, Folder(), choice);
@@ -101,13 +105,12 @@ TEST_F(RStyleChoiceFuzz, DamagedFoldersLoadADefinitionOrFailCleanly)
     {
       EXPECT_FALSE(e.GetMessage().IsEmpty()) << round;
     }
+    EXPECT_TRUE(!whole || loaded == loadedBefore + 1) << round;
     // The choice names one of the folder's definitions, never a path out of it.
     EXPECT_EQ(Narrow(choice).find('/'), std::string::npos) << round;
   }
-  // Most rounds keep an undamaged or readable definition to choose.
-  if (!FuzzSeedGiven())
-  {
-    EXPECT_GT(loaded, 40);
-  }
+  // Many rounds keep an undamaged or readable definition to choose (the whole ones alone see
+  // to that, for any seed).
+  EXPECT_GT(loaded, 40);
 }
 }  // namespace

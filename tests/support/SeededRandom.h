@@ -32,14 +32,6 @@ inline uint32_t FuzzSeed(uint32_t fixed)
   return uint32_t(std::strtoul(text, nullptr, 0));
 }
 
-// Whether the run takes a seed from KELVANE_FUZZ_SEED: shares of outcomes that hold for the
-// fixed inputs need not hold for others.
-inline bool FuzzSeedGiven()
-{
-  const char* text = std::getenv("KELVANE_FUZZ_SEED");
-  return text && *text;
-}
-
 // One to maxSteps random edits of a text: a byte changed, one of the pieces inserted, up to
 // 11 bytes erased, or the end cut off.
 template <size_t N>

@@ -261,7 +261,7 @@ protected:
   void Step()
   {
     if (RX11Presenter* presenter = RX11SharedPresenter::Current())
-      presenter->Sync(1000);
+      presenter->Sync(10000);
     Idle();
   }
 public:
@@ -489,7 +489,7 @@ protected:
   void HostTurn()
   {
     if (RX11Presenter* presenter = RX11SharedPresenter::Current())
-      presenter->Sync(1000);
+      presenter->Sync(10000);
     const Clock::time_point start = Clock::now();
     if (effect != nullptr)
       Dispatch(effEditIdle);

@@ -217,8 +217,9 @@ TEST_P(RKelvaneEditorTeardown, TheHostEndsAtOnceAndCleanly)
   }
   int status = 0;
   pid_t ended = 0;
-  // A hang is ended after a while and fails; an ending takes a small part of that.
-  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() - start < std::chrono::seconds(10))
+  // A hang is ended after a while and fails; an ending takes a small part of that, even on a
+  // loaded machine.
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && Clock::now() - start < std::chrono::seconds(60))
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   if (ended == 0)

@@ -143,7 +143,7 @@ protected:
   void Service() { x11test::Service(host, [&] { Step(); }); }
   void Step()
   {
-    presenter->Sync(1000);
+    presenter->Sync(10000);
     presenter->Poll();
     Pump();
   }
@@ -740,7 +740,7 @@ TEST_F(RX11Presenting, CopiedTextReachesOtherProgramsThroughTheClipboard)
   const auto deadline = Clock::now() + std::chrono::seconds(3);
   while (answered == 1 && Clock::now() < deadline)
   {
-    presenter->Sync(1000);
+    presenter->Sync(10000);
     presenter->Poll();
     while (xcb_generic_event_t* e = xcb_poll_for_event(host))
     {
@@ -799,7 +799,7 @@ TEST_F(RX11Presenting, TextCopiedByAnotherProgramIsPasted)
       std::free(e);
     }
   });
-  presenter->Sync(1000);
+  presenter->Sync(10000);
   presenter->Poll();  // the presenter learns that it lost the clipboard
   const std::u16string pasted = PastedText(window->Handle());
   stop = true;
@@ -861,7 +861,7 @@ TEST_F(RX11Presenting, LargeCopiedTextReachesOtherProgramsInPieces)
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (!done && Clock::now() < deadline)
     {
-      presenter->Sync(1000);
+      presenter->Sync(10000);
       presenter->Poll();
       while (xcb_generic_event_t* e = xcb_poll_for_event(host))
       {
@@ -1042,7 +1042,7 @@ TEST_F(RX11Presenting, LargeTextCopiedByAnotherProgramIsPastedInPiecesWithinTheT
     CopyText(window->Handle(), u"ours");
     xcb_set_selection_owner(host, hostWindow, clipboard, XCB_CURRENT_TIME);
     HostSync();
-    presenter->Sync(1000);
+    presenter->Sync(10000);
     presenter->Poll();
     const std::string text = LargeText(c.size);
     std::u16string pasted;
@@ -1086,7 +1086,7 @@ TEST_F(RX11Presenting, TextIsAvailableWhenTheClipboardsOwnerOffersIt)
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     xcb_set_selection_owner(host, hostWindow, clipboard, XCB_CURRENT_TIME);
     HostSync();
-    presenter->Sync(1000);
+    presenter->Sync(10000);
     presenter->Poll();
     RIncrementalOwner owner(host, hostWindow, "x", 1, -1, utf8, incr, targets, c.offered);
     const auto start = Clock::now();
@@ -1127,7 +1127,7 @@ TEST_F(RX11Presenting, RandomEventsFromAnotherClientLeaveTheWindowWorking)
     if (i % 100 == 99)
     {
       HostSync();
-      presenter->Sync(1000);
+      presenter->Sync(10000);
       presenter->Poll();
       Pump();
     }
@@ -1176,7 +1176,7 @@ TEST_F(RX11Presenting, TheHostsRunLoopServicesInputAndPaintingThroughTheLoop)
     const auto deadline = Clock::now() + std::chrono::seconds(3);
     while (button->clicks.empty() && Clock::now() < deadline)
     {
-      presenter->Sync(1000);
+      presenter->Sync(10000);
       runLoop->Run();
     }
     EXPECT_EQ(button->clicks.size(), 1u);

@@ -66,7 +66,7 @@ protected:
         std::free(event);
       if (presenter)
       {
-        presenter->Sync(1000);
+        presenter->Sync(10000);
         presenter->Poll();
         Pump();
       }

@@ -26,6 +26,16 @@ std::string Mutate(SeededRandom& random, std::string text)
   return MutateText(random, std::move(text), pieces);
 }
 
+// The configuration with its style switched to one of the installed ones: it loads.
+std::string SwitchStyle(SeededRandom& random, std::string text)
+{
+  const size_t value = text.find(" Style=\"");
+  if (value == std::string::npos)
+    return text;
+  const size_t begin = value + 8, end = text.find('"', begin);
+  return text.replace(begin, end - begin, random.Below(2) ? GeneratedStyles::Silver : GeneratedStyles::Default);
+}
+
 TEST(RStyleConfigurationFuzz, MutatedStyleFilesFailOnlyWithRExceptionsAndLoadIntoABoundedStyle)
 {
   TempFolder folder("kelvane-style-cfg");
@@ -46,7 +56,9 @@ TEST(RStyleConfigurationFuzz, MutatedStyleFilesFailOnlyWithRExceptionsAndLoadInt
   int32_t loaded = 0;
   for (int32_t round = 0; round < 60; ++round)
   {
-    const std::string text = Mutate(random, seed);
+    // Every fourth round only switches the style, so that some files load for any seed.
+    const bool known = round % 4 == 0;
+    const std::string text = known ? SwitchStyle(random, seed) : Mutate(random, seed);
     std::ofstream(path, std::ios::binary) << text;
     GeneratedStyles::ValuedStyle style;
     style.SetStylesFolder(RString::FromText(GeneratedStyles::Folder));
@@ -58,8 +70,9 @@ TEST(RStyleConfigurationFuzz, MutatedStyleFilesFailOnlyWithRExceptionsAndLoadInt
       style.ReadDefinition();
       style.ReadTexturedDefinition();
     }
-    catch (const RException&)
+    catch (const RException& e)
     {
+      EXPECT_FALSE(known) << Narrow(e.GetMessage()) << " " << text;
       continue;
     }
     catch (...)
@@ -85,9 +98,6 @@ TEST(RStyleConfigurationFuzz, MutatedStyleFilesFailOnlyWithRExceptionsAndLoadInt
       EXPECT_EQ(Narrow(again.GetAttribute(RString(key), RString())), Narrow(stored.GetAttribute(RString(key), RString())))
           << key << " " << text;
   }
-  if (!FuzzSeedGiven())
-  {
-    EXPECT_GT(loaded, 5);
-  }
+  EXPECT_GT(loaded, 5);
 }
 }  // namespace

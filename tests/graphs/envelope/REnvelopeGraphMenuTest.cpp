@@ -60,7 +60,7 @@ protected:
     GetWindowRect(HandleOf(dialog), &r);
     Driver::AdvanceClock(600);
     Driver::Click(Driver::Left, r.left + target->windowX + target->width / 2, r.top + target->windowY + target->height / 2);
-    dialog->ProcessPendingMessages();
+    RDialogScript::TakeInput(dialog);
   }
 };
 
