@@ -6,6 +6,7 @@
 
 #include "controls/ControlTestSupport.h"
 #include "controls/button/RButton.h"
+#include "controls/caption/RCaptionButtonRow.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/richtext/RSTML.h"
@@ -35,6 +36,8 @@ protected:
   {
     RControlWindowTest::SetUp();
     RSTML::RegisterAsContentDocument();
+    // As the editor's services do: caption strips show their titles and buttons.
+    RCaptionButtonRow::Install();
     ASSERT_EQ(GeneratedStyles::Load(looks, GetParam().style, {}, GetParam().scale), "");
     looks.Init(windows);
     link.source = &target;
@@ -76,6 +79,8 @@ protected:
   std::string File(const char* stem) const { return std::string(stem) + "-" + GetParam().Name() + ".png"; }
   void Look(RControl* shown, const std::string& file)
   {
+    // The style set on the window itself, as on the dialogs the editor opens.
+    shown->SetStyle(&looks);
     GrowToMinimalSize(shown);
     shown->SetSize(shown->minWidth, shown->minHeight);
     shown->Redraw();
