@@ -53,10 +53,14 @@ RGraphEditor::~RGraphEditor()
 
 void RGraphEditor::GetMargins(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const
 {
-  left = (options & LabelsY) ? 41 : 5;
-  top = 5;
-  right = (options2 & LabelsYRight) ? 41 : 5;
-  bottom = (options & LabelsX) ? 17 : 5;
+  // The margins grow with the style's scale, as the labels in them do.
+  RStyle* style = GetStyle();
+  const auto x = [style](int32_t v) { return style ? style->ScaleX(v) : v; };
+  const auto y = [style](int32_t v) { return style ? style->ScaleY(v) : v; };
+  left = x((options & LabelsY) ? 41 : 5);
+  top = y(5);
+  right = x((options2 & LabelsYRight) ? 41 : 5);
+  bottom = y((options & LabelsX) ? 17 : 5);
 }
 
 void RGraphEditor::GetContentSize(int32_t& w, int32_t& h)

@@ -39,6 +39,42 @@ void PaintLabel(RDrawer& drawer, RAxisLabel& label, RColor color, RAlignment ali
   label.content->Draw(label.content, drawer, label.rectangle);
 }
 
+// The text with a long leading number written shorter: its thousands as "k", "M", "G", "T",
+// "P" and "E", beyond them as a power of ten ("-100000000%" becomes "-100M%"); the sign and
+// what follows the number stay. Texts whose number has fewer than five digits come back as
+// they are.
+RString CompactNumberText(const RString& text)
+{
+  const int32_t n = text.GetLength();
+  int32_t i = 0;
+  if (i < n && (text.At(i) == u'-' || text.At(i) == u'+' || text.At(i) == u'\u2212'))
+    ++i;
+  const int32_t start = i;
+  while (i < n && text.At(i) >= u'0' && text.At(i) <= u'9')
+    ++i;
+  const int32_t digits = i - start;
+  if (digits < 5)
+    return text;
+  int32_t end = i;
+  if (end < n && text.At(end) == u'.')
+    for (++end; end < n && text.At(end) >= u'0' && text.At(end) <= u'9';)
+      ++end;
+  static const char16_t* const suffixes[] = {u"k", u"M", u"G", u"T", u"P", u"E"};
+  const int32_t groups = (digits - 1) / 3;
+  RString shown = text.Mid(0, start);
+  if (groups <= 6)
+  {
+    const int32_t kept = digits - 3 * groups;
+    shown = shown + text.Mid(start, kept);
+    if (kept == 1 && text.At(start + 1) != u'0')
+      shown = shown + RString(".") + text.Mid(start + 1, 1);
+    shown = shown + RString(suffixes[groups - 1]);
+  }
+  else
+    shown = shown + text.Mid(start, 1) + RString("e") + RString::FromInteger(int32_t(digits - 1));
+  return shown + text.Mid(end, n - end);
+}
+
 }  // namespace
 
 void RGraphEditor::Paint(RDrawer& drawer)
@@ -336,6 +372,10 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
 RFont* RGraphEditor::FitLabelText(RDrawer& drawer, RString& text, int32_t width, bool keepUnit)
 {
   RFont* natural = drawer.GetStdFont(StdFontSmall);
+  if (!natural || natural->GetTextWidth(text) <= width)
+    return natural;
+  // Too wide: a long number is written shorter before the text is shrunk.
+  text = CompactNumberText(text);
   RFont* font = fittedFont.For(natural, text, width);
   if (!font || font->GetTextWidth(text) <= width || keepUnit)
     return font;
@@ -373,7 +413,18 @@ void RGraphEditor::PaintFittedLabels(RDrawer& drawer, RAxisLabels& labels, RColo
 
 void RGraphEditor::PaintFittedTexts(RDrawer& drawer, std::vector<FittedText>& texts, RColor color)
 {
-  // One size for the whole axis: the smallest that any of its texts needs.
+  // One size for the whole axis: the smallest that any of its texts needs; when one number
+  // had to be written shorter, all are.
+  bool compact = false;
+  for (const FittedText& t : texts)
+  {
+    RString text = t.text;
+    FitLabelText(drawer, text, t.rectangle.x2 - t.rectangle.x1 + 1, t.keepUnit);
+    compact = compact || (CompactNumberText(t.text) != t.text && text != t.text);
+  }
+  if (compact)
+    for (FittedText& t : texts)
+      t.text = CompactNumberText(t.text);
   RFont* common = nullptr;
   for (FittedText& t : texts)
   {

@@ -341,13 +341,15 @@ void RButton::PaintBackground(RDrawer& drawer)
     return;
   }
   const uint8_t state = GetDrawState();
+  // The text colour as written without inversion: the fill under the inverted text, so the
+  // two always stand apart.
+  invertedBackground = false;
+  const RColor text = drawer.GetStdColor(StdColorText);
   invertedBackground = (state & RDrawStateClicked) != 0;
   RColor colour = drawer.GetStdColor(highlightColor);
   if (state & RDrawStateClicked)
   {
-    colour.red = uint8_t(255 - colour.red);
-    colour.green = uint8_t(255 - colour.green);
-    colour.blue = uint8_t(255 - colour.blue);
+    colour = text;
     colour.alpha = uint8_t(((colour.alpha + 1) * 230) >> 8);
   }
   else if (state & RDrawStateHighlighted)

@@ -649,7 +649,10 @@ void REdit::Paint(RDrawer& drawer)
         {
           const int32_t x1 = measure->GetTextWidth(shown, line.start, a);
           const int32_t x2 = x1 + measure->GetTextWidth(shown, line.start + a, b - a + 1) - 1;
-          drawer.FillRectangle(RRectangle{r.x1 + x1, top, r.x1 + x2, top + lineHeight - 1}, colour, ColorOpInvert);
+          PaintSelection(drawer, RRectangle{r.x1 + x1, top, r.x1 + x2, top + lineHeight - 1}, [&](RColor ink) {
+            drawer.AlignedTextOut(measure, RRectangle{r.x1, top, r.x2, r.y2}, shown.Mid(line.start, line.length),
+                                  TextSingleLine | centre, ink, ColorOpAlphablend);
+          });
         }
       }
       const int32_t offset = shownCaret - line.start;
@@ -678,7 +681,10 @@ void REdit::Paint(RDrawer& drawer)
     {
       const int32_t x1 = measure->GetTextWidth(shown, f, a);
       const int32_t x2 = x1 + measure->GetTextWidth(shown, f + a, b - a + 1) - 1;
-      drawer.FillRectangle(RRectangle{r.x1 + x1, r.y1, r.x1 + x2, r.y2}, colour, ColorOpInvert);
+      PaintSelection(drawer, RRectangle{r.x1 + x1, r.y1, r.x1 + x2, r.y2}, [&](RColor ink) {
+        drawer.AlignedTextOut(measure, r, shown.Mid(f, shown.GetLength() - f), TextSingleLine | TextCenterBlock | centre,
+                              ink, ColorOpAlphablend);
+      });
     }
   }
   if (caretShown)
@@ -686,6 +692,18 @@ void REdit::Paint(RDrawer& drawer)
     const int32_t x = r.x1 + measure->GetTextWidth(shown, f, shownCaret - f);
     drawer.FillRectangle(RRectangle{x, r.y1, x, r.y2}, colour, ColorOpInvert);
   }
+}
+
+void REdit::PaintSelection(RDrawer& drawer, const RRectangle& selection, const std::function<void(RColor)>& text)
+{
+  // The style's highlight behind the selected characters, which are written again over it in
+  // black or white, whichever stands off it more.
+  RColor back = GetColor(StdColorHighlight);
+  back.alpha = 255;
+  drawer.FillRectangle(selection, back, ColorOpAlphablend);
+  const double level = 0.299 * back.red + 0.587 * back.green + 0.114 * back.blue;
+  RClipGuard clip(drawer, selection, true);
+  text(level > 150.0 ? RColor(0, 0, 0, 255) : RColor(255, 255, 255, 255));
 }
 
 void REdit::StoreHelpInfo(RXmlItem& item)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +64,9 @@ public:
   int32_t GetStretchAxes() override;
   void UpdateLayout() override;
   void Paint(RDrawer& drawer) override;
+  // Fills the selection with the highlight colour and lets the text draw itself over it, clipped
+  // to it, in the ink given.
+  void PaintSelection(RDrawer& drawer, const RRectangle& selection, const std::function<void(RColor)>& text);
   void StoreHelpInfo(RXmlItem& item) override;
   bool HasHelpInfo() override { return true; }
   int32_t ProcessEvent(RSystemEvent* event) override;

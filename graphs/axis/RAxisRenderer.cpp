@@ -43,6 +43,25 @@ void RAxisRendererList::AddTextLabel(double position, const RString& text)
   AddLabel(position, content);
 }
 
+namespace
+{
+// Whether the text is the number zero with what follows it ("0", "-0.0 %", "0 dB").
+bool IsZeroText(const RString& text)
+{
+  const int32_t n = text.GetLength();
+  int32_t i = 0;
+  if (i < n && (text.At(i) == u'-' || text.At(i) == u'+'))
+    ++i;
+  if (i >= n || text.At(i) != u'0')
+    return false;
+  ++i;
+  if (i < n && text.At(i) == u'.')
+    for (++i; i < n && text.At(i) == u'0';)
+      ++i;
+  return i >= n || text.At(i) < u'0' || text.At(i) > u'9';
+}
+}  // namespace
+
 void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int32_t orientation, RAxisLabels& out,
                                       const RAxisOptions& options, double visibleStart, double visibleEnd)
 {
@@ -89,11 +108,15 @@ void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int3
   }
   // Evenly spaced labels (those whose skipped ones make no grid) are thinned evenly: every
   // stride-th label counted from the first, with the smallest stride that lands on the last
-  // label and at which all of them fit.
+  // label, and on the zero label when there is one, and at which all of them fit.
   const int32_t ends = out.chosen.GetCount();
+  int32_t zero = -1;
+  for (int32_t i = 0; i < n && zero < 0; ++i)
+    if (IsZeroText(labels[i]->content.GetText()))
+      zero = i;
   for (int32_t stride = 1; stride <= n; ++stride)
   {
-    if (!gridFromSkipped && stride < n - 1 && (n - 1) % stride != 0)
+    if (!gridFromSkipped && stride < n - 1 && ((n - 1) % stride != 0 || (zero >= 0 && zero % stride != 0)))
       continue;
     bool allFit = true;
     int64_t top = highest;

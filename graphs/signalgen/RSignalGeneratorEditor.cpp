@@ -165,7 +165,10 @@ RControl* RSignalGeneratorEditor::AddRow(RControl* owner, const char* label, con
 RButton* RSignalGeneratorEditor::AddEditButton(RControl* owner)
 {
   auto* button = new RButton(owner, RString("edit"), RSharedContentData(T("Edit"), LabelTextStyle));
+  // The button keeps its own size, so the rows the trackers' minimal size counts are the rows
+  // it is arranged in.
   button->layoutRatioX = 0;
+  button->layoutRatioY = 0;
   owner->layouts[owner->layouts.GetCount() - 1]->AddControl(button);
   button->OnButtonClick.AddHandler(this, &RSignalGeneratorEditor::OnEditClick);
   return button;

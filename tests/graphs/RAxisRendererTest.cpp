@@ -1,6 +1,7 @@
 // Axis renderers: the labels each builds for a range, texts and positions, and the layout
 // that keeps the ends, drops colliding labels and turns them into grid lines.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -265,6 +266,23 @@ TEST_F(RAxisLayouts, EvenlySpacedLabelsThinEvenly)
   {
     const int32_t step = std::stoi(shown[1]) - std::stoi(shown[0]);
     EXPECT_EQ(std::stoi(shown[i + 1]) - std::stoi(shown[i]), step) << shown[i];
+  }
+}
+
+// A range across zero thins to strides that keep the zero label: -100, 0, 100 rather than
+// -100, -60, -20, 20, 60, 100 where every second label does not fit.
+TEST_F(RAxisLayouts, ThinnedLabelsAcrossZeroKeepZero)
+{
+  RAxisRendererPercents percents(-100, 100, 20);
+  for (const int32_t height : {120, 140, 160})
+  {
+    RAxisLabels out;
+    percents.ComputeLabels(*drawer, {0, 0, 40, height}, RAxisRendererList::Vertical, out, RAxisOptions(), 0.0, 1.0);
+    std::vector<std::string> texts;
+    for (RAxisLabel* label : out.chosen)
+      texts.push_back(Utf8(label->content.GetText()));
+    if (texts.size() < 11)
+      EXPECT_NE(std::find(texts.begin(), texts.end(), "0%"), texts.end()) << height;
   }
 }
 

@@ -173,6 +173,24 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
     EXPECT_LE(font->GetTextWidth(shown), strip) << look.Name() << " " << Text(shown);
     EXPECT_EQ(Text(shown).substr(0, 3), Text(text).substr(0, 3)) << "the number stays";
   }
+  // Numbers too long for the margin are written shorter, keeping their sign and unit, and
+  // then fit.
+  const struct
+  {
+    std::string given, shown;
+  } longNumbers[] = {{"-100000000%", "-100M%"},
+                     {"60000000%", "60M%"},
+                     {"-1500000 dB", "-1.5M dB"},
+                     {"1" + std::string(302, '0') + "%", "1e302%"},
+                     {"12", "12"}};
+  for (const auto& c : longNumbers)
+  {
+    RString shown = RString::FromText(c.given.c_str());
+    RFont* font = spectrum->FitLabelText(drawer, shown, strip, true);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(Text(shown), c.shown);
+    EXPECT_LE(font->GetTextWidth(shown), strip) << c.shown;
+  }
   // The fallback x labels keep apart: no run of ink wider than the widest label.
   RFont* small = looks.GetStdFont(StdFontSmall, plain, 1);
   ASSERT_NE(small, nullptr);

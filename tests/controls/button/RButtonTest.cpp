@@ -378,11 +378,12 @@ TEST_F(RButtons, AButtonWithoutBackgroundPaintsOnlyItsHighlight)
   Pump();
   const uint32_t background = Bgra(RTestStyle::ColorFor(ControlTypeWindow, 0));
   EXPECT_EQ(Pixel(flat, 2, 2), background);
-  // Held: white inverted to black at alpha 230 over the window colour.
+  // Held: the text colour (white here) at alpha 230 over the window colour, under the text
+  // written inverted.
   Press(flat);
   const uint32_t pressed = Pixel(flat, 2, 2);
   EXPECT_NE(pressed, background);
-  EXPECT_LT(pressed & 0xFF, 40u);
+  EXPECT_GT(pressed & 0xFF, 200u);
   Release(flat, 300, 200);
   EXPECT_EQ(Pixel(flat, 2, 2), background);
   // Switched on it keeps the inverted look.

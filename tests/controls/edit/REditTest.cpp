@@ -290,8 +290,9 @@ TEST_F(REditTest, TheCaretBlinksAndTheSelectionInvertsPixels)
   }
   Run(CtrlKey('A'));
   Pump();
-  // The top row above the glyphs: inverted across the selected characters only.
-  EXPECT_TRUE(inverted(Pixel(edit, CharX(edit, 1), y)));
+  // The top row above the glyphs: the highlight colour across the selected characters only.
+  const uint32_t highlight = edit->GetColor(StdColorHighlight).GetValue() & 0xFFFFFFu;
+  EXPECT_EQ(Pixel(edit, CharX(edit, 1), y) & 0xFFFFFFu, highlight);
   EXPECT_EQ(Pixel(edit, caretX + 3, y), focused);
 }
 

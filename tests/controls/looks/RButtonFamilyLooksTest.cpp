@@ -1,6 +1,7 @@
 // The button family drawn by the generated textured styles in a shown window, written as
 // PNG pictures for a look.
 
+#include <algorithm>
 #include "controls/button/RButton.h"
 #include "controls/button/RButtonWithInfo.h"
 #include "controls/button/RCheckBox.h"
@@ -76,6 +77,19 @@ TEST_F(RButtonFamilyLooks, EachGeneratedStyleDrawsTheFamilyInItsStates)
     Pump();
     const std::string file = std::string("controls-button-family-") + (name == GeneratedStyles::Default ? "default" : "silver") + ".png";
     SaveWindowPicture(window->Handle(), file.c_str());
+    // The switched flat button's word stands off its fill: the darkest and the lightest of
+    // its pixels lie far apart.
+    int32_t darkest = 255, lightest = 0;
+    for (int32_t y = flat->windowY + 2; y < flat->windowY + flat->height - 2; ++y)
+      for (int32_t x = flat->windowX + 2; x < flat->windowX + flat->width - 2; ++x)
+      {
+        const uint32_t p = RWin32TestDriver::ReadWindowPixel(window->Handle(), x, y);
+        const int32_t level = (299 * int32_t((p >> 16) & 0xFF) + 587 * int32_t((p >> 8) & 0xFF) +
+                               114 * int32_t(p & 0xFF)) / 1000;
+        darkest = std::min(darkest, level);
+        lightest = std::max(lightest, level);
+      }
+    EXPECT_GE(lightest - darkest, 80) << name;
     // The bar's fill stops near 61.5 % of its width: the two ends differ.
     const uint32_t start = RWin32TestDriver::ReadWindowPixel(window->Handle(), bar->windowX + 20, bar->windowY + 12);
     const uint32_t end = RWin32TestDriver::ReadWindowPixel(window->Handle(), bar->windowX + 380, bar->windowY + 12);

@@ -6,6 +6,7 @@
 
 #include "controls/ControlTestSupport.h"
 #include "controls/button/RButton.h"
+#include "controls/caption/RCaptionButtonRow.h"
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/richtext/RSTML.h"
@@ -35,6 +36,8 @@ protected:
   {
     RControlWindowTest::SetUp();
     RSTML::RegisterAsContentDocument();
+    // As the editor's services do: caption strips show their titles and buttons.
+    RCaptionButtonRow::Install();
     ASSERT_EQ(GeneratedStyles::Load(looks, GetParam().style, {}, GetParam().scale), "");
     looks.Init(windows);
     link.source = &target;
@@ -42,7 +45,8 @@ protected:
   RSignalGeneratorEditor* Open(int32_t mode)
   {
     target.mode = mode;
-    MakeWindow(860, 420);
+    // As the window layer opens windows: the size scaled with the style.
+    MakeWindow(Scaled(860), Scaled(420));
     window->SetStyle(&looks);
     window->SetCaption("Signal generator", CaptionNormal);
     editor = new RSignalGeneratorEditor(window.get(), RString("signal"), &link, 0, 1);
@@ -53,10 +57,30 @@ protected:
     Pump();
     return editor;
   }
+  int32_t Scaled(int32_t size) const { return int32_t(size * GetParam().scale + 0.5); }
+  // Every shown control lies inside its parent.
+  static void ExpectInsideParents(RControl* control)
+  {
+    for (int32_t i = 0; i < control->GetChildCount(); ++i)
+    {
+      RControl* child = control->GetChild(i);
+      if (!child->visible || child->overlay)
+        continue;
+      EXPECT_GE(child->windowX, control->windowX) << Utf8(child->GetName()) << " in " << Utf8(control->GetName());
+      EXPECT_GE(child->windowY, control->windowY) << Utf8(child->GetName()) << " in " << Utf8(control->GetName());
+      EXPECT_LE(child->windowX + child->width, control->windowX + control->width)
+          << Utf8(child->GetName()) << " in " << Utf8(control->GetName());
+      EXPECT_LE(child->windowY + child->height, control->windowY + control->height)
+          << Utf8(child->GetName()) << " in " << Utf8(control->GetName());
+      ExpectInsideParents(child);
+    }
+  }
   // The picture's file name for this style and scale.
   std::string File(const char* stem) const { return std::string(stem) + "-" + GetParam().Name() + ".png"; }
   void Look(RControl* shown, const std::string& file)
   {
+    // The style set on the window itself, as on the dialogs the editor opens.
+    shown->SetStyle(&looks);
     GrowToMinimalSize(shown);
     shown->SetSize(shown->minWidth, shown->minHeight);
     shown->Redraw();
@@ -75,6 +99,11 @@ TEST_P(RSignalGeneratorLooks, PicturesOfTheEditorInBothModes)
 {
   Open(0);
   SaveWindowPicture(window->Handle(), File("graphs-signalgen-editor-shape").c_str());
+  // The window keeps the scaled size, as its content fits it, and every control lies inside
+  // the one that holds it.
+  EXPECT_EQ(window->width, Scaled(860));
+  EXPECT_EQ(window->height, Scaled(420));
+  ExpectInsideParents(editor);
   // The mode buttons' words are as large as the buttons' font writes them.
   for (int32_t mode = 0; mode < 2; ++mode)
   {
