@@ -135,7 +135,22 @@ TEST_F(RX11UnderAWindowManager, ADropDownOpensByItsBoxAfterTheManagerMovedTheHos
   EXPECT_NEAR(placed.left, editor.left + box->windowX, 3);
   EXPECT_NEAR(placed.top, editor.top + box->windowY + box->height, 3);
   // The screen as the user sees it: the manager's frame around the host's window, the drop-down.
-  SavePicture(x11test::Screenshot(host, screen->root), "x11-openbox-dropdown.png");
+  const RWin32TestDriver::Image screenPicture = x11test::Screenshot(host, screen->root);
+  SavePicture(screenPicture, "x11-openbox-dropdown.png");
+  // Where it lies on the screen the drop-down shows what it drew, and it drew a body.
+  const RWin32TestDriver::Image drawn = RWin32TestDriver::ReadWindow(menu);
+  ASSERT_EQ(drawn.width, 160);
+  ASSERT_EQ(drawn.height, 120);
+  int32_t differing = 0, black = 0;
+  for (int32_t y = 0; y < drawn.height; ++y)
+    for (int32_t x = 0; x < drawn.width; ++x)
+    {
+      const uint32_t shown = screenPicture.pixels[size_t(placed.top + y) * screenPicture.width + placed.left + x];
+      differing += (shown & 0xFFFFFFu) != (drawn.pixels[size_t(y) * drawn.width + x] & 0xFFFFFFu);
+      black += (shown & 0xFFFFFFu) == 0;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_LT(black, drawn.width * drawn.height / 10);
   DestroyWindow(menu);
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }

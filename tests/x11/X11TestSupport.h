@@ -243,6 +243,8 @@ inline HWND ShowPopUp(HWND owner, RWin32WindowRole role, int32_t x, int32_t y, i
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = DefWindowProcW;
+  // A light body, as a menu's, so that pictures show the pop-up.
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
   wc.lpszClassName = u"RTestPopUp";
   RegisterClassExW(&wc);
   const HWND popup =
