@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
+
+#include "foundation/REventProcessor.h"
+#include "foundation/REventSystemLock.h"
+#include "support/ThreadTestSupport.h"
 
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 
@@ -48,6 +56,56 @@ Adapter::RController& Assign(Adapter& adapter, int32_t mode, double v, double m,
   c.controller = 1;
   return c;
 }
+// What the MIDI settings window hears of a learn.
+class LearnListener : public REventTarget
+{
+public:
+  int32_t Learn(RLearnParams* parameters)
+  {
+    heard.emplace_back(parameters->channel, parameters->number);
+    return 0;
+  }
+  std::vector<std::pair<int32_t, int32_t>> heard;
+};
+
+// A controller that arrives while the GUI thread holds the event system's lock (it dispatches)
+// does not wait for it: the learn is kept and the next block posts it.
+TEST(MIDIControllers, LearnWaitsForNoDispatchAndIsPostedByTheNextBlock)
+{
+  auto adapter = MakeAdapter();
+  REventProcessor processor;
+  RPluginWindowSystem::Register(&processor, nullptr);
+  LearnListener listener;
+  adapter->controllerLearnEvent.AddHandler(&listener, &LearnListener::Learn);
+
+  std::atomic<bool> held{false}, release{false}, delivered{false};
+  std::thread gui([&] {
+    REventSystemLock lock;
+    held = true;
+    WaitUntil([&] { return release.load(); }, 30000);
+  });
+  ASSERT_TRUE(WaitUntil([&] { return held.load(); }));
+  std::thread midi([&] {
+    adapter->ProcessMIDIController(0, 0.0, 2, 7, 0.5);
+    delivered = true;
+  });
+  const bool waitedForNothing = WaitUntil([&] { return delivered.load(); }, 10000);
+  release = true;
+  gui.join();
+  midi.join();
+  EXPECT_TRUE(waitedForNothing);
+  EXPECT_EQ(processor.GetQueuedCount(), 0);
+
+  adapter->BeginBlock(nullptr, nullptr, 0, true);
+  EXPECT_EQ(processor.GetQueuedCount(), 1);
+  processor.DispatchEvents();
+  EXPECT_EQ(listener.heard, (std::vector<std::pair<int32_t, int32_t>>{{3, 7}}));
+  adapter->BeginBlock(nullptr, nullptr, 0, true);
+  EXPECT_EQ(processor.GetQueuedCount(), 0);
+  adapter->controllerLearnEvent.RemoveHandlersOf(&listener);
+  RPluginWindowSystem::Register(nullptr, nullptr);
+}
+
 }  // namespace
 
 TEST(MIDIControllers, RangeModes)
