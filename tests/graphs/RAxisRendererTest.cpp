@@ -282,7 +282,9 @@ TEST_F(RAxisLayouts, ThinnedLabelsAcrossZeroKeepZero)
     for (RAxisLabel* label : out.chosen)
       texts.push_back(Utf8(label->content.GetText()));
     if (texts.size() < 11)
+    {
       EXPECT_NE(std::find(texts.begin(), texts.end(), "0%"), texts.end()) << height;
+    }
   }
 }
 
