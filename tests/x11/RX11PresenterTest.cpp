@@ -160,7 +160,9 @@ protected:
     ASSERT_TRUE(x11test::FakeType(host, std::u32string(text.begin(), text.end())));
   }
   uint32_t Atom(const char* name) { return x11test::Atom(host, name); }
-  static void CopyText(HWND owner, const std::u16string& text)
+  // Copies the text and waits until the server has taken our claim, so that a claim the host
+  // makes next comes after it (requests of two clients pending at once go in either order).
+  void CopyText(HWND owner, const std::u16string& text)
   {
     ASSERT_TRUE(OpenClipboard(owner));
     EmptyClipboard();
@@ -169,6 +171,8 @@ protected:
     GlobalUnlock(memory);
     SetClipboardData(CF_UNICODETEXT, memory);
     CloseClipboard();
+    if (presenter)
+      presenter->Sync(10000);
   }
   static std::u16string PastedText(HWND owner)
   {
