@@ -465,6 +465,22 @@ TEST_F(RWindowSystemWin32, PaintCopiesOnlyTheUpdateArea)
   EXPECT_EQ(Driver::ReadWindowPixel(window->Handle(), 29, 39), marked);
 }
 
+// What is painted into the back buffer is the window's surface itself: showing it copies nothing.
+TEST_F(RWindowSystemWin32, TheBackBufferIsTheWindowsSurface)
+{
+  window->ShowWindow();
+  Pump();
+  RMSWindowsWindowDescriptor* d = RWindowSystemMSWindows::GetDescriptor(window.get());
+  d->backBuffer.Fill(RColor(4, 5, 6));
+  EXPECT_EQ(Driver::ReadWindowPixel(window->Handle(), 3, 3), Bgra(RColor(4, 5, 6)));
+  // Resized, the window's new surface is the new back buffer.
+  window->SetSize(400, 150);
+  Pump();
+  ASSERT_EQ(d->backBuffer.GetWidth(), 400);
+  d->backBuffer.Fill(RColor(7, 8, 9));
+  EXPECT_EQ(Driver::ReadWindowPixel(window->Handle(), 399, 149), Bgra(RColor(7, 8, 9)));
+}
+
 TEST_F(RWindowSystemWin32, ResizedWindowGetsANewBackBuffer)
 {
   window->ShowWindow();
