@@ -172,6 +172,18 @@ void RBitmap::Create(int32_t newWidth, int32_t newHeight, bool system)
   ResetClipRectangle();
 }
 
+void RBitmap::CreateOverSection(HBITMAP section, void* bits, int32_t newWidth, int32_t newHeight)
+{
+  FreePixels();
+  if (!section || !bits || newWidth <= 0 || newHeight <= 0)
+    return;
+  sysBitmap = new RSysBitmap(section, true);
+  pixels = bits;
+  width = newWidth;
+  height = newHeight;
+  ResetClipRectangle();
+}
+
 void RBitmap::CreateIndexed(int32_t newWidth, int32_t newHeight, const RColor* palette)
 {
   if (newWidth == width && newHeight == height && indexed && pixels)

@@ -45,6 +45,8 @@ public:
   // Above MaxPixels it throws RException and leaves the bitmap empty.
   void Create(int32_t width, int32_t height, bool system = false);
   void CreateIndexed(int32_t width, int32_t height, const RColor* palette);
+  // 32-bit form over a DIB section that someone else made (owned from now on) and its bits.
+  void CreateOverSection(HBITMAP section, void* bits, int32_t width, int32_t height);
   void StretchFrom(const RBitmap& source, int32_t width, int32_t height);
   void Resize(int32_t width, int32_t height);
   bool FromIcon(HICON icon);

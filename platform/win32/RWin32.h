@@ -164,6 +164,12 @@ HBRUSH CreateSolidBrush(COLORREF color);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int32_t width, int32_t height);
 HBITMAP CreateBitmap(int32_t width, int32_t height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// This server's own: a DIB section whose bits are the window's surface itself, so that a back
+// buffer drawn there and blitted to the window at the same place copies nothing; null unless
+// the surface is width x height. The window's next surface (after a resize) is another one.
+HBITMAP RWin32CreateSurfaceSection(HWND hwnd, int32_t width, int32_t height, void** bits);
+// Whether the bitmap's bits are the window's surface now.
+bool RWin32IsSurfaceSection(HWND hwnd, HBITMAP bitmap);
 int32_t GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 
 // GDI: regions and clipping.

@@ -2,6 +2,9 @@
 // brushes, regions and clipping, shapes, BitBlt, StretchBlt, AlphaBlend,
 // window painting, cursors and icons.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -211,6 +214,62 @@ RWin32ServerIcon* AddIcon(RWin32Server& s, RWin32ServerIcon icon, HICON& handle)
 
 // ---------------------------------------------------------------------------
 // Pixels
+
+RWin32ServerMemory::RWin32ServerMemory(const RWin32ServerMemory& other) {
+  assign(other.count, 0);
+  if (count) std::memcpy(bytes, other.bytes, count);
+}
+
+RWin32ServerMemory::~RWin32ServerMemory() { Release(); }
+
+void RWin32ServerMemory::Release() {
+  if (file >= 0) {
+    munmap(bytes, count);
+    close(file);
+    file = -1;
+  }
+  heap.clear();
+  heap.shrink_to_fit();
+  bytes = nullptr;
+  count = 0;
+}
+
+void RWin32ServerMemory::assign(size_t n, uint8_t value) {
+  std::vector<uint8_t> fresh(n, value);
+  Release();
+  heap.swap(fresh);
+  bytes = heap.data();
+  count = n;
+}
+
+bool RWin32ServerMemory::AssignInFile(size_t n) {
+  if (n == 0) return false;
+  const int fd = memfd_create("window-surface", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  void* at = MAP_FAILED;
+  if (ftruncate(fd, static_cast<off_t>(n)) == 0) at = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (at == MAP_FAILED) {
+    close(fd);
+    return false;
+  }
+  Release();
+  bytes = static_cast<uint8_t*>(at);
+  count = n;
+  file = fd;
+  return true;
+}
+
+std::shared_ptr<RWin32ServerPixels> RWin32ServerPixels::MakeSurface(int32_t width, int32_t height, bool inFile) {
+  if (!inFile || width <= 0 || height <= 0 || int64_t{width} * height > (int64_t{1} << 29))
+    return Make(width, height, 32, true);
+  auto p = Make(0, 0, 32, true);
+  if (!p || !p->memory.AssignInFile(static_cast<size_t>(width) * static_cast<size_t>(height) * 4))
+    return Make(width, height, 32, true);
+  p->width = width;
+  p->height = height;
+  p->stride = width * 4;
+  return p;
+}
 
 std::shared_ptr<RWin32ServerPixels> RWin32ServerPixels::Make(int32_t width, int32_t height, int32_t bpp, bool topDown) {
   if (width < 0 || height < 0) return nullptr;
@@ -683,6 +742,26 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   return bitmap;
 }
 
+HBITMAP RWin32CreateSurfaceSection(HWND hwnd, int32_t width, int32_t height, void** bits) {
+  if (bits) *bits = nullptr;
+  auto& s = RWin32Server::Get();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  RWin32ServerWindow* w = s.FindWindow(hwnd);
+  if (!w || !w->surface || w->surface->width != width || w->surface->height != height || width <= 0 ||
+      height <= 0 || w->surface->bpp != 32 || !w->surface->topDown)
+    return nullptr;
+  if (bits) *bits = w->surface->memory.data();
+  return AddBitmap(s, w->surface, true);
+}
+
+bool RWin32IsSurfaceSection(HWND hwnd, HBITMAP bitmap) {
+  auto& s = RWin32Server::Get();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  RWin32ServerWindow* w = s.FindWindow(hwnd);
+  RWin32ServerGdiObject* o = s.FindObject(bitmap, Kind::Bitmap);
+  return w && o && o->pixels == w->surface;
+}
+
 int32_t GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -1108,11 +1187,16 @@ BOOL BitBlt(HDC destination, int32_t x, int32_t y, int32_t width, int32_t height
     return FALSE;
   }
   Target d, s;
-  if (!TakeBlit(destination, source, d, s, needSource)) return FALSE;
+  if (!TakeTarget(destination, d, Use::Blit) || (needSource && !TakeTarget(source, s, Use::Source))) return FALSE;
   if (width <= 0 || height <= 0) return TRUE;
-  RWin32ServerPixels& dp = *d.pixels;
   // Surface offset from a destination pixel to its source pixel.
   const int32_t ox = (sx - s.originX) - (x - d.originX), oy = (sy - s.originY) - (y - d.originY);
+  if (needSource && s.pixels == d.pixels) {
+    // Pixels copied onto themselves (a back buffer that is its window's surface) stay as they are.
+    if (rop == SRCCOPY && ox == 0 && oy == 0) return TRUE;
+    s.pixels = CopyPixels(*s.pixels);
+  }
+  RWin32ServerPixels& dp = *d.pixels;
   ForEachPixel(d, x, y, width, height, [&](int32_t py, int32_t x1, int32_t x2) {
     if (!needSource) {
       for (int32_t px = x1; px < x2; ++px) {

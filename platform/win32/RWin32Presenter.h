@@ -17,6 +17,15 @@ public:
   virtual void WindowMoved(HWND hwnd, const RECT& screenRect) = 0;
   // area: client coordinates; pixels: the window's surface, top-down BGRA rows of width pixels.
   virtual void WindowUpdated(HWND hwnd, const RECT& area, const uint32_t* pixels, int32_t width, int32_t height) = 0;
+  // The same for a surface that lies in a memory file (see MapsMemoryFiles): memoryFile is its
+  // descriptor, lent for the call, which a display may map instead of being sent the pixels.
+  virtual void WindowUpdatedInFile(HWND hwnd, const RECT& area, const uint32_t* pixels, int32_t width, int32_t height,
+                                   int /*memoryFile*/) {
+    WindowUpdated(hwnd, area, pixels, width, height);
+  }
+  // Whether windows made while it is registered keep their surfaces in memory files; asked
+  // when it registers.
+  virtual bool MapsMemoryFiles() const { return false; }
   virtual void WindowDestroyed(HWND hwnd) = 0;
   virtual void WindowTitled(HWND, const std::u16string&) {}
   // cursor: the one SetCursor chose, null for none.

@@ -276,7 +276,10 @@ void RWin32Server::FlushNotices(std::unique_lock<std::mutex>& lock) {
         n.rect.top = std::max<LONG>(n.rect.top, 0);
         n.rect.right = std::min<LONG>(n.rect.right, surface ? surface->width : 0);
         n.rect.bottom = std::min<LONG>(n.rect.bottom, surface ? surface->height : 0);
-        if (surface)
+        if (surface && surface->memory.File() >= 0)
+          p->WindowUpdatedInFile(n.hwnd, n.rect, reinterpret_cast<const uint32_t*>(surface->memory.data()),
+                                 surface->width, surface->height, surface->memory.File());
+        else if (surface)
           p->WindowUpdated(n.hwnd, n.rect, reinterpret_cast<const uint32_t*>(surface->memory.data()), surface->width,
                            surface->height);
         break;
@@ -339,9 +342,21 @@ void RWin32Server::ResetLocked() {
 }
 
 void RWin32SetPresenter(RWin32Presenter* presenter) {
+  const bool inFiles = presenter && presenter->MapsMemoryFiles();
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.presenter = presenter;
+  s.surfacesInFiles = inFiles;
+  if (!inFiles) return;
+  // The windows that exist already move their surfaces into memory files too.
+  for (auto& [key, w] : s.windows) {
+    const std::shared_ptr<RWin32ServerPixels> old = w->surface;
+    if (!old || old->memory.File() >= 0 || old->width <= 0 || old->height <= 0) continue;
+    auto moved = RWin32ServerPixels::MakeSurface(old->width, old->height, true);
+    if (!moved || moved->memory.File() < 0) continue;
+    std::memcpy(moved->memory.data(), old->memory.data(), moved->memory.size());
+    w->surface = moved;
+  }
 }
 
 bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out) {
@@ -667,7 +682,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
   w.title = RWin32ServerText(title);
   w.thread = RWin32Server::ThreadId();
   w.extra.assign(static_cast<size_t>(cls->windowExtra), 0);
-  w.surface = RWin32ServerPixels::Make(w.Width(), w.Height(), 32, true);
+  w.surface = RWin32ServerPixels::MakeSurface(w.Width(), w.Height(), s.surfacesInFiles);
   if (!w.surface) w.surface = RWin32ServerPixels::Make(0, 0, 32, true);
   const HWND hwnd = w.hwnd;
   if (style & WS_CHILD) {
@@ -975,7 +990,7 @@ void ApplyRect(RWin32Server& s, RWin32ServerWindow& w, const RECT& rect, bool re
   w.rect = rect;
   const int32_t newW = w.Width(), newH = w.Height();
   if (newW == oldW && newH == oldH) return;
-  auto surface = RWin32ServerPixels::Make(newW, newH, 32, true);
+  auto surface = RWin32ServerPixels::MakeSurface(newW, newH, s.surfacesInFiles);
   if (!surface) surface = RWin32ServerPixels::Make(0, 0, 32, true);
   // Either surface may be the empty one a failed allocation left.
   if (w.surface && w.surface->width > 0 && surface->width > 0) {

@@ -17,6 +17,32 @@
 #include "platform/win32/RWin32ServerRegion.h"
 #include "platform/win32/RWin32TestDriver.h"
 
+// Pixel bytes on the heap, or in a memory file that a presenter's display can map.
+class RWin32ServerMemory {
+public:
+  RWin32ServerMemory() = default;
+  // A copy on the heap.
+  RWin32ServerMemory(const RWin32ServerMemory& other);
+  RWin32ServerMemory& operator=(const RWin32ServerMemory&) = delete;
+  ~RWin32ServerMemory();
+  uint8_t* data() { return bytes; }
+  const uint8_t* data() const { return bytes; }
+  size_t size() const { return count; }
+  // n bytes of value on the heap; throws std::bad_alloc.
+  void assign(size_t n, uint8_t value);
+  // n zero bytes in a memory file; false, changing nothing, when none can be had.
+  bool AssignInFile(size_t n);
+  // The memory file's descriptor, -1 on the heap.
+  int File() const { return file; }
+
+private:
+  void Release();
+  std::vector<uint8_t> heap;
+  uint8_t* bytes = nullptr;
+  size_t count = 0;
+  int file = -1;
+};
+
 // Pixel memory of a bitmap, a DIB section or a window surface.
 struct RWin32ServerPixels {
   int32_t width = 0;
@@ -24,11 +50,13 @@ struct RWin32ServerPixels {
   int32_t bpp = 32;  // 32, 8 or 1 (1 is kept as one byte per pixel)
   int32_t stride = 0;
   bool topDown = true;
-  std::vector<uint8_t> memory;
+  RWin32ServerMemory memory;
   std::vector<RGBQUAD> palette;
 
   // Null when the memory cannot be had.
   static std::shared_ptr<RWin32ServerPixels> Make(int32_t width, int32_t height, int32_t bpp, bool topDown);
+  // A window's 32-bit top-down surface, in a memory file when inFile asks and one can be had.
+  static std::shared_ptr<RWin32ServerPixels> MakeSurface(int32_t width, int32_t height, bool inFile);
   uint8_t* Row(int32_t y) { return memory.data() + static_cast<size_t>(topDown ? y : height - 1 - y) * stride; }
   const uint8_t* Row(int32_t y) const {
     return memory.data() + static_cast<size_t>(topDown ? y : height - 1 - y) * stride;
@@ -276,6 +304,7 @@ public:
   UINT nextFormat = 0xC000;
 
   RWin32Presenter* presenter = nullptr;
+  bool surfacesInFiles = false;  // the presenter maps window surfaces from memory files
 
 private:
   struct Notice {

@@ -2,10 +2,12 @@
 
 #include "platform/x11/RX11Presenter.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/shape.h>
 #include <xcb/shm.h>
@@ -303,6 +305,7 @@ RX11Presenter::~RX11Presenter() {
   for (auto& [hwnd, p] : windows) {
     const Presented* parent = p.parent ? Find(p.parent) : nullptr;
     if (!p.foreign && p.alive && (!parent || parent->foreign)) xcb_destroy_window(connection, p.xid);
+    if (p.surfaceSeg) xcb_shm_detach(connection, p.surfaceSeg);
     FreePixels(p);
   }
   for (auto& [handle, cursor] : cursors) xcb_free_cursor(connection, cursor);
@@ -707,6 +710,16 @@ void RX11Presenter::Put(Presented& p, int32_t x, int32_t y, int32_t width, int32
   y = std::max(0, y);
   width = std::min(width, p.width - x);
   height = std::min(height, p.height - y);
+  if (p.surfaceSeg) {
+    width = std::min(width, p.surfaceWidth - x);
+    height = std::min(height, p.surfaceHeight - y);
+    if (width <= 0 || height <= 0 || !p.mapped) return;
+    xcb_shm_put_image(connection, p.xid, gc, static_cast<uint16_t>(p.surfaceWidth),
+                      static_cast<uint16_t>(p.surfaceHeight), static_cast<uint16_t>(x), static_cast<uint16_t>(y),
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, p.surfaceSeg, 0);
+    return;
+  }
   if (width <= 0 || height <= 0 || !p.pixels || !p.mapped) return;
   if (p.shmSeg) {
     xcb_shm_put_image(connection, p.xid, gc, static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height),
@@ -808,6 +821,51 @@ void RX11Presenter::WindowUpdated(HWND hwnd, const RECT& area, const uint32_t* p
   Flush();
 }
 
+bool RX11Presenter::MapsMemoryFiles() const { return shmAvailable && setup->shmFd; }
+
+bool RX11Presenter::MapSurface(Presented& p, int memoryFile, int32_t width, int32_t height) {
+  struct stat file {};
+  if (fstat(memoryFile, &file) != 0) return false;
+  const uint64_t inode = static_cast<uint64_t>(file.st_ino);
+  if (p.surfaceSeg && p.surfaceFile == inode && p.surfaceWidth == width && p.surfaceHeight == height) return true;
+  const int lent = fcntl(memoryFile, F_DUPFD_CLOEXEC, 0);
+  if (lent < 0) return false;
+  if (p.surfaceSeg) xcb_shm_detach(connection, p.surfaceSeg);
+  p.surfaceSeg = xcb_generate_id(connection);
+  // xcb closes the descriptor once sent; the display keeps its own mapping while attached.
+  xcb_shm_attach_fd(connection, p.surfaceSeg, lent, 1);
+  p.surfaceFile = inode;
+  p.surfaceWidth = width;
+  p.surfaceHeight = height;
+  return true;
+}
+
+void RX11Presenter::UnmapSurface(Presented& p, const uint32_t* pixels, int32_t width, int32_t height) {
+  if (!p.surfaceSeg) return;
+  xcb_shm_detach(connection, p.surfaceSeg);
+  p.surfaceSeg = 0;
+  ResizePixels(p, width, height);
+  if (p.pixels && pixels) std::memcpy(p.pixels, pixels, static_cast<size_t>(width) * height * 4);
+}
+
+void RX11Presenter::WindowUpdatedInFile(HWND hwnd, const RECT& area, const uint32_t* pixels, int32_t width,
+                                        int32_t height, int memoryFile) {
+  std::lock_guard<std::recursive_mutex> lock(mutex);
+  Presented* p = Find(hwnd);
+  if (!p || p->foreign || !p->alive || width <= 0 || height <= 0) return;
+  if (!MapsMemoryFiles() || !MapSurface(*p, memoryFile, width, height)) {
+    UnmapSurface(*p, pixels, width, height);
+    WindowUpdated(hwnd, area, pixels, width, height);
+    return;
+  }
+  const int32_t left = std::max<int32_t>(0, area.left), top = std::max<int32_t>(0, area.top);
+  const int32_t right = std::min(width, static_cast<int32_t>(area.right));
+  const int32_t bottom = std::min(height, static_cast<int32_t>(area.bottom));
+  if (right <= left || bottom <= top) return;
+  Put(*p, left, top, right - left, bottom - top);
+  Flush();
+}
+
 void RX11Presenter::Forget(HWND hwnd) {
   std::vector<HWND> gone{hwnd};
   for (size_t i = 0; i < gone.size(); ++i)
@@ -815,6 +873,7 @@ void RX11Presenter::Forget(HWND hwnd) {
       if (p.parent == gone[i]) gone.push_back(child);
   for (HWND h : gone)
     if (Presented* p = Find(h)) {
+      if (p->surfaceSeg) xcb_shm_detach(connection, p->surfaceSeg);
       FreePixels(*p);
       windows.erase(h);
     }

@@ -62,6 +62,11 @@ public:
   void WindowShown(HWND hwnd, bool visible) override;
   void WindowMoved(HWND hwnd, const RECT& screenRect) override;
   void WindowUpdated(HWND hwnd, const RECT& area, const uint32_t* pixels, int32_t width, int32_t height) override;
+  // The display maps the surface's memory file and takes the area from there: no pixel is copied.
+  void WindowUpdatedInFile(HWND hwnd, const RECT& area, const uint32_t* pixels, int32_t width, int32_t height,
+                           int memoryFile) override;
+  // Where the display maps segments from file descriptors and shared memory is in use.
+  bool MapsMemoryFiles() const override;
   void WindowDestroyed(HWND hwnd) override;
   void WindowTitled(HWND hwnd, const std::u16string& title) override;
   void CursorChanged(HCURSOR cursor) override;
@@ -91,6 +96,11 @@ private:
     int32_t shmId = -1;
     uint32_t shmSeg = 0;
     size_t mappedBytes = 0;  // pixels mapped from a memory file handed to the display, else 0
+    // The server's surface of the window as the display maps it from its memory file, when it
+    // does; then that, not pixels, is what the display shows.
+    uint32_t surfaceSeg = 0;
+    uint64_t surfaceFile = 0;  // the memory file's inode
+    int32_t surfaceWidth = 0, surfaceHeight = 0;
   };
 
   explicit RX11Presenter(std::unique_ptr<Setup> setup);
@@ -120,6 +130,11 @@ private:
   void AllocatePixels(Presented& p);
   void FreePixels(Presented& p);
   void Put(Presented& p, int32_t x, int32_t y, int32_t width, int32_t height);
+  // The display maps the surface in memoryFile for the window (at once when it does already);
+  // false when it cannot.
+  bool MapSurface(Presented& p, int memoryFile, int32_t width, int32_t height);
+  // The display lets go of the window's surface; the window's own pixels become the surface's.
+  void UnmapSurface(Presented& p, const uint32_t* pixels, int32_t width, int32_t height);
   void SetTitle(Presented& p, const std::u16string& title);
   // The embedding protocol's property: its version, and mapped while the window is shown.
   void SetEmbedInfo(const Presented& p);

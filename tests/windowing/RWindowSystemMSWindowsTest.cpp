@@ -3,9 +3,11 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "foundation/RStringList.h"
 #include "RWindowTestSupport.h"
+#include "platform/win32/RWin32Presenter.h"
 
 namespace {
 
@@ -422,22 +424,61 @@ TEST_F(RWindowSystemWin32, ResizingToNoWidthAndBackKeepsTheWindowUsable)
   EXPECT_EQ(r.right - r.left, 120);
 }
 
+// The display hears of the painted area only: the back buffer is the window's surface, so what
+// changed behind the window's back elsewhere does not reach it.
+class RUpdatedAreas : public RWin32Presenter
+{
+public:
+  void WindowShown(HWND, bool) override {}
+  void WindowMoved(HWND, const RECT&) override {}
+  void WindowUpdated(HWND, const RECT& area, const uint32_t* pixels, int32_t width, int32_t) override
+  {
+    areas.push_back(area);
+    corner = pixels[size_t(area.top) * size_t(width) + size_t(area.left)];
+  }
+  void WindowDestroyed(HWND) override {}
+  std::vector<RECT> areas;
+  uint32_t corner = 0;
+};
+
 TEST_F(RWindowSystemWin32, PaintCopiesOnlyTheUpdateArea)
 {
   window->ShowWindow();
   Pump();
+  RUpdatedAreas display;
+  RWin32SetPresenter(&display);
   // Change the back buffer behind the window's back, then paint only a part.
   RMSWindowsWindowDescriptor* d = RWindowSystemMSWindows::GetDescriptor(window.get());
   d->backBuffer.Fill(RColor(1, 2, 3));
   const RECT area{10, 20, 30, 40};
   InvalidateRect(window->Handle(), &area, FALSE);
   UpdateWindow(window->Handle());
+  RWin32SetPresenter(nullptr);
   const uint32_t marked = Bgra(RColor(1, 2, 3));
   // The two extra columns and rows of the copy fall outside the paint region.
-  EXPECT_EQ(Driver::ReadWindowPixel(window->Handle(), 10, 20), marked);
+  ASSERT_EQ(display.areas.size(), 1u);
+  EXPECT_EQ(display.areas[0].left, 10);
+  EXPECT_EQ(display.areas[0].top, 20);
+  EXPECT_EQ(display.areas[0].right, 30);
+  EXPECT_EQ(display.areas[0].bottom, 40);
+  EXPECT_EQ(display.corner, marked);
   EXPECT_EQ(Driver::ReadWindowPixel(window->Handle(), 29, 39), marked);
-  EXPECT_NE(Driver::ReadWindowPixel(window->Handle(), 30, 40), marked);
-  EXPECT_NE(Driver::ReadWindowPixel(window->Handle(), 9, 20), marked);
+}
+
+// What is painted into the back buffer is the window's surface itself: showing it copies nothing.
+TEST_F(RWindowSystemWin32, TheBackBufferIsTheWindowsSurface)
+{
+  window->ShowWindow();
+  Pump();
+  RMSWindowsWindowDescriptor* d = RWindowSystemMSWindows::GetDescriptor(window.get());
+  d->backBuffer.Fill(RColor(4, 5, 6));
+  EXPECT_EQ(Driver::ReadWindowPixel(window->Handle(), 3, 3), Bgra(RColor(4, 5, 6)));
+  // Resized, the window's new surface is the new back buffer.
+  window->SetSize(400, 150);
+  Pump();
+  ASSERT_EQ(d->backBuffer.GetWidth(), 400);
+  d->backBuffer.Fill(RColor(7, 8, 9));
+  EXPECT_EQ(Driver::ReadWindowPixel(window->Handle(), 399, 149), Bgra(RColor(7, 8, 9)));
 }
 
 TEST_F(RWindowSystemWin32, ResizedWindowGetsANewBackBuffer)

@@ -36,6 +36,12 @@ constexpr int32_t BlockSize = 512;
 constexpr auto IdlePeriod = std::chrono::milliseconds(20);
 constexpr auto Settle = std::chrono::milliseconds(2000);
 constexpr auto Measured = std::chrono::milliseconds(5000);
+// Sanitizer builds run many times slower: they state the figures and hold no goal of cost.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool CostGoalsHold = false;
+#else
+constexpr bool CostGoalsHold = true;
+#endif
 
 // What becomes of the host's windows once the editors have settled.
 enum class HostWindows
@@ -302,7 +308,10 @@ TEST_P(RKelvaneEditorIdleCpu, TheEditorsAddLittleToTheHostsProcessorTime)
               c.name, c.tracks, without.cpu, with.cpu, with.cpu - without.cpu);
   RecordProperty("WithoutEditors", std::to_string(without.cpu));
   RecordProperty("WithEditors", std::to_string(with.cpu));
-  EXPECT_LE(with.cpu - without.cpu, c.limit);
+  if (CostGoalsHold)
+  {
+    EXPECT_LE(with.cpu - without.cpu, c.limit);
+  }
   // Shown, the editor still follows the audio (its meters and graph); mapped again, it shows.
   if (c.windows == HostWindows::Shown)
   {

@@ -152,11 +152,23 @@ void RWindowSystemMSWindows::PaintWindow(RControl* control, const RECT& update, 
   RMSWindowsWindowDescriptor* d = GetDescriptor(control);
   const int32_t w = control->GetDisplayWidth();
   const int32_t h = control->GetDisplayHeight();
-  if (d->backBuffer.GetWidth() != w || d->backBuffer.GetHeight() != h || !d->backBuffer.HasPixels())
+  // The back buffer is the window's surface where their sizes agree, so that showing what was
+  // painted copies nothing; otherwise one of its own.
+  const bool sized = d->backBuffer.GetWidth() == w && d->backBuffer.GetHeight() == h && d->backBuffer.HasPixels();
+  RSysBitmap* section = d->backBuffer.GetSysBitmap();
+  if (!sized || !section || !RWin32IsSurfaceSection(d->hwnd, section->GetBitmap()))
   {
-    d->backBuffer.Create(w, h, true);
-    d->SetTarget(&d->backBuffer);
-    control->FlagAllDirty();
+    void* bits = nullptr;
+    const HBITMAP surface = RWin32CreateSurfaceSection(d->hwnd, w, h, &bits);
+    if (surface)
+      d->backBuffer.CreateOverSection(surface, bits, w, h);
+    else if (!sized)
+      d->backBuffer.Create(w, h, true);
+    if (surface || !sized)
+    {
+      d->SetTarget(&d->backBuffer);
+      control->FlagAllDirty();
+    }
   }
   GuardedStep("RWindowSystemMSWindows::PaintWindow", [&] {
     RSynchronizationObjectGuard guard(control->TreeLock(), 0);
