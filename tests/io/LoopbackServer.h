@@ -66,10 +66,10 @@ public:
     }
   }
 
-  // Keeps the connection open without a word until the server stops (at most 10 s).
+  // Keeps the connection open without a word until the server stops (at most 60 s).
   void Hang()
   {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!stopping && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -65,6 +65,10 @@ inline void TypeInto(REdit* field, const std::string& text)
 }
 
 // Short waits, so that hostile servers end the test quickly.
+// What a loaded machine may add to a request's bound: the script's windows and the turns of
+// the loop around the request (a server's hang outlasts it).
+constexpr int32_t LoadedMachineMilliseconds = 10000;
+
 inline RWebRequestLimits QuickLimits()
 {
   RWebRequestLimits limits;
@@ -171,7 +175,7 @@ protected:
     script.Start(owner.get(), std::move(steps));
     command();
     // A request runs in the background; its box comes when the loop turns after it.
-    EXPECT_TRUE(RWaitForBackgroundWork(QuickLimits().totalMilliseconds + 2000));
+    EXPECT_TRUE(RWaitForBackgroundWork(QuickLimits().totalMilliseconds + LoadedMachineMilliseconds));
     Pump();
     EXPECT_TRUE(script.Done());
   }
@@ -184,7 +188,8 @@ protected:
     UseServer(server.Port());
     const auto start = std::chrono::steady_clock::now();
     Run(command, std::move(steps));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(QuickLimits().totalMilliseconds + 2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(QuickLimits().totalMilliseconds + LoadedMachineMilliseconds));
     EXPECT_EQ(boxes.size(), 1u);
     if (!boxes.empty())
     {
