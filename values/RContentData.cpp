@@ -441,13 +441,16 @@ void RContentData::Draw(const RSharedContentData& handle, RDrawer& drawer, const
   RFont* textFont = GetFont(drawer);
 
   RRectangle r = rectangle;
-  if (alignment != AlignLeftTop)
+  // Plain text and icons placed left-top let their borders give way too.
+  const bool plain = !HasOwnObject() && !HasOwnRichText();
+  if ((plain && (bx > 0 || by > 0)) || alignment != AlignLeftTop)
   {
     const int32_t availableWidth = r.x2 - r.x1 + 1;
     const int32_t availableHeight = r.y2 - r.y1 + 1;
     const int32_t neededHeight = GetHeightForWidth(handle, drawer, availableWidth, nullptr);
     const int32_t neededWidth = GetWidthForHeight(handle, drawer, neededHeight);
-    r = AlignRectangle(alignment, r, std::min(neededWidth, availableWidth), std::min(neededHeight, availableHeight));
+    if (alignment != AlignLeftTop)
+      r = AlignRectangle(alignment, r, std::min(neededWidth, availableWidth), std::min(neededHeight, availableHeight));
     // In a box too small for the content the borders give way first, so the content stays where it is aligned.
     bx = std::clamp((availableWidth - (neededWidth - 2 * bx)) / 2, 0, bx);
     by = std::clamp((availableHeight - (neededHeight - 2 * by)) / 2, 0, by);

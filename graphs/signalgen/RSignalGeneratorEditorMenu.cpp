@@ -25,7 +25,9 @@ constexpr int32_t RandomPresetItem = 101;
 void RSignalGeneratorEditor::DrawShapePicture(int32_t shape)
 {
   auto picture = std::make_unique<RBitmap>(PictureWidth, PictureHeight, true);
-  RStyle* effective = shapeMenu ? shapeMenu->GetStyle() : GetStyle();
+  // The menu takes the editor's style only when it shows: until then the editor's is the one
+  // it will show in.
+  RStyle* effective = shapeMenu && shapeMenu->window->style ? shapeMenu->window->style : GetStyle();
   if (!effective && RWindows::Get())
     effective = RWindows::Get()->GetDefaultStyle();
   const RColor c = effective ? effective->GetStdColor(1, this, 0) : RColor(255, 255, 255);

@@ -2,6 +2,7 @@
 // labels and bars showing where their numbers put them.
 
 #include <cmath>
+#include <cstdlib>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include "graphs/RAudioImageGraph.h"
 #include "graphs/RGraphEditor.h"
 #include "graphs/RGraphKinds.h"
+#include "controls/scroll/RScrollBar.h"
+#include "controls/scroll/RZoomer.h"
 #include "graphs/axis/RAxisRenderer.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "graphics/drawer/RDrawerToRBitmap.h"
@@ -138,6 +141,28 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
   Pump();
   spectrum->options &= uint8_t(~RGraphEditor::DraggingZoom);
   SaveWindowPicture(window->Handle(), ("graphs-" + look.Name() + ".png").c_str());
+
+  // Each vertical scroll bar shows both its arrows: its last rows mirror its first ones.
+  {
+    const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(window->Handle());
+    auto at = [&](int32_t x, int32_t y) { return shown.pixels[size_t(y) * shown.width + x]; };
+    auto far = [](uint32_t a, uint32_t b) {
+      for (int32_t shift = 0; shift < 24; shift += 8)
+        if (std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF)) > 40)
+          return true;
+      return false;
+    };
+    const int32_t arrow = 14;
+    for (RGraphEditor* editor : {spectrum, wave, plain})
+    {
+      const RScrollBar* bar = editor->GetZoomerY()->GetScrollBar();
+      int32_t differing = 0;
+      for (int32_t k = 0; k < arrow; ++k)
+        for (int32_t x = bar->windowX; x < bar->windowX + bar->width; ++x)
+          differing += far(at(x, bar->windowY + k), at(x, bar->windowY + bar->height - 1 - k));
+      EXPECT_LT(differing, bar->width * arrow / 8) << Text(editor->name);
+    }
+  }
 
   // The readout's box hides the waveform under it: inside it the picture is the same with the
   // waveform hidden.

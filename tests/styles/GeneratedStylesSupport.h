@@ -59,10 +59,14 @@ protected:
     h = high;
   }
   double GetProgressPosition(RControl*) override { return progress; }
-  void UpdateScrollBarThumb(RControl*, int32_t, int32_t, int32_t& first, int32_t& last) override
+  // The fixed thumb, moved back onto the track and cut at the first arrow in a bar too short for it.
+  void UpdateScrollBarThumb(RControl* bar, int32_t arrowSize, int32_t, int32_t& first, int32_t& last) override
   {
-    first = thumbFirst;
-    last = thumbLast;
+    const int32_t length =
+        bar->controlType == ControlTypeHscrollbar ? bar->GetDisplayWidth() : bar->GetDisplayHeight();
+    const int32_t end = length - arrowSize - 1, shift = std::max(0, thumbLast - end);
+    first = std::max(thumbFirst - shift, arrowSize);
+    last = thumbLast - shift;
   }
 };
 

@@ -429,3 +429,35 @@ TEST_F(RContentDrawTest, BordersGiveWayInABoxTooLowForThem)
                            0, TextRed, ColorOpAlphablend);
   EXPECT_TRUE(SamePixels(target, expected));
 }
+
+// A row too low for the line and its borders, as list and tree rows of a large font are: the
+// borders give way, so the line and an icon beside it keep the row's middle.
+TEST_F(RContentDrawTest, InARowTooLowForTheBordersTextAndIconKeepTheMiddle)
+{
+  RBitmap small;
+  small.Create(8, 8);
+  small.Fill(IconBlue);
+  for (int32_t placement : {RContentData::IconLeft, RContentData::IconRight})
+  {
+    auto draw = [&](int32_t borderY, RRectangle& icon, RRectangle& text) {
+      RSharedContentData content;
+      content.Edit().SetText(RString::FromText("Ab"));
+      content.Edit().textFlags = 8;  // the block centred, as rows have it
+      content.Edit().SetImage(&small);
+      content.Edit().iconPlacement = placement;
+      content.Edit().SetBorders(0, borderY);
+      target.Fill(White);
+      content.Draw(drawer, RRectangle{10, 10, 120, 10 + line});
+      icon = Box(target, IconBlue, false);
+      text = TextBox(target);
+    };
+    RRectangle icon, text, plainIcon, plainText;
+    draw(4, icon, text);
+    draw(0, plainIcon, plainText);
+    ASSERT_LE(plainText.y1, plainText.y2) << placement;
+    EXPECT_EQ(text.y1, plainText.y1) << placement;
+    EXPECT_EQ(text.y2, plainText.y2) << placement;
+    EXPECT_EQ(icon.y1, plainIcon.y1) << placement;
+    EXPECT_EQ(icon.y2, plainIcon.y2) << placement;
+  }
+}

@@ -1,6 +1,8 @@
 // Edits, a combo edit and an on-screen keyboard in the generated textured styles, typed into
 // through the window server, written as pictures.
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -59,6 +61,14 @@ TEST_F(RTexturedEdits, TypedTextSelectionAndCaretShowInEveryStyle)
     keyboard->SetEdit(typed);
     place(keyboard, 10, 146, 500, 150);
     Show();
+    // The keyboard's keys ask for more than the window's first size, which grows to just hold
+    // it: it grows on by the margin the keyboard keeps on the left.
+    RECT client{};
+    GetClientRect(window->Handle(), &client);
+    const int32_t wider = keyboard->windowX + keyboard->width + keyboard->windowX - client.right;
+    const int32_t taller = keyboard->windowY + keyboard->height + keyboard->windowX - client.bottom;
+    window->SetSize(window->width + std::max(0, wider), window->height + std::max(0, taller));
+    Pump();
     POINT at{typed->windowX + 20, typed->windowY + 10};
     ClientToScreen(window->Handle(), &at);
     Driver::SetVirtualClock(1000);
@@ -78,6 +88,29 @@ TEST_F(RTexturedEdits, TypedTextSelectionAndCaretShowInEveryStyle)
     Pump();
     EXPECT_EQ(typed->GetText(), RString("Typed text"));
     EXPECT_EQ(typed->GetSelectionEnd(), 6);
+    // The keyboard keeps clear of the window's right and bottom edges as of its left one: the
+    // margins right of it and below it show the ground the left margin shows.
+    {
+      const RWin32TestDriver::Image shown = Driver::ReadWindow(window->Handle());
+      auto at = [&](int32_t x, int32_t y) { return shown.pixels[size_t(y) * shown.width + x]; };
+      auto near = [](uint32_t a, uint32_t b) {
+        for (int32_t shift = 0; shift < 24; shift += 8)
+          if (std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF)) > 8)
+            return false;
+        return true;
+      };
+      const int32_t top = keyboard->windowY, bottom = keyboard->windowY + keyboard->height;
+      ASSERT_LE(bottom, shown.height) << name;
+      int32_t rightInk = 0, bottomInk = 0;
+      for (int32_t y = top; y < bottom; ++y)
+        for (int32_t k = 2; k <= 6; ++k)
+          rightInk += !near(at(shown.width - k, y), at(k, y));
+      for (int32_t k = 2; k <= 6; ++k)
+        for (int32_t x = keyboard->windowX; x < std::min(shown.width, keyboard->windowX + keyboard->width); ++x)
+          bottomInk += !near(at(x, shown.height - k), at(k, shown.height - k));
+      EXPECT_EQ(rightInk, 0) << name;
+      EXPECT_EQ(bottomInk, 0) << name;
+    }
     SaveWindowPicture(window->Handle(), (std::string("controls-edit-") + name + ".png").c_str());
     // The context menu over the selection: every item but none of them disabled here.
     Driver::AdvanceClock(1000);

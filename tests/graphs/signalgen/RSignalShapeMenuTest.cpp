@@ -1,12 +1,15 @@
 // The shape menu of the signal generator editor: its entries and pictures, choosing a shape
 // with the mouse, and the two preset entries.
 
+#include <cstdlib>
+
 #include "controls/menu/RMenu.h"
 #include "controls/value/RControlValue.h"
 #include "foundation/RUnitTexts.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "graphs/signalgen/RSignalGeneratorViewer.h"
 #include "graphs/signalgen/SignalGeneratorTestSupport.h"
+#include "styles/GeneratedStylesSupport.h"
 
 namespace
 {
@@ -62,6 +65,37 @@ TEST_F(RSignalShapeMenus, HoldsTheShapesWithPicturesThenThePresetEntries)
   EXPECT_EQ(menu->GetItem(19)->identifier, 101);
   EXPECT_GE(menu->GetColumnCount(), 2);
   SaveWindowPicture(HandleOf(menu), "graphs-signalgen-shapemenu.png");
+}
+
+TEST_F(RSignalShapeMenus, PicturesTakeTheLineColourOfTheStyleTheMenuShowsIn)
+{
+  for (const char* name : {GeneratedStyles::Silver, GeneratedStyles::Default})
+  {
+    GeneratedStyles::ValuedStyle looks;
+    ASSERT_EQ(GeneratedStyles::Load(looks, name), "") << name;
+    looks.Init(windows);
+    window->SetStyle(&looks);
+    Open();
+    RMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetStyle(), &looks) << name;
+    // The first shape rests on zero between its peaks: its middle row is mostly line.
+    const RColor shape = looks.GetStdColor(1, editor, 0);
+    const RBitmap* picture = editor->GetShapePicture(0);
+    ASSERT_NE(picture, nullptr);
+    int32_t line = 0;
+    for (int32_t x = 0; x < picture->GetWidth(); ++x)
+    {
+      const RColor c = picture->GetColorAt(x, 12);
+      line += c.alpha > 128 && std::abs(c.red - shape.red) < 24 && std::abs(c.green - shape.green) < 24 &&
+              std::abs(c.blue - shape.blue) < 24;
+    }
+    EXPECT_GT(line, picture->GetWidth() / 3) << name;
+    window->SetClientControl(nullptr);
+    delete editor;
+    editor = nullptr;
+    window->SetStyle(nullptr);
+  }
 }
 
 TEST_F(RSignalShapeMenus, ChoosingAShapeMakesThePositionThatWholeShape)
