@@ -2,9 +2,11 @@
 // guard, work areas, and the window procedure's own steps.
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
+#include "foundation/RFiber.h"
 #include "foundation/RStringList.h"
 #include "RWindowTestSupport.h"
 #include "platform/win32/RWin32Presenter.h"
@@ -241,6 +243,47 @@ TEST_F(RWindowSystemWin32, TimersNameTheirControl)
   delete timed;
   Driver::AdvanceClock(200);
   Pump();  // the timer died with the control
+}
+
+// A timer that is due again whenever it has run, each tick a slow one: its window's loop never
+// runs out of messages.
+class EndlessTicks : public RLoggingControl
+{
+public:
+  using RLoggingControl::RLoggingControl;
+  void OnTimer() override
+  {
+    ++ticks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Driver::AdvanceClock(20);
+  }
+  int32_t ticks = 0;
+};
+
+TEST_F(RWindowSystemWin32, AModalLoopOnAHostCallGivesTheHostItsTurnHoweverManyMessagesWait)
+{
+  Driver::SetVirtualClock(1000);
+  window->ShowWindow();
+  Pump();
+  auto* ticking = new EndlessTicks(window.get(), "ticking", 0, 0, 10, 10);
+  ticking->StartTimer(10);
+  Driver::AdvanceClock(20);
+  window->modalResult = 0;
+  RFiber hostCall([&] { system->RunModal(window.get()); });
+  // Each of the host's calls gets back within the loop's time slice: a few slow ticks, not
+  // the hundreds a count of messages lets through.
+  for (int32_t call = 0; call < 3; ++call)
+  {
+    ticking->ticks = 0;
+    ASSERT_TRUE(hostCall.Resume()) << call;
+    EXPECT_GE(ticking->ticks, 1) << call;
+    EXPECT_LE(ticking->ticks, 16) << call;
+  }
+  // The answer still ends the loop.
+  system->EndModal(window.get(), 3);
+  EXPECT_FALSE(hostCall.Resume());
+  EXPECT_EQ(window->modalResult, 3);
+  delete ticking;
 }
 
 TEST_F(RWindowSystemWin32, MaximizeAndRestoreGiveTheRectangleBack)

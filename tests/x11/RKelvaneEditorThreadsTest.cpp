@@ -49,10 +49,9 @@ struct Gesture
   double x, y;
   int32_t dragY;  // 0: a click
   bool escape = false;  // Escape pressed instead
-  bool morph = false;   // a step in the morph window
 };
-constexpr Gesture Gestures[] = {{0.77, 0.10, -40}, {0.60, 0.10, 30},  {0.36, 0.95, 0, false, true},   {0.60, 0.90, -40, false, true},
-                                {0.0, 0.0, 0, true, true}, {0.95, 0.10, -25}, {0.95, 0.21, 0},  {0.12, 0.10, 30},
+constexpr Gesture Gestures[] = {{0.77, 0.10, -40}, {0.60, 0.10, 30},  {0.36, 0.95, 0},   {0.60, 0.90, -40},
+                                {0.0, 0.0, 0, true}, {0.95, 0.10, -25}, {0.95, 0.21, 0},  {0.12, 0.10, 30},
                                 {0.25, 0.21, 0},   {0.42, 0.21, 0},   {0.11, 0.95, 0},   {0.09, 0.95, 0},
                                 {0.30, 0.50, 20},  {0.12, 0.10, -30}, {0.77, 0.10, 50},  {0.95, 0.21, 0},
                                 {0.42, 0.21, 0},   {0.08, 0.22, 0}};
@@ -102,8 +101,6 @@ protected:
   void NextGesture(int32_t width, int32_t height)
   {
     const Gesture& g = Gestures[gestures++ % std::size(Gestures)];
-    if (g.morph && !withMorph)
-      return;
     if (g.escape)
     {
       x11test::FakeType(connection, U"\uFF1B");
@@ -222,9 +219,6 @@ protected:
   xcb_screen_t* screen = nullptr;
   uint32_t hostWindow = 0;
   size_t gestures = 0;
-  // Whether the morph window's steps are taken. Under VST 3 its modal loop, repainting over
-  // the run loop's turns, keeps the host's loop from its next turn on a slow build: left out.
-  bool withMorph = true;
 };
 
 TEST_F(RKelvaneEditorThreadsTest, Vst2EditorOpenWhileAudioAutomationAndStateRunOnTheirThreads)
@@ -399,7 +393,6 @@ TEST_F(RKelvaneEditorThreadsTest, Vst3ViewOpenWhileAudioAutomationAndStateRunOnT
   }
   component->getState(&states[1]);
 
-  withMorph = false;
   IPlugView* view = controller->createView("editor");
   ASSERT_NE(view, nullptr);
   auto* frame = new RunLoopFrame;

@@ -1,5 +1,6 @@
 #include "windowing/win32/RWindowSystemMSWindows.h"
 
+#include <chrono>
 #include <cstdint>
 
 #include "foundation/RException.h"
@@ -19,8 +20,11 @@ namespace {
 constexpr uint32_t TagNativeCursor = 0x44433357;  // "W3CD"
 constexpr DWORD PopupStyle = 0x840B0000;
 constexpr DWORD ChildStyle = 0x440B0000;
-// Messages a modal loop on a host's call takes before the host has its turn again.
+// Messages a modal loop on a host's call takes before the host has its turn again, and the
+// time it takes them in at most (a message that is already running ends first): painting or
+// timers that post faster than a slow machine drains them never keep the host waiting.
 constexpr int32_t MostMessagesPerTurn = 256;
+constexpr auto TurnSlice = std::chrono::milliseconds(4);
 
 HWND HandleOf(const RControl* control)
 {
@@ -394,7 +398,9 @@ void RWindowSystemMSWindows::RunModal(RControl* window)
   while (PeekMessageW(&msg, HandleOf(window), RMessageEndModal, RMessageEndModal, PM_REMOVE))
   {
   }
+  using Clock = std::chrono::steady_clock;
   int32_t turn = 0;
+  Clock::time_point turnEnd = Clock::now() + TurnSlice;
   for (;;)
   {
     if (!RControl::IsAlive(window) || window->modalResult != 0)
@@ -403,13 +409,14 @@ void RWindowSystemMSWindows::RunModal(RControl* window)
     {
       // On a host's call: the host's loop turns while the window waits, and its next call
       // brings the input.
-      if (turn >= MostMessagesPerTurn || !PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (turn >= MostMessagesPerTurn || Clock::now() >= turnEnd || !PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
       {
         REventProcessor::Global().DispatchEvents();
         if (!RControl::IsAlive(window) || window->modalResult != 0)
           return;
-        turn = 0;
         RFiber::Suspend();
+        turn = 0;
+        turnEnd = Clock::now() + TurnSlice;
         continue;
       }
       ++turn;
