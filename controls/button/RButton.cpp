@@ -1,5 +1,6 @@
 #include "controls/button/RButton.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "controls/button/RXmlNumbers.h"
@@ -8,6 +9,7 @@
 #include "foundation/RTranslate.h"
 #include "graphics/drawer/RDrawer.h"
 #include "io/RXmlItem.h"
+#include "styles/base/RBaseStyle.h"
 
 namespace
 {
@@ -331,6 +333,22 @@ uint8_t RButton::GetDrawState()
   else
     state &= uint8_t(~RDrawStateClicked);
   return state;
+}
+
+void RButton::GetContentSize(int32_t& w, int32_t& h)
+{
+  RControlContent::GetContentSize(w, h);
+  // A flat switch shows a face while it is on: as tall as a faced button with the same
+  // content, so that it lines up in a row of them.
+  if (controlType != ControlTypeNobackground || !HasFlag(FlagSwitchable))
+    return;
+  if (auto* style = dynamic_cast<RBaseStyle*>(GetStyle()))
+  {
+    int32_t borderX = 0, borderY = 0, faceWidth = 0, faceHeight = 0;
+    style->GetBorderSize(ControlTypeButton, 1, borderX, borderY);
+    style->GetKindMinimalSize(ControlTypeButton, faceWidth, faceHeight);
+    h = std::max(h + 2 * borderY, faceHeight);
+  }
 }
 
 void RButton::PaintBackground(RDrawer& drawer)

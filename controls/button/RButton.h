@@ -52,6 +52,7 @@ public:
   void LoadFromXml(RXmlItem& item) override;
   uint8_t GetDrawState() override;
   void PaintBackground(RDrawer& drawer) override;
+  void GetContentSize(int32_t& width, int32_t& height) override;
   int32_t ProcessUnhandledEvent(RSystemEvent* event) override;
   int32_t ProcessEvent(RSystemEvent* event) override;
   RStdCursor GetCursorAt(int32_t x, int32_t y, RCursor*& cursor) override;

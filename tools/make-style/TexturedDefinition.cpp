@@ -123,9 +123,14 @@ public:
         HeaderCaption(p, headerHeights[i], radius, bar);
         id = "header" + std::to_string(headerHeights[i]) + "r" + std::to_string(int32_t(radius));
       }
-      Caption(group, names[i], id, bar,
-              {{"captionfont", fonts[i]}, {"centertext", window ? "1" : "0"}, {"captiontextoffset", "0"}},
-              window ? p.captionTint : Tint{});
+      Attributes captionAttributes = {
+          {"captionfont", fonts[i]}, {"centertext", window ? "1" : "0"}, {"captiontextoffset", "0"}};
+      // A header's title and buttons keep the margin of the content below them.
+      if (!window)
+        for (const auto& [key, value] : bodyAttributes)
+          if (std::string(key) == "borderx")
+            captionAttributes.push_back({"contentleftborder", value});
+      Caption(group, names[i], id, bar, captionAttributes, window ? p.captionTint : Tint{});
     }
     return group;
   }

@@ -2,6 +2,8 @@
 // PNG pictures for a look.
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include "controls/button/RButton.h"
 #include "controls/button/RButtonWithInfo.h"
 #include "controls/button/RCheckBox.h"
@@ -94,6 +96,62 @@ TEST_F(RButtonFamilyLooks, EachGeneratedStyleDrawsTheFamilyInItsStates)
     const uint32_t start = RWin32TestDriver::ReadWindowPixel(window->Handle(), bar->windowX + 20, bar->windowY + 12);
     const uint32_t end = RWin32TestDriver::ReadWindowPixel(window->Handle(), bar->windowX + 380, bar->windowY + 12);
     EXPECT_NE(start, end) << name;
+    window.reset();
+  }
+}
+
+// A flat switch in a row of faced buttons, in every shipped look: its word stands on the row's
+// middle as the faced button's same word does. Written as pictures for a look.
+TEST_F(RButtonFamilyLooks, FlatSwitchLinesUpWithTheFacedButtonsOfItsRow)
+{
+  for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(each.Name());
+    RLooksStyle looks;
+    ASSERT_EQ(GeneratedStyles::Load(looks, each.style, {}, each.scale), "");
+    looks.Init(windows);
+    const auto S = [&](int32_t size) { return int32_t(size * each.scale); };
+    auto window = std::make_unique<RTestWindow>(100, 100, S(220), S(90));
+    window->SetStyle(&looks);
+    auto text = [](const char* t) { return RSharedContentData(RString::FromText(t), 0); };
+    auto* faced = new RButton(window.get(), "faced", text("Flat"));
+    faced->SetPosition(S(10), S(14));
+    faced->SetSize(S(90), S(28));
+    auto* flat = new RButton(window.get(), "flat", text("Flat"));
+    flat->SetPosition(S(110), S(14));
+    flat->SetSize(S(90), S(28));
+    flat->SetControlType(ControlTypeNobackground);
+    flat->SetSwitchable(true);
+    flat->SetSwitched(true);
+    window->ShowWindow();
+    Pump();
+    SaveWindowPicture(window->Handle(), ("controls-flat-switch-" + each.Name() + ".png").c_str());
+    const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(window->Handle());
+    // The middle of the rows that hold the word's ink: pixels far from the button's fill at its
+    // middle, clear of the face's rounded edge.
+    const auto inkMiddle = [&](RControl* button) {
+      const int32_t middle = button->windowY + button->height / 2;
+      const uint32_t fill = image.At(button->windowX + S(8), middle);
+      int32_t top = -1, bottom = -1;
+      for (int32_t y = button->windowY + S(3); y < button->windowY + button->height - S(3); ++y)
+        for (int32_t x = button->windowX + S(12); x < button->windowX + button->width - S(12); ++x)
+        {
+          const uint32_t p = image.At(x, y);
+          int32_t distance = 0;
+          for (int32_t shift : {0, 8, 16})
+            distance += std::abs(int32_t((p >> shift) & 255) - int32_t((fill >> shift) & 255));
+          if (distance > 120)
+          {
+            top = top < 0 ? y : top;
+            bottom = y;
+          }
+        }
+      EXPECT_GE(top, 0) << Narrow(button->name) << ": no word";
+      return (top + bottom) / 2.0;
+    };
+    const double rowMiddle = faced->windowY + (faced->height - 1) / 2.0;
+    EXPECT_NEAR(flat->windowY + (flat->height - 1) / 2.0, rowMiddle, 1.0);
+    EXPECT_NEAR(inkMiddle(flat), inkMiddle(faced), 1.0);
     window.reset();
   }
 }

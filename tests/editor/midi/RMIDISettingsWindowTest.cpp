@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -402,6 +403,44 @@ TEST_F(MIDISettingsWindow, PicturesInBothStylesAtBothScales)
     adapter->controllers[0].maxValue.data.real.current = 0.75;
     adapter->noteControllers[2].enabled.data.onOff.current = 1;
   }, true);
+}
+
+// The titles of the window's three sections start where the content below them does: the
+// first ink of each title, left of its caption buttons, in the section's client column or
+// just after it (the glyph's own bearing).
+TEST_F(MIDISettingsWindow, SectionTitlesKeepTheContentMargin)
+{
+  for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(each.Name());
+    Editor* window = OpenInLook(each, [] {}, false);
+    ASSERT_NE(window, nullptr);
+    const Driver::Image image = Driver::ReadWindow(HandleOf(window));
+    for (RPanel* panel : {window->controllersPanel, window->notesPanel, window->triggerPanel})
+    {
+      SCOPED_TRACE(Narrow(panel->name));
+      const RRectangle client = panel->styleClientRect;
+      const int32_t contentLeft = panel->windowX + client.x1;
+      int32_t firstInk = -1;
+      // Clear of the strip's outline on every side.
+      for (int32_t y = panel->windowY + 2; y < panel->windowY + client.y1 - 2; ++y)
+      {
+        const uint32_t strip = image.At(panel->windowX + panel->width / 2, y);
+        for (int32_t x = panel->windowX + 1; x < panel->windowX + panel->width / 4; ++x)
+        {
+          const uint32_t p = image.At(x, y);
+          int32_t distance = 0;
+          for (int32_t shift : {0, 8, 16})
+            distance += std::abs(int32_t((p >> shift) & 255) - int32_t((strip >> shift) & 255));
+          if (distance > 200 && (firstInk < 0 || x < firstInk))
+            firstInk = x;
+        }
+      }
+      ASSERT_GE(firstInk, 0) << "no title";
+      EXPECT_GE(firstInk, contentLeft);
+      EXPECT_LE(firstInk, contentLeft + int32_t(2 * each.scale));
+    }
+  }
 }
 
 // The boxes of the checked rows and of "Invert" grow with the look's scale as the texts do:
