@@ -266,6 +266,29 @@ TEST_F(KelvaneHostTest, ErrorsAreReported)
   }
 }
 
+TEST_F(KelvaneHostTest, HelpPrintsTheUsageOnStandardOutput)
+{
+  const std::string errors = (directory / "errors.txt").string();
+  for (const std::string arguments : {"--help", "-h", "--plugin missing.so -h", "in.wav --help"})
+  {
+    SCOPED_TRACE(arguments);
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 '" + hostProgram.string() + "' " + arguments + " 2>'" + errors + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      output.append(buffer, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(output.rfind("usage: kelvane-host ", 0), 0u) << output;
+    EXPECT_NE(output.find("--editor N"), std::string::npos) << output;
+    EXPECT_EQ(fs::file_size(errors), 0u);
+  }
+}
+
 TEST_F(KelvaneHostTest, DemoMultitrackHasDelayedAndReversedTracks)
 {
   ASSERT_TRUE(fs::exists(demoProgram));

@@ -35,6 +35,7 @@ struct HostOptions
   int32_t editorRounds = -1;  // --editor: idle rounds with each instance's editor open; -1 none
   std::string editorPicture;  // --editor-picture: where the editor window's pixels go (PPM)
   double progressSeconds = 10.0;  // files at least this long show progress
+  bool help = false;              // --help or -h: the usage, and nothing else
 };
 
 // The X11 window id handed to the editor of instance n as its parent when there is no display:

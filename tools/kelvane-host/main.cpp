@@ -283,9 +283,9 @@ bool RunEditor(Instance& instance, int32_t rounds, uintptr_t parent, const std::
   return true;
 }
 
-void Usage()
+void Usage(FILE* to)
 {
-  std::fprintf(stderr,
+  std::fprintf(to,
                "usage: kelvane-host --plugin PLUGIN.so|BUNDLE.vst3 [options] INPUT...\n"
                "  --output DIR        where the processed files go (default: .)\n"
                "  --block N           block size in frames (default 512)\n"
@@ -298,7 +298,8 @@ void Usage()
                "  --editor N          opens each instance's editor for N idle rounds, then closes it\n"
                "  --editor-picture FILE  saves the editor's window, as the display shows it, as PPM\n"
                "                      (FILE.1, FILE.2 ... for several instances)\n"
-               "  --quiet             no progress or parameter texts\n");
+               "  --quiet             no progress or parameter texts\n"
+               "  --help, -h          this text\n");
 }
 
 bool ParseOptions(int argc, char** argv, HostOptions& options)
@@ -378,7 +379,10 @@ bool ParseOptions(int argc, char** argv, HostOptions& options)
     else if (argument == "--quiet")
       options.quiet = true;
     else if (argument == "--help" || argument == "-h")
-      return false;
+    {
+      options.help = true;
+      return true;
+    }
     else if (!argument.empty() && argument[0] == '-')
     {
       std::fprintf(stderr, "kelvane-host: unknown option %s\n", argument.c_str());
@@ -396,8 +400,13 @@ int main(int argc, char** argv)
   HostOptions options;
   if (!ParseOptions(argc, argv, options))
   {
-    Usage();
+    Usage(stderr);
     return 2;
+  }
+  if (options.help)
+  {
+    Usage(stdout);
+    return 0;
   }
   if (IsVst3Plugin(options.plugin))
     return RunVst3Host(options);
