@@ -176,7 +176,7 @@ TEST_F(REnvelopeMenuTest, CommandsChangeTheListedPoints)
        Driver::AdvanceClock(600);
        Driver::Click(Driver::Left, w.left + types->windowX + (r.x1 + r.x2) / 2,
                      w.top + types->windowY + (r.y1 + r.y2) / 2);
-       d->ProcessPendingMessages();
+       RDialogScript::TakeInput(d);
      },
      [](const REnvelope& e) {
        for (const REnvelopePoint* p : e.points)
@@ -331,7 +331,7 @@ TEST_F(REnvelopeMenuTest, TheGridMenuSetsAndRemovesTheUnitOverride)
                                      const RRectangle r = menu->GetItemRect(c.row);
                                      Driver::AdvanceClock(600);
                                      Driver::Click(Driver::Left, menu->x + (r.x1 + r.x2) / 2, menu->y + (r.y1 + r.y2) / 2);
-                                     d->ProcessPendingMessages();
+                                     RDialogScript::TakeInput(d);
                                    }});
     EXPECT_EQ(envelope.OverrideUnitsX, c.units);
     EXPECT_EQ(editor->overrideRenderers[RGraphEditor::AxisX] != nullptr, c.units != 0);
