@@ -266,14 +266,13 @@ std::unique_ptr<RX11Presenter> RX11Presenter::Connect(const char* display, int32
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::thread([pending, target = std::string(name), deadline, sharedMemory] {
     auto setup = MakeSetup(target, sharedMemory, deadline);
-    {
-      std::lock_guard<std::mutex> lock(pending->mutex);
-      if (pending->abandoned) setup.reset();
-      pending->setup = std::move(setup);
-      pending->finished = true;
-      pending->done.notify_all();
-    }
+    std::lock_guard<std::mutex> lock(pending->mutex);
+    if (pending->abandoned) setup.reset();
+    pending->setup = std::move(setup);
+    // The attempt is over before the caller hears of it, so that its next Connect may start one.
     gAttempts.store(0, std::memory_order_release);
+    pending->finished = true;
+    pending->done.notify_all();
   }).detach();
   std::unique_lock<std::mutex> lock(pending->mutex);
   if (!pending->done.wait_until(lock, deadline, [&] { return pending->finished; })) {
