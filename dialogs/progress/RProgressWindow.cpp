@@ -30,8 +30,10 @@ RProgressWindow::RProgressWindow(const Settings& settings) : RWindow(RString())
   autoMinimalSize = true;
   SetCaptionType(CaptionNone);
 
-  auto* band = new RPanelGradientBlack(this, "gradient", RSharedContentData(caption, 24), true);
-  band->SetFont(6);
+  // The title band in the style's own colours and font, as the other dialogs' title bars.
+  auto* band = new RPanelGradient(this, "gradient", RSharedContentData(caption, 24 | 1));
+  band->bottomColor = band->gradientColor2;
+  band->minClientHeight = 24;
   (new RLayoutTop(this))->AddControl(band);
   new RLayoutOccupyBorder(this, 8, 8, 8, 8);
 
@@ -55,12 +57,15 @@ RProgressWindow::RProgressWindow(const Settings& settings) : RWindow(RString())
   auto* column = new RLayoutVertical(this);
   for (int32_t i = 0; i < MaxBars; ++i)
   {
-    labels[i] = new RStatic(this, "info", i == 0 ? settings.info : RSharedContentData(RString(), 24));
+    labels[i] = new RStatic(this, "info", i == 0 ? settings.info : RSharedContentData());
     labels[i]->layoutRatioX = 100;
-    labels[i]->layoutRatioY = 100;
+    labels[i]->layoutRatioY = i == 0 ? 100 : 0;
     labels[i]->layoutBorderX = 10;
     labels[i]->layoutBorderY = 10;
-    labels[i]->minClientHeight = 40;
+    // A label without text takes no room, so bars without a line of their own stand together.
+    labels[i]->minClientHeight = i == 0 ? 40 : 0;
+    if (i > 0)
+      labels[i]->layoutBorderY = 0;
     column->AddControl(labels[i]);
     bars[i] = new RProgressBar(this, "progress", settings.minimum, settings.maximum);
     bars[i]->SetPosition(values[i]);
@@ -117,6 +122,14 @@ void RProgressWindow::SetText(const RSharedContentData& content, int32_t index)
   CheckCancelled();
   RStatic* label = labels[Index(index)];
   label->SetContent(content);
+  if (label != labels[0] && label->minClientHeight == 0 && !content.IsEmpty())
+  {
+    RSynchronizationObjectGuard guard(TreeLock(), 1);
+    label->minClientHeight = 40;
+    label->layoutBorderY = 10;
+    label->layoutRatioY = 100;
+    InvalidateMinimalSize();
+  }
   label->UpdateWindow();
   ProcessPendingMessages();
 }

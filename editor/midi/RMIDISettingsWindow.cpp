@@ -255,6 +255,8 @@ Editor::ControllerEditor(Adapter& owner, int32_t firstSlot, bool learn) : RWindo
   // The button row first, so that it lies at the very bottom.
   buttons.CreateOkCancel(this, false);
   ReadEnableSwitches();
+  // The sections keep off the window's edges.
+  new RLayoutOccupyBorder(this, 6, 6, 6, 6);
   BuildControllersPanel();
   BuildNotesPanel();
   BuildTriggerPanel();

@@ -8,6 +8,7 @@
 #include "controls/value/RControlValue.h"
 #include "controls/list/RListBox.h"
 #include "controls/tree/RDirectoryTreeControl.h"
+#include "controls/button/RProgressBar.h"
 #include "dialogs/RDialogHooks.h"
 #include "controls/menu/RMenu.h"
 #include "dialogs/files/RFileButtonRows.h"
@@ -128,6 +129,11 @@ TEST_F(RDialogLooks, EachDialogIsDrawnInTheSilverStyle)
   progress.Refresh();
   Pump();
   EXPECT_GT(Picture(&progress, "dialogs-progress-silver.png"), 8u);
+  // Like the other dialogs the title band is light in this style, and the two bars stand
+  // together while the second has no line of its own.
+  const uint32_t band = RWin32TestDriver::ReadWindowPixel(HandleOf(&progress), 4, 6);
+  EXPECT_GT(((band >> 16) & 0xFF) + ((band >> 8) & 0xFF) + (band & 0xFF), 3u * 160);
+  EXPECT_LE(progress.bars[1]->windowY - (progress.bars[0]->windowY + progress.bars[0]->height), 40);
 }
 
 TEST_F(RDialogLooks, TheProgressWindowShowsNoEstimateUntilItCanEstimate)

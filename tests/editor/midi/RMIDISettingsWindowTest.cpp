@@ -394,6 +394,19 @@ TEST_F(MIDISettingsWindow, OpeningAgainReplacesTheWindowWithLearnOff)
   EXPECT_EQ(adapter->currentControllerEditor, nullptr);
 }
 
+TEST_F(MIDISettingsWindow, TheSectionsKeepOffTheWindowsEdges)
+{
+  Editor* window = Open();
+  ASSERT_NE(window, nullptr);
+  for (const char* name : {"Controllers", "Notes"})
+  {
+    RControl* section = Child(window, name);
+    ASSERT_NE(section, nullptr) << name;
+    EXPECT_GE(section->x, 4) << name;
+    EXPECT_LE(section->x + section->width, window->width - 4) << name;
+  }
+}
+
 TEST_F(MIDISettingsWindow, PicturesInBothStylesAtBothScales)
 {
   SavePicturesInEveryLook("midi-settings-window-", [this] {
