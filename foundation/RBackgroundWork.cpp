@@ -98,10 +98,16 @@ public:
   REvent<RBackgroundEndParams, RHandlerNoAdditionals> ended;
 };
 
+std::atomic<Tasks*> madeTasks{nullptr};
+
 // Never destroyed: a thread left running may still reach it.
 Tasks& AllTasks()
 {
-  static Tasks* const tasks = new Tasks;
+  static Tasks* const tasks = [] {
+    Tasks* made = new Tasks;
+    madeTasks.store(made, std::memory_order_release);
+    return made;
+  }();
   return *tasks;
 }
 
@@ -194,7 +200,11 @@ void RStopBackgroundWork(uint64_t work)
 
 bool REndBackgroundWork(int32_t milliseconds)
 {
-  Tasks& tasks = AllTasks();
+  // Nothing ever ran: nothing to end, and nothing is made now (this runs at the library's unload).
+  Tasks* const made = madeTasks.load(std::memory_order_acquire);
+  if (made == nullptr)
+    return true;
+  Tasks& tasks = *made;
   std::list<std::shared_ptr<Task>> taken;
   {
     std::unique_lock<std::mutex> lock(tasks.mutex);

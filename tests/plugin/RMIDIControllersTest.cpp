@@ -72,8 +72,9 @@ public:
 // does not wait for it: the learn is kept and the next block posts it.
 TEST(MIDIControllers, LearnWaitsForNoDispatchAndIsPostedByTheNextBlock)
 {
-  auto adapter = MakeAdapter();
+  // The processor outlives the adapter, whose learn event was posted to it.
   REventProcessor processor;
+  auto adapter = MakeAdapter();
   RPluginWindowSystem::Register(&processor, nullptr);
   LearnListener listener;
   adapter->controllerLearnEvent.AddHandler(&listener, &LearnListener::Learn);
