@@ -107,9 +107,9 @@ std::string TagsetMarkup(int64_t k)
   return markup;
 }
 
-void Ours_RichTextTagsetsDefinedAndUsed(benchmark::State& state)
+// Parses the markup over and over, its size in k.
+void ParseMarkupOfSize(benchmark::State& state, const RString& markup)
 {
-  const RString markup = RString::FromText(TagsetMarkup(state.range(0)).c_str());
   for (auto _ : state)
   {
     RSTML document;
@@ -119,31 +119,19 @@ void Ours_RichTextTagsetsDefinedAndUsed(benchmark::State& state)
   state.SetComplexityN(state.range(0));
   state.SetBytesProcessed(state.iterations() * markup.GetLength());
 }
-BENCHMARK(Ours_RichTextTagsetsDefinedAndUsed)
-  ->Arg(500)
-  ->Arg(2000)
-  ->Arg(8000)
-  ->Arg(32000)
-  ->Unit(benchmark::kMillisecond)
-  ->Complexity(benchmark::oN);
+
+void Ours_RichTextTagsetsDefinedAndUsed(benchmark::State& state)
+{
+  ParseMarkupOfSize(state, RString::FromText(TagsetMarkup(state.range(0)).c_str()));
+}
 
 void Peer_RichTextPlainOfTheSameLength(benchmark::State& state)
 {
-  const RString markup = RString::FromText(std::string(TagsetMarkup(state.range(0)).size(), 'x').c_str());
-  for (auto _ : state)
-  {
-    RSTML document;
-    document.SetText(markup);
-    benchmark::DoNotOptimize(document.GetItems().size());
-  }
-  state.SetComplexityN(state.range(0));
-  state.SetBytesProcessed(state.iterations() * markup.GetLength());
+  ParseMarkupOfSize(state, RString::FromText(std::string(TagsetMarkup(state.range(0)).size(), 'x').c_str()));
 }
-BENCHMARK(Peer_RichTextPlainOfTheSameLength)
-  ->Arg(500)
-  ->Arg(2000)
-  ->Arg(8000)
-  ->Arg(32000)
-  ->Unit(benchmark::kMillisecond)
-  ->Complexity(benchmark::oN);
+
+BENCHMARK(Ours_RichTextTagsetsDefinedAndUsed)->Arg(500)->Arg(2000)->Arg(8000)->Arg(32000)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(Peer_RichTextPlainOfTheSameLength)->Arg(500)->Arg(2000)->Arg(8000)->Arg(32000)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }  // namespace

@@ -16,12 +16,15 @@ struct ProgramResult
 // Plug-ins keep process-wide caches (FFTW plans, a third party's own) that outlive their use,
 // so a sanitizer build's leak check is off in the program. It runs in the given folder when one
 // is named (a path without single quotes).
+// With errors named (a path without single quotes), the standard error goes to that file and
+// the output holds the standard output alone.
 inline ProgramResult RunProgram(const std::filesystem::path& program, const std::string& arguments,
-                                const std::string& folder = std::string())
+                                const std::string& folder = std::string(), const std::string& errors = std::string())
 {
   ProgramResult result;
   const std::string change = folder.empty() ? std::string() : "cd '" + folder + "' && ";
-  const std::string command = change + "ASAN_OPTIONS=detect_leaks=0 '" + program.string() + "' " + arguments + " 2>&1";
+  const std::string errorsTo = errors.empty() ? std::string(" 2>&1") : " 2>'" + errors + "'";
+  const std::string command = change + "ASAN_OPTIONS=detect_leaks=0 '" + program.string() + "' " + arguments + errorsTo;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr)
     return result;

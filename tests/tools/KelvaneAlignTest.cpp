@@ -405,19 +405,10 @@ TEST(KelvaneAlignProgram, HelpPrintsTheUsageOnStandardOutput)
   for (const std::string arguments : {"--help", "-h", "missing-1.wav missing-2.wav --help", "--group B -h"})
   {
     SCOPED_TRACE(arguments);
-    const std::string command = "cd " + Quoted(folder.GetPath()) + " && ASAN_OPTIONS=detect_leaks=0 " +
-                                Quoted(alignProgram.string()) + " " + arguments + " 2>" + Quoted(errors);
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      output.append(buffer, n);
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(output.rfind("usage: kelvane-align [options] INPUT...\n", 0), 0u) << output;
-    EXPECT_NE(output.find("--output DIR"), std::string::npos) << output;
+    const ProgramResult result = RunProgram(alignProgram, arguments, folder.GetPath(), errors);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output.rfind("usage: kelvane-align [options] INPUT...\n", 0), 0u) << result.output;
+    EXPECT_NE(result.output.find("--output DIR"), std::string::npos) << result.output;
     EXPECT_TRUE(ReadFileBytes(errors).empty());
     EXPECT_FALSE(fs::exists(folder.Path("aligned")));
   }

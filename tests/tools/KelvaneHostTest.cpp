@@ -272,19 +272,10 @@ TEST_F(KelvaneHostTest, HelpPrintsTheUsageOnStandardOutput)
   for (const std::string arguments : {"--help", "-h", "--plugin missing.so -h", "in.wav --help"})
   {
     SCOPED_TRACE(arguments);
-    const std::string command =
-        "ASAN_OPTIONS=detect_leaks=0 '" + hostProgram.string() + "' " + arguments + " 2>'" + errors + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      output.append(buffer, n);
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(output.rfind("usage: kelvane-host ", 0), 0u) << output;
-    EXPECT_NE(output.find("--editor N"), std::string::npos) << output;
+    const Result result = RunProgram(hostProgram, arguments, std::string(), errors);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output.rfind("usage: kelvane-host ", 0), 0u) << result.output;
+    EXPECT_NE(result.output.find("--editor N"), std::string::npos) << result.output;
     EXPECT_EQ(fs::file_size(errors), 0u);
   }
 }
