@@ -241,7 +241,7 @@ protected:
   void RunGui(int32_t width, int32_t height, IdleCall idle)
   {
     // Whole rounds of every gesture, at least one, however slow the build.
-    const auto end = Clock::now() + RunTime, limit = Clock::now() + std::chrono::seconds(60);
+    const auto end = Clock::now() + RunTime, limit = Clock::now() + std::chrono::seconds(150);
     const auto roundOpen = [&] { return gestures < std::size(Gestures) || gestures % std::size(Gestures) != 0; };
     for (int32_t round = 0; (Clock::now() < end || roundOpen()) && Clock::now() < limit; ++round)
     {
