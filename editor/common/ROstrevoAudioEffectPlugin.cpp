@@ -135,7 +135,9 @@ void ROstrevoAudioEffectPlugin::OnChangePreset()
   GuardedStep("OnChangePreset", [&] {
     // The slots change under the plug-in's lock, as a state the host loads meanwhile does.
     RSynchronizerGuard guard(pluginLock);
-    if (selectedSlot < 0 || selectedSlot >= SlotCount || selectedSlot == currentSlot)
+    // A save on the host's thread puts the selection back meanwhile.
+    const int32_t selected = std::atomic_ref<int32_t>(selectedSlot).load(std::memory_order_relaxed);
+    if (selected < 0 || selected >= SlotCount || selected == currentSlot)
       return;
     {
       // A save sees the slots and the settings before or after the switch, not between.
@@ -146,7 +148,7 @@ void ROstrevoAudioEffectPlugin::OnChangePreset()
       RStoreContext storing{true, &leaving};
       StoreSettings(&storing);
       previousSlot = currentSlot;
-      currentSlot = selectedSlot;
+      currentSlot = selected;
       RStoreContext loading{false, &slots[currentSlot]};
       StoreSettings(&loading);
     }

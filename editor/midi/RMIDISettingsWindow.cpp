@@ -124,6 +124,12 @@ public:
     RLockGuard guard(lock);
     SetState(RBinding<int8_t>::Bind(reinterpret_cast<int8_t*>(byte)));
   }
+  // The paint reads the byte that a host's automation writes. [GUI thread]
+  void GetCheckLook(bool& radio, int8_t& state) override
+  {
+    RLockGuard guard(lock);
+    RCheckBox::GetCheckLook(radio, state);
+  }
 
 private:
   RLock& lock;
@@ -184,6 +190,7 @@ public:
   Switches(Adapter& adapter, bool notes) : adapter(adapter), notes(notes) {}
   RString GetAssignmentText(int32_t index) override
   {
+    RLockGuard guard(adapter.processingLock);  // a loaded state writes the names
     return notes ? adapter.noteControllers[index].parameterName : adapter.controllers[index].parameterName;
   }
   bool IsAssignmentEnabled(int32_t index) override
@@ -307,6 +314,8 @@ RPanel* Editor::BuildSlotPanel(bool notes)
     list->AddItem(new RAssignmentListBoxItem(notes ? noteSwitches : controllerSwitches, slot));
   (new RLayoutLeft(panel))->AddControl(list);
   list->OnSelectionChanged.AddHandler(this, &ControllerEditor::OnCurrentItem);
+  // The names are saved with the host's state meanwhile.
+  RLockGuard guard(adapter.processingLock);
   for (int32_t slot = 0; slot < SlotCount; ++slot)
   {
     RString& name = notes ? adapter.noteControllers[slot].parameterName : adapter.controllers[slot].parameterName;
@@ -439,6 +448,13 @@ int32_t Editor::CurrentNoteController()
   return n < 0 ? 0 : (n >= SlotCount ? SlotCount - 1 : n);
 }
 
+// A slot's name as a loaded state leaves it: read under the lock that the load holds.
+RString Editor::LockedName(const RString& name)
+{
+  RLockGuard guard(adapter.processingLock);
+  return name;
+}
+
 void Editor::Invalidate()
 {
   if (notesList == nullptr)
@@ -448,7 +464,7 @@ void Editor::Invalidate()
   }
   const int32_t c = CurrentController();
   RController& controller = adapter.controllers[c];
-  controllerParameter->SetContent(Text(controller.parameterName));
+  controllerParameter->SetContent(Text(LockedName(controller.parameterName)));
   RebindValue<RLockedList>(controllerChannel, &controller.channel);
   RebindValue<RLockedList>(controllerSource, &controller.controller);
   learnShown[0] = controllerLearn[c];
@@ -460,7 +476,7 @@ void Editor::Invalidate()
 
   const int32_t n = CurrentNoteController();
   RNoteController& note = adapter.noteControllers[n];
-  noteParameter->SetContent(Text(note.parameterName));
+  noteParameter->SetContent(Text(LockedName(note.parameterName)));
   RebindValue<RLockedList>(noteChannel, &note.channel);
   RebindValue<RLockedValue<RValueMIDINote>>(noteNumber, &note.note);
   learnShown[1] = noteLearn[n];
@@ -537,13 +553,17 @@ int32_t Editor::LearnController(RLearnParams* parameters)
     RLockGuard guard(adapter.processingLock);
     for (int32_t slot = 0; slot < SlotCount; ++slot)
     {
-      if (controllerLearn[slot] == 0)
+      // A controller that moves on sends the same learn with every message: only a change
+      // repaints, or a stream of them would keep the GUI thread laying out the window.
+      RController& c = adapter.controllers[slot];
+      if (controllerLearn[slot] == 0 || (c.channel == parameters->channel && c.controller == parameters->number))
         continue;
-      adapter.controllers[slot].channel = parameters->channel;
-      adapter.controllers[slot].controller = parameters->number;
+      c.channel = parameters->channel;
+      c.controller = parameters->number;
       took = true;
     }
-    if (triggerLearn != 0)
+    if (triggerLearn != 0 &&
+        (adapter.presetSwitchChannel != parameters->channel || adapter.presetSwitchController != parameters->number))
     {
       adapter.presetSwitchChannel = parameters->channel;
       adapter.presetSwitchController = parameters->number;
@@ -569,10 +589,11 @@ int32_t Editor::LearnNote(RLearnParams* parameters)
     RLockGuard guard(adapter.processingLock);
     for (int32_t slot = 0; slot < SlotCount; ++slot)
     {
-      if (noteLearn[slot] == 0)
+      RNoteController& n = adapter.noteControllers[slot];
+      if (noteLearn[slot] == 0 || (n.channel == parameters->channel && n.note == parameters->number))
         continue;
-      adapter.noteControllers[slot].channel = parameters->channel;
-      adapter.noteControllers[slot].note = parameters->number;
+      n.channel = parameters->channel;
+      n.note = parameters->number;
       took = true;
     }
   }

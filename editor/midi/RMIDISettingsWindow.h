@@ -97,6 +97,7 @@ private:
   void BuildNotesPanel();
   void BuildTriggerPanel();
   void ChooseParameter(bool notes);
+  RString LockedName(const RString& name);  // [GUI thread]
   // The enable switches as the caption buttons show them, from the adapter.
   void ReadEnableSwitches();
 

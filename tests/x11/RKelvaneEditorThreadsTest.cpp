@@ -1,14 +1,17 @@
 // The built plug-in driven through its VST 2 and VST 3 entries as a Linux host drives it with
 // the editor open in the host's X11 window: the GUI thread idles the editor while XTest clicks
-// and drags reach its controls (Analyse, the morph window, the Group field among them), an
-// audio thread processes a playing transport with MIDI controllers that the plug-in learns
-// from, two more instances of the same group play on audio threads of their own with other
-// block sizes, and a further thread automates the parameters and saves and loads the state.
+// and drags reach its controls (Analyse, the morph window, the Group field among them) and,
+// once, open the MIDI settings window from the "Settings" menu and switch on a controller
+// slot's learn, an audio thread processes a playing transport with a MIDI controller that the
+// slot learns (the host's saved state must show it), two more instances of the same group
+// play on audio threads of their own with other block sizes, and a further thread automates the parameters and saves and loads the state.
 // Run under ThreadSanitizer it shows whether any of them reads what another is writing.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -33,11 +37,21 @@ using namespace kelvanehost;
 using Clock = std::chrono::steady_clock;
 
 constexpr int32_t BlockSize = 256;
+// The first controller slot's "Enabled" parameter: both states keep it on, as a state holds
+// only the slots that are on, so that a state saved shows what the slot learns.
+constexpr int32_t FirstSlotEnabled = 1;
 // The further members of the group, each on its own audio thread.
 constexpr int32_t MemberBlockSizes[] = {64, 512};
 constexpr int32_t HostX = 40, HostY = 30;
 constexpr auto RunTime = std::chrono::milliseconds(1500);  // per interface
 
+// Where a gesture's fractions lie: over the editor, the help menu or the MIDI settings window.
+enum class Place
+{
+  Editor,
+  Menu,
+  MidiSettings
+};
 // Where the user's hand goes, as fractions of the editor's size: the Delay, Maximum delay,
 // Noise floor and Group fields dragged up and down; "Morph" opening the morph window, a drag of
 // its handle (the window lies centred over the editor, its pad over the editor's lower right)
@@ -49,12 +63,45 @@ struct Gesture
   double x, y;
   int32_t dragY;  // 0: a click
   bool escape = false;  // Escape pressed instead
+  Place place = Place::Editor;
+  bool once = false;        // in the first round only
+  bool awaitLearn = false;  // no input: waits until the host's state shows the learn
 };
 constexpr Gesture Gestures[] = {{0.77, 0.10, -40}, {0.60, 0.10, 30},  {0.36, 0.95, 0},   {0.60, 0.90, -40},
                                 {0.0, 0.0, 0, true}, {0.95, 0.10, -25}, {0.95, 0.21, 0},  {0.12, 0.10, 30},
                                 {0.25, 0.21, 0},   {0.42, 0.21, 0},   {0.11, 0.95, 0},   {0.09, 0.95, 0},
                                 {0.30, 0.50, 20},  {0.12, 0.10, -30}, {0.77, 0.10, 50},  {0.95, 0.21, 0},
-                                {0.42, 0.21, 0},   {0.08, 0.22, 0}};
+                                {0.42, 0.21, 0},
+                                // "Settings", its menu's "MIDI settings", the controllers' "Enable" and
+                                // "Learn", and "Ok" once the learn has shown.
+                                {0.94, 0.026, 0, false, Place::Editor, true},
+                                {0.5, 0.09, 0, false, Place::Menu, true},
+                                {0.907, 0.048, 0, false, Place::MidiSettings, true},
+                                {0.920, 0.119, 0, false, Place::MidiSettings, true},
+                                {0.0, 0.0, 0, false, Place::Editor, true, true},
+                                {0.5, 0.979, 0, false, Place::MidiSettings, true},
+                                {0.08, 0.22, 0}};
+
+// Whether a saved state, XML as it is or zlib-compressed within the bytes, has a controller
+// slot that learnt the controller the audio thread moves (7; a slot starts at 1).
+bool HoldsLearntController(const uint8_t* data, size_t size)
+{
+  const auto holds = [](const void* text, size_t length) {
+    return std::string_view(static_cast<const char*>(text), length).find("Controller=\"7\"") != std::string_view::npos;
+  };
+  if (holds(data, size))
+    return true;
+  std::vector<Bytef> text(size_t(1) << 20);
+  for (size_t start = 0; start + 2 < size; ++start)
+  {
+    if (data[start] != 0x78)
+      continue;
+    uLongf length = uLongf(text.size());
+    if (uncompress(text.data(), &length, data + start, uLong(size - start)) == Z_OK && holds(text.data(), length))
+      return true;
+  }
+  return false;
+}
 
 float Signal(int32_t c, int64_t n)
 {
@@ -100,13 +147,52 @@ protected:
   // The next gesture over the editor of that size, as XTest input at screen positions.
   void NextGesture(int32_t width, int32_t height)
   {
-    const Gesture& g = Gestures[gestures++ % std::size(Gestures)];
+    while (Gestures[gestures % std::size(Gestures)].once && gestures >= std::size(Gestures))
+      ++gestures;
+    TakeGesture(Gestures[gestures % std::size(Gestures)], width, height);
+  }
+  // The gesture's input; none while it waits for its window or the learn.
+  void TakeGesture(const Gesture& g, int32_t width, int32_t height)
+  {
+    if (waitingSince == Clock::time_point())
+      waitingSince = Clock::now();
+    const bool late = Clock::now() - waitingSince > std::chrono::seconds(20);
+    if (g.awaitLearn)
+    {
+      if (!learned && !late)
+        return;
+      waitingSince = Clock::time_point();
+      ++gestures;
+      loadsHeld = false;
+      SaveRootPicture(learnPicture.c_str());
+      return;
+    }
+    RECT area{HostX, HostY, HostX + width, HostY + height};
+    if (g.place != Place::Editor)
+    {
+      // A window the last gesture opens: waited for while the editor opens it, and a moment
+      // given for the last click to be taken, as a user's eye does.
+      area = ShownWindow(g.place);
+      if (Clock::now() - waitingSince < std::chrono::milliseconds(300) || area.right <= area.left)
+      {
+        if (!late)
+          return;
+        ADD_FAILURE() << "no window for gesture " << gestures;
+      }
+    }
+    waitingSince = Clock::time_point();
+    ++gestures;
+    // A loaded state turns the controllers off again: none is loaded from the menu's choice
+    // until the learn shows.
+    if (g.place == Place::Menu)
+      loadsHeld = true;
     if (g.escape)
     {
       x11test::FakeType(connection, U"\uFF1B");
       return;
     }
-    const int32_t x = HostX + int32_t(g.x * width), y = HostY + int32_t(g.y * height);
+    const int32_t x = area.left + int32_t(g.x * (area.right - area.left)),
+                  y = area.top + int32_t(g.y * (area.bottom - area.top));
     x11test::FakeMove(connection, screen->root, x, y);
     if (g.dragY == 0)
     {
@@ -119,6 +205,31 @@ protected:
     xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(connection);
   }
+  // The shown top-level window of the place: the tallest pop-up for the menu, the window of
+  // that title for the MIDI settings; empty while none is shown.
+  RECT ShownWindow(Place place)
+  {
+    RECT found{};
+    for (uint32_t xid : x11test::Children(connection, screen->root))
+    {
+      auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, xid), nullptr);
+      const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+      std::free(attributes);
+      if (!viewable || xid == hostWindow)
+        continue;
+      const RECT r = x11test::RootRect(connection, screen->root, xid);
+      if (place == Place::Menu ? x11test::OverrideRedirect(connection, xid) && r.bottom - r.top > std::max<LONG>(150, found.bottom - found.top)
+                               : x11test::Property(connection, xid, XCB_ATOM_WM_NAME) == "MIDI settings")
+        found = r;
+    }
+    return found;
+  }
+  // The whole display, as a PNG file in the build folder.
+  void SaveRootPicture(const char* name)
+  {
+    const std::string path = (std::filesystem::path(KELVANE_LIBRARY).parent_path() / name).string();
+    RImageFiles::SavePNGFile(RWindowPictureBitmap(x11test::Screenshot(connection, screen->root)), RString::FromText(path.c_str()));
+  }
   // The host's window as the display shows it, as a PNG file in the build folder.
   void SaveHostPicture(const char* name)
   {
@@ -129,9 +240,10 @@ protected:
   template <class IdleCall>
   void RunGui(int32_t width, int32_t height, IdleCall idle)
   {
-    // At least one round of every gesture, however slow the build.
-    const auto end = Clock::now() + RunTime, limit = Clock::now() + std::chrono::seconds(60);
-    for (int32_t round = 0; (Clock::now() < end || gestures < std::size(Gestures)) && Clock::now() < limit; ++round)
+    // Whole rounds of every gesture, at least one, however slow the build.
+    const auto end = Clock::now() + RunTime, limit = Clock::now() + std::chrono::seconds(150);
+    const auto roundOpen = [&] { return gestures < std::size(Gestures) || gestures % std::size(Gestures) != 0; };
+    for (int32_t round = 0; (Clock::now() < end || roundOpen()) && Clock::now() < limit; ++round)
     {
       ServiceHost();
       idle();
@@ -157,6 +269,7 @@ protected:
   void RunThreads(int32_t width, int32_t height, Audio audio, MemberAudio member, Host host, IdleCall idle,
                   const char* picture)
   {
+    learnPicture = std::string("kelvane-editor-threads-learn-") + (picture + std::strlen("kelvane-editor-threads-"));
     std::atomic<bool> stop{false};
     std::atomic<int32_t> blocks{0}, memberBlocks{0}, loads{0};
     // A track's loop: the test signal in blocks of the size, on the calling thread.
@@ -210,6 +323,7 @@ protected:
     EXPECT_GT(memberBlocks.load(), 0);
     EXPECT_GT(loads.load(), 0);
     EXPECT_GE(gestures, std::size(Gestures));
+    EXPECT_TRUE(learned) << "no saved state shows the controller learnt in the MIDI settings window";
     SaveHostPicture(picture);
   }
 
@@ -219,6 +333,11 @@ protected:
   xcb_screen_t* screen = nullptr;
   uint32_t hostWindow = 0;
   size_t gestures = 0;
+  Clock::time_point waitingSince;  // of a gesture that waits for its window or the learn
+  // Whether a state the host saved held the learnt controller. [host's state thread]
+  std::atomic<bool> learned{false};
+  std::atomic<bool> loadsHeld{false};  // [GUI thread] writes, [host's state thread] reads
+  std::string learnPicture;  // the display once the learn shows
 };
 
 TEST_F(RKelvaneEditorThreadsTest, Vst2EditorOpenWhileAudioAutomationAndStateRunOnTheirThreads)
@@ -235,6 +354,7 @@ TEST_F(RKelvaneEditorThreadsTest, Vst2EditorOpenWhileAudioAutomationAndStateRunO
   {
     for (int32_t index : own)
       effect->setParameter(effect, index, s == 0 ? 0.0f : 0.7f);
+    effect->setParameter(effect, FirstSlotEnabled, 1.0f);
     void* data = nullptr;
     const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f);
     ASSERT_GT(size, 0);
@@ -284,7 +404,14 @@ TEST_F(RKelvaneEditorThreadsTest, Vst2EditorOpenWhileAudioAutomationAndStateRunO
         (void)effect->getParameter(effect, index);
         char text[256] = {};
         effect->dispatcher(effect, effGetParamDisplay, index, 0, text, 0.0f);
-        if (n % 8 != 0)
+        if (n % 8 != 0 && !learned)  // the learn shows until the next load
+        {
+          void* data = nullptr;
+          const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f);
+          if (size > 0 && HoldsLearntController(static_cast<const uint8_t*>(data), size_t(size)))
+            learned = true;
+        }
+        if (n % 8 != 0 || loadsHeld)
           return false;
         std::vector<uint8_t>& state = states[(n / 8) % 2];
         effect->dispatcher(effect, effSetChunk, 0, VstIntPtr(state.size()), state.data(), 0.0f);
@@ -366,23 +493,23 @@ TEST_F(RKelvaneEditorThreadsTest, Vst3ViewOpenWhileAudioAutomationAndStateRunOnT
   ASSERT_TRUE(processor != nullptr && controller != nullptr);
   processor->setProcessing(1);
   std::vector<ParamID> own;
+  ParamID firstSlotEnabled = 0;
   for (int32 i = 0; i < controller->getParameterCount(); ++i)
   {
     ParameterInfo info{};
     controller->getParameterInfo(i, info);
     const std::string title = Narrow(info.title);
+    if (title == "MIDI controllers - Controller 1 Enabled")
+      firstSlotEnabled = info.id;
     if (title.rfind("MIDI", 0) != 0 && title.rfind("Preset", 0) != 0 && (info.flags & ParameterInfo::kCanAutomate))
       own.push_back(info.id);
   }
   ASSERT_FALSE(own.empty());
-  Stream states[2];
-  component->getState(&states[0]);
-  for (ParamID id : own)
-    controller->setParamNormalized(id, 0.7);
-  {
+  ASSERT_EQ(firstSlotEnabled, ParamID(FirstSlotEnabled));
+  auto apply = [&](const std::vector<std::pair<ParamID, double>>& values) {
     Changes changes;
-    for (ParamID id : own)
-      changes.Add(id, {0.7});
+    for (const auto& [id, value] : values)
+      changes.Add(id, {value});
     StereoBlock buses(nullptr, nullptr, nullptr, nullptr);
     ProcessData& data = buses.data;
     data.numSamples = 0;
@@ -390,7 +517,16 @@ TEST_F(RKelvaneEditorThreadsTest, Vst3ViewOpenWhileAudioAutomationAndStateRunOnT
     data.inputs = data.outputs = nullptr;
     data.inputParameterChanges = &changes;
     processor->process(data);
-  }
+  };
+  apply({{firstSlotEnabled, 1.0}});
+  Stream states[2];
+  component->getState(&states[0]);
+  for (ParamID id : own)
+    controller->setParamNormalized(id, 0.7);
+  std::vector<std::pair<ParamID, double>> others;
+  for (ParamID id : own)
+    others.emplace_back(id, 0.7);
+  apply(others);
   component->getState(&states[1]);
 
   IPlugView* view = controller->createView("editor");
@@ -441,7 +577,14 @@ TEST_F(RKelvaneEditorThreadsTest, Vst3ViewOpenWhileAudioAutomationAndStateRunOnT
         }
         String128 text{};
         controller->getParamStringByValue(id, value, text);
-        if (n % 8 != 0)
+        if (n % 8 != 0 && !learned)  // the learn shows until the next load
+        {
+          Stream saved;
+          component->getState(&saved);
+          if (HoldsLearntController(saved.data.data(), saved.data.size()))
+            learned = true;
+        }
+        if (n % 8 != 0 || loadsHeld)
           return false;
         Stream load(states[(n / 8) % 2].data);
         component->setState(&load);

@@ -301,6 +301,29 @@ TEST_F(MIDISettingsWindow, LearnTakesTheControllerThatEachHostPathDelivers)
   }
 }
 
+// A moving controller sends the same learn with every message: only the first repaints, so
+// that a stream of them cannot keep the GUI thread laying the window out.
+TEST_F(MIDISettingsWindow, ARepeatedLearnLeavesTheWindowUnpainted)
+{
+  Connect(Path::Vst2Events);
+  adapter->controllersEnabled = true;
+  Editor* window = Open();
+  ASSERT_NE(window, nullptr);
+  ClickCaption(Child(window->controllersPanel, "MIDI"), "Learn");
+  ASSERT_TRUE(window->IsLearning(false, 0));
+  const HWND hwnd = RWindowSystemMSWindows::GetDescriptor(window)->hwnd;
+  for (int32_t value : {10, 20, 30})
+  {
+    Settle();
+    RECT update{};
+    ASSERT_FALSE(GetUpdateRect(hwnd, &update, FALSE)) << value;
+    Send(Path::Vst2Events, 0xB0, 7, uint8_t(value));
+    REventProcessor::Global().DispatchEvents();  // the learn, not yet the paint
+    EXPECT_EQ(adapter->controllers[0].controller, 7);
+    EXPECT_EQ(GetUpdateRect(hwnd, &update, FALSE) != FALSE, value == 10) << value;
+  }
+}
+
 TEST_F(MIDISettingsWindow, LearnedControllerDrivesItsParameterOnceEnabled)
 {
   Connect(Path::Vst2Events);
