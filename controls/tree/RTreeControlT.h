@@ -797,7 +797,7 @@ protected:
     RStyle* effective = itemHeightScaled ? nullptr : GetStyle();
     return effective ? effective->ScaleY(itemHeight) : itemHeight;
   }
-  int32_t ClientHeight() const { return clientRect.y2 - clientRect.y1 + 1; }
+  int32_t ClientHeight() const { return RClampToInt32(int64_t(clientRect.y2) - clientRect.y1 + 1); }
   int32_t Column(TItem* item) const { return (flags & ShowRoot) ? item->level + 1 : item->level; }
   int32_t ContentStart(TItem* item) const { return clientRect.x1 + leftMargin + indent * Column(item); }
   int32_t LineX(TItem* item) const { return clientRect.x1 + leftMargin + indent * (Column(item) - 1) + lineOffset; }

@@ -79,12 +79,15 @@ private:
 
 class RXmlInterfaceLoaderFuzz : public RControlsTest
 {
+protected:
+  void BuildRandomWindows(uint32_t seed);
 };
 }  // namespace
 
-TEST_F(RXmlInterfaceLoaderFuzz, RandomDescriptionsBuildWindowsOrReport)
+void RXmlInterfaceLoaderFuzz::BuildRandomWindows(uint32_t seed)
 {
-  DescriptionMaker random(FuzzSeed(20261227u));
+  SCOPED_TRACE(seed);
+  DescriptionMaker random(seed);
   int32_t built = 0;
   for (int32_t round = 0; round < 80; ++round)
   {
@@ -119,4 +122,16 @@ TEST_F(RXmlInterfaceLoaderFuzz, RandomDescriptionsBuildWindowsOrReport)
   }
   // Most random descriptions are buildable; the run is not all refusals.
   EXPECT_GT(built, 15);
+}
+
+TEST_F(RXmlInterfaceLoaderFuzz, RandomDescriptionsBuildWindowsOrReport)
+{
+  BuildRandomWindows(FuzzSeed(20261227u));
+}
+
+// Runs that once laid out sides and tree rows past the edge of int32.
+TEST_F(RXmlInterfaceLoaderFuzz, DescriptionsAtTheEdgeOfInt32LayOut)
+{
+  for (const uint32_t seed : {12000031u, 12000037u})
+    BuildRandomWindows(seed);
 }

@@ -377,12 +377,12 @@ RRectangle RLayoutSide::Arrange(RControl*, RRectangle r)
     const int64_t fixed = m.fixedSum + m.plasticWithoutRatio;
     if (direction == Left)
     {
-      ArrangeVertically(RRectangle{r.x1, r.y1, r.x1 + e - 1, r.y2}, fixed, m.ratioSum);
+      ArrangeVertically(RRectangle{r.x1, r.y1, RClampToInt32(int64_t(r.x1) + e - 1), r.y2}, fixed, m.ratioSum);
       r.x1 = RClampToInt32(int64_t(r.x1) + e + s);
     }
     else
     {
-      ArrangeVertically(RRectangle{r.x2 - e + 1, r.y1, r.x2, r.y2}, fixed, m.ratioSum);
+      ArrangeVertically(RRectangle{RClampToInt32(int64_t(r.x2) - e + 1), r.y1, r.x2, r.y2}, fixed, m.ratioSum);
       r.x2 = RClampToInt32(int64_t(r.x2) - e - s);
     }
     return r;
@@ -393,12 +393,12 @@ RRectangle RLayoutSide::Arrange(RControl*, RRectangle r)
   const int64_t fixed = m.fixedSum + m.plasticWithoutRatio;
   if (direction == Top)
   {
-    ArrangeHorizontally(RRectangle{r.x1, r.y1, r.x2, r.y1 + e - 1}, fixed, m.ratioSum);
+    ArrangeHorizontally(RRectangle{r.x1, r.y1, r.x2, RClampToInt32(int64_t(r.y1) + e - 1)}, fixed, m.ratioSum);
     r.y1 = RClampToInt32(int64_t(r.y1) + e + s);
   }
   else
   {
-    ArrangeHorizontally(RRectangle{r.x1, r.y2 - e + 1, r.x2, r.y2}, fixed, m.ratioSum);
+    ArrangeHorizontally(RRectangle{r.x1, RClampToInt32(int64_t(r.y2) - e + 1), r.x2, r.y2}, fixed, m.ratioSum);
     r.y2 = RClampToInt32(int64_t(r.y2) - e - s);
   }
   return r;
