@@ -87,9 +87,9 @@ const std::string& AttributesText(int64_t n)
   return text;
 }
 
-void BM_RXmlParseAttributes(benchmark::State& state)
+// Loads the document from memory over and over.
+void LoadRepeatedly(benchmark::State& state, const std::string& text)
 {
-  const std::string& text = AttributesText(state.range(0));
   RMemoryStream stream;
   stream.Write(text.data(), static_cast<int32_t>(text.size()));
   for (auto _ : state)
@@ -98,8 +98,13 @@ void BM_RXmlParseAttributes(benchmark::State& state)
     RXmlItem item;
     benchmark::DoNotOptimize(item.LoadFromStream(stream));
   }
-  state.SetComplexityN(state.range(0));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void BM_RXmlParseAttributes(benchmark::State& state)
+{
+  LoadRepeatedly(state, AttributesText(state.range(0)));
+  state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_RXmlParseAttributes)
   ->Arg(10000)
@@ -110,16 +115,7 @@ BENCHMARK(BM_RXmlParseAttributes)
 
 void BM_RXmlParse(benchmark::State& state)
 {
-  const std::string& text = SettingsText();
-  RMemoryStream stream;
-  stream.Write(text.data(), static_cast<int32_t>(text.size()));
-  for (auto _ : state)
-  {
-    stream.Seek(0, RStream::kFromStart);
-    RXmlItem item;
-    benchmark::DoNotOptimize(item.LoadFromStream(stream));
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  LoadRepeatedly(state, SettingsText());
 }
 BENCHMARK(BM_RXmlParse)->Unit(benchmark::kMillisecond);
 
