@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 // Four int32 corner coordinates, both corners inside.
 struct RRectangle
@@ -12,3 +14,9 @@ struct RRectangle
 
   void Clear() { x1 = y1 = x2 = y2 = 0; }
 };
+
+// Clamps a 64-bit intermediate back into the 32-bit range of coordinates and sizes.
+inline int32_t RClampToInt32(int64_t value)
+{
+  return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}

@@ -445,8 +445,8 @@ void RContentData::Draw(const RSharedContentData& handle, RDrawer& drawer, const
   const bool plain = !HasOwnObject() && !HasOwnRichText();
   if ((plain && (bx > 0 || by > 0)) || alignment != AlignLeftTop)
   {
-    const int32_t availableWidth = r.x2 - r.x1 + 1;
-    const int32_t availableHeight = r.y2 - r.y1 + 1;
+    const int32_t availableWidth = RClampToInt32(int64_t(r.x2) - r.x1 + 1);
+    const int32_t availableHeight = RClampToInt32(int64_t(r.y2) - r.y1 + 1);
     const int32_t neededHeight = GetHeightForWidth(handle, drawer, availableWidth, nullptr);
     const int32_t neededWidth = GetWidthForHeight(handle, drawer, neededHeight);
     if (alignment != AlignLeftTop)
@@ -535,21 +535,21 @@ RRectangle AlignRectangle(uint8_t alignment, const RRectangle& area, int32_t w, 
   {
   }
   else if (alignment & 2)
-    r.x1 = area.x2 - w + 1;
+    r.x1 = RClampToInt32(int64_t(area.x2) - w + 1);
   else
   {
-    r.x1 = area.x1 + (area.x2 - w - area.x1 + 1) / 2;
-    r.x2 = r.x1 + w - 1;
+    r.x1 = RClampToInt32(area.x1 + (int64_t(area.x2) - w - area.x1 + 1) / 2);
+    r.x2 = RClampToInt32(int64_t(r.x1) + w - 1);
   }
   if (alignment & 4)
   {
   }
   else if (alignment & 8)
-    r.y1 = area.y2 - h + 1;
+    r.y1 = RClampToInt32(int64_t(area.y2) - h + 1);
   else
   {
-    r.y1 = area.y1 + (area.y2 - h - area.y1 + 1) / 2;
-    r.y2 = r.y1 + h - 1;
+    r.y1 = RClampToInt32(area.y1 + (int64_t(area.y2) - h - area.y1 + 1) / 2);
+    r.y2 = RClampToInt32(int64_t(r.y1) + h - 1);
   }
   return r;
 }

@@ -124,12 +124,12 @@ public:
     for (int32_t i = 0; i < index && i < entries.GetCount(); ++i)
       x += int64_t(left) + entries[i]->width + right - overlap;
     const int32_t w = index >= 0 && index < entries.GetCount() ? entries[index]->width : 0;
-    return RRectangle{int32_t(x), client.y1, int32_t(x + left + w + right - 1), client.y2};
+    return RRectangle{RClampToInt32(x), client.y1, RClampToInt32(x + left + w + right - 1), client.y2};
   }
   RRectangle GetItemContentRect(RRectangle r)
   {
-    r.x1 += StdValue(StdValueMenubarleftsize);
-    r.x2 -= StdValue(StdValueMenubarrightsize);
+    r.x1 = RClampToInt32(int64_t(r.x1) + StdValue(StdValueMenubarleftsize));
+    r.x2 = RClampToInt32(int64_t(r.x2) - StdValue(StdValueMenubarrightsize));
     return r;
   }
   int32_t GetItemAt(int32_t px, int32_t py)

@@ -129,9 +129,9 @@ TEST_F(RXmlInterfaceLoaderFuzz, RandomDescriptionsBuildWindowsOrReport)
   BuildRandomWindows(FuzzSeed(20261227u));
 }
 
-// Runs that once laid out sides and tree rows past the edge of int32.
+// Runs that once laid out sides and tree rows, or drew a menu bar's items, past the edge of int32.
 TEST_F(RXmlInterfaceLoaderFuzz, DescriptionsAtTheEdgeOfInt32LayOut)
 {
-  for (const uint32_t seed : {12000031u, 12000037u})
+  for (const uint32_t seed : {12000031u, 12000037u, 13000044u})
     BuildRandomWindows(seed);
 }

@@ -10,11 +10,6 @@
 #include "io/RXmlItem.h"
 #include "windowing/control/RControl.h"
 
-int32_t RClampToInt32(int64_t value)
-{
-  return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 int32_t RLayoutShare(int64_t ratio, int64_t amount, int64_t sum)
 {
   if (sum <= 0)

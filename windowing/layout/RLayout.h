@@ -22,8 +22,6 @@ struct RLayoutSizes
   int32_t spareBottom = 0;
 };
 
-// Clamps a 64-bit intermediate back into the 32-bit range of sizes.
-int32_t RClampToInt32(int64_t value);
 // Positions and sizes read from a description are held within this many pixels, far beyond any
 // screen, so that the sums and differences of a few of them stay within 32 bits.
 constexpr int32_t RControlGeometryLimit = int32_t(1) << 24;
