@@ -8,6 +8,8 @@
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RTranslate.h"
 #include "foundation/RUnitTexts.h"
+#include "graphics/font/RFont.h"
+#include "graphs/axis/RAxisRenderer.h"
 #include "io/RXmlItem.h"
 #include "windowing/control/RControlInvalidator.h"
 #include "windowing/layout/RLayoutCorner.h"
@@ -61,6 +63,24 @@ void RGraphEditor::GetMargins(int32_t& left, int32_t& top, int32_t& right, int32
   top = y(5);
   right = x((options2 & LabelsYRight) ? 41 : 5);
   bottom = y((options & LabelsX) ? 17 : 5);
+  // The x axis' end labels are centred on the graph area's edges: the margins hold the halves
+  // that stand outside.
+  RAxisRendererList* renderer = GetRenderer(AxisX);
+  const int32_t n = renderer ? renderer->labels.GetCount() : 0;
+  RFont* small = style && n > 0 && (options & LabelsX)
+                     ? style->GetStdFont(StdFontSmall, const_cast<RGraphEditor*>(this), 1)
+                     : nullptr;
+  if (!small)
+    return;
+  const RAxisLabel* first = renderer->labels[0];
+  const RAxisLabel* last = renderer->labels[n - 1];
+  if (n >= 2 && std::fabs(first->position) < 1e-50)
+    left = std::max(left, small->GetTextWidth(first->content.GetText()) / 2 + 1);
+  if (std::fabs(last->position - 1.0) < 1e-50)
+  {
+    const int32_t w = small->GetTextWidth(last->content.GetText());
+    right = std::max(right, w - w / 2 + 1);
+  }
 }
 
 void RGraphEditor::GetContentSize(int32_t& w, int32_t& h)

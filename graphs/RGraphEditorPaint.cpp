@@ -75,6 +75,16 @@ RString CompactNumberText(const RString& text)
   return shown + text.Mid(end, n - end);
 }
 
+// Labels centred on their lines, the end ones too, using the margins beside the graph area.
+RAxisOptions LabelOptions(int32_t roomBefore, int32_t roomAfter)
+{
+  RAxisOptions options;
+  options.centredEnds = true;
+  options.roomBefore = roomBefore;
+  options.roomAfter = roomAfter;
+  return options;
+}
+
 }  // namespace
 
 void RGraphEditor::Paint(RDrawer& drawer)
@@ -100,8 +110,8 @@ void RGraphEditor::Paint(RDrawer& drawer)
     RSynchronizer* lock = paintLock;
     if (lock)
       lock->Acquire(-1);
-    PaintAxisX(drawer, label, major, minor);
-    PaintAxisY(drawer, label, major, minor);
+    const bool cornerTaken = PaintAxisY(drawer, label, major, minor);
+    PaintAxisX(drawer, label, major, minor, cornerTaken);
     PaintAxisYRight(drawer, label);
     if (lock)
       lock->Release();
@@ -156,7 +166,7 @@ void RGraphEditor::PaintHintOrReadout(RDrawer& drawer)
   }
 }
 
-void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColor minor)
+void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColor minor, bool cornerTaken)
 {
   const RRectangle& g = graphArea;
   const RRectangle& client = clientRect;
@@ -165,8 +175,8 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   {
     RAxisLabels labels;
     renderer->ComputeLabels(drawer, {g.x1, g.y2 + 1, g.x2, client.y2}, RAxisRendererList::Horizontal, labels,
-                            RAxisOptions(), visibleXStart, visibleXEnd);
-    RClipGuard clip(drawer, {g.x1, g.y1, g.x2, client.y2}, true);
+                            LabelOptions(cornerTaken ? 0 : g.x1 - client.x1, client.x2 - g.x2), visibleXStart, visibleXEnd);
+    RClipGuard clip(drawer, {client.x1, g.y1, client.x2, client.y2}, true);
     // Labels taller than the strip below the graph area are drawn in a smaller size.
     RFont* small = drawer.GetStdFont(StdFontSmall);
     RFont* fitted = fittedFont.ForHeight(small, client.y2 - g.y2);
@@ -174,10 +184,13 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
     for (int32_t i = 0; i < n; ++i)
     {
       RAxisLabel& l = *labels.chosen[i];
-      if ((options & LabelsX) && fitted == small)
-        PaintLabel(drawer, l, label, AlignLeftTop);
-      else if (options & LabelsX)
-        Text(drawer, fitted, l.rectangle, l.content.GetText(), 17, label);
+      if (!(options & LabelsX) || !RAxisLabels::IsWritten(l))
+        ;
+      // Centred in the strip, below the left axis' bottom label where they share the corner.
+      else if (fitted == small)
+        PaintLabel(drawer, l, label, AlignCenterCenter);
+      else
+        Text(drawer, fitted, l.rectangle, l.content.GetText(), 25, label);
       if (i > 0 && i < n - 1)
       {
         const int32_t x = int32_t(l.pixel);
@@ -272,7 +285,7 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   }
 }
 
-void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor)
+bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor)
 {
   const RRectangle& g = graphArea;
   const RRectangle& client = clientRect;
@@ -281,10 +294,12 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
   {
     RAxisLabels labels;
     renderer->ComputeLabels(drawer, {client.x1, g.y1, g.x1 - 4, g.y2}, RAxisRendererList::Vertical, labels,
-                            RAxisOptions(), visibleYStart, visibleYEnd);
-    RClipGuard clip(drawer, {client.x1, g.y1, g.x2, g.y2}, true);
+                            LabelOptions(client.y2 - g.y2, g.y1 - client.y1), visibleYStart, visibleYEnd);
+    RClipGuard clip(drawer, {client.x1, client.y1, g.x2, client.y2}, true);
     const int32_t n = labels.chosen.GetCount();
     PaintFittedLabels(drawer, labels, label, AlignRightCenter);
+    const bool cornerTaken = n > 0 && (options & LabelsX) && RAxisLabels::IsWritten(*labels.chosen[0]) &&
+                             labels.chosen[0]->rectangle.y2 > g.y2;
     for (int32_t i = 1; i < n - 1; ++i)
     {
       const RAxisLabel& l = *labels.chosen[i];
@@ -312,7 +327,7 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
           gridY.push_back(a.position + (b.position - a.position) * t);
         }
       }
-    return;
+    return cornerTaken;
   }
   const int32_t h = g.y2 - g.y1 + 1;
   const double height = fullYMax - fullYMin;
@@ -338,6 +353,7 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
     const int32_t y = g.y2 - i * h / lines;
     drawer.FillRectangle({g.x1, y, g.x2, y}, i % std::max(1, subdivisionsY) == 0 ? major : minor, ColorOpAlphablend);
   }
+  return false;
 }
 
 void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
@@ -349,8 +365,8 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
   {
     RAxisLabels labels;
     renderer->ComputeLabels(drawer, {g.x2 + 4, g.y1, client.x2, g.y2}, RAxisRendererList::Vertical, labels,
-                            RAxisOptions(), visibleYStart, visibleYEnd);
-    RClipGuard clip(drawer, {g.x2, g.y1, client.x2, g.y2}, true);
+                            LabelOptions(client.y2 - g.y2, g.y1 - client.y1), visibleYStart, visibleYEnd);
+    RClipGuard clip(drawer, {g.x2, client.y1, client.x2, client.y2}, true);
     PaintFittedLabels(drawer, labels, label, AlignLeftCenter);
     return;
   }
@@ -393,14 +409,19 @@ void RGraphEditor::PaintFittedLabels(RDrawer& drawer, RAxisLabels& labels, RColo
   const int32_t n = labels.chosen.GetCount();
   bool allFit = true;
   std::vector<FittedText> texts;
+  int32_t top = n - 1;
+  while (top > 0 && !RAxisLabels::IsWritten(*labels.chosen[top]))
+    --top;
   for (int32_t i = 0; i < n; ++i)
   {
     RAxisLabel& l = *labels.chosen[i];
+    if (!RAxisLabels::IsWritten(l))
+      continue;
     int32_t w = 0, h = 0;
     l.content->GetSize(l.content, drawer, w, h);
     allFit = allFit && (w <= l.rectangle.x2 - l.rectangle.x1 + 1 || l.content.GetText().IsEmpty());
     // The top label keeps its unit.
-    texts.push_back({l.rectangle, l.content.GetText(), uint8_t(alignment == AlignLeftCenter ? 24 : 26), i == n - 1});
+    texts.push_back({l.rectangle, l.content.GetText(), uint8_t(alignment == AlignLeftCenter ? 24 : 26), i == top});
   }
   if (!allFit)
   {
@@ -408,7 +429,8 @@ void RGraphEditor::PaintFittedLabels(RDrawer& drawer, RAxisLabels& labels, RColo
     return;
   }
   for (int32_t i = 0; i < n; ++i)
-    PaintLabel(drawer, *labels.chosen[i], color, alignment);
+    if (RAxisLabels::IsWritten(*labels.chosen[i]))
+      PaintLabel(drawer, *labels.chosen[i], color, alignment);
 }
 
 void RGraphEditor::PaintFittedTexts(RDrawer& drawer, std::vector<FittedText>& texts, RColor color)

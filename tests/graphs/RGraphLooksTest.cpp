@@ -8,6 +8,7 @@
 #include <string>
 
 #include "controls/ControlTestSupport.h"
+#include "graphs/AxisLabelInk.h"
 #include "dsp/RAudioSample.h"
 #include "graphs/RAudioImageGraph.h"
 #include "graphs/RGraphEditor.h"
@@ -142,16 +143,30 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
   spectrum->options &= uint8_t(~RGraphEditor::DraggingZoom);
   SaveWindowPicture(window->Handle(), ("graphs-" + look.Name() + ".png").c_str());
 
+  // Every written axis label stands on its own line, the end ones too: the centre of its ink
+  // lies within a pixel or two of the line.
+  {
+    const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(window->Handle());
+    const struct
+    {
+      RGraphEditor* editor;
+      const RAxisRendererList* x;
+      const RAxisRendererList* y;
+    } axes[] = {{spectrum, &frequencies, &decibels}, {wave, &percents, &integers}};
+    for (const auto& a : axes)
+    {
+      const auto runs =
+          AxisLabelInk::ExpectLabelsOnLines(shown, *a.editor, *a.x, *a.y, look.Name() + " " + Text(a.editor->name));
+      EXPECT_GE(runs.left.size(), 2u) << Text(a.editor->name);
+      EXPECT_GE(runs.below.size(), 3u) << Text(a.editor->name);
+    }
+  }
+
   // Each vertical scroll bar shows both its arrows: its last rows mirror its first ones.
   {
     const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(window->Handle());
     auto at = [&](int32_t x, int32_t y) { return shown.pixels[size_t(y) * shown.width + x]; };
-    auto far = [](uint32_t a, uint32_t b) {
-      for (int32_t shift = 0; shift < 24; shift += 8)
-        if (std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF)) > 40)
-          return true;
-      return false;
-    };
+    const auto far = AxisLabelInk::Far;
     const int32_t arrow = 14;
     for (RGraphEditor* editor : {spectrum, wave, plain})
     {

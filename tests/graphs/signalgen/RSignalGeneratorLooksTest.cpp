@@ -13,6 +13,8 @@
 #include "controls/menu/RMenu.h"
 #include "dsp/generator/RSignalGenerator.h"
 #include "graphics/font/RFont.h"
+#include "graphs/AxisLabelInk.h"
+#include "graphs/envelope/REnvelopeEditor.h"
 #include "graphs/signalgen/RSignalGeneratorEditor.h"
 #include "graphs/signalgen/RSignalGeneratorEditorAdvanced.h"
 #include "graphs/signalgen/RSignalGeneratorEditorHarmonicsGenerator.h"
@@ -134,7 +136,27 @@ TEST_P(RSignalGeneratorLooks, PicturesOfTheAdvancedAndHarmonicsGeneratorWindows)
   editor->ShowAdvanced();
   Pump();
   ASSERT_NE(editor->GetAdvancedWindow(), nullptr);
-  Look(editor->GetAdvancedWindow(), File("graphs-signalgen-advanced"));
+  RSignalGeneratorEditorAdvanced* advanced = editor->GetAdvancedWindow();
+  Look(advanced, File("graphs-signalgen-advanced"));
+  // The transformation graphs' labels stand on their lines, the end ones too; the amplitude's
+  // left axis shows -100 %, 0 % and 100 %, thinned evenly from its steps of 20.
+  const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(HandleOf(advanced));
+  for (int32_t which : {0, 1})
+  {
+    auto* transform = static_cast<REnvelopeEditorControl*>(advanced->GetTransformControl(which));
+    const RGraphEditor& graph = *transform->GetGraphEditor();
+    const auto runs = AxisLabelInk::ExpectLabelsOnLines(shown, graph, transform->GetAxisX(), transform->GetAxisY(),
+                                                        GetParam().Name() + (which == 0 ? " shape" : " amplitude"));
+    EXPECT_GE(runs.below.size(), 2u) << which;
+    if (which == 0)
+      continue;
+    ASSERT_EQ(runs.left.size(), 3u);
+    const RRectangle& g = graph.graphArea;
+    const double rows[] = {double(graph.windowY + g.y1), graph.windowY + (g.y1 + g.y2) / 2.0,
+                           double(graph.windowY + g.y2)};
+    for (int32_t i = 0; i < 3; ++i)
+      EXPECT_NEAR(runs.left[size_t(i)].Centre(), rows[i], 2.0) << i;
+  }
   for (int32_t kind : {0, 1})
   {
     auto* harmonics = new RSignalGeneratorEditorHarmonicsGenerator(&target, editor, kind);
