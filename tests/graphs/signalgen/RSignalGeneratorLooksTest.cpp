@@ -18,6 +18,7 @@
 #include "graphs/signalgen/RSignalGeneratorEditor.h"
 #include "graphs/signalgen/RSignalGeneratorEditorAdvanced.h"
 #include "graphs/signalgen/RSignalGeneratorEditorHarmonicsGenerator.h"
+#include "graphs/signalgen/RSignalGeneratorViewer.h"
 #include "styles/GeneratedStylesSupport.h"
 
 namespace
@@ -106,6 +107,29 @@ TEST_P(RSignalGeneratorLooks, PicturesOfTheEditorInBothModes)
   EXPECT_EQ(window->width, Scaled(860));
   EXPECT_EQ(window->height, Scaled(420));
   ExpectInsideParents(editor);
+  // The curve keeps its room to the viewer's edges, which are the window's at the right and the
+  // bottom, and that room grows with the window: 5 pixels at 100 %, 7 at 150 %.
+  {
+    const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(window->Handle());
+    const RControl* viewer = editor->GetViewer();
+    const int32_t x1 = viewer->windowX, y1 = viewer->windowY;
+    const int32_t x2 = x1 + viewer->width - 1, y2 = y1 + viewer->height - 1;
+    const uint32_t ground = shown.At(x2, y1 + viewer->height / 4);
+    int32_t right = x1, bottom = y1;
+    for (int32_t y = y1; y <= y2; ++y)
+      for (int32_t x = x1; x <= x2; ++x)
+        if (AxisLabelInk::Far(shown.At(x, y), ground))
+        {
+          right = std::max(right, x);
+          bottom = std::max(bottom, y);
+        }
+    const int32_t room = int32_t(5 * GetParam().scale);
+    EXPECT_GE(x2 - right, room) << "right";
+    EXPECT_GE(y2 - bottom, room) << "bottom";
+    EXPECT_LE(x2 - right, room + 2) << "right";
+    EXPECT_LE(y2 - bottom, room + 2) << "bottom";
+    std::printf("%s curve room right %d bottom %d\n", GetParam().Name().c_str(), x2 - right, y2 - bottom);
+  }
   // The mode buttons' words are as large as the buttons' font writes them.
   for (int32_t mode = 0; mode < 2; ++mode)
   {
