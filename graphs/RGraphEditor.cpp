@@ -65,22 +65,29 @@ void RGraphEditor::GetMargins(int32_t& left, int32_t& top, int32_t& right, int32
   bottom = y((options & LabelsX) ? 17 : 5);
   // The x axis' end labels are centred on the graph area's edges: the margins hold the halves
   // that stand outside.
-  RAxisRendererList* renderer = GetRenderer(AxisX);
-  const int32_t n = renderer ? renderer->labels.GetCount() : 0;
-  RFont* small = style && n > 0 && (options & LabelsX)
-                     ? style->GetStdFont(StdFontSmall, const_cast<RGraphEditor*>(this), 1)
-                     : nullptr;
+  RFont* small = style && (options & LabelsX) ? style->GetStdFont(StdFontSmall, const_cast<RGraphEditor*>(this), 1)
+                                              : nullptr;
   if (!small)
     return;
-  const RAxisLabel* first = renderer->labels[0];
-  const RAxisLabel* last = renderer->labels[n - 1];
-  if (n >= 2 && std::fabs(first->position) < 1e-50)
-    left = std::max(left, small->GetTextWidth(first->content.GetText()) / 2 + 1);
-  if (std::fabs(last->position - 1.0) < 1e-50)
+  RString first, last;
+  if (RAxisRendererList* renderer = GetRenderer(AxisX))
   {
-    const int32_t w = small->GetTextWidth(last->content.GetText());
-    right = std::max(right, w - w / 2 + 1);
+    const int32_t n = renderer->labels.GetCount();
+    if (n >= 2 && std::fabs(renderer->labels[0]->position) < 1e-50)
+      first = renderer->labels[0]->content.GetText();
+    if (n > 0 && std::fabs(renderer->labels[n - 1]->position - 1.0) < 1e-50)
+      last = renderer->labels[n - 1]->content.GetText();
   }
+  else
+  {
+    auto* self = const_cast<RGraphEditor*>(this);
+    const double width = fullXMax - fullXMin;
+    first = self->XValueText(fullXMin + visibleXStart * width);
+    last = self->XValueText(fullXMin + visibleXEnd * width);
+  }
+  left = std::max(left, small->GetTextWidth(first) / 2 + 1);
+  const int32_t w = small->GetTextWidth(last);
+  right = std::max(right, w - w / 2 + 1);
 }
 
 void RGraphEditor::GetContentSize(int32_t& w, int32_t& h)

@@ -150,6 +150,9 @@ private:
   // there (PaintAxisY tells); the x axis' first label then stays out of it.
   void PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColor minor, bool cornerTaken);
   bool PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor);
+  // The numeric labels of a y axis in its strip; true when the bottom one reaches the corner.
+  bool PaintNumericY(RDrawer& drawer, RAxisRendererList& axis, const RRectangle& strip, RColor color,
+                     RAlignment alignment);
   void PaintAxisYRight(RDrawer& drawer, RColor label);
   void PaintHint(RDrawer& drawer, const RString& text, RColor color);
   void PaintHintBox(RDrawer& drawer, const RRectangle& box, const RString& text, RColor textColor);

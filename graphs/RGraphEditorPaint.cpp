@@ -85,6 +85,28 @@ RAxisOptions LabelOptions(int32_t roomBefore, int32_t roomAfter)
   return options;
 }
 
+// Whether the bottom label of a vertical axis is written and reaches below the row.
+bool ReachesBelow(const RAxisLabels& labels, int32_t row)
+{
+  return labels.chosen.GetCount() > 0 && RAxisLabels::IsWritten(*labels.chosen[0]) &&
+         labels.chosen[0]->rectangle.y2 > row;
+}
+
+// The numeric labels of an axis of the given pixel length cut into parts of the spacing: one
+// at each part boundary, with the text of its fraction of the axis; the ends at exactly 0 and 1.
+class RNumericAxis : public RAxisRendererList
+{
+public:
+  template <typename TextOf>
+  RNumericAxis(int32_t length, int32_t spacing, TextOf textOf)
+  {
+    const int32_t parts = std::max(1, spacing > 0 ? length / spacing : 0);
+    const double extent = std::max(1, length - 1);
+    for (int32_t i = 0; i <= parts; ++i)
+      AddTextLabel(i == parts ? 1.0 : (int64_t(i) * length / parts) / extent, textOf(double(i) / parts));
+  }
+};
+
 }  // namespace
 
 void RGraphEditor::Paint(RDrawer& drawer)
@@ -224,56 +246,16 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   const double width = fullXMax - fullXMin;
   if (options & LabelsX)
   {
-    const RRectangle strip{g.x1, g.y2 + 1, g.x2, client.y2};
     RFont* small = fittedFont.ForHeight(drawer.GetStdFont(StdFontSmall), client.y2 - g.y2);
-    const RString first = XValueText(fullXMin + visibleXStart * width);
-    const RString last = XValueText(fullXMin + visibleXEnd * width);
-    Text(drawer, small, strip, first, 24, label);
-    Text(drawer, small, strip, last, 26, label);
-    // Inner labels keep the renderers' gap to their neighbours and to both ends, thinned evenly:
-    // every stride-th of them, with the smallest stride that divides the parts and at which all
-    // fit.
-    const int32_t gap = RAxisOptions().minimumGap;
-    const int32_t lowest = g.x1 + (small ? small->GetTextWidth(first) : 0) + gap;
-    const int32_t highest = g.x2 - (small ? small->GetTextWidth(last) : 0) - gap;
-    const int32_t k = labelSpacingX > 0 ? w / labelSpacingX : 0;
-    struct Inner
-    {
-      int32_t x;
-      int32_t start;
-      int32_t size;
-      RString text;
-    };
-    std::vector<Inner> inner;
-    for (int32_t i = 1; k > 1 && i < k; ++i)
-    {
-      const int32_t x = g.x1 + i * w / k;
-      const double f = visibleXStart + (visibleXEnd - visibleXStart) * double(i) / k;
-      RString text = XValueText(fullXMin + f * width);
-      const int32_t size = small ? small->GetTextWidth(text) : 0;
-      inner.push_back({x, x - size / 2, size, text});
-    }
-    const int32_t count = int32_t(inner.size());
-    int32_t stride = 1;
-    for (; stride <= count; ++stride)
-    {
-      if (k % stride != 0)
-        continue;
-      bool fit = true;
-      int32_t next = lowest;
-      for (int32_t i = stride - 1; i < count && fit; i += stride)
-      {
-        fit = inner[size_t(i)].start >= next && inner[size_t(i)].start + inner[size_t(i)].size - 1 <= highest;
-        next = inner[size_t(i)].start + inner[size_t(i)].size + gap;
-      }
-      if (fit)
-        break;
-    }
-    for (int32_t i = stride - 1; i < count; i += stride)
-    {
-      const Inner& l = inner[size_t(i)];
-      Text(drawer, small, {l.x - labelSpacingX, g.y2 + 1, l.x + labelSpacingX, client.y2}, l.text, 25, label);
-    }
+    RNumericAxis axis(w, labelSpacingX, [&](double f) {
+      return XValueText(fullXMin + (visibleXStart + (visibleXEnd - visibleXStart) * f) * width);
+    });
+    RAxisLabels labels;
+    axis.ComputeLabels(drawer, {g.x1, g.y2 + 1, g.x2, client.y2}, RAxisRendererList::Horizontal, labels,
+                       LabelOptions(cornerTaken ? 0 : g.x1 - client.x1, client.x2 - g.x2), 0.0, 1.0);
+    for (const RAxisLabel* l : labels.chosen)
+      if (RAxisLabels::IsWritten(*l))
+        Text(drawer, small, l->rectangle, l->content.GetText(), 25, label);
   }
   const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
                             ? (w / labelSpacingX) * std::max(1, labelSpacingX / labelSpacingY) * subdivisionsX
@@ -298,8 +280,7 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
     RClipGuard clip(drawer, {client.x1, client.y1, g.x2, client.y2}, true);
     const int32_t n = labels.chosen.GetCount();
     PaintFittedLabels(drawer, labels, label, AlignRightCenter);
-    const bool cornerTaken = n > 0 && (options & LabelsX) && RAxisLabels::IsWritten(*labels.chosen[0]) &&
-                             labels.chosen[0]->rectangle.y2 > g.y2;
+    const bool cornerTaken = ReachesBelow(labels, g.y2);
     for (int32_t i = 1; i < n - 1; ++i)
     {
       const RAxisLabel& l = *labels.chosen[i];
@@ -331,19 +312,13 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
   }
   const int32_t h = g.y2 - g.y1 + 1;
   const double height = fullYMax - fullYMin;
+  bool cornerTaken = false;
   if (options & LabelsY)
   {
-    const RRectangle strip{client.x1, g.y1, g.x1 - 4, g.y2};
-    std::vector<FittedText> texts = {{strip, YValueText(fullYMin + visibleYStart * height), 22, true},
-                                     {strip, YValueText(fullYMin + visibleYEnd * height), 18, true}};
-    const int32_t k = labelSpacingY > 0 ? h / labelSpacingY : 0;
-    for (int32_t i = 1; k > 1 && i < k; ++i)
-    {
-      const int32_t y = g.y2 - i * h / k;
-      const double f = visibleYStart + (visibleYEnd - visibleYStart) * double(i) / k;
-      texts.push_back({{client.x1, y - 10, g.x1 - 4, y + 10}, YValueText(fullYMin + f * height), 26, true});
-    }
-    PaintFittedTexts(drawer, texts, label);
+    RNumericAxis axis(h, labelSpacingY, [&](double f) {
+      return YValueText(fullYMin + (visibleYStart + (visibleYEnd - visibleYStart) * f) * height);
+    });
+    cornerTaken = PaintNumericY(drawer, axis, {client.x1, g.y1, g.x1 - 4, g.y2}, label, AlignRightCenter);
   }
   const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
                             ? (h / labelSpacingY) * std::max(1, labelSpacingY / labelSpacingX) * subdivisionsY
@@ -353,7 +328,7 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
     const int32_t y = g.y2 - i * h / lines;
     drawer.FillRectangle({g.x1, y, g.x2, y}, i % std::max(1, subdivisionsY) == 0 ? major : minor, ColorOpAlphablend);
   }
-  return false;
+  return cornerTaken;
 }
 
 void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
@@ -372,17 +347,21 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
   }
   if (!(options2 & LabelsYRight))
     return;
-  const int32_t h = g.y2 - g.y1 + 1;
-  const RRectangle strip{g.x2 + 4, g.y1, client.x2, g.y2};
-  std::vector<FittedText> texts = {{strip, Y2ValueText(rightYMin), 20, true}, {strip, Y2ValueText(rightYMax), 16, true}};
-  const int32_t k = labelSpacingY > 0 ? h / labelSpacingY : 0;
-  for (int32_t i = 1; k > 1 && i < k; ++i)
-  {
-    const int32_t y = g.y2 - i * h / k;
-    texts.push_back({{g.x2 + 4, y - 10, client.x2, y + 10}, Y2ValueText(rightYMin + (rightYMax - rightYMin) * i / k),
-                     24, true});
-  }
-  PaintFittedTexts(drawer, texts, label);
+  RNumericAxis axis(g.y2 - g.y1 + 1, labelSpacingY,
+                    [&](double f) { return Y2ValueText(rightYMin + (rightYMax - rightYMin) * f); });
+  PaintNumericY(drawer, axis, {g.x2 + 4, g.y1, client.x2, g.y2}, label, AlignLeftCenter);
+}
+
+bool RGraphEditor::PaintNumericY(RDrawer& drawer, RAxisRendererList& axis, const RRectangle& strip, RColor color,
+                                 RAlignment alignment)
+{
+  const RRectangle& g = graphArea;
+  const RRectangle& client = clientRect;
+  RAxisLabels labels;
+  axis.ComputeLabels(drawer, strip, RAxisRendererList::Vertical, labels,
+                     LabelOptions(client.y2 - g.y2, g.y1 - client.y1), 0.0, 1.0);
+  PaintFittedLabels(drawer, labels, color, alignment);
+  return ReachesBelow(labels, g.y2);
 }
 
 RFont* RGraphEditor::FitLabelText(RDrawer& drawer, RString& text, int32_t width, bool keepUnit)

@@ -105,10 +105,11 @@ struct EditorRuns
   std::vector<Run> left, below;
 };
 
-// Every written label of the editor's left and lower axes stands within two pixels of its
-// line; prints the figures (ink centre / line) for the report.
+// Every written label of the editor's left and lower axes stands within two pixels of one of
+// its lines (window pixels); prints the figures (ink centre / line) for the report.
 inline EditorRuns ExpectLabelsOnLines(const RWin32TestDriver::Image& image, const RGraphEditor& editor,
-                                      const RAxisRendererList& x, const RAxisRendererList& y, const std::string& what)
+                                      const std::vector<double>& xLines, const std::vector<double>& yLines,
+                                      const std::string& what)
 {
   const RRectangle& g = editor.graphArea;
   const RRectangle& client = editor.clientRect;
@@ -119,9 +120,16 @@ inline EditorRuns ExpectLabelsOnLines(const RWin32TestDriver::Image& image, cons
   EditorRuns runs;
   runs.left = Runs(image, ex + client.x1 + 1, ey + client.y1 + 1, ex + g.x1 - 4, ey + middle - 1, true, 7);
   runs.below = Runs(image, ex + client.x1 + 1, ey + middle, ex + client.x2 - 1, ey + client.y2 - 1, false, 7);
-  const std::string left = ExpectRunsOnLines(runs.left, Lines(editor, y, true), 2.0, what + " y");
-  const std::string below = ExpectRunsOnLines(runs.below, Lines(editor, x, false), 2.0, what + " x");
+  const std::string left = ExpectRunsOnLines(runs.left, yLines, 2.0, what + " y");
+  const std::string below = ExpectRunsOnLines(runs.below, xLines, 2.0, what + " x");
   std::printf("%s\n%s\n", left.c_str(), below.c_str());
   return runs;
+}
+
+// The same with the lines of the renderers' labels.
+inline EditorRuns ExpectLabelsOnLines(const RWin32TestDriver::Image& image, const RGraphEditor& editor,
+                                      const RAxisRendererList& x, const RAxisRendererList& y, const std::string& what)
+{
+  return ExpectLabelsOnLines(image, editor, Lines(editor, x, false), Lines(editor, y, true), what);
 }
 }  // namespace AxisLabelInk

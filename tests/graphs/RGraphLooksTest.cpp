@@ -160,6 +160,18 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
       EXPECT_GE(runs.left.size(), 2u) << Text(a.editor->name);
       EXPECT_GE(runs.below.size(), 3u) << Text(a.editor->name);
     }
+    // The numeric labels of the editor without renderers stand on its part boundaries.
+    const RRectangle& g = plain->graphArea;
+    const int32_t w = g.x2 - g.x1 + 1, h = g.y2 - g.y1 + 1;
+    const int32_t kx = w / plain->labelSpacingX, ky = h / plain->labelSpacingY;
+    std::vector<double> xLines{double(plain->windowX + g.x2)}, yLines{double(plain->windowY + g.y1)};
+    for (int32_t i = 0; i < kx; ++i)
+      xLines.push_back(plain->windowX + g.x1 + i * w / kx);
+    for (int32_t i = 0; i < ky; ++i)
+      yLines.push_back(plain->windowY + g.y2 - i * h / ky);
+    const auto runs = AxisLabelInk::ExpectLabelsOnLines(shown, *plain, xLines, yLines, look.Name() + " plain");
+    EXPECT_GE(runs.left.size(), 3u);
+    EXPECT_GE(runs.below.size(), 1u);
   }
 
   // Each vertical scroll bar shows both its arrows: its last rows mirror its first ones.
@@ -236,7 +248,8 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
   ASSERT_NE(small, nullptr);
   const int32_t widest = small->GetTextWidth(RString("100.0%"));
   const RRectangle& p = plain->graphArea;
-  const uint32_t plainGround = Pixel(plain->windowX + p.x1 - 10, plain->windowY + p.y2 + 3);
+  // The ground in the corner below the left labels.
+  const uint32_t plainGround = Pixel(plain->windowX + plain->clientRect.x1 + 2, plain->windowY + plain->clientRect.y2 - 1);
   int32_t runStart = 0, lastInk = -100, longest = 0;
   for (int32_t x = p.x1; x <= p.x2; ++x)
   {
@@ -253,10 +266,11 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
   }
   EXPECT_LE(longest, widest + 2);
   // The fallback y labels share one size, also where one of them must shrink to fit (at 150 %):
-  // their digits stand equally high.
+  // their digits stand equally high. The end ones stand on the graph area's edges, half in the
+  // margins.
   std::vector<int32_t> heights;
   int32_t run = 0;
-  for (int32_t y = p.y1; y <= p.y2; ++y)
+  for (int32_t y = plain->clientRect.y1 + 1; y < (p.y2 + plain->clientRect.y2) / 2; ++y)
   {
     bool ink = false;
     for (int32_t x = plain->clientRect.x1 + 1; x <= p.x1 - 4 && !ink; ++x)
