@@ -196,29 +196,35 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   if (renderer && visibleXEnd - visibleXStart > 0.1)
   {
     RAxisLabels labels;
-    renderer->ComputeLabels(drawer, {g.x1, g.y2 + 1, g.x2, client.y2}, RAxisRendererList::Horizontal, labels,
-                            LabelOptions(cornerTaken ? 0 : g.x1 - client.x1, client.x2 - g.x2), visibleXStart, visibleXEnd);
-    RClipGuard clip(drawer, {client.x1, g.y1, client.x2, client.y2}, true);
-    // Labels taller than the strip below the graph area are drawn in a smaller size.
-    RFont* small = drawer.GetStdFont(StdFontSmall);
-    RFont* fitted = fittedFont.ForHeight(small, client.y2 - g.y2);
+    const RAxisOptions placing = LabelOptions(cornerTaken ? 0 : g.x1 - client.x1, client.x2 - g.x2);
+    renderer->ComputeLabels(drawer, {g.x1, g.y2 + 1, g.x2, client.y2}, RAxisRendererList::Horizontal, labels, placing,
+                            visibleXStart, visibleXEnd);
     const int32_t n = labels.chosen.GetCount();
-    for (int32_t i = 0; i < n; ++i)
+    if (options & LabelsX)
     {
-      RAxisLabel& l = *labels.chosen[i];
-      if (!(options & LabelsX) || !RAxisLabels::IsWritten(l))
-        ;
-      // Centred in the strip, below the left axis' bottom label where they share the corner.
-      else if (fitted == small)
-        PaintLabel(drawer, l, label, AlignCenterCenter);
-      else
-        Text(drawer, fitted, l.rectangle, l.content.GetText(), 25, label);
-      if (i > 0 && i < n - 1)
+      RClipGuard clip(drawer, {client.x1, g.y1, client.x2, client.y2}, true);
+      // Labels taller than the strip below the graph area are drawn in a smaller size.
+      RFont* small = drawer.GetStdFont(StdFontSmall);
+      RFont* fitted = fittedFont.ForHeight(small, client.y2 - g.y2);
+      for (RAxisLabel* l : labels.chosen)
       {
-        const int32_t x = int32_t(l.pixel);
-        drawer.FillRectangle({x, g.y1, x, g.y2}, major, ColorOpAlphablend);
-        gridX.push_back(l.position);
+        // Centred in the strip, below the left axis' bottom label where they share the corner.
+        if (!RAxisLabels::IsWritten(*l))
+          continue;
+        if (fitted == small)
+          PaintLabel(drawer, *l, label, AlignCenterCenter);
+        else
+          Text(drawer, fitted, l->rectangle, l->content.GetText(), 25, label);
       }
+    }
+    // Lines of labels beyond the visible part stay out of the margins.
+    RClipGuard clip(drawer, g, true);
+    for (int32_t i = 1; i < n - 1; ++i)
+    {
+      const RAxisLabel& l = *labels.chosen[i];
+      const int32_t x = int32_t(l.pixel);
+      drawer.FillRectangle({x, g.y1, x, g.y2}, major, ColorOpAlphablend);
+      gridX.push_back(l.position);
     }
     if (!labels.gridLines.empty())
       for (const RAxisGridLine& line : labels.gridLines)
@@ -277,10 +283,14 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
     RAxisLabels labels;
     renderer->ComputeLabels(drawer, {client.x1, g.y1, g.x1 - 4, g.y2}, RAxisRendererList::Vertical, labels,
                             LabelOptions(client.y2 - g.y2, g.y1 - client.y1), visibleYStart, visibleYEnd);
-    RClipGuard clip(drawer, {client.x1, client.y1, g.x2, client.y2}, true);
     const int32_t n = labels.chosen.GetCount();
-    PaintFittedLabels(drawer, labels, label, AlignRightCenter);
+    {
+      RClipGuard clip(drawer, {client.x1, client.y1, g.x2, client.y2}, true);
+      PaintFittedLabels(drawer, labels, label, AlignRightCenter);
+    }
     const bool cornerTaken = ReachesBelow(labels, g.y2);
+    // Lines of labels beyond the visible part stay out of the margins.
+    RClipGuard clip(drawer, g, true);
     for (int32_t i = 1; i < n - 1; ++i)
     {
       const RAxisLabel& l = *labels.chosen[i];

@@ -219,7 +219,13 @@ void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int3
       if (i % stride != 0)
         continue;
       const Placed p = place(label);
-      if (p.Low(inkGaps) >= lowest && p.High(inkGaps) <= top && inRoom(p))
+      if (centred && !inRoom(p))
+      {
+        // Beyond the room (off the visible part when zoomed): its line without its text.
+        label->rectangle = {0, 0, -1, -1};
+        out.chosen.Add(label);
+      }
+      else if (p.Low(inkGaps) >= lowest && p.High(inkGaps) <= top)
       {
         label->rectangle = {p.start, 0, p.end, 0};
         out.chosen.Add(label);
@@ -299,7 +305,8 @@ void RAxisRendererList::Draw(RDrawer& drawer, const RRectangle& r, int32_t orien
         label->content.Edit().alignment = AlignRightCenter;
       }
     }
-    label->content->Draw(label->content, drawer, label->rectangle);
+    if (RAxisLabels::IsWritten(*label))
+      label->content->Draw(label->content, drawer, label->rectangle);
   }
 }
 

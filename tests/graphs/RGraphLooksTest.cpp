@@ -249,7 +249,8 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
   const int32_t widest = small->GetTextWidth(RString("100.0%"));
   const RRectangle& p = plain->graphArea;
   // The ground in the corner below the left labels.
-  const uint32_t plainGround = Pixel(plain->windowX + plain->clientRect.x1 + 2, plain->windowY + plain->clientRect.y2 - 1);
+  const uint32_t plainGround =
+      Pixel(plain->windowX + plain->clientRect.x1 + 2, plain->windowY + plain->clientRect.y2 - 1);
   int32_t runStart = 0, lastInk = -100, longest = 0;
   for (int32_t x = p.x1; x <= p.x2; ++x)
   {
