@@ -8,6 +8,8 @@
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RTranslate.h"
 #include "foundation/RUnitTexts.h"
+#include "graphics/font/RFont.h"
+#include "graphs/axis/RAxisRenderer.h"
 #include "io/RXmlItem.h"
 #include "windowing/control/RControlInvalidator.h"
 #include "windowing/layout/RLayoutCorner.h"
@@ -61,6 +63,31 @@ void RGraphEditor::GetMargins(int32_t& left, int32_t& top, int32_t& right, int32
   top = y(5);
   right = x((options2 & LabelsYRight) ? 41 : 5);
   bottom = y((options & LabelsX) ? 17 : 5);
+  // The x axis' end labels are centred on the graph area's edges: the margins hold the halves
+  // that stand outside.
+  RFont* small = style && (options & LabelsX) ? style->GetStdFont(StdFontSmall, const_cast<RGraphEditor*>(this), 1)
+                                              : nullptr;
+  if (!small)
+    return;
+  RString first, last;
+  if (RAxisRendererList* renderer = GetRenderer(AxisX))
+  {
+    const int32_t n = renderer->labels.GetCount();
+    if (n >= 2 && std::fabs(renderer->labels[0]->position) < 1e-50)
+      first = renderer->labels[0]->content.GetText();
+    if (n > 0 && std::fabs(renderer->labels[n - 1]->position - 1.0) < 1e-50)
+      last = renderer->labels[n - 1]->content.GetText();
+  }
+  else
+  {
+    auto* self = const_cast<RGraphEditor*>(this);
+    const double width = fullXMax - fullXMin;
+    first = self->XValueText(fullXMin + visibleXStart * width);
+    last = self->XValueText(fullXMin + visibleXEnd * width);
+  }
+  left = std::max(left, small->GetTextWidth(first) / 2 + 1);
+  const int32_t w = small->GetTextWidth(last);
+  right = std::max(right, w - w / 2 + 1);
 }
 
 void RGraphEditor::GetContentSize(int32_t& w, int32_t& h)

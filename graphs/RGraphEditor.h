@@ -146,8 +146,13 @@ private:
   int32_t OnZoomerNotify(ROnNotifyParams* params);
   void Zoom(RPoint2D point, bool in);
   static double Snap(std::vector<double>& grid, bool& ends, double value);
-  void PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColor minor);
-  void PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor);
+  // The corner below the left axis goes to the left axis' bottom label when it writes one
+  // there (PaintAxisY tells); the x axis' first label then stays out of it.
+  void PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColor minor, bool cornerTaken);
+  bool PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor);
+  // The numeric labels of a y axis in its strip; true when the bottom one reaches the corner.
+  bool PaintNumericY(RDrawer& drawer, RAxisRendererList& axis, const RRectangle& strip, RColor color,
+                     RAlignment alignment);
   void PaintAxisYRight(RDrawer& drawer, RColor label);
   void PaintHint(RDrawer& drawer, const RString& text, RColor color);
   void PaintHintBox(RDrawer& drawer, const RRectangle& box, const RString& text, RColor textColor);

@@ -75,6 +75,38 @@ RString CompactNumberText(const RString& text)
   return shown + text.Mid(end, n - end);
 }
 
+// Labels centred on their lines, the end ones too, using the margins beside the graph area.
+RAxisOptions LabelOptions(int32_t roomBefore, int32_t roomAfter)
+{
+  RAxisOptions options;
+  options.centredEnds = true;
+  options.roomBefore = roomBefore;
+  options.roomAfter = roomAfter;
+  return options;
+}
+
+// Whether the bottom label of a vertical axis is written and reaches below the row.
+bool ReachesBelow(const RAxisLabels& labels, int32_t row)
+{
+  return labels.chosen.GetCount() > 0 && RAxisLabels::IsWritten(*labels.chosen[0]) &&
+         labels.chosen[0]->rectangle.y2 > row;
+}
+
+// The numeric labels of an axis of the given pixel length cut into parts of the spacing: one
+// at each part boundary, with the text of its fraction of the axis; the ends at exactly 0 and 1.
+class RNumericAxis : public RAxisRendererList
+{
+public:
+  template <typename TextOf>
+  RNumericAxis(int32_t length, int32_t spacing, TextOf textOf)
+  {
+    const int32_t parts = std::max(1, spacing > 0 ? length / spacing : 0);
+    const double extent = std::max(1, length - 1);
+    for (int32_t i = 0; i <= parts; ++i)
+      AddTextLabel(i == parts ? 1.0 : (int64_t(i) * length / parts) / extent, textOf(double(i) / parts));
+  }
+};
+
 }  // namespace
 
 void RGraphEditor::Paint(RDrawer& drawer)
@@ -100,8 +132,8 @@ void RGraphEditor::Paint(RDrawer& drawer)
     RSynchronizer* lock = paintLock;
     if (lock)
       lock->Acquire(-1);
-    PaintAxisX(drawer, label, major, minor);
-    PaintAxisY(drawer, label, major, minor);
+    const bool cornerTaken = PaintAxisY(drawer, label, major, minor);
+    PaintAxisX(drawer, label, major, minor, cornerTaken);
     PaintAxisYRight(drawer, label);
     if (lock)
       lock->Release();
@@ -156,7 +188,7 @@ void RGraphEditor::PaintHintOrReadout(RDrawer& drawer)
   }
 }
 
-void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColor minor)
+void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColor minor, bool cornerTaken)
 {
   const RRectangle& g = graphArea;
   const RRectangle& client = clientRect;
@@ -164,26 +196,35 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   if (renderer && visibleXEnd - visibleXStart > 0.1)
   {
     RAxisLabels labels;
-    renderer->ComputeLabels(drawer, {g.x1, g.y2 + 1, g.x2, client.y2}, RAxisRendererList::Horizontal, labels,
-                            RAxisOptions(), visibleXStart, visibleXEnd);
-    RClipGuard clip(drawer, {g.x1, g.y1, g.x2, client.y2}, true);
-    // Labels taller than the strip below the graph area are drawn in a smaller size.
-    RFont* small = drawer.GetStdFont(StdFontSmall);
-    RFont* fitted = fittedFont.ForHeight(small, client.y2 - g.y2);
+    const RAxisOptions placing = LabelOptions(cornerTaken ? 0 : g.x1 - client.x1, client.x2 - g.x2);
+    renderer->ComputeLabels(drawer, {g.x1, g.y2 + 1, g.x2, client.y2}, RAxisRendererList::Horizontal, labels, placing,
+                            visibleXStart, visibleXEnd);
     const int32_t n = labels.chosen.GetCount();
-    for (int32_t i = 0; i < n; ++i)
+    if (options & LabelsX)
     {
-      RAxisLabel& l = *labels.chosen[i];
-      if ((options & LabelsX) && fitted == small)
-        PaintLabel(drawer, l, label, AlignLeftTop);
-      else if (options & LabelsX)
-        Text(drawer, fitted, l.rectangle, l.content.GetText(), 17, label);
-      if (i > 0 && i < n - 1)
+      RClipGuard clip(drawer, {client.x1, g.y1, client.x2, client.y2}, true);
+      // Labels taller than the strip below the graph area are drawn in a smaller size.
+      RFont* small = drawer.GetStdFont(StdFontSmall);
+      RFont* fitted = fittedFont.ForHeight(small, client.y2 - g.y2);
+      for (RAxisLabel* l : labels.chosen)
       {
-        const int32_t x = int32_t(l.pixel);
-        drawer.FillRectangle({x, g.y1, x, g.y2}, major, ColorOpAlphablend);
-        gridX.push_back(l.position);
+        // Centred in the strip, below the left axis' bottom label where they share the corner.
+        if (!RAxisLabels::IsWritten(*l))
+          continue;
+        if (fitted == small)
+          PaintLabel(drawer, *l, label, AlignCenterCenter);
+        else
+          Text(drawer, fitted, l->rectangle, l->content.GetText(), 25, label);
       }
+    }
+    // Lines of labels beyond the visible part stay out of the margins.
+    RClipGuard clip(drawer, g, true);
+    for (int32_t i = 1; i < n - 1; ++i)
+    {
+      const RAxisLabel& l = *labels.chosen[i];
+      const int32_t x = int32_t(l.pixel);
+      drawer.FillRectangle({x, g.y1, x, g.y2}, major, ColorOpAlphablend);
+      gridX.push_back(l.position);
     }
     if (!labels.gridLines.empty())
       for (const RAxisGridLine& line : labels.gridLines)
@@ -211,56 +252,16 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   const double width = fullXMax - fullXMin;
   if (options & LabelsX)
   {
-    const RRectangle strip{g.x1, g.y2 + 1, g.x2, client.y2};
     RFont* small = fittedFont.ForHeight(drawer.GetStdFont(StdFontSmall), client.y2 - g.y2);
-    const RString first = XValueText(fullXMin + visibleXStart * width);
-    const RString last = XValueText(fullXMin + visibleXEnd * width);
-    Text(drawer, small, strip, first, 24, label);
-    Text(drawer, small, strip, last, 26, label);
-    // Inner labels keep the renderers' gap to their neighbours and to both ends, thinned evenly:
-    // every stride-th of them, with the smallest stride that divides the parts and at which all
-    // fit.
-    const int32_t gap = RAxisOptions().minimumGap;
-    const int32_t lowest = g.x1 + (small ? small->GetTextWidth(first) : 0) + gap;
-    const int32_t highest = g.x2 - (small ? small->GetTextWidth(last) : 0) - gap;
-    const int32_t k = labelSpacingX > 0 ? w / labelSpacingX : 0;
-    struct Inner
-    {
-      int32_t x;
-      int32_t start;
-      int32_t size;
-      RString text;
-    };
-    std::vector<Inner> inner;
-    for (int32_t i = 1; k > 1 && i < k; ++i)
-    {
-      const int32_t x = g.x1 + i * w / k;
-      const double f = visibleXStart + (visibleXEnd - visibleXStart) * double(i) / k;
-      RString text = XValueText(fullXMin + f * width);
-      const int32_t size = small ? small->GetTextWidth(text) : 0;
-      inner.push_back({x, x - size / 2, size, text});
-    }
-    const int32_t count = int32_t(inner.size());
-    int32_t stride = 1;
-    for (; stride <= count; ++stride)
-    {
-      if (k % stride != 0)
-        continue;
-      bool fit = true;
-      int32_t next = lowest;
-      for (int32_t i = stride - 1; i < count && fit; i += stride)
-      {
-        fit = inner[size_t(i)].start >= next && inner[size_t(i)].start + inner[size_t(i)].size - 1 <= highest;
-        next = inner[size_t(i)].start + inner[size_t(i)].size + gap;
-      }
-      if (fit)
-        break;
-    }
-    for (int32_t i = stride - 1; i < count; i += stride)
-    {
-      const Inner& l = inner[size_t(i)];
-      Text(drawer, small, {l.x - labelSpacingX, g.y2 + 1, l.x + labelSpacingX, client.y2}, l.text, 25, label);
-    }
+    RNumericAxis axis(w, labelSpacingX, [&](double f) {
+      return XValueText(fullXMin + (visibleXStart + (visibleXEnd - visibleXStart) * f) * width);
+    });
+    RAxisLabels labels;
+    axis.ComputeLabels(drawer, {g.x1, g.y2 + 1, g.x2, client.y2}, RAxisRendererList::Horizontal, labels,
+                       LabelOptions(cornerTaken ? 0 : g.x1 - client.x1, client.x2 - g.x2), 0.0, 1.0);
+    for (const RAxisLabel* l : labels.chosen)
+      if (RAxisLabels::IsWritten(*l))
+        Text(drawer, small, l->rectangle, l->content.GetText(), 25, label);
   }
   const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
                             ? (w / labelSpacingX) * std::max(1, labelSpacingX / labelSpacingY) * subdivisionsX
@@ -272,7 +273,7 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   }
 }
 
-void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor)
+bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor)
 {
   const RRectangle& g = graphArea;
   const RRectangle& client = clientRect;
@@ -281,10 +282,15 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
   {
     RAxisLabels labels;
     renderer->ComputeLabels(drawer, {client.x1, g.y1, g.x1 - 4, g.y2}, RAxisRendererList::Vertical, labels,
-                            RAxisOptions(), visibleYStart, visibleYEnd);
-    RClipGuard clip(drawer, {client.x1, g.y1, g.x2, g.y2}, true);
+                            LabelOptions(client.y2 - g.y2, g.y1 - client.y1), visibleYStart, visibleYEnd);
     const int32_t n = labels.chosen.GetCount();
-    PaintFittedLabels(drawer, labels, label, AlignRightCenter);
+    {
+      RClipGuard clip(drawer, {client.x1, client.y1, g.x2, client.y2}, true);
+      PaintFittedLabels(drawer, labels, label, AlignRightCenter);
+    }
+    const bool cornerTaken = ReachesBelow(labels, g.y2);
+    // Lines of labels beyond the visible part stay out of the margins.
+    RClipGuard clip(drawer, g, true);
     for (int32_t i = 1; i < n - 1; ++i)
     {
       const RAxisLabel& l = *labels.chosen[i];
@@ -312,23 +318,17 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
           gridY.push_back(a.position + (b.position - a.position) * t);
         }
       }
-    return;
+    return cornerTaken;
   }
   const int32_t h = g.y2 - g.y1 + 1;
   const double height = fullYMax - fullYMin;
+  bool cornerTaken = false;
   if (options & LabelsY)
   {
-    const RRectangle strip{client.x1, g.y1, g.x1 - 4, g.y2};
-    std::vector<FittedText> texts = {{strip, YValueText(fullYMin + visibleYStart * height), 22, true},
-                                     {strip, YValueText(fullYMin + visibleYEnd * height), 18, true}};
-    const int32_t k = labelSpacingY > 0 ? h / labelSpacingY : 0;
-    for (int32_t i = 1; k > 1 && i < k; ++i)
-    {
-      const int32_t y = g.y2 - i * h / k;
-      const double f = visibleYStart + (visibleYEnd - visibleYStart) * double(i) / k;
-      texts.push_back({{client.x1, y - 10, g.x1 - 4, y + 10}, YValueText(fullYMin + f * height), 26, true});
-    }
-    PaintFittedTexts(drawer, texts, label);
+    RNumericAxis axis(h, labelSpacingY, [&](double f) {
+      return YValueText(fullYMin + (visibleYStart + (visibleYEnd - visibleYStart) * f) * height);
+    });
+    cornerTaken = PaintNumericY(drawer, axis, {client.x1, g.y1, g.x1 - 4, g.y2}, label, AlignRightCenter);
   }
   const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
                             ? (h / labelSpacingY) * std::max(1, labelSpacingY / labelSpacingX) * subdivisionsY
@@ -338,6 +338,7 @@ void RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
     const int32_t y = g.y2 - i * h / lines;
     drawer.FillRectangle({g.x1, y, g.x2, y}, i % std::max(1, subdivisionsY) == 0 ? major : minor, ColorOpAlphablend);
   }
+  return cornerTaken;
 }
 
 void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
@@ -349,24 +350,28 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
   {
     RAxisLabels labels;
     renderer->ComputeLabels(drawer, {g.x2 + 4, g.y1, client.x2, g.y2}, RAxisRendererList::Vertical, labels,
-                            RAxisOptions(), visibleYStart, visibleYEnd);
-    RClipGuard clip(drawer, {g.x2, g.y1, client.x2, g.y2}, true);
+                            LabelOptions(client.y2 - g.y2, g.y1 - client.y1), visibleYStart, visibleYEnd);
+    RClipGuard clip(drawer, {g.x2, client.y1, client.x2, client.y2}, true);
     PaintFittedLabels(drawer, labels, label, AlignLeftCenter);
     return;
   }
   if (!(options2 & LabelsYRight))
     return;
-  const int32_t h = g.y2 - g.y1 + 1;
-  const RRectangle strip{g.x2 + 4, g.y1, client.x2, g.y2};
-  std::vector<FittedText> texts = {{strip, Y2ValueText(rightYMin), 20, true}, {strip, Y2ValueText(rightYMax), 16, true}};
-  const int32_t k = labelSpacingY > 0 ? h / labelSpacingY : 0;
-  for (int32_t i = 1; k > 1 && i < k; ++i)
-  {
-    const int32_t y = g.y2 - i * h / k;
-    texts.push_back({{g.x2 + 4, y - 10, client.x2, y + 10}, Y2ValueText(rightYMin + (rightYMax - rightYMin) * i / k),
-                     24, true});
-  }
-  PaintFittedTexts(drawer, texts, label);
+  RNumericAxis axis(g.y2 - g.y1 + 1, labelSpacingY,
+                    [&](double f) { return Y2ValueText(rightYMin + (rightYMax - rightYMin) * f); });
+  PaintNumericY(drawer, axis, {g.x2 + 4, g.y1, client.x2, g.y2}, label, AlignLeftCenter);
+}
+
+bool RGraphEditor::PaintNumericY(RDrawer& drawer, RAxisRendererList& axis, const RRectangle& strip, RColor color,
+                                 RAlignment alignment)
+{
+  const RRectangle& g = graphArea;
+  const RRectangle& client = clientRect;
+  RAxisLabels labels;
+  axis.ComputeLabels(drawer, strip, RAxisRendererList::Vertical, labels,
+                     LabelOptions(client.y2 - g.y2, g.y1 - client.y1), 0.0, 1.0);
+  PaintFittedLabels(drawer, labels, color, alignment);
+  return ReachesBelow(labels, g.y2);
 }
 
 RFont* RGraphEditor::FitLabelText(RDrawer& drawer, RString& text, int32_t width, bool keepUnit)
@@ -393,14 +398,19 @@ void RGraphEditor::PaintFittedLabels(RDrawer& drawer, RAxisLabels& labels, RColo
   const int32_t n = labels.chosen.GetCount();
   bool allFit = true;
   std::vector<FittedText> texts;
+  int32_t top = n - 1;
+  while (top > 0 && !RAxisLabels::IsWritten(*labels.chosen[top]))
+    --top;
   for (int32_t i = 0; i < n; ++i)
   {
     RAxisLabel& l = *labels.chosen[i];
+    if (!RAxisLabels::IsWritten(l))
+      continue;
     int32_t w = 0, h = 0;
     l.content->GetSize(l.content, drawer, w, h);
     allFit = allFit && (w <= l.rectangle.x2 - l.rectangle.x1 + 1 || l.content.GetText().IsEmpty());
     // The top label keeps its unit.
-    texts.push_back({l.rectangle, l.content.GetText(), uint8_t(alignment == AlignLeftCenter ? 24 : 26), i == n - 1});
+    texts.push_back({l.rectangle, l.content.GetText(), uint8_t(alignment == AlignLeftCenter ? 24 : 26), i == top});
   }
   if (!allFit)
   {
@@ -408,7 +418,8 @@ void RGraphEditor::PaintFittedLabels(RDrawer& drawer, RAxisLabels& labels, RColo
     return;
   }
   for (int32_t i = 0; i < n; ++i)
-    PaintLabel(drawer, *labels.chosen[i], color, alignment);
+    if (RAxisLabels::IsWritten(*labels.chosen[i]))
+      PaintLabel(drawer, *labels.chosen[i], color, alignment);
 }
 
 void RGraphEditor::PaintFittedTexts(RDrawer& drawer, std::vector<FittedText>& texts, RColor color)

@@ -7,6 +7,8 @@
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
 #include "graphics/drawer/RDrawer.h"
+#include "graphics/font/RAlphaMask.h"
+#include "graphics/font/RFont.h"
 #include "values/RContentData.h"
 
 void RAxisLabels::ReverseLabels()
@@ -60,6 +62,38 @@ bool IsZeroText(const RString& text)
       ++i;
   return i >= n || text.At(i) < u'0' || text.At(i) > u'9';
 }
+
+// The border on either side of a horizontal label's text in its box.
+int32_t TextBorder(RDrawer& drawer, const RAxisLabel& label)
+{
+  RFont* font = drawer.GetStdFont(label.content->font);
+  return font ? std::max(0, (label.size - font->GetTextWidth(label.content.GetText())) / 2) : 0;
+}
+
+// The first and last rows of the label's box that its text's ink reaches; unchanged when the
+// label has no plain text in a known font.
+void TextInkRows(RDrawer& drawer, const RAxisLabel& label, int32_t& top, int32_t& bottom)
+{
+  RFont* font = drawer.GetStdFont(label.content->font);
+  const RString text = label.content.GetText();
+  if (!font || text.IsEmpty())
+    return;
+  int32_t first = INT_MAX, lastRow = INT_MIN;
+  for (int32_t i = 0; i < text.GetLength(); ++i)
+  {
+    const RFont::Glyph* glyph = font->GetGlyph(uint16_t(text.At(i)));
+    if (!glyph->mask || glyph->mask->GetHeight() <= 0)
+      continue;
+    first = std::min(first, glyph->top);
+    lastRow = std::max(lastRow, glyph->top + glyph->mask->GetHeight() - 1);
+  }
+  if (first > lastRow)
+    return;
+  // The box holds the text line between equal borders.
+  const int32_t border = std::max(0, (label.size - font->GetLineHeight()) / 2);
+  top = std::max(top, border + first);
+  bottom = std::min(bottom, border + lastRow);
+}
 }  // namespace
 
 void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int32_t orientation, RAxisLabels& out,
@@ -86,24 +120,83 @@ void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int3
   }
   out.gridFlag = gridFromSkipped;
   int64_t lowest = INT_MIN, highest = INT_MAX;
+  // Where the labels' ink may go along the axis.
+  int64_t roomLow = INT_MIN, roomHigh = INT_MAX;
+  const bool centred = options.centredEnds;
+  if (centred)
+  {
+    roomLow = int64_t(horizontal ? r.x1 : 0) - options.roomBefore;
+    roomHigh = int64_t(horizontal ? r.x2 : r.y2 - r.y1) + options.roomAfter;
+  }
+  // The label centred on its place: its text box from start to end and its ink from inkStart
+  // to inkEnd. Vertical labels count upward from the bottom; in the centred layout their ink,
+  // not their line box, is centred on the row their line is drawn in, and horizontal ones keep
+  // their gaps between texts, not between their bordered boxes (lowest and highest then bound
+  // the ink).
+  struct Placed
+  {
+    int32_t start, end, inkStart, inkEnd;
+    int32_t Low(bool ink) const { return ink ? inkStart : start; }
+    int32_t High(bool ink) const { return ink ? inkEnd : end; }
+  };
+  auto place = [&](const RAxisLabel* label) {
+    Placed p;
+    if (horizontal || !centred)
+    {
+      p.start = int32_t(label->pixel) - label->size / 2;
+      p.end = p.start + label->size - 1;
+      const int32_t border = centred ? TextBorder(drawer, *label) : 0;
+      p.inkStart = p.start + border;
+      p.inkEnd = p.end - border;
+      return p;
+    }
+    int32_t inkTop = 0, inkBottom = label->size - 1;
+    TextInkRows(drawer, *label, inkTop, inkBottom);
+    const int32_t row = int32_t(r.y2 - label->pixel);
+    const int32_t top = row - (inkTop + inkBottom) / 2;
+    p.end = r.y2 - top;
+    p.start = p.end - label->size + 1;
+    p.inkEnd = r.y2 - (top + inkTop);
+    p.inkStart = r.y2 - (top + inkBottom);
+    return p;
+  };
+  const bool inkGaps = centred && horizontal;
+  auto inRoom = [&](const Placed& p) { return p.inkStart >= roomLow && p.inkEnd <= roomHigh; };
   std::vector<double> gridPositions;
   int32_t last = n - 1, first = 0;
   RAxisLabel* lastLabel = labels[n - 1];
   if (std::fabs(lastLabel->position - 1.0) < 1e-50)
   {
-    const int32_t end = int32_t(lastLabel->pixel);
-    const int32_t start = end - lastLabel->size + 1;
-    lastLabel->rectangle = {start, 0, end, 0};
+    if (!centred)
+    {
+      const int32_t end = int32_t(lastLabel->pixel);
+      const int32_t start = end - lastLabel->size + 1;
+      lastLabel->rectangle = {start, 0, end, 0};
+      highest = int64_t(end) - gap - lastLabel->size;
+    }
+    else if (const Placed p = place(lastLabel); inRoom(p))
+    {
+      lastLabel->rectangle = {p.start, 0, p.end, 0};
+      highest = int64_t(p.Low(inkGaps)) - gap - 1;
+    }
+    else
+      lastLabel->rectangle = {0, 0, -1, -1};
     out.chosen.Add(lastLabel);
-    highest = int64_t(end) - gap - lastLabel->size;
     --last;
   }
   RAxisLabel* firstLabel = n >= 2 && std::fabs(labels[0]->position) < 1e-50 ? labels[0] : nullptr;
   if (firstLabel)
   {
-    const int32_t start = int32_t(firstLabel->pixel);
-    firstLabel->rectangle = {start, 0, start + firstLabel->size - 1, 0};
-    lowest = int64_t(start) + firstLabel->size + gap;
+    Placed p{int32_t(firstLabel->pixel), int32_t(firstLabel->pixel) + firstLabel->size - 1, 0, 0};
+    if (centred)
+      p = place(firstLabel);
+    if (!centred || (inRoom(p) && p.High(inkGaps) <= highest))
+    {
+      firstLabel->rectangle = {p.start, 0, p.end, 0};
+      lowest = int64_t(p.High(inkGaps)) + 1 + gap;
+    }
+    else
+      firstLabel->rectangle = {0, 0, -1, -1};
     first = 1;
   }
   // Evenly spaced labels (those whose skipped ones make no grid) are thinned evenly: every
@@ -125,13 +218,18 @@ void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int3
       RAxisLabel* label = labels[i];
       if (i % stride != 0)
         continue;
-      const int32_t start = int32_t(label->pixel) - label->size / 2;
-      const int32_t end = start + label->size - 1;
-      if (start >= lowest && end <= top)
+      const Placed p = place(label);
+      if (centred && !inRoom(p))
       {
-        label->rectangle = {start, 0, end, 0};
+        // Beyond the room (off the visible part when zoomed): its line without its text.
+        label->rectangle = {0, 0, -1, -1};
         out.chosen.Add(label);
-        top = int64_t(start) - gap - 1;
+      }
+      else if (p.Low(inkGaps) >= lowest && p.High(inkGaps) <= top)
+      {
+        label->rectangle = {p.start, 0, p.end, 0};
+        out.chosen.Add(label);
+        top = int64_t(p.Low(inkGaps)) - gap - 1;
       }
       else
       {
@@ -151,6 +249,12 @@ void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int3
   for (RAxisLabel* label : out.chosen)
   {
     const int32_t start = label->rectangle.x1, end = label->rectangle.x2;
+    if (!RAxisLabels::IsWritten(*label))
+    {
+      if (!horizontal)
+        label->pixel = r.y2 - label->pixel;
+      continue;
+    }
     if (horizontal)
       label->rectangle = {start, r.y1, end, r.y2};
     else
@@ -201,7 +305,8 @@ void RAxisRendererList::Draw(RDrawer& drawer, const RRectangle& r, int32_t orien
         label->content.Edit().alignment = AlignRightCenter;
       }
     }
-    label->content->Draw(label->content, drawer, label->rectangle);
+    if (RAxisLabels::IsWritten(*label))
+      label->content->Draw(label->content, drawer, label->rectangle);
   }
 }
 

@@ -29,6 +29,13 @@ struct RAxisOptions
   bool ticks = true;
   bool oppositeSide = false;
   int32_t tickLength = 2;
+  // Every label, the end ones too, centred on its own place; a label whose ink leaves the
+  // rectangle grown by the rooms (pixels before its start and after its end along the axis)
+  // is not written. An end label left out stays chosen with an empty rectangle, so that its
+  // line is still drawn.
+  bool centredEnds = false;
+  int32_t roomBefore = 0;
+  int32_t roomAfter = 0;
 };
 
 struct RAxisGridLine
@@ -44,6 +51,8 @@ struct RAxisLabels
   std::vector<RAxisGridLine> gridLines;
   bool gridFlag = false;
   void ReverseLabels();
+  // Whether the chosen label's text is written (not an end label left out).
+  static bool IsWritten(const RAxisLabel& label) { return label.rectangle.x2 >= label.rectangle.x1; }
 };
 
 class RAxisRenderer

@@ -49,6 +49,7 @@ public:
   REnvelopeGraph& GetGraph() { return graph; }
   RGraphEditor* GetGraphEditor() const { return graphEditor; }
   const RAxisRendererPercents& GetAxisX() const { return axisX; }
+  const RAxisRendererPercents& GetAxisY() const { return axisY; }
 
   // Run at the end of every construction; the preset layer adds the graph's presets there.
   static inline void (*constructed)(REnvelopeEditorControl& editor) = nullptr;

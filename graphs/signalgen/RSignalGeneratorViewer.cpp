@@ -35,11 +35,17 @@ RSignalGeneratorViewer::RSignalGeneratorViewer(RControl* parent, const RString& 
 
 RSignalGeneratorViewer::~RSignalGeneratorViewer() = default;
 
-void RSignalGeneratorViewer::GetContentSize(int32_t& width, int32_t& height)
+RStyle* RSignalGeneratorViewer::GetScalingStyle() const
 {
   RStyle* effective = GetStyle();
   if (!effective && RWindows::Get())
     effective = RWindows::Get()->GetDefaultStyle();
+  return effective;
+}
+
+void RSignalGeneratorViewer::GetContentSize(int32_t& width, int32_t& height)
+{
+  RStyle* effective = GetScalingStyle();
   width = 1;
   height = effective ? effective->ScaleY(92) : 92;
 }
@@ -55,21 +61,25 @@ void RSignalGeneratorViewer::Paint(RDrawer& drawer)
   const RColor c100 = WithAlpha(c, TranslucentAlpha(c.alpha, 100));
   const RColor c80 = WithAlpha(c, TranslucentAlpha(c.alpha, 80));
   r = RRectangle{r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1};
+  // The curve's room to the edges grows with the style, as the window does.
+  RStyle* style = GetScalingStyle();
+  const int32_t ix = style ? std::max(4, style->ScaleX(4)) : 4;
+  const int32_t iy = style ? std::max(4, style->ScaleY(4)) : 4;
   const int32_t mid = (r.y1 + r.y2) / 2;
-  drawer.MoveTo(RPoint{r.x1 + 4, mid});
-  drawer.LineTo(RPoint{r.x2 - 4, mid}, c80, ColorOpAlphablend);
-  const int32_t W = r.x2 - r.x1 - 7;
-  const int32_t H = (r.y2 - r.y1 - 7) / 2;
+  drawer.MoveTo(RPoint{r.x1 + ix, mid});
+  drawer.LineTo(RPoint{r.x2 - ix, mid}, c80, ColorOpAlphablend);
+  const int32_t W = r.x2 - r.x1 - (2 * ix - 1);
+  const int32_t H = (r.y2 - r.y1 - (2 * iy - 1)) / 2;
   if (W <= 0 || H <= 0)
     return;
   // The table is rebuilt under the same lock.
   RLockGuard tableGuard(shown->GetLock());
-  const double base = r.y2 - 4;
+  const double base = r.y2 - iy;
   const auto row = [&](double v) { return base - (H + v * H); };
-  drawer.MoveToF(RPointF{double(r.x1 + 4), row(shown->GetTableValue(0.0))});
-  for (int32_t x = r.x1 + 4; x <= r.x2 - 4; ++x)
+  drawer.MoveToF(RPointF{double(r.x1 + ix), row(shown->GetTableValue(0.0))});
+  for (int32_t x = r.x1 + ix; x <= r.x2 - ix; ++x)
   {
-    const double p = double(x - r.x1 - 4) / W * SignalTableSize;
+    const double p = double(x - r.x1 - ix) / W * SignalTableSize;
     const double whole = std::floor(p);
     const double f = p - whole;
     const int32_t i = int32_t(int64_t(whole) % SignalTableSize);

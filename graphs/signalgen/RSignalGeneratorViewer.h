@@ -38,6 +38,8 @@ public:
   REvent<ROnNotifyParams, RHandlerNoAdditionals> OnValueChange;
 
 private:
+  // The control's style, else the default one.
+  RStyle* GetScalingStyle() const;
   void ChangeValue(double value);
 
   std::unique_ptr<RSignalGenerator> own;

@@ -216,6 +216,46 @@ TEST_F(RAxisLayouts, NarrowAxesKeepTheEndsAndDropFromTheLowEnd)
   EXPECT_LT(one.chosen[0]->rectangle.x1, 0);
 }
 
+TEST_F(RAxisLayouts, CentredLayoutsCentreEveryWrittenLabelAndKeepTheLinesOfTheOthers)
+{
+  struct Case
+  {
+    const char* what;
+    int32_t roomBefore, roomAfter;
+    double visibleStart, visibleEnd;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {"room for the ends", 40, 40, 0.0, 1.0, {"0%", "20%", "40%", "60%", "80%", "100%"}},
+      {"no room beside the axis", 0, 0, 0.0, 1.0, {"20%", "40%", "60%", "80%"}},
+      {"zoomed into the middle", 10, 10, 0.25, 0.75, {"40%", "60%"}},
+  };
+  for (const Case& c : cases)
+  {
+    RAxisRendererPercents percents(0, 100, 20);
+    RAxisOptions options;
+    options.centredEnds = true;
+    options.roomBefore = c.roomBefore;
+    options.roomAfter = c.roomAfter;
+    RAxisLabels out;
+    percents.ComputeLabels(*drawer, {0, 0, 400, 20}, RAxisRendererList::Horizontal, out, options, c.visibleStart,
+                           c.visibleEnd);
+    // Every label keeps its line; only those that fit write their text, centred on it.
+    ASSERT_EQ(out.chosen.GetCount(), 6) << c.what;
+    std::vector<std::string> written;
+    for (const RAxisLabel* label : out.chosen)
+    {
+      if (!RAxisLabels::IsWritten(*label))
+        continue;
+      written.push_back(Utf8(label->content.GetText()));
+      EXPECT_NEAR((label->rectangle.x1 + label->rectangle.x2) / 2.0, label->pixel, 1.0) << c.what;
+      EXPECT_GE(label->rectangle.x1, -c.roomBefore - 10) << c.what;
+      EXPECT_LE(label->rectangle.x2, 400 + c.roomAfter + 10) << c.what;
+    }
+    EXPECT_EQ(written, c.written) << c.what;
+  }
+}
+
 TEST_F(RAxisLayouts, VerticalAxesCountFromTheBottom)
 {
   RAxisRendererIntegers integers(0, 2, 1);

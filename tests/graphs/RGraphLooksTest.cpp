@@ -8,6 +8,7 @@
 #include <string>
 
 #include "controls/ControlTestSupport.h"
+#include "graphs/AxisLabelInk.h"
 #include "dsp/RAudioSample.h"
 #include "graphs/RAudioImageGraph.h"
 #include "graphs/RGraphEditor.h"
@@ -142,16 +143,42 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
   spectrum->options &= uint8_t(~RGraphEditor::DraggingZoom);
   SaveWindowPicture(window->Handle(), ("graphs-" + look.Name() + ".png").c_str());
 
+  // Every written axis label stands on its own line, the end ones too: the centre of its ink
+  // lies within a pixel or two of the line.
+  {
+    const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(window->Handle());
+    const struct
+    {
+      RGraphEditor* editor;
+      const RAxisRendererList* x;
+      const RAxisRendererList* y;
+    } axes[] = {{spectrum, &frequencies, &decibels}, {wave, &percents, &integers}};
+    for (const auto& a : axes)
+    {
+      const auto runs =
+          AxisLabelInk::ExpectLabelsOnLines(shown, *a.editor, *a.x, *a.y, look.Name() + " " + Text(a.editor->name));
+      EXPECT_GE(runs.left.size(), 2u) << Text(a.editor->name);
+      EXPECT_GE(runs.below.size(), 3u) << Text(a.editor->name);
+    }
+    // The numeric labels of the editor without renderers stand on its part boundaries.
+    const RRectangle& g = plain->graphArea;
+    const int32_t w = g.x2 - g.x1 + 1, h = g.y2 - g.y1 + 1;
+    const int32_t kx = w / plain->labelSpacingX, ky = h / plain->labelSpacingY;
+    std::vector<double> xLines{double(plain->windowX + g.x2)}, yLines{double(plain->windowY + g.y1)};
+    for (int32_t i = 0; i < kx; ++i)
+      xLines.push_back(plain->windowX + g.x1 + i * w / kx);
+    for (int32_t i = 0; i < ky; ++i)
+      yLines.push_back(plain->windowY + g.y2 - i * h / ky);
+    const auto runs = AxisLabelInk::ExpectLabelsOnLines(shown, *plain, xLines, yLines, look.Name() + " plain");
+    EXPECT_GE(runs.left.size(), 3u);
+    EXPECT_GE(runs.below.size(), 1u);
+  }
+
   // Each vertical scroll bar shows both its arrows: its last rows mirror its first ones.
   {
     const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(window->Handle());
     auto at = [&](int32_t x, int32_t y) { return shown.pixels[size_t(y) * shown.width + x]; };
-    auto far = [](uint32_t a, uint32_t b) {
-      for (int32_t shift = 0; shift < 24; shift += 8)
-        if (std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF)) > 40)
-          return true;
-      return false;
-    };
+    const auto far = AxisLabelInk::Far;
     const int32_t arrow = 14;
     for (RGraphEditor* editor : {spectrum, wave, plain})
     {
@@ -221,7 +248,9 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
   ASSERT_NE(small, nullptr);
   const int32_t widest = small->GetTextWidth(RString("100.0%"));
   const RRectangle& p = plain->graphArea;
-  const uint32_t plainGround = Pixel(plain->windowX + p.x1 - 10, plain->windowY + p.y2 + 3);
+  // The ground in the corner below the left labels.
+  const uint32_t plainGround =
+      Pixel(plain->windowX + plain->clientRect.x1 + 2, plain->windowY + plain->clientRect.y2 - 1);
   int32_t runStart = 0, lastInk = -100, longest = 0;
   for (int32_t x = p.x1; x <= p.x2; ++x)
   {
@@ -238,10 +267,11 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
   }
   EXPECT_LE(longest, widest + 2);
   // The fallback y labels share one size, also where one of them must shrink to fit (at 150 %):
-  // their digits stand equally high.
+  // their digits stand equally high. The end ones stand on the graph area's edges, half in the
+  // margins.
   std::vector<int32_t> heights;
   int32_t run = 0;
-  for (int32_t y = p.y1; y <= p.y2; ++y)
+  for (int32_t y = plain->clientRect.y1 + 1; y < (p.y2 + plain->clientRect.y2) / 2; ++y)
   {
     bool ink = false;
     for (int32_t x = plain->clientRect.x1 + 1; x <= p.x1 - 4 && !ink; ++x)

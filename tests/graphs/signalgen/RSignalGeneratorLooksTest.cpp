@@ -13,9 +13,12 @@
 #include "controls/menu/RMenu.h"
 #include "dsp/generator/RSignalGenerator.h"
 #include "graphics/font/RFont.h"
+#include "graphs/AxisLabelInk.h"
+#include "graphs/envelope/REnvelopeEditor.h"
 #include "graphs/signalgen/RSignalGeneratorEditor.h"
 #include "graphs/signalgen/RSignalGeneratorEditorAdvanced.h"
 #include "graphs/signalgen/RSignalGeneratorEditorHarmonicsGenerator.h"
+#include "graphs/signalgen/RSignalGeneratorViewer.h"
 #include "styles/GeneratedStylesSupport.h"
 
 namespace
@@ -104,6 +107,29 @@ TEST_P(RSignalGeneratorLooks, PicturesOfTheEditorInBothModes)
   EXPECT_EQ(window->width, Scaled(860));
   EXPECT_EQ(window->height, Scaled(420));
   ExpectInsideParents(editor);
+  // The curve keeps its room to the viewer's edges, which are the window's at the right and the
+  // bottom, and that room grows with the window: 5 pixels at 100 %, 7 at 150 %.
+  {
+    const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(window->Handle());
+    const RControl* viewer = editor->GetViewer();
+    const int32_t x1 = viewer->windowX, y1 = viewer->windowY;
+    const int32_t x2 = x1 + viewer->width - 1, y2 = y1 + viewer->height - 1;
+    const uint32_t ground = shown.At(x2, y1 + viewer->height / 4);
+    int32_t right = x1, bottom = y1;
+    for (int32_t y = y1; y <= y2; ++y)
+      for (int32_t x = x1; x <= x2; ++x)
+        if (AxisLabelInk::Far(shown.At(x, y), ground))
+        {
+          right = std::max(right, x);
+          bottom = std::max(bottom, y);
+        }
+    const int32_t room = int32_t(5 * GetParam().scale);
+    EXPECT_GE(x2 - right, room) << "right";
+    EXPECT_GE(y2 - bottom, room) << "bottom";
+    EXPECT_LE(x2 - right, room + 2) << "right";
+    EXPECT_LE(y2 - bottom, room + 2) << "bottom";
+    std::printf("%s curve room right %d bottom %d\n", GetParam().Name().c_str(), x2 - right, y2 - bottom);
+  }
   // The mode buttons' words are as large as the buttons' font writes them.
   for (int32_t mode = 0; mode < 2; ++mode)
   {
@@ -134,7 +160,27 @@ TEST_P(RSignalGeneratorLooks, PicturesOfTheAdvancedAndHarmonicsGeneratorWindows)
   editor->ShowAdvanced();
   Pump();
   ASSERT_NE(editor->GetAdvancedWindow(), nullptr);
-  Look(editor->GetAdvancedWindow(), File("graphs-signalgen-advanced"));
+  RSignalGeneratorEditorAdvanced* advanced = editor->GetAdvancedWindow();
+  Look(advanced, File("graphs-signalgen-advanced"));
+  // The transformation graphs' labels stand on their lines, the end ones too; the amplitude's
+  // left axis shows -100 %, 0 % and 100 %, thinned evenly from its steps of 20.
+  const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(HandleOf(advanced));
+  for (int32_t which : {0, 1})
+  {
+    auto* transform = static_cast<REnvelopeEditorControl*>(advanced->GetTransformControl(which));
+    const RGraphEditor& graph = *transform->GetGraphEditor();
+    const auto runs = AxisLabelInk::ExpectLabelsOnLines(shown, graph, transform->GetAxisX(), transform->GetAxisY(),
+                                                        GetParam().Name() + (which == 0 ? " shape" : " amplitude"));
+    EXPECT_GE(runs.below.size(), 2u) << which;
+    if (which == 0)
+      continue;
+    ASSERT_EQ(runs.left.size(), 3u);
+    const RRectangle& g = graph.graphArea;
+    const double rows[] = {double(graph.windowY + g.y1), graph.windowY + (g.y1 + g.y2) / 2.0,
+                           double(graph.windowY + g.y2)};
+    for (int32_t i = 0; i < 3; ++i)
+      EXPECT_NEAR(runs.left[size_t(i)].Centre(), rows[i], 2.0) << i;
+  }
   for (int32_t kind : {0, 1})
   {
     auto* harmonics = new RSignalGeneratorEditorHarmonicsGenerator(&target, editor, kind);
