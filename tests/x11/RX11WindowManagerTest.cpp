@@ -1,7 +1,7 @@
 // The window server's windows of an editor embedded in a host's window under a window manager
 // (openbox, on a private Xvfb of this suite's own): after the manager moved the host's window,
-// a drop-down opens by its box as an override-redirect window, and a dialog is the host's.
-// The suite skips where openbox is not installed.
+// a drop-down opens by its box as an override-redirect window, and a dialog is the host's; an
+// iconified host's editor paints nothing. The suite skips where openbox is not installed.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -87,12 +87,33 @@ protected:
     return viewable;
   }
   bool OverrideRedirect(uint32_t xid) { return x11test::OverrideRedirect(host, xid); }
-  // The editor's stand-in in the host's window, and the box a drop-down opens from.
-  void OpenEditor()
+  uint8_t MapState(uint32_t xid)
+  {
+    auto* attributes = xcb_get_window_attributes_reply(host, xcb_get_window_attributes(host, xid), nullptr);
+    const uint8_t state = attributes ? attributes->map_state : uint8_t(0xFF);
+    std::free(attributes);
+    return state;
+  }
+  // A message to the manager about the host's window, as a pager or xdotool sends it.
+  void AskManager(const char* type, uint32_t first)
+  {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = hostWindow;
+    message.type = Atom(type);
+    message.data.data32[0] = first;
+    xcb_send_event(host, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    x11test::Sync(host);
+  }
+  // The editor's stand-in in the host's window (or in one inside it), and the box a drop-down
+  // opens from.
+  void OpenEditor(uint32_t in = 0)
   {
     presenter = RX11Presenter::Connect(RXvfb::Display().c_str(), 5000);
     ASSERT_NE(presenter, nullptr);
-    proxy = presenter->AdoptForeignWindow(hostWindow);
+    proxy = presenter->AdoptForeignWindow(in ? in : hostWindow);
     ASSERT_NE(proxy, nullptr);
     window = std::make_unique<RTestWindow>(0, 0, 600, 400);
     box = new RLoggingControl(window.get(), "box", 200, 30, 160, 24);
@@ -170,6 +191,53 @@ TEST_F(RX11UnderAWindowManager, ADialogIsTransientForTheHostsWindowAndCentredOnI
   EXPECT_NEAR((placed.left + placed.right) / 2, (hostRect.left + hostRect.right) / 2, 40);
   EXPECT_NEAR((placed.top + placed.bottom) / 2, (hostRect.top + hostRect.bottom) / 2, 40);
   DestroyWindow(dialog);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+// Counts the paints of the control it listens to.
+struct RPaintListener : REventTarget
+{
+  int32_t Painted(ROnNotifyParams*)
+  {
+    ++paints;
+    return 0;
+  }
+  int32_t paints = 0;
+};
+
+// The manager iconifies the host's top-level window (as its frame's button or xdotool's
+// windowminimize asks) and leaves the host's window we are in, inside it, mapped: ours are
+// hidden and paint nothing; restored, ours paint once afresh and show.
+TEST_F(RX11UnderAWindowManager, AnIconifiedHostsEditorPaintsNothingAndShowsWhenRestored)
+{
+  const uint32_t inner = xcb_generate_id(host);
+  const uint32_t values[] = {0x505050};
+  xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, hostWindow, 0, 0, 600, 400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL, values);
+  xcb_map_window(host, inner);
+  x11test::Sync(host);
+  OpenEditor(inner);
+  RPaintListener listener;
+  window->OnPaint.AddHandler(&listener, &RPaintListener::Painted);
+  const uint32_t ours = presenter->XWindowOf(window->Handle());
+  constexpr uint32_t Iconic = 3;
+  AskManager("WM_CHANGE_STATE", Iconic);
+  ASSERT_TRUE(WaitUntil([&] { return Word(hostWindow, Atom("WM_STATE")) == Iconic; }));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window->Handle()); }));
+  EXPECT_EQ(MapState(inner), XCB_MAP_STATE_UNVIEWABLE);
+  const int32_t before = listener.paints;
+  box->Invalidate();
+  WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(listener.paints, before);
+  // Restored as a pager or a task bar asks.
+  AskManager("_NET_ACTIVE_WINDOW", 2);
+  EXPECT_TRUE(WaitUntil([&] {
+    return IsWindowVisible(window->Handle()) && Viewable(ours) && listener.paints > before &&
+           x11test::Differences(RWin32TestDriver::ReadWindow(window->Handle()), x11test::Screenshot(host, ours)) == 0;
+  }));
+  WaitUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(listener.paints, before + 1);
+  SavePicture(x11test::Screenshot(host, screen->root), "x11-openbox-restored.png");
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 }  // namespace
