@@ -382,10 +382,12 @@ void RX11Presenter::WatchAncestors(Host& host, std::chrono::steady_clock::time_p
   host.recheck = true;
 }
 
+bool RX11Presenter::Host::Concerns(uint32_t window) const {
+  return window == xid || std::find(ancestors.begin(), ancestors.end(), window) != ancestors.end();
+}
+
 bool RX11Presenter::Watched(uint32_t xid) const {
-  for (const auto& [proxy, host] : hosts)
-    if (std::find(host.ancestors.begin(), host.ancestors.end(), xid) != host.ancestors.end()) return true;
-  return false;
+  return std::any_of(hosts.begin(), hosts.end(), [&](const auto& entry) { return entry.second.Concerns(xid); });
 }
 
 void RX11Presenter::SelectEvents(uint32_t xid) {
@@ -1268,8 +1270,7 @@ void RX11Presenter::Handle(const void* any) {
       const uint32_t xid = type == XCB_MAP_NOTIFY ? reinterpret_cast<const xcb_map_notify_event_t*>(event)->window
                                                   : reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window;
       for (auto& [proxy, host] : hosts)
-        if (host.xid == xid || std::find(host.ancestors.begin(), host.ancestors.end(), xid) != host.ancestors.end())
-          host.recheck = true;
+        if (host.Concerns(xid)) host.recheck = true;
       break;
     }
     case XCB_REPARENT_NOTIFY: {
@@ -1277,8 +1278,7 @@ void RX11Presenter::Handle(const void* any) {
       // way to the root is walked again.
       const uint32_t xid = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
       for (auto& [proxy, host] : hosts)
-        if (host.xid == xid || std::find(host.ancestors.begin(), host.ancestors.end(), xid) != host.ancestors.end())
-          host.rewalk = true;
+        if (host.Concerns(xid)) host.rewalk = true;
       break;
     }
     case XCB_DESTROY_NOTIFY: {
@@ -1351,8 +1351,7 @@ size_t RX11Presenter::PieceSize() const {
 uint32_t RX11Presenter::RequestorMask(uint32_t xid, bool transferring) {
   uint32_t mask = 0;
   if (const Presented* p = FindX(xid)) mask = p->foreign ? uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY) : kEventMask;
-  if (!mask && (Watched(xid) || std::any_of(hosts.begin(), hosts.end(), [&](const auto& h) { return h.second.xid == xid; })))
-    mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  if (!mask && Watched(xid)) mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   if (xid == selectionWindow) mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
   return transferring ? mask | XCB_EVENT_MASK_PROPERTY_CHANGE : mask;
 }

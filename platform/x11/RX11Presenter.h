@@ -111,6 +111,8 @@ private:
     bool viewable = true;  // as the display last said; assumed so until asked
     bool recheck = false;  // one of them was mapped, unmapped or destroyed since
     bool rewalk = false;  // one of them was reparented since
+    // Whether window is the host's window or one on its way to the root.
+    bool Concerns(uint32_t window) const;
   };
 
   explicit RX11Presenter(std::unique_ptr<Setup> setup);
@@ -157,6 +159,7 @@ private:
   // Hears of the changes of the windows around the host's window, from its parent up to the
   // root's child, and no longer of those that left its way there.
   void WatchAncestors(Host& host, std::chrono::steady_clock::time_point deadline);
+  // Whether xid is a host's window or one around it.
   bool Watched(uint32_t xid) const;
   // Tells the display again which events we want of a window of another client's; a window
   // already gone costs no error.

@@ -108,8 +108,8 @@ protected:
     x11test::Sync(host);
   }
   // The editor's stand-in in the host's window (or in one inside it), and the box a drop-down
-  // opens from.
-  void OpenEditor(uint32_t in = 0)
+  // opens from; shown on the display unless the host's window is not.
+  void OpenEditor(uint32_t in = 0, bool onDisplay = true)
   {
     presenter = RX11Presenter::Connect(RXvfb::Display().c_str(), 5000);
     ASSERT_NE(presenter, nullptr);
@@ -119,8 +119,26 @@ protected:
     box = new RLoggingControl(window.get(), "box", 200, 30, 160, 24);
     system->SetNativeParent(window.get(), proxy);
     window->ShowWindow();
-    ASSERT_TRUE(WaitUntil([&] { return Viewable(presenter->XWindowOf(window->Handle())); }));
+    if (onDisplay)
+    {
+      ASSERT_TRUE(WaitUntil([&] { return Viewable(presenter->XWindowOf(window->Handle())); }));
+    }
   }
+  // A window of the host's inside its top-level window, covering it, mapped.
+  uint32_t MakeInnerWindow()
+  {
+    const uint32_t inner = xcb_generate_id(host);
+    const uint32_t values[] = {0x505050};
+    xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, hostWindow, 0, 0, 600, 400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    xcb_map_window(host, inner);
+    x11test::Sync(host);
+    return inner;
+  }
+  // The manager iconifies the host's top-level window (as its frame's button or xdotool's
+  // windowminimize asks) and leaves inner, the host's window we are in, mapped: ours are hidden
+  // and paint nothing; restored, ours paint once afresh and show.
+  void IconifyAndRestore(uint32_t inner, const char* picture);
   HWND Show(RWin32WindowRole role, int32_t x, int32_t y, int32_t width, int32_t height)
   {
     return x11test::ShowPopUp(window->Handle(), role, x, y, width, height);
@@ -205,18 +223,8 @@ struct RPaintListener : REventTarget
   int32_t paints = 0;
 };
 
-// The manager iconifies the host's top-level window (as its frame's button or xdotool's
-// windowminimize asks) and leaves the host's window we are in, inside it, mapped: ours are
-// hidden and paint nothing; restored, ours paint once afresh and show.
-TEST_F(RX11UnderAWindowManager, AnIconifiedHostsEditorPaintsNothingAndShowsWhenRestored)
+void RX11UnderAWindowManager::IconifyAndRestore(uint32_t inner, const char* picture)
 {
-  const uint32_t inner = xcb_generate_id(host);
-  const uint32_t values[] = {0x505050};
-  xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, hostWindow, 0, 0, 600, 400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    screen->root_visual, XCB_CW_BACK_PIXEL, values);
-  xcb_map_window(host, inner);
-  x11test::Sync(host);
-  OpenEditor(inner);
   RPaintListener listener;
   window->OnPaint.AddHandler(&listener, &RPaintListener::Painted);
   const uint32_t ours = presenter->XWindowOf(window->Handle());
@@ -237,7 +245,33 @@ TEST_F(RX11UnderAWindowManager, AnIconifiedHostsEditorPaintsNothingAndShowsWhenR
   }));
   WaitUntil([] { return false; }, std::chrono::milliseconds(200));
   EXPECT_EQ(listener.paints, before + 1);
-  SavePicture(x11test::Screenshot(host, screen->root), "x11-openbox-restored.png");
+  SavePicture(x11test::Screenshot(host, screen->root), picture);
   EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11UnderAWindowManager, AnIconifiedHostsEditorPaintsNothingAndShowsWhenRestored)
+{
+  const uint32_t inner = MakeInnerWindow();
+  OpenEditor(inner);
+  IconifyAndRestore(inner, "x11-openbox-restored.png");
+}
+
+// As hosts often do: the editor opens in the host's window before its top-level window is
+// shown, which the manager frames only then.
+TEST_F(RX11UnderAWindowManager, AnEditorOpenedBeforeTheManagerFramedItsHostStopsPaintingIconified)
+{
+  const uint32_t inner = MakeInnerWindow();
+  // Withdrawn: the manager lets go of it.
+  xcb_unmap_window(host, hostWindow);
+  ASSERT_TRUE(WaitUntil([&] {
+    auto* tree = xcb_query_tree_reply(host, xcb_query_tree(host, hostWindow), nullptr);
+    const bool unframed = tree && tree->parent == screen->root;
+    std::free(tree);
+    return unframed;
+  }));
+  OpenEditor(inner, false);
+  xcb_map_window(host, hostWindow);
+  ASSERT_TRUE(WaitUntil([&] { return Viewable(presenter->XWindowOf(window->Handle())); }));
+  IconifyAndRestore(inner, "x11-openbox-framed-restored.png");
 }
 }  // namespace
