@@ -372,7 +372,7 @@ void RX11Presenter::WatchAncestors(Host& host, std::chrono::steady_clock::time_p
     auto tree = Wait<xcb_query_tree_reply_t>(connection, xcb_query_tree(connection, at).sequence, deadline);
     if (!tree || !tree->parent || tree->parent == setup->root) break;
     at = tree->parent;
-    // Events asked for before the window's own parent is: a later reparenting is heard.
+    // Its events are asked for before its parent is: a reparenting after that is heard.
     host.ancestors.push_back(at);
     SelectEvents(at);
   }

@@ -62,29 +62,6 @@ bool InsideTopLevel(HostWindows windows)
   return windows == HostWindows::TopLevelUnmapped || windows == HostWindows::TopLevelIconified;
 }
 
-uint8_t MapState(xcb_connection_t* connection, uint32_t xid)
-{
-  auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, xid), nullptr);
-  const uint8_t state = attributes != nullptr ? attributes->map_state : uint8_t(0xFF);
-  std::free(attributes);
-  return state;
-}
-
-// A message to the window manager about a top-level window, as a pager or xdotool sends it.
-void AskManager(xcb_connection_t* connection, const xcb_screen_t* screen, uint32_t window, const char* type,
-                uint32_t first)
-{
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = window;
-  message.type = x11test::Atom(connection, type);
-  message.data.data32[0] = first;
-  xcb_send_event(connection, 0, screen->root,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
-}
-
 // One plug-in instance of the host and the transport it sees.
 struct Track
 {
@@ -281,7 +258,7 @@ int64_t ProcessWrites()
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     auto reached = [&] {
       for (const Track& track : all)
-        if ((MapState(connection, track.top) == XCB_MAP_STATE_VIEWABLE) != viewable)
+        if ((x11test::MapState(connection, track.top) == XCB_MAP_STATE_VIEWABLE) != viewable)
           return false;
       return true;
     };
@@ -304,7 +281,7 @@ int64_t ProcessWrites()
       else if (windows == HostWindows::TopLevelUnmapped)
         xcb_unmap_window(connection, track.top);
       else
-        AskManager(connection, screen, track.top, "WM_CHANGE_STATE", 3);  // iconic
+        x11test::AskManager(connection, screen->root, track.top, "WM_CHANGE_STATE", 3);  // iconic
     x11test::Sync(connection);
     if (InsideTopLevel(windows))
       idleUntilTopLevels(false);
@@ -327,7 +304,7 @@ int64_t ProcessWrites()
     // Mapped again, or restored as a pager or a task bar asks, the editor shows again.
     for (Track& track : all)
       if (windows == HostWindows::TopLevelIconified)
-        AskManager(connection, screen, track.top, "_NET_ACTIVE_WINDOW", 2);
+        x11test::AskManager(connection, screen->root, track.top, "_NET_ACTIVE_WINDOW", 2);
       else
         xcb_map_window(connection, InsideTopLevel(windows) ? track.top : track.window);
     x11test::Sync(connection);

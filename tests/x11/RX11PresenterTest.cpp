@@ -545,17 +545,6 @@ TEST_F(RX11Presenting, OursPaintNothingWhileTheHostsWindowIsOffTheDisplay)
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
 }
 
-// Counts the paints of the control it listens to.
-struct RPaintListener : REventTarget
-{
-  int32_t Painted(ROnNotifyParams*)
-  {
-    ++paints;
-    return 0;
-  }
-  int32_t paints = 0;
-};
-
 // The host's top-level window unmapped (iconified, with no window manager) while its window we
 // are in stays mapped: ours are hidden and paint nothing; mapped again, ours paint once afresh,
 // whether or not anything changed meanwhile, and show. So too after the host moved its window
@@ -582,8 +571,8 @@ TEST_F(RX11Presenting, OursPaintNothingWhileTheHostsTopLevelWindowIsUnmapped)
     ASSERT_NE(proxy, nullptr);
     OpenWindow();
     ASSERT_TRUE(IsWindowVisible(window->Handle()));
-    RPaintListener listener;
-    window->OnPaint.AddHandler(&listener, &RPaintListener::Painted);
+    RNoticeCounter paints;
+    window->OnPaint.AddHandler(&paints, &RNoticeCounter::Heard);
     uint32_t top = hostWindow, frame = 0;
     if (c.reframed)
     {
@@ -604,19 +593,19 @@ TEST_F(RX11Presenting, OursPaintNothingWhileTheHostsTopLevelWindowIsUnmapped)
       xcb_unmap_window(host, top);
       HostSync();
       EXPECT_TRUE(ServiceUntil([&] { return !IsWindowVisible(window->Handle()); }));
-      const int32_t before = listener.paints;
+      const int32_t before = paints.count;
       if (changed)
       {
         button->mouseOver = true;
         button->Invalidate();
       }
       Service();
-      EXPECT_EQ(listener.paints, before);
+      EXPECT_EQ(paints.count, before);
       xcb_map_window(host, top);
       HostSync();
-      EXPECT_TRUE(ServiceUntil([&] { return listener.paints > before && current(); }));
+      EXPECT_TRUE(ServiceUntil([&] { return paints.count > before && current(); }));
       Service();
-      EXPECT_EQ(listener.paints, before + 1);
+      EXPECT_EQ(paints.count, before + 1);
     }
     if (c.reframed)
     {

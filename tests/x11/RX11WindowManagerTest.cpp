@@ -87,24 +87,10 @@ protected:
     return viewable;
   }
   bool OverrideRedirect(uint32_t xid) { return x11test::OverrideRedirect(host, xid); }
-  uint8_t MapState(uint32_t xid)
-  {
-    auto* attributes = xcb_get_window_attributes_reply(host, xcb_get_window_attributes(host, xid), nullptr);
-    const uint8_t state = attributes ? attributes->map_state : uint8_t(0xFF);
-    std::free(attributes);
-    return state;
-  }
-  // A message to the manager about the host's window, as a pager or xdotool sends it.
+  uint8_t MapState(uint32_t xid) { return x11test::MapState(host, xid); }
   void AskManager(const char* type, uint32_t first)
   {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = hostWindow;
-    message.type = Atom(type);
-    message.data.data32[0] = first;
-    xcb_send_event(host, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+    x11test::AskManager(host, screen->root, hostWindow, type, first);
     x11test::Sync(host);
   }
   // The editor's stand-in in the host's window (or in one inside it), and the box a drop-down
@@ -212,39 +198,28 @@ TEST_F(RX11UnderAWindowManager, ADialogIsTransientForTheHostsWindowAndCentredOnI
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 
-// Counts the paints of the control it listens to.
-struct RPaintListener : REventTarget
-{
-  int32_t Painted(ROnNotifyParams*)
-  {
-    ++paints;
-    return 0;
-  }
-  int32_t paints = 0;
-};
-
 void RX11UnderAWindowManager::IconifyAndRestore(uint32_t inner, const char* picture)
 {
-  RPaintListener listener;
-  window->OnPaint.AddHandler(&listener, &RPaintListener::Painted);
+  RNoticeCounter paints;
+  window->OnPaint.AddHandler(&paints, &RNoticeCounter::Heard);
   const uint32_t ours = presenter->XWindowOf(window->Handle());
   constexpr uint32_t Iconic = 3;
   AskManager("WM_CHANGE_STATE", Iconic);
   ASSERT_TRUE(WaitUntil([&] { return Word(hostWindow, Atom("WM_STATE")) == Iconic; }));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window->Handle()); }));
   EXPECT_EQ(MapState(inner), XCB_MAP_STATE_UNVIEWABLE);
-  const int32_t before = listener.paints;
+  const int32_t before = paints.count;
   box->Invalidate();
   WaitUntil([] { return false; }, std::chrono::milliseconds(300));
-  EXPECT_EQ(listener.paints, before);
+  EXPECT_EQ(paints.count, before);
   // Restored as a pager or a task bar asks.
   AskManager("_NET_ACTIVE_WINDOW", 2);
   EXPECT_TRUE(WaitUntil([&] {
-    return IsWindowVisible(window->Handle()) && Viewable(ours) && listener.paints > before &&
+    return IsWindowVisible(window->Handle()) && Viewable(ours) && paints.count > before &&
            x11test::Differences(RWin32TestDriver::ReadWindow(window->Handle()), x11test::Screenshot(host, ours)) == 0;
   }));
   WaitUntil([] { return false; }, std::chrono::milliseconds(200));
-  EXPECT_EQ(listener.paints, before + 1);
+  EXPECT_EQ(paints.count, before + 1);
   SavePicture(x11test::Screenshot(host, screen->root), picture);
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
