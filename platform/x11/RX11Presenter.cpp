@@ -402,6 +402,7 @@ void RX11Presenter::DropHost(HWND proxy) {
   const auto it = hosts.find(proxy);
   if (it == hosts.end()) return;
   const std::vector<uint32_t> ancestors = std::move(it->second.ancestors);
+  if (it->second.asking) xcb_discard_reply(connection, it->second.asking);
   hosts.erase(it);
   for (const uint32_t xid : ancestors)
     if (!Watched(xid)) SelectEvents(xid);
@@ -414,30 +415,29 @@ void RX11Presenter::FollowHosts() {
       host.rewalk = false;
       WatchAncestors(host, deadline);
     }
-  // One round trip for all: asked together, answered in order.
-  std::vector<std::pair<HWND, unsigned int>> asked;
-  for (auto& [proxy, host] : hosts)
-    if (host.recheck) {
-      host.recheck = false;
-      asked.emplace_back(proxy, xcb_get_window_attributes(connection, host.xid).sequence);
-    }
+  // The answers that came; no waiting for those still on their way.
   std::vector<std::pair<HWND, bool>> changed;
-  for (const auto& [proxy, request] : asked) {
-    auto attributes = Wait<xcb_get_window_attributes_reply_t>(connection, request, deadline);
-    const auto it = hosts.find(proxy);
-    if (it == hosts.end()) continue;
-    if (!attributes) {
-      // Not answered in time: asked again next time. A window gone says nothing.
-      const bool late = std::chrono::steady_clock::now() >= deadline;
-      if (late) xcb_discard_reply(connection, request);
-      it->second.recheck = late && !xcb_connection_has_error(connection);
-      continue;
-    }
+  for (auto& [proxy, host] : hosts) {
+    if (!host.asking) continue;
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(connection, host.asking, &reply, &error)) continue;
+    host.asking = 0;
+    std::free(error);  // the window is gone: its destruction says so
+    std::unique_ptr<xcb_get_window_attributes_reply_t, void (*)(void*)> attributes(
+        static_cast<xcb_get_window_attributes_reply_t*>(reply), std::free);
+    if (!attributes) continue;
     const bool viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    if (viewable == it->second.viewable) continue;
-    it->second.viewable = viewable;
+    if (viewable == host.viewable) continue;
+    host.viewable = viewable;
     changed.emplace_back(proxy, viewable);
   }
+  // A change since the question was asked is asked about again once it is answered.
+  for (auto& [proxy, host] : hosts)
+    if (host.recheck && !host.asking) {
+      host.recheck = false;
+      host.asking = xcb_get_window_attributes(connection, host.xid).sequence;
+    }
   // While the host's window is not on the display, the server's windows in it are hidden too,
   // so that they paint nothing for nobody; on it again, they paint afresh.
   for (const auto& [proxy, viewable] : changed) {
@@ -1089,11 +1089,6 @@ void RX11Presenter::Poll() {
     std::free(const_cast<void*>(event));
   }
   FollowHosts();
-  // Those read while waiting for the answers; what they change is followed next time.
-  while (const void* event = NextEvent()) {
-    Handle(event);
-    std::free(const_cast<void*>(event));
-  }
   DropStalledTransfers();
   Flush();
 }

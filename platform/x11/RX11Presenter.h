@@ -110,6 +110,7 @@ private:
     std::vector<uint32_t> ancestors;  // its parent first, up to the root's child
     bool viewable = true;  // as the display last said; assumed so until asked
     bool recheck = false;  // one of them was mapped, unmapped or destroyed since
+    unsigned int asking = 0;  // the question of its map state on its way, 0 for none
     bool rewalk = false;  // one of them was reparented since
     // Whether window is the host's window or one on its way to the root.
     bool Concerns(uint32_t window) const;
@@ -165,8 +166,9 @@ private:
   // already gone costs no error.
   void SelectEvents(uint32_t xid);
   void DropHost(HWND proxy);
-  // After the events: where a host's window may have changed its viewability, asks the display,
-  // hides the proxy while it is not viewable and repaints what is inside once it is again.
+  // After the events: where a host's window may have changed its viewability, asks the display
+  // (answered by a later call, never waited for), hides the proxy while it is not viewable and
+  // repaints what is inside once it is again.
   void FollowHosts();
   // Everything presented inside the proxy paints afresh.
   void RepaintInside(HWND proxy);
