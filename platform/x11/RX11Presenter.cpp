@@ -355,13 +355,114 @@ HWND RX11Presenter::AdoptForeignWindow(uint32_t xid, int32_t timeoutMs) {
   xcb_change_window_attributes(connection, xid, XCB_CW_EVENT_MASK, &mask);
   Flush();
   const RECT rect{origin->dst_x, origin->dst_y, origin->dst_x + geometry->width, origin->dst_y + geometry->height};
-  return RWin32RegisterForeignWindow(xid, rect);
+  const HWND proxy = RWin32RegisterForeignWindow(xid, rect);
+  if (!proxy) return nullptr;
+  Host& host = hosts[proxy];
+  host.xid = xid;
+  WatchAncestors(host, deadline);
+  Flush();
+  return proxy;
+}
+
+void RX11Presenter::WatchAncestors(Host& host, std::chrono::steady_clock::time_point deadline) {
+  std::vector<uint32_t> before;
+  before.swap(host.ancestors);
+  uint32_t at = host.xid;
+  for (int32_t level = 0; level < kHostDepth; ++level) {
+    auto tree = Wait<xcb_query_tree_reply_t>(connection, xcb_query_tree(connection, at).sequence, deadline);
+    if (!tree || !tree->parent || tree->parent == setup->root) break;
+    at = tree->parent;
+    // Its events are asked for before its parent is: a reparenting after that is heard.
+    host.ancestors.push_back(at);
+    SelectEvents(at);
+  }
+  for (const uint32_t xid : before)
+    if (!Watched(xid)) SelectEvents(xid);
+  // What changed before the events were asked for is asked of the display.
+  host.recheck = true;
+}
+
+bool RX11Presenter::Host::Concerns(uint32_t window) const {
+  return window == xid || std::find(ancestors.begin(), ancestors.end(), window) != ancestors.end();
+}
+
+bool RX11Presenter::Watched(uint32_t xid) const {
+  return std::any_of(hosts.begin(), hosts.end(), [&](const auto& entry) { return entry.second.Concerns(xid); });
+}
+
+void RX11Presenter::SelectEvents(uint32_t xid) {
+  const bool transferring =
+      std::any_of(outgoing.begin(), outgoing.end(), [&](const Outgoing& o) { return o.requestor == xid; });
+  const uint32_t mask = RequestorMask(xid, transferring);
+  xcb_discard_reply(connection,
+                    xcb_change_window_attributes_checked(connection, xid, XCB_CW_EVENT_MASK, &mask).sequence);
+}
+
+void RX11Presenter::DropHost(HWND proxy) {
+  const auto it = hosts.find(proxy);
+  if (it == hosts.end()) return;
+  const std::vector<uint32_t> ancestors = std::move(it->second.ancestors);
+  if (it->second.asking) xcb_discard_reply(connection, it->second.asking);
+  hosts.erase(it);
+  for (const uint32_t xid : ancestors)
+    if (!Watched(xid)) SelectEvents(xid);
+}
+
+void RX11Presenter::FollowHosts() {
+  const auto deadline = std::chrono::steady_clock::now() + kHostQueryTimeOut;
+  for (auto& [proxy, host] : hosts)
+    if (host.rewalk) {
+      host.rewalk = false;
+      WatchAncestors(host, deadline);
+    }
+  // The answers that came; no waiting for those still on their way.
+  std::vector<std::pair<HWND, bool>> changed;
+  for (auto& [proxy, host] : hosts) {
+    if (!host.asking) continue;
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(connection, host.asking, &reply, &error)) continue;
+    host.asking = 0;
+    std::free(error);  // the window is gone: its destruction says so
+    std::unique_ptr<xcb_get_window_attributes_reply_t, void (*)(void*)> attributes(
+        static_cast<xcb_get_window_attributes_reply_t*>(reply), std::free);
+    if (!attributes) continue;
+    const bool viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    if (viewable == host.viewable) continue;
+    host.viewable = viewable;
+    changed.emplace_back(proxy, viewable);
+  }
+  // A change since the question was asked is asked about again once it is answered.
+  for (auto& [proxy, host] : hosts)
+    if (host.recheck && !host.asking) {
+      host.recheck = false;
+      host.asking = xcb_get_window_attributes(connection, host.xid).sequence;
+    }
+  // While the host's window is not on the display, the server's windows in it are hidden too,
+  // so that they paint nothing for nobody; on it again, they paint afresh.
+  for (const auto& [proxy, viewable] : changed) {
+    if (const Presented* p = Find(proxy); p && !p->alive) continue;
+    ShowWindow(proxy, viewable ? SW_SHOWNA : SW_HIDE);
+    if (viewable) RepaintInside(proxy);
+  }
+}
+
+void RX11Presenter::RepaintInside(HWND proxy) {
+  std::vector<HWND> inside{proxy};
+  for (size_t i = 0; i < inside.size(); ++i)
+    for (const auto& [hwnd, p] : windows)
+      if (p.parent == inside[i]) inside.push_back(hwnd);
+  for (size_t i = 1; i < inside.size(); ++i) InvalidateRect(inside[i], nullptr, FALSE);
 }
 
 void RX11Presenter::WithdrawFromForeignWindow(HWND proxy) {
   std::lock_guard<std::recursive_mutex> lock(mutex);
   const Presented* foreign = Find(proxy);
-  if (!foreign || !foreign->foreign) return;
+  if (!foreign || !foreign->foreign) {
+    DropHost(proxy);
+    Flush();
+    return;
+  }
   std::vector<HWND> inside;
   for (auto& [hwnd, p] : windows)
     if (p.parent == proxy) inside.push_back(hwnd);
@@ -371,6 +472,7 @@ void RX11Presenter::WithdrawFromForeignWindow(HWND proxy) {
     if (p && p->alive) xcb_discard_reply(connection, xcb_destroy_window_checked(connection, p->xid).sequence);
     Forget(hwnd);
   }
+  DropHost(proxy);
   Flush();
 }
 
@@ -880,8 +982,12 @@ void RX11Presenter::Forget(HWND hwnd) {
 
 void RX11Presenter::WindowDestroyed(HWND hwnd) {
   std::lock_guard<std::recursive_mutex> lock(mutex);
+  DropHost(hwnd);
   Presented* p = Find(hwnd);
-  if (!p) return;
+  if (!p) {
+    Flush();
+    return;
+  }
   if (!p->foreign) {
     if (p->alive) xcb_destroy_window(connection, p->xid);
   } else {
@@ -982,6 +1088,7 @@ void RX11Presenter::Poll() {
     Handle(event);
     std::free(const_cast<void*>(event));
   }
+  FollowHosts();
   DropStalledTransfers();
   Flush();
 }
@@ -1153,12 +1260,20 @@ void RX11Presenter::Handle(const void* any) {
     }
     case XCB_UNMAP_NOTIFY:
     case XCB_MAP_NOTIFY: {
-      // While the host's window is not on the display, the server's windows in it are hidden
-      // too, so that they paint nothing for nobody; shown again, they paint what changed.
+      // The host's window, or one around it: whether it is still on the display is asked
+      // once the events are through.
       const uint32_t xid = type == XCB_MAP_NOTIFY ? reinterpret_cast<const xcb_map_notify_event_t*>(event)->window
                                                   : reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window;
-      if (const Presented* p = FindX(xid); p && p->foreign && p->alive)
-        ShowWindow(p->hwnd, type == XCB_MAP_NOTIFY ? SW_SHOWNA : SW_HIDE);
+      for (auto& [proxy, host] : hosts)
+        if (host.Concerns(xid)) host.recheck = true;
+      break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+      // A window manager framed the host's top-level window, or the host moved its window: the
+      // way to the root is walked again.
+      const uint32_t xid = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
+      for (auto& [proxy, host] : hosts)
+        if (host.Concerns(xid)) host.rewalk = true;
       break;
     }
     case XCB_DESTROY_NOTIFY: {
@@ -1168,10 +1283,19 @@ void RX11Presenter::Handle(const void* any) {
         p->alive = false;
         if (p->foreign) gone = p->hwnd;
       }
+      std::vector<HWND> hostsGone;
+      for (auto& [proxy, host] : hosts) {
+        if (host.xid == e->window) hostsGone.push_back(proxy);
+        host.ancestors.erase(std::remove(host.ancestors.begin(), host.ancestors.end(), e->window),
+                             host.ancestors.end());
+      }
+      for (const HWND proxy : hostsGone) DropHost(proxy);
       if (destroyed.size() == kDestroyedKept) destroyed.pop_front();
       destroyed.push_back(e->window);
       // The host's window is gone for good: nothing inside it paints any more.
       if (gone) ShowWindow(gone, SW_HIDE);
+      for (const HWND proxy : hostsGone)
+        if (proxy != gone) ShowWindow(proxy, SW_HIDE);
       break;
     }
     case XCB_SELECTION_REQUEST: AnswerSelection(event); break;
@@ -1222,6 +1346,7 @@ size_t RX11Presenter::PieceSize() const {
 uint32_t RX11Presenter::RequestorMask(uint32_t xid, bool transferring) {
   uint32_t mask = 0;
   if (const Presented* p = FindX(xid)) mask = p->foreign ? uint32_t(XCB_EVENT_MASK_STRUCTURE_NOTIFY) : kEventMask;
+  if (!mask && Watched(xid)) mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   if (xid == selectionWindow) mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
   return transferring ? mask | XCB_EVENT_MASK_PROPERTY_CHANGE : mask;
 }

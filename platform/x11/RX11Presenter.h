@@ -103,6 +103,19 @@ private:
     int32_t surfaceWidth = 0, surfaceHeight = 0;
   };
 
+  // A host's window we present in, with the windows around it up to the root: unmapping any of
+  // them (a window manager iconifying the host's top-level window) takes ours off the display.
+  struct Host {
+    uint32_t xid = 0;
+    std::vector<uint32_t> ancestors;  // its parent first, up to the root's child
+    bool viewable = true;  // as the display last said; assumed so until asked
+    bool recheck = false;  // one of them was mapped, unmapped or destroyed since
+    unsigned int asking = 0;  // the question of its map state on its way, 0 for none
+    bool rewalk = false;  // one of them was reparented since
+    // Whether window is the host's window or one on its way to the root.
+    bool Concerns(uint32_t window) const;
+  };
+
   explicit RX11Presenter(std::unique_ptr<Setup> setup);
   Presented* Find(HWND hwnd);
   Presented* FindX(uint32_t xid);
@@ -144,6 +157,21 @@ private:
   void XEmbedMessage(const Presented& p, uint32_t message);
   void Shape(Presented& p, const RWin32PresentedWindow& info);
   void Forget(HWND hwnd);
+  // Hears of the changes of the windows around the host's window, from its parent up to the
+  // root's child, and no longer of those that left its way there.
+  void WatchAncestors(Host& host, std::chrono::steady_clock::time_point deadline);
+  // Whether xid is a host's window or one around it.
+  bool Watched(uint32_t xid) const;
+  // Tells the display again which events we want of a window of another client's; a window
+  // already gone costs no error.
+  void SelectEvents(uint32_t xid);
+  void DropHost(HWND proxy);
+  // After the events: where a host's window may have changed its viewability, asks the display
+  // (answered by a later call, never waited for), hides the proxy while it is not viewable and
+  // repaints what is inside once it is again.
+  void FollowHosts();
+  // Everything presented inside the proxy paints afresh.
+  void RepaintInside(HWND proxy);
   void Handle(const void* event);
   void Key(const void* event, bool press);
   void Reconcile(uint16_t state, int32_t x, int32_t y);
@@ -175,6 +203,7 @@ private:
   // after another client destroyed them (the host's window with ours inside) fail harmlessly.
   std::deque<uint32_t> destroyed;
   std::map<HWND, Presented> windows;
+  std::map<HWND, Host> hosts;  // by proxy
   std::map<HCURSOR, uint32_t> cursors;
   uint32_t currentCursor = 0;
   std::set<uint8_t> keysDown;  // key codes sent as key presses

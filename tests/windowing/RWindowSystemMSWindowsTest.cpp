@@ -75,23 +75,13 @@ TEST_F(RWindowSystemWin32, ProcessMessagesIsBounded)
   EXPECT_EQ(system->ProcessMessages(nullptr), 0);
 }
 
-struct Runner : REventTarget
-{
-  int32_t OnNotify(ROnNotifyParams*)
-  {
-    ++runs;
-    return 0;
-  }
-  int runs = 0;
-};
-
 TEST_F(RWindowSystemWin32, EmptyQueueStillDrainsTheEvents)
 {
-  Runner runner;
-  window->OnNotify.AddHandler(&runner, &Runner::OnNotify);
+  RNoticeCounter runner;
+  window->OnNotify.AddHandler(&runner, &RNoticeCounter::Heard);
   window->PostNotify();
   EXPECT_EQ(system->ProcessMessages(nullptr), 0);
-  EXPECT_EQ(runner.runs, 1);
+  EXPECT_EQ(runner.count, 1);
 }
 
 // Ends its own modal loop from a posted event.

@@ -80,6 +80,17 @@ inline RLoggingControl* AddTestPanel(RControl* window, bool passive)
   return panel;
 }
 
+// Counts the notices it hears: a control's paints, its notifications.
+struct RNoticeCounter : REventTarget
+{
+  int32_t Heard(ROnNotifyParams*)
+  {
+    ++count;
+    return 0;
+  }
+  int32_t count = 0;
+};
+
 // Counts the paints the renderer makes, per control.
 class RPaintCounter : public RRenderer_RBitmap
 {

@@ -3,8 +3,10 @@
 // Xvfb, as a host does. The host's processor time (getrusage of the whole process, every thread)
 // over a fixed stretch of seconds is measured with the editors open and without them; processor
 // time does not grow when a loaded machine stretches the wall time, so the goals hold under load.
-// Both figures are stated. A host window that is destroyed or unmapped costs next to nothing,
-// and the editor shows again when it is mapped again.
+// Both figures are stated, with the process's writes (the editors' requests to the display). A
+// host window that is destroyed or unmapped costs next to nothing and is sent nothing, and the
+// editor shows again when it is mapped again; so too when the host's window we are in stays
+// mapped and its top-level window is unmapped, or iconified by a window manager.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +51,16 @@ enum class HostWindows
   Shown,
   Destroyed,
   Unmapped,
+  // The editor is in a window inside the host's top-level window, which is unmapped (no window
+  // manager), or iconified by the manager, and is restored afterwards.
+  TopLevelUnmapped,
+  TopLevelIconified,
 };
+
+bool InsideTopLevel(HostWindows windows)
+{
+  return windows == HostWindows::TopLevelUnmapped || windows == HostWindows::TopLevelIconified;
+}
 
 // One plug-in instance of the host and the transport it sees.
 struct Track
@@ -57,7 +68,8 @@ struct Track
   AEffect* effect = nullptr;
   VstTimeInfo time{};
   std::atomic<double> position{0.0};  // [audio thread] writes, [any thread] reads
-  uint32_t window = 0;
+  uint32_t window = 0;  // the editor's
+  uint32_t top = 0;  // the top-level window around it
 };
 
 VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
@@ -104,9 +116,26 @@ double ProcessSeconds()
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
+// The write system calls of the whole process so far: with the host's own loop writing nothing,
+// those are the requests an editor sends the display, a batch per paint.
+int64_t ProcessWrites()
+{
+  std::FILE* file = std::fopen("/proc/self/io", "r");
+  if (file == nullptr)
+    return -1;
+  char line[128];
+  long long writes = -1;
+  while (std::fgets(line, sizeof line, file) != nullptr)
+    if (std::sscanf(line, "syscw: %lld", &writes) == 1)
+      break;
+  std::fclose(file);
+  return writes;
+}
+
 // The host: tracks instances on one audio thread playing a tone in real time, the editors (when
 // asked) in windows of their own idled by the main loop. It prints its processor time over the
-// measured stretch in percent of a core, and how many pixels of the first window changed over it.
+// measured stretch in percent of a core, how many pixels of the first window changed over it, and
+// how many writes the process made meanwhile.
 [[noreturn]] void RunHost(int32_t tracks, bool editors, HostWindows windows)
 {
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -136,10 +165,36 @@ double ProcessSeconds()
     if (Dispatch(track.effect, effEditGetRect, 0, &rect) == 0 || rect == nullptr)
       _exit(13);
     // One above the other, so that each window shows on the display whole.
-    track.window = x11test::MakeHostWindow(connection, screen, 40, int16_t(40 + 440 * n),
-                                           uint16_t(rect->right - rect->left), uint16_t(rect->bottom - rect->top));
-    xcb_map_window(connection, track.window);
+    const auto width = uint16_t(rect->right - rect->left), height = uint16_t(rect->bottom - rect->top);
+    track.top = x11test::MakeHostWindow(connection, screen, 40, int16_t(40 + 440 * n), width, height);
+    track.window = track.top;
+    if (InsideTopLevel(windows))
+    {
+      track.window = xcb_generate_id(connection);
+      xcb_create_window(connection, XCB_COPY_FROM_PARENT, track.window, track.top, 0, 0, width, height, 0,
+                        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+      xcb_map_window(connection, track.window);
+    }
+    xcb_map_window(connection, track.top);
     x11test::Sync(connection);
+    if (windows == HostWindows::TopLevelIconified)
+    {
+      // Managed: the manager gave it its state. One just started may miss the first request.
+      const uint32_t state = x11test::Atom(connection, "WM_STATE");
+      const auto deadline = Clock::now() + std::chrono::seconds(20);
+      for (auto asked = Clock::now(); x11test::PropertyWord(connection, track.top, state) == 0;)
+      {
+        if (Clock::now() > deadline)
+          _exit(15);
+        if (Clock::now() - asked > std::chrono::seconds(1))
+        {
+          xcb_unmap_window(connection, track.top);
+          xcb_map_window(connection, track.top);
+          asked = Clock::now();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
     if (Dispatch(track.effect, effEditOpen, 0, reinterpret_cast<void*>(uintptr_t(track.window))) == 0)
       _exit(14);
   }
@@ -198,6 +253,22 @@ double ProcessSeconds()
     }
   };
   auto picture = [&] { return editors ? x11test::Screenshot(connection, all[0].window) : RWin32TestDriver::Image{}; };
+  // Idles until every top-level window's map state is as asked, or 10 s.
+  auto idleUntilTopLevels = [&](bool viewable) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    auto reached = [&] {
+      for (const Track& track : all)
+        if ((x11test::MapState(connection, track.top) == XCB_MAP_STATE_VIEWABLE) != viewable)
+          return false;
+      return true;
+    };
+    while (!reached())
+    {
+      if (Clock::now() > deadline)
+        _exit(16);
+      idleFor(IdlePeriod);
+    }
+  };
 
   idleFor(Settle);
   if (editors && windows != HostWindows::Shown)
@@ -205,27 +276,40 @@ double ProcessSeconds()
     for (Track& track : all)
       if (windows == HostWindows::Destroyed)
         xcb_destroy_window(connection, track.window);
-      else
+      else if (windows == HostWindows::Unmapped)
         xcb_unmap_window(connection, track.window);
+      else if (windows == HostWindows::TopLevelUnmapped)
+        xcb_unmap_window(connection, track.top);
+      else
+        x11test::AskManager(connection, screen->root, track.top, "WM_CHANGE_STATE", 3);  // iconic
     x11test::Sync(connection);
+    if (InsideTopLevel(windows))
+      idleUntilTopLevels(false);
     idleFor(std::chrono::milliseconds(500));
   }
   const RWin32TestDriver::Image before = windows == HostWindows::Shown ? picture() : RWin32TestDriver::Image{};
   const double busyBefore = ProcessSeconds();
+  const int64_t writesBefore = ProcessWrites();
   const auto start = Clock::now();
   idleFor(Measured);
   const double busy = ProcessSeconds() - busyBefore;
+  const int64_t writes = ProcessWrites() - writesBefore;
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   int32_t changed = 0;
   if (windows == HostWindows::Shown)
     changed = x11test::Differences(before, picture());
   int32_t colours = 0;
-  if (windows == HostWindows::Unmapped)
+  if (windows == HostWindows::Unmapped || InsideTopLevel(windows))
   {
-    // Mapped again, the editor shows again.
+    // Mapped again, or restored as a pager or a task bar asks, the editor shows again.
     for (Track& track : all)
-      xcb_map_window(connection, track.window);
+      if (windows == HostWindows::TopLevelIconified)
+        x11test::AskManager(connection, screen->root, track.top, "_NET_ACTIVE_WINDOW", 2);
+      else
+        xcb_map_window(connection, InsideTopLevel(windows) ? track.top : track.window);
     x11test::Sync(connection);
+    if (InsideTopLevel(windows))
+      idleUntilTopLevels(true);
     idleFor(std::chrono::milliseconds(500));
     const RWin32TestDriver::Image shown = picture();
     colours = int32_t(std::set<uint32_t>(shown.pixels.begin(), shown.pixels.end()).size());
@@ -240,7 +324,8 @@ double ProcessSeconds()
     Dispatch(track.effect, effMainsChanged, 0);
     Dispatch(track.effect, effClose);
   }
-  std::printf("cpu %.3f changed %d colours %d\n", 100.0 * busy / wall, changed, colours);
+  std::printf("cpu %.3f changed %d colours %d writes %lld\n", 100.0 * busy / wall, changed, colours,
+              static_cast<long long>(writes));
   std::fflush(stdout);
   _exit(0);
 }
@@ -261,6 +346,7 @@ struct HostFigures
   double cpu = -1.0;
   int32_t changed = -1;
   int32_t colours = -1;
+  long long writes = -1;
 };
 
 HostFigures Measure(int32_t tracks, bool editors, HostWindows windows)
@@ -275,8 +361,8 @@ HostFigures Measure(int32_t tracks, bool editors, HostWindows windows)
   const size_t at = result.output.find("cpu ");
   EXPECT_EQ(result.status, 0) << result.output;
   if (at == std::string::npos ||
-      std::sscanf(result.output.c_str() + at, "cpu %lf changed %d colours %d", &figures.cpu, &figures.changed,
-                  &figures.colours) != 3)
+      std::sscanf(result.output.c_str() + at, "cpu %lf changed %d colours %d writes %lld", &figures.cpu,
+                  &figures.changed, &figures.colours, &figures.writes) != 4)
     ADD_FAILURE() << result.output;
   return figures;
 }
@@ -304,10 +390,11 @@ TEST_P(RKelvaneEditorIdleCpu, TheEditorsAddLittleToTheHostsProcessorTime)
   const HostFigures without = Measure(c.tracks, false, HostWindows::Shown);
   const HostFigures with = Measure(c.tracks, true, c.windows);
   std::printf("%s: the host with %d track(s) playing takes %.2f %% of a core without editors, %.2f %% with them "
-              "(%+.2f)\n",
-              c.name, c.tracks, without.cpu, with.cpu, with.cpu - without.cpu);
+              "(%+.2f); it writes %lld times without them, %lld times with them\n",
+              c.name, c.tracks, without.cpu, with.cpu, with.cpu - without.cpu, without.writes, with.writes);
   RecordProperty("WithoutEditors", std::to_string(without.cpu));
   RecordProperty("WithEditors", std::to_string(with.cpu));
+  RecordProperty("WritesWithEditors", std::to_string(with.writes));
   if (CostGoalsHold)
   {
     EXPECT_LE(with.cpu - without.cpu, c.limit);
@@ -317,9 +404,14 @@ TEST_P(RKelvaneEditorIdleCpu, TheEditorsAddLittleToTheHostsProcessorTime)
   {
     EXPECT_GT(with.changed, 0);
   }
-  if (c.windows == HostWindows::Unmapped)
+  if (c.windows == HostWindows::Unmapped || InsideTopLevel(c.windows))
   {
     EXPECT_GT(with.colours, 16);
+  }
+  // Off the display, the editor sends the display (next to) nothing; shown, a batch per paint.
+  if (c.windows != HostWindows::Shown)
+  {
+    EXPECT_LT(with.writes, Measured / std::chrono::seconds(1));
   }
 }
 
@@ -329,7 +421,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"TwoEditors", 2, HostWindows::Shown, false, 6.0},
                       Case{"OneEditorWindowDestroyed", 1, HostWindows::Destroyed, false, 1.5},
                       Case{"OneEditorWindowUnmapped", 1, HostWindows::Unmapped, false, 1.5},
+                      Case{"OneEditorTopLevelUnmapped", 1, HostWindows::TopLevelUnmapped, false, 1.5},
                       // Last: the manager stays on the display for the program's life.
-                      Case{"OneEditorUnderOpenbox", 1, HostWindows::Shown, true, 3.0}),
+                      Case{"OneEditorUnderOpenbox", 1, HostWindows::Shown, true, 3.0},
+                      Case{"OneEditorTopLevelIconified", 1, HostWindows::TopLevelIconified, true, 1.5}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 }  // namespace

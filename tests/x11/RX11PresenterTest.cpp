@@ -545,6 +545,94 @@ TEST_F(RX11Presenting, OursPaintNothingWhileTheHostsWindowIsOffTheDisplay)
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
 }
 
+// The host's top-level window unmapped (iconified, with no window manager) while its window we
+// are in stays mapped: ours are hidden and paint nothing; mapped again, ours paint once afresh,
+// whether or not anything changed meanwhile, and show. So too after the host moved its window
+// into another top-level one, and without an error when a top-level window goes as we walk up.
+TEST_F(RX11Presenting, OursPaintNothingWhileTheHostsTopLevelWindowIsUnmapped)
+{
+  struct Case
+  {
+    const char* name;
+    bool reframed;  // the host's window moved into a new top-level window once we are in it
+  };
+  for (const Case& c : {Case{"top-level", false}, Case{"reframed", true}})
+  {
+    SCOPED_TRACE(c.name);
+    const uint32_t inner = xcb_generate_id(host);
+    const uint32_t values[] = {0x505050};
+    xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, hostWindow, 0, 0, 600, 400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    xcb_map_window(host, inner);
+    HostSync();
+    presenter = RX11Presenter::Connect(RXvfb::Display().c_str(), 5000);
+    ASSERT_NE(presenter, nullptr);
+    proxy = presenter->AdoptForeignWindow(inner);
+    ASSERT_NE(proxy, nullptr);
+    OpenWindow();
+    ASSERT_TRUE(IsWindowVisible(window->Handle()));
+    RNoticeCounter paints;
+    window->OnPaint.AddHandler(&paints, &RNoticeCounter::Heard);
+    uint32_t top = hostWindow, frame = 0;
+    if (c.reframed)
+    {
+      frame = x11test::MakeHostWindow(host, screen, kHostX, kHostY, 640, 440);
+      xcb_map_window(host, frame);
+      xcb_reparent_window(host, hostWindow, frame, 20, 20);
+      HostSync();
+      Service();
+      top = frame;
+    }
+    RECT pending{};
+    auto current = [&] {
+      return IsWindowVisible(window->Handle()) && !GetUpdateRect(window->Handle(), &pending, FALSE) &&
+             Differences(Driver::ReadWindow(window->Handle()), Screenshot(presenter->XWindowOf(window->Handle()))) == 0;
+    };
+    for (const bool changed : {true, false})
+    {
+      xcb_unmap_window(host, top);
+      HostSync();
+      EXPECT_TRUE(ServiceUntil([&] { return !IsWindowVisible(window->Handle()); }));
+      const int32_t before = paints.count;
+      if (changed)
+      {
+        button->mouseOver = true;
+        button->Invalidate();
+      }
+      Service();
+      EXPECT_EQ(paints.count, before);
+      xcb_map_window(host, top);
+      HostSync();
+      EXPECT_TRUE(ServiceUntil([&] { return paints.count > before && current(); }));
+      Service();
+      EXPECT_EQ(paints.count, before + 1);
+    }
+    if (c.reframed)
+    {
+      // Out of the frame again, which goes at once, before we walk up to it.
+      xcb_reparent_window(host, hostWindow, screen->root, kHostX, kHostY);
+      xcb_destroy_window(host, frame);
+      HostSync();
+      Service();
+      EXPECT_TRUE(IsWindowVisible(window->Handle()));
+      xcb_unmap_window(host, hostWindow);
+      HostSync();
+      EXPECT_TRUE(ServiceUntil([&] { return !IsWindowVisible(window->Handle()); }));
+      xcb_map_window(host, hostWindow);
+      HostSync();
+      EXPECT_TRUE(ServiceUntil(current));
+    }
+    presenter->WithdrawFromForeignWindow(proxy);
+    window.reset();
+    DestroyWindow(proxy);
+    Service();
+    EXPECT_EQ(presenter->ErrorCount(), 0);
+    presenter.reset();
+    xcb_destroy_window(host, inner);
+    HostSync();
+  }
+}
+
 TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitles)
 {
   Present();

@@ -1,7 +1,7 @@
 // The window server's windows of an editor embedded in a host's window under a window manager
 // (openbox, on a private Xvfb of this suite's own): after the manager moved the host's window,
-// a drop-down opens by its box as an override-redirect window, and a dialog is the host's.
-// The suite skips where openbox is not installed.
+// a drop-down opens by its box as an override-redirect window, and a dialog is the host's; an
+// iconified host's editor paints nothing. The suite skips where openbox is not installed.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -87,19 +87,44 @@ protected:
     return viewable;
   }
   bool OverrideRedirect(uint32_t xid) { return x11test::OverrideRedirect(host, xid); }
-  // The editor's stand-in in the host's window, and the box a drop-down opens from.
-  void OpenEditor()
+  uint8_t MapState(uint32_t xid) { return x11test::MapState(host, xid); }
+  void AskManager(const char* type, uint32_t first)
+  {
+    x11test::AskManager(host, screen->root, hostWindow, type, first);
+    x11test::Sync(host);
+  }
+  // The editor's stand-in in the host's window (or in one inside it), and the box a drop-down
+  // opens from; shown on the display unless the host's window is not.
+  void OpenEditor(uint32_t in = 0, bool onDisplay = true)
   {
     presenter = RX11Presenter::Connect(RXvfb::Display().c_str(), 5000);
     ASSERT_NE(presenter, nullptr);
-    proxy = presenter->AdoptForeignWindow(hostWindow);
+    proxy = presenter->AdoptForeignWindow(in ? in : hostWindow);
     ASSERT_NE(proxy, nullptr);
     window = std::make_unique<RTestWindow>(0, 0, 600, 400);
     box = new RLoggingControl(window.get(), "box", 200, 30, 160, 24);
     system->SetNativeParent(window.get(), proxy);
     window->ShowWindow();
-    ASSERT_TRUE(WaitUntil([&] { return Viewable(presenter->XWindowOf(window->Handle())); }));
+    if (onDisplay)
+    {
+      ASSERT_TRUE(WaitUntil([&] { return Viewable(presenter->XWindowOf(window->Handle())); }));
+    }
   }
+  // A window of the host's inside its top-level window, covering it, mapped.
+  uint32_t MakeInnerWindow()
+  {
+    const uint32_t inner = xcb_generate_id(host);
+    const uint32_t values[] = {0x505050};
+    xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, hostWindow, 0, 0, 600, 400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    xcb_map_window(host, inner);
+    x11test::Sync(host);
+    return inner;
+  }
+  // The manager iconifies the host's top-level window (as its frame's button or xdotool's
+  // windowminimize asks) and leaves inner, the host's window we are in, mapped: ours are hidden
+  // and paint nothing; restored, ours paint once afresh and show.
+  void IconifyAndRestore(uint32_t inner, const char* picture);
   HWND Show(RWin32WindowRole role, int32_t x, int32_t y, int32_t width, int32_t height)
   {
     return x11test::ShowPopUp(window->Handle(), role, x, y, width, height);
@@ -171,5 +196,57 @@ TEST_F(RX11UnderAWindowManager, ADialogIsTransientForTheHostsWindowAndCentredOnI
   EXPECT_NEAR((placed.top + placed.bottom) / 2, (hostRect.top + hostRect.bottom) / 2, 40);
   DestroyWindow(dialog);
   EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+void RX11UnderAWindowManager::IconifyAndRestore(uint32_t inner, const char* picture)
+{
+  RNoticeCounter paints;
+  window->OnPaint.AddHandler(&paints, &RNoticeCounter::Heard);
+  const uint32_t ours = presenter->XWindowOf(window->Handle());
+  constexpr uint32_t Iconic = 3;
+  AskManager("WM_CHANGE_STATE", Iconic);
+  ASSERT_TRUE(WaitUntil([&] { return Word(hostWindow, Atom("WM_STATE")) == Iconic; }));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window->Handle()); }));
+  EXPECT_EQ(MapState(inner), XCB_MAP_STATE_UNVIEWABLE);
+  const int32_t before = paints.count;
+  box->Invalidate();
+  WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(paints.count, before);
+  // Restored as a pager or a task bar asks.
+  AskManager("_NET_ACTIVE_WINDOW", 2);
+  EXPECT_TRUE(WaitUntil([&] {
+    return IsWindowVisible(window->Handle()) && Viewable(ours) && paints.count > before &&
+           x11test::Differences(RWin32TestDriver::ReadWindow(window->Handle()), x11test::Screenshot(host, ours)) == 0;
+  }));
+  WaitUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(paints.count, before + 1);
+  SavePicture(x11test::Screenshot(host, screen->root), picture);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+TEST_F(RX11UnderAWindowManager, AnIconifiedHostsEditorPaintsNothingAndShowsWhenRestored)
+{
+  const uint32_t inner = MakeInnerWindow();
+  OpenEditor(inner);
+  IconifyAndRestore(inner, "x11-openbox-restored.png");
+}
+
+// As hosts often do: the editor opens in the host's window before its top-level window is
+// shown, which the manager frames only then.
+TEST_F(RX11UnderAWindowManager, AnEditorOpenedBeforeTheManagerFramedItsHostStopsPaintingIconified)
+{
+  const uint32_t inner = MakeInnerWindow();
+  // Withdrawn: the manager lets go of it.
+  xcb_unmap_window(host, hostWindow);
+  ASSERT_TRUE(WaitUntil([&] {
+    auto* tree = xcb_query_tree_reply(host, xcb_query_tree(host, hostWindow), nullptr);
+    const bool unframed = tree && tree->parent == screen->root;
+    std::free(tree);
+    return unframed;
+  }));
+  OpenEditor(inner, false);
+  xcb_map_window(host, hostWindow);
+  ASSERT_TRUE(WaitUntil([&] { return Viewable(presenter->XWindowOf(window->Handle())); }));
+  IconifyAndRestore(inner, "x11-openbox-framed-restored.png");
 }
 }  // namespace

@@ -229,6 +229,30 @@ inline RECT RootRect(xcb_connection_t* connection, uint32_t root, uint32_t xid)
   return r;
 }
 
+// The window's map state; 0xFF when it cannot be read.
+inline uint8_t MapState(xcb_connection_t* connection, uint32_t xid)
+{
+  auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, xid), nullptr);
+  const uint8_t state = attributes ? attributes->map_state : uint8_t(0xFF);
+  std::free(attributes);
+  return state;
+}
+
+// A message to the window manager about a top-level window, as a pager or xdotool sends it
+// (WM_CHANGE_STATE 3 iconifies, _NET_ACTIVE_WINDOW 2 restores and raises).
+inline void AskManager(xcb_connection_t* connection, uint32_t root, uint32_t window, const char* type, uint32_t first)
+{
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom(connection, type);
+  message.data.data32[0] = first;
+  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
+}
+
 inline bool OverrideRedirect(xcb_connection_t* connection, uint32_t xid)
 {
   auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, xid), nullptr);
