@@ -1,4 +1,4 @@
-// Each dialog drawn by the Silver style, written as a PNG picture for a look.
+// Each dialog drawn by the shipped styles, written as a PNG picture for a look.
 
 #include <set>
 
@@ -38,13 +38,22 @@ protected:
     RWin32TestDriver::SetVirtualClock(1000);
     RCaptionButtonRow::Install();
     InstallDialogHooks();
-    ASSERT_EQ(GeneratedStyles::Load(looks, GeneratedStyles::Silver), "");
-    looks.Init(windows);
+    UseLook({GeneratedStyles::Silver, 1.0});
+  }
+  // Loads the shipped style at its scale and puts a new owner window in it; the styles of
+  // earlier looks live on with the windows drawn in them.
+  void UseLook(const GeneratedStyles::Look& look)
+  {
+    owner.reset();
+    styles.push_back(std::make_unique<RLooksStyle>());
+    ASSERT_EQ(GeneratedStyles::Load(*styles.back(), look.style, {}, look.scale), "") << look.Name();
+    styles.back()->Init(windows);
     owner = std::make_unique<RTestWindow>(40, 40, 300, 200);
-    owner->SetStyle(&looks);
+    owner->SetStyle(styles.back().get());
     owner->ShowWindow();
     Pump();
   }
+  RLooksStyle& Looks() { return *styles.back(); }
   void TearDown() override
   {
     owner.reset();
@@ -68,12 +77,12 @@ protected:
   // Shows a file dialog at its usual size over the owner.
   void ShowFileDialog(RFileDialog& dialog)
   {
-    dialog.SetStyle(&looks);
-    dialog.SetSize(640, 420);
+    dialog.SetStyle(&Looks());
+    dialog.SetSize(Looks().ScaleX(640), Looks().ScaleY(420));
     dialog.ShowModeless(owner.get());
     dialog.ProcessPendingMessages();
   }
-  RLooksStyle looks;
+  std::vector<std::unique_ptr<RLooksStyle>> styles;
   std::unique_ptr<RTestWindow> owner;
   RDialogScript script;
 };
@@ -115,51 +124,81 @@ TEST_F(RDialogLooks, EachDialogIsDrawnInTheSilverStyle)
     EXPECT_TRUE(script.Done()) << c.file;
     EXPECT_GT(colours, 8u) << c.file;
   }
-  RProgressWindow::Settings settings;
-  settings.info = RSharedContentData(RString("Analysing the takes"), 24);
-  settings.owner = owner.get();
-  settings.barCount = 2;
-  settings.caption = RString("Analyse");
-  RProgressWindow progress(settings);
-  progress.ShowModeless(owner.get());
-  Pump();
-  progress.SetProgress(3, 0);
-  progress.SetProgress(60, 1);
-  RWin32TestDriver::AdvanceClock(200);
-  progress.Refresh();
-  Pump();
-  EXPECT_GT(Picture(&progress, "dialogs-progress-silver.png"), 8u);
-  // Like the other dialogs the title band is light in this style, and the two bars stand
-  // together while the second has no line of its own.
-  const uint32_t band = RWin32TestDriver::ReadWindowPixel(HandleOf(&progress), 4, 6);
-  EXPECT_GT(((band >> 16) & 0xFF) + ((band >> 8) & 0xFF) + (band & 0xFF), 3u * 160);
-  EXPECT_LE(progress.bars[1]->windowY - (progress.bars[0]->windowY + progress.bars[0]->height), 40);
+}
+
+// Two bars without a line between them stand one step of the look's stacked controls apart:
+// their own layout borders and the layout's spacing, which grows with the scale.
+TEST_F(RDialogLooks, TheProgressWindowIsDrawnInEveryLook)
+{
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    RProgressWindow::Settings settings;
+    settings.info = RSharedContentData(RString("Analysing the takes"), 24);
+    settings.owner = owner.get();
+    settings.barCount = 2;
+    settings.caption = RString("Analyse");
+    RProgressWindow progress(settings);
+    progress.ShowModeless(owner.get());
+    Pump();
+    progress.SetProgress(3, 0);
+    progress.SetProgress(60, 1);
+    RWin32TestDriver::AdvanceClock(200);
+    progress.Refresh();
+    Pump();
+    EXPECT_GT(Picture(&progress, "dialogs-progress-" + look.Name() + ".png"), 8u);
+    if (look.style == GeneratedStyles::Silver)
+    {
+      // Like the other dialogs the title band is light in this style.
+      const uint32_t band = RWin32TestDriver::ReadWindowPixel(HandleOf(&progress), 4, 6);
+      EXPECT_GT(((band >> 16) & 0xFF) + ((band >> 8) & 0xFF) + (band & 0xFF), 3u * 160);
+    }
+    const auto gap = [&] { return progress.bars[1]->windowY - (progress.bars[0]->windowY + progress.bars[0]->height); };
+    const int32_t step = Looks().ScaleY(Looks().GetStdValue(StdValueDeflayoutspace));
+    EXPECT_EQ(gap(), progress.bars[0]->layoutBorderY + step + progress.bars[1]->layoutBorderY);
+    // A line of text between them takes its room again, and gives it back when emptied.
+    progress.SetText(RSharedContentData(RString("Take 2 of 4"), 24), 1);
+    Pump();
+    EXPECT_GE(gap(), Looks().ScaleY(40));
+    EXPECT_GE(progress.labels[1]->windowY, progress.bars[0]->windowY + progress.bars[0]->height);
+    EXPECT_LE(progress.labels[1]->windowY + progress.labels[1]->height, progress.bars[1]->windowY);
+    Picture(&progress, "dialogs-progress-text-" + look.Name() + ".png");
+    progress.SetText(RSharedContentData(), 1);
+    Pump();
+    EXPECT_EQ(gap(), progress.bars[0]->layoutBorderY + step + progress.bars[1]->layoutBorderY);
+  }
 }
 
 TEST_F(RDialogLooks, TheProgressWindowShowsNoEstimateUntilItCanEstimate)
 {
-  RProgressWindow::Settings settings;
-  settings.info = RSharedContentData(RString("Analysing the takes"), 24);
-  settings.owner = owner.get();
-  settings.caption = RString("Analyse");
-  RProgressWindow progress(settings);
-  progress.ShowModeless(owner.get());
-  Pump();
-  progress.SetProgress(4, 0);
-  RWin32TestDriver::AdvanceClock(200);
-  progress.Refresh();
-  Pump();
-  Picture(&progress, "dialogs-progress-start-silver.png");
-  EXPECT_EQ(Utf8(progress.statistics->GetContent().GetText()).find("0 sec\nRemaining: 0"), std::string::npos);
-  RWin32TestDriver::AdvanceClock(5000);
-  progress.SetProgress(10, 0);
-  Pump();
-  Picture(&progress, "dialogs-progress-estimated-silver.png");
-  EXPECT_NE(Utf8(progress.statistics->GetContent().GetText()).find("Estimated: " + Utf8(FormatTimeSpan(50))),
-            std::string::npos);
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    RProgressWindow::Settings settings;
+    settings.info = RSharedContentData(RString("Analysing the takes"), 24);
+    settings.owner = owner.get();
+    settings.caption = RString("Analyse");
+    RProgressWindow progress(settings);
+    progress.ShowModeless(owner.get());
+    Pump();
+    progress.SetProgress(4, 0);
+    RWin32TestDriver::AdvanceClock(200);
+    progress.Refresh();
+    Pump();
+    Picture(&progress, "dialogs-progress-start-" + look.Name() + ".png");
+    EXPECT_EQ(Utf8(progress.statistics->GetContent().GetText()).find("0 sec\nRemaining: 0"), std::string::npos);
+    RWin32TestDriver::AdvanceClock(5000);
+    progress.SetProgress(10, 0);
+    Pump();
+    Picture(&progress, "dialogs-progress-estimated-" + look.Name() + ".png");
+    EXPECT_NE(Utf8(progress.statistics->GetContent().GetText()).find("Estimated: " + Utf8(FormatTimeSpan(50))),
+              std::string::npos);
+  }
 }
 
-TEST_F(RDialogLooks, TheSaveDialogIsDrawnInTheSilverStyle)
+TEST_F(RDialogLooks, TheSaveDialogIsDrawnInEveryLook)
 {
   RTemporaryFileTree files;
   for (const char* name : {"Bass line.rrf", "Drums.rrf", "Pads/Warm pad.rrf", "Pads/Strings.rrf", "Leads/Saw.rrf"})
@@ -173,87 +212,100 @@ TEST_F(RDialogLooks, TheSaveDialogIsDrawnInTheSilverStyle)
     filter->extensions.Add(RString::FromText(extension));
     filters.Add(filter);
   }
-  RFileDialog::Settings settings;
-  settings.name = RString("FileDialogLooks");
-  settings.saveMode = true;
-  settings.caption = RString("Save preset");
-  settings.filters = &filters;
-  settings.rootPath = files.Base();
-  RFileDialog dialog(settings);
-  dialog.SetStyle(&looks);
-  dialog.SetSize(640, 420);
-  dialog.ShowModeless(owner.get());
-  dialog.OpenDirectory(RString("Pads"), false);
-  dialog.SetFileName(RString("Warm pad.rrf"), false);
-  dialog.ProcessPendingMessages();
-  SaveWindowPicture(HandleOf(&dialog), "file-dialog-silver.png");
-  EXPECT_EQ(Utf8(dialog.GetFilePath()), files.base + "/Pads/Warm pad.rrf");
-  RDirectoryTreeDynamic* pads = dialog.selector->tree->FindItemByPath(RString("Pads"), false);
-  ASSERT_NE(pads, nullptr);
-  EXPECT_EQ(pads->GetCaption()->font, StdFontBold);
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    RFileDialog::Settings settings;
+    settings.name = RString("FileDialogLooks");
+    settings.saveMode = true;
+    settings.caption = RString("Save preset");
+    settings.filters = &filters;
+    settings.rootPath = files.Base();
+    RFileDialog dialog(settings);
+    ShowFileDialog(dialog);
+    dialog.OpenDirectory(RString("Pads"), false);
+    dialog.SetFileName(RString("Warm pad.rrf"), false);
+    dialog.ProcessPendingMessages();
+    SaveWindowPicture(HandleOf(&dialog), ("file-dialog-" + look.Name() + ".png").c_str());
+    EXPECT_EQ(Utf8(dialog.GetFilePath()), files.base + "/Pads/Warm pad.rrf");
+    RDirectoryTreeDynamic* pads = dialog.selector->tree->FindItemByPath(RString("Pads"), false);
+    ASSERT_NE(pads, nullptr);
+    EXPECT_EQ(pads->GetCaption()->font, StdFontBold);
+  }
 }
 
 TEST_F(RDialogLooks, TheOpenDialogOverAllDrivesShowsTheDrivesWithoutAHelpButton)
 {
   RTemporaryFileTree files;
-  RFileDialog::Settings settings;
-  settings.name = RString("FileDialogDrivesLooks");
-  settings.caption = RString("Open preset");
-  RFileDialog dialog(settings);
-  ShowFileDialog(dialog);
-  SaveWindowPicture(HandleOf(&dialog), "file-dialog-drives-silver.png");
-  RDirectoryTreeControl* tree = dialog.selector->tree;
-  EXPECT_TRUE(tree->GetRootPath().IsEmpty());
-  // The drive list under the italic "Root", the machine's drives below it, "/" first.
-  RDirectoryTreeDynamic* root = tree->GetRoot();
-  ASSERT_NE(root, nullptr);
-  EXPECT_EQ(Utf8(root->GetCaption().GetText()), "Root");
-  EXPECT_EQ(root->GetCaption()->font, StdFontItalic);
-  RStringList drives;
-  RFile::GetDrives(drives);
-  ASSERT_EQ(root->GetChildCount(), drives.GetCount());
-  EXPECT_EQ(Utf8(root->GetChild(0)->name), "/");
-  for (const char* name : {"create", "rename", "delete", "0", "1", "2", "3", "Drives"})
-    EXPECT_NE(FindNamed(tree, name), nullptr) << name;
-  // The drives menu over the tree.
-  RDialogScript::ClickNamed(&dialog, "Drives");
-  auto* rows = static_cast<RFileButtonRows*>(dialog.selector->tags.GetObject(RFileButtonRows::Tag));
-  ASSERT_NE(rows, nullptr);
-  ASSERT_NE(rows->drivesMenu, nullptr);
-  EXPECT_TRUE(rows->drivesMenu->IsWindowVisible());
-  EXPECT_GT(Picture(rows->drivesMenu, "file-dialog-drives-menu-silver.png"), 8u);
-  rows->drivesMenu->Close(ModalCancel);
-  dialog.ProcessPendingMessages();
-  // The caption has Close and Maximize, but no Help.
-  EXPECT_EQ(dialog.captionFlags & 0x08, 0);
-  const RTexturedStyle::ControlCaptionInstance* caption = RCaptionButtonRow::GetInstance(dialog);
-  ASSERT_NE(caption, nullptr);
-  EXPECT_EQ(FindNamed(&dialog, "Help"), nullptr);
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    RFileDialog::Settings settings;
+    settings.name = RString("FileDialogDrivesLooks");
+    settings.caption = RString("Open preset");
+    RFileDialog dialog(settings);
+    ShowFileDialog(dialog);
+    SaveWindowPicture(HandleOf(&dialog), ("file-dialog-drives-" + look.Name() + ".png").c_str());
+    RDirectoryTreeControl* tree = dialog.selector->tree;
+    EXPECT_TRUE(tree->GetRootPath().IsEmpty());
+    // The drive list under the italic "Root", the machine's drives below it, "/" first.
+    RDirectoryTreeDynamic* root = tree->GetRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Utf8(root->GetCaption().GetText()), "Root");
+    EXPECT_EQ(root->GetCaption()->font, StdFontItalic);
+    RStringList drives;
+    RFile::GetDrives(drives);
+    ASSERT_EQ(root->GetChildCount(), drives.GetCount());
+    EXPECT_EQ(Utf8(root->GetChild(0)->name), "/");
+    for (const char* name : {"create", "rename", "delete", "0", "1", "2", "3", "Drives"})
+      EXPECT_NE(FindNamed(tree, name), nullptr) << name;
+    // The drives menu over the tree.
+    RDialogScript::ClickNamed(&dialog, "Drives");
+    auto* rows = static_cast<RFileButtonRows*>(dialog.selector->tags.GetObject(RFileButtonRows::Tag));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(rows->drivesMenu, nullptr);
+    EXPECT_TRUE(rows->drivesMenu->IsWindowVisible());
+    EXPECT_GT(Picture(rows->drivesMenu, "file-dialog-drives-menu-" + look.Name() + ".png"), 8u);
+    rows->drivesMenu->Close(ModalCancel);
+    dialog.ProcessPendingMessages();
+    // The caption has Close and Maximize, but no Help.
+    EXPECT_EQ(dialog.captionFlags & 0x08, 0);
+    const RTexturedStyle::ControlCaptionInstance* caption = RCaptionButtonRow::GetInstance(dialog);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(FindNamed(&dialog, "Help"), nullptr);
+  }
 }
 
 // At the dialog's usual size every button under the tree shows its whole text: each button's
 // minimum holds it, and the splitter gives the tree the minimum of its rows.
 TEST_F(RDialogLooks, TheButtonsUnderTheTreeShowTheirWholeTexts)
 {
-  RFileDialog::Settings settings;
-  settings.name = RString("FileDialogRootRowLooks");
-  settings.caption = RString("Open preset");
-  RFileDialog dialog(settings);
-  ShowFileDialog(dialog);
-  RDirectoryTreeControl* tree = dialog.selector->tree;
-  EXPECT_GE(tree->GetDisplayWidth(), tree->minWidth);
-  for (const char* name : {"0", "1", "2", "3", "Drives", "create", "rename", "delete"})
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
   {
-    SCOPED_TRACE(name);
-    RControl* button = FindNamed(tree, name);
-    ASSERT_NE(button, nullptr);
-    int32_t textWidth = 0;
-    int32_t textHeight = 0;
-    button->GetContentSize(textWidth, textHeight);
-    EXPECT_GT(textWidth, 0);
-    const int32_t clientWidth = button->clientRect.x2 - button->clientRect.x1 + 1;
-    EXPECT_GE(clientWidth, textWidth);
-    EXPECT_GE(button->minWidth, button->GetDisplayWidth() - clientWidth + textWidth);
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    RFileDialog::Settings settings;
+    settings.name = RString("FileDialogRootRowLooks");
+    settings.caption = RString("Open preset");
+    RFileDialog dialog(settings);
+    ShowFileDialog(dialog);
+    RDirectoryTreeControl* tree = dialog.selector->tree;
+    EXPECT_GE(tree->GetDisplayWidth(), tree->minWidth);
+    for (const char* name : {"0", "1", "2", "3", "Drives", "create", "rename", "delete"})
+    {
+      SCOPED_TRACE(name);
+      RControl* button = FindNamed(tree, name);
+      ASSERT_NE(button, nullptr);
+      int32_t textWidth = 0;
+      int32_t textHeight = 0;
+      button->GetContentSize(textWidth, textHeight);
+      EXPECT_GT(textWidth, 0);
+      const int32_t clientWidth = button->clientRect.x2 - button->clientRect.x1 + 1;
+      EXPECT_GE(clientWidth, textWidth);
+      EXPECT_GE(button->minWidth, button->GetDisplayWidth() - clientWidth + textWidth);
+    }
   }
 }
 
