@@ -32,28 +32,26 @@ protected:
 class RDialogLooks : public RWindowSystemTest
 {
 protected:
-  void SetUp() override
-  {
-    RWindowSystemTest::SetUp();
-    RWin32TestDriver::SetVirtualClock(1000);
-    RCaptionButtonRow::Install();
-    InstallDialogHooks();
-    UseLook({GeneratedStyles::Silver, 1.0});
-  }
-  // Loads the shipped style at its scale and puts a new owner window in it; the styles of
-  // earlier looks live on with the windows drawn in them.
+  void SetUp() override { UseLook({GeneratedStyles::Silver, 1.0}); }
+  // Starts the window system again with the shipped style at its scale as its default style,
+  // as the product runs it, so that dialogs are built in it, and puts a new owner window in it.
   void UseLook(const GeneratedStyles::Look& look)
   {
     owner.reset();
-    styles.push_back(std::make_unique<RLooksStyle>());
-    ASSERT_EQ(GeneratedStyles::Load(*styles.back(), look.style, {}, look.scale), "") << look.Name();
-    styles.back()->Init(windows);
+    if (module)
+      TearDown();
+    auto* style = new RLooksStyle;
+    looks = style;
+    ASSERT_EQ(GeneratedStyles::Load(*style, look.style, {}, look.scale), "") << look.Name();
+    StartWindows(style, nullptr);
+    RWin32TestDriver::SetVirtualClock(1000);
+    RCaptionButtonRow::Install();
+    InstallDialogHooks();
     owner = std::make_unique<RTestWindow>(40, 40, 300, 200);
-    owner->SetStyle(styles.back().get());
     owner->ShowWindow();
     Pump();
   }
-  RLooksStyle& Looks() { return *styles.back(); }
+  RLooksStyle& Looks() { return *looks; }
   void TearDown() override
   {
     owner.reset();
@@ -77,12 +75,12 @@ protected:
   // Shows a file dialog at its usual size over the owner.
   void ShowFileDialog(RFileDialog& dialog)
   {
-    dialog.SetStyle(&Looks());
     dialog.SetSize(Looks().ScaleX(640), Looks().ScaleY(420));
     dialog.ShowModeless(owner.get());
     dialog.ProcessPendingMessages();
   }
-  std::vector<std::unique_ptr<RLooksStyle>> styles;
+  // Owned by the window system.
+  RLooksStyle* looks = nullptr;
   std::unique_ptr<RTestWindow> owner;
   RDialogScript script;
 };
@@ -217,7 +215,7 @@ TEST_F(RDialogLooks, TheSaveDialogIsDrawnInEveryLook)
     SCOPED_TRACE(look.Name());
     UseLook(look);
     RFileDialog::Settings settings;
-    settings.name = RString("FileDialogLooks");
+    settings.name = RString::FromText(("FileDialogLooks-" + look.Name()).c_str());
     settings.saveMode = true;
     settings.caption = RString("Save preset");
     settings.filters = &filters;
@@ -232,6 +230,24 @@ TEST_F(RDialogLooks, TheSaveDialogIsDrawnInEveryLook)
     RDirectoryTreeDynamic* pads = dialog.selector->tree->FindItemByPath(RString("Pads"), false);
     ASSERT_NE(pads, nullptr);
     EXPECT_EQ(pads->GetCaption()->font, StdFontBold);
+    // The file list's rows are the style's item height, which comes scaled already, and at
+    // least 18 pixels at the look's scale for the icons.
+    const int32_t row = std::max(Looks().GetStdValue(StdValueDefaultlistboxitemheight), Looks().ScaleY(18));
+    EXPECT_EQ(dialog.selector->list->GetFixedItemHeight(), row);
+    EXPECT_EQ(dialog.selector->list->GetItemRect(1).y1 - dialog.selector->list->GetItemRect(0).y1, row);
+    // The rows, panes and buttons keep off the window's edges by the look's layout space.
+    const int32_t space = Looks().GetStdValue(StdValueDeflayoutspace);
+    const RRectangle client = dialog.styleClientRect;
+    for (const char* name : {"pathrow", "fileselector", "filenamerow", "filter", "ok", "cancel"})
+    {
+      SCOPED_TRACE(name);
+      RControl* part = FindNamed(&dialog, name);
+      ASSERT_NE(part, nullptr);
+      EXPECT_GE(part->windowX, client.x1 + Looks().ScaleX(space));
+      EXPECT_GE(part->windowY, client.y1 + Looks().ScaleY(space));
+      EXPECT_LE(part->windowX + part->width, client.x2 + 1 - Looks().ScaleX(space));
+      EXPECT_LE(part->windowY + part->height, client.y2 + 1 - Looks().ScaleY(space));
+    }
   }
 }
 
@@ -243,7 +259,7 @@ TEST_F(RDialogLooks, TheOpenDialogOverAllDrivesShowsTheDrivesWithoutAHelpButton)
     SCOPED_TRACE(look.Name());
     UseLook(look);
     RFileDialog::Settings settings;
-    settings.name = RString("FileDialogDrivesLooks");
+    settings.name = RString::FromText(("FileDialogDrivesLooks-" + look.Name()).c_str());
     settings.caption = RString("Open preset");
     RFileDialog dialog(settings);
     ShowFileDialog(dialog);
@@ -287,7 +303,7 @@ TEST_F(RDialogLooks, TheButtonsUnderTheTreeShowTheirWholeTexts)
     SCOPED_TRACE(look.Name());
     UseLook(look);
     RFileDialog::Settings settings;
-    settings.name = RString("FileDialogRootRowLooks");
+    settings.name = RString::FromText(("FileDialogRootRowLooks-" + look.Name()).c_str());
     settings.caption = RString("Open preset");
     RFileDialog dialog(settings);
     ShowFileDialog(dialog);
