@@ -72,6 +72,19 @@ protected:
         colours.insert(image.At(x, y));
     return colours.size();
   }
+  // Shows a progress window "Analyse" with the bars over the owner.
+  std::unique_ptr<RProgressWindow> ShowProgress(int32_t bars)
+  {
+    RProgressWindow::Settings settings;
+    settings.info = RSharedContentData(RString("Analysing the takes"), 24);
+    settings.owner = owner.get();
+    settings.barCount = bars;
+    settings.caption = RString("Analyse");
+    auto progress = std::make_unique<RProgressWindow>(settings);
+    progress->ShowModeless(owner.get());
+    Pump();
+    return progress;
+  }
   // Shows a file dialog at its usual size over the owner.
   void ShowFileDialog(RFileDialog& dialog)
   {
@@ -132,14 +145,8 @@ TEST_F(RDialogLooks, TheProgressWindowIsDrawnInEveryLook)
   {
     SCOPED_TRACE(look.Name());
     UseLook(look);
-    RProgressWindow::Settings settings;
-    settings.info = RSharedContentData(RString("Analysing the takes"), 24);
-    settings.owner = owner.get();
-    settings.barCount = 2;
-    settings.caption = RString("Analyse");
-    RProgressWindow progress(settings);
-    progress.ShowModeless(owner.get());
-    Pump();
+    const std::unique_ptr<RProgressWindow> shown = ShowProgress(2);
+    RProgressWindow& progress = *shown;
     progress.SetProgress(3, 0);
     progress.SetProgress(60, 1);
     RWin32TestDriver::AdvanceClock(200);
@@ -174,13 +181,8 @@ TEST_F(RDialogLooks, TheProgressWindowShowsNoEstimateUntilItCanEstimate)
   {
     SCOPED_TRACE(look.Name());
     UseLook(look);
-    RProgressWindow::Settings settings;
-    settings.info = RSharedContentData(RString("Analysing the takes"), 24);
-    settings.owner = owner.get();
-    settings.caption = RString("Analyse");
-    RProgressWindow progress(settings);
-    progress.ShowModeless(owner.get());
-    Pump();
+    const std::unique_ptr<RProgressWindow> shown = ShowProgress(1);
+    RProgressWindow& progress = *shown;
     progress.SetProgress(4, 0);
     RWin32TestDriver::AdvanceClock(200);
     progress.Refresh();
