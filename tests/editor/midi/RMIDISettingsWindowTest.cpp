@@ -461,23 +461,8 @@ TEST_F(MIDISettingsWindow, SectionTitlesKeepTheContentMargin)
                             window->noteMinValue->GetParent()})
     {
       SCOPED_TRACE(Narrow(panel->name));
-      const RRectangle client = panel->styleClientRect;
-      const int32_t contentLeft = panel->windowX + client.x1 + margin;
-      int32_t firstInk = -1;
-      // Clear of the strip's outline on every side.
-      for (int32_t y = panel->windowY + 2; y < panel->windowY + client.y1 - 2; ++y)
-      {
-        const uint32_t strip = image.At(panel->windowX + panel->width / 2, y);
-        for (int32_t x = panel->windowX + 1; x < panel->windowX + panel->width / 4; ++x)
-        {
-          const uint32_t p = image.At(x, y);
-          int32_t distance = 0;
-          for (int32_t shift : {0, 8, 16})
-            distance += std::abs(int32_t((p >> shift) & 255) - int32_t((strip >> shift) & 255));
-          if (distance > 200 && (firstInk < 0 || x < firstInk))
-            firstInk = x;
-        }
-      }
+      const int32_t contentLeft = panel->windowX + panel->styleClientRect.x1 + margin;
+      const int32_t firstInk = GeneratedStyles::FirstTitleInk(image, panel);
       ASSERT_GE(firstInk, 0) << "no title";
       EXPECT_GE(firstInk, contentLeft);
       EXPECT_LE(firstInk, contentLeft + int32_t(2 * each.scale));
