@@ -98,8 +98,11 @@ void RProgressWindow::StackLabelsAndBars()
     column->RemoveControl(column->GetItem(column->GetItemCount() - 1));
   for (int32_t i = 0; i < MaxBars; ++i)
   {
-    // A line without text takes no room: the bars around it stand one step apart.
-    if (i == 0 || !labels[i]->GetContent().IsEmpty())
+    // A line without text takes no room: the bars around it stand one step apart, and the
+    // label keeps no size of its own until it has text.
+    const bool stacked = i == 0 || !labels[i]->GetContent().IsEmpty();
+    labels[i]->autoSize = stacked;
+    if (stacked)
       column->AddControl(labels[i]);
     else
       labels[i]->SetSize(0, 0);

@@ -162,6 +162,9 @@ TEST_F(RDialogLooks, TheProgressWindowIsDrawnInEveryLook)
     const auto gap = [&] { return progress.bars[1]->windowY - (progress.bars[0]->windowY + progress.bars[0]->height); };
     const int32_t step = Looks().ScaleY(Looks().GetStdValue(StdValueDeflayoutspace));
     EXPECT_EQ(gap(), progress.bars[0]->layoutBorderY + step + progress.bars[1]->layoutBorderY);
+    // The empty line lies nowhere, over no other control.
+    EXPECT_EQ(progress.labels[1]->width, 0);
+    EXPECT_EQ(progress.labels[1]->height, 0);
     // A line of text between them takes its room again, and gives it back when emptied.
     progress.SetText(RSharedContentData(RString("Take 2 of 4"), 24), 1);
     Pump();
@@ -172,6 +175,7 @@ TEST_F(RDialogLooks, TheProgressWindowIsDrawnInEveryLook)
     progress.SetText(RSharedContentData(), 1);
     Pump();
     EXPECT_EQ(gap(), progress.bars[0]->layoutBorderY + step + progress.bars[1]->layoutBorderY);
+    EXPECT_EQ(progress.labels[1]->height, 0);
   }
 }
 
