@@ -39,6 +39,8 @@ public:
 
   void UpdateLayout() override;
   void OnTimer() override;
+  // Neither way: the window keeps the size its content needs and shows no resize grip.
+  int32_t GetStretchAxes() override { return 0; }
 
   // Each checks for cancellation first.
   void SetText(const RSharedContentData& content, int32_t index);

@@ -162,6 +162,14 @@ TEST_F(RDialogLooks, TheProgressWindowIsDrawnInEveryLook)
     const auto gap = [&] { return progress.bars[1]->windowY - (progress.bars[0]->windowY + progress.bars[0]->height); };
     const int32_t step = Looks().ScaleY(Looks().GetStdValue(StdValueDeflayoutspace));
     EXPECT_EQ(gap(), progress.bars[0]->layoutBorderY + step + progress.bars[1]->layoutBorderY);
+    // The window keeps its size: no grip in its corner.
+    EXPECT_FALSE(progress.resizableX);
+    EXPECT_FALSE(progress.resizableY);
+    {
+      const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(&progress));
+      const int32_t x2 = image.width - 1, y2 = image.height - 1;
+      EXPECT_EQ(image.At(x2 - 3, y2 - 3), image.At(x2 - 9, y2 - 3));
+    }
     // The empty line lies nowhere, over no other control.
     EXPECT_EQ(progress.labels[1]->width, 0);
     EXPECT_EQ(progress.labels[1]->height, 0);
