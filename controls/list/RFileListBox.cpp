@@ -18,7 +18,13 @@ RFileListBox::RFileListBox(RControl* parent, const RString& name, bool showFolde
 {
   EnsureItemList();
   if (icons)
-    SetItemHeight(std::max(GetItemHeightSetting(), 18));
+  {
+    // Rows at least 18 pixels high at the style's scale.
+    RStyle* effective = GetStyle();
+    const int32_t least = effective ? effective->ScaleY(18) : 18;
+    if (ScaledItemHeight() < least)
+      SetItemHeight(18);
+  }
 }
 
 bool RFileListBox::HasSingleExtension(const RFileFilterList* filters)

@@ -57,7 +57,10 @@ public:
   {
     listFlags = OwnsList;
     if (RStyle* s = GetStyle())
+    {
       itemHeight = s->GetStdValue(StdValueDefaultlistboxitemheight);
+      itemHeightScaled = true;
+    }
     controlType = ControlTypeListbox;
     pressedLook = false;
     scrollBar = new RScrollBar(this, "VScrollBar", 2, 0, 100, 0, 10, 1);
@@ -465,10 +468,13 @@ public:
     RSynchronizationObjectGuard guard(TreeLock(), 1);
     heightCache.clear();
   }
-  int32_t GetFixedItemHeight()
+  int32_t GetFixedItemHeight() { return std::max(ScaledItemHeight(), 1); }
+  // The row height of the item height: the style's own item height comes scaled already, and
+  // so does a height stored unscaled; a height of the definition or the owner does not.
+  int32_t ScaledItemHeight() const
   {
-    const int32_t h = HasFlag(UnscaledHeight) ? itemHeight : (GetStyle() ? GetStyle()->ScaleY(itemHeight) : itemHeight);
-    return std::max(h, 1);
+    RStyle* effective = HasFlag(UnscaledHeight) || itemHeightScaled ? nullptr : GetStyle();
+    return effective ? effective->ScaleY(itemHeight) : itemHeight;
   }
   void InvalidateItem(int32_t index)
   {
@@ -479,8 +485,9 @@ public:
   void SetItemHeight(int32_t pixels)
   {
     RSynchronizationObjectGuard guard(TreeLock(), 1);
-    if (pixels == itemHeight)
+    if (pixels == itemHeight && !itemHeightScaled)
       return;
+    itemHeightScaled = false;
     itemHeight = std::max(pixels, 0);
     heightCache.clear();
     if (shown)
@@ -552,6 +559,7 @@ public:
     if (RListBoxSupport::ReadInteger(item, "itemheight", number))
     {
       itemHeight = std::max(number, 0);
+      itemHeightScaled = false;
       heightCache.clear();
     }
     if (RListBoxSupport::ReadInteger(item, "columncount", number))
@@ -896,6 +904,8 @@ protected:
 
   TList* items = nullptr;
   int32_t itemHeight = 0;
+  // The item height is the style's own, scaled already.
+  bool itemHeightScaled = false;
   int32_t columnCount = 1;
   int32_t columnWidth = 10;
   int32_t minimalVisibleRows = 2;

@@ -180,7 +180,7 @@ public:
       extra = ArrowWidth() + arrowSpacing;
     if (this->HasFlag(Base::ItemChecks))
       extra += (s ? s->GetStdValue(StdValueListboxitemcheckboxsize) : 0) + 2 * this->checkMargin;
-    int32_t row = this->HasFlag(Base::UnscaledHeight) ? this->itemHeight : (s ? s->ScaleY(this->itemHeight) : this->itemHeight);
+    int32_t row = this->ScaledItemHeight();
     int32_t widest = extra + 1;
     int32_t tallest = 1;
     const int32_t count = this->GetItemCount();

@@ -50,6 +50,13 @@ RFileDialog::RFileDialog(const Settings& settings)
       "tree you can see list of files present in selected directory. There is a splitter between both of them you "
       "can use to change size of both of the lists.</p>")));
 
+  // Everything keeps off the window's edges by the style's layout space.
+  {
+    RStyle* effective = GetStyle();
+    const int32_t space = effective ? effective->GetStdValue(StdValueDeflayoutspace) : 0;
+    const int32_t mx = effective ? effective->ScaleX(space) : space, my = effective ? effective->ScaleY(space) : space;
+    new RLayoutOccupyBorder(this, mx, my, mx, my);
+  }
   // Built first, so the path row lies at the top and the button rows below.
   RPanel* pathRow = LabelledRow(this, "pathrow", "Path", "path", pathField);
   pathField->layoutBorderY = 4;

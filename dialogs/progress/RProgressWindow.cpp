@@ -54,7 +54,7 @@ RProgressWindow::RProgressWindow(const Settings& settings) : RWindow(RString())
   side->AddControl(statistics);
   side->AddControl(customStatisticsLabel);
 
-  auto* column = new RLayoutVertical(this);
+  column = new RLayoutVertical(this);
   for (int32_t i = 0; i < MaxBars; ++i)
   {
     labels[i] = new RStatic(this, "info", i == 0 ? settings.info : RSharedContentData());
@@ -62,19 +62,16 @@ RProgressWindow::RProgressWindow(const Settings& settings) : RWindow(RString())
     labels[i]->layoutRatioY = i == 0 ? 100 : 0;
     labels[i]->layoutBorderX = 10;
     labels[i]->layoutBorderY = 10;
-    // A label without text takes no room, so bars without a line of their own stand together.
-    labels[i]->minClientHeight = i == 0 ? 40 : 0;
-    if (i > 0)
-      labels[i]->layoutBorderY = 0;
-    column->AddControl(labels[i]);
+    labels[i]->minClientHeight = 40;
     bars[i] = new RProgressBar(this, "progress", settings.minimum, settings.maximum);
     bars[i]->SetPosition(values[i]);
     bars[i]->layoutBorderX = 3;
     bars[i]->layoutBorderY = 3;
     // Tall enough for the percentage the style writes on it.
     bars[i]->minClientHeight = 20;
-    column->AddControl(bars[i]);
   }
+  StackLabelsAndBars();
+  FitStackSpacing();
   SetBarCount(settings.barCount);
   cancellable = true;
   withStatistics = true;
@@ -95,8 +92,43 @@ int64_t RProgressWindow::ElapsedSeconds() const
   return int64_t(uint32_t(timeGetTime() - startTicks) / 1000u);
 }
 
+void RProgressWindow::StackLabelsAndBars()
+{
+  while (column->GetItemCount() > 0)
+    column->RemoveControl(column->GetItem(column->GetItemCount() - 1));
+  for (int32_t i = 0; i < MaxBars; ++i)
+  {
+    // A line without text takes no room: the bars around it stand one step apart, and the
+    // label keeps no size of its own until it has text.
+    const bool stacked = i == 0 || !labels[i]->GetContent().IsEmpty();
+    labels[i]->autoSize = stacked;
+    if (stacked)
+      column->AddControl(labels[i]);
+    else
+      labels[i]->SetSize(0, 0);
+    column->AddControl(bars[i]);
+  }
+}
+
+bool RProgressWindow::FitStackSpacing()
+{
+  RStyle* style = GetStyle();
+  const int32_t space = style ? style->GetStdValue(StdValueDeflayoutspace) : 0;
+  // The step between stacked controls grows with the style's scale.
+  const int32_t extra = style ? style->ScaleY(space) - space : 0;
+  if (column->spacing == extra)
+    return false;
+  column->spacing = extra;
+  return true;
+}
+
 void RProgressWindow::UpdateLayout()
 {
+  if (FitStackSpacing())
+  {
+    // The window's minimal size was measured with the old step.
+    InvalidateMinimalSize();
+  }
   RControl::UpdateLayout();
   if (withStatistics)
     StartTimer(1000);
@@ -122,13 +154,14 @@ void RProgressWindow::SetText(const RSharedContentData& content, int32_t index)
   CheckCancelled();
   RStatic* label = labels[Index(index)];
   label->SetContent(content);
-  if (label != labels[0] && label->minClientHeight == 0 && !content.IsEmpty())
+  if (label != labels[0])
   {
     RSynchronizationObjectGuard guard(TreeLock(), 1);
-    label->minClientHeight = 40;
-    label->layoutBorderY = 10;
-    label->layoutRatioY = 100;
-    InvalidateMinimalSize();
+    if ((label->layout != nullptr) == content.IsEmpty())
+    {
+      StackLabelsAndBars();
+      InvalidateMinimalSize();
+    }
   }
   label->UpdateWindow();
   ProcessPendingMessages();

@@ -7,6 +7,7 @@
 
 class RButton;
 class RContainer;
+class RLayout;
 class RProgressBar;
 class RStatic;
 struct ROnClickParams;
@@ -28,7 +29,8 @@ public:
     double maximum = 100;
     double value = 0;  // of bar 0
     int32_t showCancel = 1;
-    int32_t barCount = 1;
+    RLayout* column = nullptr;
+  int32_t barCount = 1;
     RString caption;
   };
 
@@ -37,6 +39,8 @@ public:
 
   void UpdateLayout() override;
   void OnTimer() override;
+  // Neither way: the window keeps the size its content needs and shows no resize grip.
+  int32_t GetStretchAxes() override { return 0; }
 
   // Each checks for cancellation first.
   void SetText(const RSharedContentData& content, int32_t index);
@@ -66,7 +70,13 @@ public:
 private:
   static int32_t Index(int32_t index) { return index < 0 ? 0 : index >= MaxBars ? MaxBars - 1 : index; }
   int64_t ElapsedSeconds() const;
+  // The column of labels and bars: every bar, and the labels that have text (label 0 always).
+  // [GUI thread, under the tree lock]
+  void StackLabelsAndBars();
+  // The column's spacing for the current style's scale; true when it changed.
+  bool FitStackSpacing();
 
+  RLayout* column = nullptr;
   int32_t barCount = 1;
   uint32_t startTicks = 0;
   double values[MaxBars] = {};

@@ -30,17 +30,6 @@ bool Inside(const RRectangle& inner, const RRectangle& outer)
   return outer.x1 <= inner.x1 && outer.y1 <= inner.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
 }
 
-// The width of the text on one line in the font.
-int32_t TextWidth(RFont* font, const RString& text)
-{
-  if (!font || text.IsEmpty())
-    return 0;
-  RTextLayout::Source source{text, font, 0};
-  int32_t width = 0;
-  RTextLayout::MeasureHeight(source, INT32_MAX / 4, &width, RTextLayout::SingleLine);
-  return width;
-}
-
 void DirectionAt(double baseAngle, double value, double& dx, double& dy)
 {
   const double angle = (2.0 * std::numbers::pi - 2.0 * baseAngle) * value + baseAngle - std::numbers::pi / 2.0;
@@ -259,37 +248,23 @@ void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)
   RColor color = caption->textColor;
   color.alpha = ApplyStateAlpha(color.alpha, s);
 
+  // The caption content, or new content made from the caption text as the control hands it
+  // out: either keeps the content borders of the style, so the title starts as far inside
+  // its bar as the contents of the controls below it start inside theirs.
   RSharedContentData content;
-  bool hasContent = false;
-  RString text;
   {
     RSynchronizationObjectGuard guard(target->TreeLock(), 0);
-    if (target->captionContent)
-    {
-      content = *target->captionContent;
-      hasContent = true;
-    }
-    else
-      text = target->caption;
+    content = target->captionContent ? *target->captionContent
+                                     : RSharedContentData(target->caption, RTextLayout::CenterBlock | RTextLayout::SingleLine);
   }
-  RFont* font = nullptr;
-  int32_t width = 0;
-  if (hasContent)
-  {
-    // A private copy takes the title's font, colour and placement.
-    RContentData& title = content.Edit();
-    title.font = caption->font;
-    title.textColor = -1;
-    title.ownTextColor = color;
-    title.alignment = AlignLeftCenter;
-    int32_t height = 0;
-    content.GetSize(drawer, width, height);
-  }
-  else
-  {
-    font = GetStdFont(caption->font, target, s);
-    width = TextWidth(font, text);
-  }
+  // A private copy takes the title's font, colour and placement.
+  RContentData& title = content.Edit();
+  title.font = caption->font;
+  title.textColor = -1;
+  title.ownTextColor = color;
+  title.alignment = AlignLeftCenter;
+  int32_t width = 0, height = 0;
+  content.GetSize(drawer, width, height);
 
   if (caption->centreText != 0)
   {
@@ -307,11 +282,7 @@ void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)
       }
     }
   }
-  if (hasContent)
-    content.Draw(drawer, room);
-  else
-    drawer.AlignedTextOut(font, room, text, RTextLayout::CenterBlock | RTextLayout::SingleLine, color,
-                          RColorOp(caption->textOp));
+  content.Draw(drawer, room);
 }
 
 void RTexturedStyle::DrawTreeExpandBox(RControl* target, RDrawer& drawer, RRectangle r, int32_t crossX,

@@ -1,4 +1,4 @@
-// Each dialog drawn by the Silver style, written as a PNG picture for a look.
+// Each dialog drawn by the shipped styles, written as a PNG picture for a look.
 
 #include <set>
 
@@ -32,19 +32,26 @@ protected:
 class RDialogLooks : public RWindowSystemTest
 {
 protected:
-  void SetUp() override
+  void SetUp() override { UseLook({GeneratedStyles::Silver, 1.0}); }
+  // Starts the window system again with the shipped style at its scale as its default style,
+  // as the product runs it, so that dialogs are built in it, and puts a new owner window in it.
+  void UseLook(const GeneratedStyles::Look& look)
   {
-    RWindowSystemTest::SetUp();
+    owner.reset();
+    if (module)
+      TearDown();
+    auto* style = new RLooksStyle;
+    looks = style;
+    ASSERT_EQ(GeneratedStyles::Load(*style, look.style, {}, look.scale), "") << look.Name();
+    StartWindows(style, nullptr);
     RWin32TestDriver::SetVirtualClock(1000);
     RCaptionButtonRow::Install();
     InstallDialogHooks();
-    ASSERT_EQ(GeneratedStyles::Load(looks, GeneratedStyles::Silver), "");
-    looks.Init(windows);
     owner = std::make_unique<RTestWindow>(40, 40, 300, 200);
-    owner->SetStyle(&looks);
     owner->ShowWindow();
     Pump();
   }
+  RLooksStyle& Looks() { return *looks; }
   void TearDown() override
   {
     owner.reset();
@@ -65,15 +72,28 @@ protected:
         colours.insert(image.At(x, y));
     return colours.size();
   }
+  // Shows a progress window "Analyse" with the bars over the owner.
+  std::unique_ptr<RProgressWindow> ShowProgress(int32_t bars)
+  {
+    RProgressWindow::Settings settings;
+    settings.info = RSharedContentData(RString("Analysing the takes"), 24);
+    settings.owner = owner.get();
+    settings.barCount = bars;
+    settings.caption = RString("Analyse");
+    auto progress = std::make_unique<RProgressWindow>(settings);
+    progress->ShowModeless(owner.get());
+    Pump();
+    return progress;
+  }
   // Shows a file dialog at its usual size over the owner.
   void ShowFileDialog(RFileDialog& dialog)
   {
-    dialog.SetStyle(&looks);
-    dialog.SetSize(640, 420);
+    dialog.SetSize(Looks().ScaleX(640), Looks().ScaleY(420));
     dialog.ShowModeless(owner.get());
     dialog.ProcessPendingMessages();
   }
-  RLooksStyle looks;
+  // Owned by the window system.
+  RLooksStyle* looks = nullptr;
   std::unique_ptr<RTestWindow> owner;
   RDialogScript script;
 };
@@ -115,51 +135,82 @@ TEST_F(RDialogLooks, EachDialogIsDrawnInTheSilverStyle)
     EXPECT_TRUE(script.Done()) << c.file;
     EXPECT_GT(colours, 8u) << c.file;
   }
-  RProgressWindow::Settings settings;
-  settings.info = RSharedContentData(RString("Analysing the takes"), 24);
-  settings.owner = owner.get();
-  settings.barCount = 2;
-  settings.caption = RString("Analyse");
-  RProgressWindow progress(settings);
-  progress.ShowModeless(owner.get());
-  Pump();
-  progress.SetProgress(3, 0);
-  progress.SetProgress(60, 1);
-  RWin32TestDriver::AdvanceClock(200);
-  progress.Refresh();
-  Pump();
-  EXPECT_GT(Picture(&progress, "dialogs-progress-silver.png"), 8u);
-  // Like the other dialogs the title band is light in this style, and the two bars stand
-  // together while the second has no line of its own.
-  const uint32_t band = RWin32TestDriver::ReadWindowPixel(HandleOf(&progress), 4, 6);
-  EXPECT_GT(((band >> 16) & 0xFF) + ((band >> 8) & 0xFF) + (band & 0xFF), 3u * 160);
-  EXPECT_LE(progress.bars[1]->windowY - (progress.bars[0]->windowY + progress.bars[0]->height), 40);
+}
+
+// Two bars without a line between them stand one step of the look's stacked controls apart:
+// their own layout borders and the layout's spacing, which grows with the scale.
+TEST_F(RDialogLooks, TheProgressWindowIsDrawnInEveryLook)
+{
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    const std::unique_ptr<RProgressWindow> shown = ShowProgress(2);
+    RProgressWindow& progress = *shown;
+    progress.SetProgress(3, 0);
+    progress.SetProgress(60, 1);
+    RWin32TestDriver::AdvanceClock(200);
+    progress.Refresh();
+    Pump();
+    EXPECT_GT(Picture(&progress, "dialogs-progress-" + look.Name() + ".png"), 8u);
+    if (look.style == GeneratedStyles::Silver)
+    {
+      // Like the other dialogs the title band is light in this style.
+      const uint32_t band = RWin32TestDriver::ReadWindowPixel(HandleOf(&progress), 4, 6);
+      EXPECT_GT(((band >> 16) & 0xFF) + ((band >> 8) & 0xFF) + (band & 0xFF), 3u * 160);
+    }
+    const auto gap = [&] { return progress.bars[1]->windowY - (progress.bars[0]->windowY + progress.bars[0]->height); };
+    const int32_t step = Looks().ScaleY(Looks().GetStdValue(StdValueDeflayoutspace));
+    EXPECT_EQ(gap(), progress.bars[0]->layoutBorderY + step + progress.bars[1]->layoutBorderY);
+    // The window keeps its size: no grip in its corner.
+    EXPECT_FALSE(progress.resizableX);
+    EXPECT_FALSE(progress.resizableY);
+    {
+      const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(&progress));
+      const int32_t x2 = image.width - 1, y2 = image.height - 1;
+      EXPECT_EQ(image.At(x2 - 3, y2 - 3), image.At(x2 - 9, y2 - 3));
+    }
+    // The empty line lies nowhere, over no other control.
+    EXPECT_EQ(progress.labels[1]->width, 0);
+    EXPECT_EQ(progress.labels[1]->height, 0);
+    // A line of text between them takes its room again, and gives it back when emptied.
+    progress.SetText(RSharedContentData(RString("Take 2 of 4"), 24), 1);
+    Pump();
+    EXPECT_GE(gap(), Looks().ScaleY(40));
+    EXPECT_GE(progress.labels[1]->windowY, progress.bars[0]->windowY + progress.bars[0]->height);
+    EXPECT_LE(progress.labels[1]->windowY + progress.labels[1]->height, progress.bars[1]->windowY);
+    Picture(&progress, "dialogs-progress-text-" + look.Name() + ".png");
+    progress.SetText(RSharedContentData(), 1);
+    Pump();
+    EXPECT_EQ(gap(), progress.bars[0]->layoutBorderY + step + progress.bars[1]->layoutBorderY);
+    EXPECT_EQ(progress.labels[1]->height, 0);
+  }
 }
 
 TEST_F(RDialogLooks, TheProgressWindowShowsNoEstimateUntilItCanEstimate)
 {
-  RProgressWindow::Settings settings;
-  settings.info = RSharedContentData(RString("Analysing the takes"), 24);
-  settings.owner = owner.get();
-  settings.caption = RString("Analyse");
-  RProgressWindow progress(settings);
-  progress.ShowModeless(owner.get());
-  Pump();
-  progress.SetProgress(4, 0);
-  RWin32TestDriver::AdvanceClock(200);
-  progress.Refresh();
-  Pump();
-  Picture(&progress, "dialogs-progress-start-silver.png");
-  EXPECT_EQ(Utf8(progress.statistics->GetContent().GetText()).find("0 sec\nRemaining: 0"), std::string::npos);
-  RWin32TestDriver::AdvanceClock(5000);
-  progress.SetProgress(10, 0);
-  Pump();
-  Picture(&progress, "dialogs-progress-estimated-silver.png");
-  EXPECT_NE(Utf8(progress.statistics->GetContent().GetText()).find("Estimated: " + Utf8(FormatTimeSpan(50))),
-            std::string::npos);
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    const std::unique_ptr<RProgressWindow> shown = ShowProgress(1);
+    RProgressWindow& progress = *shown;
+    progress.SetProgress(4, 0);
+    RWin32TestDriver::AdvanceClock(200);
+    progress.Refresh();
+    Pump();
+    Picture(&progress, "dialogs-progress-start-" + look.Name() + ".png");
+    EXPECT_EQ(Utf8(progress.statistics->GetContent().GetText()).find("0 sec\nRemaining: 0"), std::string::npos);
+    RWin32TestDriver::AdvanceClock(5000);
+    progress.SetProgress(10, 0);
+    Pump();
+    Picture(&progress, "dialogs-progress-estimated-" + look.Name() + ".png");
+    EXPECT_NE(Utf8(progress.statistics->GetContent().GetText()).find("Estimated: " + Utf8(FormatTimeSpan(50))),
+              std::string::npos);
+  }
 }
 
-TEST_F(RDialogLooks, TheSaveDialogIsDrawnInTheSilverStyle)
+TEST_F(RDialogLooks, TheSaveDialogIsDrawnInEveryLook)
 {
   RTemporaryFileTree files;
   for (const char* name : {"Bass line.rrf", "Drums.rrf", "Pads/Warm pad.rrf", "Pads/Strings.rrf", "Leads/Saw.rrf"})
@@ -173,87 +224,118 @@ TEST_F(RDialogLooks, TheSaveDialogIsDrawnInTheSilverStyle)
     filter->extensions.Add(RString::FromText(extension));
     filters.Add(filter);
   }
-  RFileDialog::Settings settings;
-  settings.name = RString("FileDialogLooks");
-  settings.saveMode = true;
-  settings.caption = RString("Save preset");
-  settings.filters = &filters;
-  settings.rootPath = files.Base();
-  RFileDialog dialog(settings);
-  dialog.SetStyle(&looks);
-  dialog.SetSize(640, 420);
-  dialog.ShowModeless(owner.get());
-  dialog.OpenDirectory(RString("Pads"), false);
-  dialog.SetFileName(RString("Warm pad.rrf"), false);
-  dialog.ProcessPendingMessages();
-  SaveWindowPicture(HandleOf(&dialog), "file-dialog-silver.png");
-  EXPECT_EQ(Utf8(dialog.GetFilePath()), files.base + "/Pads/Warm pad.rrf");
-  RDirectoryTreeDynamic* pads = dialog.selector->tree->FindItemByPath(RString("Pads"), false);
-  ASSERT_NE(pads, nullptr);
-  EXPECT_EQ(pads->GetCaption()->font, StdFontBold);
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    RFileDialog::Settings settings;
+    settings.name = RString::FromText(("FileDialogLooks-" + look.Name()).c_str());
+    settings.saveMode = true;
+    settings.caption = RString("Save preset");
+    settings.filters = &filters;
+    settings.rootPath = files.Base();
+    RFileDialog dialog(settings);
+    ShowFileDialog(dialog);
+    dialog.OpenDirectory(RString("Pads"), false);
+    dialog.SetFileName(RString("Warm pad.rrf"), false);
+    dialog.ProcessPendingMessages();
+    SaveWindowPicture(HandleOf(&dialog), ("file-dialog-" + look.Name() + ".png").c_str());
+    EXPECT_EQ(Utf8(dialog.GetFilePath()), files.base + "/Pads/Warm pad.rrf");
+    RDirectoryTreeDynamic* pads = dialog.selector->tree->FindItemByPath(RString("Pads"), false);
+    ASSERT_NE(pads, nullptr);
+    EXPECT_EQ(pads->GetCaption()->font, StdFontBold);
+    // The file list's rows are the style's item height, which comes scaled already, and at
+    // least 18 pixels at the look's scale for the icons.
+    const int32_t row = std::max(Looks().GetStdValue(StdValueDefaultlistboxitemheight), Looks().ScaleY(18));
+    EXPECT_EQ(dialog.selector->list->GetFixedItemHeight(), row);
+    EXPECT_EQ(dialog.selector->list->GetItemRect(1).y1 - dialog.selector->list->GetItemRect(0).y1, row);
+    // The rows, panes and buttons keep off the window's edges by the look's layout space.
+    const int32_t space = Looks().GetStdValue(StdValueDeflayoutspace);
+    const RRectangle client = dialog.styleClientRect;
+    for (const char* name : {"pathrow", "fileselector", "filenamerow", "filter", "ok", "cancel"})
+    {
+      SCOPED_TRACE(name);
+      RControl* part = FindNamed(&dialog, name);
+      ASSERT_NE(part, nullptr);
+      EXPECT_GE(part->windowX, client.x1 + Looks().ScaleX(space));
+      EXPECT_GE(part->windowY, client.y1 + Looks().ScaleY(space));
+      EXPECT_LE(part->windowX + part->width, client.x2 + 1 - Looks().ScaleX(space));
+      EXPECT_LE(part->windowY + part->height, client.y2 + 1 - Looks().ScaleY(space));
+    }
+  }
 }
 
 TEST_F(RDialogLooks, TheOpenDialogOverAllDrivesShowsTheDrivesWithoutAHelpButton)
 {
   RTemporaryFileTree files;
-  RFileDialog::Settings settings;
-  settings.name = RString("FileDialogDrivesLooks");
-  settings.caption = RString("Open preset");
-  RFileDialog dialog(settings);
-  ShowFileDialog(dialog);
-  SaveWindowPicture(HandleOf(&dialog), "file-dialog-drives-silver.png");
-  RDirectoryTreeControl* tree = dialog.selector->tree;
-  EXPECT_TRUE(tree->GetRootPath().IsEmpty());
-  // The drive list under the italic "Root", the machine's drives below it, "/" first.
-  RDirectoryTreeDynamic* root = tree->GetRoot();
-  ASSERT_NE(root, nullptr);
-  EXPECT_EQ(Utf8(root->GetCaption().GetText()), "Root");
-  EXPECT_EQ(root->GetCaption()->font, StdFontItalic);
-  RStringList drives;
-  RFile::GetDrives(drives);
-  ASSERT_EQ(root->GetChildCount(), drives.GetCount());
-  EXPECT_EQ(Utf8(root->GetChild(0)->name), "/");
-  for (const char* name : {"create", "rename", "delete", "0", "1", "2", "3", "Drives"})
-    EXPECT_NE(FindNamed(tree, name), nullptr) << name;
-  // The drives menu over the tree.
-  RDialogScript::ClickNamed(&dialog, "Drives");
-  auto* rows = static_cast<RFileButtonRows*>(dialog.selector->tags.GetObject(RFileButtonRows::Tag));
-  ASSERT_NE(rows, nullptr);
-  ASSERT_NE(rows->drivesMenu, nullptr);
-  EXPECT_TRUE(rows->drivesMenu->IsWindowVisible());
-  EXPECT_GT(Picture(rows->drivesMenu, "file-dialog-drives-menu-silver.png"), 8u);
-  rows->drivesMenu->Close(ModalCancel);
-  dialog.ProcessPendingMessages();
-  // The caption has Close and Maximize, but no Help.
-  EXPECT_EQ(dialog.captionFlags & 0x08, 0);
-  const RTexturedStyle::ControlCaptionInstance* caption = RCaptionButtonRow::GetInstance(dialog);
-  ASSERT_NE(caption, nullptr);
-  EXPECT_EQ(FindNamed(&dialog, "Help"), nullptr);
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    RFileDialog::Settings settings;
+    settings.name = RString::FromText(("FileDialogDrivesLooks-" + look.Name()).c_str());
+    settings.caption = RString("Open preset");
+    RFileDialog dialog(settings);
+    ShowFileDialog(dialog);
+    SaveWindowPicture(HandleOf(&dialog), ("file-dialog-drives-" + look.Name() + ".png").c_str());
+    RDirectoryTreeControl* tree = dialog.selector->tree;
+    EXPECT_TRUE(tree->GetRootPath().IsEmpty());
+    // The drive list under the italic "Root", the machine's drives below it, "/" first.
+    RDirectoryTreeDynamic* root = tree->GetRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Utf8(root->GetCaption().GetText()), "Root");
+    EXPECT_EQ(root->GetCaption()->font, StdFontItalic);
+    RStringList drives;
+    RFile::GetDrives(drives);
+    ASSERT_EQ(root->GetChildCount(), drives.GetCount());
+    EXPECT_EQ(Utf8(root->GetChild(0)->name), "/");
+    for (const char* name : {"create", "rename", "delete", "0", "1", "2", "3", "Drives"})
+      EXPECT_NE(FindNamed(tree, name), nullptr) << name;
+    // The drives menu over the tree.
+    RDialogScript::ClickNamed(&dialog, "Drives");
+    auto* rows = static_cast<RFileButtonRows*>(dialog.selector->tags.GetObject(RFileButtonRows::Tag));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(rows->drivesMenu, nullptr);
+    EXPECT_TRUE(rows->drivesMenu->IsWindowVisible());
+    EXPECT_GT(Picture(rows->drivesMenu, "file-dialog-drives-menu-" + look.Name() + ".png"), 8u);
+    rows->drivesMenu->Close(ModalCancel);
+    dialog.ProcessPendingMessages();
+    // The caption has Close and Maximize, but no Help.
+    EXPECT_EQ(dialog.captionFlags & 0x08, 0);
+    const RTexturedStyle::ControlCaptionInstance* caption = RCaptionButtonRow::GetInstance(dialog);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(FindNamed(&dialog, "Help"), nullptr);
+  }
 }
 
 // At the dialog's usual size every button under the tree shows its whole text: each button's
 // minimum holds it, and the splitter gives the tree the minimum of its rows.
 TEST_F(RDialogLooks, TheButtonsUnderTheTreeShowTheirWholeTexts)
 {
-  RFileDialog::Settings settings;
-  settings.name = RString("FileDialogRootRowLooks");
-  settings.caption = RString("Open preset");
-  RFileDialog dialog(settings);
-  ShowFileDialog(dialog);
-  RDirectoryTreeControl* tree = dialog.selector->tree;
-  EXPECT_GE(tree->GetDisplayWidth(), tree->minWidth);
-  for (const char* name : {"0", "1", "2", "3", "Drives", "create", "rename", "delete"})
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
   {
-    SCOPED_TRACE(name);
-    RControl* button = FindNamed(tree, name);
-    ASSERT_NE(button, nullptr);
-    int32_t textWidth = 0;
-    int32_t textHeight = 0;
-    button->GetContentSize(textWidth, textHeight);
-    EXPECT_GT(textWidth, 0);
-    const int32_t clientWidth = button->clientRect.x2 - button->clientRect.x1 + 1;
-    EXPECT_GE(clientWidth, textWidth);
-    EXPECT_GE(button->minWidth, button->GetDisplayWidth() - clientWidth + textWidth);
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    RFileDialog::Settings settings;
+    settings.name = RString::FromText(("FileDialogRootRowLooks-" + look.Name()).c_str());
+    settings.caption = RString("Open preset");
+    RFileDialog dialog(settings);
+    ShowFileDialog(dialog);
+    RDirectoryTreeControl* tree = dialog.selector->tree;
+    EXPECT_GE(tree->GetDisplayWidth(), tree->minWidth);
+    for (const char* name : {"0", "1", "2", "3", "Drives", "create", "rename", "delete"})
+    {
+      SCOPED_TRACE(name);
+      RControl* button = FindNamed(tree, name);
+      ASSERT_NE(button, nullptr);
+      int32_t textWidth = 0;
+      int32_t textHeight = 0;
+      button->GetContentSize(textWidth, textHeight);
+      EXPECT_GT(textWidth, 0);
+      const int32_t clientWidth = button->clientRect.x2 - button->clientRect.x1 + 1;
+      EXPECT_GE(clientWidth, textWidth);
+      EXPECT_GE(button->minWidth, button->GetDisplayWidth() - clientWidth + textWidth);
+    }
   }
 }
 

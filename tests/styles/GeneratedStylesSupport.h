@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,30 @@ inline int32_t HueDistance(int32_t a, int32_t b)
   const int32_t d = (a - b + 256) % 256;
   return d > 128 ? 256 - d : d;
 }
+// The first column of a caption strip's title, as a picture of the window shows it (BGRA
+// pixels with At(x, y)): the leftmost pixel in the left quarter of the strip, clear of its
+// outline, that stands off the strip's middle in its row by more than 200 over the three
+// channels; -1 without one.
+template <class Image>
+int32_t FirstTitleInk(const Image& image, const RControl* panel)
+{
+  int32_t first = -1;
+  for (int32_t y = panel->windowY + 2; y < panel->windowY + panel->styleClientRect.y1 - 2; ++y)
+  {
+    const uint32_t strip = image.At(panel->windowX + panel->width / 2, y);
+    for (int32_t x = panel->windowX + 1; x < panel->windowX + panel->width / 4; ++x)
+    {
+      const uint32_t p = image.At(x, y);
+      int32_t distance = 0;
+      for (int32_t shift : {0, 8, 16})
+        distance += std::abs(int32_t((p >> shift) & 255) - int32_t((strip >> shift) & 255));
+      if (distance > 200 && (first < 0 || x < first))
+        first = x;
+    }
+  }
+  return first;
+}
+
 // The largest channel, the value of hue, saturation and value.
 inline int32_t Value(RColor c)
 {

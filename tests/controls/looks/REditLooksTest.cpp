@@ -21,6 +21,29 @@ using Driver = RWin32TestDriver;
 class RTexturedEdits : public RControlWindowTest
 {
 protected:
+  // The pixels of the edit, as the window server shows its window, of exactly the colour.
+  static int32_t CountInEdit(HWND hwnd, REdit* edit, RColor colour)
+  {
+    const RWin32TestDriver::Image shown = Driver::ReadWindow(hwnd);
+    const uint32_t wanted = Bgra(colour) & 0xFFFFFFu;
+    int32_t count = 0;
+    for (int32_t y = edit->windowY; y < std::min(shown.height, edit->windowY + edit->height); ++y)
+      for (int32_t x = edit->windowX; x < std::min(shown.width, edit->windowX + edit->width); ++x)
+        count += (shown.pixels[size_t(y) * shown.width + x] & 0xFFFFFFu) == wanted;
+    return count;
+  }
+  // The selection of the shipped style fills the selected characters with the style's
+  // accent, its highlight colour, and no black stands in for it.
+  static void ExpectAccentSelection(HWND hwnd, REdit* edit, GeneratedStyles::ValuedStyle& looks, const char* name)
+  {
+    const RColor accent = looks.GetMainColor(3), highlight = looks.GetPlainColor(StdColorHighlight);
+    EXPECT_EQ(Bgra(highlight), Bgra(accent)) << name;
+    EXPECT_GT(GeneratedStyles::Value(highlight), 150) << name;
+    const int32_t lineHeight = edit->GetFont()->GetLineHeight();
+    // Four selected characters, as high as the text rectangle or at least a line.
+    EXPECT_GE(CountInEdit(hwnd, edit, highlight), 4 * 4 * lineHeight) << name;
+    EXPECT_EQ(CountInEdit(hwnd, edit, RColor(0, 0, 0)), 0) << name;
+  }
   void Run(int32_t key)
   {
     Driver::KeyDown(key);
@@ -111,6 +134,7 @@ TEST_F(RTexturedEdits, TypedTextSelectionAndCaretShowInEveryStyle)
       EXPECT_EQ(rightInk, 0) << name;
       EXPECT_EQ(bottomInk, 0) << name;
     }
+    ExpectAccentSelection(window->Handle(), typed, looks, name);
     SaveWindowPicture(window->Handle(), (std::string("controls-edit-") + name + ".png").c_str());
     // The context menu over the selection: every item but none of them disabled here.
     Driver::AdvanceClock(1000);
@@ -133,6 +157,8 @@ TEST_F(RTexturedEdits, TypedTextSelectionAndCaretShowInEveryStyle)
     RWindow* keys = typed->GetKeyboardWindow();
     ASSERT_NE(keys, nullptr) << name;
     EXPECT_TRUE(keys->IsWindowVisible()) << name;
+    ASSERT_NE(typed->GetKeyboardEdit(), nullptr) << name;
+    ExpectAccentSelection(RWindowSystemMSWindows::GetDescriptor(keys)->hwnd, typed->GetKeyboardEdit(), looks, name);
     SaveWindowPicture(RWindowSystemMSWindows::GetDescriptor(keys)->hwnd,
                       (std::string("controls-edit-keyboard-") + name + ".png").c_str());
     Driver::UseRealClock();

@@ -441,9 +441,10 @@ TEST_F(MIDISettingsWindow, PicturesInBothStylesAtBothScales)
   }, true);
 }
 
-// The titles of the window's three sections start where the content below them does: the
-// first ink of each title, left of its caption buttons, in the section's client column or
-// just after it (the glyph's own bearing).
+// The titles of the window's sections and of the sections inside them keep the content
+// margin of the style inside their strips, as the labels' texts below them do inside theirs:
+// the first ink of each title, left of its caption buttons, that margin inside the section's
+// client column or just after it (the glyph's own bearing).
 TEST_F(MIDISettingsWindow, SectionTitlesKeepTheContentMargin)
 {
   for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
@@ -451,31 +452,36 @@ TEST_F(MIDISettingsWindow, SectionTitlesKeepTheContentMargin)
     SCOPED_TRACE(each.Name());
     Editor* window = OpenInLook(each, [] {}, false);
     ASSERT_NE(window, nullptr);
+    const int32_t margin = textured->GetStdValue(StdValueXborderinrcontent);
+    EXPECT_GE(margin, int32_t(6 * each.scale));
     const Driver::Image image = Driver::ReadWindow(HandleOf(window));
-    for (RPanel* panel : {window->controllersPanel, window->notesPanel, window->triggerPanel})
+    for (RControl* panel : {static_cast<RControl*>(window->controllersPanel), static_cast<RControl*>(window->notesPanel),
+                            static_cast<RControl*>(window->triggerPanel), window->controllerChannel->GetParent(),
+                            window->controllerValue->GetParent(), window->noteChannel->GetParent(),
+                            window->noteMinValue->GetParent()})
     {
       SCOPED_TRACE(Narrow(panel->name));
-      const RRectangle client = panel->styleClientRect;
-      const int32_t contentLeft = panel->windowX + client.x1;
-      int32_t firstInk = -1;
-      // Clear of the strip's outline on every side.
-      for (int32_t y = panel->windowY + 2; y < panel->windowY + client.y1 - 2; ++y)
-      {
-        const uint32_t strip = image.At(panel->windowX + panel->width / 2, y);
-        for (int32_t x = panel->windowX + 1; x < panel->windowX + panel->width / 4; ++x)
-        {
-          const uint32_t p = image.At(x, y);
-          int32_t distance = 0;
-          for (int32_t shift : {0, 8, 16})
-            distance += std::abs(int32_t((p >> shift) & 255) - int32_t((strip >> shift) & 255));
-          if (distance > 200 && (firstInk < 0 || x < firstInk))
-            firstInk = x;
-        }
-      }
+      const int32_t contentLeft = panel->windowX + panel->styleClientRect.x1 + margin;
+      const int32_t firstInk = GeneratedStyles::FirstTitleInk(image, panel);
       ASSERT_GE(firstInk, 0) << "no title";
       EXPECT_GE(firstInk, contentLeft);
       EXPECT_LE(firstInk, contentLeft + int32_t(2 * each.scale));
     }
+    // The labels' texts start at the same margin inside their own column.
+    RControl* label = window->controllerValue->label;
+    int32_t labelInk = -1;
+    for (int32_t x = label->windowX; x < label->windowX + label->width && labelInk < 0; ++x)
+      for (int32_t y = label->windowY; y < label->windowY + label->height && labelInk < 0; ++y)
+      {
+        const uint32_t p = image.At(x, y), ground = image.At(label->windowX, label->windowY);
+        int32_t distance = 0;
+        for (int32_t shift : {0, 8, 16})
+          distance += std::abs(int32_t((p >> shift) & 255) - int32_t((ground >> shift) & 255));
+        if (distance > 200)
+          labelInk = x;
+      }
+    EXPECT_GE(labelInk - label->windowX, margin);
+    EXPECT_LE(labelInk - label->windowX, margin + int32_t(2 * each.scale));
   }
 }
 

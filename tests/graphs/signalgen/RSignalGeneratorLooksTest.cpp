@@ -90,6 +90,25 @@ protected:
     Pump();
     ExpectControlsInside(shown, shown);
     SaveWindowPicture(HandleOf(shown), file.c_str());
+    ExpectHeaderTitlesInside(RWin32TestDriver::ReadWindow(HandleOf(shown)), shown);
+  }
+  // The titles of the panels' header strips start the style's content margin inside the
+  // strip's client column, as the labels' texts below them do.
+  void ExpectHeaderTitlesInside(const RWin32TestDriver::Image& image, RControl* control)
+  {
+    for (int32_t i = 0; i < control->GetChildCount(); ++i)
+    {
+      RControl* child = control->GetChild(i);
+      if (!child->visible || child->overlay)
+        continue;
+      if (child->controlType == ControlTypePanel && child->captionType != CaptionNone && !child->caption.IsEmpty())
+      {
+        const int32_t margin = looks.GetStdValue(StdValueXborderinrcontent);
+        EXPECT_GE(GeneratedStyles::FirstTitleInk(image, child), child->windowX + child->styleClientRect.x1 + margin)
+            << Utf8(child->GetName());
+      }
+      ExpectHeaderTitlesInside(image, child);
+    }
   }
 
   RSilverStyle looks;
