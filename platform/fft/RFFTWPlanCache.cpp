@@ -37,8 +37,9 @@ std::vector<const RFFTWHalfPlan*> gRetiredHalfPlans;
 // Sizes whose measurement failed (no memory) stay estimated. Guarded by the planner lock.
 bool gMeasuringFailed[2][RFFTWPlanCache::MaxOrder + 1];
 
-// Sizes the worker is to plan (Prepare) that have no plan yet. Guarded by the planner lock.
-bool gPrepared[RFFTWPlanCache::MaxOrder + 1];
+// Sizes the worker is to plan (Prepare) that may have no plan yet. Atomic, so that Prepare never
+// waits for the planner lock while the worker plans.
+std::atomic<bool> gPrepared[RFFTWPlanCache::MaxOrder + 1];
 
 unsigned PlannerFlags(bool measure)
 {
@@ -141,8 +142,8 @@ int32_t CountOwed()
 {
   std::lock_guard<std::mutex> guard(PlannerLock());
   int32_t owed = 0;
-  for (const bool prepared : gPrepared)
-    owed += prepared ? 1 : 0;
+  for (int32_t order = 0; order <= RFFTWPlanCache::MaxOrder; ++order)
+    owed += gPrepared[order].load() && gPlans[order].load(std::memory_order_relaxed) == nullptr ? 1 : 0;
   for (int32_t order = 0; order <= RFFTWPlanCache::MaxMeasuredOrder; ++order)
   {
     const RFFTWPlan* plan = gPlans[order].load(std::memory_order_relaxed);
@@ -222,10 +223,9 @@ bool PlanPrepared()
   bool planned = false;
   for (int32_t order = 0; order <= RFFTWPlanCache::MaxOrder; ++order)
   {
-    std::lock_guard<std::mutex> guard(PlannerLock());
-    if (!gPrepared[order])
+    if (!gPrepared[order].exchange(false))
       continue;
-    gPrepared[order] = false;
+    std::lock_guard<std::mutex> guard(PlannerLock());
     if (gPlans[order].load(std::memory_order_relaxed) != nullptr)
       continue;
     try
@@ -409,7 +409,7 @@ const Plan* GetOrMake(std::atomic<const Plan*>& slot, int32_t order, const Plan*
       slot.store(plan, std::memory_order_release);
       made = true;
       if constexpr (std::is_same_v<Plan, RFFTWPlan>)
-        gPrepared[order] = false;
+        gPrepared[order].store(false);
     }
   }
   if (!plan->measured && IsMeasurable(order))
@@ -433,12 +433,7 @@ void RFFTWPlanCache::Prepare(int32_t order)
 {
   if (order < 0 || order > MaxOrder || Find(order) != nullptr)
     return;
-  {
-    std::lock_guard<std::mutex> guard(PlannerLock());
-    if (gPlans[order].load(std::memory_order_relaxed) != nullptr)
-      return;
-    gPrepared[order] = true;
-  }
+  gPrepared[order].store(true);
   gMeasurer.Request(true, true);
 }
 
