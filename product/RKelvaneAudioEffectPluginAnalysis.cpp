@@ -472,10 +472,6 @@ void FillFrame(RKelvaneAudioEffectPlugin* member, int32_t m, int32_t n, const fl
   ProductOfTwo(member->analysisFrame.GetData() + p, member->outputCopy.GetData() + m, window + p, n);
 }
 
-} // namespace
-
-namespace {
-
 // Rates up to 768 kHz are prepared; a detection at a rate beyond (not one a host uses) finds no
 // plan and leaves the delays as they are.
 constexpr int32_t kLargestPreparedOrder = 22;

@@ -242,7 +242,8 @@ bool PlanPrepared()
 
 // The worker: plans the prepared sizes at once; measures the plans still to be measured, one
 // size at a time, once no size was newly planned for MeasuringDelay (at once while someone
-// waits for it), and ends when none is left. The planner lock and its own lock are never held together.
+// waits for it), and ends when none is left. The planner lock and its own lock are never held
+// together.
 class RPlanMeasurer
 {
 public:
