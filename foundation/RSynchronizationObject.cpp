@@ -25,11 +25,16 @@ int32_t RSynchronizationObject::Acquire(uint32_t modeWord, int32_t timeout)
 
   if (timeout == -1)
   {
-    while (!CanAcquire(mode))
+    if (!CanAcquire(mode))
     {
-      innerLock.Release();
-      sched_yield();
-      innerLock.Acquire(-1);
+      ++waiters;
+      do
+      {
+        innerLock.Release();
+        sched_yield();
+        innerLock.Acquire(-1);
+      } while (!CanAcquire(mode));
+      --waiters;
     }
     Take(mode);
     EndWait(true, mode);
@@ -40,20 +45,23 @@ int32_t RSynchronizationObject::Acquire(uint32_t modeWord, int32_t timeout)
   // Other negative time-outs give up after the first poll, like 0.
   const uint32_t limit = timeout < 0 ? 0 : uint32_t(timeout);
   const uint32_t start = MillisecondClock();
-  for (;;)
+  for (int32_t polls = 0;; ++polls)
   {
     if (CanAcquire(mode))
     {
+      waiters -= polls > 0 ? 1 : 0;
       EndWait(true, mode);
       Take(mode);
       innerLock.Release();
       return 0;
     }
+    waiters += polls == 0 ? 1 : 0;
     innerLock.Release();
     sched_yield();
     innerLock.Acquire(-1);
     if (MillisecondClock() - start >= limit)
     {
+      --waiters;
       EndWait(false, mode);
       innerLock.Release();
       return 1;
@@ -65,8 +73,11 @@ void RSynchronizationObject::Release(uint32_t modeWord)
 {
   innerLock.Acquire(-1);
   const bool freed = Drop(modeWord & ModeMask);
+  const bool awaited = waiters > 0;
   innerLock.Release();
-  if (freed && (modeWord & NoYieldOnFree) == 0)
+  // Only a waiting thread gains from the rest of the time slice; on a loaded processor a yield
+  // hands it to another process for a whole slice.
+  if (freed && awaited && (modeWord & NoYieldOnFree) == 0)
     sched_yield();
 }
 

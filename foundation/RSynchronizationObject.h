@@ -12,7 +12,8 @@ class RSynchronizationObject : public RObject
 public:
   // The low 28 bits of a mode word are the mode.
   static constexpr uint32_t ModeMask = 0x0FFFFFFF;
-  // Set in a mode word: a release that frees the object does not yield.
+  // Set in a mode word: a release that frees the object does not yield (it yields only while
+  // another thread waits for the object).
   static constexpr uint32_t NoYieldOnFree = 0x40000000;
 
   ~RSynchronizationObject() override;
@@ -32,4 +33,8 @@ protected:
   virtual bool Drop(uint32_t mode);
 
   RLock innerLock;
+
+private:
+  // Threads between the polls of an acquisition; guarded by the inner lock.
+  int32_t waiters = 0;
 };

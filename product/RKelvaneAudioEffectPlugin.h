@@ -219,7 +219,11 @@ private:
   void RunCancellationAnalyser(RList<RAudioEffectPlugin*>& instances);
   void RunDetection(RList<RAudioEffectPlugin*>& instances);
 
-  // [processing set-up] Makes the transform plans and reserves the working storage that the
-  // group analysis needs at the current sample rate, so that no group step plans or allocates.
+  // [processing set-up] Makes the frame transform's plans, has the plan cache's worker make the
+  // detection's and reserves the working storage that the group analysis needs at the current
+  // sample rate, so that no group step plans or allocates.
   void PrepareAnalysis();
+  // [set-up or GUI thread] The detection's plans for a capture of this length, made at once
+  // unless the worker has made them; before a capture of that length is armed.
+  static void PlanDetection(int32_t length);
 };

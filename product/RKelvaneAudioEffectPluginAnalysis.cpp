@@ -472,10 +472,24 @@ void FillFrame(RKelvaneAudioEffectPlugin* member, int32_t m, int32_t n, const fl
   ProductOfTwo(member->analysisFrame.GetData() + p, member->outputCopy.GetData() + m, window + p, n);
 }
 
+// Rates up to 768 kHz are prepared; a detection at a rate beyond (not one a host uses) finds no
+// plan and leaves the delays as they are.
+constexpr int32_t kLargestPreparedOrder = 22;
+
+// The order of the detection's transform for a capture of this length, or -1 when none is
+// prepared for it.
+int32_t DetectionOrder(int32_t length)
+{
+  const int32_t order = OrderOf(length);
+  return length < 4 || order > kLargestPreparedOrder ? -1 : order;
+}
+
 } // namespace
 
 void RKelvaneAudioEffectPlugin::PrepareAnalysis()
 {
+  // The frame transform runs from the first block on; the detection's, far larger, only once a
+  // capture has filled, so the plan cache's worker makes it and the host's thread goes on.
   RFFTWPlanCache::Get(kFrameOrder);
   // The capture keeps a longer buffer from an earlier, higher rate; the Analyse command sizes it
   // under sInstancesLock.
@@ -484,20 +498,24 @@ void RKelvaneAudioEffectPlugin::PrepareAnalysis()
     RSynchronizerGuard guard(sInstancesLock);
     length = captureBuffers[0].GetCount();
   }
-  // Rates up to 768 kHz are prepared; a detection at a rate beyond (not one a host uses) would
-  // plan and allocate on first use.
-  constexpr int32_t kLargestPreparedOrder = 22;
   const double samples = sampleRate * 4.0;
   if (samples >= 1.0 && samples <= double(int32_t(1) << kLargestPreparedOrder))
   {
     const int32_t atRate = RListRoundedSize(int32_t(samples));
     length = atRate > length ? atRate : length;
   }
-  const int32_t order = OrderOf(length);
-  if (length < 4 || order < 0 || order > kLargestPreparedOrder)
+  const int32_t order = DetectionOrder(length);
+  if (order < 0)
     return;
-  RFFTWPlanCache::Get(order);
+  RFFTWPlanCache::Prepare(order);
   gDetection.Reserve(length);
+}
+
+void RKelvaneAudioEffectPlugin::PlanDetection(int32_t length)
+{
+  const int32_t order = DetectionOrder(length);
+  if (order >= 0)
+    RFFTWPlanCache::Get(order);
 }
 
 void RKelvaneAudioEffectPlugin::AnalyseGroup(RList<RAudioEffectPlugin*>& instances)

@@ -131,6 +131,7 @@ void RKelvaneAudioEffectPlugin::ArmAnalysis()
     RList<float> buffers[MaxChannels];
     bool grows[MaxChannels] = {};
     int32_t length = 0;
+    int32_t detected = 0;  // the length the detection will transform
     bool any = false;
   };
   std::vector<Grown> grown(size_t(members.GetCount()));
@@ -146,12 +147,16 @@ void RKelvaneAudioEffectPlugin::ArmAnalysis()
           need.grows[c] = members[m]->captureBuffers[c].GetCount() < need.length;
           need.any = need.any || need.grows[c];
         }
+        need.detected = std::max(need.length, members[m]->captureBuffers[0].GetCount());
       }
   }
   for (Grown& need : grown)
+  {
+    PlanDetection(need.detected);
     for (int32_t c = 0; c < MaxChannels; ++c)
       if (need.grows[c])
         need.buffers[c].AppendFilled(need.length, 0.0f);
+  }
   {
     RSynchronizerGuard instances(sInstancesLock);
     const int32_t group = GetGroup();

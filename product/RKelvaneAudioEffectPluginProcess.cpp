@@ -84,6 +84,7 @@ void RKelvaneAudioEffectPlugin::AllocateCapture()
   const int32_t channels = ClampChannels(channelCount);
   for (int32_t c = 0; c < channels; ++c)
     EnsureCount(captureBuffers[c], length);
+  PlanDetection(captureBuffers[0].GetCount());
 }
 
 void RKelvaneAudioEffectPlugin::Capture(const RProcessingContext* context, float** inputs, int32_t channels, int32_t count)

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -35,6 +36,10 @@ std::vector<const RFFTWHalfPlan*> gRetiredHalfPlans;
 
 // Sizes whose measurement failed (no memory) stay estimated. Guarded by the planner lock.
 bool gMeasuringFailed[2][RFFTWPlanCache::MaxOrder + 1];
+
+// Sizes the worker is to plan (Prepare) that may have no plan yet. Atomic, so that Prepare never
+// waits for the planner lock while the worker plans.
+std::atomic<bool> gPrepared[RFFTWPlanCache::MaxOrder + 1];
 
 unsigned PlannerFlags(bool measure)
 {
@@ -132,11 +137,13 @@ void DestroyPlan(const RFFTWPlan* plan)
   delete plan;
 }
 
-// Plans still to be measured.
+// Plans still to be made or measured.
 int32_t CountOwed()
 {
   std::lock_guard<std::mutex> guard(PlannerLock());
   int32_t owed = 0;
+  for (int32_t order = 0; order <= RFFTWPlanCache::MaxOrder; ++order)
+    owed += gPrepared[order].load() && gPlans[order].load(std::memory_order_relaxed) == nullptr ? 1 : 0;
   for (int32_t order = 0; order <= RFFTWPlanCache::MaxMeasuredOrder; ++order)
   {
     const RFFTWPlan* plan = gPlans[order].load(std::memory_order_relaxed);
@@ -209,20 +216,52 @@ bool MeasureOne()
   return true;
 }
 
-// The worker: measures the plans still to be measured, one size at a time, once no size was
-// newly planned for MeasuringDelay (at once while someone waits for it), and ends when none is
-// left. The planner lock and its own lock are never held together.
+// Plans the prepared sizes, estimated, smallest first; false when none was left. A size that
+// cannot be planned (no memory) is left to the Get of its set-up. [worker]
+bool PlanPrepared()
+{
+  bool planned = false;
+  for (int32_t order = 0; order <= RFFTWPlanCache::MaxOrder; ++order)
+  {
+    if (!gPrepared[order].exchange(false))
+      continue;
+    std::lock_guard<std::mutex> guard(PlannerLock());
+    if (gPlans[order].load(std::memory_order_relaxed) != nullptr)
+      continue;
+    try
+    {
+      gPlans[order].store(MakePlan(order, false), std::memory_order_release);
+      planned = true;
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+  }
+  return planned;
+}
+
+// The worker: plans the prepared sizes at once; measures the plans still to be measured, one
+// size at a time, once no size was newly planned for MeasuringDelay (at once while someone
+// waits for it), and ends when none is left. The planner lock and its own lock are never held
+// together.
 class RPlanMeasurer
 {
 public:
   ~RPlanMeasurer() { Stop(); }
 
-  // A plan still to be measured was made (newPlan) or asked for. [any thread but audio]
-  void Request(bool newPlan)
+  // A plan still to be measured was made (newPlan) or asked for, or a size is to be planned
+  // (toPlan), which the worker does at once. [any thread but audio]
+  void Request(bool newPlan, bool toPlan = false)
   {
     std::lock_guard<std::mutex> guard(mutex);
     if (newPlan)
       lastRequest = std::chrono::steady_clock::now();
+    ++requests;
+    if (toPlan)
+    {
+      planning = true;
+      wake.notify_all();
+    }
     StartLocked();
   }
 
@@ -282,6 +321,8 @@ private:
   {
     for (;;)
     {
+      bool measure = false;
+      uint64_t seen = 0;
       {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;)
@@ -289,15 +330,23 @@ private:
           if (stopping)
             return;
           const auto due = lastRequest + std::chrono::milliseconds(RFFTWPlanCache::MeasuringDelay);
-          if (hurrying > 0 || std::chrono::steady_clock::now() >= due)
+          const bool plan = planning;
+          planning = false;
+          measure = hurrying > 0 || std::chrono::steady_clock::now() >= due;
+          if (plan || measure)
             break;
           wake.wait_until(lock, due);
         }
+        seen = requests;
       }
-      const bool more = MeasureOne() && CountOwed() > 0;
+      // Planning first: a set-up may wait for it. Measuring waits for its delay.
+      if (!PlanPrepared() && measure)
+        MeasureOne();
+      const bool more = CountOwed() > 0;
       std::lock_guard<std::mutex> guard(mutex);
       measured.notify_all();
-      if (!more)
+      // A request made since the count above may have found the worker still running.
+      if (!more && requests == seen && !planning)
       {
         running = false;
         return;
@@ -311,6 +360,8 @@ private:
   std::thread thread;                // guarded by mutex
   std::chrono::steady_clock::time_point lastRequest{};  // guarded by mutex
   int32_t hurrying = 0;              // guarded by mutex: callers of WaitUntilDone
+  uint64_t requests = 0;             // guarded by mutex: calls of Request so far
+  bool planning = false;             // guarded by mutex: prepared sizes wait to be planned
   bool running = false;              // guarded by mutex: the worker is in its loop
   bool stopping = false;             // guarded by mutex
 };
@@ -358,6 +409,8 @@ const Plan* GetOrMake(std::atomic<const Plan*>& slot, int32_t order, const Plan*
       plan = make(order, false);
       slot.store(plan, std::memory_order_release);
       made = true;
+      if constexpr (std::is_same_v<Plan, RFFTWPlan>)
+        gPrepared[order].store(false);
     }
   }
   if (!plan->measured && IsMeasurable(order))
@@ -375,6 +428,14 @@ const RFFTWPlan* RFFTWPlanCache::Get(int32_t order)
 const RFFTWHalfPlan* RFFTWPlanCache::GetHalf(int32_t order)
 {
   return order < 1 || order > MaxOrder ? nullptr : GetOrMake(gHalfPlans[order], order, MakeHalfPlan);
+}
+
+void RFFTWPlanCache::Prepare(int32_t order)
+{
+  if (order < 0 || order > MaxOrder || Find(order) != nullptr)
+    return;
+  gPrepared[order].store(true);
+  gMeasurer.Request(true, true);
 }
 
 const RFFTWPlan* RFFTWPlanCache::Find(int32_t order)

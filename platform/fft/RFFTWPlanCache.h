@@ -6,8 +6,9 @@
 // Process-wide FFTW (single precision) plans for real transforms of power-of-two sizes.
 // A size is first planned with FFTW_ESTIMATE, which takes milliseconds; sizes up to 2^14 points
 // are then planned again with FFTW_MEASURE (a quarter of a second each) on a worker of the cache,
-// and that plan replaces the estimated one once ready. Plans are never destroyed while the library
-// lives, so a replaced plan stays valid for whoever still runs it; wisdom stays in memory.
+// and that plan replaces the estimated one once ready. Prepare has the worker make the estimated
+// plan of a size, so that a set-up need not wait for it. Plans are never destroyed while the
+// library lives, so a replaced plan stays valid for whoever still runs it; wisdom stays in memory.
 // The forward plan maps size real values to size/2 + 1 interleaved complex values; the inverse plan the reverse.
 // Both are made for 16-byte-aligned, out-of-place arrays; executing them on other arrays is thread-safe.
 struct RFFTWPlan
@@ -50,14 +51,20 @@ public:
   // made like those of Get.
   static const RFFTWHalfPlan* GetHalf(int32_t order);
 
+  // [any thread but audio] Has the worker make the plans for 2^order (estimated, at once, then
+  // measured like those of Get) unless they exist; never plans on the calling thread and never
+  // waits. For sizes a set-up wants ready before their first use; Get there makes them at once
+  // should the worker not have come to them yet.
+  static void Prepare(int32_t order);
+
   // [audio thread] The current plans for 2^order, or null when none was made: never plans, never
   // waits, takes no lock.
   static const RFFTWPlan* Find(int32_t order);
   static const RFFTWHalfPlan* FindHalf(int32_t order);
 
-  // [any thread but audio] Measures the plans still to be measured at once, without the delay,
-  // and waits until none is left; false when some are after the time (ms). For programs and tests
-  // that compare results of plans made at different times.
+  // [any thread but audio] Makes the prepared plans and measures those still to be measured at
+  // once, without the delay, and waits until none is left; false when some are after the time
+  // (ms). For programs and tests that compare results of plans made at different times.
   static bool WaitForMeasuredPlans(int32_t milliseconds);
 
   // [any thread but audio] Ends the worker: waits for the plan it is measuring, if any. Plans left

@@ -119,6 +119,29 @@ TEST(RFFTWPlanCache, AnEndedWorkerIsStartedAgainByTheNextUse)
   RFFTWPlanCache::StopMeasuring();
 }
 
+// A prepared size is planned by the worker, estimated (it is too large to be measured), and Get then
+// hands out that plan; sizes outside the range are ignored.
+TEST(RFFTWPlanCache, PreparedSizesArePlannedByTheWorker)
+{
+  const int32_t order = RFFTWPlanCache::MaxMeasuredOrder + 2;
+  ASSERT_EQ(RFFTWPlanCache::Find(order), nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  RFFTWPlanCache::Prepare(order);
+  RFFTWPlanCache::Prepare(-1);
+  RFFTWPlanCache::Prepare(RFFTWPlanCache::MaxOrder + 1);
+  const auto deadline = start + std::chrono::seconds(300);
+  while (RFFTWPlanCache::Find(order) == nullptr && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const RFFTWPlan* plan = RFFTWPlanCache::Find(order);
+  ASSERT_NE(plan, nullptr);
+  EXPECT_EQ(plan->size, int32_t(1) << order);
+  EXPECT_FALSE(plan->measured);
+  EXPECT_EQ(RFFTWPlanCache::Get(order), plan);
+  RFFTWPlanCache::Prepare(order);  // planned already: nothing changes
+  ASSERT_TRUE(RFFTWPlanCache::WaitForMeasuredPlans(300000));
+  EXPECT_EQ(RFFTWPlanCache::Find(order), plan);
+}
+
 TEST(RFFTWPlanCache, PlansTransformBetweenRealAndHalfSpectrum)
 {
   const int32_t n = 16;

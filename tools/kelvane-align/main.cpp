@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +62,49 @@ struct Options
   std::string screenshot;  // PNG of the main track's editor after the analysis
   std::vector<std::string> inputs;
   bool help = false;  // --help or -h: the usage, and nothing else
+};
+
+// The start of a host's period: every track's thread arrives before any goes on. The threads
+// sleep in the kernel until the last one arrives; std::barrier yields the processor between its
+// polls first, which on a loaded machine hands each waiting thread's slice to another process.
+class PeriodBarrier
+{
+public:
+  explicit PeriodBarrier(int32_t count) : expected(count) {}
+
+  // [each track's thread]
+  void ArriveAndWait()
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    const uint64_t period = periods;
+    if (++arrived == expected)
+      EndPeriod();
+    else
+      next.wait(lock, [&] { return periods != period; });
+  }
+
+  // Arrives for the last time: later periods wait for one thread fewer. [each track's thread]
+  void ArriveAndDrop()
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    if (--expected == arrived && arrived > 0)
+      EndPeriod();
+  }
+
+private:
+  // Under mutex.
+  void EndPeriod()
+  {
+    arrived = 0;
+    ++periods;
+    next.notify_all();
+  }
+
+  std::mutex mutex;
+  std::condition_variable next;
+  int32_t expected;      // guarded by mutex
+  int32_t arrived = 0;   // guarded by mutex
+  uint64_t periods = 0;  // guarded by mutex
 };
 
 // One file and the plug-in instance that plays it, two channels at a time.
@@ -584,7 +628,7 @@ int main(int argc, char** argv)
   std::atomic<bool> stop{false};
   const int32_t block = options.blockSize;
   const int64_t maxBlocks = int64_t(options.maxSeconds * analysing.rate / block);
-  std::barrier sync(int32_t(instances.size()));
+  PeriodBarrier sync(int32_t(instances.size()));
   std::vector<std::thread> threads;
   for (auto& instance : instances)
   {
@@ -595,12 +639,12 @@ int main(int argc, char** argv)
       for (int64_t b = 0; b < maxBlocks; ++b)
       {
         // Every track's block b is played before any track's next one, as a host's period.
-        sync.arrive_and_wait();
+        sync.ArriveAndWait();
         if (stop.load(std::memory_order_acquire))
           break;
         PlayBlock(*which, 0, b * block, block, buffers, true, nullptr);
       }
-      sync.arrive_and_drop();
+      sync.ArriveAndDrop();
     });
   }
   const auto started = std::chrono::steady_clock::now();
