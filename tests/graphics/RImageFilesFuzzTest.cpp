@@ -115,7 +115,19 @@ TEST(RImageFilesFuzz, MutatedPNGsStayWithinTheBudget)
   for (int32_t round = 0; round < 1500; ++round)
   {
     std::vector<uint8_t> bytes = seeds[random() % seeds.size()];
-    switch (random() % 4)
+    // Every eighth round is edited so that it must still load: a private ancillary chunk of
+    // random bytes after the header, which a decoder skips.
+    const bool known = round % 8 == 7;
+    if (known)
+    {
+      const uint32_t length = uint32_t(random() % 64);
+      std::vector<uint8_t> chunk = {0, 0, 0, uint8_t(length), 'p', 'r', 'V', 't'};
+      for (uint32_t i = 0; i < length + 4; ++i)
+        chunk.push_back(uint8_t(random()));
+      bytes.insert(bytes.begin() + 33, chunk.begin(), chunk.end());
+      FixPNGChecks(bytes);
+    }
+    else switch (random() % 4)
     {
       case 0:  // the header: size, depth, colour type, interlace
         bytes = WithPNGSize(bytes, sides[random() % std::size(sides)], sides[random() % std::size(sides)]);
@@ -133,12 +145,16 @@ TEST(RImageFilesFuzz, MutatedPNGsStayWithinTheBudget)
       default:
         bytes.resize(random() % bytes.size());
     }
-    if (random() & 1)
+    if (!known && (random() & 1))
       FixPNGChecks(bytes);
     const bool unsized = random() % 4 == 0;
     const std::string outcome = BoundedLoad(
       [&](RBitmap& b) { unsized ? LoadPNGBytesUnsized(b, bytes) : LoadPNGBytes(b, bytes); }, "PNG");
     EXPECT_TRUE(IsPNGMessage(outcome)) << outcome;
+    if (known)
+    {
+      EXPECT_EQ(outcome, "") << round;
+    }
     loaded += outcome.empty() ? 1 : 0;
   }
   EXPECT_GT(loaded, 100);
@@ -153,7 +169,17 @@ TEST(RImageFilesFuzz, MutatedTGAsStayWithinTheBudget)
   for (int32_t round = 0; round < 3000; ++round)
   {
     std::vector<uint8_t> bytes = seeds[random() % seeds.size()];
-    switch (random() % 4)
+    // Every eighth round is edited so that it must still load: an image ID of random bytes,
+    // which a reader skips.
+    const bool known = round % 8 == 7 && bytes[0] == 0;
+    if (known)
+    {
+      const uint8_t length = uint8_t(1 + random() % 255);
+      bytes[0] = length;
+      for (uint8_t i = 0; i < length; ++i)
+        bytes.insert(bytes.begin() + 18, uint8_t(random()));
+    }
+    else switch (random() % 4)
     {
       case 0:  // the header fields
       {
@@ -179,6 +205,10 @@ TEST(RImageFilesFuzz, MutatedTGAsStayWithinTheBudget)
     const std::string outcome = BoundedLoad(
       [&](RBitmap& b) { unsized ? LoadTGABytesUnsized(b, bytes) : LoadTGABytes(b, bytes); }, "TGA");
     EXPECT_TRUE(IsTGAMessage(outcome)) << outcome;
+    if (known)
+    {
+      EXPECT_EQ(outcome, "") << round;
+    }
     loaded += outcome.empty() ? 1 : 0;
   }
   EXPECT_GT(loaded, 100);
