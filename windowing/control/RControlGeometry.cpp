@@ -429,6 +429,11 @@ void RControl::ComputePreferredSize(int32_t& preferredWidth, int32_t& preferredH
 void RControl::SetSize(int32_t newWidth, int32_t newHeight)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (!parent)
+  {
+    newWidth = std::min(newWidth, MaxWindowExtent);
+    newHeight = std::min(newHeight, MaxWindowExtent);
+  }
   if (newWidth == width && newHeight == height)
     return;
   const RPoint2D oldSize{width, height};
@@ -471,6 +476,11 @@ void RControl::Resize(int32_t newWidth, int32_t newHeight)
     window->painting = false;
     width = std::max(newWidth, minWidth);
     height = std::max(newHeight, minHeight);
+    if (!parent)
+    {
+      width = std::min(width, MaxWindowExtent);
+      height = std::min(height, MaxWindowExtent);
+    }
     window->painting = painting;
   }
   if (!parent && (oldSize.x != width || oldSize.y != height))

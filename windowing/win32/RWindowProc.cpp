@@ -47,8 +47,10 @@ void HandleSizing(RControl* control, RECT* rect)
 {
   // In 64 bits: the default limits are the largest 32-bit sizes.
   const RPoint2D limit = control->GetSizeLimit();
+  // No larger than a window may be, whatever the content's minimum.
   const auto extent = [](int64_t size, int64_t minimum, int64_t maximum) {
-    return RClampToInt32(std::max(std::min(size, maximum + 1), minimum + 1));
+    const int64_t largest = RControl::MaxWindowExtent;
+    return RClampToInt32(std::min(std::max(std::min(size, maximum + 1), minimum + 1), largest));
   };
   rect->right = RClampToInt32(int64_t(rect->left) +
                               extent(int64_t(rect->right) - rect->left, control->minWidth, limit.x));
