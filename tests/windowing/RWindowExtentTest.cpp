@@ -51,12 +51,16 @@ TEST_P(RWindowExtent, HugeNestedContentKeepsTheWindowAndItsCachesBounded)
     Pump();
   }
 
-  EXPECT_LE(window.GetDisplayWidth(), RControl::MaxWindowExtent);
-  EXPECT_LE(window.GetDisplayHeight(), RControl::MaxWindowExtent);
+  // Held to the system's largest tracking size: the virtual screen and its frame.
+  const RPoint2D largest{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  EXPECT_GE(largest.x, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  EXPECT_GE(largest.y, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  EXPECT_LE(window.GetDisplayWidth(), largest.x);
+  EXPECT_LE(window.GetDisplayHeight(), largest.y);
   if (content.windowGrows)
   {
-    EXPECT_GE(window.GetDisplayWidth(), std::min(content.width, RControl::MaxWindowExtent));
-    EXPECT_GE(window.GetDisplayHeight(), std::min(content.height, RControl::MaxWindowExtent));
+    EXPECT_GE(window.GetDisplayWidth(), std::min(content.width, largest.x));
+    EXPECT_GE(window.GetDisplayHeight(), std::min(content.height, largest.y));
   }
   // The window's own cache and each control's at most as large as the window.
   const int64_t shown = int64_t(window.GetDisplayWidth()) * window.GetDisplayHeight();

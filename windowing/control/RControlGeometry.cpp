@@ -431,8 +431,9 @@ void RControl::SetSize(int32_t newWidth, int32_t newHeight)
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   if (!parent)
   {
-    newWidth = std::min(newWidth, MaxWindowExtent);
-    newHeight = std::min(newHeight, MaxWindowExtent);
+    const RPoint2D largest = GetLargestWindowSize();
+    newWidth = std::min(newWidth, largest.x);
+    newHeight = std::min(newHeight, largest.y);
   }
   if (newWidth == width && newHeight == height)
     return;
@@ -478,8 +479,9 @@ void RControl::Resize(int32_t newWidth, int32_t newHeight)
     height = std::max(newHeight, minHeight);
     if (!parent)
     {
-      width = std::min(width, MaxWindowExtent);
-      height = std::min(height, MaxWindowExtent);
+      const RPoint2D largest = GetLargestWindowSize();
+      width = std::min(width, largest.x);
+      height = std::min(height, largest.y);
     }
     window->painting = painting;
   }
