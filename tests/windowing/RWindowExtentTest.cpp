@@ -67,6 +67,15 @@ TEST_P(RWindowExtent, HugeNestedContentKeepsTheWindowAndItsCachesBounded)
   const int64_t cached = CachePixels(&window);
   EXPECT_GT(cached, 0);
   EXPECT_LE(cached, (controls + 1) * shown);
+  // The huge controls are painted out to the window's far edge.
+  RBitmap picture;
+  ASSERT_TRUE(system->CaptureWindowBitmap(&window, picture));
+  RImageFiles::SavePNGFile(picture, RString::FromText((std::string("window_extent_") + content.name + ".png").c_str()));
+  const RColor huge = RTestStyle::ColorFor(ControlTypeButton, RDrawStateEnabled);
+  const int32_t w = picture.GetWidth(), h = picture.GetHeight();
+  const RColor last = picture.PixelAt(content.width >= w ? w - 1 : 10, content.height >= h ? h - 1 : h / 2);
+  EXPECT_EQ(last.red, huge.red);
+  EXPECT_EQ(last.green, huge.green);
   std::printf("%s: window %d x %d, %lld cached pixels\n", content.name, window.GetDisplayWidth(),
               window.GetDisplayHeight(), static_cast<long long>(cached));
 }
