@@ -68,16 +68,17 @@ public:
   {
     if (Tree::Kind(*control) == KindEmpty)
       return;
+    const RPoint extent = CacheExtent(*control);
     RBitmap* cache = Tree::GetCache(*control);
     if (!cache)
     {
       cache = new RBitmap;
       Tree::AttachCache(*control, cache);
-      cache->Create(Tree::Width(*control), Tree::Height(*control), true);
+      cache->Create(extent.x, extent.y, true);
       cache->Fill(RColor(0, 0, 0, 255));
     }
     else
-      cache->Create(Tree::Width(*control), Tree::Height(*control), true);
+      cache->Create(extent.x, extent.y, true);
     cache->SetClipRectangle(region);
 
     if (Control* parent = Tree::Parent(*control))
@@ -135,6 +136,20 @@ public:
   bool clearRootBackground = true;
 
 private:
+  // The control's size, cut at the right and bottom edges of its window: nothing beyond them
+  // is shown, nor read as a background.
+  static RPoint CacheExtent(Control& control)
+  {
+    Control* top = &control;
+    while (Tree::Parent(*top))
+      top = Tree::Parent(*top);
+    const auto cut = [](int32_t size, int32_t position, int32_t windowSize) {
+      const int64_t shown = int64_t(windowSize) - position;
+      return shown < size ? int32_t(shown > 1 ? shown : 1) : size;
+    };
+    return RPoint{cut(Tree::Width(control), Tree::WindowX(control), Tree::Width(*top)),
+                    cut(Tree::Height(control), Tree::WindowY(control), Tree::Height(*top))};
+  }
   static void Move(RRectangle& r, int32_t dx, int32_t dy)
   {
     r.x1 += dx;

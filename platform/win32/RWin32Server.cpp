@@ -1845,6 +1845,9 @@ BOOL SystemParametersInfoW(UINT action, UINT, void* pvParam, UINT) {
   return TRUE;
 }
 
+// A sizing frame's width: its border and its padding.
+constexpr int32_t MaxTrackFrame = 8;
+
 int32_t GetSystemMetrics(int32_t index) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -1864,6 +1867,9 @@ int32_t GetSystemMetrics(int32_t index) {
     case SM_CXVIRTUALSCREEN: return v.right - v.left;
     case SM_CYVIRTUALSCREEN: return v.bottom - v.top;
     case SM_CMONITORS: return static_cast<int32_t>(s.monitors.size());
+    // The largest window: the virtual screen with a sizing frame on each side.
+    case SM_CXMAXTRACK: return v.right - v.left + 2 * MaxTrackFrame;
+    case SM_CYMAXTRACK: return v.bottom - v.top + 2 * MaxTrackFrame;
     case SM_CXDLGFRAME:
     case SM_CYDLGFRAME: return 3;
     case SM_CXICON:

@@ -135,3 +135,11 @@ TEST_F(RXmlInterfaceLoaderFuzz, DescriptionsAtTheEdgeOfInt32LayOut)
   for (const uint32_t seed : {12000031u, 12000037u, 13000044u})
     BuildRandomWindows(seed);
 }
+
+// Runs whose windows grew to content hundreds of thousands of pixels across and cached every
+// control at its whole size.
+TEST_F(RXmlInterfaceLoaderFuzz, HostileSizesKeepMemoryBounded)
+{
+  for (const uint32_t seed : {13000119u})
+    BuildRandomWindows(seed);
+}

@@ -171,6 +171,11 @@ public:
   // The layout pass: UpdateLayout of the control and of every visible descendant.
   void UpdatePlacement();
   RPoint2D GetSizeLimit() const;
+  // The largest width or height a window takes, whatever its content asks: window messages
+  // carry sizes as signed 16-bit words.
+  static constexpr int32_t MaxWindowExtent = 32767;
+  // The window system's largest window size, within MaxWindowExtent.
+  RPoint2D GetLargestWindowSize() const;
 
   // Painting.
   // The area in the control's coordinates, clipped to its visible rectangle.

@@ -429,6 +429,12 @@ void RControl::ComputePreferredSize(int32_t& preferredWidth, int32_t& preferredH
 void RControl::SetSize(int32_t newWidth, int32_t newHeight)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
+  if (!parent)
+  {
+    const RPoint2D largest = GetLargestWindowSize();
+    newWidth = std::min(newWidth, largest.x);
+    newHeight = std::min(newHeight, largest.y);
+  }
   if (newWidth == width && newHeight == height)
     return;
   const RPoint2D oldSize{width, height};
@@ -471,6 +477,12 @@ void RControl::Resize(int32_t newWidth, int32_t newHeight)
     window->painting = false;
     width = std::max(newWidth, minWidth);
     height = std::max(newHeight, minHeight);
+    if (!parent)
+    {
+      const RPoint2D largest = GetLargestWindowSize();
+      width = std::min(width, largest.x);
+      height = std::min(height, largest.y);
+    }
     window->painting = painting;
   }
   if (!parent && (oldSize.x != width || oldSize.y != height))

@@ -63,6 +63,12 @@ void RControl::RefreshWindow()
     top->UpdateMouseCursor();
 }
 
+RPoint2D RControl::GetLargestWindowSize() const
+{
+  RWindowSystem* system = GetWindowSystem();
+  return system ? system->GetLargestWindowSize() : RPoint2D{MaxWindowExtent, MaxWindowExtent};
+}
+
 void RControl::ShowWindow()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);

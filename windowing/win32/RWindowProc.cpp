@@ -47,13 +47,15 @@ void HandleSizing(RControl* control, RECT* rect)
 {
   // In 64 bits: the default limits are the largest 32-bit sizes.
   const RPoint2D limit = control->GetSizeLimit();
-  const auto extent = [](int64_t size, int64_t minimum, int64_t maximum) {
-    return RClampToInt32(std::max(std::min(size, maximum + 1), minimum + 1));
+  // No larger than a window may be, whatever the content's minimum.
+  const RPoint2D largest = control->GetLargestWindowSize();
+  const auto extent = [](int64_t size, int64_t minimum, int64_t maximum, int64_t bound) {
+    return RClampToInt32(std::min(std::max(std::min(size, maximum + 1), minimum + 1), bound));
   };
   rect->right = RClampToInt32(int64_t(rect->left) +
-                              extent(int64_t(rect->right) - rect->left, control->minWidth, limit.x));
+                              extent(int64_t(rect->right) - rect->left, control->minWidth, limit.x, largest.x));
   rect->bottom = RClampToInt32(int64_t(rect->top) +
-                               extent(int64_t(rect->bottom) - rect->top, control->minHeight, limit.y));
+                               extent(int64_t(rect->bottom) - rect->top, control->minHeight, limit.y, largest.y));
 }
 
 // A dropped name with "/" as separator and no trailing "/".

@@ -35,6 +35,8 @@ public:
   virtual RWindowSystemInfo GetInfo() = 0;
   virtual void Init(RWindows* windows) = 0;
   virtual RRectangle GetWorkArea(const RPoint2D* point) = 0;
+  // The largest size a window takes, whatever its content asks.
+  virtual RPoint2D GetLargestWindowSize() { return RPoint2D{RControl::MaxWindowExtent, RControl::MaxWindowExtent}; }
   virtual void SetOptions(bool mouse, bool keyboard) = 0;
   virtual void CreateWindow(RControl* window, const RString& title, bool taskbar, RPoint2D position, RPoint2D size,
                             bool flag) = 0;

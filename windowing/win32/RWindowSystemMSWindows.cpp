@@ -1,5 +1,6 @@
 #include "windowing/win32/RWindowSystemMSWindows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -144,6 +145,15 @@ RRectangle RWindowSystemMSWindows::GetWorkArea(const RPoint2D* point)
   else
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   return RRectangle{work.left, work.top, work.right - 1, work.bottom - 1};
+}
+
+// The system's largest tracking size, as windows with a sizing frame are held to it.
+RPoint2D RWindowSystemMSWindows::GetLargestWindowSize()
+{
+  const auto bound = [](int32_t metric) {
+    return metric > 0 ? std::min(metric, RControl::MaxWindowExtent) : RControl::MaxWindowExtent;
+  };
+  return RPoint2D{bound(GetSystemMetrics(SM_CXMAXTRACK)), bound(GetSystemMetrics(SM_CYMAXTRACK))};
 }
 
 void RWindowSystemMSWindows::SetOptions(bool mouse, bool keyboard)

@@ -60,6 +60,7 @@ public:
   RWindowSystemInfo GetInfo() override;
   void Init(RWindows* owner) override;
   RRectangle GetWorkArea(const RPoint2D* point) override;
+  RPoint2D GetLargestWindowSize() override;
   void SetOptions(bool mouse, bool keyboard) override;
   void CreateWindow(RControl* window, const RString& title, bool taskbar, RPoint2D position, RPoint2D size,
                     bool flag) override;
