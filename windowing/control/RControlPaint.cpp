@@ -134,7 +134,7 @@ void RControl::CollectPaintAreasFrom(const RRectangle* area, bool displayed)
       child->CollectPaintAreasFrom(nullptr, true);
     else
     {
-      const RRectangle moved = RMoveRectangle(shared, -child->GetPositionX(), -child->GetPositionY());
+      const RRectangle moved = RMoveRectangle(shared, -int64_t(child->GetPositionX()), -int64_t(child->GetPositionY()));
       child->CollectPaintAreasFrom(&moved, true);
     }
   }
