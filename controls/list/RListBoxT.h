@@ -423,9 +423,9 @@ public:
         return REmptyRectangle();
       const int32_t h = GetFixedItemHeight();
       const int32_t k = index - first;
-      const int32_t x = client.x1 + (k % columnCount) * columnWidth;
-      const int32_t y = client.y1 + (k / columnCount) * h;
-      return RRectangle{x, y, x + columnWidth - 1, y + h - 1};
+      const int64_t x = client.x1 + int64_t(k % columnCount) * columnWidth;
+      const int64_t y = client.y1 + int64_t(k / columnCount) * h;
+      return RClampedRectangle(x, y, x + columnWidth - 1, y + h - 1);
     }
     RRectangle found = REmptyRectangle();
     WalkVisible([&](int32_t i, const RRectangle& r) {
@@ -984,13 +984,11 @@ private:
       return r;
     RStyle* s = GetStyle();
     const int32_t size = s ? s->GetStdValue(StdValueListboxitemcheckboxsize) : 0;
-    const int32_t hh = itemHeight != 0 ? GetFixedItemHeight() : (index >= 0 ? GetItemHeight(index) : r.y2 - r.y1 + 1);
-    RRectangle box;
-    box.x1 = r.x1 + checkMargin;
-    box.x2 = box.x1 + size - 1;
-    box.y1 = r.y1 + hh / 2 - size / 2;
-    box.y2 = box.y1 + size - 1;
-    return box;
+    const int64_t hh =
+        itemHeight != 0 ? GetFixedItemHeight() : (index >= 0 ? GetItemHeight(index) : RRectangleHeight(r));
+    const int64_t x1 = int64_t(r.x1) + checkMargin;
+    const int64_t y1 = r.y1 + hh / 2 - size / 2;
+    return RClampedRectangle(x1, y1, x1 + size - 1, y1 + size - 1);
   }
   int32_t MeasureItemHeight(int32_t index, int32_t clientWidth)
   {

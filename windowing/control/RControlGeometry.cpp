@@ -46,6 +46,11 @@ RRectangle RControl::GetRectangleInParent() const
                     RClampToInt32(int64_t(py) + GetDisplayHeight() - 1)};
 }
 
+RRectangle RControl::GetLocalRectangle() const
+{
+  return RClampedRectangle(0, 0, int64_t(GetDisplayWidth()) - 1, int64_t(GetDisplayHeight()) - 1);
+}
+
 void RControl::UpdateWindowPosition()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
@@ -63,7 +68,7 @@ void RControl::UpdateWindowPosition()
 void RControl::UpdateRectangles()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
-  RRectangle inner = RClampedRectangle(0, 0, int64_t(GetDisplayWidth()) - 1, int64_t(GetDisplayHeight()) - 1);
+  RRectangle inner = GetLocalRectangle();
   RRectangle client = inner;
   if (RStyle* effective = GetStyle())
     effective->GetControlRectangles(this, inner, client);
@@ -107,7 +112,7 @@ void RControl::UpdateLayout()
     styleBound = true;
   }
   ArrangeLayouts();
-  const RRectangle whole = RClampedRectangle(0, 0, int64_t(GetDisplayWidth()) - 1, int64_t(GetDisplayHeight()) - 1);
+  const RRectangle whole = GetLocalRectangle();
   if (!parent)
   {
     visibleRect = whole;
