@@ -37,3 +37,14 @@ inline int64_t RRectangleHeight(const RRectangle& r)
 {
   return int64_t(r.y2) - r.y1 + 1;
 }
+
+// The middle of a rectangle, rounded toward zero like (x1 + x2) / 2, without overflowing.
+inline int32_t RRectangleMiddleX(const RRectangle& r)
+{
+  return int32_t((int64_t(r.x1) + r.x2) / 2);
+}
+
+inline int32_t RRectangleMiddleY(const RRectangle& r)
+{
+  return int32_t((int64_t(r.y1) + r.y2) / 2);
+}

@@ -1142,11 +1142,15 @@ private:
       if (itemHeight == 0)
       {
         const RRectangle r = GetItemRect(current);
-        const int32_t middle = (r.x1 + r.x2) / 2;
+        const int32_t middle = RRectangleMiddleX(r);
         if (left)
-          target = r.x1 < clientRect.x1 + columnWidth ? first : GetItemAt(middle - columnWidth, r.y1);
+          target = r.x1 < int64_t(clientRect.x1) + columnWidth
+                       ? first
+                       : GetItemAt(RClampToInt32(int64_t(middle) - columnWidth), r.y1);
         else
-          target = r.x2 > clientRect.x2 - columnWidth ? first + visibleCount - 1 : GetItemAt(middle + columnWidth, r.y1);
+          target = r.x2 > int64_t(clientRect.x2) - columnWidth
+                       ? first + visibleCount - 1
+                       : GetItemAt(RClampToInt32(int64_t(middle) + columnWidth), r.y1);
       }
       OnItemClick(event, target);
       return true;

@@ -427,7 +427,7 @@ void RTabSet::DrawTabContent(RDrawer& drawer, int32_t index, const RRectangle& r
   RStyle* effective = GetStyle();
   RBitmap* icon = effective ? effective->GetStdIcon(StdIconEnable, this, state) : nullptr;
   const int64_t iconWidth = icon ? icon->GetWidth() : RRectangleHeight(rectangle);
-  const int64_t left = std::max(rectangle.x2 - iconWidth, (int64_t(rectangle.x1) + rectangle.x2) / 2);
+  const int64_t left = std::max<int64_t>(rectangle.x2 - iconWidth, RRectangleMiddleX(rectangle));
   tab->indicatorRect = RRectangle{RClampToInt32(left), rectangle.y1, rectangle.x2, rectangle.y2};
   if (icon)
     drawer.DrawBitmapFitted(tab->indicatorRect, *icon, RRectangle{0, 0, icon->GetWidth() - 1, icon->GetHeight() - 1},

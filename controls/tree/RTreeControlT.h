@@ -515,7 +515,7 @@ public:
     if (lines)
     {
       int32_t x = LineX(item);
-      const int32_t middle = (row.y1 + row.y2) / 2;
+      const int32_t middle = RRectangleMiddleY(row);
       effective->DrawTreeLines(this, drawer, x, row.y1, x, item->next ? row.y2 : middle);
       effective->DrawTreeLines(this, drawer, x, middle, x0 - lineGap, middle);
       if (item->HasChildren())

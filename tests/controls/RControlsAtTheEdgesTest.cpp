@@ -16,6 +16,8 @@
 #include "controls/scroll/RScroller.h"
 #include "controls/tab/RTabSet.h"
 #include "controls/tree/RTreeControl.h"
+#include "controls/value/RKnob.h"
+#include "values/RValueNumber.h"
 
 namespace
 {
@@ -73,6 +75,7 @@ const EdgeControl controls[] = {
   {"colour button", [](RControl* p) { return new RColorButton(p, "colour", RBinding<RColor>(RColor(1, 2, 3))); },
    ""},
   {"scroller", [](RControl* p) { return new RScroller(p, "scroller", 3, ControlTypePanel); }, ""},
+  {"knob", [](RControl* p) { return new RKnob(p, "knob", new RValueInt(RBinding<int>(3), 0, 10), true); }, ""},
   {"scroll bar", [](RControl* p) { return new RScrollBar(p, "bar", 1, 0, INT32_MAX, 5, INT32_MAX, 1); }, ""},
 };
 
