@@ -7,6 +7,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "io/RXmlItem.h"
 #include "windowing/control/RControl.h"
@@ -138,6 +139,60 @@ TEST(RLayoutAtTheEdges, OccupiedBordersAtTheEdgesKeepAnOrderedRest)
       RLayoutSizes sizes;
       layout->GetMinimalSize(owner.get(), sizes);
     }
+}
+
+// Spacings and borders read from a description are held within the geometry limit, as positions
+// and sizes are, so that a few of them summed stay within 32 bits.
+TEST(RLayoutAtTheEdges, DescribedSpacingsAndBordersAreHeldWithinTheGeometryLimit)
+{
+  struct Case
+  {
+    const char* attribute;
+    const char* text;
+    int32_t expected;
+  };
+  const Case cases[] = {{"layoutspace", "2147483647", RControlGeometryLimit},
+                        {"layoutspace", "-99999999999", -RControlGeometryLimit},
+                        {"layoutspace", "12", 12},
+                        {"deflayoutborderx", "2147483647", RControlGeometryLimit},
+                        {"deflayoutbordery", "-2147483648", -RControlGeometryLimit},
+                        {"space", "2147483647", RControlGeometryLimit},
+                        {"space", "-3", -3},
+                        {"x1", "-2147483648", -RControlGeometryLimit},
+                        {"y1", "2147483647", RControlGeometryLimit},
+                        {"x2", "99999999999", RControlGeometryLimit},
+                        {"x2", "7", 7}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.attribute << "=" << c.text);
+    auto owner = std::make_unique<RControl>(nullptr, "owner");
+    RXmlItem element;
+    element.SetAttribute(c.attribute, c.text);
+    const std::string name = c.attribute;
+    if (name == "space")
+    {
+      auto* stack = new RLayoutVertical(owner.get());
+      auto* item = new RControl(owner.get(), "");
+      stack->AddControl(item);
+      stack->LoadItemAttributes(item, element);
+      EXPECT_EQ(item->layoutValue, c.expected);
+    }
+    else if (name[0] == 'x' || name[0] == 'y')
+    {
+      auto* border = new RLayoutOccupyBorder(owner.get(), 0, 0, 0, 0);
+      border->LoadAttributes(element);
+      EXPECT_EQ(name == "x1" ? border->left : name == "y1" ? border->top : border->right, c.expected);
+    }
+    else
+    {
+      auto* stack = new RLayoutVertical(owner.get());
+      stack->LoadAttributes(element);
+      EXPECT_EQ(name == "layoutspace"        ? stack->spacing
+                : name == "deflayoutborderx" ? stack->defaultBorderX
+                                             : stack->defaultBorderY,
+                c.expected);
+    }
+  }
 }
 
 // A tree whose sizes and positions lie at the edges: a window as wide as int32 allows holding
