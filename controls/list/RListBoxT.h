@@ -426,9 +426,9 @@ public:
         return REmptyRectangle();
       const int32_t h = GetFixedItemHeight();
       const int32_t k = index - first;
-      const int32_t x = client.x1 + (k % columnCount) * columnWidth;
-      const int32_t y = client.y1 + (k / columnCount) * h;
-      return RRectangle{x, y, x + columnWidth - 1, y + h - 1};
+      const int64_t x = client.x1 + int64_t(k % columnCount) * columnWidth;
+      const int64_t y = client.y1 + int64_t(k / columnCount) * h;
+      return RClampedRectangle(x, y, x + columnWidth - 1, y + h - 1);
     }
     RRectangle found = REmptyRectangle();
     WalkVisible([&](int32_t i, const RRectangle& r) {
@@ -994,13 +994,11 @@ private:
       return r;
     RStyle* s = GetStyle();
     const int32_t size = s ? s->GetStdValue(StdValueListboxitemcheckboxsize) : 0;
-    const int32_t hh = itemHeight != 0 ? GetFixedItemHeight() : (index >= 0 ? GetItemHeight(index) : r.y2 - r.y1 + 1);
-    RRectangle box;
-    box.x1 = r.x1 + checkMargin;
-    box.x2 = box.x1 + size - 1;
-    box.y1 = r.y1 + hh / 2 - size / 2;
-    box.y2 = box.y1 + size - 1;
-    return box;
+    const int64_t hh =
+        itemHeight != 0 ? GetFixedItemHeight() : (index >= 0 ? GetItemHeight(index) : RRectangleHeight(r));
+    const int64_t x1 = int64_t(r.x1) + checkMargin;
+    const int64_t y1 = r.y1 + hh / 2 - size / 2;
+    return RClampedRectangle(x1, y1, x1 + size - 1, y1 + size - 1);
   }
   int32_t MeasureItemHeight(int32_t index, int32_t clientWidth)
   {
@@ -1154,11 +1152,15 @@ private:
       if (itemHeight == 0)
       {
         const RRectangle r = GetItemRect(current);
-        const int32_t middle = (r.x1 + r.x2) / 2;
+        const int32_t middle = RRectangleMiddleX(r);
         if (left)
-          target = r.x1 < clientRect.x1 + columnWidth ? first : GetItemAt(middle - columnWidth, r.y1);
+          target = r.x1 < int64_t(clientRect.x1) + columnWidth
+                       ? first
+                       : GetItemAt(RClampToInt32(int64_t(middle) - columnWidth), r.y1);
         else
-          target = r.x2 > clientRect.x2 - columnWidth ? first + visibleCount - 1 : GetItemAt(middle + columnWidth, r.y1);
+          target = r.x2 > int64_t(clientRect.x2) - columnWidth
+                       ? first + visibleCount - 1
+                       : GetItemAt(RClampToInt32(int64_t(middle) + columnWidth), r.y1);
       }
       OnItemClick(event, target);
       return true;

@@ -268,7 +268,7 @@ public:
       RSynchronizationObjectGuard guard(TreeLock(), 1);
       if (event->type == RSystemEvent::LeftButtonDown)
         menuMode = !menuMode;
-      const int32_t i = GetItemAt(event->x - windowX, (clientRect.y1 + clientRect.y2) / 2);
+      const int32_t i = GetItemAt(event->x - windowX, RRectangleMiddleY(clientRect));
       if (IsValid(i) && !entries[i]->menu && event->type == RSystemEvent::LeftButtonDown)
       {
         Item* entry = entries[i];

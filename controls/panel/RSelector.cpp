@@ -82,10 +82,10 @@ RRectangle RSelector::GetChoiceRectangle(int32_t index)
   if (index < 0 || index >= n)
     return REmptyRectangle();
   RRectangle r = GetInnerRect();
-  const int32_t start = vertical ? r.y1 : r.x1;
-  int32_t remaining = vertical ? r.y2 - r.y1 + 1 : r.x2 - r.x1 + 1;
-  int32_t at = start;
-  int32_t length = 0;
+  const int64_t start = vertical ? r.y1 : r.x1;
+  int64_t remaining = vertical ? RRectangleHeight(r) : RRectangleWidth(r);
+  int64_t at = start;
+  int64_t length = 0;
   for (int32_t i = 0; i <= index; ++i)
   {
     length = remaining / (n - i);
@@ -97,13 +97,13 @@ RRectangle RSelector::GetChoiceRectangle(int32_t index)
   }
   if (vertical)
   {
-    r.y1 = at;
-    r.y2 = at + length - 1;
+    r.y1 = RClampToInt32(at);
+    r.y2 = RClampToInt32(at + length - 1);
   }
   else
   {
-    r.x1 = at;
-    r.x2 = at + length - 1;
+    r.x1 = RClampToInt32(at);
+    r.x2 = RClampToInt32(at + length - 1);
   }
   return r;
 }

@@ -224,8 +224,8 @@ void RSplitter::UpdateLayout()
     {
       const double yEnd = std::trunc(y + rows[r].size - 1);
       if (RControl* control = cells[r * columns.size() + c].control)
-        control->PlaceInCell(RRectangle{client.x1 + int32_t(x), client.y1 + int32_t(y), client.x1 + int32_t(xEnd),
-                                        client.y1 + int32_t(yEnd)});
+        control->PlaceInCell(RClampedRectangle(client.x1 + int64_t(x), client.y1 + int64_t(y),
+                                               client.x1 + int64_t(xEnd), client.y1 + int64_t(yEnd)));
       y = yEnd + bh + 1;
     }
     x = xEnd + bw + 1;
@@ -243,16 +243,18 @@ void RSplitter::Paint(RDrawer& drawer)
   double start = client.x1;
   for (int32_t c = 0; c + 1 < GetColumnCount(); ++c)
   {
-    const int32_t x = int32_t(std::trunc(start + columns[size_t(c)].size));
-    effective->DrawSplitterBar(this, drawer, RRectangle{x, client.y1, x + bw - 1, client.y2}, 2,
+    const int64_t x = int64_t(std::clamp(std::trunc(start + columns[size_t(c)].size), double(INT32_MIN),
+                                         double(INT32_MAX)));
+    effective->DrawSplitterBar(this, drawer, RClampedRectangle(x, client.y1, x + bw - 1, client.y2), 2,
                                c == draggedColumn ? 1 : 0);
     start = x + bw;
   }
   start = client.y1;
   for (int32_t r = 0; r + 1 < GetRowCount(); ++r)
   {
-    const int32_t y = int32_t(std::trunc(start + rows[size_t(r)].size));
-    effective->DrawSplitterBar(this, drawer, RRectangle{client.x1, y, client.x2, y + bh - 1}, 1,
+    const int64_t y = int64_t(std::clamp(std::trunc(start + rows[size_t(r)].size), double(INT32_MIN),
+                                         double(INT32_MAX)));
+    effective->DrawSplitterBar(this, drawer, RClampedRectangle(client.x1, y, client.x2, y + bh - 1), 1,
                                r == draggedRow ? 1 : 0);
     start = y + bh;
   }

@@ -62,8 +62,8 @@ void RScroller::UpdateLayout()
   RControl::UpdateLayout();
   if (!horizontalBar->visible && !verticalBar->visible)
     return;
-  const int32_t w = std::max(clientRect.x2 - clientRect.x1 + 1, 0);
-  const int32_t h = std::max(clientRect.y2 - clientRect.y1 + 1, 0);
+  const int32_t w = RClampToInt32(std::max<int64_t>(RRectangleWidth(clientRect), 0));
+  const int32_t h = RClampToInt32(std::max<int64_t>(RRectangleHeight(clientRect), 0));
   const int32_t contentWidth = std::max(container->minWidth, w);
   const int32_t contentHeight = std::max(container->minHeight, h);
   // The maximum is the content size itself: the last position leaves one pixel after it.

@@ -169,7 +169,7 @@ int32_t RTabSet::GetTabAt(int32_t px, int32_t py)
 
 RRectangle RTabSet::GetTabContentRectangle(const RRectangle& tab)
 {
-  return RRectangle{tab.x1 + Left(), tab.y1, tab.x2 - Right(), tab.y2};
+  return RClampedRectangle(int64_t(tab.x1) + Left(), tab.y1, int64_t(tab.x2) - Right(), tab.y2);
 }
 
 void RTabSet::ScrollToTab(int32_t index)
@@ -218,8 +218,8 @@ void RTabSet::UpdateScrollButtons()
   backButton->SetVisible(true);
   forwardButton->SetVisible(true);
   const RRectangle area = GetTabArea();
-  backButton->SetEnabled(GetTabAt(area.x1 + Right(), area.y1) > 0);
-  const int32_t atEnd = GetTabAt(area.x2 - Left(), area.y2);
+  backButton->SetEnabled(GetTabAt(RClampToInt32(int64_t(area.x1) + Right()), area.y1) > 0);
+  const int32_t atEnd = GetTabAt(RClampToInt32(int64_t(area.x2) - Left()), area.y2);
   forwardButton->SetEnabled(atEnd >= 0 && atEnd != tabs.GetCount() - 1);
 }
 
@@ -358,7 +358,7 @@ void RTabSet::UpdateLayout()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   // The scroll buttons are small, with room for their arrows, at the ends of the row.
-  const int32_t side = std::max(GetDisplayHeight() * 3 / 2, 8);
+  const int32_t side = RClampToInt32(std::max<int64_t>(int64_t(GetDisplayHeight()) * 3 / 2, 8));
   for (RRepeaterButton* button : {backButton, forwardButton})
   {
     button->autoSize = false;
@@ -426,9 +426,9 @@ void RTabSet::DrawTabContent(RDrawer& drawer, int32_t index, const RRectangle& r
     return;
   RStyle* effective = GetStyle();
   RBitmap* icon = effective ? effective->GetStdIcon(StdIconEnable, this, state) : nullptr;
-  const int32_t iconWidth = icon ? icon->GetWidth() : rectangle.y2 - rectangle.y1 + 1;
-  tab->indicatorRect = RRectangle{std::max(rectangle.x2 - iconWidth, (rectangle.x1 + rectangle.x2) / 2), rectangle.y1,
-                                  rectangle.x2, rectangle.y2};
+  const int64_t iconWidth = icon ? icon->GetWidth() : RRectangleHeight(rectangle);
+  const int64_t left = std::max<int64_t>(rectangle.x2 - iconWidth, RRectangleMiddleX(rectangle));
+  tab->indicatorRect = RRectangle{RClampToInt32(left), rectangle.y1, rectangle.x2, rectangle.y2};
   if (icon)
     drawer.DrawBitmapFitted(tab->indicatorRect, *icon, RRectangle{0, 0, icon->GetWidth() - 1, icon->GetHeight() - 1},
                             0, *tab->indicator ? 255 : 60, ColorOpAlphablend);

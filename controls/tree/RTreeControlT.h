@@ -246,8 +246,8 @@ public:
   RRectangle GetCheckBoxRect(TItem* item, int32_t rowTop) const
   {
     const int32_t x0 = ContentStart(item);
-    const int32_t top = clientRect.y1 + rowTop + RowHeight() / 2 - checkBoxSize / 2;
-    return RRectangle{x0, top, x0 + checkBoxSize - 1, top + checkBoxSize - 1};
+    const int64_t top = int64_t(clientRect.y1) + rowTop + RowHeight() / 2 - checkBoxSize / 2;
+    return RClampedRectangle(x0, top, int64_t(x0) + checkBoxSize - 1, top + checkBoxSize - 1);
   }
   TItem* HitCheckBox(int32_t px, int32_t py)
   {
@@ -257,7 +257,7 @@ public:
     if (!item || !(item->state & RTreeItemState::HasCheckBox))
       return nullptr;
     const int32_t x0 = ContentStart(item);
-    return px >= x0 && px <= x0 + checkBoxSize ? item : nullptr;
+    return px >= x0 && px <= int64_t(x0) + checkBoxSize ? item : nullptr;
   }
   TItem* HitExpandBox(int32_t px, int32_t py)
   {
@@ -266,7 +266,7 @@ public:
     TItem* item = GetItemAt(py);
     if (!item || !item->HasChildren())
       return nullptr;
-    const int32_t left = clientRect.x1 + leftMargin + indent * (Column(item) - 1);
+    const int64_t left = ColumnLeft(Column(item) - 1);
     return px >= left && px <= left + indent ? item : nullptr;
   }
   void OpenParents(TItem* item)
@@ -515,7 +515,7 @@ public:
     if (lines)
     {
       int32_t x = LineX(item);
-      const int32_t middle = (row.y1 + row.y2) / 2;
+      const int32_t middle = RRectangleMiddleY(row);
       effective->DrawTreeLines(this, drawer, x, row.y1, x, item->next ? row.y2 : middle);
       effective->DrawTreeLines(this, drawer, x, middle, x0 - lineGap, middle);
       if (item->HasChildren())
@@ -799,12 +799,14 @@ protected:
   }
   int32_t ClientHeight() const { return RClampToInt32(int64_t(clientRect.y2) - clientRect.y1 + 1); }
   int32_t Column(TItem* item) const { return (flags & ShowRoot) ? item->level + 1 : item->level; }
-  int32_t ContentStart(TItem* item) const { return clientRect.x1 + leftMargin + indent * Column(item); }
-  int32_t LineX(TItem* item) const { return clientRect.x1 + leftMargin + indent * (Column(item) - 1) + lineOffset; }
+  // Where a column of the tree starts, from the left of the client rectangle.
+  int64_t ColumnLeft(int32_t column) const { return int64_t(clientRect.x1) + leftMargin + int64_t(indent) * column; }
+  int32_t ContentStart(TItem* item) const { return RClampToInt32(ColumnLeft(Column(item))); }
+  int32_t LineX(TItem* item) const { return RClampToInt32(ColumnLeft(Column(item) - 1) + lineOffset); }
   RRectangle RowRectangle(int32_t index) const
   {
-    const int32_t top = clientRect.y1 + index * RowHeight();
-    return RRectangle{clientRect.x1, top, clientRect.x2, top + RowHeight() - 1};
+    const int64_t top = clientRect.y1 + int64_t(index) * RowHeight();
+    return RClampedRectangle(clientRect.x1, top, clientRect.x2, top + RowHeight() - 1);
   }
   static bool IsBelow(TItem* item, TItem* ancestor)
   {

@@ -140,14 +140,14 @@ void RKnob::Paint(RDrawer& drawer)
   RSynchronizationObjectGuard tree(TreeLock(), 0);
   RSynchronizerGuard own(contentLock);
   const RRectangle r = GetInnerRect();
-  const int32_t middle = (r.y1 + r.y2) / 2;
+  const int32_t middle = RRectangleMiddleY(r);
   const RSharedContentData shown = GetContent();
   // Each line in its half, in the small font where the half is too low for it.
   {
     CaptionFont bold(*this);
     caption.DrawFitting(drawer, RRectangle{r.x1, r.y1, r.x2, middle});
   }
-  shown.DrawFitting(drawer, RRectangle{r.x1, middle + 1, r.x2, r.y2});
+  shown.DrawFitting(drawer, RRectangle{r.x1, RClampToInt32(int64_t(middle) + 1), r.x2, r.y2});
 }
 
 void RKnob::StoreHelpInfo(RXmlItem& item)

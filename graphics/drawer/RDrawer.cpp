@@ -303,15 +303,15 @@ void RDrawer::FillRectangleMirroredGradient(const RRectangle& r, RColor color1, 
 {
   if (direction == 2)
   {
-    const int32_t m = (r.y1 + r.y2) / 2;
+    const int32_t m = RRectangleMiddleY(r);
     FillRectangleGradient(RRectangle{r.x1, r.y1, r.x2, m}, color1, color2, 2, op);
-    FillRectangleGradient(RRectangle{r.x1, m + 1, r.x2, r.y2}, color2, color1, 2, op);
+    FillRectangleGradient(RRectangle{r.x1, RClampToInt32(int64_t(m) + 1), r.x2, r.y2}, color2, color1, 2, op);
   }
   else
   {
-    const int32_t m = (r.x1 + r.x2) / 2;
+    const int32_t m = RRectangleMiddleX(r);
     FillRectangleGradient(RRectangle{r.x1, r.y1, m, r.y2}, color1, color2, direction, op);
-    FillRectangleGradient(RRectangle{m + 1, r.y1, r.x2, r.y2}, color2, color1, direction, op);
+    FillRectangleGradient(RRectangle{RClampToInt32(int64_t(m) + 1), r.y1, r.x2, r.y2}, color2, color1, direction, op);
   }
 }
 

@@ -463,14 +463,14 @@ int32_t RBaseStyle::AddFrame(RControl* control, bool vertical, int32_t size)
 {
   int32_t bx, by;
   GetFrameBorders(control, 0, bx, by);
-  return size + 2 * (vertical ? by : bx);
+  return RClampToInt32(int64_t(size) + 2 * int64_t(vertical ? by : bx));
 }
 
 int32_t RBaseStyle::SubtractFrame(RControl* control, bool vertical, int32_t size)
 {
   int32_t bx, by;
   GetFrameBorders(control, 0, bx, by);
-  return size - 2 * (vertical ? by : bx);
+  return RClampToInt32(int64_t(size) - 2 * int64_t(vertical ? by : bx));
 }
 
 void RBaseStyle::GetControlRectangles(RControl* control, RRectangle& inner, RRectangle& client)
@@ -479,17 +479,17 @@ void RBaseStyle::GetControlRectangles(RControl* control, RRectangle& inner, RRec
   const int32_t h = control->GetDisplayHeight();
   int32_t bx, by;
   GetFrameBorders(control, 0, bx, by);
-  inner = RRectangle{bx, by, w - 1 - bx, h - 1 - by};
+  inner = RClampedRectangle(bx, by, int64_t(w) - 1 - bx, int64_t(h) - 1 - by);
   AdjustClientRectangle(control, inner);
   GetFrameBorders(control, 1, bx, by);
-  client = RRectangle{bx, by, w - 1 - bx, h - 1 - by};
+  client = RClampedRectangle(bx, by, int64_t(w) - 1 - bx, int64_t(h) - 1 - by);
   AdjustClientRectangle(control, client);
 }
 
 bool RBaseStyle::HitTest(RControl* control, int32_t x, int32_t y)
 {
-  return x >= control->windowX && x <= control->windowX + control->width - 1 && y >= control->windowY &&
-         y <= control->windowY + control->height - 1;
+  return x >= control->windowX && x <= int64_t(control->windowX) + control->width - 1 && y >= control->windowY &&
+         y <= int64_t(control->windowY) + control->height - 1;
 }
 
 bool RBaseStyle::IsInCaption(RControl* control, int32_t, int32_t y)
@@ -568,11 +568,12 @@ void RBaseStyle::GetFrameSize(RControl* control, int32_t clientWidth, int32_t cl
 {
   int32_t bx, by;
   GetFrameBorders(control, which, bx, by);
-  width = clientWidth + 2 * bx;
+  width = RClampToInt32(int64_t(clientWidth) + 2 * int64_t(bx));
   if (control->captionType != CaptionNone)
-    height = clientHeight + GetCaptionHeight(control->controlType, control->captionType, control->windowBorder) + by;
+    height = RClampToInt32(int64_t(clientHeight) +
+                           GetCaptionHeight(control->controlType, control->captionType, control->windowBorder) + by);
   else
-    height = clientHeight + 2 * by;
+    height = RClampToInt32(int64_t(clientHeight) + 2 * int64_t(by));
 }
 
 void RBaseStyle::InitControl(RControl* control)

@@ -132,7 +132,7 @@ TEST_F(RXmlInterfaceLoaderFuzz, RandomDescriptionsBuildWindowsOrReport)
 // Runs that once laid out sides and tree rows, or drew a menu bar's items, past the edge of int32.
 TEST_F(RXmlInterfaceLoaderFuzz, DescriptionsAtTheEdgeOfInt32LayOut)
 {
-  for (const uint32_t seed : {12000031u, 12000037u, 13000044u})
+  for (const uint32_t seed : {12000031u, 12000037u, 13000044u, 13000107u})
     BuildRandomWindows(seed);
 }
 

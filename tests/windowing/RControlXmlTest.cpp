@@ -129,6 +129,8 @@ TEST_F(RControlXml, NumbersAndFlagsAreReadByTheirForm)
   const Field width = [](const RControl& c) { return int64_t(c.width); };
   const Field minHeight = [](const RControl& c) { return int64_t(c.minClientHeight); };
   const Field ratioX = [](const RControl& c) { return int64_t(c.layoutRatioX); };
+  const Field borderX = [](const RControl& c) { return int64_t(c.layoutBorderX); };
+  const Field borderY = [](const RControl& c) { return int64_t(c.layoutBorderY); };
   const std::vector<Case> cases = {
     {"posx", "12px", posX, 12},
     {"posx", "px12", posX, 0},
@@ -142,6 +144,9 @@ TEST_F(RControlXml, NumbersAndFlagsAreReadByTheirForm)
     {"sizex", "99999999999999", width, RControlGeometryLimit},
     {"sizex", "-5", width, 0},
     {"minclientsizey", "2147483647", minHeight, RControlGeometryLimit},
+    {"layoutborderx", "2147483647", borderX, RControlGeometryLimit},
+    {"layoutbordery", "-2147483648", borderY, -RControlGeometryLimit},
+    {"layoutbordery", "-7", borderY, -7},
     {"layoutratiox", "99999999999", ratioX, 2147483647},
     {"layoutratiox", "-99999999999", ratioX, -2147483647 - 1},
     {"plastic", "4294967297", plastic, 1},

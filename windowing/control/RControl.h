@@ -147,6 +147,8 @@ public:
   int32_t GetPositionY() const;
   RPoint2D GetPositionInParent() const { return RPoint2D{GetPositionX(), GetPositionY()}; }
   RRectangle GetRectangleInParent() const;
+  // The control's own rectangle with its corner at (0, 0).
+  RRectangle GetLocalRectangle() const;
   void UpdateWindowPosition();
   void UpdateRectangles();
   RRectangle GetInnerRect();

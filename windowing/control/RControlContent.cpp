@@ -71,7 +71,7 @@ void RControlContent::PaintBackground(RDrawer& drawer)
   colour.green = uint8_t(255 - colour.green);
   colour.blue = uint8_t(255 - colour.blue);
   colour.alpha = uint8_t(((drawer.GetStateAlpha() & 0xFF) * (colour.alpha + 1)) >> 8);
-  drawer.FillRectangle(RRectangle{0, 0, GetDisplayWidth() - 1, GetDisplayHeight() - 1}, colour, ColorOpAlphablend);
+  drawer.FillRectangle(GetLocalRectangle(), colour, ColorOpAlphablend);
 }
 
 void RControlContent::Paint(RDrawer& drawer)

@@ -46,6 +46,11 @@ RRectangle RControl::GetRectangleInParent() const
                     RClampToInt32(int64_t(py) + GetDisplayHeight() - 1)};
 }
 
+RRectangle RControl::GetLocalRectangle() const
+{
+  return RClampedRectangle(0, 0, int64_t(GetDisplayWidth()) - 1, int64_t(GetDisplayHeight()) - 1);
+}
+
 void RControl::UpdateWindowPosition()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
@@ -63,7 +68,7 @@ void RControl::UpdateWindowPosition()
 void RControl::UpdateRectangles()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
-  RRectangle inner{0, 0, GetDisplayWidth() - 1, GetDisplayHeight() - 1};
+  RRectangle inner = GetLocalRectangle();
   RRectangle client = inner;
   if (RStyle* effective = GetStyle())
     effective->GetControlRectangles(this, inner, client);
@@ -107,7 +112,7 @@ void RControl::UpdateLayout()
     styleBound = true;
   }
   ArrangeLayouts();
-  const RRectangle whole{0, 0, GetDisplayWidth() - 1, GetDisplayHeight() - 1};
+  const RRectangle whole = GetLocalRectangle();
   if (!parent)
   {
     visibleRect = whole;
@@ -120,7 +125,8 @@ void RControl::UpdateLayout()
     r = RIntersectRectangles(RIntersectRectangles(r, parent->styleClientRect), parent->visibleRect);
   else
     r = RIntersectRectangles(RIntersectRectangles(r, parent->clientRect), parent->visibleRect);
-  visibleRect = RIsEmptyRectangle(r) ? REmptyRectangle() : RMoveRectangle(r, -GetPositionX(), -GetPositionY());
+  visibleRect =
+      RIsEmptyRectangle(r) ? REmptyRectangle() : RMoveRectangle(r, -int64_t(GetPositionX()), -int64_t(GetPositionY()));
 }
 
 void RControl::ArrangeLayouts()
@@ -622,8 +628,8 @@ void RControl::UpdateFromNativeRectangle(bool resize)
   window->y = r.y1;
   if (resize)
   {
-    const int32_t w = r.x2 - r.x1 + 1;
-    const int32_t h = r.y2 - r.y1 + 1;
+    const int32_t w = RClampToInt32(RRectangleWidth(r));
+    const int32_t h = RClampToInt32(RRectangleHeight(r));
     if (window->collapsed)
     {
       if (window->collapsedWidth == w && window->collapsedHeight == h)

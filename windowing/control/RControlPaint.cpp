@@ -17,7 +17,7 @@ bool RControl::RequestRepaint(const RRectangle& area)
 bool RControl::FlagAllDirty()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 0);
-  return RequestRepaint(RRectangle{0, 0, GetDisplayWidth() - 1, GetDisplayHeight() - 1});
+  return RequestRepaint(GetLocalRectangle());
 }
 
 void RControl::InvalidateArea(const RRectangle& area, bool alwaysNative)
@@ -33,7 +33,8 @@ void RControl::InvalidateArea(const RRectangle& area, bool alwaysNative)
     return;
   if (RWindowSystem* system = GetWindowSystem())
   {
-    const RECT native{windowX + r.x1, windowY + r.y1, windowX + r.x2 + 1, windowY + r.y2 + 1};
+    const RRectangle moved = RMoveRectangle(r, windowX, windowY);
+    const RECT native{moved.x1, moved.y1, RClampToInt32(int64_t(moved.x2) + 1), RClampToInt32(int64_t(moved.y2) + 1)};
     system->Invalidate(window, native, true);
   }
 }
@@ -134,7 +135,7 @@ void RControl::CollectPaintAreasFrom(const RRectangle* area, bool displayed)
       child->CollectPaintAreasFrom(nullptr, true);
     else
     {
-      const RRectangle moved = RMoveRectangle(shared, -child->GetPositionX(), -child->GetPositionY());
+      const RRectangle moved = RMoveRectangle(shared, -int64_t(child->GetPositionX()), -int64_t(child->GetPositionY()));
       child->CollectPaintAreasFrom(&moved, true);
     }
   }

@@ -94,8 +94,8 @@ void RControl::LoadFromXml(RXmlItem& item)
       SetCollapsed(flag);
     read.Integer("layoutratiox", layoutRatioX);
     read.Integer("layoutratioy", layoutRatioY);
-    read.Integer("layoutborderx", layoutBorderX);
-    read.Integer("layoutbordery", layoutBorderY);
+    read.Integer("layoutborderx", layoutBorderX, -RControlGeometryLimit, RControlGeometryLimit);
+    read.Integer("layoutbordery", layoutBorderY, -RControlGeometryLimit, RControlGeometryLimit);
     if (read.IntegerOr("clientlayout", "0") != 0 && parent)
       parent->SetClientControl(this);
     if (read.Text("layoutplacement", text))

@@ -30,9 +30,10 @@ constexpr RRectangle RUnionRectangles(const RRectangle& a, const RRectangle& b)
                     a.y2 > b.y2 ? a.y2 : b.y2};
 }
 
-constexpr RRectangle RMoveRectangle(const RRectangle& r, int32_t dx, int32_t dy)
+// Moved by a 64-bit offset (a negated position among them), clamped into 32 bits.
+inline RRectangle RMoveRectangle(const RRectangle& r, int64_t dx, int64_t dy)
 {
-  return RRectangle{r.x1 + dx, r.y1 + dy, r.x2 + dx, r.y2 + dy};
+  return RClampedRectangle(r.x1 + dx, r.y1 + dy, r.x2 + dx, r.y2 + dy);
 }
 
 constexpr bool RRectangleContains(const RRectangle& r, int32_t x, int32_t y)

@@ -36,12 +36,13 @@ int64_t RLayoutFixedHeight(const RControl* item)
   return int64_t(item->GetDisplayHeight()) + 2 * int64_t(item->layoutBorderY);
 }
 
+int32_t RLayoutReadGeometry(RXmlItem& item, const char* name, int32_t current)
+{
+  return std::clamp(RLayoutReadInteger(item, name, current), -RControlGeometryLimit, RControlGeometryLimit);
+}
+
 namespace
 {
-int32_t ReadInteger(RXmlItem& item, const char* name, int32_t current)
-{
-  return RLayoutReadInteger(item, name, current);
-}
 int32_t FixedWidth(const RControl* item)
 {
   return RClampToInt32(RLayoutFixedWidth(item));
@@ -102,9 +103,9 @@ RLayout::~RLayout()
 
 void RLayout::LoadAttributes(RXmlItem& item)
 {
-  spacing = ReadInteger(item, "layoutspace", spacing);
-  defaultBorderX = ReadInteger(item, "deflayoutborderx", defaultBorderX);
-  defaultBorderY = ReadInteger(item, "deflayoutbordery", defaultBorderY);
+  spacing = RLayoutReadGeometry(item, "layoutspace", spacing);
+  defaultBorderX = RLayoutReadGeometry(item, "deflayoutborderx", defaultBorderX);
+  defaultBorderY = RLayoutReadGeometry(item, "deflayoutbordery", defaultBorderY);
 }
 
 void RLayout::LoadItemAttributes(RControl*, RXmlItem&)
@@ -266,7 +267,7 @@ RLayoutSideBase::Measure RLayoutSideBase::MeasureWidths(int32_t availableHeight,
 void RLayoutSideBase::ArrangeVertically(RRectangle r, int64_t fixedTotal, int64_t ratioSum)
 {
   const int32_t s = GetSpacing();
-  int64_t free = std::max<int64_t>(0, int64_t(r.y2) - r.y1 + 1 - fixedTotal + s);
+  int64_t free = std::max<int64_t>(0, RRectangleHeight(r) - fixedTotal + s);
   int64_t y = r.y1;
   for (RControl* item : items)
   {
@@ -289,7 +290,7 @@ void RLayoutSideBase::ArrangeVertically(RRectangle r, int64_t fixedTotal, int64_
 void RLayoutSideBase::ArrangeHorizontally(RRectangle r, int64_t fixedTotal, int64_t ratioSum)
 {
   const int32_t s = GetSpacing();
-  int64_t free = std::max<int64_t>(0, int64_t(r.x2) - r.x1 + 1 - fixedTotal + s);
+  int64_t free = std::max<int64_t>(0, RRectangleWidth(r) - fixedTotal + s);
   int64_t x = r.x1;
   for (RControl* item : items)
   {
@@ -331,7 +332,7 @@ int32_t RLayoutSideBase::NeededWidth(int64_t fixedTotal, int64_t ratioSum, const
 
 void RLayoutSideBase::LoadItemAttributes(RControl* item, RXmlItem& element)
 {
-  item->layoutValue = ReadInteger(element, "space", item->layoutValue);
+  item->layoutValue = RLayoutReadGeometry(element, "space", item->layoutValue);
 }
 
 // Side layouts.
@@ -357,9 +358,9 @@ RRectangle RLayoutSide::Arrange(RControl*, RRectangle r)
   if (RControl* item = SinglePlasticItem())
   {
     if (IsVertical())
-      item->minWidth = item->ComputePlasticExtent(1, r.y2 - r.y1 + 1);
+      item->minWidth = item->ComputePlasticExtent(1, RClampToInt32(RRectangleHeight(r)));
     else
-      item->minHeight = item->ComputePlasticExtent(0, r.x2 - r.x1 + 1);
+      item->minHeight = item->ComputePlasticExtent(0, RClampToInt32(RRectangleWidth(r)));
   }
   const CurrentSizeComputer computer;
   const int32_t s = GetSpacing();
@@ -490,12 +491,12 @@ RRectangle RLayoutClient::Arrange(RControl*, RRectangle r)
     const CurrentSizeComputer computer;
     if (direction == Vertical)
     {
-      const Measure m = MeasureHeights(r.x2 - r.x1 + 1, computer);
+      const Measure m = MeasureHeights(RClampToInt32(RRectangleWidth(r)), computer);
       ArrangeVertically(r, m.fixedSum + m.plasticWithoutRatio, m.ratioSum);
     }
     else
     {
-      const Measure m = MeasureWidths(r.y2 - r.y1 + 1, computer);
+      const Measure m = MeasureWidths(RClampToInt32(RRectangleHeight(r)), computer);
       ArrangeHorizontally(r, m.fixedSum + m.plasticWithoutRatio, m.ratioSum);
     }
   }
@@ -556,11 +557,11 @@ RLayoutOccupyBorder::RLayoutOccupyBorder(RControl* control, int32_t leftBorder, 
 void RLayoutOccupyBorder::LoadAttributes(RXmlItem& item)
 {
   RLayout::LoadAttributes(item);
-  left = ReadInteger(item, "x1", left);
-  top = ReadInteger(item, "y1", top);
-  right = ReadInteger(item, "x2", right);
+  left = RLayoutReadGeometry(item, "x1", left);
+  top = RLayoutReadGeometry(item, "y1", top);
+  right = RLayoutReadGeometry(item, "x2", right);
   // An XML description always gets equal top and bottom borders.
-  bottom = ReadInteger(item, "y1", top);
+  bottom = RLayoutReadGeometry(item, "y1", top);
 }
 
 void RLayoutOccupyBorder::AddControl(RControl*)

@@ -29,6 +29,8 @@ constexpr int32_t RControlGeometryLimit = int32_t(1) << 24;
 int32_t RLayoutShare(int64_t ratio, int64_t amount, int64_t sum);
 // A base-10 attribute clamped to 32 bits, the current value when it is missing.
 int32_t RLayoutReadInteger(RXmlItem& item, const char* name, int32_t current);
+// A spacing or border attribute, held within ±RControlGeometryLimit like positions and sizes.
+int32_t RLayoutReadGeometry(RXmlItem& item, const char* name, int32_t current);
 // An item's fixed extent: its size (collapsed size where set) plus twice its layout border.
 int64_t RLayoutFixedWidth(const RControl* item);
 int64_t RLayoutFixedHeight(const RControl* item);

@@ -83,22 +83,24 @@ RRectangle RLayoutCorner::Arrange(RControl* control, RRectangle r)
   RStyle* style = windows ? windows->GetDefaultStyle() : nullptr;
   const int32_t s = RClampToInt32(int64_t(style ? style->GetStdValue(0) : 0) + spacing);
   const Sides sides = MeasureSides(control);
-  const int32_t xL = r.x1 + sides.left;
-  const int32_t yT = r.y1 + sides.top;
-  const int32_t xR = r.x2 - sides.right;
-  const int32_t yB = r.y2 - sides.bottom;
-  const RRectangle cells[4] = {RRectangle{r.x1, r.y1, xL - 1, yT - 1}, RRectangle{xR + 1, r.y1, r.x2, yT - 1},
-                               RRectangle{r.x1, yB + 1, xL - 1, r.y2}, RRectangle{xR + 1, yB + 1, r.x2, r.y2}};
+  // In 64 bits: the sides and the spacing may reach the edges of 32 bits.
+  const int64_t xL = int64_t(r.x1) + sides.left;
+  const int64_t yT = int64_t(r.y1) + sides.top;
+  const int64_t xR = int64_t(r.x2) - sides.right;
+  const int64_t yB = int64_t(r.y2) - sides.bottom;
+  const auto rect = RClampedRectangle;
+  const RRectangle cells[4] = {rect(r.x1, r.y1, xL - 1, yT - 1), rect(xR + 1, r.y1, r.x2, yT - 1),
+                               rect(r.x1, yB + 1, xL - 1, r.y2), rect(xR + 1, yB + 1, r.x2, r.y2)};
   for (int32_t i = 0; i < 4; ++i)
     if (corners[i])
       corners[i]->PlaceInCell(cells[i]);
   const bool c0 = corners[0], c1 = corners[1], c2 = corners[2], c3 = corners[3];
-  leftPart.Arrange(control, RRectangle{r.x1, yT + (c0 ? s : 0), xL - 1, yB - (c2 ? s : 0)});
-  topPart.Arrange(control, RRectangle{xL + (c0 ? s : 0), r.y1, xR - (c1 ? s : 0), yT - 1});
-  rightPart.Arrange(control, RRectangle{xR + 1, yT + (c1 ? s : 0), r.x2, yB - (c3 ? s : 0)});
-  bottomPart.Arrange(control, RRectangle{xL + (c2 ? s : 0), yB + 1, xR - (c3 ? s : 0), r.y2});
-  return RRectangle{xL + (sides.left > 0 ? s : 0), yT + (sides.top > 0 ? s : 0), xR - (sides.right > 0 ? s : 0),
-                    yB - (sides.bottom > 0 ? s : 0)};
+  leftPart.Arrange(control, rect(r.x1, yT + (c0 ? s : 0), xL - 1, yB - (c2 ? s : 0)));
+  topPart.Arrange(control, rect(xL + (c0 ? s : 0), r.y1, xR - (c1 ? s : 0), yT - 1));
+  rightPart.Arrange(control, rect(xR + 1, yT + (c1 ? s : 0), r.x2, yB - (c3 ? s : 0)));
+  bottomPart.Arrange(control, rect(xL + (c2 ? s : 0), yB + 1, xR - (c3 ? s : 0), r.y2));
+  return rect(xL + (sides.left > 0 ? s : 0), yT + (sides.top > 0 ? s : 0), xR - (sides.right > 0 ? s : 0),
+              yB - (sides.bottom > 0 ? s : 0));
 }
 
 void RLayoutCorner::ComputeSize(RControl* control, RLayoutSizes& sizes, const SizeComputer&)
