@@ -268,7 +268,7 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
                             : 0;
   for (int32_t i = 1; i < lines; ++i)
   {
-    const int32_t x = g.x1 + i * w / lines;
+    const int32_t x = g.x1 + int32_t(int64_t(i) * w / lines);
     drawer.FillRectangle({x, g.y1, x, g.y2}, i % std::max(1, subdivisionsX) == 0 ? major : minor, ColorOpAlphablend);
   }
 }
@@ -335,7 +335,7 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
                             : 0;
   for (int32_t i = 1; i < lines; ++i)
   {
-    const int32_t y = g.y2 - i * h / lines;
+    const int32_t y = g.y2 - int32_t(int64_t(i) * h / lines);
     drawer.FillRectangle({g.x1, y, g.x2, y}, i % std::max(1, subdivisionsY) == 0 ? major : minor, ColorOpAlphablend);
   }
   return cornerTaken;
