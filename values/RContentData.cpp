@@ -445,8 +445,8 @@ void RContentData::Draw(const RSharedContentData& handle, RDrawer& drawer, const
   const bool plain = !HasOwnObject() && !HasOwnRichText();
   if ((plain && (bx > 0 || by > 0)) || alignment != AlignLeftTop)
   {
-    const int32_t availableWidth = RClampToInt32(int64_t(r.x2) - r.x1 + 1);
-    const int32_t availableHeight = RClampToInt32(int64_t(r.y2) - r.y1 + 1);
+    const int32_t availableWidth = RClampToInt32(RRectangleWidth(r));
+    const int32_t availableHeight = RClampToInt32(RRectangleHeight(r));
     const int32_t neededHeight = GetHeightForWidth(handle, drawer, availableWidth, nullptr);
     const int32_t neededWidth = GetWidthForHeight(handle, drawer, neededHeight);
     if (alignment != AlignLeftTop)
