@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "foundation/RERWLock.h"
+#include "foundation/RLock.h"
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "support/ThreadTestSupport.h"
 
@@ -61,34 +62,57 @@ bool FreeForReading(RERWLock& lock)
   return result == 0;
 }
 
+thread_local int64_t innerLockWaits = 0;
+
+void CountInnerLockWait(const RLock*, int64_t)
+{
+  ++innerLockWaits;
+}
+
 // The holder's release still yields while a thread polls for the object, so the waiter can take
-// it at once; the waiter's own polls yield between them.
+// it at once; the waiter's own polls yield between them. A release that finds the waiter holding
+// the inner lock may also yield while it waits for it, so only a release that took the inner
+// lock at once shows its own yield alone; rounds repeat until one did.
 TEST(RSynchronizationObjectYield, AReleaseYieldsToAThreadThatWaits)
 {
+  RLock::waitObserver = CountInnerLockWait;
   for (const int32_t timeout : {-1, 60000})
   {
     SCOPED_TRACE(timeout);
-    RERWLock lock;
-    ASSERT_EQ(lock.Acquire(Shared, -1), 0);
-    std::atomic<int64_t> waiterYields{0};
-    std::atomic<bool> acquired{false};
-    std::thread waiter([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool uncontended = false;
+    while (!uncontended && std::chrono::steady_clock::now() < deadline)
+    {
+      RERWLock lock;
+      ASSERT_EQ(lock.Acquire(Shared, -1), 0);
+      std::atomic<int64_t> waiterYields{0};
+      std::atomic<bool> acquired{false};
+      std::thread waiter([&] {
+        yields = 0;
+        if (lock.Acquire(Exclusive, timeout) == 0)
+        {
+          acquired = true;
+          lock.Release(Exclusive | RSynchronizationObject::NoYieldOnFree);
+        }
+        waiterYields = yields;
+      });
+      EXPECT_TRUE(WaitUntil([&] { return !FreeForReading(lock); }));
       yields = 0;
-      if (lock.Acquire(Exclusive, timeout) == 0)
-      {
-        acquired = true;
-        lock.Release(Exclusive | RSynchronizationObject::NoYieldOnFree);
-      }
-      waiterYields = yields;
-    });
-    EXPECT_TRUE(WaitUntil([&] { return !FreeForReading(lock); }));
-    yields = 0;
-    lock.Release(Shared);
-    EXPECT_EQ(yields, 1);
-    waiter.join();
-    EXPECT_TRUE(acquired);
-    EXPECT_GT(waiterYields, 0);
+      innerLockWaits = 0;
+      lock.Release(Shared);
+      const int64_t releaseYields = yields;
+      uncontended = innerLockWaits == 0;
+      if (uncontended)
+        EXPECT_EQ(releaseYields, 1);
+      else
+        EXPECT_GE(releaseYields, 1);
+      waiter.join();
+      EXPECT_TRUE(acquired);
+      EXPECT_GT(waiterYields, 0);
+    }
+    EXPECT_TRUE(uncontended);
   }
+  RLock::waitObserver = nullptr;
 }
 
 // A wait that ends, by time-out or by taking the object, leaves no waiter behind: later releases
