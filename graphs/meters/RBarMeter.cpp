@@ -121,6 +121,18 @@ bool RBarMeter::SegmentsBetween(double a, double b, int32_t& first, int32_t& las
   return true;
 }
 
+int32_t RBarMeter::PixelOf(double value) const
+{
+  const double span = maximum - minimum;
+  const double m = std::fabs(span) >= 1e-50 && std::isfinite(span) ? (value - minimum) / span : 0.0;
+  const RRectangle r = clientRect;
+  const bool horizontal = r.x2 - r.x1 > r.y2 - r.y1;
+  const int32_t C = std::max(1, segmentSize);
+  const int32_t n = (horizontal ? r.x2 - r.x1 : r.y2 - r.y1) / C;
+  const int32_t k = RoundHalfUp(std::clamp(std::isnan(m) ? 0.0 : m, 0.0, 1.0) * n);
+  return horizontal ? r.x1 + k * C : r.y2 - k * C;
+}
+
 void RBarMeter::FillRange(RDrawer& drawer, double a, double b, RColor c)
 {
   int32_t first = 0, last = -1;

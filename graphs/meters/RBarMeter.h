@@ -71,6 +71,9 @@ public:
   void FillRange(RDrawer& drawer, double from, double to, RColor color);
   // The first and last segment FillRange fills between two values; false when it fills none.
   bool SegmentsBetween(double from, double to, int32_t& first, int32_t& last) const;
+  // The client row (vertical bar) or column where the segment that the value reaches is drawn:
+  // the maximum's at the top or right end, the minimum's at the bottom or left.
+  int32_t PixelOf(double value) const;
   // Whether the ranges' values now fill other segments than the last paint did, so that a
   // repaint would show something else.
   bool SegmentsMoved();

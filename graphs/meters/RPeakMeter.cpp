@@ -171,6 +171,39 @@ void RPeakMeter::GainReductionDoubleMeter::UpdateDisplay()
   Item::UpdateDisplay();
 }
 
+namespace {
+
+// The dB scale of a meter column: it runs between the rows its column gives, and every label,
+// the end ones too, is centred on its tick, the end ones reaching into the room beyond.
+class RMeterScale : public RStaticAxis
+{
+public:
+  RMeterScale(RPeakMeter::AxisdB* column, RAxisRendererList* renderer)
+      : RStaticAxis(column, RString("dB"), renderer), column(column)
+  {
+  }
+  void Paint(RDrawer& drawer) override
+  {
+    if (!renderer)
+      return;
+    const RRectangle r = clientRect;
+    int32_t top = r.y1, bottom = r.y2;
+    column->GetScaleRows(top, bottom);
+    top = std::clamp(top, r.y1, r.y2);
+    bottom = std::clamp(bottom, top, r.y2);
+    RAxisOptions placing = options;
+    placing.centredEnds = true;
+    placing.roomBefore = r.y2 - bottom;
+    placing.roomAfter = top - r.y1;
+    renderer->Draw(drawer, {r.x1, top, r.x2, bottom}, RAxisRendererList::Vertical, placing);
+  }
+
+private:
+  RPeakMeter::AxisdB* column;
+};
+
+}  // namespace
+
 RPeakMeter::AxisdB::AxisdB(RControl* parent, bool oppositeSide, bool ticks) : RContainer(parent, RString())
 {
   auto* name = new RStatic(this, "name", RSharedContentData(RString(), 16));
@@ -180,10 +213,36 @@ RPeakMeter::AxisdB::AxisdB(RControl* parent, bool oppositeSide, bool ticks) : RC
   content->SetFont(StdFontSmall);
   content->minClientHeight = 16;
   (new RLayoutBottom(this))->AddControl(content);
-  axis = new RStaticAxis(this, "dB", &renderer);
+  axis = new RMeterScale(this, &renderer);
   axis->options.ticks = ticks;
   axis->options.oppositeSide = oppositeSide;
   SetClientControl(axis);
+}
+
+void RPeakMeter::AxisdB::UpdateLayout()
+{
+  RContainer::UpdateLayout();
+  const RRectangle whole = styleClientRect;
+  cellTop = axis->y;
+  cellBottom = axis->y + axis->height - 1;
+  axis->PlaceInCell({clientRect.x1, whole.y1, clientRect.x2, whole.y2});
+}
+
+void RPeakMeter::AxisdB::GetScaleRows(int32_t& top, int32_t& bottom) const
+{
+  top = cellTop - axis->y;
+  bottom = cellBottom - axis->y;
+  RControl* row = GetParent();
+  for (int32_t i = 0; row && i < row->GetChildCount(); ++i)
+  {
+    const auto* item = dynamic_cast<const Item*>(row->GetChild(i));
+    const RBarMeter* bar = item && item->visible ? item->barMeter : nullptr;
+    if (!bar || !bar->visible || bar->clientRect.y2 <= bar->clientRect.y1)
+      continue;
+    top = bar->windowY + bar->PixelOf(bar->maximum) - axis->windowY;
+    bottom = bar->windowY + bar->PixelOf(bar->minimum) - axis->windowY;
+    return;
+  }
 }
 
 namespace {

@@ -104,8 +104,19 @@ public:
   {
   public:
     AxisdB(RControl* parent, bool oppositeSide, bool ticks);
+    // The scale reaches over the strips above and below its cell, where its end labels' outer
+    // halves stand.
+    void UpdateLayout() override;
+    // The rows of the scale's top (maximum) and bottom in the axis' coordinates: level with the
+    // ends of a neighbouring item's bar, else the ends of the cell the layout gave the axis.
+    void GetScaleRows(int32_t& top, int32_t& bottom) const;
     RAxisRendererVolumedB renderer{0};
     RStaticAxis* axis = nullptr;
+
+  private:
+    // The axis' cell, in this column's coordinates.
+    int32_t cellTop = 0;
+    int32_t cellBottom = -1;
   };
 
   RPeakMeter();

@@ -8,6 +8,8 @@
 #include "controls/ControlTestSupport.h"
 #include "controls/button/RButton.h"
 #include "controls/button/RStatic.h"
+#include "graphs/AxisLabelInk.h"
+#include "graphs/axis/RAxisRenderer.h"
 #include "graphs/meters/RPeakMeter.h"
 #include "styles/GeneratedStylesSupport.h"
 #include "styles/ScaledStyleSupport.h"
@@ -37,6 +39,7 @@ protected:
   struct Row
   {
     std::unique_ptr<RPeakMeter> set = std::make_unique<RPeakMeter>();
+    RPeakMeter::AxisdB* axis = nullptr;
     RPeakMeter::IOPeakMeter* in = nullptr;
     RPeakMeter::GainReductionDoubleMeter* c = nullptr;
     RPeakMeter::GainReductionDoubleMeter* cm = nullptr;
@@ -53,7 +56,8 @@ protected:
     sets.push_back(std::make_unique<Row>());
     Row& row = *sets.back();
     row.set->SetSampleRate(48000.0, true);
-    meters->layouts[0]->AddControl(RPeakMeter::CreateAxisdB(meters, false, true));
+    row.axis = RPeakMeter::CreateAxisdB(meters, false, true);
+    meters->layouts[0]->AddControl(row.axis);
     row.in = row.set->AddIOPeakMeter(meters, 0, "In");
     row.c = row.set->AddGainReductionDoubleMeter(meters, 1, "C", 7, 5);
     row.cm = row.set->AddGainReductionDoubleMeter(meters, 2, "CM", 7, 5);
@@ -75,6 +79,19 @@ protected:
       row.cm->SetLevel2(0, gain2, 480);
     }
     row.set->Refresh();
+  }
+  // The window rows of the lit segments of an item's bar, down its middle column: lit is far
+  // from the bar's faint background, read at the given row.
+  static std::vector<int32_t> LitRows(const RWin32TestDriver::Image& image, RPeakMeter::Item* item, int32_t unlitRow)
+  {
+    RBarMeter* bar = item->barMeter;
+    const int32_t x = bar->windowX + (bar->clientRect.x1 + bar->clientRect.x2) / 2;
+    const uint32_t unlit = image.At(x, bar->windowY + unlitRow);
+    std::vector<int32_t> rows;
+    for (int32_t y = bar->clientRect.y1; y <= bar->clientRect.y2; ++y)
+      if (AxisLabelInk::Far(image.At(x, bar->windowY + y), unlit))
+        rows.push_back(bar->windowY + y);
+    return rows;
   }
   static std::string Text(RPeakMeter::Item* item) { return Narrow(item->valueBox->GetContent().GetText()); }
 
@@ -148,6 +165,39 @@ TEST_P(RMeterLooks, ValueBoxesWhilePlayingAndIntoSilence)
   EXPECT_EQ(Text(fallen.c), "0.00");
   EXPECT_EQ(Text(fallen.cm), "0.00");
   EXPECT_EQ(Text(fallen.in), "silence");
+
+  // Every dB label, the end ones too, stands centred on its tick, and the scale's ticks stand
+  // level with the bar: the top one where a full reduction's bar ends, the bottom one where
+  // the input's bar starts.
+  for (Row* row : {&playing, &held, &fallen})
+  {
+    const RStaticAxis* axis = row->axis->axis;
+    const RRectangle& r = axis->clientRect;
+    const int32_t ax = axis->windowX, ay = axis->windowY;
+    const int32_t length = axis->options.tickLength;
+    std::vector<AxisLabelInk::Run> ticks =
+        AxisLabelInk::Runs(image, ax + r.x2, ay + r.y1, ax + r.x2, ay + r.y2, true, 0);
+    const std::vector<AxisLabelInk::Run> labels =
+        AxisLabelInk::Runs(image, ax + r.x1, ay + r.y1, ax + r.x2 - length - 1, ay + r.y2, true, 2);
+    std::vector<double> tickRows;
+    for (const AxisLabelInk::Run& tick : ticks)
+      tickRows.push_back(tick.Centre());
+    AxisLabelInk::ExpectRunsOnLines(labels, tickRows, 1.5, GetParam().file);
+    ASSERT_EQ(labels.size(), row->axis->renderer.labels.GetCount() > 0 ? ticks.size() : 0u);
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_LE(labels.front().Centre() - ticks.front().Centre(), 1.5) << "0 dB";
+    EXPECT_LE(ticks.back().Centre() - labels.back().Centre(), 1.5) << "silence";
+    if (row != &playing)
+      continue;
+    const std::vector<int32_t> full = LitRows(image, row->cm, row->cm->barMeter->clientRect.y2);
+    const std::vector<int32_t> input = LitRows(image, row->in, row->in->barMeter->clientRect.y1);
+    ASSERT_FALSE(full.empty());
+    ASSERT_FALSE(input.empty());
+    EXPECT_NEAR(ticks.front().Centre(), full.front(), 1.5) << "0 dB";
+    EXPECT_NEAR(ticks.back().Centre(), input.back(), 1.5) << "silence";
+    std::printf("%s ticks %.1f..%.1f, bars %d..%d\n", GetParam().file, ticks.front().Centre(), ticks.back().Centre(),
+                full.front(), input.back());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, RMeterLooks,
