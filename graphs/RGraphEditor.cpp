@@ -90,6 +90,18 @@ void RGraphEditor::GetMargins(int32_t& left, int32_t& top, int32_t& right, int32
   right = std::max(right, w - w / 2 + 1);
 }
 
+int32_t RGraphEditor::ScaledLabelSpacingX() const
+{
+  RStyle* style = GetStyle();
+  return style ? style->ScaleX(labelSpacingX) : labelSpacingX;
+}
+
+int32_t RGraphEditor::ScaledLabelSpacingY() const
+{
+  RStyle* style = GetStyle();
+  return style ? style->ScaleY(labelSpacingY) : labelSpacingY;
+}
+
 void RGraphEditor::GetContentSize(int32_t& w, int32_t& h)
 {
   int32_t l, t, r, b;

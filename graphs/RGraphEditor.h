@@ -88,6 +88,9 @@ public:
   void ZoomIn(RPoint2D point) { Zoom(point, true); }
   void ZoomOut(RPoint2D point) { Zoom(point, false); }
   void GetMargins(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
+  // The label spacings at the style's scale: the numeric labels and their grid both use them.
+  int32_t ScaledLabelSpacingX() const;
+  int32_t ScaledLabelSpacingY() const;
   bool HasGraphArea() const { return graphArea.x2 >= graphArea.x1 && graphArea.y2 >= graphArea.y1; }
   // The renderer used for a label place: the override, else the primary one.
   RAxisRendererList* GetRenderer(Axis axis) const

@@ -92,18 +92,38 @@ bool ReachesBelow(const RAxisLabels& labels, int32_t row)
          labels.chosen[0]->rectangle.y2 > row;
 }
 
-// The numeric labels of an axis of the given pixel length cut into parts of the spacing: one
-// at each part boundary, with the text of its fraction of the axis; the ends at exactly 0 and 1.
+// How the numeric fallback cuts an axis of the given pixel length: into parts of the spacing
+// between labels (at least one), and into grid lines, every subdivisions-th of them major. Both
+// come from the same spacings, so every inner label stands on a major line.
+struct NumericDivision
+{
+  NumericDivision(int32_t length, int32_t spacing, int32_t across, int32_t subdivisions)
+      : length(length), subdivisions(std::max(1, subdivisions))
+  {
+    const int32_t whole = spacing > 0 ? length / spacing : 0;
+    parts = std::max(1, whole);
+    lines = spacing > 0 && across > 0 ? whole * std::max(1, spacing / across) * subdivisions : 0;
+  }
+  // The offset of the part boundary or of the grid line from the axis' start.
+  int32_t PartAt(int32_t i) const { return int32_t(int64_t(i) * length / parts); }
+  int32_t LineAt(int32_t i) const { return int32_t(int64_t(i) * length / lines); }
+  bool IsMajor(int32_t i) const { return i % subdivisions == 0; }
+
+  int32_t length, subdivisions, parts, lines;
+};
+
+// The numeric labels of a divided axis: one at each part boundary, with the text of its
+// fraction of the axis; the ends at exactly 0 and 1.
 class RNumericAxis : public RAxisRendererList
 {
 public:
   template <typename TextOf>
-  RNumericAxis(int32_t length, int32_t spacing, TextOf textOf)
+  RNumericAxis(const NumericDivision& division, TextOf textOf)
   {
-    const int32_t parts = std::max(1, spacing > 0 ? length / spacing : 0);
-    const double extent = std::max(1, length - 1);
+    const int32_t parts = division.parts;
+    const double extent = std::max(1, division.length - 1);
     for (int32_t i = 0; i <= parts; ++i)
-      AddTextLabel(i == parts ? 1.0 : (int64_t(i) * length / parts) / extent, textOf(double(i) / parts));
+      AddTextLabel(i == parts ? 1.0 : division.PartAt(i) / extent, textOf(double(i) / parts));
   }
 };
 
@@ -250,10 +270,11 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   }
   const int32_t w = g.x2 - g.x1 + 1;
   const double width = fullXMax - fullXMin;
+  const NumericDivision division(w, ScaledLabelSpacingX(), ScaledLabelSpacingY(), subdivisionsX);
   if (options & LabelsX)
   {
     RFont* small = fittedFont.ForHeight(drawer.GetStdFont(StdFontSmall), client.y2 - g.y2);
-    RNumericAxis axis(w, labelSpacingX, [&](double f) {
+    RNumericAxis axis(division, [&](double f) {
       return XValueText(fullXMin + (visibleXStart + (visibleXEnd - visibleXStart) * f) * width);
     });
     RAxisLabels labels;
@@ -263,13 +284,10 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
       if (RAxisLabels::IsWritten(*l))
         Text(drawer, small, l->rectangle, l->content.GetText(), 25, label);
   }
-  const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
-                            ? (w / labelSpacingX) * std::max(1, labelSpacingX / labelSpacingY) * subdivisionsX
-                            : 0;
-  for (int32_t i = 1; i < lines; ++i)
+  for (int32_t i = 1; i < division.lines; ++i)
   {
-    const int32_t x = g.x1 + int32_t(int64_t(i) * w / lines);
-    drawer.FillRectangle({x, g.y1, x, g.y2}, i % std::max(1, subdivisionsX) == 0 ? major : minor, ColorOpAlphablend);
+    const int32_t x = g.x1 + division.LineAt(i);
+    drawer.FillRectangle({x, g.y1, x, g.y2}, division.IsMajor(i) ? major : minor, ColorOpAlphablend);
   }
 }
 
@@ -322,21 +340,19 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
   }
   const int32_t h = g.y2 - g.y1 + 1;
   const double height = fullYMax - fullYMin;
+  const NumericDivision division(h, ScaledLabelSpacingY(), ScaledLabelSpacingX(), subdivisionsY);
   bool cornerTaken = false;
   if (options & LabelsY)
   {
-    RNumericAxis axis(h, labelSpacingY, [&](double f) {
+    RNumericAxis axis(division, [&](double f) {
       return YValueText(fullYMin + (visibleYStart + (visibleYEnd - visibleYStart) * f) * height);
     });
     cornerTaken = PaintNumericY(drawer, axis, {client.x1, g.y1, g.x1 - 4, g.y2}, label, AlignRightCenter);
   }
-  const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
-                            ? (h / labelSpacingY) * std::max(1, labelSpacingY / labelSpacingX) * subdivisionsY
-                            : 0;
-  for (int32_t i = 1; i < lines; ++i)
+  for (int32_t i = 1; i < division.lines; ++i)
   {
-    const int32_t y = g.y2 - int32_t(int64_t(i) * h / lines);
-    drawer.FillRectangle({g.x1, y, g.x2, y}, i % std::max(1, subdivisionsY) == 0 ? major : minor, ColorOpAlphablend);
+    const int32_t y = g.y2 - division.LineAt(i);
+    drawer.FillRectangle({g.x1, y, g.x2, y}, division.IsMajor(i) ? major : minor, ColorOpAlphablend);
   }
   return cornerTaken;
 }
@@ -357,8 +373,8 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
   }
   if (!(options2 & LabelsYRight))
     return;
-  RNumericAxis axis(g.y2 - g.y1 + 1, labelSpacingY,
-                    [&](double f) { return Y2ValueText(rightYMin + (rightYMax - rightYMin) * f); });
+  const NumericDivision division(g.y2 - g.y1 + 1, ScaledLabelSpacingY(), ScaledLabelSpacingX(), subdivisionsY);
+  RNumericAxis axis(division, [&](double f) { return Y2ValueText(rightYMin + (rightYMax - rightYMin) * f); });
   PaintNumericY(drawer, axis, {g.x2 + 4, g.y1, client.x2, g.y2}, label, AlignLeftCenter);
 }
 

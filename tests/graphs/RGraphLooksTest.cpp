@@ -160,18 +160,69 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
       EXPECT_GE(runs.left.size(), 2u) << Text(a.editor->name);
       EXPECT_GE(runs.below.size(), 3u) << Text(a.editor->name);
     }
-    // The numeric labels of the editor without renderers stand on its part boundaries.
+    // The numeric labels of the editor without renderers stand on its part boundaries, whose
+    // spacings grow with the scale: 150 % shows the labels of 100 %, every one written.
     const RRectangle& g = plain->graphArea;
     const int32_t w = g.x2 - g.x1 + 1, h = g.y2 - g.y1 + 1;
-    const int32_t kx = w / plain->labelSpacingX, ky = h / plain->labelSpacingY;
+    const int32_t kx = w / scaled(plain->labelSpacingX), ky = h / scaled(plain->labelSpacingY);
     std::vector<double> xLines{double(plain->windowX + g.x2)}, yLines{double(plain->windowY + g.y1)};
     for (int32_t i = 0; i < kx; ++i)
       xLines.push_back(plain->windowX + g.x1 + i * w / kx);
     for (int32_t i = 0; i < ky; ++i)
       yLines.push_back(plain->windowY + g.y2 - i * h / ky);
     const auto runs = AxisLabelInk::ExpectLabelsOnLines(shown, *plain, xLines, yLines, look.Name() + " plain");
-    EXPECT_GE(runs.left.size(), 3u);
-    EXPECT_GE(runs.below.size(), 1u);
+    EXPECT_GE(kx, 3);
+    EXPECT_GE(ky, 2);
+    std::printf("%s plain: %d x parts, %d y parts over %d x %d\n", look.Name().c_str(), kx, ky, w, h);
+    EXPECT_EQ(runs.left.size(), size_t(ky + 1));
+    EXPECT_GE(runs.below.size(), size_t(kx));
+    // Each inner label's line is a major grid line: across the graph area, in a row clear of
+    // horizontal lines, its column is as far from the ground as any column is.
+    auto at = [&](int32_t x, int32_t y) { return shown.At(plain->windowX + x, plain->windowY + y); };
+    auto distance = [](uint32_t a, uint32_t b) {
+      int32_t d = 0;
+      for (int32_t shift = 0; shift < 24; shift += 8)
+        d += std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF));
+      return d;
+    };
+    const uint32_t ground = at(g.x1 + 1, g.y1 + 1);
+    int32_t clearRow = g.y1 + 1, leastInk = w + 1;
+    for (int32_t y = g.y1 + 1; y < g.y2; ++y)
+    {
+      int32_t ink = 0;
+      for (int32_t x = g.x1 + 1; x < g.x2; ++x)
+        ink += distance(at(x, y), ground) > 0;
+      if (ink < leastInk)
+      {
+        leastInk = ink;
+        clearRow = y;
+      }
+    }
+    int32_t strongest = 0;
+    for (int32_t x = g.x1 + 1; x < g.x2; ++x)
+      strongest = std::max(strongest, distance(at(x, clearRow), ground));
+    EXPECT_GT(strongest, 0);
+    for (int32_t i = 1; i < kx; ++i)
+      EXPECT_EQ(distance(at(g.x1 + i * w / kx, clearRow), ground), strongest) << look.Name() << " x line " << i;
+    // Likewise each inner y label's row, in a column clear of vertical lines.
+    int32_t clearColumn = g.x1 + 1;
+    leastInk = h + 1;
+    for (int32_t x = g.x1 + 1; x < g.x2; ++x)
+    {
+      int32_t ink = 0;
+      for (int32_t y = g.y1 + 1; y < g.y2; ++y)
+        ink += distance(at(x, y), ground) > 0;
+      if (ink < leastInk)
+      {
+        leastInk = ink;
+        clearColumn = x;
+      }
+    }
+    strongest = 0;
+    for (int32_t y = g.y1 + 1; y < g.y2; ++y)
+      strongest = std::max(strongest, distance(at(clearColumn, y), ground));
+    for (int32_t i = 1; i < ky; ++i)
+      EXPECT_EQ(distance(at(clearColumn, g.y2 - i * h / ky), ground), strongest) << look.Name() << " y line " << i;
   }
 
   // Each vertical scroll bar shows both its arrows: its last rows mirror its first ones.
