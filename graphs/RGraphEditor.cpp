@@ -70,6 +70,15 @@ void RGraphEditor::GetMargins(int32_t& left, int32_t& top, int32_t& right, int32
   if (!small)
     return;
   RString first, last;
+  GetEndLabelTexts(first, last);
+  left = std::max(left, small->GetTextWidth(first) / 2 + 1);
+  const int32_t w = small->GetTextWidth(last);
+  right = std::max(right, w - w / 2 + 1);
+}
+
+void RGraphEditor::GetEndLabelTexts(RString& first, RString& last) const
+{
+  first = last = RString();
   if (RAxisRendererList* renderer = GetRenderer(AxisX))
   {
     const int32_t n = renderer->labels.GetCount();
@@ -77,17 +86,34 @@ void RGraphEditor::GetMargins(int32_t& left, int32_t& top, int32_t& right, int32
       first = renderer->labels[0]->content.GetText();
     if (n > 0 && std::fabs(renderer->labels[n - 1]->position - 1.0) < 1e-50)
       last = renderer->labels[n - 1]->content.GetText();
+    return;
   }
-  else
+  auto* self = const_cast<RGraphEditor*>(this);
+  const double width = fullXMax - fullXMin;
+  first = self->XValueText(fullXMin + visibleXStart * width);
+  last = self->XValueText(fullXMin + visibleXEnd * width);
+}
+
+bool RGraphEditor::HasEdgeLabelX(bool right) const
+{
+  if (!(options & LabelsX))
+    return false;
+  RString first, last;
+  GetEndLabelTexts(first, last);
+  if (GetRenderer(AxisX) && visibleXEnd - visibleXStart > 0.1)
   {
-    auto* self = const_cast<RGraphEditor*>(this);
-    const double width = fullXMax - fullXMin;
-    first = self->XValueText(fullXMin + visibleXStart * width);
-    last = self->XValueText(fullXMin + visibleXEnd * width);
+    // A renderer's end label stands at the edge only while that end is in view.
+    const bool inView = right ? std::fabs(visibleXEnd - 1.0) < 1e-50 : std::fabs(visibleXStart) < 1e-50;
+    return inView && !(right ? last : first).IsEmpty();
   }
-  left = std::max(left, small->GetTextWidth(first) / 2 + 1);
-  const int32_t w = small->GetTextWidth(last);
-  right = std::max(right, w - w / 2 + 1);
+  if (GetRenderer(AxisX))
+  {
+    // The numeric fallback stands in for the renderer.
+    const double width = fullXMax - fullXMin;
+    auto* self = const_cast<RGraphEditor*>(this);
+    return !self->XValueText(fullXMin + (right ? visibleXEnd : visibleXStart) * width).IsEmpty();
+  }
+  return !(right ? last : first).IsEmpty();
 }
 
 int32_t RGraphEditor::ScaledLabelSpacingX() const

@@ -149,13 +149,19 @@ private:
   int32_t OnZoomerNotify(ROnNotifyParams* params);
   void Zoom(RPoint2D point, bool in);
   static double Snap(std::vector<double>& grid, bool& ends, double value);
-  // The corner below the left axis goes to the left axis' bottom label when it writes one
-  // there (PaintAxisY tells); the x axis' first label then stays out of it.
+  // The texts of the x axis' labels at the ends of its whole range (empty where it has none).
+  void GetEndLabelTexts(RString& first, RString& last) const;
+  // Whether the x axis writes a label at the graph area's left or right edge.
+  bool HasEdgeLabelX(bool right) const;
+  // The corner below a y axis goes to the x axis' end label when the x axis writes one there:
+  // the y axis' bottom label then stands above its line. Otherwise it goes to the y axis'
+  // bottom label when it writes one there (PaintAxisY tells); the x axis' first label then
+  // stays out of it.
   void PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColor minor, bool cornerTaken);
   bool PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor);
   // The numeric labels of a y axis in its strip; true when the bottom one reaches the corner.
   bool PaintNumericY(RDrawer& drawer, RAxisRendererList& axis, const RRectangle& strip, RColor color,
-                     RAlignment alignment);
+                     RAlignment alignment, bool bottomInward);
   void PaintAxisYRight(RDrawer& drawer, RColor label);
   void PaintHint(RDrawer& drawer, const RString& text, RColor color);
   void PaintHintBox(RDrawer& drawer, const RRectangle& box, const RString& text, RColor textColor);

@@ -75,13 +75,15 @@ RString CompactNumberText(const RString& text)
   return shown + text.Mid(end, n - end);
 }
 
-// Labels centred on their lines, the end ones too, using the margins beside the graph area.
-RAxisOptions LabelOptions(int32_t roomBefore, int32_t roomAfter)
+// Labels centred on their lines, the end ones too, using the margins beside the graph area;
+// with firstInward the first one stands inside, its start on its line.
+RAxisOptions LabelOptions(int32_t roomBefore, int32_t roomAfter, bool firstInward = false)
 {
   RAxisOptions options;
   options.centredEnds = true;
   options.roomBefore = roomBefore;
   options.roomAfter = roomAfter;
+  options.firstInward = firstInward;
   return options;
 }
 
@@ -299,14 +301,15 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
   if (renderer && visibleYEnd - visibleYStart > 0.1)
   {
     RAxisLabels labels;
+    const bool shared = HasEdgeLabelX(false);
     renderer->ComputeLabels(drawer, {client.x1, g.y1, g.x1 - 4, g.y2}, RAxisRendererList::Vertical, labels,
-                            LabelOptions(client.y2 - g.y2, g.y1 - client.y1), visibleYStart, visibleYEnd);
+                            LabelOptions(client.y2 - g.y2, g.y1 - client.y1, shared), visibleYStart, visibleYEnd);
     const int32_t n = labels.chosen.GetCount();
     {
       RClipGuard clip(drawer, {client.x1, client.y1, g.x2, client.y2}, true);
       PaintFittedLabels(drawer, labels, label, AlignRightCenter);
     }
-    const bool cornerTaken = ReachesBelow(labels, g.y2);
+    const bool cornerTaken = !shared && ReachesBelow(labels, g.y2);
     // Lines of labels beyond the visible part stay out of the margins.
     RClipGuard clip(drawer, g, true);
     for (int32_t i = 1; i < n - 1; ++i)
@@ -347,7 +350,8 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
     RNumericAxis axis(division, [&](double f) {
       return YValueText(fullYMin + (visibleYStart + (visibleYEnd - visibleYStart) * f) * height);
     });
-    cornerTaken = PaintNumericY(drawer, axis, {client.x1, g.y1, g.x1 - 4, g.y2}, label, AlignRightCenter);
+    cornerTaken =
+        PaintNumericY(drawer, axis, {client.x1, g.y1, g.x1 - 4, g.y2}, label, AlignRightCenter, HasEdgeLabelX(false));
   }
   for (int32_t i = 1; i < division.lines; ++i)
   {
@@ -366,7 +370,8 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
   {
     RAxisLabels labels;
     renderer->ComputeLabels(drawer, {g.x2 + 4, g.y1, client.x2, g.y2}, RAxisRendererList::Vertical, labels,
-                            LabelOptions(client.y2 - g.y2, g.y1 - client.y1), visibleYStart, visibleYEnd);
+                            LabelOptions(client.y2 - g.y2, g.y1 - client.y1, HasEdgeLabelX(true)), visibleYStart,
+                            visibleYEnd);
     RClipGuard clip(drawer, {g.x2, client.y1, client.x2, client.y2}, true);
     PaintFittedLabels(drawer, labels, label, AlignLeftCenter);
     return;
@@ -375,19 +380,19 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
     return;
   const NumericDivision division(g.y2 - g.y1 + 1, ScaledLabelSpacingY(), ScaledLabelSpacingX(), subdivisionsY);
   RNumericAxis axis(division, [&](double f) { return Y2ValueText(rightYMin + (rightYMax - rightYMin) * f); });
-  PaintNumericY(drawer, axis, {g.x2 + 4, g.y1, client.x2, g.y2}, label, AlignLeftCenter);
+  PaintNumericY(drawer, axis, {g.x2 + 4, g.y1, client.x2, g.y2}, label, AlignLeftCenter, HasEdgeLabelX(true));
 }
 
 bool RGraphEditor::PaintNumericY(RDrawer& drawer, RAxisRendererList& axis, const RRectangle& strip, RColor color,
-                                 RAlignment alignment)
+                                 RAlignment alignment, bool bottomInward)
 {
   const RRectangle& g = graphArea;
   const RRectangle& client = clientRect;
   RAxisLabels labels;
   axis.ComputeLabels(drawer, strip, RAxisRendererList::Vertical, labels,
-                     LabelOptions(client.y2 - g.y2, g.y1 - client.y1), 0.0, 1.0);
+                     LabelOptions(client.y2 - g.y2, g.y1 - client.y1, bottomInward), 0.0, 1.0);
   PaintFittedLabels(drawer, labels, color, alignment);
-  return ReachesBelow(labels, g.y2);
+  return !bottomInward && ReachesBelow(labels, g.y2);
 }
 
 RFont* RGraphEditor::FitLabelText(RDrawer& drawer, RString& text, int32_t width, bool keepUnit)

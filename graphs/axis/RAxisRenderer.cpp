@@ -139,13 +139,15 @@ void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int3
     int32_t Low(bool ink) const { return ink ? inkStart : start; }
     int32_t High(bool ink) const { return ink ? inkEnd : end; }
   };
-  auto place = [&](const RAxisLabel* label) {
+  // Inward, the label stands beside its place instead: its ink starts there (horizontal) or
+  // ends in its row (vertical).
+  auto place = [&](const RAxisLabel* label, bool inward = false) {
     Placed p;
     if (horizontal || !centred)
     {
-      p.start = int32_t(label->pixel) - label->size / 2;
-      p.end = p.start + label->size - 1;
       const int32_t border = centred ? TextBorder(drawer, *label) : 0;
+      p.start = inward ? int32_t(label->pixel) - border : int32_t(label->pixel) - label->size / 2;
+      p.end = p.start + label->size - 1;
       p.inkStart = p.start + border;
       p.inkEnd = p.end - border;
       return p;
@@ -153,7 +155,7 @@ void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int3
     int32_t inkTop = 0, inkBottom = label->size - 1;
     TextInkRows(drawer, *label, inkTop, inkBottom);
     const int32_t row = int32_t(r.y2 - label->pixel);
-    const int32_t top = row - (inkTop + inkBottom) / 2;
+    const int32_t top = inward ? row - inkBottom : row - (inkTop + inkBottom) / 2;
     p.end = r.y2 - top;
     p.start = p.end - label->size + 1;
     p.inkEnd = r.y2 - (top + inkTop);
@@ -189,7 +191,7 @@ void RAxisRendererList::ComputeLabels(RDrawer& drawer, const RRectangle& r, int3
   {
     Placed p{int32_t(firstLabel->pixel), int32_t(firstLabel->pixel) + firstLabel->size - 1, 0, 0};
     if (centred)
-      p = place(firstLabel);
+      p = place(firstLabel, options.firstInward);
     if (!centred || (inRoom(p) && p.High(inkGaps) <= highest))
     {
       firstLabel->rectangle = {p.start, 0, p.end, 0};

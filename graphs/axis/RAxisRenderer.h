@@ -36,6 +36,10 @@ struct RAxisOptions
   bool centredEnds = false;
   int32_t roomBefore = 0;
   int32_t roomAfter = 0;
+  // With centred ends, the first label (at 0) stands inside beside its place: its ink starts
+  // there (horizontal) or ends in its row (vertical), leaving the room before the axis to a
+  // neighbouring axis' end label.
+  bool firstInward = false;
 };
 
 struct RAxisGridLine

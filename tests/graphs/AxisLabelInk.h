@@ -118,11 +118,25 @@ inline EditorRuns ExpectLabelsOnLines(const RWin32TestDriver::Image& image, cons
   // ones below it.
   const int32_t middle = (g.y2 + client.y2) / 2;
   EditorRuns runs;
-  runs.left = Runs(image, ex + client.x1 + 1, ey + client.y1 + 1, ex + g.x1 - 4, ey + middle - 1, true, 7);
   runs.below = Runs(image, ex + client.x1 + 1, ey + middle, ex + client.x2 - 1, ey + client.y2 - 1, false, 7);
-  const std::string left = ExpectRunsOnLines(runs.left, yLines, 2.0, what + " y");
+  // Where the x axis writes a label at the left edge the corner is its own: the left axis'
+  // bottom label stands above its line instead, its ink ending in the line's row.
+  bool xInCorner = false;
+  for (const Run& run : runs.below)
+    xInCorner = xInCorner || std::fabs(run.Centre() - (ex + g.x1)) <= 2.0;
+  const int32_t leftEnd = xInCorner ? ey + g.y2 : ey + middle - 1;
+  runs.left = Runs(image, ex + client.x1 + 1, ey + client.y1 + 1, ex + g.x1 - 4, leftEnd, true, 7);
+  std::vector<Run> centred = runs.left;
+  if (xInCorner && !centred.empty() && centred.back().last >= ey + g.y2 - 2)
+  {
+    EXPECT_LT(centred.back().Centre(), ey + g.y2) << what << ": the bottom y label stands above its line";
+    centred.pop_back();
+  }
+  else if (xInCorner)
+    ADD_FAILURE() << what << ": no y label stands on the bottom line beside the x axis' corner label";
+  const std::string left = ExpectRunsOnLines(centred, yLines, 2.0, what + " y");
   const std::string below = ExpectRunsOnLines(runs.below, xLines, 2.0, what + " x");
-  std::printf("%s\n%s\n", left.c_str(), below.c_str());
+  std::printf("%s%s\n%s\n", left.c_str(), xInCorner ? " (bottom label above its line)" : "", below.c_str());
   return runs;
 }
 

@@ -256,6 +256,51 @@ TEST_F(RAxisLayouts, CentredLayoutsCentreEveryWrittenLabelAndKeepTheLinesOfTheOt
   }
 }
 
+TEST_F(RAxisLayouts, AnInwardFirstLabelStandsBesideItsPlaceAndTheOthersStayCentred)
+{
+  struct Case
+  {
+    const char* what;
+    int32_t orientation;
+    RRectangle rectangle;
+  };
+  const Case cases[] = {{"horizontal", RAxisRendererList::Horizontal, {20, 0, 420, 20}},
+                        {"vertical", RAxisRendererList::Vertical, {0, 10, 40, 210}}};
+  for (const Case& c : cases)
+  {
+    const bool horizontal = c.orientation == RAxisRendererList::Horizontal;
+    RAxisRendererPercents percents(0, 100, 50);
+    RAxisOptions options;
+    options.centredEnds = true;
+    options.roomBefore = options.roomAfter = 40;
+    options.firstInward = true;
+    RAxisLabels out;
+    percents.ComputeLabels(*drawer, c.rectangle, c.orientation, out, options, 0.0, 1.0);
+    ASSERT_EQ(out.chosen.GetCount(), 3) << c.what;
+    for (const RAxisLabel* label : out.chosen)
+      ASSERT_TRUE(RAxisLabels::IsWritten(*label)) << c.what;
+    // The first label's box starts within its border of its place and lies inside the axis.
+    const RAxisLabel& first = *out.chosen[0];
+    const RRectangle& box = first.rectangle;
+    if (horizontal)
+    {
+      EXPECT_GE(box.x1, first.pixel - 3) << c.what;
+      EXPECT_LE(box.x1, first.pixel) << c.what;
+    }
+    else
+    {
+      EXPECT_LE(box.y2, first.pixel + 3) << c.what;
+      EXPECT_GE(box.y2, first.pixel) << c.what;
+    }
+    for (int32_t i = 1; i < 3; ++i)
+    {
+      const RRectangle& r = out.chosen[i]->rectangle;
+      const double centre = horizontal ? (r.x1 + r.x2) / 2.0 : (r.y1 + r.y2) / 2.0;
+      EXPECT_NEAR(centre, out.chosen[i]->pixel, 2.0) << c.what << " " << i;
+    }
+  }
+}
+
 TEST_F(RAxisLayouts, VerticalAxesCountFromTheBottom)
 {
   RAxisRendererIntegers integers(0, 2, 1);

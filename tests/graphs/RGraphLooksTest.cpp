@@ -175,7 +175,7 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
     EXPECT_GE(ky, 2);
     std::printf("%s plain: %d x parts, %d y parts over %d x %d\n", look.Name().c_str(), kx, ky, w, h);
     EXPECT_EQ(runs.left.size(), size_t(ky + 1));
-    EXPECT_GE(runs.below.size(), size_t(kx));
+    EXPECT_EQ(runs.below.size(), size_t(kx + 1));
     // Each inner label's line is a major grid line: across the graph area, in a row clear of
     // horizontal lines, its column is as far from the ground as any column is.
     auto at = [&](int32_t x, int32_t y) { return shown.At(plain->windowX + x, plain->windowY + y); };

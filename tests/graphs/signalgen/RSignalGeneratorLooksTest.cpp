@@ -182,7 +182,8 @@ TEST_P(RSignalGeneratorLooks, PicturesOfTheAdvancedAndHarmonicsGeneratorWindows)
   RSignalGeneratorEditorAdvanced* advanced = editor->GetAdvancedWindow();
   Look(advanced, File("graphs-signalgen-advanced"));
   // The transformation graphs' labels stand on their lines, the end ones too; the amplitude's
-  // left axis shows -100 %, 0 % and 100 %, thinned evenly from its steps of 20.
+  // axes show -100 %, 0 % and 100 %, thinned evenly from their steps of 20. In the corner the
+  // x axis' -100 % stands on its line and the left axis' one just above its line.
   const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(HandleOf(advanced));
   for (int32_t which : {0, 1})
   {
@@ -194,11 +195,24 @@ TEST_P(RSignalGeneratorLooks, PicturesOfTheAdvancedAndHarmonicsGeneratorWindows)
     if (which == 0)
       continue;
     ASSERT_EQ(runs.left.size(), 3u);
+    ASSERT_EQ(runs.below.size(), 3u);
     const RRectangle& g = graph.graphArea;
-    const double rows[] = {double(graph.windowY + g.y1), graph.windowY + (g.y1 + g.y2) / 2.0,
-                           double(graph.windowY + g.y2)};
-    for (int32_t i = 0; i < 3; ++i)
+    const double rows[] = {double(graph.windowY + g.y1), graph.windowY + (g.y1 + g.y2) / 2.0};
+    for (int32_t i = 0; i < 2; ++i)
       EXPECT_NEAR(runs.left[size_t(i)].Centre(), rows[i], 2.0) << i;
+    EXPECT_NEAR(runs.left[2].last, graph.windowY + g.y2, 2.0) << "-100 % left";
+    const double columns[] = {double(graph.windowX + g.x1), graph.windowX + (g.x1 + g.x2) / 2.0,
+                              double(graph.windowX + g.x2)};
+    for (int32_t i = 0; i < 3; ++i)
+      EXPECT_NEAR(runs.below[size_t(i)].Centre(), columns[i], 2.0) << i;
+    // The two corner labels keep apart: the left one's ink ends above the lower one's, whose
+    // top is read left of the graph area's frame.
+    int32_t lowerTop = INT32_MAX;
+    for (int32_t y = graph.windowY + g.y2 + 1; y < graph.windowY + graph.clientRect.y2; ++y)
+      for (int32_t x = runs.below[0].first; x < graph.windowX + g.x1 - 1 && lowerTop == INT32_MAX; ++x)
+        if (AxisLabelInk::Far(shown.At(x, y), shown.At(runs.below[0].first, graph.windowY + graph.clientRect.y2 - 1)))
+          lowerTop = y;
+    EXPECT_LT(runs.left[2].last + 2, lowerTop);
   }
   for (int32_t kind : {0, 1})
   {
