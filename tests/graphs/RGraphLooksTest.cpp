@@ -176,53 +176,53 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
     std::printf("%s plain: %d x parts, %d y parts over %d x %d\n", look.Name().c_str(), kx, ky, w, h);
     EXPECT_EQ(runs.left.size(), size_t(ky + 1));
     EXPECT_EQ(runs.below.size(), size_t(kx + 1));
-    // Each inner label's line is a major grid line: across the graph area, in a row clear of
-    // horizontal lines, its column is as far from the ground as any column is.
-    auto at = [&](int32_t x, int32_t y) { return shown.At(plain->windowX + x, plain->windowY + y); };
+    // Each inner label's line is a major grid line: across the graph area, along a row clear of
+    // horizontal lines, its column is as far from the ground as any column is; likewise each
+    // inner y label's row along a column clear of vertical lines.
     auto distance = [](uint32_t a, uint32_t b) {
       int32_t d = 0;
       for (int32_t shift = 0; shift < 24; shift += 8)
         d += std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF));
       return d;
     };
-    const uint32_t ground = at(g.x1 + 1, g.y1 + 1);
-    int32_t clearRow = g.y1 + 1, leastInk = w + 1;
-    for (int32_t y = g.y1 + 1; y < g.y2; ++y)
+    // The pixel at a place along the axis and a place across it, inside the graph area.
+    auto at = [&](bool vertical, int32_t along, int32_t across) {
+      return vertical ? shown.At(plain->windowX + across, plain->windowY + along)
+                      : shown.At(plain->windowX + along, plain->windowY + across);
+    };
+    const uint32_t ground = shown.At(plain->windowX + g.x1 + 1, plain->windowY + g.y1 + 1);
+    const struct
     {
-      int32_t ink = 0;
-      for (int32_t x = g.x1 + 1; x < g.x2; ++x)
-        ink += distance(at(x, y), ground) > 0;
-      if (ink < leastInk)
+      bool vertical;
+      int32_t parts;
+    } divided[] = {{false, kx}, {true, ky}};
+    for (const auto& a : divided)
+    {
+      const int32_t low = a.vertical ? g.y1 : g.x1, high = a.vertical ? g.y2 : g.x2;
+      const int32_t acrossLow = a.vertical ? g.x1 : g.y1, acrossHigh = a.vertical ? g.x2 : g.y2;
+      int32_t clear = acrossLow + 1, leastInk = INT32_MAX;
+      for (int32_t across = acrossLow + 1; across < acrossHigh; ++across)
       {
-        leastInk = ink;
-        clearRow = y;
+        int32_t ink = 0;
+        for (int32_t along = low + 1; along < high; ++along)
+          ink += distance(at(a.vertical, along, across), ground) > 0;
+        if (ink < leastInk)
+        {
+          leastInk = ink;
+          clear = across;
+        }
+      }
+      int32_t strongest = 0;
+      for (int32_t along = low + 1; along < high; ++along)
+        strongest = std::max(strongest, distance(at(a.vertical, along, clear), ground));
+      EXPECT_GT(strongest, 0);
+      for (int32_t i = 1; i < a.parts; ++i)
+      {
+        const int32_t line = a.vertical ? g.y2 - i * h / ky : g.x1 + i * w / kx;
+        EXPECT_EQ(distance(at(a.vertical, line, clear), ground), strongest)
+            << look.Name() << (a.vertical ? " y" : " x") << " line " << i;
       }
     }
-    int32_t strongest = 0;
-    for (int32_t x = g.x1 + 1; x < g.x2; ++x)
-      strongest = std::max(strongest, distance(at(x, clearRow), ground));
-    EXPECT_GT(strongest, 0);
-    for (int32_t i = 1; i < kx; ++i)
-      EXPECT_EQ(distance(at(g.x1 + i * w / kx, clearRow), ground), strongest) << look.Name() << " x line " << i;
-    // Likewise each inner y label's row, in a column clear of vertical lines.
-    int32_t clearColumn = g.x1 + 1;
-    leastInk = h + 1;
-    for (int32_t x = g.x1 + 1; x < g.x2; ++x)
-    {
-      int32_t ink = 0;
-      for (int32_t y = g.y1 + 1; y < g.y2; ++y)
-        ink += distance(at(x, y), ground) > 0;
-      if (ink < leastInk)
-      {
-        leastInk = ink;
-        clearColumn = x;
-      }
-    }
-    strongest = 0;
-    for (int32_t y = g.y1 + 1; y < g.y2; ++y)
-      strongest = std::max(strongest, distance(at(clearColumn, y), ground));
-    for (int32_t i = 1; i < ky; ++i)
-      EXPECT_EQ(distance(at(clearColumn, g.y2 - i * h / ky), ground), strongest) << look.Name() << " y line " << i;
   }
 
   // Each vertical scroll bar shows both its arrows: its last rows mirror its first ones.
