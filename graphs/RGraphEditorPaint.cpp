@@ -92,20 +92,58 @@ bool ReachesBelow(const RAxisLabels& labels, int32_t row)
          labels.chosen[0]->rectangle.y2 > row;
 }
 
+// The first and last of the steps 0 .. steps whose offset step * length / steps, rounded down,
+// lies within low .. high; last < first when none does. 64 bits, as lengths reach 2^24.
+void StepsWithin(int64_t length, int64_t steps, int64_t low, int64_t high, int64_t& first, int64_t& last)
+{
+  low = std::max<int64_t>(low, 0);
+  high = std::min<int64_t>(high, length - 1);
+  if (length <= 0 || steps <= 0 || high < low)
+  {
+    first = 0;
+    last = -1;
+    return;
+  }
+  first = (low * steps + length - 1) / length;
+  last = std::min(steps, ((high + 1) * steps - 1) / length);
+}
+
 // The numeric labels of an axis of the given pixel length cut into parts of the spacing: one
 // at each part boundary, with the text of its fraction of the axis; the ends at exactly 0 and 1.
+// Only labels near the visible offsets low .. high are made: those far beyond are never seen,
+// and within half the label limit of it any axis of a window's size is laid out whole.
 class RNumericAxis : public RAxisRendererList
 {
 public:
   template <typename TextOf>
-  RNumericAxis(int32_t length, int32_t spacing, TextOf textOf)
+  RNumericAxis(int32_t length, int32_t spacing, int64_t low, int64_t high, TextOf textOf)
   {
     const int32_t parts = std::max(1, spacing > 0 ? length / spacing : 0);
     const double extent = std::max(1, length - 1);
-    for (int32_t i = 0; i <= parts; ++i)
-      AddTextLabel(i == parts ? 1.0 : (int64_t(i) * length / parts) / extent, textOf(double(i) / parts));
+    int64_t first = 0, last = -1;
+    StepsWithin(length, parts, low, high, first, last);
+    if (last < first)
+      return;
+    constexpr int64_t margin = MaximumLabels / 2;
+    first = std::max<int64_t>(0, first - margin);
+    last = std::min<int64_t>(parts, last + margin);
+    for (int64_t i = first; i <= last; ++i)
+      AddTextLabel(i == parts ? 1.0 : (i * length / parts) / extent, textOf(double(i) / parts));
   }
 };
+
+// The grid lines of the fallback grid: lines - 1 evenly spaced between the ends of a length,
+// every subdivisions-th one major. Only those at offsets low .. high are drawn.
+template <typename DrawLine>
+void DrawEvenLines(int32_t length, int32_t lines, int32_t subdivisions, int64_t low, int64_t high, DrawLine drawLine)
+{
+  int64_t first = 0, last = -1;
+  StepsWithin(length, lines, low, high, first, last);
+  first = std::max<int64_t>(first, 1);
+  last = std::min<int64_t>(last, int64_t(lines) - 1);
+  for (int64_t i = first; i <= last; ++i)
+    drawLine(int32_t(i * length / lines), i % std::max(1, subdivisions) == 0);
+}
 
 }  // namespace
 
@@ -162,6 +200,11 @@ void RGraphEditor::Paint(RDrawer& drawer)
     };
     DrawSelectionRectangle(drawer, toX(anchorX0), toY(anchorY0), toX(anchorX1), toY(anchorY1), 7);
   }
+}
+
+RRectangle RGraphEditor::VisiblePart(RDrawer& drawer) const
+{
+  return RIsEmptyRectangle(visibleRect) ? drawer.GetClipRectangle() : visibleRect;
 }
 
 RGraph* RGraphEditor::GetTopOverlayGraph() const
@@ -253,7 +296,8 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   if (options & LabelsX)
   {
     RFont* small = fittedFont.ForHeight(drawer.GetStdFont(StdFontSmall), client.y2 - g.y2);
-    RNumericAxis axis(w, labelSpacingX, [&](double f) {
+    const RRectangle seen = VisiblePart(drawer);
+    RNumericAxis axis(w, labelSpacingX, int64_t(seen.x1) - g.x1, int64_t(seen.x2) - g.x1, [&](double f) {
       return XValueText(fullXMin + (visibleXStart + (visibleXEnd - visibleXStart) * f) * width);
     });
     RAxisLabels labels;
@@ -266,11 +310,12 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
                             ? (w / labelSpacingX) * std::max(1, labelSpacingX / labelSpacingY) * subdivisionsX
                             : 0;
-  for (int32_t i = 1; i < lines; ++i)
-  {
-    const int32_t x = g.x1 + int32_t(int64_t(i) * w / lines);
-    drawer.FillRectangle({x, g.y1, x, g.y2}, i % std::max(1, subdivisionsX) == 0 ? major : minor, ColorOpAlphablend);
-  }
+  const RRectangle clip = drawer.GetClipRectangle();
+  DrawEvenLines(w, lines, subdivisionsX, int64_t(clip.x1) - g.x1, int64_t(clip.x2) - g.x1,
+                [&](int32_t offset, bool isMajor) {
+                  const int32_t x = g.x1 + offset;
+                  drawer.FillRectangle({x, g.y1, x, g.y2}, isMajor ? major : minor, ColorOpAlphablend);
+                });
 }
 
 bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor)
@@ -325,7 +370,8 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
   bool cornerTaken = false;
   if (options & LabelsY)
   {
-    RNumericAxis axis(h, labelSpacingY, [&](double f) {
+    const RRectangle seen = VisiblePart(drawer);
+    RNumericAxis axis(h, labelSpacingY, int64_t(g.y2) - seen.y2, int64_t(g.y2) - seen.y1, [&](double f) {
       return YValueText(fullYMin + (visibleYStart + (visibleYEnd - visibleYStart) * f) * height);
     });
     cornerTaken = PaintNumericY(drawer, axis, {client.x1, g.y1, g.x1 - 4, g.y2}, label, AlignRightCenter);
@@ -333,11 +379,12 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
   const int32_t lines = labelSpacingX > 0 && labelSpacingY > 0
                             ? (h / labelSpacingY) * std::max(1, labelSpacingY / labelSpacingX) * subdivisionsY
                             : 0;
-  for (int32_t i = 1; i < lines; ++i)
-  {
-    const int32_t y = g.y2 - int32_t(int64_t(i) * h / lines);
-    drawer.FillRectangle({g.x1, y, g.x2, y}, i % std::max(1, subdivisionsY) == 0 ? major : minor, ColorOpAlphablend);
-  }
+  const RRectangle clip = drawer.GetClipRectangle();
+  DrawEvenLines(h, lines, subdivisionsY, int64_t(g.y2) - clip.y2, int64_t(g.y2) - clip.y1,
+                [&](int32_t offset, bool isMajor) {
+                  const int32_t y = g.y2 - offset;
+                  drawer.FillRectangle({g.x1, y, g.x2, y}, isMajor ? major : minor, ColorOpAlphablend);
+                });
   return cornerTaken;
 }
 
@@ -357,7 +404,8 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
   }
   if (!(options2 & LabelsYRight))
     return;
-  RNumericAxis axis(g.y2 - g.y1 + 1, labelSpacingY,
+  const RRectangle seen = VisiblePart(drawer);
+  RNumericAxis axis(g.y2 - g.y1 + 1, labelSpacingY, int64_t(g.y2) - seen.y2, int64_t(g.y2) - seen.y1,
                     [&](double f) { return Y2ValueText(rightYMin + (rightYMax - rightYMin) * f); });
   PaintNumericY(drawer, axis, {g.x2 + 4, g.y1, client.x2, g.y2}, label, AlignLeftCenter);
 }
