@@ -6,32 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "GraphTestSupport.h"
+#include "graphs/CountingDrawer.h"
+#include "graphs/GraphTestSupport.h"
 #include "graphs/RGraphEditor.h"
 #include "graphs/axis/RAxisRenderer.h"
 #include "windowing/layout/RLayout.h"
 
 namespace {
-
-// Counts the fills and texts of a paint and keeps the filled rectangles.
-class RCountingDrawer : public RDrawer
-{
-public:
-  explicit RCountingDrawer(RDrawer& target) : RDrawer(&target, 0, 0) {}
-  int32_t FillRectangle(const RRectangle& r, RColor color, RColorOp op) override
-  {
-    fills.push_back(r);
-    return RDrawer::FillRectangle(r, color, op);
-  }
-  int32_t AlignedTextOut(RFont* font, const RRectangle& r, const RString& text, uint32_t flags, RColor color,
-                         RColorOp op) override
-  {
-    ++texts;
-    return RDrawer::AlignedTextOut(font, r, text, flags, color, op);
-  }
-  std::vector<RRectangle> fills;
-  int64_t texts = 0;
-};
 
 // The editor painting through a counting drawer; the counts add up over the paints since the
 // last Reset.
