@@ -1,6 +1,6 @@
 #pragma once
 // A drawer that forwards to another and counts what a paint asks of it: the filled rectangles,
-// the texts and the lines.
+// the texts and the lines; and a control that paints through one.
 
 #include <cstdint>
 #include <vector>
@@ -31,6 +31,30 @@ public:
   {
     ++lines;
     RDrawer::LineToF(point, color, op);
+  }
+  std::vector<RRectangle> fills;
+  int64_t texts = 0;
+  int64_t lines = 0;
+};
+
+// A control whose paints go through a counting drawer; the counts add up until ResetCounts.
+template <class Control>
+class RCountedPaints : public Control
+{
+public:
+  using Control::Control;
+  void Paint(RDrawer& drawer) override
+  {
+    RCountingDrawer counting(drawer);
+    Control::Paint(counting);
+    fills.insert(fills.end(), counting.fills.begin(), counting.fills.end());
+    texts += counting.texts;
+    lines += counting.lines;
+  }
+  void ResetCounts()
+  {
+    fills.clear();
+    texts = lines = 0;
   }
   std::vector<RRectangle> fills;
   int64_t texts = 0;

@@ -146,25 +146,32 @@ TEST(RAudioImages, APartRendersAsItsShareOfTheWholePicture)
 
 class RAudioImageEditors : public RGraphWindowTest
 {
+protected:
+  // A shown window with an editor of the width 240 pixels high, showing the sample.
+  RGraphEditor* ShowGraph(int32_t width, RAudioSample& sample, RAudioImageGraph& graph)
+  {
+    MakeWindow(340, 300);
+    auto* editor = new RGraphEditor(window.get(), "graph");
+    editor->SetPosition(10, 10);
+    editor->SetSize(width, 240);
+    graph.SetSource(&sample, RAudioImageBitmapChoice());
+    editor->AddGraph(&graph, false);
+    Show();
+    editor->Invalidate();
+    Pump();
+    return editor;
+  }
 };
 
 // An editor far wider than its window renders the shown part of its graph area only.
 TEST_F(RAudioImageEditors, AnEditorWiderThanItsWindowRendersTheShownPartOnly)
 {
-  MakeWindow(340, 300);
-  auto* editor = new RGraphEditor(window.get(), "graph");
-  editor->SetPosition(10, 10);
-  editor->SetSize(40000, 240);
   RAudioSample sample;
   sample.Allocate(1, 480000);
   for (int32_t i = 0; i < 480000; ++i)
     sample.data[0][i] = i % 2 ? 0.9f : -0.9f;
   RAudioImageGraph graph;
-  graph.SetSource(&sample, RAudioImageBitmapChoice());
-  editor->AddGraph(&graph, false);
-  Show();
-  editor->Invalidate();
-  Pump();
+  RGraphEditor* editor = ShowGraph(40000, sample, graph);
   const RRectangle& g = editor->graphArea;
   const RRectangle& area = graph.GetBitmapArea();
   ASSERT_GT(g.x2 - g.x1, 30000);
@@ -183,21 +190,13 @@ TEST_F(RAudioImageEditors, AnEditorWiderThanItsWindowRendersTheShownPartOnly)
 
 TEST_F(RAudioImageEditors, ZoomRendersOnlyTheVisibleStretch)
 {
-  MakeWindow(340, 300);
-  auto* editor = new RGraphEditor(window.get(), "graph");
-  editor->SetPosition(10, 10);
-  editor->SetSize(300, 240);
   RAudioSample sample;
   sample.Allocate(1, 48000);
   // Silence in the first half, full scale in the second.
   for (int32_t i = 0; i < 48000; ++i)
     sample.data[0][i] = i < 24000 ? 0.0f : (i % 2 ? 0.9f : -0.9f);
   RAudioImageGraph graph;
-  graph.SetSource(&sample, RAudioImageBitmapChoice());
-  editor->AddGraph(&graph, false);
-  Show();
-  editor->Invalidate();
-  Pump();
+  RGraphEditor* editor = ShowGraph(300, sample, graph);
   const RRectangle& g = editor->graphArea;
   ASSERT_EQ(graph.GetBitmap()->GetWidth(), g.x2 - g.x1 + 1);
   const int32_t w = graph.GetBitmap()->GetWidth();

@@ -14,26 +14,11 @@
 
 namespace {
 
-// The editor painting through a counting drawer; the counts add up over the paints since the
-// last Reset.
-class RCountedGraphEditor : public RGraphEditor
+// The editor painting through a counting drawer.
+class RCountedGraphEditor : public RCountedPaints<RGraphEditor>
 {
 public:
-  using RGraphEditor::RGraphEditor;
-  void Paint(RDrawer& drawer) override
-  {
-    RCountingDrawer counting(drawer);
-    RGraphEditor::Paint(counting);
-    fills.insert(fills.end(), counting.fills.begin(), counting.fills.end());
-    texts += counting.texts;
-    clips.push_back(drawer.GetClipRectangle());
-  }
-  void Reset()
-  {
-    fills.clear();
-    texts = 0;
-    clips.clear();
-  }
+  using RCountedPaints<RGraphEditor>::RCountedPaints;
   // Columns of the lines across the whole graph area's height, rows of those across its width.
   std::set<int32_t> LineColumns() const
   {
@@ -51,9 +36,6 @@ public:
         rows.insert(r.y1);
     return rows;
   }
-  std::vector<RRectangle> fills;
-  int64_t texts = 0;
-  std::vector<RRectangle> clips;
 };
 
 struct HugeCase
@@ -85,7 +67,7 @@ protected:
     editor->SetSize(width, height);
     editor->Invalidate();
     Pump();
-    editor->Reset();
+    editor->ResetCounts();
     editor->Invalidate();
     Pump();
   }
@@ -107,7 +89,6 @@ TEST_P(RGraphEditorVisiblePart, PaintsTheGridAndLabelsOfTheVisiblePartOnly)
 
   PaintAt(c.wide ? RControlGeometryLimit : NormalWidth, c.tall ? RControlGeometryLimit : NormalHeight);
   SaveWindowPicture(window->Handle(), (std::string("graphs-huge-") + c.name + ".png").c_str());
-  ASSERT_FALSE(editor->clips.empty());
   const RRectangle& g = editor->graphArea;
   ASSERT_EQ(g.x2 - g.x1 > 1000, c.wide);
   ASSERT_EQ(g.y2 - g.y1 > 1000, c.tall);

@@ -598,19 +598,7 @@ TEST_F(RBarMeters, RangesLightTheirSegments)
   EXPECT_EQ(Pixel(meter->windowX + 50, meter->windowY + 5), Bgra(RColor(0, 0, 255)));
 }
 
-// A bar meter that counts the fills of its paints.
-class RCountedBarMeter : public RBarMeter
-{
-public:
-  using RBarMeter::RBarMeter;
-  void Paint(RDrawer& drawer) override
-  {
-    RCountingDrawer counting(drawer);
-    RBarMeter::Paint(counting);
-    fills += int64_t(counting.fills.size());
-  }
-  int64_t fills = 0;
-};
+using RCountedBarMeter = RCountedPaints<RBarMeter>;
 
 TEST_F(RBarMeters, ABarLongerThanItsWindowFillsTheShownSegmentsOnly)
 {
@@ -625,12 +613,13 @@ TEST_F(RBarMeters, ABarLongerThanItsWindowFillsTheShownSegmentsOnly)
     range.ownEnd = 1.0;
     meter->ranges.Add(&range);
     Show();
-    meter->fills = 0;
+    meter->ResetCounts();
     meter->Invalidate();
     Pump();
     // The background's and the range's segments of the shown part, not of the whole bar.
-    EXPECT_GT(meter->fills, 0) << horizontal;
-    EXPECT_LT(meter->fills, 2 * std::max(window->GetDisplayWidth(), window->GetDisplayHeight())) << horizontal;
+    EXPECT_GT(meter->fills.size(), 0u) << horizontal;
+    const size_t shown = size_t(std::max(window->GetDisplayWidth(), window->GetDisplayHeight()));
+    EXPECT_LT(meter->fills.size(), 2 * shown) << horizontal;
     // Every other column (or row) of the shown part is lit.
     const uint32_t red = Bgra(RColor(255, 0, 0));
     int32_t lit = 0;

@@ -165,19 +165,7 @@ TEST_F(RSignalGeneratorViewers, WithoutAnEditedValueInputPassesBy)
   EXPECT_NE(viewer->GetCursorAt(100, 40, cursor), StdCursorArrowlr);
 }
 
-// A viewer that counts the lines of its paints.
-class RCountedViewer : public RSignalGeneratorViewer
-{
-public:
-  using RSignalGeneratorViewer::RSignalGeneratorViewer;
-  void Paint(RDrawer& drawer) override
-  {
-    RCountingDrawer counting(drawer);
-    RSignalGeneratorViewer::Paint(counting);
-    lines += counting.lines;
-  }
-  int64_t lines = 0;
-};
+using RCountedViewer = RCountedPaints<RSignalGeneratorViewer>;
 
 TEST_F(RSignalGeneratorViewers, AViewerWiderThanItsWindowDrawsTheShownColumnsOnly)
 {
@@ -186,7 +174,7 @@ TEST_F(RSignalGeneratorViewers, AViewerWiderThanItsWindowDrawsTheShownColumnsOnl
   Settle();
   counted->SetSize(RControlGeometryLimit, 80);
   Settle();
-  counted->lines = 0;
+  counted->ResetCounts();
   counted->Invalidate();
   Pump();
   // A line per shown column and a few beside, not one per column of the viewer.
