@@ -53,21 +53,33 @@ void BlendSpan(RBitmap& bitmap, bool vertical, int32_t time, int32_t from, int32
 }  // namespace
 
 void RenderAudioImage(const RAudioSample& sample, RBitmap& bitmap, bool vertical, int32_t first, int32_t last,
-                      double valueMinimum, double valueMaximum, RColor colorA, RColor colorB, int32_t mode)
+                      double valueMinimum, double valueMaximum, RColor colorA, RColor colorB, int32_t mode,
+                      const RAudioImagePart& part)
 {
   if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0 || !bitmap.HasPixels())
     throw RException(RString("Bitmap is not initialized."));
   if (sample.frames <= 0 || sample.channels <= 0 || last < first)
     return;
-  const int32_t T = vertical ? bitmap.GetHeight() : bitmap.GetWidth();
-  const int32_t V = vertical ? bitmap.GetWidth() : bitmap.GetHeight();
+  const bool whole = part.width <= 0 || part.height <= 0;
+  const int32_t pictureWidth = whole ? bitmap.GetWidth() : part.width;
+  const int32_t pictureHeight = whole ? bitmap.GetHeight() : part.height;
+  const int32_t partX = whole ? 0 : part.x, partY = whole ? 0 : part.y;
+  const int32_t T = vertical ? pictureHeight : pictureWidth;
+  const int32_t V = vertical ? pictureWidth : pictureHeight;
   const double valueSpan = valueMaximum - valueMinimum;
   if (std::fabs(valueSpan) < 1e-50)
     return;
   const double scale = V / valueSpan;
   auto place = [&](double transformed) { return int32_t((valueMaximum - transformed) * scale); };
-  // Time pixel i counts from the bottom row up when vertical.
-  auto row = [&](int32_t i) { return vertical ? T - 1 - i : i; };
+  // Time pixel i counts from the bottom row up when vertical; the bitmap's time and value
+  // pixels are the picture's less the part's place.
+  const int32_t timeOffset = vertical ? partY : partX, valueOffset = vertical ? partX : partY;
+  auto row = [&](int64_t i) { return int32_t((vertical ? T - 1 - i : i) - timeOffset); };
+  // The time pixels of the picture that the bitmap holds.
+  const int32_t timeSize = vertical ? bitmap.GetHeight() : bitmap.GetWidth();
+  const int64_t shownFirst = std::max<int64_t>(0, vertical ? int64_t(T) - timeOffset - timeSize : timeOffset);
+  const int64_t shownLast =
+      std::min<int64_t>(int64_t(T) - 1, vertical ? int64_t(T) - 1 - timeOffset : int64_t(timeOffset) + timeSize - 1);
   const int64_t L = int64_t(last) - first + 1;
   for (int32_t c = 0; c < sample.channels; ++c)
   {
@@ -77,8 +89,8 @@ void RenderAudioImage(const RAudioSample& sample, RBitmap& bitmap, bool vertical
     if (L > T)
     {
       float previousMin = 0.0f, previousMax = 0.0f;
-      int64_t begin = 0;
-      for (int32_t i = 0; i < T; ++i)
+      int64_t begin = shownFirst * L / T;
+      for (int64_t i = shownFirst; i <= shownLast; ++i)
       {
         const int64_t end = (int64_t(i) + 1) * L / T;
         float lo = 0.0f, hi = 0.0f;
@@ -107,15 +119,17 @@ void RenderAudioImage(const RAudioSample& sample, RBitmap& bitmap, bool vertical
         previousMin = lo;
         previousMax = hi;
         if (mode != AudioImageIdentity && lo < 0.0f && hi > 0.0f)
-          BlendSpan(bitmap, vertical, row(i), place(AudioImageTransform(mode, std::max(-lo, hi))), V - 1, color);
+          BlendSpan(bitmap, vertical, row(i), place(AudioImageTransform(mode, std::max(-lo, hi))) - valueOffset,
+                    V - 1 - valueOffset, color);
         else
-          BlendSpan(bitmap, vertical, row(i), place(AudioImageTransform(mode, hi)),
-                    place(AudioImageTransform(mode, lo)), color);
+          BlendSpan(bitmap, vertical, row(i), place(AudioImageTransform(mode, hi)) - valueOffset,
+                    place(AudioImageTransform(mode, lo)) - valueOffset, color);
       }
     }
     else
     {
-      RDrawerToRBitmap drawer(&bitmap);
+      RDrawerToRBitmap bitmapDrawer(&bitmap);
+      RDrawer drawer(&bitmapDrawer, -partX, -partY);
       auto point = [&](double t, double v) {
         const double value = std::clamp(double(place(AudioImageTransform(mode, v))), 0.0, double(V - 1));
         return vertical ? RPointF(value, T - 1 - t) : RPointF(t, value);
@@ -128,8 +142,16 @@ void RenderAudioImage(const RAudioSample& sample, RBitmap& bitmap, bool vertical
         drawer.LineToF(point(T - 1, data[0]), color, ColorOpAlphablend);
       }
       else
-        for (int64_t k = 0; k < L; ++k)
+      {
+        // The samples whose lines reach the held time pixels, with two pixels to spare, the
+        // first continuing from its predecessor.
+        const int64_t from = std::max<int64_t>(0, (shownFirst - 2) * (L - 1) / T);
+        const int64_t to = std::min<int64_t>(L - 1, ((shownLast + 2) * (L - 1) + T - 1) / T);
+        if (from > 0)
+          drawer.MoveToF(point(double(from * T / (L - 1)), data[from]));
+        for (int64_t k = from == 0 ? 0 : from + 1; k <= to; ++k)
           drawer.LineToF(point(double(k * T / (L - 1)), data[k]), color, ColorOpAlphablend);
+      }
     }
   }
   bitmap.SoftenInterior(0.2);
@@ -165,7 +187,13 @@ void RAudioImageGraph::Rebuild(RGraphEditor& editor)
     return;
   }
   const RRectangle& g = editor.graphArea;
-  bitmap->Create(g.x2 - g.x1 + 1, g.y2 - g.y1 + 1, true);
+  bitmapArea = ShownArea(editor);
+  if (RIsEmptyRectangle(bitmapArea))
+  {
+    bitmap->FreePixels();
+    return;
+  }
+  bitmap->Create(bitmapArea.x2 - bitmapArea.x1 + 1, bitmapArea.y2 - bitmapArea.y1 + 1, true);
   bitmap->Fill(RColor::FromValue(0x00FFFFFF));
   RColor a = editor.GetColor(5), b = editor.GetColor(7);
   a.alpha = b.alpha = 255;
@@ -182,7 +210,8 @@ void RAudioImageGraph::Rebuild(RGraphEditor& editor)
   }
   const int32_t first = std::clamp(int32_t(n * timeStart), 0, std::max(0, n - 1));
   const int32_t last = std::clamp(int32_t(n * timeEnd), 0, std::max(0, n - 1));
-  RenderAudioImage(*source, *bitmap, vertical, first, last, valueStart, valueEnd, a, b, valueMode);
+  const RAudioImagePart part{g.x2 - g.x1 + 1, g.y2 - g.y1 + 1, bitmapArea.x1 - g.x1, bitmapArea.y1 - g.y1};
+  RenderAudioImage(*source, *bitmap, vertical, first, last, valueStart, valueEnd, a, b, valueMode, part);
   // A picture of the same size keeps its drawing copy: the renderer drops it for the new pixels.
   RStyle* style = editor.GetStyle();
   if (RRenderer_RBitmap* renderer = style ? style->GetDrawerProvider(&editor) : nullptr)
@@ -191,14 +220,23 @@ void RAudioImageGraph::Rebuild(RGraphEditor& editor)
     bitmap->ReleaseAlphaSysBitmap();
 }
 
+RRectangle RAudioImageGraph::ShownArea(const RGraphEditor& editor)
+{
+  const RRectangle& g = editor.graphArea;
+  return RIsEmptyRectangle(editor.visibleRect) ? g : RIntersectRectangles(g, editor.visibleRect);
+}
+
 void RAudioImageGraph::Paint(RGraphEditor& editor, RDrawer& drawer)
 {
   if (!source)
     return;
-  const RRectangle& g = editor.graphArea;
-  if (bitmap->GetWidth() != g.x2 - g.x1 + 1 || bitmap->GetHeight() != g.y2 - g.y1 + 1 || !bitmap->HasPixels())
+  const RRectangle area = ShownArea(editor);
+  if (RIsEmptyRectangle(area))
+    return;
+  if (bitmap->GetWidth() != area.x2 - area.x1 + 1 || bitmap->GetHeight() != area.y2 - area.y1 + 1 ||
+      !bitmap->HasPixels() || bitmapArea.x1 != area.x1 || bitmapArea.y1 != area.y1)
     Rebuild(editor);
   if (bitmap->GetWidth() > 0 && bitmap->HasPixels())
-    drawer.StretchBlt(g, *bitmap, {0, 0, bitmap->GetWidth() - 1, bitmap->GetHeight() - 1}, blitAlpha,
+    drawer.StretchBlt(bitmapArea, *bitmap, {0, 0, bitmap->GetWidth() - 1, bitmap->GetHeight() - 1}, blitAlpha,
                       ColorOpAlphablend);
 }

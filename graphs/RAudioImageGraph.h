@@ -19,11 +19,24 @@ enum RAudioImageMode : int32_t
 };
 double AudioImageTransform(int32_t mode, double value);
 
+// The part of a larger picture that a bitmap holds: the picture's size and where the bitmap's
+// top left pixel stands in it. A picture of no size is the bitmap itself.
+struct RAudioImagePart
+{
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
 // Renders samples first..last of the sample as a waveform into the bitmap: min/max columns
-// when there are more samples than pixels, else an anti-aliased polyline, then softened.
+// when there are more samples than pixels, else an anti-aliased polyline, then softened. With a
+// part, only the bitmap's share of the larger picture is rendered, its columns as in the whole
+// picture, the first one's gap closing from the share's start.
 // Throws RException "Bitmap is not initialized." for a bitmap without width or height.
 void RenderAudioImage(const RAudioSample& sample, RBitmap& bitmap, bool vertical, int32_t first, int32_t last,
-                      double valueMinimum, double valueMaximum, RColor colorA, RColor colorB, int32_t mode);
+                      double valueMinimum, double valueMaximum, RColor colorA, RColor colorB, int32_t mode,
+                      const RAudioImagePart& part = RAudioImagePart());
 
 // Where the audio image is rendered: an outside bitmap, a copy of one, or the own bitmap.
 struct RAudioImageBitmapChoice
@@ -34,7 +47,7 @@ struct RAudioImageBitmapChoice
 };
 
 // A sample shown as a waveform picture, rendered for the editor's zoom and size and blitted
-// translucently. [GUI thread]
+// translucently; only the part of the graph area that the window shows is rendered. [GUI thread]
 class RAudioImageGraph : public RGraph
 {
 public:
@@ -46,6 +59,8 @@ public:
   void SetSource(RAudioSample* sample, RAudioImageBitmapChoice choice);
   void Rebuild(RGraphEditor& editor);
   RBitmap* GetBitmap() const { return bitmap; }
+  // The part of the graph area that the bitmap shows.
+  const RRectangle& GetBitmapArea() const { return bitmapArea; }
 
   RAudioSample* source = nullptr;
   RBitmap ownBitmap;
@@ -53,4 +68,10 @@ public:
   bool outsideBitmap = false;
   uint8_t blitAlpha = 200;
   int32_t valueMode = AudioImageIdentity;
+
+private:
+  // The graph area within the editor's visible part, the whole area when it has none.
+  static RRectangle ShownArea(const RGraphEditor& editor);
+
+  RRectangle bitmapArea{0, 0, -1, -1};
 };

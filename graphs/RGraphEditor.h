@@ -136,6 +136,9 @@ public:
   // Repaint requests of other threads.
   RControlInvalidator* invalidator = nullptr;
 
+  // The part of the control that its window shows, else the drawer's clip: labels are laid out
+  // near it only.
+  RRectangle VisiblePart(RDrawer& drawer) const;
   // The graph whose overlay painter paints last, none without overlay graphs.
   RGraph* GetTopOverlayGraph() const;
   // A graph's hint text, else with the mouse readout on the value under the mouse, in its box.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/RRectangle.h"
 #include "foundation/RSynchronizer.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "graphics/drawer/RDrawer.h"
@@ -94,6 +95,22 @@ bool ReachesBelow(const RAxisLabels& labels, int32_t row)
          labels.chosen[0]->rectangle.y2 > row;
 }
 
+// The first and last of the steps 0 .. steps whose offset step * length / steps, rounded down,
+// lies within low .. high; last < first when none does. 64 bits, as lengths reach 2^24.
+void StepsWithin(int64_t length, int64_t steps, int64_t low, int64_t high, int64_t& first, int64_t& last)
+{
+  low = std::max<int64_t>(low, 0);
+  high = std::min<int64_t>(high, length - 1);
+  if (length <= 0 || steps <= 0 || high < low)
+  {
+    first = 0;
+    last = -1;
+    return;
+  }
+  first = (low * steps + length - 1) / length;
+  last = std::min(steps, ((high + 1) * steps - 1) / length);
+}
+
 // How the numeric fallback cuts an axis of the given pixel length: into parts of the spacing
 // between labels (at least one), and into grid lines, every subdivisions-th of them major. Both
 // come from the same spacings, so every inner label stands on a major line.
@@ -104,30 +121,50 @@ struct NumericDivision
   {
     const int32_t whole = spacing > 0 ? length / spacing : 0;
     parts = std::max(1, whole);
-    lines = spacing > 0 && across > 0 ? whole * std::max(1, spacing / across) * subdivisions : 0;
+    lines = spacing > 0 && across > 0 ? RClampToInt32(int64_t(whole) * std::max(1, spacing / across) * subdivisions) : 0;
   }
-  // The offset of the part boundary or of the grid line from the axis' start.
+  // The offset of the part boundary from the axis' start.
   int32_t PartAt(int32_t i) const { return int32_t(int64_t(i) * length / parts); }
-  int32_t LineAt(int32_t i) const { return int32_t(int64_t(i) * length / lines); }
-  bool IsMajor(int32_t i) const { return i % subdivisions == 0; }
 
   int32_t length, subdivisions, parts, lines;
 };
 
 // The numeric labels of a divided axis: one at each part boundary, with the text of its
-// fraction of the axis; the ends at exactly 0 and 1.
+// fraction of the axis; the ends at exactly 0 and 1. Only labels near the visible offsets
+// low .. high are made: those far beyond are never seen, and within half the label limit of it
+// any axis of a window's size is laid out whole.
 class RNumericAxis : public RAxisRendererList
 {
 public:
   template <typename TextOf>
-  RNumericAxis(const NumericDivision& division, TextOf textOf)
+  RNumericAxis(const NumericDivision& division, int64_t low, int64_t high, TextOf textOf)
   {
     const int32_t parts = division.parts;
     const double extent = std::max(1, division.length - 1);
-    for (int32_t i = 0; i <= parts; ++i)
-      AddTextLabel(i == parts ? 1.0 : division.PartAt(i) / extent, textOf(double(i) / parts));
+    int64_t first = 0, last = -1;
+    StepsWithin(division.length, parts, low, high, first, last);
+    if (last < first)
+      return;
+    constexpr int64_t margin = MaximumLabels / 2;
+    first = std::max<int64_t>(0, first - margin);
+    last = std::min<int64_t>(parts, last + margin);
+    for (int64_t i = first; i <= last; ++i)
+      AddTextLabel(i == parts ? 1.0 : division.PartAt(int32_t(i)) / extent, textOf(double(i) / parts));
   }
 };
+
+// The grid lines of the fallback grid: lines - 1 evenly spaced between the ends of a length,
+// every subdivisions-th one major. Only those at offsets low .. high are drawn.
+template <typename DrawLine>
+void DrawEvenLines(int32_t length, int32_t lines, int32_t subdivisions, int64_t low, int64_t high, DrawLine drawLine)
+{
+  int64_t first = 0, last = -1;
+  StepsWithin(length, lines, low, high, first, last);
+  first = std::max<int64_t>(first, 1);
+  last = std::min<int64_t>(last, int64_t(lines) - 1);
+  for (int64_t i = first; i <= last; ++i)
+    drawLine(int32_t(i * length / lines), i % std::max(1, subdivisions) == 0);
+}
 
 }  // namespace
 
@@ -184,6 +221,11 @@ void RGraphEditor::Paint(RDrawer& drawer)
     };
     DrawSelectionRectangle(drawer, toX(anchorX0), toY(anchorY0), toX(anchorX1), toY(anchorY1), 7);
   }
+}
+
+RRectangle RGraphEditor::VisiblePart(RDrawer& drawer) const
+{
+  return RIsEmptyRectangle(visibleRect) ? drawer.GetClipRectangle() : visibleRect;
 }
 
 RGraph* RGraphEditor::GetTopOverlayGraph() const
@@ -276,7 +318,8 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
   if (options & LabelsX)
   {
     RFont* small = fittedFont.ForHeight(drawer.GetStdFont(StdFontSmall), client.y2 - g.y2);
-    RNumericAxis axis(division, [&](double f) {
+    const RRectangle seen = VisiblePart(drawer);
+    RNumericAxis axis(division, int64_t(seen.x1) - g.x1, int64_t(seen.x2) - g.x1, [&](double f) {
       return XValueText(fullXMin + (visibleXStart + (visibleXEnd - visibleXStart) * f) * width);
     });
     RAxisLabels labels;
@@ -286,11 +329,12 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
       if (RAxisLabels::IsWritten(*l))
         Text(drawer, small, l->rectangle, l->content.GetText(), 25, label);
   }
-  for (int32_t i = 1; i < division.lines; ++i)
-  {
-    const int32_t x = g.x1 + division.LineAt(i);
-    drawer.FillRectangle({x, g.y1, x, g.y2}, division.IsMajor(i) ? major : minor, ColorOpAlphablend);
-  }
+  const RRectangle clip = drawer.GetClipRectangle();
+  DrawEvenLines(division.length, division.lines, division.subdivisions, int64_t(clip.x1) - g.x1,
+                int64_t(clip.x2) - g.x1, [&](int32_t offset, bool isMajor) {
+                  const int32_t x = g.x1 + offset;
+                  drawer.FillRectangle({x, g.y1, x, g.y2}, isMajor ? major : minor, ColorOpAlphablend);
+                });
 }
 
 bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor)
@@ -347,17 +391,19 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
   bool cornerTaken = false;
   if (options & LabelsY)
   {
-    RNumericAxis axis(division, [&](double f) {
+    const RRectangle seen = VisiblePart(drawer);
+    RNumericAxis axis(division, int64_t(g.y2) - seen.y2, int64_t(g.y2) - seen.y1, [&](double f) {
       return YValueText(fullYMin + (visibleYStart + (visibleYEnd - visibleYStart) * f) * height);
     });
     cornerTaken =
         PaintNumericY(drawer, axis, {client.x1, g.y1, g.x1 - 4, g.y2}, label, AlignRightCenter, HasEdgeLabelX(false));
   }
-  for (int32_t i = 1; i < division.lines; ++i)
-  {
-    const int32_t y = g.y2 - division.LineAt(i);
-    drawer.FillRectangle({g.x1, y, g.x2, y}, division.IsMajor(i) ? major : minor, ColorOpAlphablend);
-  }
+  const RRectangle clip = drawer.GetClipRectangle();
+  DrawEvenLines(division.length, division.lines, division.subdivisions, int64_t(g.y2) - clip.y2,
+                int64_t(g.y2) - clip.y1, [&](int32_t offset, bool isMajor) {
+                  const int32_t y = g.y2 - offset;
+                  drawer.FillRectangle({g.x1, y, g.x2, y}, isMajor ? major : minor, ColorOpAlphablend);
+                });
   return cornerTaken;
 }
 
@@ -379,7 +425,9 @@ void RGraphEditor::PaintAxisYRight(RDrawer& drawer, RColor label)
   if (!(options2 & LabelsYRight))
     return;
   const NumericDivision division(g.y2 - g.y1 + 1, ScaledLabelSpacingY(), ScaledLabelSpacingX(), subdivisionsY);
-  RNumericAxis axis(division, [&](double f) { return Y2ValueText(rightYMin + (rightYMax - rightYMin) * f); });
+  const RRectangle seen = VisiblePart(drawer);
+  RNumericAxis axis(division, int64_t(g.y2) - seen.y2, int64_t(g.y2) - seen.y1,
+                    [&](double f) { return Y2ValueText(rightYMin + (rightYMax - rightYMin) * f); });
   PaintNumericY(drawer, axis, {g.x2 + 4, g.y1, client.x2, g.y2}, label, AlignLeftCenter, HasEdgeLabelX(true));
 }
 

@@ -178,17 +178,27 @@ void RStepSequencerGraph::Paint(RGraphEditor& editor, RDrawer& drawer)
   auto row = [&](double fraction) {
     return std::clamp(g.y2 - int32_t((fraction - editor.visibleYStart) * H), g.y1, g.y2);
   };
-  RClipGuard clip(drawer, g, true);
+  RClipGuard clipToArea(drawer, g, true);
   const RColor c = GetColor(editor, drawer);
   const RColor faint = WithAlpha(c, TranslucentAlpha(c.alpha, 100));
   const int32_t baseRow = row(baseValue);
   const int32_t start = int32_t(editor.visibleXStart * W);
-  for (int32_t x = g.x1; x <= g.x2; ++x)
-  {
+  auto rowAt = [&](int32_t x) {
     const int64_t column = start + (x - g.x1);
     const int64_t index = std::clamp<int64_t>(int64_t(column * SignalTableSize / W), 0, SignalTableSize - 1);
     const double sample = std::clamp(double(rendered[size_t(index)]), -1.0, 1.0);
-    const int32_t y = row((sample + 1.0) / 2.0);
+    return row((sample + 1.0) / 2.0);
+  };
+  // The columns in the clip and two beside it on either side, the first continuing the curve
+  // from its left neighbour.
+  const RRectangle clip = drawer.GetClipRectangle();
+  const int32_t first = int32_t(std::max<int64_t>(g.x1, int64_t(clip.x1) - 2));
+  const int32_t last = int32_t(std::min<int64_t>(g.x2, int64_t(clip.x2) + 2));
+  if (first > g.x1)
+    drawer.MoveTo(RPoint{first - 1, rowAt(first - 1)});
+  for (int32_t x = first; x <= last; ++x)
+  {
+    const int32_t y = rowAt(x);
     drawer.FillRectangle(RRectangle{x, std::min(y, baseRow), x, std::max(y, baseRow)}, faint, ColorOpAlphablend);
     if (x == g.x1)
       drawer.MoveTo(RPoint{x, y});

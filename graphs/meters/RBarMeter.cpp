@@ -142,6 +142,16 @@ void RBarMeter::FillRange(RDrawer& drawer, double a, double b, RColor c)
   const RRectangle r = clientRect;
   const bool horizontal = r.x2 - r.x1 > r.y2 - r.y1;
   const int32_t C = std::max(1, segmentSize);
+  // Only the segments that reach into the clip: segment k covers C - 1 pixels from r.x1 + k * C
+  // rightward, or upward from r.y2 - k * C.
+  const RRectangle clip = drawer.GetClipRectangle();
+  const int64_t cover = std::max(0, C - 2);
+  const int64_t low = horizontal ? int64_t(clip.x1) - r.x1 - cover : int64_t(r.y2) - clip.y2 - cover;
+  const int64_t high = horizontal ? int64_t(clip.x2) - r.x1 : int64_t(r.y2) - clip.y1;
+  if (high < low)
+    return;
+  first = int32_t(std::max<int64_t>(first, low <= 0 ? low / C : (low + C - 1) / C));
+  last = int32_t(std::min<int64_t>(last, high >= 0 ? high / C : (high - C + 1) / C));
   for (int32_t k = first; k <= last; ++k)
   {
     if (horizontal)

@@ -76,15 +76,25 @@ void RSignalGeneratorViewer::Paint(RDrawer& drawer)
   RLockGuard tableGuard(shown->GetLock());
   const double base = r.y2 - iy;
   const auto row = [&](double v) { return base - (H + v * H); };
-  drawer.MoveToF(RPointF{double(r.x1 + ix), row(shown->GetTableValue(0.0))});
-  for (int32_t x = r.x1 + ix; x <= r.x2 - ix; ++x)
-  {
+  const auto rowAt = [&](int32_t x) {
     const double p = double(x - r.x1 - ix) / W * SignalTableSize;
     const double whole = std::floor(p);
     const double f = p - whole;
     const int32_t i = int32_t(int64_t(whole) % SignalTableSize);
-    const double v = shown->table[i] * (1.0 - f) + shown->table[i + 1] * f;
-    const double y = row(v);
+    return row(shown->table[i] * (1.0 - f) + shown->table[i + 1] * f);
+  };
+  // The columns in the clip and two beside it on either side, the first continuing the curve
+  // from its left neighbour.
+  const RRectangle clip = drawer.GetClipRectangle();
+  const int32_t first = int32_t(std::max<int64_t>(r.x1 + ix, int64_t(clip.x1) - 2));
+  const int32_t last = int32_t(std::min<int64_t>(r.x2 - ix, int64_t(clip.x2) + 2));
+  if (first == r.x1 + ix)
+    drawer.MoveToF(RPointF{double(first), row(shown->GetTableValue(0.0))});
+  else
+    drawer.MoveToF(RPointF{double(first - 1), rowAt(first - 1)});
+  for (int32_t x = first; x <= last; ++x)
+  {
+    const double y = rowAt(x);
     const double yFloor = std::floor(y);
     const int32_t yi = int32_t(yFloor) + (y - yFloor >= 0.5 ? 1 : 0);
     drawer.FillRectangle(RRectangle{x, std::min(yi, mid), x, std::max(yi, mid)}, c100, ColorOpAlphablend);

@@ -100,27 +100,103 @@ TEST(RAudioImages, FewSamplesDrawConnectedLinesInChannelColours)
   EXPECT_GT(peak.blue, peak.red);
 }
 
+struct PartCase
+{
+  bool vertical;
+  int32_t frames;
+};
+
+// A share of a long picture rendered alone looks as that share of the whole picture: its
+// columns (or lines) stand where they stand there, up to the softening near its edges.
+TEST(RAudioImages, APartRendersAsItsShareOfTheWholePicture)
+{
+  const PartCase cases[] = {{false, 48000}, {false, 300}, {true, 48000}, {true, 300}};
+  constexpr int32_t Length = 1200, Across = 100, Start = 500, Share = 200;
+  for (const PartCase& c : cases)
+  {
+    RAudioSample sample;
+    sample.Allocate(2, c.frames);
+    for (int32_t i = 0; i < c.frames; ++i)
+    {
+      sample.data[0][i] = float(0.9 * std::sin(i * 0.05) * std::sin(i * 0.0007));
+      sample.data[1][i] = float(0.4 * std::cos(i * 0.11));
+    }
+    const int32_t width = c.vertical ? Across : Length, height = c.vertical ? Length : Across;
+    RBitmap whole, part;
+    whole.Create(width, height);
+    whole.Fill(RColor::FromValue(0x00FFFFFF));
+    RenderAudioImage(sample, whole, c.vertical, 0, c.frames - 1, -1.0, 1.0, RColor(255, 0, 0), RColor(0, 0, 255), 0);
+    part.Create(c.vertical ? Across : Share, c.vertical ? Share : Across);
+    part.Fill(RColor::FromValue(0x00FFFFFF));
+    const RAudioImagePart share{width, height, c.vertical ? 0 : Start, c.vertical ? Start : 0};
+    RenderAudioImage(sample, part, c.vertical, 0, c.frames - 1, -1.0, 1.0, RColor(255, 0, 0), RColor(0, 0, 255), 0,
+                     share);
+    int32_t inked = 0, differing = 0;
+    for (int32_t y = 4; y < part.GetHeight() - 4; ++y)
+      for (int32_t x = 4; x < part.GetWidth() - 4; ++x)
+      {
+        const RColor a = part.PixelAt(x, y), b = whole.PixelAt(x + share.x, y + share.y);
+        inked += a.red < 180 || a.blue < 180;
+        differing += std::abs(a.red - b.red) > 2 || std::abs(a.green - b.green) > 2 || std::abs(a.blue - b.blue) > 2;
+      }
+    EXPECT_GT(inked, 200) << c.vertical << " " << c.frames;
+    EXPECT_EQ(differing, 0) << c.vertical << " " << c.frames;
+  }
+}
+
 class RAudioImageEditors : public RGraphWindowTest
 {
+protected:
+  // A shown window with an editor of the width 240 pixels high, showing the sample.
+  RGraphEditor* ShowGraph(int32_t width, RAudioSample& sample, RAudioImageGraph& graph)
+  {
+    MakeWindow(340, 300);
+    auto* editor = new RGraphEditor(window.get(), "graph");
+    editor->SetPosition(10, 10);
+    editor->SetSize(width, 240);
+    graph.SetSource(&sample, RAudioImageBitmapChoice());
+    editor->AddGraph(&graph, false);
+    Show();
+    editor->Invalidate();
+    Pump();
+    return editor;
+  }
 };
+
+// An editor far wider than its window renders the shown part of its graph area only.
+TEST_F(RAudioImageEditors, AnEditorWiderThanItsWindowRendersTheShownPartOnly)
+{
+  RAudioSample sample;
+  sample.Allocate(1, 480000);
+  for (int32_t i = 0; i < 480000; ++i)
+    sample.data[0][i] = i % 2 ? 0.9f : -0.9f;
+  RAudioImageGraph graph;
+  RGraphEditor* editor = ShowGraph(40000, sample, graph);
+  const RRectangle& g = editor->graphArea;
+  const RRectangle& area = graph.GetBitmapArea();
+  ASSERT_GT(g.x2 - g.x1, 30000);
+  EXPECT_EQ(area.x1, g.x1);
+  EXPECT_EQ(area.y1, g.y1);
+  EXPECT_EQ(area.y2, g.y2);
+  EXPECT_EQ(area.x2, editor->visibleRect.x2);
+  EXPECT_LT(graph.GetBitmap()->GetWidth(), window->GetDisplayWidth());
+  EXPECT_EQ(graph.GetBitmap()->GetWidth(), area.x2 - area.x1 + 1);
+  // The loud sample inks every shown column.
+  const int32_t w = graph.GetBitmap()->GetWidth();
+  for (int32_t x = 2; x < w - 2; x += 13)
+    EXPECT_GT(InkRows(*graph.GetBitmap(), x).size(), 50u) << x;
+  SaveWindowPicture(window->Handle(), "graphs-audio-image-wide.png");
+}
 
 TEST_F(RAudioImageEditors, ZoomRendersOnlyTheVisibleStretch)
 {
-  MakeWindow(340, 300);
-  auto* editor = new RGraphEditor(window.get(), "graph");
-  editor->SetPosition(10, 10);
-  editor->SetSize(300, 240);
   RAudioSample sample;
   sample.Allocate(1, 48000);
   // Silence in the first half, full scale in the second.
   for (int32_t i = 0; i < 48000; ++i)
     sample.data[0][i] = i < 24000 ? 0.0f : (i % 2 ? 0.9f : -0.9f);
   RAudioImageGraph graph;
-  graph.SetSource(&sample, RAudioImageBitmapChoice());
-  editor->AddGraph(&graph, false);
-  Show();
-  editor->Invalidate();
-  Pump();
+  RGraphEditor* editor = ShowGraph(300, sample, graph);
   const RRectangle& g = editor->graphArea;
   ASSERT_EQ(graph.GetBitmap()->GetWidth(), g.x2 - g.x1 + 1);
   const int32_t w = graph.GetBitmap()->GetWidth();

@@ -16,6 +16,7 @@
 #include "dialogs/richtext/RSTML.h"
 #include "dsp/meter/RMeterLevels.h"
 #include "graphs/GraphTestSupport.h"
+#include "graphs/CountingDrawer.h"
 #include "graphs/meters/RBarMeter.h"
 #include "graphs/meters/RPeakMeter.h"
 #include "windowing/control/RControlInvalidator.h"
@@ -595,6 +596,39 @@ TEST_F(RBarMeters, RangesLightTheirSegments)
   for (int32_t x = 0; x <= 100; x += 2)
     EXPECT_NE(Pixel(meter->windowX + x, meter->windowY + 5), Bgra(RColor(0, 255, 0))) << x;
   EXPECT_EQ(Pixel(meter->windowX + 50, meter->windowY + 5), Bgra(RColor(0, 0, 255)));
+}
+
+using RCountedBarMeter = RCountedPaints<RBarMeter>;
+
+TEST_F(RBarMeters, ABarLongerThanItsWindowFillsTheShownSegmentsOnly)
+{
+  for (const bool horizontal : {true, false})
+  {
+    auto* meter = new RCountedBarMeter(window.get(), "long");
+    meter->SetPosition(10, 10);
+    meter->SetSize(horizontal ? RControlGeometryLimit : 10, horizontal ? 10 : RControlGeometryLimit);
+    RBarMeter::RangeColor range;
+    range.ownColor = RColor(255, 0, 0);
+    range.ownStart = 0.0;
+    range.ownEnd = 1.0;
+    meter->ranges.Add(&range);
+    Show();
+    meter->ResetCounts();
+    meter->Invalidate();
+    Pump();
+    // The background's and the range's segments of the shown part, not of the whole bar.
+    EXPECT_GT(meter->fills.size(), 0u) << horizontal;
+    const size_t shown = size_t(std::max(window->GetDisplayWidth(), window->GetDisplayHeight()));
+    EXPECT_LT(meter->fills.size(), 2 * shown) << horizontal;
+    // Every other column (or row) of the shown part is lit.
+    const uint32_t red = Bgra(RColor(255, 0, 0));
+    int32_t lit = 0;
+    for (int32_t i = 0; i < 100; ++i)
+      lit += Pixel(meter->windowX + (horizontal ? i : 5), meter->windowY + (horizontal ? 5 : i)) == red;
+    EXPECT_EQ(lit, 50) << horizontal;
+    meter->ranges.Clear();
+    delete meter;
+  }
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "graphs/CountingDrawer.h"
 #include "graphs/signalgen/RSignalGeneratorViewer.h"
 #include "graphs/signalgen/SignalGeneratorTestSupport.h"
+#include "windowing/layout/RLayout.h"
 
 namespace
 {
@@ -161,6 +163,29 @@ TEST_F(RSignalGeneratorViewers, WithoutAnEditedValueInputPassesBy)
   EXPECT_FALSE(viewer->IsDragging());
   RCursor* cursor = nullptr;
   EXPECT_NE(viewer->GetCursorAt(100, 40, cursor), StdCursorArrowlr);
+}
+
+using RCountedViewer = RCountedPaints<RSignalGeneratorViewer>;
+
+TEST_F(RSignalGeneratorViewers, AViewerWiderThanItsWindowDrawsTheShownColumnsOnly)
+{
+  auto* counted = Place(new RCountedViewer(window.get(), RString("viewer"), &link), 10, 30, 200, 80);
+  viewer = counted;
+  Settle();
+  counted->SetSize(RControlGeometryLimit, 80);
+  Settle();
+  counted->ResetCounts();
+  counted->Invalidate();
+  Pump();
+  // A line per shown column and a few beside, not one per column of the viewer.
+  ASSERT_GT(counted->lines, 0);
+  EXPECT_LT(counted->lines, window->GetDisplayWidth() + 10);
+  // The curve starts at the zero line and leaves it to the right, as the sine does.
+  background = Pixel(viewer, 1, 1);
+  const int32_t mid = (1 + 78) / 2;
+  EXPECT_TRUE(Drawn(8, mid));
+  EXPECT_TRUE(Drawn(150, mid));
+  SaveWindowPicture(window->Handle(), "graphs-signalgen-viewer-wide.png");
 }
 
 }  // namespace
