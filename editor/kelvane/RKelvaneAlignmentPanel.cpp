@@ -178,7 +178,7 @@ void RKelvaneAlignmentPanel::BuildMeters()
   row->AddControl(meterDisplay.AddGainReductionDoubleMeter(metersContainer, 1, T("C"), 7, 5, &levels.items[1]));
   row->AddControl(new RSpacer(metersContainer, RString("Spacer"), RVector2DT<int>{2, 2}));
   row->AddControl(meterDisplay.AddGainReductionDoubleMeter(metersContainer, 2, T("CM"), 7, 5, &levels.items[2]));
-  row->AddControl(RPeakMeter::CreateAxisdB(metersContainer, true, true));
+  row->AddControl(RPeakMeter::CreateAxisdB(metersContainer, true, false));
   meterDisplay.SetChannelCount(1);
   meterDisplay.SetSampleRate(plugin->sampleRate, true);
   levels.SetReady(true);

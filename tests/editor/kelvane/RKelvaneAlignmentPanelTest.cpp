@@ -20,6 +20,7 @@
 #include "foundation/RTranslate.h"
 #include "foundation/RUnitTexts.h"
 #include "graphs/RGraphEditor.h"
+#include "graphs/meters/RPeakMeter.h"
 #include "io/RXmlItem.h"
 #include "styles/GeneratedStylesSupport.h"
 #include "support/KelvaneTestSupport.h"
@@ -389,6 +390,24 @@ TEST_F(RKelvaneAlignmentPanelTest, TheGraphEditorReadsOutCancellationAndFrequenc
   EXPECT_DOUBLE_EQ(RKelvaneReductionGraph::LevelOf(1.0f), 0.0);
   EXPECT_DOUBLE_EQ(RKelvaneReductionGraph::LevelOf(0.01f), -40.0);
   EXPECT_DOUBLE_EQ(RKelvaneReductionGraph::LevelOf(0.001f), -40.0);
+}
+
+// The meters stand between two dB scales: the left one with its ticks towards the bars, the
+// right one on the opposite side with labels only.
+TEST_F(RKelvaneAlignmentPanelTest, TheMetersHaveATickedScaleOnTheLeftAndAPlainOneOnTheRight)
+{
+  Track& track = AddTrack();
+  std::vector<RPeakMeter::AxisdB*> scales;
+  RControl* meters = track.panel->metersContainer;
+  for (int32_t i = 0; i < meters->GetChildCount(); ++i)
+    if (auto* scale = dynamic_cast<RPeakMeter::AxisdB*>(meters->GetChild(i)))
+      scales.push_back(scale);
+  ASSERT_EQ(scales.size(), 2u);
+  EXPECT_LT(scales[0]->windowX, scales[1]->windowX);
+  EXPECT_TRUE(scales[0]->axis->options.ticks);
+  EXPECT_FALSE(scales[0]->axis->options.oppositeSide);
+  EXPECT_FALSE(scales[1]->axis->options.ticks);
+  EXPECT_TRUE(scales[1]->axis->options.oppositeSide);
 }
 }  // namespace
 namespace
