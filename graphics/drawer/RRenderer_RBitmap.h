@@ -74,23 +74,31 @@ public:
     const RRectangle area = CacheArea(*control);
     const RPoint origin{area.x1, area.y1};
     const int32_t width = area.x2 - area.x1 + 1, height = area.y2 - area.y1 + 1;
-    RBitmap* held = Tree::GetCache(*control);
-    auto* cache = dynamic_cast<RCacheBitmap*>(held);
+    const bool atOrigin = origin.x == 0 && origin.y == 0;
+    RBitmap* cache = Tree::GetCache(*control);
+    // A bitmap given from outside holds the control from its own origin.
+    if (cache && !atOrigin && !dynamic_cast<RCacheBitmap*>(cache))
+    {
+      Tree::ReleaseCache(*control);
+      cache = nullptr;
+    }
     if (!cache)
     {
-      if (held)
-        Tree::ReleaseCache(*control);
       cache = new RCacheBitmap;
       Tree::AttachCache(*control, cache);
       cache->Create(width, height, true);
       cache->Fill(RColor(0, 0, 0, 255));
     }
     else
+    {
       cache->Create(width, height, true);
-    // Pixels kept from an earlier origin stand elsewhere in the control now.
-    if (cache->origin.x != origin.x || cache->origin.y != origin.y)
-      cache->Fill(RColor(0, 0, 0, 255));
-    cache->origin = origin;
+      // Pixels kept from an earlier origin stand elsewhere in the control now.
+      const RPoint before = RCacheOrigin(*cache);
+      if (before.x != origin.x || before.y != origin.y)
+        cache->Fill(RColor(0, 0, 0, 255));
+    }
+    if (auto* withOrigin = dynamic_cast<RCacheBitmap*>(cache))
+      withOrigin->origin = origin;
     const RRectangle local = Moved(region, -int64_t(origin.x), -int64_t(origin.y));
     cache->SetClipRectangle(local);
 

@@ -15,34 +15,39 @@ void RDrawMaskKernel(RBitmap& target, RRectangle r, const RAlphaMask& mask, int3
   const RRectangle& c = target.GetClipRectangle();
   if (RIsEmpty(r))
     return;
-  if (r.x1 < c.x1)
+  // Clipped in 64 bits: a rectangle near the int32 limits lies far from the clip.
+  int64_t x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2, px = mx, py = my;
+  if (x1 < c.x1)
   {
-    mx += c.x1 - r.x1;
-    r.x1 = c.x1;
+    px += c.x1 - x1;
+    x1 = c.x1;
   }
-  if (r.y1 < c.y1)
+  if (y1 < c.y1)
   {
-    my += c.y1 - r.y1;
-    r.y1 = c.y1;
+    py += c.y1 - y1;
+    y1 = c.y1;
   }
-  if (mx < 0)
+  if (px < 0)
   {
-    r.x1 -= mx;
-    mx = 0;
+    x1 -= px;
+    px = 0;
   }
-  if (my < 0)
+  if (py < 0)
   {
-    r.y1 -= my;
-    my = 0;
+    y1 -= py;
+    py = 0;
   }
-  r.x2 = std::min(r.x2, c.x2);
-  r.y2 = std::min(r.y2, c.y2);
-  if (int64_t(r.x2) - r.x1 + mx >= mask.GetWidth())
-    r.x2 = mask.GetWidth() + r.x1 - mx - 1;
-  if (int64_t(r.y2) - r.y1 + my >= mask.GetHeight())
-    r.y2 = mask.GetHeight() + r.y1 - my - 1;
-  if (RIsEmpty(r))
+  x2 = std::min<int64_t>(x2, c.x2);
+  y2 = std::min<int64_t>(y2, c.y2);
+  if (x2 - x1 + px >= mask.GetWidth())
+    x2 = mask.GetWidth() + x1 - px - 1;
+  if (y2 - y1 + py >= mask.GetHeight())
+    y2 = mask.GetHeight() + y1 - py - 1;
+  if (x2 < x1 || y2 < y1)
     return;
+  r = RRectangle{int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2)};
+  mx = int32_t(px);
+  my = int32_t(py);
   const RList<RAlphaMask::Run>* runs = mask.GetRuns();
   if (!runs)
   {

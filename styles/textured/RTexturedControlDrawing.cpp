@@ -112,10 +112,9 @@ void RTexturedStyle::DrawCheckBox(RControl* target, RDrawer& drawer)
       else
         sh = int32_t(int64_t(sh) * dw / sw), sw = dw;
     }
-    // Wide: the box's size is a definition number.
-    const int64_t x = int64_t(picture.x1) + (int64_t(dw) - sw) / 2, y = int64_t(picture.y1) + (int64_t(dh) - sh) / 2;
+    const int32_t x = picture.x1 + (dw - sw) / 2, y = picture.y1 + (dh - sh) / 2;
     // Flags 0x04 and 0x20: the image fills the rectangle.
-    shown.DrawFitted(drawer, RClampedRectangle(x, y, x + sw, y + sh), 0x04 | 0x20, s);
+    shown.DrawFitted(drawer, {x, y, x + sw, y + sh}, 0x04 | 0x20, s);
     return;
   }
   shown.DrawFitted(drawer, picture, 0, s);

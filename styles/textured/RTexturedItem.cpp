@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <utility>
 
 #include "foundation/RException.h"
 #include "graphics/drawer/RDrawerToRBitmap.h"
@@ -234,40 +233,35 @@ void ForEachSlice(const RRectangle& t, const RRectangle& s, int32_t cx, int32_t 
                   uint8_t horizontalFill, uint8_t verticalFill, Visit&& visit)
 {
   // Corners never reach past the middle of the source, so every part stays inside it.
-  cx = std::clamp(cx, 0, int32_t(RRectangleWidth(s) / 2));
-  cy = std::clamp(cy, 0, int32_t(RRectangleHeight(s) / 2));
-  // A part spans the corner at the start, the middle or the corner at the end of each axis;
-  // in 64 bits, as a target from the definition's numbers may reach the int32 limits.
-  enum Span { Start, Middle, End };
-  const auto span = [](int64_t low, int64_t high, int64_t corner, Span which) {
-    return which == Start    ? std::pair{low, low + corner - 1}
-           : which == Middle ? std::pair{low + corner, high - corner}
-                             : std::pair{high - corner + 1, high};
-  };
-  const auto piece = [&](const RRectangle& r, Span x, Span y) {
-    const auto [x1, x2] = span(r.x1, r.x2, cx, x);
-    const auto [y1, y2] = span(r.y1, r.y2, cy, y);
-    return RClampedRectangle(x1, y1, x2, y2);
-  };
-  const auto visitPiece = [&](Span x, Span y, uint8_t mode) { visit(piece(t, x, y), piece(s, x, y), mode); };
+  cx = std::clamp(cx, 0, (s.x2 - s.x1 + 1) / 2);
+  cy = std::clamp(cy, 0, (s.y2 - s.y1 + 1) / 2);
   if (cy > 0)
   {
-    visitPiece(Middle, Start, horizontalFill);
-    visitPiece(Middle, End, horizontalFill);
+    visit(RRectangle{t.x1 + cx, t.y1, t.x2 - cx, t.y1 + cy - 1}, RRectangle{s.x1 + cx, s.y1, s.x2 - cx, s.y1 + cy - 1},
+          horizontalFill);
+    visit(RRectangle{t.x1 + cx, t.y2 - cy + 1, t.x2 - cx, t.y2}, RRectangle{s.x1 + cx, s.y2 - cy + 1, s.x2 - cx, s.y2},
+          horizontalFill);
     if (cx > 0)
     {
-      visitPiece(Start, Start, UnscaledPart);
-      visitPiece(Start, End, UnscaledPart);
-      visitPiece(End, Start, UnscaledPart);
-      visitPiece(End, End, UnscaledPart);
+      visit(RRectangle{t.x1, t.y1, t.x1 + cx - 1, t.y1 + cy - 1}, RRectangle{s.x1, s.y1, s.x1 + cx - 1, s.y1 + cy - 1},
+            UnscaledPart);
+      visit(RRectangle{t.x1, t.y2 - cy + 1, t.x1 + cx - 1, t.y2}, RRectangle{s.x1, s.y2 - cy + 1, s.x1 + cx - 1, s.y2},
+            UnscaledPart);
+      visit(RRectangle{t.x2 - cx + 1, t.y1, t.x2, t.y1 + cy - 1}, RRectangle{s.x2 - cx + 1, s.y1, s.x2, s.y1 + cy - 1},
+            UnscaledPart);
+      visit(RRectangle{t.x2 - cx + 1, t.y2 - cy + 1, t.x2, t.y2}, RRectangle{s.x2 - cx + 1, s.y2 - cy + 1, s.x2, s.y2},
+            UnscaledPart);
     }
   }
   if (cx > 0)
   {
-    visitPiece(Start, Middle, verticalFill);
-    visitPiece(End, Middle, verticalFill);
+    visit(RRectangle{t.x1, t.y1 + cy, t.x1 + cx - 1, t.y2 - cy}, RRectangle{s.x1, s.y1 + cy, s.x1 + cx - 1, s.y2 - cy},
+          verticalFill);
+    visit(RRectangle{t.x2 - cx + 1, t.y1 + cy, t.x2, t.y2 - cy}, RRectangle{s.x2 - cx + 1, s.y1 + cy, s.x2, s.y2 - cy},
+          verticalFill);
   }
-  visitPiece(Middle, Middle, centreFill);
+  visit(RRectangle{t.x1 + cx, t.y1 + cy, t.x2 - cx, t.y2 - cy}, RRectangle{s.x1 + cx, s.y1 + cy, s.x2 - cx, s.y2 - cy},
+        centreFill);
 }
 }  // namespace
 
