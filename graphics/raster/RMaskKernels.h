@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "graphics/bitmap/RBitmap.h"
+#include "graphics/bitmap/RClipToSource.h"
 #include "graphics/font/RAlphaMask.h"
 
 // A colour-form operator through an alpha mask: the mask's pixel (mx, my) lands on the
@@ -13,41 +14,8 @@ template <class Op>
 void RDrawMaskKernel(RBitmap& target, RRectangle r, const RAlphaMask& mask, int32_t mx, int32_t my, const Op& op)
 {
   const RRectangle& c = target.GetClipRectangle();
-  if (RIsEmpty(r))
+  if (RClipToSource(r, c, mask.GetWidth(), mask.GetHeight(), mx, my))
     return;
-  // Clipped in 64 bits: a rectangle near the int32 limits lies far from the clip.
-  int64_t x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2, px = mx, py = my;
-  if (x1 < c.x1)
-  {
-    px += c.x1 - x1;
-    x1 = c.x1;
-  }
-  if (y1 < c.y1)
-  {
-    py += c.y1 - y1;
-    y1 = c.y1;
-  }
-  if (px < 0)
-  {
-    x1 -= px;
-    px = 0;
-  }
-  if (py < 0)
-  {
-    y1 -= py;
-    py = 0;
-  }
-  x2 = std::min<int64_t>(x2, c.x2);
-  y2 = std::min<int64_t>(y2, c.y2);
-  if (x2 - x1 + px >= mask.GetWidth())
-    x2 = mask.GetWidth() + x1 - px - 1;
-  if (y2 - y1 + py >= mask.GetHeight())
-    y2 = mask.GetHeight() + y1 - py - 1;
-  if (x2 < x1 || y2 < y1)
-    return;
-  r = RRectangle{int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2)};
-  mx = int32_t(px);
-  my = int32_t(py);
   const RList<RAlphaMask::Run>* runs = mask.GetRuns();
   if (!runs)
   {
