@@ -10,20 +10,10 @@
 namespace edit_test {
 namespace {
 
-// The test style with an arrow length and an edit text rectangle that a test chooses.
+// The test style with an edit text rectangle that a test chooses.
 class RExtremeStyle : public RControlTestStyle
 {
 public:
-  int32_t ProcessScrollBarMouse(RControl* control, RSystemEvent* event) override
-  {
-    auto* bar = dynamic_cast<RScrollBarInterface*>(control);
-    return bar ? bar->ProcessMouse(arrow, event) : 0;
-  }
-  int32_t GetScrollBarCursor(RControl* control, int32_t x, int32_t y, int32_t) override
-  {
-    auto* bar = dynamic_cast<RScrollBarInterface*>(control);
-    return bar ? bar->GetCursorKind(arrow, x, y) : StdCursorArrow;
-  }
   void GetControlRectangles(RControl* control, RRectangle& inner, RRectangle& client) override
   {
     RControlTestStyle::GetControlRectangles(control, inner, client);
@@ -31,7 +21,6 @@ public:
       inner = client = *editRectangle;
   }
 
-  int32_t arrow = Arrow;
   const RRectangle* editRectangle = nullptr;
 };
 
@@ -46,7 +35,7 @@ TEST_F(RExtremeStyleNumbers, ScrollBarArrowsOfAnyLengthTakeClicksDragsAndCursorQ
 {
   for (const int32_t arrow : {INT32_MIN, INT32_MIN + 1, -1000, INT32_MAX - 1, INT32_MAX})
   {
-    extreme->arrow = arrow;
+    extreme->mouseArrow = arrow;
     auto* bar = Place(new RScrollBar(window.get(), "bar", 1, 0, 99, 40, 10, 1), 10, 10, 200, 16);
     Show();
     for (const int32_t from : {0, 60, 120, 199})
