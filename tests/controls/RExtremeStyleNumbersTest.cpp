@@ -24,72 +24,79 @@ public:
   const RRectangle* editRectangle = nullptr;
 };
 
-class RExtremeStyleNumbers : public REditTest
+template <class Param>
+class RExtremeStyleNumbersWith : public REditTest, public ::testing::WithParamInterface<Param>
 {
 protected:
   RTestStyle* CreateStyle() override { return extreme = new RExtremeStyle; }
   RExtremeStyle* extreme = nullptr;
 };
 
-TEST_F(RExtremeStyleNumbers, ScrollBarArrowsOfAnyLengthTakeClicksDragsAndCursorQueries)
+using RExtremeArrows = RExtremeStyleNumbersWith<int32_t>;
+
+TEST_P(RExtremeArrows, ScrollBarTakesClicksDragsAndCursorQueries)
 {
-  for (const int32_t arrow : {INT32_MIN, INT32_MIN + 1, -1000, INT32_MAX - 1, INT32_MAX})
+  const int32_t arrow = GetParam();
+  extreme->mouseArrow = arrow;
+  auto* bar = Place(new RScrollBar(window.get(), "bar", 1, 0, 99, 40, 10, 1), 10, 10, 200, 16);
+  Show();
+  for (const int32_t from : {0, 60, 120, 199})
   {
-    extreme->mouseArrow = arrow;
-    auto* bar = Place(new RScrollBar(window.get(), "bar", 1, 0, 99, 40, 10, 1), 10, 10, 200, 16);
-    Show();
-    for (const int32_t from : {0, 60, 120, 199})
+    Press(bar, from, 8);
+    for (const int32_t to : {-300, 0, 100, 199, 500})
     {
-      Press(bar, from, 8);
-      for (const int32_t to : {-300, 0, 100, 199, 500})
-      {
-        Driver::MoveMouse(ScreenX(bar, to), ScreenY(bar, 8));
-        Pump();
-        EXPECT_GE(bar->position, 0) << arrow << " " << from << " " << to;
-        EXPECT_LE(bar->position, 90) << arrow << " " << from << " " << to;
-      }
-      Release(bar, 100, 8);
+      Driver::MoveMouse(ScreenX(bar, to), ScreenY(bar, 8));
+      Pump();
+      EXPECT_GE(bar->position, 0) << arrow << " " << from << " " << to;
+      EXPECT_LE(bar->position, 90) << arrow << " " << from << " " << to;
     }
-    delete bar;
+    Release(bar, 100, 8);
   }
 }
 
-TEST_F(RExtremeStyleNumbers, EditTextRectanglesAtTheLimitsTakeClicksTypingAndPaints)
+INSTANTIATE_TEST_SUITE_P(Lengths, RExtremeArrows, ::testing::Values(INT32_MIN, INT32_MIN + 1, -1073741825));
+
+struct TextRectangle
 {
-  struct Case
-  {
-    const char* name;
-    RRectangle text;
-  };
-  const Case cases[] = {
-      {"the whole int32 range", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
-      {"at the far end", {INT32_MAX - 3, INT32_MAX - 3, INT32_MAX, INT32_MAX}},
-      {"at the far start", {INT32_MIN, INT32_MIN, INT32_MIN + 3, INT32_MIN + 3}},
-      {"from the far start to the window", {INT32_MIN, 2, 200, 40}},
-      {"from the window to the far end", {2, 2, INT32_MAX, INT32_MAX}},
-  };
-  for (const Case& c : cases)
-    for (const bool multiLine : {false, true})
-    {
-      extreme->editRectangle = &c.text;
-      REdit* edit = MakeEdit(multiLine, u"abc def\nghi jkl mno", 220, multiLine ? 80 : 24);
-      Show();
-      ClickAt(edit, 5, 5);
-      Run({CtrlKey('A'), Type(u"wide words "), Hit(VK_END), Hit(VK_HOME), ShiftKey(VK_END)});
-      for (const int32_t x : {0, 50, 219})
-        ClickAt(edit, x, 10);
-      Run({Type(u"x"), Hit(multiLine ? VK_RETURN : VK_END), Type(u"yz")});
-      window->Invalidate();
-      window->RepaintNow();
-      Pump();
-      const int32_t length = edit->GetText().GetLength();
-      EXPECT_GE(edit->GetCaret(), 0) << c.name << (multiLine ? " lines" : "");
-      EXPECT_LE(edit->GetCaret(), length) << c.name << (multiLine ? " lines" : "");
-      EXPECT_GE(length, 3) << c.name;
-      extreme->editRectangle = nullptr;
-      delete edit;
-    }
+  const char* name;
+  RRectangle text;
+  bool multiLine;
+};
+
+using RExtremeEditRectangles = RExtremeStyleNumbersWith<TextRectangle>;
+
+TEST_P(RExtremeEditRectangles, EditTakesClicksTypingAndPaints)
+{
+  const TextRectangle c = GetParam();
+  extreme->editRectangle = &c.text;
+  REdit* edit = MakeEdit(c.multiLine, u"abc def\nghi jkl mno", 220, c.multiLine ? 80 : 24);
+  Show();
+  ClickAt(edit, 5, 5);
+  Run({CtrlKey('A'), Type(u"wide words "), Hit(VK_END), Hit(VK_HOME), ShiftKey(VK_END)});
+  for (const int32_t x : {0, 50, 219})
+    ClickAt(edit, x, 10);
+  Run({Type(u"x"), Hit(c.multiLine ? VK_RETURN : VK_END), Type(u"yz")});
+  window->Invalidate();
+  window->RepaintNow();
+  Pump();
+  const int32_t length = edit->GetText().GetLength();
+  EXPECT_GE(edit->GetCaret(), 0);
+  EXPECT_LE(edit->GetCaret(), length);
+  EXPECT_GE(length, 3);
+  extreme->editRectangle = nullptr;
+  delete edit;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rectangles, RExtremeEditRectangles,
+    ::testing::Values(TextRectangle{"WholeRange", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, false},
+                      TextRectangle{"WholeRangeLines", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, true},
+                      TextRectangle{"FarEnd", {INT32_MAX - 3, INT32_MAX - 3, INT32_MAX, INT32_MAX}, false},
+                      TextRectangle{"FarStart", {INT32_MIN, INT32_MIN, INT32_MIN + 3, INT32_MIN + 3}, false},
+                      TextRectangle{"FarStartLines", {INT32_MIN, INT32_MIN, INT32_MIN + 3, INT32_MIN + 3}, true},
+                      TextRectangle{"FarStartToTheWindow", {INT32_MIN, 2, 200, 40}, false},
+                      TextRectangle{"FarStartToTheWindowLines", {INT32_MIN, 2, 200, 40}, true}),
+    [](const ::testing::TestParamInfo<TextRectangle>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace edit_test

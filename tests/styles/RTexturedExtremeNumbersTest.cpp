@@ -1,6 +1,7 @@
 // Definition numbers at the int32 limits: the textured style reads them, lays out and draws
 // with them, and every sum with a coordinate or size stays inside the int32 range.
 
+#include <cctype>
 #include <functional>
 
 #include "graphics/drawer/RDrawerToRBitmap.h"
@@ -28,16 +29,16 @@ struct Case
   std::function<void(TexturedDefinition&)> define;
   RControlType kind;
   int32_t captionType;
-  // What is asked of the style once the control is drawn; the control's caption size by default.
+  // Asked of the style once the control is drawn, besides its caption size and rectangles.
   std::function<void(RTestTexturedStyle&, RStatedTestControl&)> ask;
 };
 
-TEST(RTexturedExtremeNumbersTest, NumbersAtTheLimitsDrawAndMeasureWithoutOverflow)
+void CaptionHeight(RTestTexturedStyle& style, RStatedTestControl& control)
 {
-  const auto captionHeight = [](RTestTexturedStyle& style, RStatedTestControl& control) {
-    EXPECT_EQ(style.GetCaptionHeight(control.controlType, RCaptionType(2), false), INT32_MAX);
-  };
-  const Case cases[] = {
+  EXPECT_EQ(style.GetCaptionHeight(control.controlType, RCaptionType(2), false), INT32_MAX);
+}
+
+const Case cases[] = {
       {"gradient step up", [](Def& d) { d.Element("control") = CaptionGroup("control", "<normal color=\"204060FF\" Gradient=\"" + Max + "\"/>", ""); },
        ControlTypeControl, 0, nullptr},
       {"gradient step down", [](Def& d) { d.Element("control") = CaptionGroup("control", "<normal color=\"C0C0C0FF\" Gradient=\"" + Min + "\"/>", ""); },
@@ -45,7 +46,7 @@ TEST(RTexturedExtremeNumbersTest, NumbersAtTheLimitsDrawAndMeasureWithoutOverflo
       {"caption image height", [](Def& d) { d.Element("control") = CaptionGroup("control", "<normal/>", "captionimageheight=\"" + Min + "\""); },
        ControlTypeControl, 1, nullptr},
       {"caption top border", [](Def& d) { d.Element("control") = CaptionGroup("control", "<normal/>", "", "captionheight=\"14\" topborder=\"" + Max + "\""); },
-       ControlTypeControl, 2, captionHeight},
+       ControlTypeControl, 2, CaptionHeight},
       {"border below a caption", [](Def& d) { d.Element("control") = CaptionGroup("control", "<normal/>", "", "captionheight=\"14\"", "bordery=\"" + Max + "\""); },
        ControlTypeControl, 1, nullptr},
       {"border without a caption", [](Def& d) { d.Element("control") = CaptionGroup("control", "<normal/>", "", "captionheight=\"14\"", "bordery=\"" + Max + "\""); },
@@ -61,8 +62,15 @@ TEST(RTexturedExtremeNumbersTest, NumbersAtTheLimitsDrawAndMeasureWithoutOverflo
          d.Element("edit") = CaptionGroup("edit", "<normal/>", "", "captionheight=\"14\"", "borderx=\"" + Max + "\"");
        },
        ControlTypeKnob, 0, nullptr},
-  };
-  for (const Case& c : cases)
+};
+
+class RTexturedExtremeNumbers : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(RTexturedExtremeNumbers, DrawAndMeasureWithoutOverflow)
+{
+  const Case& c = GetParam();
   {
     TexturedDefinition d = Def::Complete();
     c.define(d);
@@ -88,4 +96,13 @@ TEST(RTexturedExtremeNumbersTest, NumbersAtTheLimitsDrawAndMeasureWithoutOverflo
     style.GetControlRectangles(&control, inner, client);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Numbers, RTexturedExtremeNumbers, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p)))
+                               name += *p;
+                           return name;
+                         });
 }  // namespace
