@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 
 #include "foundation/RFormatter.h"
 #include "graphics/bitmap/RBitmap.h"
@@ -208,8 +207,8 @@ RString ShorterValueText(const RString& text)
 
 void RSharedContentData::DrawFitting(RDrawer& drawer, const RRectangle& rectangle) const
 {
-  const int64_t width = int64_t(rectangle.x2) - rectangle.x1 + 1;
-  const int64_t height = int64_t(rectangle.y2) - rectangle.y1 + 1;
+  const int64_t width = RRectangleWidth(rectangle);
+  const int64_t height = RRectangleHeight(rectangle);
   RSharedContentData shown = *this;
   int32_t w = 0;
   int32_t h = 0;
@@ -248,8 +247,8 @@ void RSharedContentData::DrawFitting(RDrawer& drawer, const RRectangle& rectangl
   if (h > height)
   {
     const int64_t top = int64_t(rectangle.y1) - (int64_t(h) - height) / 2;
-    r.y1 = int32_t(std::max<int64_t>(top, INT32_MIN));
-    r.y2 = int32_t(std::min<int64_t>(top + h - 1, INT32_MAX));
+    r.y1 = RClampToInt32(top);
+    r.y2 = RClampToInt32(top + h - 1);
   }
   RClipGuard clip(drawer, rectangle, true);
   shown.Draw(drawer, r);

@@ -394,7 +394,7 @@ void REdit::UpdateLines()
   }
   lines.Clear();
   const RRectangle r = GetTextRectangle(clientRect);
-  const int32_t w = r.x2 - r.x1;
+  const int32_t w = RClampToInt32(RRectangleWidth(r) - 1);
   RFont* measure = GetFont();
   if (w < 0 || !measure)
     return;
@@ -446,7 +446,7 @@ void REdit::UpdateLines()
   }
   firstVisibleLine = std::clamp(firstVisibleLine, 0, lines.GetCount() - 1);
   const int32_t lineHeight = std::max(measure->GetLineHeight(), 1);
-  visibleLines = std::max((r.y2 - r.y1 + 1) / lineHeight, 0);
+  visibleLines = RClampToInt32(std::max<int64_t>(RRectangleHeight(r) / lineHeight, 0));
   UpdateScrollBars();
 }
 
@@ -465,7 +465,8 @@ void REdit::UpdateScrollBars()
   const RRectangle r = GetTextRectangle(clientRect);
   if (!wrap)
   {
-    horizontalBar->SetRange(0, widestLine, horizontalOffset, std::max(r.x2 - r.x1, 0), false);
+    horizontalBar->SetRange(0, widestLine, horizontalOffset, RClampToInt32(std::max<int64_t>(RRectangleWidth(r) - 1, 0)),
+                            false);
     horizontalOffset = horizontalBar->position;
   }
   verticalBar->SetRange(0, std::max(lines.GetCount() - 1, 0), firstVisibleLine, visibleLines, false);
@@ -514,11 +515,11 @@ void REdit::EnsureCaretVisible()
   const RRectangle r = GetTextRectangle(clientRect);
   const int32_t start = lines[line].start;
   const int32_t x = measure->GetTextWidth(text, start, ClampedCaret() - start);
-  const int32_t w = r.x2 - r.x1 + 1;
+  const int64_t w = RRectangleWidth(r);
   if (x < horizontalOffset)
     SetHorizontalOffset(x);
   else if (x >= horizontalOffset + w)
-    SetHorizontalOffset(x - w + 1);
+    SetHorizontalOffset(RClampToInt32(x - w + 1));
   else
     return;
   Invalidate();
@@ -544,12 +545,13 @@ int32_t REdit::PointToCharIndex(int32_t px, int32_t py)
     const int32_t index = int32_t(std::clamp<int64_t>(at, 0, lines.GetCount() - 1));
     const Line& line = lines[index];
     const RString piece = shown.Mid(line.start, line.length);
-    return line.start + measure->GetFitLength(piece, 0, horizontalOffset + px - r.x1, used);
+    return line.start + measure->GetFitLength(piece, 0, RClampToInt32(int64_t(horizontalOffset) + px - r.x1), used);
   }
+  // The text rectangle may reach the int32 limits, so the distances from it are wide.
   if (px >= r.x1)
-    return horizontalOffset + measure->GetFitLength(shown, horizontalOffset, px - r.x1, used);
+    return horizontalOffset + measure->GetFitLength(shown, horizontalOffset, RClampToInt32(int64_t(px) - r.x1), used);
   int32_t i = horizontalOffset - 1;
-  int32_t d = px - r.x1;
+  int64_t d = int64_t(px) - r.x1;
   while (i > 0)
   {
     d += measure->GetCharWidth(shown.At(std::min(i, shown.GetLength() - 1)));
@@ -632,13 +634,17 @@ void REdit::Paint(RDrawer& drawer)
   const int32_t shownCaret = std::min(caret, shown.GetLength());
   if (options & OptionMultiLine)
   {
-    r.x1 -= horizontalOffset;
+    // Lines and selections in 64 bits: the text rectangle may reach the int32 limits.
+    const int64_t left = int64_t(r.x1) - horizontalOffset;
+    r.x1 = RClampToInt32(left);
     const int32_t lineHeight = measure->GetLineHeight();
-    int32_t top = r.y1;
+    int64_t rowTop = r.y1;
     const int32_t count = lines.GetCount();
-    for (int32_t i = std::max(firstVisibleLine, 0); i < count && top <= r.y2; ++i, top += lineHeight)
+    for (int32_t i = std::max(firstVisibleLine, 0); i < count && rowTop <= r.y2; ++i, rowTop += lineHeight)
     {
       const Line& line = lines[i];
+      const int32_t top = int32_t(rowTop);
+      const int32_t bottom = RClampToInt32(rowTop + lineHeight - 1);
       drawer.AlignedTextOut(measure, RRectangle{r.x1, top, r.x2, r.y2}, shown.Mid(line.start, line.length),
                             TextSingleLine | centre, colour, ColorOpAlphablend);
       if (selected)
@@ -647,9 +653,9 @@ void REdit::Paint(RDrawer& drawer)
         const int32_t b = std::min(last - line.start, line.length - 1);
         if (a <= b)
         {
-          const int32_t x1 = measure->GetTextWidth(shown, line.start, a);
-          const int32_t x2 = x1 + measure->GetTextWidth(shown, line.start + a, b - a + 1) - 1;
-          PaintSelection(drawer, RRectangle{r.x1 + x1, top, r.x1 + x2, top + lineHeight - 1}, [&](RColor ink) {
+          const int64_t x1 = left + measure->GetTextWidth(shown, line.start, a);
+          const int64_t x2 = x1 + measure->GetTextWidth(shown, line.start + a, b - a + 1) - 1;
+          PaintSelection(drawer, RClampedRectangle(x1, top, x2, bottom), [&](RColor ink) {
             drawer.AlignedTextOut(measure, RRectangle{r.x1, top, r.x2, r.y2}, shown.Mid(line.start, line.length),
                                   TextSingleLine | centre, ink, ColorOpAlphablend);
           });
@@ -658,8 +664,8 @@ void REdit::Paint(RDrawer& drawer)
       const int32_t offset = shownCaret - line.start;
       if (caretShown && offset >= 0 && (i == count - 1 || offset <= line.length))
       {
-        const int32_t x = r.x1 + measure->GetTextWidth(shown, line.start, offset);
-        drawer.FillRectangle(RRectangle{x, top, x, top + lineHeight - 1}, colour, ColorOpInvert);
+        const int32_t x = RClampToInt32(left + measure->GetTextWidth(shown, line.start, offset));
+        drawer.FillRectangle(RRectangle{x, top, x, bottom}, colour, ColorOpInvert);
       }
     }
     return;
@@ -669,7 +675,7 @@ void REdit::Paint(RDrawer& drawer)
     f = shownCaret;
   // Drops characters from the left until the text before the caret fits.
   int32_t before = measure->GetTextWidth(shown, f, shownCaret - f);
-  while (before > r.x2 - r.x1 && f < shown.GetLength())
+  while (before > RRectangleWidth(r) - 1 && f < shown.GetLength())
     before -= measure->GetCharWidth(shown.At(f++));
   SetHorizontalOffset(f);
   drawer.AlignedTextOut(measure, r, shown.Mid(f, shown.GetLength() - f), TextSingleLine | TextCenterBlock | centre,
@@ -679,9 +685,9 @@ void REdit::Paint(RDrawer& drawer)
     const int32_t a = std::max(first - f, 0), b = std::max(last - f, 0);
     if (last >= f && a <= b)
     {
-      const int32_t x1 = measure->GetTextWidth(shown, f, a);
-      const int32_t x2 = x1 + measure->GetTextWidth(shown, f + a, b - a + 1) - 1;
-      PaintSelection(drawer, RRectangle{r.x1 + x1, r.y1, r.x1 + x2, r.y2}, [&](RColor ink) {
+      const int64_t x1 = int64_t(r.x1) + measure->GetTextWidth(shown, f, a);
+      const int64_t x2 = x1 + measure->GetTextWidth(shown, f + a, b - a + 1) - 1;
+      PaintSelection(drawer, RClampedRectangle(x1, r.y1, x2, r.y2), [&](RColor ink) {
         drawer.AlignedTextOut(measure, r, shown.Mid(f, shown.GetLength() - f), TextSingleLine | TextCenterBlock | centre,
                               ink, ColorOpAlphablend);
       });
@@ -689,7 +695,7 @@ void REdit::Paint(RDrawer& drawer)
   }
   if (caretShown)
   {
-    const int32_t x = r.x1 + measure->GetTextWidth(shown, f, shownCaret - f);
+    const int32_t x = RClampToInt32(int64_t(r.x1) + measure->GetTextWidth(shown, f, shownCaret - f));
     drawer.FillRectangle(RRectangle{x, r.y1, x, r.y2}, colour, ColorOpInvert);
   }
 }

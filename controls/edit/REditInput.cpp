@@ -558,11 +558,12 @@ void REdit::ShowKeyboard()
   shell->SetSize(w, h);
   const RRectangle area = GetScreenWorkArea(this);
   RPoint2D origin = window->GetPositionInParent();
-  int32_t sx = origin.x + windowX + (GetDisplayWidth() - w) / 2;
-  int32_t sy = origin.y + windowY + clientRect.y1;
-  sx = std::max(std::min(sx, area.x2 + 1 - w), area.x1);
-  sy = std::max(std::min(sy, area.y2 + 1 - h), area.y1);
-  shell->SetScreenPosition(RPoint2D{sx, sy});
+  // Wide: positions in the window and the client rectangle may lie far out.
+  const int64_t x = int64_t(origin.x) + windowX + (int64_t(GetDisplayWidth()) - w) / 2;
+  const int64_t y = int64_t(origin.y) + windowY + clientRect.y1;
+  const int64_t sx = std::max(std::min(x, int64_t(area.x2) + 1 - w), int64_t(area.x1));
+  const int64_t sy = std::max(std::min(y, int64_t(area.y2) + 1 - h), int64_t(area.y1));
+  shell->SetScreenPosition(RPoint2D{RClampToInt32(sx), RClampToInt32(sy)});
   keyboardWindow = shell;
   keyboardEdit = edit;
   shell->OnClose.AddHandler(this, &REdit::OnKeyboardClosed);

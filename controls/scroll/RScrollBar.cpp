@@ -194,7 +194,7 @@ int32_t RScrollBar::ProcessMouse(int32_t arrowLength, RSystemEvent* event)
       ScrollLineBack(true);
       return 1;
     }
-    if (p > length - arrowLength)
+    if (p > int64_t(length) - arrowLength)
     {
       ScrollLineForward(true);
       return 1;
@@ -208,7 +208,7 @@ int32_t RScrollBar::ProcessMouse(int32_t arrowLength, RSystemEvent* event)
   switch (event->type)
   {
     case RSystemEvent::LeftButtonDown:
-      grabOffset = p - thumbFirst;
+      grabOffset = RClampToInt32(int64_t(p) - thumbFirst);
       thumbDragging = 1;
       Invalidate();
       break;
@@ -223,11 +223,12 @@ int32_t RScrollBar::ProcessMouse(int32_t arrowLength, RSystemEvent* event)
         PageStep(p, true);
         break;
       }
-      // A track of no length has no positions to drag through.
-      if (const int32_t track = length - 2 * arrowLength; track > 0)
+      // A track of no length has no positions to drag through. The arrows' length is a style
+      // number of any size, so the track is measured in 64 bits.
+      if (const int64_t track = int64_t(length) - 2 * int64_t(arrowLength); track > 0)
       {
         const double count = double(maximum) - minimum + 1;
-        const double offset = count * (double(p) - grabOffset - arrowLength) / track;
+        const double offset = count * (double(p) - grabOffset - arrowLength) / double(track);
         SetPosition(RClampToInt32(int64_t(minimum) + int64_t(std::trunc(offset))), true);
       }
       break;
@@ -241,7 +242,7 @@ RStdCursor RScrollBar::GetCursorKind(int32_t arrowLength, int32_t x, int32_t y)
   const int32_t c = IsHorizontal() ? x : y;
   if (thumbDragging)
     return StdCursorMove;
-  if (c < arrowLength || c > GetLength() - arrowLength)
+  if (c < arrowLength || c > int64_t(GetLength()) - arrowLength)
     return StdCursorLink;
   if (c < thumbFirst || c > thumbLast)
     return StdCursorArrow;

@@ -7,6 +7,7 @@
 #include "foundation/RException.h"
 #include "foundation/RTranslate.h"
 #include "graphics/bitmap/RColorFilters.h"
+#include "graphics/bitmap/RClipToSource.h"
 #include "graphics/bitmap/RImageFiles.h"
 #include "graphics/bitmap/RSysBitmap.h"
 #include "graphics/font/RAlphaMask.h"
@@ -386,42 +387,9 @@ void RBitmap::ResetClipRectangle()
 
 bool RBitmap::ClipBlit(RRectangle& r, const RBitmap& source, int32_t& sx, int32_t& sy) const
 {
-  if (RIsEmpty(r))
-    return true;
-  int64_t x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2, px = sx, py = sy;
-  if (x1 < clip.x1)
-  {
-    px += clip.x1 - x1;
-    x1 = clip.x1;
-  }
-  if (y1 < clip.y1)
-  {
-    py += clip.y1 - y1;
-    y1 = clip.y1;
-  }
-  if (px < 0)
-  {
-    x1 -= px;
-    px = 0;
-  }
-  if (py < 0)
-  {
-    y1 -= py;
-    py = 0;
-  }
-  x2 = std::min<int64_t>(x2, clip.x2);
-  y2 = std::min<int64_t>(y2, clip.y2);
-  if (x2 - x1 + px >= source.width)
-    x2 = source.width + x1 - px - 1;
-  if (y2 - y1 + py >= source.height)
-    y2 = source.height + y1 - py - 1;
-  if (x2 < x1 || y2 < y1)
-    return true;
-  r = RRectangle{int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2)};
-  sx = int32_t(px);
-  sy = int32_t(py);
-  return false;
+  return RClipToSource(r, clip, source.width, source.height, sx, sy);
 }
+
 
 void RBitmap::CopyPixels(const RRectangle& rectangle, const RBitmap& source, int32_t sx, int32_t sy)
 {

@@ -7,6 +7,33 @@
 #include "graphics/raster/RBitmapKernels.h"
 #include "platform/win32/RWin32GdiKernels.h"
 
+RRectangle RDrawerToRBitmap::ToTarget(const RRectangle& r) const
+{
+  if (origin.x == 0 && origin.y == 0)
+    return r;
+  return RClampedRectangle(int64_t(r.x1) - origin.x, int64_t(r.y1) - origin.y, int64_t(r.x2) - origin.x,
+                           int64_t(r.y2) - origin.y);
+}
+
+RPoint RDrawerToRBitmap::ToTarget(RPoint p) const
+{
+  return {RClampToInt32(int64_t(p.x) - origin.x), RClampToInt32(int64_t(p.y) - origin.y)};
+}
+
+RPointList RDrawerToRBitmap::ToTarget(const RPointList& points) const
+{
+  RPointList moved;
+  for (const RPoint& p : points)
+    moved.Add(ToTarget(p));
+  return moved;
+}
+
+RRectangle RDrawerToRBitmap::FromTarget(const RRectangle& r) const
+{
+  return RClampedRectangle(int64_t(r.x1) + origin.x, int64_t(r.y1) + origin.y, int64_t(r.x2) + origin.x,
+                           int64_t(r.y2) + origin.y);
+}
+
 void RDrawerToRBitmap::SetTarget(RBitmap* bitmap)
 {
   if (bitmap != target)
@@ -16,34 +43,36 @@ void RDrawerToRBitmap::SetTarget(RBitmap* bitmap)
 
 int32_t RDrawerToRBitmap::GetWidth()
 {
-  return target ? target->GetWidth() : 0;
+  return target ? RClampToInt32(int64_t(target->GetWidth()) + origin.x) : 0;
 }
 
 int32_t RDrawerToRBitmap::GetHeight()
 {
-  return target ? target->GetHeight() : 0;
+  return target ? RClampToInt32(int64_t(target->GetHeight()) + origin.y) : 0;
 }
 
 RRectangle RDrawerToRBitmap::GetClipRectangle()
 {
-  return target ? target->GetClipRectangle() : RRectangle{0, 0, -1, -1};
+  return target ? FromTarget(target->GetClipRectangle()) : RRectangle{0, 0, -1, -1};
 }
 
 void RDrawerToRBitmap::SetClipRectangle(const RRectangle& rectangle)
 {
   if (target)
-    target->SetClipRectangle(rectangle);
+    target->SetClipRectangle(ToTarget(rectangle));
 }
 
-RColor RDrawerToRBitmap::GetPixel(RPoint p)
+RColor RDrawerToRBitmap::GetPixel(RPoint point)
 {
+  const RPoint p = ToTarget(point);
   if (target && target->IsDrawable() && RContains(target->GetClipRectangle(), p.x, p.y))
     return target->PixelAt(p.x, p.y);
   return RColor(0, 0, 0, 255);
 }
 
-void RDrawerToRBitmap::SetPixel(RPoint p, RColor color)
+void RDrawerToRBitmap::SetPixel(RPoint point, RColor color)
 {
+  const RPoint p = ToTarget(point);
   if (target && target->IsDrawable() && RContains(target->GetClipRectangle(), p.x, p.y))
     target->PixelAt(p.x, p.y) = color;
 }
@@ -76,12 +105,14 @@ bool RDrawerToRBitmap::PrepareBitmap(const RBitmap& bitmap)
 
 bool RDrawerToRBitmap::BlendPrepared(int32_t x, int32_t y, const RPreparedBlend& prepared)
 {
-  return target && !target->GetSysBitmap() && prepared.BlendOnto(*target, x, y);
+  const RPoint p = ToTarget(RPoint{x, y});
+  return target && !target->GetSysBitmap() && prepared.BlendOnto(*target, p.x, p.y);
 }
 
-bool RDrawerToRBitmap::BlendPremultiplied(int32_t x, int32_t y, int32_t width, int32_t height,
+bool RDrawerToRBitmap::BlendPremultiplied(int32_t drawerX, int32_t drawerY, int32_t width, int32_t height,
                                           const uint32_t* pixels, uint8_t opacity)
 {
+  const auto [x, y] = ToTarget(RPoint{drawerX, drawerY});
   if (!target || !target->PixelsAreSysBitmapBits() || !target->IsDrawable() || width < 1 || height < 1)
     return false;
   // GDI's blend keeps to the system bitmap's clip within its pixels. Where the bitmap's own clip
@@ -107,9 +138,10 @@ bool RDrawerToRBitmap::BlendPremultiplied(int32_t x, int32_t y, int32_t width, i
   return true;
 }
 
-void RDrawerToRBitmap::PatBlt(const RRectangle& r, const RBitmap& source, const RRectangle& s, uint8_t opacity,
+void RDrawerToRBitmap::PatBlt(const RRectangle& drawn, const RBitmap& source, const RRectangle& s, uint8_t opacity,
                               RColorOp op)
 {
+  const RRectangle r = ToTarget(drawn);
   GuardedStep("RDrawerToRBitmap::PatBlt", [&] {
     if (!target || !PrepareBitmap(source) || RIsEmpty(s))
       return;
@@ -124,9 +156,10 @@ void RDrawerToRBitmap::PatBlt(const RRectangle& r, const RBitmap& source, const 
   });
 }
 
-void RDrawerToRBitmap::BitBlt(const RRectangle& r, const RBitmap& source, int32_t sx, int32_t sy, uint8_t opacity,
+void RDrawerToRBitmap::BitBlt(const RRectangle& drawn, const RBitmap& source, int32_t sx, int32_t sy, uint8_t opacity,
                               RColorOp op)
 {
+  const RRectangle r = ToTarget(drawn);
   GuardedStep("RDrawerToRBitmap::BitBlt", [&] {
     if (!target)
       return;
@@ -148,9 +181,10 @@ void RDrawerToRBitmap::BitBlt(const RRectangle& r, const RBitmap& source, int32_
   });
 }
 
-void RDrawerToRBitmap::StretchBlt(const RRectangle& r, const RBitmap& source, const RRectangle& s, uint8_t opacity,
+void RDrawerToRBitmap::StretchBlt(const RRectangle& drawn, const RBitmap& source, const RRectangle& s, uint8_t opacity,
                                   RColorOp op)
 {
+  const RRectangle r = ToTarget(drawn);
   GuardedStep("RDrawerToRBitmap::StretchBlt", [&] {
     if (!target || RIsEmpty(r) || RIsEmpty(s))
       return;
@@ -176,9 +210,10 @@ void RDrawerToRBitmap::StretchBlt(const RRectangle& r, const RBitmap& source, co
   });
 }
 
-void RDrawerToRBitmap::StretchBltH(const RRectangle& r, const RBitmap& source, const RRectangle& s, uint8_t opacity,
+void RDrawerToRBitmap::StretchBltH(const RRectangle& drawn, const RBitmap& source, const RRectangle& s, uint8_t opacity,
                                    RColorOp op)
 {
+  const RRectangle r = ToTarget(drawn);
   GuardedStep("RDrawerToRBitmap::StretchBltH", [&] {
     if (!target || !PrepareBitmap(source) || RIsEmpty(s))
       return;
@@ -195,9 +230,10 @@ void RDrawerToRBitmap::StretchBltH(const RRectangle& r, const RBitmap& source, c
   });
 }
 
-void RDrawerToRBitmap::StretchBltV(const RRectangle& r, const RBitmap& source, const RRectangle& s, uint8_t opacity,
+void RDrawerToRBitmap::StretchBltV(const RRectangle& drawn, const RBitmap& source, const RRectangle& s, uint8_t opacity,
                                    RColorOp op)
 {
+  const RRectangle r = ToTarget(drawn);
   GuardedStep("RDrawerToRBitmap::StretchBltV", [&] {
     if (!target || !PrepareBitmap(source) || RIsEmpty(s))
       return;
@@ -218,78 +254,86 @@ void RDrawerToRBitmap::StretchBltV(const RRectangle& r, const RBitmap& source, c
 int32_t RDrawerToRBitmap::DrawAlphaMask(const RRectangle& r, const RAlphaMask& mask, int32_t sx, int32_t sy,
                                         RColor color, RColorOp op)
 {
-  return RBitmapShapes::DrawAlphaMask(target, r, mask, sx, sy, color, op);
+  return RBitmapShapes::DrawAlphaMask(target, ToTarget(r), mask, sx, sy, color, op);
 }
 
 int32_t RDrawerToRBitmap::AlignedTextOut(RFont* font, const RRectangle& r, const RString& text, uint32_t flags,
                                          RColor color, RColorOp op)
 {
-  RTextOutput::AlignedTextOut(target, textShadowAlpha, font, r, text, flags, color, op);
+  RTextOutput::AlignedTextOut(target, textShadowAlpha, font, ToTarget(r), text, flags, color, op);
   return 0;
 }
 
 void RDrawerToRBitmap::MoveTo(RPoint point)
 {
-  RBitmapShapes::MoveTo(target, point);
+  RBitmapShapes::MoveTo(target, ToTarget(point));
 }
 
 void RDrawerToRBitmap::LineTo(RPoint point, RColor color, RColorOp op)
 {
-  RBitmapShapes::LineTo(target, point, color, op);
+  RBitmapShapes::LineTo(target, ToTarget(point), color, op);
 }
 
 void RDrawerToRBitmap::MoveToF(RPointF point)
 {
-  RBitmapShapes::MoveToF(target, point);
+  RBitmapShapes::MoveToF(target, RPointF{point.x - origin.x, point.y - origin.y});
 }
 
 void RDrawerToRBitmap::LineToF(RPointF point, RColor color, RColorOp op)
 {
-  RBitmapShapes::LineToF(target, point, color, op);
+  RBitmapShapes::LineToF(target, RPointF{point.x - origin.x, point.y - origin.y}, color, op);
 }
 
 void RDrawerToRBitmap::Rectangle(const RRectangle& r, RColor color, RColorOp op)
 {
-  RBitmapShapes::Rectangle(target, r, color, op);
+  RBitmapShapes::Rectangle(target, ToTarget(r), color, op);
 }
 
 int32_t RDrawerToRBitmap::FillRectangle(const RRectangle& r, RColor color, RColorOp op)
 {
-  return RBitmapShapes::FillRectangle(target, r, color, op);
+  return RBitmapShapes::FillRectangle(target, ToTarget(r), color, op);
 }
 
 void RDrawerToRBitmap::FillRectangleGradient(const RRectangle& r, RColor color1, RColor color2, int32_t direction,
                                              RColorOp op)
 {
-  RBitmapShapes::FillRectangleGradient(target, r, color1, color2, direction, op);
+  RBitmapShapes::FillRectangleGradient(target, ToTarget(r), color1, color2, direction, op);
 }
 
 void RDrawerToRBitmap::RoundRectangle(const RRectangle& r, int32_t radius, RColor color, RColorOp op)
 {
-  RBitmapShapes::RoundRectangle(target, systemDrawingAllowed, r, radius, color, op);
+  RBitmapShapes::RoundRectangle(target, systemDrawingAllowed, ToTarget(r), radius, color, op);
 }
 
 void RDrawerToRBitmap::FillRoundRectangle(const RRectangle& r, int32_t radius, RColor color, RColorOp op)
 {
-  RBitmapShapes::FillRoundRectangle(target, systemDrawingAllowed, r, radius, color, op);
+  RBitmapShapes::FillRoundRectangle(target, systemDrawingAllowed, ToTarget(r), radius, color, op);
 }
 
 void RDrawerToRBitmap::Circle(int32_t cx, int32_t cy, int32_t radius, RColor color, RColorOp op)
 {
-  RBitmapShapes::Circle(target, systemDrawingAllowed, cx, cy, radius, color, op);
+  const RPoint c = ToTarget(RPoint{cx, cy});
+  RBitmapShapes::Circle(target, systemDrawingAllowed, c.x, c.y, radius, color, op);
 }
 
 void RDrawerToRBitmap::FillCircle(int32_t cx, int32_t cy, int32_t radius, RColor color, RColorOp op)
 {
-  RBitmapShapes::FillCircle(target, systemDrawingAllowed, cx, cy, radius, color, op);
+  const RPoint c = ToTarget(RPoint{cx, cy});
+  RBitmapShapes::FillCircle(target, systemDrawingAllowed, c.x, c.y, radius, color, op);
 }
 
 void RDrawerToRBitmap::PolyLine(const RPointList& points, RColor color, RColorOp op)
 {
-  RBitmapShapes::PolyLine(target, systemDrawingAllowed, points, color, op);
+  if (origin.x == 0 && origin.y == 0)
+    RBitmapShapes::PolyLine(target, systemDrawingAllowed, points, color, op);
+  else
+    RBitmapShapes::PolyLine(target, systemDrawingAllowed, ToTarget(points), color, op);
 }
 
 void RDrawerToRBitmap::FillPolygon(const RPointList& points, RColor color, RColorOp op)
 {
-  RBitmapShapes::FillPolygon(target, systemDrawingAllowed, points, color, op);
+  if (origin.x == 0 && origin.y == 0)
+    RBitmapShapes::FillPolygon(target, systemDrawingAllowed, points, color, op);
+  else
+    RBitmapShapes::FillPolygon(target, systemDrawingAllowed, ToTarget(points), color, op);
 }

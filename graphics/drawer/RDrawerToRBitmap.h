@@ -19,6 +19,10 @@ public:
 
   RBitmap* GetTarget() const { return target; }
   void SetTarget(RBitmap* bitmap);
+  // Where the target's pixel (0, 0) lies in the drawer's coordinates, (0, 0) unless set: a
+  // target holding only part of what is drawn starts there.
+  RPoint GetOrigin() const { return origin; }
+  void SetOrigin(RPoint value) { origin = value; }
   bool IsSystemDrawingAllowed() const { return systemDrawingAllowed; }
   void SetSystemDrawingAllowed(bool allowed) { systemDrawingAllowed = allowed; }
 
@@ -74,7 +78,14 @@ public:
   static bool PrepareBitmap(const RBitmap& bitmap);
 
 protected:
+  // Drawer coordinates to the target's, held to the int32_t range.
+  RRectangle ToTarget(const RRectangle& r) const;
+  RPoint ToTarget(RPoint p) const;
+  RPointList ToTarget(const RPointList& points) const;
+  RRectangle FromTarget(const RRectangle& r) const;
+
   RBitmap* target = nullptr;
+  RPoint origin;
   bool systemDrawingAllowed = false;
 
 private:

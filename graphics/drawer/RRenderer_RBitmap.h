@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "foundation/RRectangle.h"
 #include "graphics/bitmap/RBitmap.h"
+#include "graphics/drawer/RCacheBitmap.h"
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "graphics/drawer/RDrawerUsingStyle.h"
 
@@ -51,7 +54,7 @@ public:
     RRectangle moved = rectangle;
     for (Control* c = control; Tree::Parent(*c); c = Tree::Parent(*c))
     {
-      Move(moved, Tree::X(*c), Tree::Y(*c));
+      moved = Moved(moved, Tree::X(*c), Tree::Y(*c));
       Control* parent = Tree::Parent(*c);
       if (Tree::Kind(*parent) != KindEmpty)
       {
@@ -68,54 +71,70 @@ public:
   {
     if (Tree::Kind(*control) == KindEmpty)
       return;
-    const RPoint extent = CacheExtent(*control);
+    const RRectangle area = CacheArea(*control);
+    const RPoint origin{area.x1, area.y1};
+    const int32_t width = area.x2 - area.x1 + 1, height = area.y2 - area.y1 + 1;
+    const bool atOrigin = origin.x == 0 && origin.y == 0;
     RBitmap* cache = Tree::GetCache(*control);
+    // A bitmap given from outside holds the control from its own origin.
+    if (cache && !atOrigin && !dynamic_cast<RCacheBitmap*>(cache))
+    {
+      Tree::ReleaseCache(*control);
+      cache = nullptr;
+    }
     if (!cache)
     {
-      cache = new RBitmap;
+      cache = new RCacheBitmap;
       Tree::AttachCache(*control, cache);
-      cache->Create(extent.x, extent.y, true);
+      cache->Create(width, height, true);
       cache->Fill(RColor(0, 0, 0, 255));
     }
     else
-      cache->Create(extent.x, extent.y, true);
-    cache->SetClipRectangle(region);
-
-    if (Control* parent = Tree::Parent(*control))
     {
-      int32_t dx = Tree::X(*control);
-      int32_t dy = Tree::Y(*control);
-      Control* ancestor = parent;
+      cache->Create(width, height, true);
+      // Pixels kept from an earlier origin stand elsewhere in the control now.
+      const RPoint before = RCacheOrigin(*cache);
+      if (before.x != origin.x || before.y != origin.y)
+        cache->Fill(RColor(0, 0, 0, 255));
+    }
+    if (auto* withOrigin = dynamic_cast<RCacheBitmap*>(cache))
+      withOrigin->origin = origin;
+    const RRectangle local = Moved(region, -int64_t(origin.x), -int64_t(origin.y));
+    cache->SetClipRectangle(local);
+
+    if (Tree::Parent(*control))
+    {
+      Control* ancestor = Tree::Parent(*control);
       while (ancestor && Tree::Kind(*ancestor) == KindEmpty)
-      {
-        dx += Tree::X(*ancestor);
-        dy += Tree::Y(*ancestor);
         ancestor = Tree::Parent(*ancestor);
-      }
       if (ancestor)
       {
         if (const RBitmap* background = Tree::GetCache(*ancestor))
-          cache->CopyPixels(region, *background, region.x1 + dx, region.y1 + dy);
+        {
+          // The region in the ancestor's coordinates, then in its cache's.
+          const RPoint from = RCacheOrigin(*background);
+          const int64_t dx = int64_t(Tree::WindowX(*control)) - Tree::WindowX(*ancestor) - from.x;
+          const int64_t dy = int64_t(Tree::WindowY(*control)) - Tree::WindowY(*ancestor) - from.y;
+          cache->CopyPixels(local, *background, RClampToInt32(region.x1 + dx), RClampToInt32(region.y1 + dy));
+        }
       }
     }
     else if (Tree::Kind(*control) != KindWindow && clearRootBackground)
-      cache->FillRectangleSolid(region, RColor(0, 0, 0, 255));
+      cache->FillRectangleSolid(local, RColor(0, 0, 0, 255));
 
     Drawer drawer(control, Tree::GetStyle(*control, windows));
     drawer.SetTarget(cache);
+    drawer.SetOrigin(origin);
     drawer.SetSystemDrawingAllowed(systemDrawingAllowed);
-    cache->SetClipRectangle(region);
+    cache->SetClipRectangle(local);
     Tree::PaintBackground(*control, drawer);
     if (!Tree::IsCollapsed(*control))
       Tree::Paint(*control, drawer);
     cache->ResetClipRectangle();
 
     if (RDrawer* window = Tree::GetWindowDrawer(*control, windows))
-    {
-      RRectangle target = region;
-      Move(target, Tree::WindowX(*control), Tree::WindowY(*control));
-      window->BitBlt(target, *cache, region.x1, region.y1, 255, ColorOpCopy);
-    }
+      window->BitBlt(Moved(region, Tree::WindowX(*control), Tree::WindowY(*control)), *cache, local.x1, local.y1, 255,
+                     ColorOpCopy);
   }
 
   // A new drawer for the control and its effective style; the caller owns it.
@@ -136,26 +155,27 @@ public:
   bool clearRootBackground = true;
 
 private:
-  // The control's size, cut at the right and bottom edges of its window: nothing beyond them
-  // is shown, nor read as a background.
-  static RPoint CacheExtent(Control& control)
+  // The part of the control its cache holds, in the control's coordinates: the control cut at
+  // the edges of its window, at least one pixel. Nothing beyond them is shown, nor read as a
+  // background. The part starts at even coordinates, so that checkered patterns keep their phase.
+  static RRectangle CacheArea(Control& control)
   {
     Control* top = &control;
     while (Tree::Parent(*top))
       top = Tree::Parent(*top);
+    // The first position and the count along one axis.
     const auto cut = [](int32_t size, int32_t position, int32_t windowSize) {
-      const int64_t shown = int64_t(windowSize) - position;
-      return shown < size ? int32_t(shown > 1 ? shown : 1) : size;
+      const int64_t first = std::clamp<int64_t>(-int64_t(position), 0, std::max(size - 1, 0)) & ~int64_t(1);
+      const int64_t shown = std::min<int64_t>(size, int64_t(windowSize) - position) - first;
+      return std::pair<int32_t, int32_t>{int32_t(first), shown < size ? int32_t(std::max<int64_t>(shown, 1)) : size};
     };
-    return RPoint{cut(Tree::Width(control), Tree::WindowX(control), Tree::Width(*top)),
-                    cut(Tree::Height(control), Tree::WindowY(control), Tree::Height(*top))};
+    const auto [x, width] = cut(Tree::Width(control), Tree::WindowX(control), Tree::Width(*top));
+    const auto [y, height] = cut(Tree::Height(control), Tree::WindowY(control), Tree::Height(*top));
+    return RRectangle{x, y, RClampToInt32(int64_t(x) + width - 1), RClampToInt32(int64_t(y) + height - 1)};
   }
-  static void Move(RRectangle& r, int32_t dx, int32_t dy)
+  static RRectangle Moved(const RRectangle& r, int64_t dx, int64_t dy)
   {
-    r.x1 += dx;
-    r.x2 += dx;
-    r.y1 += dy;
-    r.y2 += dy;
+    return RClampedRectangle(r.x1 + dx, r.y1 + dy, r.x2 + dx, r.y2 + dy);
   }
   static RRectangle Intersect(const RRectangle& a, const RRectangle& b)
   {

@@ -1,5 +1,6 @@
 #include "graphics/font/RTextLayout.h"
 
+#include "foundation/RRectangle.h"
 #include "graphics/font/RFont.h"
 
 namespace
@@ -179,14 +180,14 @@ void RTextLayout::PlaceLine()
     }
   }
   else if (flags & CenterLines)
-    x = left + ((rectangleWidth - width + 1) >> 1);
+    x = RClampToInt32(left + ((int64_t(rectangleWidth) - width + 1) >> 1));
   else if (flags & RightLines)
-    x = left + rectangleWidth - width;
+    x = RClampToInt32(int64_t(left) + rectangleWidth - width);
   else
     x = left;
   y = nextY;
   source->position = lineStart;
-  nextY += height;
+  nextY = RClampToInt32(int64_t(nextY) + height);
 }
 
 void RTextLayout::Init(int32_t l, int32_t t, int32_t r, int32_t b, Source* s, uint8_t f)
@@ -195,8 +196,8 @@ void RTextLayout::Init(int32_t l, int32_t t, int32_t r, int32_t b, Source* s, ui
   top = t;
   right = r;
   bottom = b;
-  rectangleWidth = int32_t(int64_t(r) - l + 1);
-  rectangleHeight = int32_t(int64_t(b) - t + 1);
+  rectangleWidth = RClampToInt32(int64_t(r) - l + 1);
+  rectangleHeight = RClampToInt32(int64_t(b) - t + 1);
   source = s;
   flags = f;
   blanks = remainder = perCharExtra = 0;
@@ -231,7 +232,7 @@ void RTextLayout::Init(int32_t l, int32_t t, int32_t r, int32_t b, Source* s, ui
     offset = int64_t(rectangleHeight) - totalHeight;
   if (offset < 0)
     offset = 0;
-  nextY = int32_t(top + offset);
+  nextY = RClampToInt32(top + offset);
   nextStart = 0;
   lineIndex = 0;
   s->position = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/RExceptionReporter.h"
+#include "foundation/RRectangle.h"
 #include "graphics/bitmap/RBitmap.h"
 #include "graphics/font/RAlphaMask.h"
 #include "graphics/font/RFont.h"
@@ -28,8 +29,9 @@ void DrawLines(RBitmap& target, RTextLayout& layout, RColor color)
         continue;
       RFont* font = source.font;
       const RFont::Glyph* glyph = font->GetGlyph(uint16_t(c));
-      const int32_t gx = layout.x + glyph->left;
-      const int32_t gy = layout.y + layout.ascent - (font->GetAscent() - glyph->top);
+      // Wide: a text rectangle may lie at the int32 limits, where the pen stops.
+      const int64_t gx = int64_t(layout.x) + glyph->left;
+      const int64_t gy = int64_t(layout.y) + layout.ascent - (int64_t(font->GetAscent()) - glyph->top);
       int32_t advance = font->GetSpaceBetweenChars() + glyph->advanceX;
       if ((c == 32 || c == 9) && layout.blanks > 0)
       {
@@ -38,13 +40,15 @@ void DrawLines(RBitmap& target, RTextLayout& layout, RColor color)
         layout.remainder -= e;
         --layout.blanks;
       }
-      layout.x += advance + layout.perCharExtra;
-      layout.y += glyph->advanceY;
+      layout.x = RClampToInt32(int64_t(layout.x) + advance + layout.perCharExtra);
+      layout.y = RClampToInt32(int64_t(layout.y) + glyph->advanceY);
       if (glyph->mask)
       {
         const RAlphaMask& mask = *glyph->mask;
-        RDrawMaskKernel(target, RRectangle{gx, gy, gx + mask.GetWidth() - 1, gy + mask.GetHeight() - 1}, mask, 0, 0,
-                        RColorPixelOp<Op>{color});
+        // A glyph cut by the int32 limits is far off any bitmap.
+        const RRectangle r = RClampedRectangle(gx, gy, gx + mask.GetWidth() - 1, gy + mask.GetHeight() - 1);
+        if (RRectangleWidth(r) == mask.GetWidth() && RRectangleHeight(r) == mask.GetHeight())
+          RDrawMaskKernel(target, r, mask, 0, 0, RColorPixelOp<Op>{color});
       }
     }
     if (layout.nextY > layout.bottom)

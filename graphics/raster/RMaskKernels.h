@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "graphics/bitmap/RBitmap.h"
+#include "graphics/bitmap/RClipToSource.h"
 #include "graphics/font/RAlphaMask.h"
 
 // A colour-form operator through an alpha mask: the mask's pixel (mx, my) lands on the
@@ -13,35 +14,7 @@ template <class Op>
 void RDrawMaskKernel(RBitmap& target, RRectangle r, const RAlphaMask& mask, int32_t mx, int32_t my, const Op& op)
 {
   const RRectangle& c = target.GetClipRectangle();
-  if (RIsEmpty(r))
-    return;
-  if (r.x1 < c.x1)
-  {
-    mx += c.x1 - r.x1;
-    r.x1 = c.x1;
-  }
-  if (r.y1 < c.y1)
-  {
-    my += c.y1 - r.y1;
-    r.y1 = c.y1;
-  }
-  if (mx < 0)
-  {
-    r.x1 -= mx;
-    mx = 0;
-  }
-  if (my < 0)
-  {
-    r.y1 -= my;
-    my = 0;
-  }
-  r.x2 = std::min(r.x2, c.x2);
-  r.y2 = std::min(r.y2, c.y2);
-  if (int64_t(r.x2) - r.x1 + mx >= mask.GetWidth())
-    r.x2 = mask.GetWidth() + r.x1 - mx - 1;
-  if (int64_t(r.y2) - r.y1 + my >= mask.GetHeight())
-    r.y2 = mask.GetHeight() + r.y1 - my - 1;
-  if (RIsEmpty(r))
+  if (RClipToSource(r, c, mask.GetWidth(), mask.GetHeight(), mx, my))
     return;
   const RList<RAlphaMask::Run>* runs = mask.GetRuns();
   if (!runs)

@@ -8,6 +8,7 @@
 
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "graphics/drawer/RBitmapShapes.h"
+#include "graphics/drawer/RCacheBitmap.h"
 #include "graphics/font/RTextLayout.h"
 #include "styles/textured/RTexturedStyle.h"
 #include "values/RSharedContentData.h"
@@ -17,7 +18,6 @@
 
 namespace
 {
-using RTextured::ClampToInt32;
 using RTextured::TruncateToInt32;
 
 bool NotEmpty(const RRectangle& r)
@@ -123,7 +123,7 @@ void RTexturedStyle::DrawCheckBox(RControl* target, RDrawer& drawer)
 void RTexturedStyle::GetRotatorCenter(RControl* target, int32_t& x, int32_t& y)
 {
   x = target->GetDisplayWidth() / 2;
-  y = (target->GetDisplayHeight() - rotator.valueButton.states[RTextured::Normal].height) / 2;
+  y = RClampToInt32((int64_t(target->GetDisplayHeight()) - rotator.valueButton.states[RTextured::Normal].height) / 2);
 }
 
 RTexturedStyle::KnobParts RTexturedStyle::GetKnobParts(int32_t w, int32_t h) const
@@ -143,7 +143,8 @@ RTexturedStyle::KnobParts RTexturedStyle::GetKnobParts(int32_t w, int32_t h) con
   parts.box = RRectangle{margin + side + gap, margin, w - 1 - margin, h - 1 - margin};
   const KindMetrics& field = kindMetrics[ControlTypeEdit];
   const int32_t padX = std::max(field.borderX, 1), padY = std::max(field.borderY, 1);
-  parts.text = RRectangle{parts.box.x1 + padX, parts.box.y1 + padY, parts.box.x2 - padX, parts.box.y2 - padY};
+  parts.text = RClampedRectangle(int64_t(parts.box.x1) + padX, int64_t(parts.box.y1) + padY, int64_t(parts.box.x2) - padX,
+                                 int64_t(parts.box.y2) - padY);
   return parts;
 }
 
@@ -186,7 +187,7 @@ void RTexturedStyle::DrawRotaryPointer(const RotaryItem& group, RDrawer& drawer,
   group.selector.states[RTextured::Normal].GetImageSize(sw, sh);
   const int64_t x = int64_t(cx) + TruncateToInt32(px * group.selectorRatio) - sw / 2;
   const int64_t y = int64_t(cy) + TruncateToInt32(py * group.selectorRatio) - sh / 2;
-  const RRectangle pointer{ClampToInt32(x), ClampToInt32(y), ClampToInt32(x + sw - 1), ClampToInt32(y + sh - 1)};
+  const RRectangle pointer{RClampToInt32(x), RClampToInt32(y), RClampToInt32(x + sw - 1), RClampToInt32(y + sh - 1)};
   // A ratio far out of range puts the pointer off the control, where nothing is drawn.
   if (!RIsEmptyRectangle(RIntersectRectangles(pointer, bounds)))
     group.selector.Draw(drawer, pointer, drawState);
@@ -201,13 +202,15 @@ void RTexturedStyle::DrawRotator(RControl* target, RDrawer& drawer)
   int32_t fw = 0, fh = 0;
   rotator.image.states[RTextured::Normal].GetImageSize(fw, fh);
   RTextured::FitSizeKeepingAspect(fw, fh, target->GetDisplayWidth(), target->GetDisplayHeight());
-  const RRectangle dial{cx - fw / 2, cy - fh / 2, cx + fw / 2, cy + fh / 2};
+  // The centre sits lower by half the value button's height, any definition number.
+  const RRectangle dial = RClampedRectangle(int64_t(cx) - fw / 2, int64_t(cy) - fh / 2, int64_t(cx) + fw / 2,
+                                            int64_t(cy) + fh / 2);
   rotator.image.Draw(drawer, dial, s);
   double dx = 0, dy = 0;
   GetRotatorDirection(target, value, dx, dy);
   const RRectangle bounds{0, 0, target->GetDisplayWidth() - 1, target->GetDisplayHeight() - 1};
-  DrawRotaryPointer(rotator, drawer, bounds, cx, cy, (dial.x2 - dial.x1 + 1) / 2, (dial.y2 - dial.y1 + 1) / 2, dx, dy,
-                    s);
+  DrawRotaryPointer(rotator, drawer, bounds, cx, cy, int32_t(RRectangleWidth(dial) / 2),
+                    int32_t(RRectangleHeight(dial) / 2), dx, dy, s);
 }
 
 void RTexturedStyle::DrawKnob(RControl* target, RDrawer& drawer)
@@ -268,17 +271,18 @@ void RTexturedStyle::DrawCaptionContent(RControl* target, RDrawer& drawer)
 
   if (caption->centreText != 0)
   {
-    const int32_t spare = bar.x2 - bar.x1 + 1 - width;
+    // Wide: the bar and the room come from definition numbers and may span the whole int32 range.
+    const int64_t spare = RRectangleWidth(bar) - width;
     if (spare > 0)
     {
-      const RRectangle centred{bar.x1 + spare / 2, bar.y1, bar.x2 - spare / 2, bar.y2};
+      const RRectangle centred = RClampedRectangle(bar.x1 + spare / 2, bar.y1, bar.x2 - spare / 2, bar.y2);
       if (Inside(centred, room))
         room = centred;
       else
       {
-        const int32_t gap = (room.x2 - room.x1 + 1 - width) / 2;
-        room.x1 += gap;
-        room.x2 -= gap;
+        const int64_t gap = (RRectangleWidth(room) - width) / 2;
+        room.x1 = RClampToInt32(room.x1 + gap);
+        room.x2 = RClampToInt32(room.x2 - gap);
       }
     }
   }
@@ -295,18 +299,23 @@ void RTexturedStyle::DrawTreeExpandBox(RControl* target, RDrawer& drawer, RRecta
   RColor line = treeLineColor, fill = treeFillColor;
   line.alpha = ApplyStateAlpha(line.alpha, s);
   fill.alpha = ApplyStateAlpha(fill.alpha, s);
+  // The cache's coordinates: it starts at its origin in the control.
+  const RPoint origin = RCacheOrigin(*cache);
+  const int64_t left = int64_t(r.x1) - origin.x, top = int64_t(r.y1) - origin.y;
+  const int64_t right = int64_t(r.x2) - origin.x, bottom = int64_t(r.y2) - origin.y;
+  const int32_t x = RClampToInt32(int64_t(crossX) - origin.x), y = RClampToInt32(int64_t(crossY) - origin.y);
   // A round box as wide as the expand box size: the rectangle reaches one pixel beyond it.
-  const RRectangle box{r.x1, r.y1, ClampToInt32(int64_t(r.x2) - 1), ClampToInt32(int64_t(r.y2) - 1)};
-  const int32_t radius = ClampToInt32((int64_t(box.x2) - box.x1 + 1) / 2);
+  const RRectangle box = RClampedRectangle(left, top, right - 1, bottom - 1);
+  const int32_t radius = RClampToInt32(RRectangleWidth(box) / 2);
   RBitmapShapes::FillRoundRectangle(cache, false, box, radius, fill, ColorOpAlphablend);
   RBitmapShapes::RoundRectangle(cache, false, box, radius, line, ColorOpAlphablend);
   const int64_t o = treeParentCrossOffset;
-  RBitmapShapes::MoveTo(cache, RPoint(ClampToInt32(r.x1 + o), crossY));
-  RBitmapShapes::LineTo(cache, RPoint(ClampToInt32(r.x2 - o - 1), crossY), line, ColorOpAlphablend);
+  RBitmapShapes::MoveTo(cache, RPoint(RClampToInt32(left + o), y));
+  RBitmapShapes::LineTo(cache, RPoint(RClampToInt32(right - o - 1), y), line, ColorOpAlphablend);
   if (expanded != 0)
     return;
-  RBitmapShapes::MoveTo(cache, RPoint(crossX, ClampToInt32(r.y1 + o)));
-  RBitmapShapes::LineTo(cache, RPoint(crossX, ClampToInt32(r.y2 - o - 1)), line, ColorOpAlphablend);
+  RBitmapShapes::MoveTo(cache, RPoint(x, RClampToInt32(top + o)));
+  RBitmapShapes::LineTo(cache, RPoint(x, RClampToInt32(bottom - o - 1)), line, ColorOpAlphablend);
 }
 
 void RTexturedStyle::DrawTreeLines(RControl* target, RDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -318,5 +327,7 @@ void RTexturedStyle::DrawTreeLines(RControl* target, RDrawer& drawer, int32_t x1
   solid.alpha = ApplyStateAlpha(solid.alpha, drawer.GetState());
   RColor faint = solid;
   faint.alpha = uint8_t(((int32_t(solid.alpha) + 1) * 128) >> 8);
-  RBitmapShapes::DrawDottedLine(*cache, x1, y1, x2, y2, solid, faint);
+  const RPoint o = RCacheOrigin(*cache);
+  RBitmapShapes::DrawDottedLine(*cache, RClampToInt32(int64_t(x1) - o.x), RClampToInt32(int64_t(y1) - o.y),
+                                RClampToInt32(int64_t(x2) - o.x), RClampToInt32(int64_t(y2) - o.y), solid, faint);
 }

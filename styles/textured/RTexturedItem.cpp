@@ -11,12 +11,6 @@ namespace RTextured
 {
 namespace
 {
-// Sums of definition numbers and coordinates, kept inside int32.
-int32_t Sum(int64_t a, int64_t b)
-{
-  return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
-}
-
 // Rows from the edge colour at the top and bottom to the middle colour at the centre row,
 // mixed with weights over 255 and rounded, so that both ends keep their colours exactly.
 void FillMirroredGradientRows(RDrawer& drawer, const RRectangle& r, RColor edge, RColor middle, RColorOp op)
@@ -34,7 +28,7 @@ void FillMirroredGradientRows(RDrawer& drawer, const RRectangle& r, RColor edge,
       drawer.FillRectangle({r.x1, y, r.x2, y}, c, op);
     }
   };
-  const int32_t m = int32_t((int64_t(r.y1) + r.y2) / 2);
+  const int32_t m = RRectangleMiddleY(r);
   half(r.y1, m, edge, middle);
   half(m + 1, r.y2, middle, edge);
 }
@@ -81,8 +75,7 @@ void State::GetImageSize(int32_t& outWidth, int32_t& outHeight) const
 
 const Image* State::ChooseImage(const RRectangle& rectangle) const
 {
-  const int64_t w = int64_t(rectangle.x2) - rectangle.x1 + 1;
-  const int64_t h = int64_t(rectangle.y2) - rectangle.y1 + 1;
+  const int64_t w = RRectangleWidth(rectangle), h = RRectangleHeight(rectangle);
   for (const auto& image : images)
     if (image->minimalWidth <= w && image->minimalHeight <= h)
       return image.get();
@@ -93,15 +86,15 @@ void State::Draw(RDrawer& drawer, const RRectangle& rectangle, uint8_t a) const
 {
   if (const Image* image = ChooseImage(rectangle))
     DrawImageSliced(drawer, rectangle, *image, ScaleAlpha(a, alpha), RColorOp(op));
-  const RRectangle inset{Sum(rectangle.x1, fillBorderX), Sum(rectangle.y1, fillBorderY),
-                         Sum(rectangle.x2, -int64_t(fillBorderX)), Sum(rectangle.y2, -int64_t(fillBorderY))};
+  const RRectangle inset = RClampedRectangle(int64_t(rectangle.x1) + fillBorderX, int64_t(rectangle.y1) + fillBorderY,
+                                             int64_t(rectangle.x2) - fillBorderX, int64_t(rectangle.y2) - fillBorderY);
   DrawFillAndOutline(drawer, inset, a, true);
 }
 
 void State::DrawAtNaturalHeight(RDrawer& drawer, const RRectangle& rectangle, uint8_t a) const
 {
   RClipGuard clip(drawer, rectangle, true);
-  Draw(drawer, {rectangle.x1, rectangle.y1, rectangle.x2, Sum(rectangle.y1, int64_t(height) - 1)}, a);
+  Draw(drawer, {rectangle.x1, rectangle.y1, rectangle.x2, RClampToInt32(int64_t(rectangle.y1) + height - 1)}, a);
 }
 
 void State::DrawFitted(RDrawer& drawer, const RRectangle& rectangle, uint8_t placement, uint8_t a) const
@@ -137,7 +130,8 @@ void State::DrawFillAndOutline(RDrawer& drawer, const RRectangle& r, uint8_t a, 
     else
     {
       const int32_t m = std::max({int32_t(fill.red), int32_t(fill.green), int32_t(fill.blue)});
-      const int32_t o = (m >= 128 ? m - gradientStep : m + gradientStep) & 0xFF;
+      // Wide, as the step is any definition number; its low byte is the second colour's level.
+      const int32_t o = int32_t((m >= 128 ? int64_t(m) - gradientStep : int64_t(m) + gradientStep) & 0xFF);
       RColor second = fill;
       if (m == 0)
         second.red = second.green = second.blue = uint8_t(o);
@@ -277,7 +271,7 @@ void DrawBitmapSliced(RDrawer& drawer, const RRectangle& t, const RBitmap& bitma
 {
   if (bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1)
     return;
-  if (t.x2 - t.x1 == s.x2 - s.x1 && t.y2 - t.y1 == s.y2 - s.y1)
+  if (RRectangleWidth(t) == RRectangleWidth(s) && RRectangleHeight(t) == RRectangleHeight(s))
   {
     drawer.BitBlt(t, bitmap, s.x1, s.y1, alpha, op);
     return;
@@ -301,6 +295,14 @@ constexpr int64_t PreparedPictureArea = 256 * 256;
 bool Inside(const RRectangle& r, const RRectangle& bounds)
 {
   return r.x1 >= bounds.x1 && r.y1 >= bounds.y1 && r.x2 <= bounds.x2 && r.y2 <= bounds.y2;
+}
+
+// The target's pixels in the drawer's coordinates.
+RRectangle TargetRectangle(const RDrawerToRBitmap& drawer)
+{
+  const RBitmap& target = *drawer.GetTarget();
+  const RPoint o = drawer.GetOrigin();
+  return RClampedRectangle(o.x, o.y, int64_t(o.x) + target.GetWidth() - 1, int64_t(o.y) + target.GetHeight() - 1);
 }
 
 // True when no part of the cut is stretched.
@@ -347,8 +349,8 @@ void LayOutForSystem(const Image& image, RBitmap& picture)
                    return;
                  const bool stretchX = mode == BitmapFillStretch || mode == BitmapFillVPattern;
                  const bool stretchY = mode == BitmapFillStretch || mode == BitmapFillHPattern;
-                 const int64_t n = int64_t(part.x2) - part.x1 + 1, m = int64_t(part.y2) - part.y1 + 1;
-                 const int64_t sn = int64_t(from.x2) - from.x1 + 1, sm = int64_t(from.y2) - from.y1 + 1;
+                 const int64_t n = RRectangleWidth(part), m = RRectangleHeight(part);
+                 const int64_t sn = RRectangleWidth(from), sm = RRectangleHeight(from);
                  for (int64_t j = 0; j < m; ++j)
                  {
                    const RColor* in = &b.PixelAt(0, from.y1 + SystemSample(j, m, sm, stretchY));
@@ -399,7 +401,7 @@ void DrawImageSliced(RDrawer& drawer, const RRectangle& t, const Image& image, u
 {
   const RBitmap& b = image.bitmap;
   const RRectangle source{0, 0, b.GetWidth() - 1, b.GetHeight() - 1};
-  const int64_t width = int64_t(t.x2) - t.x1 + 1, height = int64_t(t.y2) - t.y1 + 1;
+  const int64_t width = RRectangleWidth(t), height = RRectangleHeight(t);
   // The software drawer's own kernels on a plain target, and the window system's blends on a
   // system-backed one, mix every pixel of a part with one pixel that depends on the source
   // alone. The blends pick that pixel whatever the clip, and so do the kernels' tiles and
@@ -414,8 +416,7 @@ void DrawImageSliced(RDrawer& drawer, const RRectangle& t, const Image& image, u
                        b.GetWidth() >= 1 && b.GetHeight() >= 1 && !b.IsIndexed() && width >= 1 && height >= 1 &&
                        width * height <= SlicedPictureArea &&
                        (system || TiledOnly(image) ||
-                        (Inside(t, software->GetClipRectangle()) &&
-                         Inside(t, {0, 0, target->GetWidth() - 1, target->GetHeight() - 1}))) &&
+                        (Inside(t, software->GetClipRectangle()) && Inside(t, TargetRectangle(*software)))) &&
                        LaysOutWhole(image, width, height);
   if (!laidOut)
   {

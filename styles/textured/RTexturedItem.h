@@ -156,16 +156,10 @@ inline int32_t TruncateToInt32(double value)
   return t > 2147483647.0 ? INT32_MAX : int32_t(t);
 }
 
-// The value held to the int32_t range; sums with definition numbers in them go through it.
-inline int32_t ClampToInt32(int64_t value)
-{
-  return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : int32_t(value);
-}
-
 // The rectangle moved by (dx, dy), its corners held to the int32_t range.
 inline RRectangle MoveClamped(const RRectangle& r, int64_t dx, int64_t dy)
 {
-  return {ClampToInt32(r.x1 + dx), ClampToInt32(r.y1 + dy), ClampToInt32(r.x2 + dx), ClampToInt32(r.y2 + dy)};
+  return RClampedRectangle(r.x1 + dx, r.y1 + dy, r.x2 + dx, r.y2 + dy);
 }
 
 // Alpha a scaled by factor f (both 0 to 255): ((f + 1) x a) >> 8.

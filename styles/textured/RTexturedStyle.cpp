@@ -146,7 +146,7 @@ int32_t RTexturedStyle::CaptionItem::GetCaptionHeight(int32_t type, bool thin) c
   const Caption* caption = GetCaption(type);
   if (!caption)
     return 0;
-  return thin ? caption->captionHeight : caption->topBorder + caption->captionHeight;
+  return thin ? caption->captionHeight : RClampToInt32(int64_t(caption->topBorder) + caption->captionHeight);
 }
 
 RTexturedStyle::RTexturedStyle() = default;
@@ -518,8 +518,8 @@ void RTexturedStyle::FillKindMetrics()
     const Size standard = defaultSizes[ControlTypeKnob];
     const KnobParts parts = GetKnobParts(standard.width, standard.height);
     KindMetrics& m = kindMetrics[ControlTypeKnob];
-    m.borderX = std::max(parts.text.x1, standard.width - 1 - parts.text.x2);
-    m.borderY = std::max(parts.text.y1, standard.height - 1 - parts.text.y2);
+    m.borderX = RClampToInt32(std::max<int64_t>(parts.text.x1, int64_t(standard.width) - 1 - parts.text.x2));
+    m.borderY = RClampToInt32(std::max<int64_t>(parts.text.y1, int64_t(standard.height) - 1 - parts.text.y2));
     m.contentOffsetX = m.contentOffsetY = 0;
   }
 }
@@ -569,7 +569,7 @@ void RTexturedStyle::DrawCaptionItem(const CaptionItem& group, RControl* target,
   }
   const int32_t c = caption->captionImageHeight;
   const RTextured::Item& bar = caption->item;
-  const RRectangle strip{r.x1, r.y1, r.x2, c - 1};
+  const RRectangle strip{r.x1, r.y1, r.x2, RClampToInt32(int64_t(c) - 1)};
   if (caption->backgroundUnderCaption != 0)
   {
     bar.SelectState(drawState).DrawAtNaturalHeight(drawer, strip, bar.SelectAlpha(drawState));
@@ -671,7 +671,7 @@ void RTexturedStyle::GetFrameSize(RControl* control, int32_t clientWidth, int32_
 {
   RBaseStyle::GetFrameSize(control, clientWidth, clientHeight, width, height, which);
   if (const int32_t button = GetValueButtonWidth(control); button > 0)
-    width = RTextured::ClampToInt32(int64_t(width) + button);
+    width = RClampToInt32(int64_t(width) + button);
 }
 
 void RTexturedStyle::GetControlRectangles(RControl* control, RRectangle& inner, RRectangle& client)
@@ -713,7 +713,7 @@ void RTexturedStyle::GetCaptionSize(RControl* control, int32_t& width, int32_t& 
   int32_t bx = 0, by = 0;
   GetBorderSize(control->controlType, 1, bx, by);
   const Caption* caption = GetKindCaption(control->controlType, control->captionType);
-  height = caption ? caption->captionHeight + by : 2 * by;
+  height = RClampToInt32(caption ? int64_t(caption->captionHeight) + by : 2 * int64_t(by));
 }
 
 namespace
@@ -731,11 +731,12 @@ void RTexturedStyle::ValueItem::Draw(RDrawer& drawer, RControl* control, double 
   int32_t end = r.x2;
   if (enableValueButton != 0 && HasValueButtonFlag(*control))
   {
+    // The button's width is a definition number, of any sign.
     const int32_t vbw = GetValueButtonWidth();
-    if (double(r.x2 - r.x1 + 1) >= double(vbw) * 1.3)
+    if (double(RRectangleWidth(r)) >= double(vbw) * 1.3)
     {
-      valueButton.Draw(drawer, {r.x2 - vbw, r.y1, r.x2, r.y2}, drawState);
-      end = r.x2 - vbw - 1;
+      valueButton.Draw(drawer, {RClampToInt32(int64_t(r.x2) - vbw), r.y1, r.x2, r.y2}, drawState);
+      end = RClampToInt32(int64_t(r.x2) - vbw - 1);
     }
   }
   // Wide sums, so that borders of any size cannot overflow.

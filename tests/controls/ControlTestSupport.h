@@ -17,16 +17,18 @@ public:
   static inline const RColor TrackColor{210, 210, 210};
   static inline const RColor ThumbColor{0, 150, 0};
   static inline const RColor DisabledColor{120, 120, 120};
+  // The arrow length the bars take the mouse and cursor questions with, as a style hands it.
+  int32_t mouseArrow = Arrow;
 
   int32_t ProcessScrollBarMouse(RControl* control, RSystemEvent* event) override
   {
     auto* bar = dynamic_cast<RScrollBarInterface*>(control);
-    return bar ? bar->ProcessMouse(Arrow, event) : 0;
+    return bar ? bar->ProcessMouse(mouseArrow, event) : 0;
   }
   int32_t GetScrollBarCursor(RControl* control, int32_t x, int32_t y, int32_t) override
   {
     auto* bar = dynamic_cast<RScrollBarInterface*>(control);
-    return bar ? bar->GetCursorKind(Arrow, x, y) : StdCursorArrow;
+    return bar ? bar->GetCursorKind(mouseArrow, x, y) : StdCursorArrow;
   }
   void DrawControl(RControl* control, RDrawer& drawer) override
   {

@@ -388,8 +388,8 @@ void RControl::ComputePreferredSize(int32_t& preferredWidth, int32_t& preferredH
   GetContentSize(wLo, hLo);
   hLo = ComputePlasticSize(false, wLo);
   const RRectangle work = GetScreenWorkArea(window);
-  const double workWidth = double(work.x2) - work.x1 + 1;
-  const double workHeight = std::max(1.0, double(work.y2) - work.y1 + 1);
+  const double workWidth = double(RRectangleWidth(work));
+  const double workHeight = std::max(1.0, double(RRectangleHeight(work)));
   const double ratio = workWidth / workHeight * aspectFactor;
   RStyle* effective = GetStyle();
   const int32_t innerWidth =
@@ -573,7 +573,7 @@ RRectangle RControl::GetScreenWorkArea(const RControl* control) const
   if (!control)
     return system->GetWorkArea(nullptr);
   const RRectangle r = control->GetRectangleInParent();
-  const RPoint2D centre{RClampToInt32((int64_t(r.x1) + r.x2) / 2), RClampToInt32((int64_t(r.y1) + r.y2) / 2)};
+  const RPoint2D centre{RRectangleMiddleX(r), RRectangleMiddleY(r)};
   return system->GetWorkArea(&centre);
 }
 
@@ -581,10 +581,8 @@ void RControl::MoveToScreenCenter()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   const RRectangle work = GetScreenWorkArea(window->owner);
-  const int64_t cx = (int64_t(work.x1) + work.x2) / 2;
-  const int64_t cy = (int64_t(work.y1) + work.y2) / 2;
-  const RPoint2D position{RClampToInt32(cx - window->GetDisplayWidth() / 2),
-                          RClampToInt32(cy - window->GetDisplayHeight() / 2)};
+  const RPoint2D position{RClampToInt32(int64_t(RRectangleMiddleX(work)) - window->GetDisplayWidth() / 2),
+                          RClampToInt32(int64_t(RRectangleMiddleY(work)) - window->GetDisplayHeight() / 2)};
   if (RWindowSystem* system = GetWindowSystem(); system && window->hasNativeWindow)
     system->SetPosition(window, position);
   else

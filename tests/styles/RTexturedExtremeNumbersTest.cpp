@@ -1,0 +1,108 @@
+// Definition numbers at the int32 limits: the textured style reads them, lays out and draws
+// with them, and every sum with a coordinate or size stays inside the int32 range.
+
+#include <cctype>
+#include <functional>
+
+#include "graphics/drawer/RDrawerToRBitmap.h"
+#include "tests/styles/TexturedTestSupport.h"
+
+namespace
+{
+using Def = TexturedDefinition;
+
+const std::string Max = "2147483647";
+const std::string Min = "-2147483648";
+
+// A caption group whose image and captions take the attributes.
+std::string CaptionGroup(const std::string& name, const std::string& image, const std::string& small,
+                         const std::string& normal = "captionheight=\"14\"", const std::string& imageAttributes = "")
+{
+  return Def::Group(name, Def::Item("image", imageAttributes, image) +
+                              Def::Item("smallcaption", "captionheight=\"10\" " + small) +
+                              Def::Item("normalcaption", normal) + Def::Item("largecaption", "captionheight=\"20\""));
+}
+
+struct Case
+{
+  const char* name;
+  std::function<void(TexturedDefinition&)> define;
+  RControlType kind;
+  int32_t captionType;
+  // Asked of the style once the control is drawn, besides its caption size and rectangles.
+  std::function<void(RTestTexturedStyle&, RStatedTestControl&)> ask;
+};
+
+void CaptionHeight(RTestTexturedStyle& style, RStatedTestControl& control)
+{
+  EXPECT_EQ(style.GetCaptionHeight(control.controlType, RCaptionType(2), false), INT32_MAX);
+}
+
+const Case cases[] = {
+      {"gradient step up", [](Def& d) { d.Element("control") = CaptionGroup("control", "<normal color=\"204060FF\" Gradient=\"" + Max + "\"/>", ""); },
+       ControlTypeControl, 0, nullptr},
+      {"gradient step down", [](Def& d) { d.Element("control") = CaptionGroup("control", "<normal color=\"C0C0C0FF\" Gradient=\"" + Min + "\"/>", ""); },
+       ControlTypeControl, 0, nullptr},
+      {"caption image height", [](Def& d) { d.Element("control") = CaptionGroup("control", "<normal/>", "captionimageheight=\"" + Min + "\""); },
+       ControlTypeControl, 1, nullptr},
+      {"caption top border", [](Def& d) { d.Element("control") = CaptionGroup("control", "<normal/>", "", "captionheight=\"14\" topborder=\"" + Max + "\""); },
+       ControlTypeControl, 2, CaptionHeight},
+      {"border below a caption", [](Def& d) { d.Element("control") = CaptionGroup("control", "<normal/>", "", "captionheight=\"14\"", "bordery=\"" + Max + "\""); },
+       ControlTypeControl, 1, nullptr},
+      {"border without a caption", [](Def& d) { d.Element("control") = CaptionGroup("control", "<normal/>", "", "captionheight=\"14\"", "bordery=\"" + Max + "\""); },
+       ControlTypeControl, 0, nullptr},
+      {"rotator value button height", [](Def& d) { d.Element("rotator") = Def::Group("rotator", Def::Item("image") + Def::Item("selector") + Def::Item("valuebutton", "", "<normal height=\"" + Min + "\"/>")); },
+       ControlTypeRotator, 0, nullptr},
+      {"tracker value button width", [](Def& d) { d.Element("tracker") = Def::Group("tracker", Def::Item("image") + Def::Item("selector") + Def::Item("valuebutton", "", "<normal width=\"" + Min + "\"/>"), "enablevaluebutton=\"1\""); },
+       ControlTypeTracker, 0, nullptr},
+      {"knob beside an edit border", [](Def& d) {
+         d.base.parts.push_back({"dial", SolidTGA(20, 10, RColor(10, 20, 30)), ""});
+         d.Element("knob") = Def::Group("knob", Def::Item("image", "", "<normal><image id=\"dial\"/></normal>") + Def::Item("selector") +
+                                                    Def::Item("valuebutton", "", "<normal><image id=\"dial\"/></normal>"));
+         d.Element("edit") = CaptionGroup("edit", "<normal/>", "", "captionheight=\"14\"", "borderx=\"" + Max + "\"");
+       },
+       ControlTypeKnob, 0, nullptr},
+};
+
+class RTexturedExtremeNumbers : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(RTexturedExtremeNumbers, DrawAndMeasureWithoutOverflow)
+{
+  const Case& c = GetParam();
+  {
+    TexturedDefinition d = Def::Complete();
+    c.define(d);
+    RTestTexturedStyle style;
+    ASSERT_EQ(ReadTextured(style, d), "") << c.name;
+    RStatedTestControl control;
+    control.SetControlType(c.kind);
+    control.captionType = RCaptionType(c.captionType);
+    control.width = 60;
+    control.height = 40;
+    RTexturedStyle::SetValueButtonFlag(control);
+    RBitmap target(60, 40);
+    target.Fill(RColor(0, 0, 0, 255));
+    RDrawerToRBitmap drawer(&target);
+    style.DrawControl(&control, drawer);
+    if (c.ask)
+      c.ask(style, control);
+    int32_t w = -1, h = -1;
+    style.GetCaptionSize(&control, w, h);
+    EXPECT_EQ(w, 0) << c.name;
+    EXPECT_GE(h, 0) << c.name;
+    RRectangle inner, client;
+    style.GetControlRectangles(&control, inner, client);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, RTexturedExtremeNumbers, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p)))
+                               name += *p;
+                           return name;
+                         });
+}  // namespace
