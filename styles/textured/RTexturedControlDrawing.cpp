@@ -105,12 +105,14 @@ void RTexturedStyle::DrawCheckBox(RControl* target, RDrawer& drawer)
     // Extents as the drawer takes them: one less than the pixels.
     int32_t sw = ScaleX(w) - 1, sh = ScaleY(ih) - 1;
     const int32_t dw = picture.x2 - picture.x1, dh = picture.y2 - picture.y1;
+    if (dw < 0 || dh < 0)
+      return;
     if (sw > dw || sh > dh)
     {
       if (int64_t(dh) * sw < int64_t(sh) * dw)
-        sw = int32_t(int64_t(dh) * sw / sh), sh = dh;
+        sw = int32_t(int64_t(dh) * sw / std::max(1, sh)), sh = dh;
       else
-        sh = int32_t(int64_t(sh) * dw / sw), sw = dw;
+        sh = int32_t(int64_t(sh) * dw / std::max(1, sw)), sw = dw;
     }
     const int32_t x = picture.x1 + (dw - sw) / 2, y = picture.y1 + (dh - sh) / 2;
     // Flags 0x04 and 0x20: the image fills the rectangle.

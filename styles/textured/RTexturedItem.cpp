@@ -19,7 +19,12 @@ void FillMirroredGradientRows(RDrawer& drawer, const RRectangle& r, RColor edge,
     const int64_t n = int64_t(bottom) - top;
     const int64_t g = std::max<int64_t>(1, n);
     const auto mix = [](uint8_t a, uint8_t b, int64_t l) { return uint8_t((a * (255 - l) + b * l + 127) / 255); };
-    for (int64_t i = 0; i <= n; ++i)
+    // Only the rows inside the clip are filled: a described border can make the rectangle
+    // reach far beyond anything shown.
+    const RRectangle clip = drawer.GetClipRectangle();
+    const int64_t first = std::max<int64_t>(0, int64_t(clip.y1) - top);
+    const int64_t last = std::min<int64_t>(n, int64_t(clip.y2) - top);
+    for (int64_t i = first; i <= last; ++i)
     {
       const int64_t l = 255 * i / g;
       const RColor c(mix(from.red, to.red, l), mix(from.green, to.green, l), mix(from.blue, to.blue, l),

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <functional>
+#include <stdexcept>
 
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "tests/styles/TexturedTestSupport.h"
@@ -95,6 +96,68 @@ TEST_P(RTexturedExtremeNumbers, DrawAndMeasureWithoutOverflow)
     RRectangle inner, client;
     style.GetControlRectangles(&control, inner, client);
   }
+}
+
+// A drawer that counts the rectangles it is asked to fill and gives up past a bound.
+class RBoundedFillDrawer : public RDrawer
+{
+public:
+  explicit RBoundedFillDrawer(RDrawer& target) : RDrawer(&target, 0, 0) {}
+  int32_t FillRectangle(const RRectangle& r, RColor color, RColorOp op) override
+  {
+    if (++fills > Bound)
+      throw std::runtime_error("more fills than the control has rows");
+    return RDrawer::FillRectangle(r, color, op);
+  }
+  static constexpr int64_t Bound = 100000;
+  int64_t fills = 0;
+};
+
+// A gradient over a rectangle that a described border stretches far beyond the control fills
+// only the rows that are shown.
+TEST(RTexturedExtremeGradient, FillsOnlyTheShownRows)
+{
+  for (const std::string& border : {Min, std::string("-1000000")})
+  {
+    SCOPED_TRACE(border);
+    TexturedDefinition d = Def::Complete();
+    d.Element("control") =
+        CaptionGroup("control", "<normal color=\"204060FF\" Gradient=\"40\" rectanglebordery=\"" + border + "\"/>", "");
+    RTestTexturedStyle style;
+    ASSERT_EQ(ReadTextured(style, d), "");
+    RStatedTestControl control;
+    control.SetControlType(ControlTypeControl);
+    control.width = 60;
+    control.height = 40;
+    RBitmap target(60, 40);
+    target.Fill(RColor(0, 0, 0, 255));
+    RDrawerToRBitmap bitmapDrawer(&target);
+    RBoundedFillDrawer drawer(bitmapDrawer);
+    EXPECT_NO_THROW(style.DrawControl(&control, drawer));
+    EXPECT_LE(drawer.fills, 1000);
+    // The shown rows carry the gradient's colours.
+    EXPECT_NE(target.PixelAt(30, 0).GetValue(), RColor(0, 0, 0, 255).GetValue());
+  }
+}
+
+// A check box laid out with no height draws its one-pixel-high picture into nothing.
+TEST(RTexturedExtremeCheckBox, NoHeightAndAOneRowPictureDrawNothing)
+{
+  TexturedDefinition d = Def::Complete();
+  d.base.parts.push_back({"row", SolidTGA(4, 1, RColor(200, 10, 10)), ""});
+  d.Element("checkbox") = "<checkbox>" + Def::Item("image") + Def::Item("on", "", "<normal><image id=\"row\"/></normal>") +
+                          Def::Item("off", "", "<normal><image id=\"row\"/></normal>") + Def::Item("grayed") + "</checkbox>";
+  RTestTexturedStyle style;
+  ASSERT_EQ(ReadTextured(style, d), "");
+  RStatedTestControl control;
+  control.SetControlType(ControlTypeCheckbox);
+  control.width = 30;
+  control.height = 0;
+  RBitmap target(30, 4);
+  target.Fill(RColor(0, 0, 0, 255));
+  RDrawerToRBitmap drawer(&target);
+  style.DrawControl(&control, drawer);
+  EXPECT_EQ(target.PixelAt(1, 0).GetValue(), RColor(0, 0, 0, 255).GetValue());
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, RTexturedExtremeNumbers, ::testing::ValuesIn(cases),
