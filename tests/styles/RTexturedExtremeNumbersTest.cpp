@@ -69,23 +69,42 @@ class RTexturedExtremeNumbers : public ::testing::TestWithParam<Case>
 {
 };
 
+const RColor Black(0, 0, 0, 255);
+
+// A style read from a definition and a control of one kind and size, over a black bitmap of
+// the control's width and the given rows.
+struct StyledControl
+{
+  StyledControl(const TexturedDefinition& d, RControlType kind, int32_t width, int32_t height, int32_t rows)
+      : target(width, rows)
+  {
+    read = ReadTextured(style, d);
+    control.SetControlType(kind);
+    control.width = width;
+    control.height = height;
+    target.Fill(Black);
+  }
+  uint32_t At(int32_t x, int32_t y) const { return target.PixelAt(x, y).GetValue(); }
+
+  RTestTexturedStyle style;
+  RStatedTestControl control;
+  RBitmap target;
+  std::string read;
+};
+
 TEST_P(RTexturedExtremeNumbers, DrawAndMeasureWithoutOverflow)
 {
   const Case& c = GetParam();
   {
     TexturedDefinition d = Def::Complete();
     c.define(d);
-    RTestTexturedStyle style;
-    ASSERT_EQ(ReadTextured(style, d), "") << c.name;
-    RStatedTestControl control;
-    control.SetControlType(c.kind);
+    StyledControl styled(d, c.kind, 60, 40, 40);
+    ASSERT_EQ(styled.read, "") << c.name;
+    RTestTexturedStyle& style = styled.style;
+    RStatedTestControl& control = styled.control;
     control.captionType = RCaptionType(c.captionType);
-    control.width = 60;
-    control.height = 40;
     RTexturedStyle::SetValueButtonFlag(control);
-    RBitmap target(60, 40);
-    target.Fill(RColor(0, 0, 0, 255));
-    RDrawerToRBitmap drawer(&target);
+    RDrawerToRBitmap drawer(&styled.target);
     style.DrawControl(&control, drawer);
     if (c.ask)
       c.ask(style, control);
@@ -123,20 +142,14 @@ TEST(RTexturedExtremeGradient, FillsOnlyTheShownRows)
     TexturedDefinition d = Def::Complete();
     d.Element("control") =
         CaptionGroup("control", "<normal color=\"204060FF\" Gradient=\"40\" rectanglebordery=\"" + border + "\"/>", "");
-    RTestTexturedStyle style;
-    ASSERT_EQ(ReadTextured(style, d), "");
-    RStatedTestControl control;
-    control.SetControlType(ControlTypeControl);
-    control.width = 60;
-    control.height = 40;
-    RBitmap target(60, 40);
-    target.Fill(RColor(0, 0, 0, 255));
-    RDrawerToRBitmap bitmapDrawer(&target);
+    StyledControl styled(d, ControlTypeControl, 60, 40, 40);
+    ASSERT_EQ(styled.read, "");
+    RDrawerToRBitmap bitmapDrawer(&styled.target);
     RBoundedFillDrawer drawer(bitmapDrawer);
-    EXPECT_NO_THROW(style.DrawControl(&control, drawer));
+    EXPECT_NO_THROW(styled.style.DrawControl(&styled.control, drawer));
     EXPECT_LE(drawer.fills, 1000);
     // The shown rows carry the gradient's colours.
-    EXPECT_NE(target.PixelAt(30, 0).GetValue(), RColor(0, 0, 0, 255).GetValue());
+    EXPECT_NE(styled.At(30, 0), Black.GetValue());
   }
 }
 
@@ -147,17 +160,11 @@ TEST(RTexturedExtremeCheckBox, NoHeightAndAOneRowPictureDrawNothing)
   d.base.parts.push_back({"row", SolidTGA(4, 1, RColor(200, 10, 10)), ""});
   d.Element("checkbox") = "<checkbox>" + Def::Item("image") + Def::Item("on", "", "<normal><image id=\"row\"/></normal>") +
                           Def::Item("off", "", "<normal><image id=\"row\"/></normal>") + Def::Item("grayed") + "</checkbox>";
-  RTestTexturedStyle style;
-  ASSERT_EQ(ReadTextured(style, d), "");
-  RStatedTestControl control;
-  control.SetControlType(ControlTypeCheckbox);
-  control.width = 30;
-  control.height = 0;
-  RBitmap target(30, 4);
-  target.Fill(RColor(0, 0, 0, 255));
-  RDrawerToRBitmap drawer(&target);
-  style.DrawControl(&control, drawer);
-  EXPECT_EQ(target.PixelAt(1, 0).GetValue(), RColor(0, 0, 0, 255).GetValue());
+  StyledControl styled(d, ControlTypeCheckbox, 30, 0, 4);
+  ASSERT_EQ(styled.read, "");
+  RDrawerToRBitmap drawer(&styled.target);
+  styled.style.DrawControl(&styled.control, drawer);
+  EXPECT_EQ(styled.At(1, 0), Black.GetValue());
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, RTexturedExtremeNumbers, ::testing::ValuesIn(cases),
