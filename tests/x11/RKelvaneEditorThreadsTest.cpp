@@ -167,6 +167,10 @@ protected:
       SaveRootPicture(learnPicture.c_str());
       return;
     }
+    // A window that just opened or closed holds the hand back a moment, as a user's eye
+    // does: a click the editor takes right after a window hides is dropped on purpose.
+    if (!WindowsSettled() && !late)
+      return;
     RECT area{HostX, HostY, HostX + width, HostY + height};
     if (g.place != Place::Editor)
     {
@@ -204,6 +208,24 @@ protected:
       x11test::FakeMove(connection, screen->root, x + step, y + g.dragY * step / 4);
     xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(connection);
+  }
+  // Whether the shown top-level windows other than the host's stayed the same for a moment.
+  bool WindowsSettled()
+  {
+    std::vector<uint32_t> shown;
+    for (uint32_t xid : x11test::Children(connection, screen->root))
+    {
+      auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, xid), nullptr);
+      if (attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE && xid != hostWindow)
+        shown.push_back(xid);
+      std::free(attributes);
+    }
+    if (shown != shownWindows)
+    {
+      shownWindows = std::move(shown);
+      shownChanged = Clock::now();
+    }
+    return Clock::now() - shownChanged >= std::chrono::milliseconds(300);
   }
   // The shown top-level window of the place: the tallest pop-up for the menu, the window of
   // that title for the MIDI settings; empty while none is shown.
@@ -334,6 +356,8 @@ protected:
   uint32_t hostWindow = 0;
   size_t gestures = 0;
   Clock::time_point waitingSince;  // of a gesture that waits for its window or the learn
+  std::vector<uint32_t> shownWindows;  // the top-level windows shown at the last look
+  Clock::time_point shownChanged;      // when they last changed
   // Whether a state the host saved held the learnt controller. [host's state thread]
   std::atomic<bool> learned{false};
   std::atomic<bool> loadsHeld{false};  // [GUI thread] writes, [host's state thread] reads
