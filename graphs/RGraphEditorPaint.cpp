@@ -153,17 +153,18 @@ public:
   }
 };
 
-// The grid lines of the fallback grid: lines - 1 evenly spaced between the ends of a length,
+// The grid lines of a divided axis: lines - 1 evenly spaced between the ends of its length,
 // every subdivisions-th one major. Only those at offsets low .. high are drawn.
 template <typename DrawLine>
-void DrawEvenLines(int32_t length, int32_t lines, int32_t subdivisions, int64_t low, int64_t high, DrawLine drawLine)
+void DrawEvenLines(const NumericDivision& division, int64_t low, int64_t high, DrawLine drawLine)
 {
+  const int64_t length = division.length, lines = division.lines;
   int64_t first = 0, last = -1;
   StepsWithin(length, lines, low, high, first, last);
   first = std::max<int64_t>(first, 1);
-  last = std::min<int64_t>(last, int64_t(lines) - 1);
+  last = std::min<int64_t>(last, lines - 1);
   for (int64_t i = first; i <= last; ++i)
-    drawLine(int32_t(i * length / lines), i % std::max(1, subdivisions) == 0);
+    drawLine(int32_t(i * length / lines), i % division.subdivisions == 0);
 }
 
 }  // namespace
@@ -330,11 +331,10 @@ void RGraphEditor::PaintAxisX(RDrawer& drawer, RColor label, RColor major, RColo
         Text(drawer, small, l->rectangle, l->content.GetText(), 25, label);
   }
   const RRectangle clip = drawer.GetClipRectangle();
-  DrawEvenLines(division.length, division.lines, division.subdivisions, int64_t(clip.x1) - g.x1,
-                int64_t(clip.x2) - g.x1, [&](int32_t offset, bool isMajor) {
-                  const int32_t x = g.x1 + offset;
-                  drawer.FillRectangle({x, g.y1, x, g.y2}, isMajor ? major : minor, ColorOpAlphablend);
-                });
+  DrawEvenLines(division, int64_t(clip.x1) - g.x1, int64_t(clip.x2) - g.x1, [&](int32_t offset, bool isMajor) {
+    const int32_t x = g.x1 + offset;
+    drawer.FillRectangle({x, g.y1, x, g.y2}, isMajor ? major : minor, ColorOpAlphablend);
+  });
 }
 
 bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColor minor)
@@ -399,11 +399,10 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
         PaintNumericY(drawer, axis, {client.x1, g.y1, g.x1 - 4, g.y2}, label, AlignRightCenter, HasEdgeLabelX(false));
   }
   const RRectangle clip = drawer.GetClipRectangle();
-  DrawEvenLines(division.length, division.lines, division.subdivisions, int64_t(g.y2) - clip.y2,
-                int64_t(g.y2) - clip.y1, [&](int32_t offset, bool isMajor) {
-                  const int32_t y = g.y2 - offset;
-                  drawer.FillRectangle({g.x1, y, g.x2, y}, isMajor ? major : minor, ColorOpAlphablend);
-                });
+  DrawEvenLines(division, int64_t(g.y2) - clip.y2, int64_t(g.y2) - clip.y1, [&](int32_t offset, bool isMajor) {
+    const int32_t y = g.y2 - offset;
+    drawer.FillRectangle({g.x1, y, g.x2, y}, isMajor ? major : minor, ColorOpAlphablend);
+  });
   return cornerTaken;
 }
 
