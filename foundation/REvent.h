@@ -259,9 +259,29 @@ public:
     return PostHeld(target, record) ? 1 : 0;
   }
 
+  // Post for an event whose newest record says all (a refresh, the latest learn): while one of
+  // its records still waits at that processor, the new record takes its place instead of
+  // queuing behind it, so a poster faster than the GUI thread keeps one record queued, not a
+  // growing list. [any thread]
+  bool PostLatest(REventProcessor* target, const P& record)
+  {
+    REventSystemLock lock;
+    return PostHeld(target, record, true);
+  }
+  // PostLatest, only when the event-system lock is free at once; results as TryPost's.
+  // [audio thread]
+  int32_t TryPostLatest(REventProcessor* target, const P& record)
+  {
+    REventSystemLock lock{REventSystemLock::OnlyTry{}};
+    if (!lock.IsHeld())
+      return -1;
+    return PostHeld(target, record, true) ? 1 : 0;
+  }
+
 private:
-  // Post's work under the event-system lock.
-  bool PostHeld(REventProcessor* target, const P& record)
+  // Post's work under the event-system lock; a latest record replaces the newest waiting one
+  // of the same processor.
+  bool PostHeld(REventProcessor* target, const P& record, bool latest = false)
   {
     bool answered = false;
     for (const H& entry : handlers)
@@ -276,6 +296,11 @@ private:
     P copy = record;
     copy.processor = target;
     H::Store(copy);
+    if (latest && postedHead < posted.GetCount() && posted[posted.GetCount() - 1].processor == target)
+    {
+      posted[posted.GetCount() - 1] = copy;
+      return true;
+    }
     posted.Add(copy);
     target->Enqueue(this);
     return true;

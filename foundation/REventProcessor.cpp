@@ -73,13 +73,14 @@ void REventProcessor::RemoveEvent(REventBase* event)
   CompactQueue();
 }
 
-bool REventProcessor::DispatchEvents()
+bool REventProcessor::DispatchEvents(std::chrono::steady_clock::time_point until)
 {
   uint64_t end;
   {
     REventSystemLock lock;
     end = nextSequence;
   }
+  bool ran = false;
   for (;;)
   {
     REventBase* event;
@@ -87,11 +88,13 @@ bool REventProcessor::DispatchEvents()
       REventSystemLock lock;
       if (head == queue.GetCount())
         return false;
-      if (queue[head].sequence >= end)
+      // One record at least, however late.
+      if (queue[head].sequence >= end || (ran && std::chrono::steady_clock::now() >= until))
         return true;
       event = queue[head++].event;
       CompactQueue();
     }
+    ran = true;
     event->Dispatch();
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "foundation/RList.h"
 #include "foundation/RObject.h"
 
@@ -28,10 +30,14 @@ public:
   void RemoveEvent(REventBase* event);
   // Number of queued occurrences. [any thread]
   int32_t GetQueuedCount();
-  // Runs what was queued when it began, in posting order; what the handlers post meanwhile
-  // waits for the next call, so a busy poster cannot hold the caller. An exception from a
-  // handler leaves the rest queued. True when records are left queued. [GUI thread]
-  bool DispatchEvents();
+  // The longest a drain on a host's call runs before the host's loop has its turn again.
+  static constexpr std::chrono::milliseconds Slice{20};
+
+  // Runs what was queued when it began, in posting order, until the time given; what the
+  // handlers post meanwhile and what is left at that time wait for the next call, so a busy
+  // poster cannot hold the caller. An exception from a handler leaves the rest queued. True
+  // when records are left queued. [GUI thread]
+  bool DispatchEvents(std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
 
 private:
   struct Entry

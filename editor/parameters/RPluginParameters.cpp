@@ -188,7 +188,7 @@ void OnHostGroupLoaded(RPluginHost* host, intptr_t)
 {
   if (RPluginParameters* panel = PanelOf(host))
   {
-    panel->notifyEvent.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, panel});
+    panel->notifyEvent.PostLatest(&REventProcessor::Global(), ROnNotifyParams{nullptr, panel});
     ForceExecute();
   }
 }

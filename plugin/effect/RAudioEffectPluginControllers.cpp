@@ -268,7 +268,7 @@ void Adapter::PostPendingLearns()
     const RLearnParams record{nullptr, this, int32_t(uint32_t(packed >> 32)), int32_t(uint32_t(packed))};
     // Put back unless a newer learn came meanwhile.
     int64_t none = NoLearn;
-    if (event->TryPost(processor, record) < 0)
+    if (event->TryPostLatest(processor, record) < 0)
       pending->compare_exchange_strong(none, packed, std::memory_order_relaxed);
   }
 }

@@ -95,7 +95,7 @@ bool ParameterBaseCustom::CanRandomize()
 void ParameterBaseCustom::UpdateEditor()
 {
   if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
-    notifyEvent.Post(processor, ROnNotifyParams{nullptr, this});
+    notifyEvent.PostLatest(processor, ROnNotifyParams{nullptr, this});
 }
 
 void ParameterBaseCustom::Notify(bool silent)

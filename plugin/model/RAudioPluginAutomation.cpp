@@ -119,7 +119,7 @@ int32_t UpdateThread::Thread()
     {
       if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
       {
-        updateEvent.Post(processor, ROnNotifyParams{nullptr, this});
+        updateEvent.PostLatest(processor, ROnNotifyParams{nullptr, this});
         RPluginWindowSystem::ForceExecuteEvents();
       }
     }

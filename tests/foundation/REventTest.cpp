@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -142,6 +143,52 @@ TEST(REvent, CancelledEventLeavesEveryProcessorItWasPostedTo)
   EXPECT_NO_THROW(first.DispatchEvents());
   EXPECT_NO_THROW(second.DispatchEvents());
   EXPECT_TRUE(log.calls.empty());
+}
+
+// A latest record takes the place of the one still waiting at its processor, and only there.
+TEST(REvent, PostLatestKeepsOneRecordWaitingPerProcessor)
+{
+  Log log;
+  Listener listener(log, "l");
+  REventProcessor processor;
+  REventProcessor other;
+  Event event;
+  event.AddHandler(&listener, &Listener::OnParams);
+  event.Post(&processor, {nullptr, 1});
+  for (int value = 2; value <= 500; ++value)
+    ASSERT_TRUE(event.PostLatest(&processor, {nullptr, value}));
+  EXPECT_EQ(processor.GetQueuedCount(), 1);
+  EXPECT_EQ(event.GetPostedCount(), 1);
+  // Another processor's record queues behind it; the next latest replaces that one.
+  event.PostLatest(&other, {nullptr, 600});
+  event.PostLatest(&processor, {nullptr, 700});
+  EXPECT_EQ(event.GetPostedCount(), 3);
+  processor.DispatchEvents();
+  other.DispatchEvents();
+  processor.DispatchEvents();
+  EXPECT_EQ(log.calls, (std::vector<Call>{{"l", &processor, 500}, {"l", &other, 600}, {"l", &processor, 700}}));
+  // Once its record ran, the event queues again.
+  EXPECT_EQ(event.TryPostLatest(&processor, {nullptr, 800}), 1);
+  EXPECT_EQ(processor.GetQueuedCount(), 1);
+  processor.DispatchEvents();
+  EXPECT_EQ(log.calls.back(), (Call{"l", &processor, 800}));
+  EXPECT_EQ(event.GetPostedCount(), 0);
+}
+
+// A drain given a time runs one record at least, then stops once the time is over.
+TEST(REventProcessor, ADrainEndsAtItsTime)
+{
+  Log log;
+  Listener listener(log, "l");
+  REventProcessor processor;
+  Event event;
+  event.AddHandler(&listener, &Listener::OnParams);
+  for (int value = 0; value < 3; ++value)
+    event.Post(&processor, {nullptr, value});
+  EXPECT_TRUE(processor.DispatchEvents(std::chrono::steady_clock::now() - std::chrono::seconds(1)));
+  EXPECT_EQ(log.calls.size(), 1u);
+  EXPECT_FALSE(processor.DispatchEvents(std::chrono::steady_clock::now() + std::chrono::hours(1)));
+  EXPECT_EQ(log.calls.size(), 3u);
 }
 
 // Posts its event again each time it runs, as a busy worker would.

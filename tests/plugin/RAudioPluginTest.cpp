@@ -347,6 +347,34 @@ TEST(RAudioPluginTest, UpdateThreadPostsOnlyWithAWindowSystem)
   RPluginWindowSystem::Register(nullptr, nullptr);
 }
 
+// The update thread asks again while the GUI thread has not taken its request; the requests
+// wait as one record, however late the GUI thread comes.
+TEST(RAudioPluginTest, UpdateRequestsWaitingForTheGuiThreadQueueOnce)
+{
+  REventProcessor processor;
+  static std::atomic<int32_t> forced{0};
+  forced = 0;
+  {
+    RAudioPlugin plugin;
+    auto* adapter = new ValueAdapter(1);
+    plugin.AddAutomationAdapter(adapter);
+    RPluginWindowSystem::Register(&processor, [] { ++forced; });
+    plugin.StartAutomationUpdateThread();
+    plugin.NeedUpdateEditor(adapter);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (forced < 3 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(forced, 3);
+    EXPECT_EQ(processor.GetQueuedCount(), 1);
+    processor.DispatchEvents();
+    EXPECT_EQ(adapter->updates, 1);
+    plugin.updateThread.RequestStop();
+    plugin.updateThread.WaitForEnd(-1);
+    plugin.updateThread.updateEvent.CancelPending();
+  }
+  RPluginWindowSystem::Register(nullptr, nullptr);
+}
+
 TEST(RAudioPluginTest, Randomize)
 {
   ValueAdapter adapter(3);

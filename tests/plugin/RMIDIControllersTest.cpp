@@ -109,6 +109,27 @@ TEST(MIDIControllers, LearnWaitsForNoDispatchAndIsPostedByTheNextBlock)
 
 }  // namespace
 
+// Controllers that move faster than the GUI thread takes their learns queue one learn, the
+// latest, not a record for each message.
+TEST(MIDIControllers, LearnsNotYetTakenCollapseIntoTheLatest)
+{
+  REventProcessor processor;
+  auto adapter = MakeAdapter();
+  RPluginWindowSystem::Register(&processor, nullptr);
+  LearnListener listener;
+  adapter->controllerLearnEvent.AddHandler(&listener, &LearnListener::Learn);
+  for (int32_t message = 0; message < 1000; ++message)
+    adapter->ProcessMIDIController(0, 0.0, 2, 7 + message % 3, double(message % 128) / 127.0);
+  EXPECT_EQ(processor.GetQueuedCount(), 1);
+  processor.DispatchEvents();
+  EXPECT_EQ(listener.heard, (std::vector<std::pair<int32_t, int32_t>>{{3, 7 + 999 % 3}}));
+  adapter->ProcessMIDIController(0, 0.0, 4, 1, 0.5);
+  processor.DispatchEvents();
+  EXPECT_EQ(listener.heard.back(), (std::pair<int32_t, int32_t>{5, 1}));
+  adapter->controllerLearnEvent.RemoveHandlersOf(&listener);
+  RPluginWindowSystem::Register(nullptr, nullptr);
+}
+
 TEST(MIDIControllers, RangeModes)
 {
   struct Case

@@ -421,6 +421,41 @@ TEST_F(RWindowSystemWin32, APostingWorkerLeavesTheLoopToInput)
   poster.event.CancelPending();
 }
 
+// Posts its event twice each time it runs, each run taking a while: posts that outgrow their
+// handlers, as an audio thread's faster than a loaded GUI thread.
+struct OutgrowingPoster : REventTarget
+{
+  int32_t OnNotify(ROnNotifyParams*)
+  {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(10);
+    while (std::chrono::steady_clock::now() < until)
+    {
+    }
+    if (++calls < Limit)
+      for (int32_t copy = 0; copy < 2; ++copy)
+        event.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, nullptr});
+    return 0;
+  }
+  static constexpr int32_t Limit = 20000;
+  ROnNotify event;
+  int32_t calls = 0;
+};
+
+TEST_F(RWindowSystemWin32, PostsThatOutgrowTheirHandlersStillGiveTheHostItsTurn)
+{
+  OutgrowingPoster poster;
+  poster.event.AddHandler(&poster, &OutgrowingPoster::OnNotify);
+  poster.event.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, nullptr});
+  // One round takes the events for a time slice and comes back long before the poster tires.
+  system->ProcessMessages(nullptr);
+  EXPECT_GE(poster.calls, 1);
+  EXPECT_LT(poster.calls, OutgrowingPoster::Limit);
+  const int32_t before = poster.calls;
+  system->ProcessMessages(nullptr);
+  EXPECT_GT(poster.calls, before);
+  poster.event.CancelPending();
+}
+
 TEST_F(RWindowSystemWin32, SizingAFreshWindowKeepsTheAskedSize)
 {
   // The default limits are the largest sizes there are.

@@ -65,7 +65,7 @@ void RControlInvalidator::Process()
   GuardedStep("RControlInvalidator::Process", [&] {
     if (RIsEmptyRectangle(GetPendingRect()))
       return;
-    notifyEvent.Post(&REventProcessor::Global(), ROnNotifyParams{nullptr, nullptr});
+    notifyEvent.PostLatest(&REventProcessor::Global(), ROnNotifyParams{nullptr, nullptr});
     if (RWindows* windows = RWindows::Get())
       windows->ForceExecuteEvents();
   });

@@ -421,7 +421,7 @@ void RWindowSystemMSWindows::RunModal(RControl* window)
       // brings the input.
       if (turn >= MostMessagesPerTurn || Clock::now() >= turnEnd || !PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
       {
-        REventProcessor::Global().DispatchEvents();
+        REventProcessor::Global().DispatchEvents(Clock::now() + REventProcessor::Slice);
         if (!RControl::IsAlive(window) || window->modalResult != 0)
           return;
         RFiber::Suspend();
@@ -482,8 +482,10 @@ void RWindowSystemMSWindows::DrainPostedEvents()
     return PeekMessageW(&waiting, nullptr, WM_KEYDOWN, WM_SYSKEYUP, PM_NOREMOVE) ||
            PeekMessageW(&waiting, nullptr, WM_MOUSEMOVE, WM_MOUSEWHEEL, PM_NOREMOVE);
   };
-  for (int32_t round = 0; round < 64; ++round)
-    if (!REventProcessor::Global().DispatchEvents() || inputWaits())
+  // And for a bounded time: posters faster than the handlers must not hold the host's call.
+  const auto until = std::chrono::steady_clock::now() + REventProcessor::Slice;
+  for (int32_t round = 0; round < 64 && std::chrono::steady_clock::now() < until; ++round)
+    if (!REventProcessor::Global().DispatchEvents(until) || inputWaits())
       break;
   if (REventProcessor::Global().GetQueuedCount() > 0)
     Wake();

@@ -641,7 +641,7 @@ void RAudioPluginVSTAdapter::REditor::idle()
     model->RunEditorCall([this, model] {
       model->ProcessUpdate();
       if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
-        processor->DispatchEvents();
+        processor->DispatchEvents(std::chrono::steady_clock::now() + REventProcessor::Slice);
       if (model->editor != nullptr)
         model->editor->Idle();
       OnIdle();

@@ -972,7 +972,7 @@ void RAudioPluginVST3Adapter::REditor::AttachRunLoop()
     GuardedStep("RAudioPluginVST3Adapter::REditor::onTimer", [model] {
       model->RunEditorCall([model] {
         if (REventProcessor* processor = RPluginWindowSystem::GetEventProcessor())
-          processor->DispatchEvents();
+          processor->DispatchEvents(std::chrono::steady_clock::now() + REventProcessor::Slice);
         if (model->editor != nullptr)
           model->editor->Idle();
       });
