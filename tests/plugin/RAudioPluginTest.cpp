@@ -307,72 +307,76 @@ TEST(RAudioPluginTest, UpdateListRefreshesEachAdapterOnce)
   EXPECT_EQ(plugin.updateList.GetCount(), 0);
 }
 
-TEST(RAudioPluginTest, UpdateThreadPostsOnlyWithAWindowSystem)
+// A plug-in with one adapter and its update thread, a processor for the GUI thread, and a
+// count of the forced executions the thread asks for.
+class RAudioPluginUpdateThread : public ::testing::Test
 {
-  REventProcessor processor;
-  static std::atomic<int32_t> forced{0};
-  forced = 0;
+protected:
+  void SetUp() override
   {
-    RAudioPlugin plugin;
-    auto* adapter = new ValueAdapter(1);
+    forced = 0;
     plugin.AddAutomationAdapter(adapter);
-    plugin.StartAutomationUpdateThread();
-    plugin.NeedUpdateEditor(adapter);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    processor.DispatchEvents();
-    EXPECT_EQ(adapter->updates, 0);  // nothing posted without a window system
-    EXPECT_EQ(plugin.updateList.GetCount(), 1);
-
-    RPluginWindowSystem::Register(&processor, [] { ++forced; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (adapter->updates == 0 && std::chrono::steady_clock::now() < deadline)
-    {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      processor.DispatchEvents();
-    }
-    EXPECT_EQ(adapter->updates, 1);
-    EXPECT_GE(forced, 1);
-    // With an empty list nothing more is posted (after any post already on its way).
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    processor.DispatchEvents();
-    const int32_t before = forced;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    processor.DispatchEvents();
-    EXPECT_EQ(forced, before);
-    EXPECT_EQ(adapter->updates, 1);
+  }
+  void TearDown() override
+  {
     plugin.updateThread.RequestStop();
     plugin.updateThread.WaitForEnd(-1);
     plugin.updateThread.updateEvent.CancelPending();
+    RPluginWindowSystem::Register(nullptr, nullptr);
   }
-  RPluginWindowSystem::Register(nullptr, nullptr);
+  void RegisterWindowSystem()
+  {
+    RPluginWindowSystem::Register(&processor, [] { ++forced; });
+  }
+
+  static inline std::atomic<int32_t> forced{0};
+  REventProcessor processor;  // outlives the plug-in, whose update event was posted to it
+  RAudioPlugin plugin;
+  ValueAdapter* adapter = new ValueAdapter(1);
+};
+
+TEST_F(RAudioPluginUpdateThread, PostsOnlyWithAWindowSystem)
+{
+  plugin.StartAutomationUpdateThread();
+  plugin.NeedUpdateEditor(adapter);
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  processor.DispatchEvents();
+  EXPECT_EQ(adapter->updates, 0);  // nothing posted without a window system
+  EXPECT_EQ(plugin.updateList.GetCount(), 1);
+
+  RegisterWindowSystem();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (adapter->updates == 0 && std::chrono::steady_clock::now() < deadline)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    processor.DispatchEvents();
+  }
+  EXPECT_EQ(adapter->updates, 1);
+  EXPECT_GE(forced, 1);
+  // With an empty list nothing more is posted (after any post already on its way).
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  processor.DispatchEvents();
+  const int32_t before = forced;
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  processor.DispatchEvents();
+  EXPECT_EQ(forced, before);
+  EXPECT_EQ(adapter->updates, 1);
 }
 
-// The update thread asks again while the GUI thread has not taken its request; the requests
-// wait as one record, however late the GUI thread comes.
-TEST(RAudioPluginTest, UpdateRequestsWaitingForTheGuiThreadQueueOnce)
+// The thread asks again while the GUI thread has not taken its request; the requests wait as
+// one record, however late the GUI thread comes.
+TEST_F(RAudioPluginUpdateThread, RequestsWaitingForTheGuiThreadQueueOnce)
 {
-  REventProcessor processor;
-  static std::atomic<int32_t> forced{0};
-  forced = 0;
-  {
-    RAudioPlugin plugin;
-    auto* adapter = new ValueAdapter(1);
-    plugin.AddAutomationAdapter(adapter);
-    RPluginWindowSystem::Register(&processor, [] { ++forced; });
-    plugin.StartAutomationUpdateThread();
-    plugin.NeedUpdateEditor(adapter);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (forced < 3 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_GE(forced, 3);
-    EXPECT_EQ(processor.GetQueuedCount(), 1);
-    processor.DispatchEvents();
-    EXPECT_EQ(adapter->updates, 1);
-    plugin.updateThread.RequestStop();
-    plugin.updateThread.WaitForEnd(-1);
-    plugin.updateThread.updateEvent.CancelPending();
-  }
-  RPluginWindowSystem::Register(nullptr, nullptr);
+  RegisterWindowSystem();
+  plugin.StartAutomationUpdateThread();
+  plugin.NeedUpdateEditor(adapter);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (forced < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GE(forced, 3);
+  EXPECT_EQ(processor.GetQueuedCount(), 1);
+  processor.DispatchEvents();
+  EXPECT_EQ(adapter->updates, 1);
 }
 
 TEST(RAudioPluginTest, Randomize)

@@ -68,17 +68,31 @@ public:
   std::vector<std::pair<int32_t, int32_t>> heard;
 };
 
-// A controller that arrives while the GUI thread holds the event system's lock (it dispatches)
-// does not wait for it: the learn is kept and the next block posts it.
-TEST(MIDIControllers, LearnWaitsForNoDispatchAndIsPostedByTheNextBlock)
+// An adapter whose learns are posted to a processor of the test's and heard by a listener.
+class MIDILearn : public ::testing::Test
 {
+protected:
+  void SetUp() override
+  {
+    RPluginWindowSystem::Register(&processor, nullptr);
+    adapter->controllerLearnEvent.AddHandler(&listener, &LearnListener::Learn);
+  }
+  void TearDown() override
+  {
+    adapter->controllerLearnEvent.RemoveHandlersOf(&listener);
+    RPluginWindowSystem::Register(nullptr, nullptr);
+  }
+
   // The processor outlives the adapter, whose learn event was posted to it.
   REventProcessor processor;
-  auto adapter = MakeAdapter();
-  RPluginWindowSystem::Register(&processor, nullptr);
+  std::unique_ptr<Adapter> adapter = MakeAdapter();
   LearnListener listener;
-  adapter->controllerLearnEvent.AddHandler(&listener, &LearnListener::Learn);
+};
 
+// A controller that arrives while the GUI thread holds the event system's lock (it dispatches)
+// does not wait for it: the learn is kept and the next block posts it.
+TEST_F(MIDILearn, WaitsForNoDispatchAndIsPostedByTheNextBlock)
+{
   std::atomic<bool> held{false}, release{false}, delivered{false};
   std::thread gui([&] {
     REventSystemLock lock;
@@ -103,21 +117,12 @@ TEST(MIDIControllers, LearnWaitsForNoDispatchAndIsPostedByTheNextBlock)
   EXPECT_EQ(listener.heard, (std::vector<std::pair<int32_t, int32_t>>{{3, 7}}));
   adapter->BeginBlock(nullptr, nullptr, 0, true);
   EXPECT_EQ(processor.GetQueuedCount(), 0);
-  adapter->controllerLearnEvent.RemoveHandlersOf(&listener);
-  RPluginWindowSystem::Register(nullptr, nullptr);
 }
-
-}  // namespace
 
 // Controllers that move faster than the GUI thread takes their learns queue one learn, the
 // latest, not a record for each message.
-TEST(MIDIControllers, LearnsNotYetTakenCollapseIntoTheLatest)
+TEST_F(MIDILearn, LearnsNotYetTakenCollapseIntoTheLatest)
 {
-  REventProcessor processor;
-  auto adapter = MakeAdapter();
-  RPluginWindowSystem::Register(&processor, nullptr);
-  LearnListener listener;
-  adapter->controllerLearnEvent.AddHandler(&listener, &LearnListener::Learn);
   for (int32_t message = 0; message < 1000; ++message)
     adapter->ProcessMIDIController(0, 0.0, 2, 7 + message % 3, double(message % 128) / 127.0);
   EXPECT_EQ(processor.GetQueuedCount(), 1);
@@ -126,9 +131,9 @@ TEST(MIDIControllers, LearnsNotYetTakenCollapseIntoTheLatest)
   adapter->ProcessMIDIController(0, 0.0, 4, 1, 0.5);
   processor.DispatchEvents();
   EXPECT_EQ(listener.heard.back(), (std::pair<int32_t, int32_t>{5, 1}));
-  adapter->controllerLearnEvent.RemoveHandlersOf(&listener);
-  RPluginWindowSystem::Register(nullptr, nullptr);
 }
+
+}  // namespace
 
 TEST(MIDIControllers, RangeModes)
 {
