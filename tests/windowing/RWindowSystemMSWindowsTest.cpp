@@ -456,6 +456,36 @@ TEST_F(RWindowSystemWin32, PostsThatOutgrowTheirHandlersStillGiveTheHostItsTurn)
   poster.event.CancelPending();
 }
 
+// Notes, when the first control's click runs, how many presses the second has taken.
+struct ClickOrder : REventTarget
+{
+  int32_t OnFirstClick(ROnClickParams*)
+  {
+    secondPressesSeen = second->Count(RSystemEvent::LeftButtonDown);
+    return 0;
+  }
+  RLoggingControl* second = nullptr;
+  int32_t secondPressesSeen = -1;
+};
+
+TEST_F(RWindowSystemWin32, AClickQueuedBehindAnotherMeetsWhatTheFirstDid)
+{
+  auto* first = new RLoggingControl(window.get(), "first", 10, 10, 40, 40);
+  auto* second = new RLoggingControl(window.get(), "second", 60, 10, 40, 40);
+  window->ShowWindow();
+  Pump();
+  ClickOrder order;
+  order.second = second;
+  first->OnClick.AddHandler(&order, &ClickOrder::OnFirstClick);
+  // Both clicks wait in the queue, as when the user clicks on while the GUI thread is busy.
+  Driver::Click(Driver::Left, 100 + first->windowX + 5, 100 + first->windowY + 5);
+  Driver::Click(Driver::Left, 100 + second->windowX + 5, 100 + second->windowY + 5);
+  system->ProcessMessages(nullptr);
+  EXPECT_EQ(order.secondPressesSeen, 0);
+  EXPECT_EQ(second->Count(RSystemEvent::LeftButtonDown), 1);
+  EXPECT_EQ(second->clicks.size(), 1u);
+}
+
 TEST_F(RWindowSystemWin32, SizingAFreshWindowKeepsTheAskedSize)
 {
   // The default limits are the largest sizes there are.

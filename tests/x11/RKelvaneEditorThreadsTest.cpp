@@ -45,10 +45,12 @@ constexpr int32_t MemberBlockSizes[] = {64, 512};
 constexpr int32_t HostX = 40, HostY = 30;
 constexpr auto RunTime = std::chrono::milliseconds(1500);  // per interface
 
-// Where a gesture's fractions lie: over the editor, the help menu or the MIDI settings window.
+// Where a gesture's fractions lie: over the editor with no window of ours over it, over the
+// editor while the morph window is shown, over the help menu or over the MIDI settings window.
 enum class Place
 {
   Editor,
+  Morph,
   Menu,
   MidiSettings
 };
@@ -67,8 +69,9 @@ struct Gesture
   bool once = false;        // in the first round only
   bool awaitLearn = false;  // no input: waits until the host's state shows the learn
 };
-constexpr Gesture Gestures[] = {{0.77, 0.10, -40}, {0.60, 0.10, 30},  {0.36, 0.95, 0},   {0.60, 0.90, -40},
-                                {0.0, 0.0, 0, true}, {0.95, 0.10, -25}, {0.95, 0.21, 0},  {0.12, 0.10, 30},
+constexpr Gesture Gestures[] = {{0.77, 0.10, -40}, {0.60, 0.10, 30},  {0.36, 0.95, 0},
+                                {0.60, 0.90, -40, false, Place::Morph}, {0.0, 0.0, 0, true, Place::Morph},
+                                {0.95, 0.10, -25}, {0.95, 0.21, 0},  {0.12, 0.10, 30},
                                 {0.25, 0.21, 0},   {0.42, 0.21, 0},   {0.11, 0.95, 0},   {0.09, 0.95, 0},
                                 {0.30, 0.50, 20},  {0.12, 0.10, -30}, {0.77, 0.10, 50},  {0.95, 0.21, 0},
                                 {0.42, 0.21, 0},
@@ -172,12 +175,21 @@ protected:
     if (!WindowsSettled() && !late)
       return;
     RECT area{HostX, HostY, HostX + width, HostY + height};
-    if (g.place != Place::Editor)
+    if (g.place == Place::Editor)
+    {
+      // The editor's own input waits until the windows of ours that take it away are closed:
+      // a loaded editor may take the click that closes one a good while after it was made.
+      if ((IsShown(ShownWindow(Place::Morph)) || IsShown(ShownWindow(Place::MidiSettings))) && !late)
+        return;
+    }
+    else
     {
       // A window the last gesture opens: waited for while the editor opens it, and a moment
       // given for the last click to be taken, as a user's eye does.
-      area = ShownWindow(g.place);
-      if (Clock::now() - waitingSince < std::chrono::milliseconds(300) || area.right <= area.left)
+      const RECT shown = ShownWindow(g.place);
+      if (g.place != Place::Morph)
+        area = shown;
+      if (Clock::now() - waitingSince < std::chrono::milliseconds(300) || !IsShown(shown))
       {
         if (!late)
           return;
@@ -227,8 +239,9 @@ protected:
     }
     return Clock::now() - shownChanged >= std::chrono::milliseconds(300);
   }
+  static bool IsShown(const RECT& window) { return window.right > window.left; }
   // The shown top-level window of the place: the tallest pop-up for the menu, the window of
-  // that title for the MIDI settings; empty while none is shown.
+  // its title for the morph window and the MIDI settings; empty while none is shown.
   RECT ShownWindow(Place place)
   {
     RECT found{};
@@ -241,7 +254,8 @@ protected:
         continue;
       const RECT r = x11test::RootRect(connection, screen->root, xid);
       if (place == Place::Menu ? x11test::OverrideRedirect(connection, xid) && r.bottom - r.top > std::max<LONG>(150, found.bottom - found.top)
-                               : x11test::Property(connection, xid, XCB_ATOM_WM_NAME) == "MIDI settings")
+                               : x11test::Property(connection, xid, XCB_ATOM_WM_NAME) ==
+                                     (place == Place::Morph ? "ABCD morphing" : "MIDI settings"))
         found = r;
     }
     return found;

@@ -27,6 +27,13 @@ constexpr DWORD ChildStyle = 0x440B0000;
 constexpr int32_t MostMessagesPerTurn = 256;
 constexpr auto TurnSlice = std::chrono::milliseconds(4);
 
+// A key or mouse button let go: the end of the input whose handlers may have posted events.
+bool IsEndOfInput(UINT message)
+{
+  return message == WM_KEYUP || message == WM_SYSKEYUP || message == WM_LBUTTONUP || message == WM_RBUTTONUP ||
+         message == WM_MBUTTONUP;
+}
+
 HWND HandleOf(const RControl* control)
 {
   const RMSWindowsWindowDescriptor* d = RWindowSystemMSWindows::GetDescriptor(control);
@@ -379,25 +386,37 @@ RControl* RWindowSystemMSWindows::GetForegroundControl()
 int32_t RWindowSystemMSWindows::ProcessMessages(RControl*)
 {
   int32_t dispatched = 0;
+  int32_t run = 0;
+  // What a finished click or key posted runs before the next input is taken, as in the other
+  // loops: a click queued behind another meets what the first one did. The events run outside
+  // the loop's scope, as at its end.
+  for (bool afterInput = true; afterInput;)
   {
-    MessageLoopCounter scope(this, false);
-    int32_t run = 0;
-    MSG msg;
-    while (dispatched < 1024 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    afterInput = false;
     {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-      ++dispatched;
-      if (msg.message == WM_PAINT || msg.message == WM_TIMER || msg.message == RMessageWake)
+      MessageLoopCounter scope(this, false);
+      MSG msg;
+      while (dispatched < 1024 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
       {
-        if (++run > 10)
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        ++dispatched;
+        if (IsEndOfInput(msg.message) && REventProcessor::Global().GetQueuedCount() > 0)
+        {
+          afterInput = true;
           break;
+        }
+        if (msg.message == WM_PAINT || msg.message == WM_TIMER || msg.message == RMessageWake)
+        {
+          if (++run > 10)
+            break;
+        }
+        else
+          run = 0;
       }
-      else
-        run = 0;
     }
+    DrainPostedEvents();
   }
-  DrainPostedEvents();
   return dispatched;
 }
 
