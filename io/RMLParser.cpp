@@ -531,6 +531,8 @@ bool RMLParser<Attribute, AttributeList>::Parse(RMLTokenizer& tokenizer)
       const RString name = tokenizer.ReadToken();
       if (name.IsEmpty())
         RThrowMarkupError("No element name found.");
+      // A declaration or processing instruction reaches no handler, in either tag form.
+      const bool declaration = name.At(0) == u'?';
       bool closing = false;
       // Records are sorted once per tag; a repeated name stays behind the earlier one, so the
       // order survives a save and load.
@@ -549,10 +551,13 @@ bool RMLParser<Attribute, AttributeList>::Parse(RMLTokenizer& tokenizer)
         {
           if (tokenizer.ReadDelimiter() != u'>')
             RThrowMarkupError("Invalid element finishing sequence.");
-          sortAttributes();
-          if (OnElement(name, attributes, false))
-            return true;
-          attributes.Clear();
+          if (!declaration)
+          {
+            sortAttributes();
+            if (OnElement(name, attributes, false))
+              return true;
+            attributes.Clear();
+          }
           closing = true;
           break;
         }
@@ -588,7 +593,7 @@ bool RMLParser<Attribute, AttributeList>::Parse(RMLTokenizer& tokenizer)
         }
       }
       sortAttributes();
-      if (name.At(0) != u'?')
+      if (!declaration)
       {
         if (OnElement(name, attributes, closing))
           return true;

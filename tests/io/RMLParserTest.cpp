@@ -78,6 +78,7 @@ TEST(RMLParserTest, CallbacksFollowTheMarkup)
     {"<!DOCTYPE a [ stuff ]><a/>", {"<a>", "</a>"}},
     {"<?xml version=\"1.0\"?><a/>", {"<a>", "</a>"}},
     {"<?pi?><a/>", {"<a>", "</a>"}},
+    {"<?pi/><a/>", {"<a>", "</a>"}},
     {"<a>x &amp;lt; &AMP; &nbsp; &#32; &#10;y &quot;&apos;&gt;&lt;</a>",
      {"<a>", "[x &lt; & &nbsp; &#32; \ny \"'><]", "</a>"}},
     {"<a>&#13;&#9;&#x1F;&#X1;&#09;&#0;&#31&#;&#x;</a>", {"<a>", "[\r\t\x1F\x01\t&#0;&#31&#;&#x;]", "</a>"}},

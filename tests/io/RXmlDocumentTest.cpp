@@ -217,6 +217,9 @@ TEST(RXmlDocumentTest, LoadingReplacesContentAndBuildsTheTree)
     {"<A><b></B></a>", "A (b;)"},
     {"<a t=\"2\" s=\"1\" t=\"3\"/>", "a s=[1] t=[2] t=[3]"},
     {"<!-- c --><?xml version=\"1.0\"?>\n<a>\n  <![CDATA[ <raw> ]]>\n</a>", "a {<raw>}"},
+    // A declaration written as an empty-element tag is no element.
+    {"<?pi/><a/>", "a"},
+    {"<?xml encoding=\"windows-1252\"/>\n<a>\xE9</a>", "a {\xC3\xA9}"},
     // Without references to control codes, files read as they always did.
     {"<a v=\"x\ty\">\n\t one\ttwo \n</a>", "a v=[x\ty] {one two}"},
     {"&#10; <a>x &#100;</a>", "a {x \n;}"},
@@ -263,6 +266,8 @@ TEST(RXmlDocumentTest, EmptyInputsAndBrokenDocumentsAreTold)
     {"words <a/>", "Text outside of any element.", 0},
     {"<?xml version=\"1.0\"?>", "The XML does not contain any elements.", 0},
     {"<!-- only a comment -->", "The XML does not contain any elements.", 0},
+    {"<?xml/>", "The XML does not contain any elements.", 0},
+    {"<?/>x</?>", "Text outside of any element.", 0},
     {"<a></b>", "Invalid file contents. Invalid closing element name.", 256},
     {"</a>", "Invalid file contents. Invalid closing element name.", 256},
     {"<a>", "Invalid file contents. Unexpected end of file.", 256},
