@@ -251,13 +251,7 @@ public:
   }
   // Post, only when the event-system lock is free at once: -1 when another thread held it,
   // else 1 when the record was queued and 0 when no entry answers it. [audio thread]
-  int32_t TryPost(REventProcessor* target, const P& record)
-  {
-    REventSystemLock lock{REventSystemLock::OnlyTry{}};
-    if (!lock.IsHeld())
-      return -1;
-    return PostHeld(target, record) ? 1 : 0;
-  }
+  int32_t TryPost(REventProcessor* target, const P& record) { return TryLockAndPost(target, record, false); }
 
   // Post for an event whose newest record says all (a refresh, the latest learn): while one of
   // its records still waits at that processor, the new record takes its place instead of
@@ -270,15 +264,18 @@ public:
   }
   // PostLatest, only when the event-system lock is free at once; results as TryPost's.
   // [audio thread]
-  int32_t TryPostLatest(REventProcessor* target, const P& record)
+  int32_t TryPostLatest(REventProcessor* target, const P& record) { return TryLockAndPost(target, record, true); }
+
+private:
+  // The try posts' work, under the event-system lock only when it is free at once.
+  int32_t TryLockAndPost(REventProcessor* target, const P& record, bool latest)
   {
     REventSystemLock lock{REventSystemLock::OnlyTry{}};
     if (!lock.IsHeld())
       return -1;
-    return PostHeld(target, record, true) ? 1 : 0;
+    return PostHeld(target, record, latest) ? 1 : 0;
   }
 
-private:
   // Post's work under the event-system lock; a latest record replaces the newest waiting one
   // of the same processor.
   bool PostHeld(REventProcessor* target, const P& record, bool latest = false)
