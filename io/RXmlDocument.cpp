@@ -1,14 +1,9 @@
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
 #include "io/RMLParser.h"
 #include "io/RMemoryStream.h"
+#include "io/RReplacingFileStream.h"
 #include "io/RStdFileStream.h"
 #include "io/RStreamMessage.h"
 #include "io/RTextReader.h"
@@ -131,11 +126,6 @@ void WriteAttributes(RTextWriter& writer, const RXmlEntityLookup& lookup, const 
   }
 }
 
-[[noreturn]] void ThrowFileError(const char* message, const RString& path, int32_t code)
-{
-  throw RException(RString(), StreamMessage(message, path), code);
-}
-
 RString Tabs(int32_t count)
 {
   RString text;
@@ -211,55 +201,9 @@ void RXmlItem::SaveToFile(const RString& path, bool compact, const RString& enco
   // The whole document is made first; the old file is replaced only by a complete new one.
   RMemoryStream document;
   SaveToStream(document, compact, encoding);
-  RString temporary(path);
-  temporary.AppendText(".tmp");
-  const RSharedBuffer from = temporary.ToUTF8(true);
-  const RSharedBuffer to = path.ToUTF8(true);
-  const char* fromName = reinterpret_cast<const char*>(from.GetData());
-  // A write-protected file is never replaced, not even by a user whom the system would let.
-  struct stat existing;
-  const char* toName = reinterpret_cast<const char*>(to.GetData());
-  if (::stat(toName, &existing) == 0 && (::access(toName, W_OK) != 0 || (existing.st_mode & 0222) == 0))
-    ThrowFileError(
-      "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", path,
-      RException::OpenError);
-  const int handle = ::open(fromName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (handle < 0)
-    ThrowFileError(
-      "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", path,
-      RException::OpenError);
-  struct stat old;
-  if (::stat(toName, &old) == 0)
-    ::fchmod(handle, old.st_mode & 07777);  // the new file keeps the old one's permissions
-  const uint8_t* data = document.GetData();
-  int64_t remaining = document.GetSize();
-  bool written = true;
-  while (remaining > 0 && written)
-  {
-    const ssize_t n = ::write(handle, data, static_cast<size_t>(remaining));
-    if (n < 0 && errno == EINTR)
-      continue;
-    written = n > 0;
-    if (written)
-    {
-      data += n;
-      remaining -= n;
-    }
-  }
-  written = written && ::fsync(handle) == 0;
-  written = ::close(handle) == 0 && written;
-  if (!written)
-  {
-    ::unlink(fromName);
-    ThrowFileError("Error writing to file \"{0}\". Probably disk full.", temporary, RException::DataError);
-  }
-  if (std::rename(fromName, toName) != 0)
-  {
-    ::unlink(fromName);
-    ThrowFileError(
-      "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", path,
-      RException::OpenError);
-  }
+  RReplacingFileStream file(path);
+  file.WriteAll(document.GetData(), document.GetSize());
+  file.Close();
 }
 
 void RXmlItem::SaveCompressed(RStream& stream, const RString& encoding) const

@@ -14,6 +14,7 @@
 #include "graphics/bitmap/RImageFiles.h"
 #include "io/RFile.h"
 #include "io/RMLParser.h"
+#include "io/RReplacingFileStream.h"
 #include "io/RWindowsModule.h"
 #include "io/RXmlItem.h"
 #include "windowing/control/RCaptionButton.h"
@@ -527,11 +528,10 @@ void WriteDocumentation(RControl* control, const RString& file)
   WriteLine(out, "</body>");
   WriteLine(out, "</html>");
 
-  std::ofstream page(reinterpret_cast<const char*>(RFile::ToSystemPath(file).GetData()), std::ios::binary | std::ios::trunc);
-  if (!page)
-    throw RException(RString("ExportDocumentation"),
-                     RString::FromText(("Could not create file \"" + Utf8(file) + "\".").c_str()));
-  page.write(out.data(), std::streamsize(out.size()));
+  // An existing page is replaced only by a complete new one.
+  RReplacingFileStream page(file);
+  page.WriteAll(out.data(), int64_t(out.size()));
+  page.Close();
 }
 
 void ExportDocumentation(RControl* control, const RString& file)

@@ -11,6 +11,7 @@
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RTranslate.h"
 #include "graphics/bitmap/RBitmap.h"
+#include "io/RReplacingFileStream.h"
 #include "io/RStdFileStream.h"
 #include "styles/base/RBaseStyle.h"
 #include "styles/textured/RTexturedStyle.h"
@@ -207,7 +208,7 @@ int32_t RBaseStyleConfiguration::OnSaveDefinition(ROnClickParams*)
     return 0;
   try
   {
-    RStdFileStream file(path, RStdFileStream::kReadWrite | RStdFileStream::kCreate);
+    RReplacingFileStream file(path);
     style->SaveDefinition(file);
     file.Close();
   }

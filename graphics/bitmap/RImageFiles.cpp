@@ -11,6 +11,7 @@
 #include "graphics/bitmap/RBitmap.h"
 #include "io/RResourceContainer.h"
 #include "io/RMemoryStream.h"
+#include "io/RReplacingFileStream.h"
 #include "io/RStdFileStream.h"
 #include "io/RStream.h"
 
@@ -471,7 +472,7 @@ void RImageFiles::LoadPNGFile(RBitmap& bitmap, const RString& path)
 
 void RImageFiles::SavePNGFile(const RBitmap& bitmap, const RString& path)
 {
-  RStdFileStream file(path, RStdFileStream::kReadWrite | RStdFileStream::kCreate);
+  RReplacingFileStream file(path);
   SavePNG(bitmap, file);
   file.Close();
 }

@@ -17,6 +17,7 @@
 #include "foundation/RUtf8.h"
 #include "io/RFile.h"
 #include "io/RXmlItem.h"
+#include "support/FullFileSystem.h"
 
 namespace {
 
@@ -230,6 +231,35 @@ TEST_F(RDocumentationExport, TheImagesFolderIsEmptiedOnlyWhenTheExportMadeIt)
     EXPECT_EQ(ReadText(folder.Path("images/mine.txt")), "keep");
     EXPECT_EQ(Check(folder.Path("page.htm"), {"text."}), "OK");
   }
+}
+
+TEST_F(RDocumentationExport, APageThatDoesNotFitOnTheDiskIsReportedAndTheOldPageKept)
+{
+  FullFileSystem disk(256);
+  if (!disk.IsMounted())
+    GTEST_SKIP() << "no small file system of our own: " << disk.Reason();
+  Place(new RStatic(window.get(), RString("s"), RSharedContentData(RString("s"), 24)), 10, 10, 40, 20)
+      ->SetHelp(RString("<name>S</name> text."));
+  Pump();
+  const std::string page = disk.Path("page.htm");
+  const std::string old = "<html>the old page</html>\n";
+  std::ofstream(page, std::ios::binary) << old;
+  // More text than the disk holds, from a file elsewhere.
+  std::ofstream(folder.Path("intro.htm"), std::ios::binary) << std::string(400000, 'i');
+  DocumentationSettings.introFile = PagePath("intro.htm");
+  std::string message;
+  try
+  {
+    WriteDocumentation(window.get(), RString::FromText(page.c_str()));
+  }
+  catch (const RException& e)
+  {
+    message = Utf8(e.GetMessage());
+  }
+  EXPECT_EQ(message, "Error writing to file \"" + page + "\". Probably disk full.");
+  const std::string kept = ReadText(page);
+  EXPECT_TRUE(kept == old) << "the page now holds " << kept.size() << " bytes";
+  EXPECT_FALSE(FileExists(RString::FromText((page + ".tmp").c_str())));
 }
 
 TEST_F(RDocumentationExport, WithEveryImagesFolderTakenTheErrorNamesThePath)

@@ -7,6 +7,7 @@
 #include "graphics/ImageFileMakers.h"
 #include "graphics/bitmap/RImageFiles.h"
 #include "io/RResourceContainer.h"
+#include "support/FullFileSystem.h"
 #include "support/GraphicsTestSupport.h"
 #include "support/TempFolder.h"
 
@@ -82,6 +83,26 @@ TEST(RImageFilesTest, PNGFileRoundTrip)
   RBitmap loaded;
   RImageFiles::LoadPNGFile(loaded, path);
   EXPECT_EQ(BitmapContents(loaded), BitmapContents(source));
+}
+
+TEST(RImageFilesTest, APNGSavedOverAnOldOneOnAFullDiskKeepsTheOldOne)
+{
+  FullFileSystem disk(64);
+  if (!disk.IsMounted())
+    GTEST_SKIP() << "no small file system of our own: " << disk.Reason();
+  const std::string file = disk.Path("picture.png");
+  const RString path = RString::FromText(file.c_str());
+  const RBitmap old = MakeRandomBitmap(30, 30, 7);
+  RImageFiles::SavePNGFile(old, path);
+  const Bytes before = ReadFileBytes(file);
+  disk.Fill();
+  EXPECT_EQ(Outcome([&] { RImageFiles::SavePNGFile(MakeRandomBitmap(64, 64, 8), path); }),
+            "Error writing to file \"" + file + "\". Probably disk full.");
+  const Bytes kept = ReadFileBytes(file);
+  EXPECT_TRUE(kept == before) << "the file of " << before.size() << " bytes now holds " << kept.size();
+  RBitmap loaded;
+  RImageFiles::LoadPNGFile(loaded, path);
+  EXPECT_EQ(BitmapContents(loaded), BitmapContents(old));
 }
 
 TEST(RImageFilesTest, ForeignPNGKinds)

@@ -13,6 +13,7 @@
 #include "editor/style/RTexturedStyleConfiguration.h"
 #include "values/RContentData.h"
 #include "io/RMemoryStream.h"
+#include "support/FullFileSystem.h"
 
 namespace
 {
@@ -434,5 +435,44 @@ TEST_F(BaseStyleWindow, DefinitionsAreSavedAndLoadedThroughTheFileDialogAndABrok
         break;
     }
   }
+}
+TEST_F(BaseStyleWindow, ADefinitionSavedOverAnOldOneOnAFullDiskIsReportedAndTheOldOneKept)
+{
+  FullFileSystem disk(64);
+  if (!disk.IsMounted())
+    GTEST_SKIP() << "no small file system of our own: " << disk.Reason();
+  const std::filesystem::path saved = disk.Path("definition.rrf");
+  const std::string old(20000, 'o');
+  std::ofstream(saved, std::ios::binary) << old;
+  disk.Fill();
+  ASSERT_GT(Definition().size(), old.size());
+  std::string rewrite;
+  std::string errorTitle;
+  std::vector<RDialogScript::Step> steps = {
+    [&](RControl* d) {
+      ASSERT_NE(d, nullptr);
+      RDialogScript::ClickNamed(d, "savedef");
+      RDialogScript::ClickNamed(d, "ok");
+    },
+    [&](RControl* d) { Choose(d, saved); },
+    [&](RControl* d) {
+      // The file dialog asks before rewriting the file.
+      ASSERT_NE(d, nullptr);
+      rewrite = Utf8(static_cast<RStatic*>(FindNamed(d, "Info"))->GetContent().GetText());
+      RDialogScript::ClickNamed(d, "Button");
+    },
+    [&](RControl* d) {
+      ASSERT_NE(d, nullptr);
+      errorTitle = Utf8(d->caption);
+      RDialogScript::PressKey(d, VK_RETURN);
+    }};
+  script.Start(owner.get(), std::move(steps));
+  RBaseStyleConfiguration::Run(*textured, owner.get());
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(rewrite.substr(0, 22), "Are you sure you want ");
+  EXPECT_EQ(errorTitle, "Error");
+  const std::string kept = Bytes(saved);
+  EXPECT_TRUE(kept == old) << "the file now holds " << kept.size() << " bytes";
+  EXPECT_FALSE(std::filesystem::exists(saved.string() + ".tmp"));
 }
 }  // namespace

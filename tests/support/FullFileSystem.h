@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "support/TempFolder.h"
+
+// A small file system (tmpfs) mounted over a fresh temporary folder, in a mount namespace of
+// the calling thread's own: nothing outside sees it, and it goes with the process. Mounting
+// needs the right to (root); where it is missing IsMounted is false and Reason says why.
+class FullFileSystem
+{
+public:
+  explicit FullFileSystem(int32_t kilobytes = 64);
+  ~FullFileSystem();
+  FullFileSystem(const FullFileSystem&) = delete;
+  FullFileSystem& operator=(const FullFileSystem&) = delete;
+
+  bool IsMounted() const { return mounted; }
+  const std::string& Reason() const { return reason; }
+  std::string Path(const std::string& name) const { return folder.Path(name); }
+  // Takes all the space left with a file of its own; Release frees it again.
+  void Fill();
+  void Release();
+
+private:
+  TempFolder folder{"kelvane-fullfs"};
+  bool mounted = false;
+  std::string reason;
+};
