@@ -266,6 +266,8 @@ void RSTML::Reset()
   alignment = RSTMLParagraph::AlignJustify;
   replayDepth = 0;
   replayedTags = 0;
+  replayedAttributes = 0;
+  replayStopped = false;
   DestroyTagsets();
 }
 
@@ -374,16 +376,28 @@ void RSTML::EndRow()
   paragraph = nullptr;
 }
 
+bool RSTML::ReplayLimitReached() const
+{
+  return replayStopped || replayedTags >= MaximumReplayedTags;
+}
+
 bool RSTML::Replay(const RString& name, bool closing)
 {
-  // Past the limit no tag is replayed any more.
-  if (replayDepth >= MaximumReplayDepth || replayedTags >= MaximumReplayedTags)
+  // Past a limit no tag is replayed any more.
+  if (replayDepth >= MaximumReplayDepth || ReplayLimitReached())
     return false;
   const auto found = tagsetsByName.find(name);
   if (found == tagsetsByName.end())
     return false;
   ++replayDepth;
   const auto replay = [&](const RecordedTag& tag, bool asClosing) {
+    // Each replayed attribute is copied and searched by the tag's handler.
+    if (replayedAttributes + int64_t(tag.attributes.size()) > MaximumReplayedAttributes)
+    {
+      replayStopped = true;
+      return;
+    }
+    replayedAttributes += int64_t(tag.attributes.size());
     ++replayedTags;
     RAttributeList attributes;
     for (const RAttribute& attribute : tag.attributes)
@@ -392,14 +406,14 @@ bool RSTML::Replay(const RString& name, bool closing)
   };
   // No tagset is recorded or added while tags replay, so the lists stay as they are.
   const std::vector<const Tagset*>& matching = closing ? found->second.withStartTags : found->second.withTags;
-  for (size_t m = 0; m < matching.size() && replayedTags < MaximumReplayedTags; ++m)
+  for (size_t m = 0; m < matching.size() && !ReplayLimitReached(); ++m)
   {
     const Tagset& tagset = *matching[m];
     if (!closing)
-      for (size_t i = 0; i < tagset.tags.size() && replayedTags < MaximumReplayedTags; ++i)
+      for (size_t i = 0; i < tagset.tags.size() && !ReplayLimitReached(); ++i)
         replay(tagset.tags[i], tagset.tags[i].closing);
     else
-      for (size_t i = tagset.starts.size(); i-- > 0 && replayedTags < MaximumReplayedTags;)
+      for (size_t i = tagset.starts.size(); i-- > 0 && !ReplayLimitReached();)
         replay(tagset.tags[tagset.starts[i]], true);
   }
   --replayDepth;

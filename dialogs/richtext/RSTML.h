@@ -46,9 +46,11 @@ private:
 class RSTML : public RSTMLContainer, public RMLParser<RAttribute, RAttributeList>, public RRichTextDocument
 {
 public:
-  // How deeply tagsets may replay one another, and how many tags one text may replay.
+  // How deeply tagsets may replay one another, and how many tags and recorded attributes one
+  // text may replay in all.
   static constexpr int32_t MaximumReplayDepth = 16;
   static constexpr int32_t MaximumReplayedTags = 65536;
+  static constexpr int64_t MaximumReplayedAttributes = 131072;
   // How deeply rows may nest; deeper "tr" and "li" tags are refused.
   static constexpr int32_t MaximumRowDepth = 32;
 
@@ -131,6 +133,7 @@ private:
   void StartRow(RSTMLTableRow* row);
   void EndRow();
   bool Replay(const RString& name, bool closing);
+  bool ReplayLimitReached() const;
   // Ends the recording of a tagset, which from now on replays under its name.
   void EndRecording();
 
@@ -154,4 +157,6 @@ private:
   Tagset* recording = nullptr;
   int32_t replayDepth = 0;
   int32_t replayedTags = 0;
+  int64_t replayedAttributes = 0;
+  bool replayStopped = false;  // a tag's attributes would have gone past the limit
 };

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "dialogs/richtext/RSTML.h"
 #include "foundation/REnumerations.h"
 #include "foundation/RException.h"
+#include "support/ProcessorTime.h"
 #include "support/RStringPrint.h"
 #include "tests/dialogs/RichTextTestSupport.h"
 
@@ -254,6 +257,50 @@ TEST(RSTMLParser, HostileMarkupStaysBounded)
     EXPECT_LE(document.GetItems().size(), c.maximumItems) << c.name;
     document.Draw(drawer, 0, 0, 99, 99, false, -1, RColor(0, 0, 0, 0));  // deep rows lay out within the stack
     EXPECT_GT(document.GetWidthForHeight(drawer, 50, -1), -1) << c.name;
+  }
+}
+
+// A tag with as many attributes as fit, replayed through four levels of tagsets that each
+// name the one below sixteen times: under 10 kB of markup, parsed and laid out in a bounded
+// time whatever the tag.
+TEST(RSTMLParser, ReplayedAttributesStayBoundedInWork)
+{
+  struct Case
+  {
+    const char* before;  // markup ahead of the tagsets
+    const char* tag;
+  };
+  const Case cases[] = {{"", "p"}, {"", "tr"}, {"<tr>", "td"}, {"", "li"}, {"", "hline"}, {"", "img"},
+                        {"", "rectangle"}, {"", "indicator"}, {"", "b"}, {"", "alpha"}, {"", "center"}};
+  RBitmap target;
+  target.Create(200, 200);
+  RichTextDrawer drawer(&target);
+  for (const Case& c : cases)
+  {
+    std::string levels;
+    for (const char* level : {"xb", "xc", "xd"})
+    {
+      levels += std::string("<tagset name=") + level + ">";
+      for (int i = 0; i < 16; ++i)
+        levels += std::string("<x") + char(level[1] - 1) + ">";
+      levels += "</tagset>";
+    }
+    for (int i = 0; i < 16; ++i)
+      levels += "<xd>text";
+    std::string markup = std::string(c.before) + "<tagset name=xa><" + c.tag;
+    while (markup.size() + levels.size() + 20 < 10000)
+      markup += " a=1";
+    markup += "></tagset>" + levels;
+    ASSERT_LT(markup.size(), 10000u);
+    const auto start = ProcessorTime();
+    RSTML document;
+    document.SetText(RString::FromText(markup.c_str()));
+    int32_t used = 0;
+    document.GetHeightForWidth(drawer, 200, &used, -1);
+    document.Draw(drawer, 0, 0, 199, 199, false, -1, RColor(0, 0, 0, 255));
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(ProcessorTime() - start);
+    EXPECT_LT(spent.count(), 100) << c.tag << ": " << markup.size() << " bytes";
+    std::printf("%-10s %5zu bytes: %lld ms\n", c.tag, markup.size(), static_cast<long long>(spent.count()));
   }
 }
 
