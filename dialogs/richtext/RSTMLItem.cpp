@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "foundation/RRectangle.h"
 #include "graphics/drawer/RDrawer.h"
 
 // The item base, containers and backgrounds. [GUI thread]
@@ -153,10 +154,18 @@ int32_t RSTMLContainer::GetLineHeight(RSTMLContext& context)
 void RSTMLContainer::Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted)
 {
   const bool flag = PaintBackground(context, RRectangle{x1, y1, x2, y2}, inverted, 0, 255);
-  int32_t y = y1;
+  PaintItems(context, x1, y1, x2, y2, flag);
+}
+
+void RSTMLContainer::PaintItems(RSTMLContext& context, int32_t x1, int64_t top, int32_t x2, int32_t y2, bool inverted)
+{
+  // Stacked from the top; nothing of an item that starts below the area shows.
+  int64_t y = top;
   for (const auto& item : items)
   {
-    item->Paint(context, x1, y, x2, y + item->laidOutHeight - 1, flag);
+    if (y > y2)
+      break;
+    item->Paint(context, x1, RClampToInt32(y), x2, RClampToInt32(y + item->laidOutHeight - 1), inverted);
     y += item->laidOutHeight;
   }
 }

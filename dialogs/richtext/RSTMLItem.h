@@ -101,6 +101,8 @@ protected:
   // The image table that the document's images look in.
   virtual const RSTMLImageTable* GetImageTable() const { return nullptr; }
   RSTMLContext MakeContext(RDrawer& drawer, int32_t font, RColor color) const;
+  // Paints the items one below the other from the top down to the area's bottom.
+  void PaintItems(RSTMLContext& context, int32_t x1, int64_t top, int32_t x2, int32_t y2, bool inverted);
 
   std::vector<std::unique_ptr<RSTMLItem>> items;
 };

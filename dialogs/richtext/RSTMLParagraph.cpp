@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/RRectangle.h"
 #include "graphics/drawer/RDrawer.h"
 #include "graphics/font/RAlphaMask.h"
 #include "graphics/font/RFont.h"
@@ -319,8 +320,8 @@ void RSTMLParagraph::Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_
   if (inverted)
     fill = RSTMLInvertedRGB(fill);
   const bool flag = PaintBackground(context, RRectangle{x1, y1, x2, y2}, inverted, 0, 255);
-  const int32_t boxWidth = x2 - x1 + 1;
-  int32_t top = y1;
+  const int32_t boxWidth = RClampToInt32(int64_t(x2) - x1 + 1);
+  int64_t top = y1;
   for (const Line& line : breaker.Lines(boxWidth, IsSingleLine()))
   {
     if (top > y2)
@@ -372,7 +373,7 @@ void RSTMLParagraph::Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_
           --spacesLeft;
         }
       }
-      const RRectangle cell{int32_t(x), top, int32_t(x + advance - 1), top + line.height - 1};
+      const RRectangle cell = RClampedRectangle(x, top, x + advance - 1, top + line.height - 1);
       if (style.object)
         style.object->Paint(context, cell.x1, cell.y1, cell.x2, cell.y2, flag);
       else
@@ -383,10 +384,11 @@ void RSTMLParagraph::Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_
         if (glyph && glyph->mask)
         {
           const RColor color = flag != style.inverse ? RSTMLInvertedBrightness(style.color) : style.color;
-          const int32_t gx = cell.x1 + glyph->left;
-          const int32_t gy = top + line.baseline - style.font->GetAscent() + glyph->top;
-          drawer.DrawAlphaMask(RRectangle{gx, gy, gx + glyph->mask->GetWidth() - 1, gy + glyph->mask->GetHeight() - 1},
-                               *glyph->mask, 0, 0, color, ColorOpAlphablend);
+          const int64_t gx = int64_t(cell.x1) + glyph->left;
+          const int64_t gy = top + line.baseline - style.font->GetAscent() + glyph->top;
+          drawer.DrawAlphaMask(
+            RClampedRectangle(gx, gy, gx + glyph->mask->GetWidth() - 1, gy + glyph->mask->GetHeight() - 1),
+            *glyph->mask, 0, 0, color, ColorOpAlphablend);
         }
       }
       x += advance + per;

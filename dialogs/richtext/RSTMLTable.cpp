@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/RRectangle.h"
 #include "graphics/drawer/RDrawer.h"
 
 // Table rows share their width among cells: fixed and natural widths first, then percentages
@@ -11,7 +12,7 @@ namespace
 {
 int32_t Clamp(int64_t value)
 {
-  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  return RClampToInt32(value);
 }
 
 // A width handed to a cell: never below 0, also when the percentages add up to more than 100
@@ -58,31 +59,26 @@ int32_t RSTMLTableCell::GetMinimumWidth(RSTMLContext& context)
   int32_t w = RSTMLContainer::GetMinimumWidth(context);
   if (width.kind != RSTMLSize::Percent)
     w = std::max(w, width.Resolve(*context.drawer, false));
-  return w + 2 * padding + 2 * border;
+  return Clamp(int64_t(w) + 2 * Frame());
 }
 
 int32_t RSTMLTableCell::GetLineHeight(RSTMLContext& context)
 {
-  return RSTMLContainer::GetLineHeight(context) + 2 * Frame();
+  return Clamp(int64_t(RSTMLContainer::GetLineHeight(context)) + 2 * Frame());
 }
 
 void RSTMLTableCell::Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted)
 {
   const bool flag = PaintBackground(context, RRectangle{x1, y1, x2, y2}, inverted, border, borderAlpha);
   const int32_t d = Frame();
-  int32_t top = y1 + d;
-  const int32_t bottom = y2 - d;
-  const int32_t t = laidOutHeight - 2 * d - 1;
+  int64_t top = int64_t(y1) + d;
+  const int64_t bottom = int64_t(y2) - d;
+  const int64_t t = int64_t(laidOutHeight) - 2 * d - 1;
   if (verticalAlignment == 1)
-    top = std::max(top, (y1 + y2) / 2 - t / 2);
+    top = std::max(top, (int64_t(y1) + y2) / 2 - t / 2);
   else if (verticalAlignment == 2)
     top = std::max(top, bottom - t);
-  int32_t y = top;
-  for (const auto& item : items)
-  {
-    item->Paint(context, x1 + d, y, x2 - d, y + item->laidOutHeight - 1, flag);
-    y += item->laidOutHeight;
-  }
+  PaintItems(context, Clamp(int64_t(x1) + d), top, Clamp(int64_t(x2) - d), y2, flag);
 }
 
 RSTMLTableRow::RSTMLTableRow(const RSTMLTableRow& other)
@@ -145,8 +141,8 @@ int32_t RSTMLTableRow::Layout(RSTMLContext& context, int32_t width, int32_t h)
   AssignWidths(context, Clamp(int64_t(width) - Spacing() - 2 * d));
   int32_t tallest = 0;
   for (const auto& cell : cells)
-    tallest = std::max(tallest, cell->Layout(context, cell->assignedWidth, h - 2 * d));
-  int32_t result = tallest + 2 * d;
+    tallest = std::max(tallest, cell->Layout(context, cell->assignedWidth, Clamp(int64_t(h) - 2 * d)));
+  int32_t result = Clamp(int64_t(tallest) + 2 * d);
   if (height.IsGiven())
   {
     if (height.kind == RSTMLSize::Percent)
@@ -180,7 +176,7 @@ int32_t RSTMLTableRow::Measure(RSTMLContext& context, int32_t width, int32_t& us
       percentTotal = std::max(percentTotal, CeilDiv(int64_t(cellUsed) * 100, cell->width.number));
   }
   usedWidth = Clamp(used + percentTotal);
-  return tallest + 2 * d;
+  return Clamp(int64_t(tallest) + 2 * d);
 }
 
 int32_t RSTMLTableRow::GetMinimumWidth(RSTMLContext& context)
@@ -200,18 +196,19 @@ int32_t RSTMLTableRow::GetLineHeight(RSTMLContext& context)
   int32_t tallest = 0;
   for (const auto& cell : cells)
     tallest = std::max(tallest, cell->GetLineHeight(context));
-  return tallest + 2 * Frame();
+  return Clamp(int64_t(tallest) + 2 * Frame());
 }
 
 void RSTMLTableRow::Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted)
 {
   const bool flag = PaintBackground(context, RRectangle{x1, y1, x2, y2}, inverted, border, borderAlpha);
   const int32_t d = Frame();
-  AssignWidths(context, Clamp(int64_t(x2 - x1 + 1) - Spacing() - 2 * d));
-  int64_t x = x1 + d;
+  AssignWidths(context, Clamp(int64_t(x2) - x1 + 1 - Spacing() - 2 * d));
+  int64_t x = int64_t(x1) + d;
   for (const auto& cell : cells)
   {
-    cell->Paint(context, int32_t(x), y1 + d, Clamp(x + cell->assignedWidth - 1), y2 - d, flag);
+    cell->Paint(context, Clamp(x), Clamp(int64_t(y1) + d), Clamp(x + cell->assignedWidth - 1), Clamp(int64_t(y2) - d),
+                flag);
     x += int64_t(cell->assignedWidth) + cellSpacing;
   }
 }

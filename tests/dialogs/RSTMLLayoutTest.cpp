@@ -451,3 +451,46 @@ TEST_F(RSTMLLayoutTest, DeepestAcceptedNestingAndTagsetReplayLayOut)
     document.Draw(drawer, 0, 0, 299, 199, false, -1, RColor(0, 0, 0, 0));
   }
 }
+
+// Sizes from the markup that add up past the 32-bit range: the sums saturate, so nothing
+// wraps round to a small or negative size (the sanitizer build checks every sum).
+TEST_F(RSTMLLayoutTest, SizesPastTheIntegerRangeSaturate)
+{
+  std::string percents;
+  for (int i = 0; i < 5; ++i)
+    percents += "<tr><td width=1%>";
+  percents += "text";
+  std::string rectangles = "<tagset name=r0><rectangle width=100000 height=100000></tagset>";
+  for (int level = 1; level < 4; ++level)
+  {
+    rectangles += "<tagset name=r" + std::to_string(level) + ">";
+    for (int i = 0; i < 16; ++i)
+      rectangles += "<r" + std::to_string(level - 1) + ">";
+    rectangles += "</tagset>";
+  }
+  for (int i = 0; i < 16; ++i)
+    rectangles += "<r3>";
+  struct Case
+  {
+    const char* name;
+    std::string markup;
+    int32_t minimum;  // at least
+    bool inked;       // the top left corner painted
+  };
+  const Case cases[] = {{"percents of percents", percents, 4 * a, false},
+                        {"tall rectangles", rectangles, 1, true},
+                        {"tall rectangles in a cell", "<tr><td>" + rectangles, 1, true}};
+  for (const Case& c : cases)
+  {
+    RSTML& doc = Document(c.markup);
+    const int32_t minimum = doc.MeasureMinimumWidth(drawer, -1);
+    EXPECT_GE(minimum, c.minimum) << c.name;
+    // No width narrower than the narrowest line fits.
+    EXPECT_GE(doc.GetWidthForHeight(drawer, 300, -1), minimum) << c.name;
+    int32_t used = 0;
+    EXPECT_GT(doc.GetHeightForWidth(drawer, 400, &used, -1), 0) << c.name;
+    target.Fill(RColor(255, 255, 255));
+    Draw({0, 0, 399, 299});
+    EXPECT_EQ(!IsWhite(target.PixelAt(3, 3)), c.inked) << c.name;
+  }
+}
