@@ -50,7 +50,7 @@ public:
   // text may replay in all.
   static constexpr int32_t MaximumReplayDepth = 16;
   static constexpr int32_t MaximumReplayedTags = 65536;
-  static constexpr int64_t MaximumReplayedAttributes = 131072;
+  static constexpr int64_t MaximumReplayedAttributes = 65536;
   // How deeply rows may nest; deeper "tr" and "li" tags are refused.
   static constexpr int32_t MaximumRowDepth = 32;
 

@@ -272,6 +272,12 @@ TEST(RSTMLParser, ReplayedAttributesStayBoundedInWork)
   };
   const Case cases[] = {{"", "p"}, {"", "tr"}, {"<tr>", "td"}, {"", "li"}, {"", "hline"}, {"", "img"},
                         {"", "rectangle"}, {"", "indicator"}, {"", "b"}, {"", "alpha"}, {"", "center"}};
+  // Milliseconds of processor time; the sanitizers' checks slow every step down.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const int64_t Bound = 400;
+#else
+  const int64_t Bound = 100;
+#endif
   RBitmap target;
   target.Create(200, 200);
   RichTextDrawer drawer(&target);
@@ -299,7 +305,7 @@ TEST(RSTMLParser, ReplayedAttributesStayBoundedInWork)
     document.GetHeightForWidth(drawer, 200, &used, -1);
     document.Draw(drawer, 0, 0, 199, 199, false, -1, RColor(0, 0, 0, 255));
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(ProcessorTime() - start);
-    EXPECT_LT(spent.count(), 100) << c.tag << ": " << markup.size() << " bytes";
+    EXPECT_LT(spent.count(), Bound) << c.tag << ": " << markup.size() << " bytes";
     std::printf("%-10s %5zu bytes: %lld ms\n", c.tag, markup.size(), static_cast<long long>(spent.count()));
   }
 }
