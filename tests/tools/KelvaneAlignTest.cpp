@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -280,11 +281,13 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
     EXPECT_EQ(line.inverted, track.reversed) << name;
 
     // The written file is the input delayed by that much in every channel, inverted when shown
-    // so, in the input's format.
+    // so, in the input's format: every input sample is in it, so it is longer by the delay (and a
+    // frame of silence where a WAV file's samples would take an odd number of bytes).
     const Sound in = ReadSound(folder.Path(name));
     const Sound out = ReadSound(folder.Path("aligned/" + name));
     ASSERT_EQ(out.channels, in.channels) << name;
-    ASSERT_EQ(out.audio[0].size(), in.audio[0].size()) << name;
+    ASSERT_GE(out.audio[0].size(), in.audio[0].size() + size_t(expected)) << name;
+    ASSERT_LE(out.audio[0].size(), in.audio[0].size() + size_t(expected) + 1) << name;
     ASSERT_EQ(out.rate, c.rate) << name;
     const float sign = track.reversed ? -1.0f : 1.0f;
     for (int32_t channel = 0; channel < out.channels; ++channel)
@@ -294,7 +297,8 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
       double worst = 0.0;
       for (size_t t = 0; t < to.size(); ++t)
       {
-        const float want = t >= size_t(expected) ? sign * from[t - size_t(expected)] : 0.0f;
+        const float want =
+            t >= size_t(expected) && t - size_t(expected) < from.size() ? sign * from[t - size_t(expected)] : 0.0f;
         worst = std::max(worst, double(std::fabs(to[t] - want)));
       }
       EXPECT_LT(worst, 1e-6) << name << " channel " << channel;
@@ -453,7 +457,8 @@ TEST(KelvaneAlignProgram, TheDemoGeneratorMakesItsOutputFolder)
   EXPECT_NE(refused.output.find("cannot make the folder " + folder.Path("file/below")), std::string::npos) << refused.output;
 }
 // Files of other types than WAV keep their type and encoding: AIFF and FLAC copies of the demo
-// tracks come out as AIFF and FLAC of the same width and length, which sox reads without a word.
+// tracks come out as AIFF and FLAC of the same width, as long as their inputs and their delays,
+// which sox reads without a word.
 TEST(KelvaneAlignProgram, OtherFileTypesKeepTheirTypeAndEncoding)
 {
   TempFolder folder("kelvane-align-types");
@@ -484,7 +489,11 @@ TEST(KelvaneAlignProgram, OtherFileTypesKeepTheirTypeAndEncoding)
     const Sound out = ReadSound(folder.Path(std::string("aligned/") + file.name));
     EXPECT_EQ(out.format, file.format) << file.name;
     ASSERT_EQ(out.channels, 1) << file.name;
-    EXPECT_EQ(out.audio[0].size(), in.audio[0].size()) << file.name;
+    const size_t logged = aligned.output.find(std::string(file.name) + ": ");
+    ASSERT_NE(logged, std::string::npos) << aligned.output;
+    int delay = -1;
+    ASSERT_EQ(std::sscanf(aligned.output.c_str() + logged + std::strlen(file.name) + 2, "%d samples", &delay), 1);
+    EXPECT_EQ(out.audio[0].size(), in.audio[0].size() + size_t(delay)) << file.name;
     EXPECT_EQ(SoxWarnings(folder.Path(std::string("aligned/") + file.name)), "") << file.name;
   }
 }
