@@ -8,12 +8,10 @@
 // land on one of them or go through a link. An output folder that the run made and left empty
 // is taken back when it fails.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cmath>
 #include <cstdint>
@@ -43,6 +41,7 @@
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 #include "plugin/host/RPluginHost.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
+#include "tools/common/ToolArguments.h"
 #include "tools/common/ToolFiles.h"
 #include "tools/kelvane-align/TrackFile.h"
 #include "windowing/win32/RWindowPicture.h"
@@ -455,18 +454,6 @@ void Usage(FILE* to)
                MaxDelayLowestMs, MaxDelayHighestMs, MaxDelayDefaultMs);
 }
 
-// A whole decimal number, or false.
-bool ReadNumber(const std::string& text, int32_t& number)
-{
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != 0 || errno != 0 || value < INT32_MIN || value > INT32_MAX)
-    return false;
-  number = int32_t(value);
-  return true;
-}
-
 // Reads the command line; false with what is wrong in error (empty when the usage says it all).
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
 {
@@ -518,7 +505,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
     {
       mainText = argv[++i];
       int32_t number = 0;
-      if (!ReadNumber(mainText, number))
+      if (!ReadWholeNumber(mainText, INT32_MIN, INT32_MAX, number))
       {
         error = "--main takes a track number, not \"" + mainText + "\"";
         return false;
@@ -528,7 +515,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
     else if (argument == "--block")
     {
       const std::string text = argv[++i];
-      if (!ReadNumber(text, options.blockSize) || options.blockSize < 16 || options.blockSize > 8192)
+      if (!ReadWholeNumber(text, 16, 8192, options.blockSize))
       {
         error = "--block takes 16 to 8192 frames, not \"" + text + "\"";
         return false;
@@ -537,9 +524,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
     else if (argument == "--max-delay")
     {
       const std::string text = argv[++i];
-      char* end = nullptr;
-      const double ms = std::strtod(text.c_str(), &end);
-      if (text.empty() || *end != 0 || !(ms >= MaxDelayLowestMs && ms <= MaxDelayHighestMs))
+      double ms = 0.0;
+      if (!ReadDecimalNumber(text, ms) || !(ms >= MaxDelayLowestMs && ms <= MaxDelayHighestMs))
       {
         char range[96];
         std::snprintf(range, sizeof(range), "%g to %g", MaxDelayLowestMs, MaxDelayHighestMs);

@@ -6,7 +6,6 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/vst2/Vst2Interface.h"
+#include "tools/common/ToolArguments.h"
 #include "tools/kelvane-host/HostWindow.h"
 #include "tools/kelvane-host/Vst3Host.h"
 
@@ -306,18 +306,6 @@ void Usage(FILE* to)
                "  --                  ends the options: every argument after it is an input\n");
 }
 
-// A whole decimal number from lowest to highest, or false.
-bool ReadWhole(const std::string& text, long lowest, long highest, int32_t& number)
-{
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != 0 || errno != 0 || value < lowest || value > highest)
-    return false;
-  number = static_cast<int32_t>(value);
-  return true;
-}
-
 // Reads the command line; false with what is wrong in error.
 bool ParseOptions(int argc, char** argv, HostOptions& options, std::string& error)
 {
@@ -351,7 +339,7 @@ bool ParseOptions(int argc, char** argv, HostOptions& options, std::string& erro
       options.outputDirectory = value;
     else if (argument == "--block")
     {
-      if (!ReadWhole(value, 1, 65536, options.blockSize))
+      if (!ReadWholeNumber(value, 1, 65536, options.blockSize))
       {
         error = "--block takes 1 to 65536 frames, not \"" + value + "\"";
         return false;
@@ -359,9 +347,7 @@ bool ParseOptions(int argc, char** argv, HostOptions& options, std::string& erro
     }
     else if (argument == "--tempo")
     {
-      char* end = nullptr;
-      options.tempo = std::strtod(value.c_str(), &end);
-      if (value.empty() || *end != 0 || !(options.tempo > 0.0 && options.tempo <= 1000.0))
+      if (!ReadDecimalNumber(value, options.tempo) || !(options.tempo > 0.0 && options.tempo <= 1000.0))
       {
         error = "--tempo takes beats per minute above 0 up to 1000, not \"" + value + "\"";
         return false;
@@ -390,7 +376,7 @@ bool ParseOptions(int argc, char** argv, HostOptions& options, std::string& erro
       options.saveState = value;
     else if (argument == "--editor")
     {
-      if (!ReadWhole(value, 0, 100000, options.editorRounds))
+      if (!ReadWholeNumber(value, 0, 100000, options.editorRounds))
       {
         error = "--editor takes 0 to 100000 idle rounds, not \"" + value + "\"";
         return false;

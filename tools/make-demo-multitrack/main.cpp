@@ -5,8 +5,6 @@
 
 #include <sndfile.h>
 
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +13,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "tools/common/ToolArguments.h"
 
 namespace
 {
@@ -83,26 +83,6 @@ void Usage(FILE* to)
                "24 bits) and prints each track's delay and polarity.\n");
 }
 
-// A whole number, or false.
-bool ReadWhole(const std::string& text, int32_t& number)
-{
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != 0 || errno != 0 || value < INT32_MIN || value > INT32_MAX)
-    return false;
-  number = static_cast<int32_t>(value);
-  return true;
-}
-
-// A decimal number, or false.
-bool ReadReal(const std::string& text, double& number)
-{
-  char* end = nullptr;
-  number = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == 0 && std::isfinite(number);
-}
-
 int Refuse(const std::string& message)
 {
   std::fprintf(stderr, "make-demo-multitrack: %s\n", message.c_str());
@@ -139,10 +119,10 @@ int main(int argc, char** argv)
     }
     else if (argument == "--rate")
     {
-      if (!ReadWhole(value, rate) || rate < 8000 || rate > 384000)
+      if (!ReadWholeNumber(value, 8000, 384000, rate))
         return Refuse("--rate takes 8000 to 384000 Hz, not \"" + value + "\"");
     }
-    else if (!ReadReal(value, seconds) || !(seconds > 0.0) || seconds > 600.0)
+    else if (!ReadDecimalNumber(value, seconds) || !(seconds > 0.0) || seconds > 600.0)
       return Refuse("--seconds takes a length above 0 up to 600 seconds, not \"" + value + "\"");
   }
 
