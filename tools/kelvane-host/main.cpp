@@ -347,9 +347,9 @@ bool ParseOptions(int argc, char** argv, HostOptions& options, std::string& erro
     }
     else if (argument == "--tempo")
     {
-      if (!ReadDecimalNumber(value, options.tempo) || !(options.tempo > 0.0 && options.tempo <= 1000.0))
+      if (!ReadDecimalNumber(value, options.tempo) || !(options.tempo > 0.0))
       {
-        error = "--tempo takes beats per minute above 0 up to 1000, not \"" + value + "\"";
+        error = "--tempo takes beats per minute above 0, not \"" + value + "\"";
         return false;
       }
     }
