@@ -291,7 +291,7 @@ RFormatter& RFormatter::ArgRealPrecision(double value, int32_t precision)
   int32_t length = 0;
   if ((e.flags & PlusFlag) && value > 1e-20)
     text[length++] = '+';
-  length += WriteRealText(text + length, value, precision);
+  length += WriteShownRealText(text + length, value, precision);
   InsertNarrow(text, length);
   ++state->current;
   return *this;

@@ -19,6 +19,10 @@ int32_t WriteIntegerText(char16_t* out, uint64_t magnitude, bool negative, int32
 // digits from 10 on; locale-free. Returns the character count.
 int32_t WriteRealText(char* out, double value, int32_t digits);
 
+// As WriteRealText, for texts that people read: a value that rounds to zero is written without
+// its sign (-0.001 with 2 decimals gives "0.00", not "-0.00"). Returns the character count.
+int32_t WriteShownRealText(char* out, double value, int32_t digits);
+
 // Reads an optional '-' and digits of radix from text, at most limit characters; count
 // receives the characters read. Values wrap in 64 bits.
 template <typename Char>

@@ -85,6 +85,25 @@ int32_t WriteRealText(char* out, double value, int32_t digits)
   return static_cast<int32_t>(written.ptr - out);
 }
 
+int32_t WriteShownRealText(char* out, double value, int32_t digits)
+{
+  const int32_t length = WriteRealText(out, value, digits);
+  if (length < 2 || out[0] != '-')
+    return length;
+  // Only digits count: "-inf" and "-nan" keep their sign; so does anything past an exponent.
+  bool zero = false;
+  for (int32_t i = 1; i < length && out[i] != 'e'; ++i)
+  {
+    if (out[i] >= '1' && out[i] <= '9')
+      return length;
+    zero = zero || out[i] == '0';
+  }
+  if (!zero)
+    return length;
+  std::memmove(out, out + 1, size_t(length - 1));
+  return length - 1;
+}
+
 RString RString::FromInteger(int64_t value, int32_t radix, int32_t width, char16_t fill)
 {
   char16_t text[IntegerTextCapacity];

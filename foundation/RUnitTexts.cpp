@@ -112,17 +112,13 @@ RString TimeMSText(double seconds)
   if (a < 1e-50)
     return RString("0 ms");
   const double m = seconds * 1000.0;
-  RString text;
   if (a < 0.0001)
-    text = RString::FromReal(m, 3);
-  else if (a < 0.001)
-    text = RString::FromReal(m, 2);
-  else if (a < 0.01)
-    text = RString::FromReal(m, 1);
-  else
-    text = RString::FromReal(RoundHalfUp(m), 0);
-  text.AppendText(" ms");
-  return text;
+    return Format("{0;.3} ms", m);
+  if (a < 0.001)
+    return Format("{0;.2} ms", m);
+  if (a < 0.01)
+    return Format("{0;.1} ms", m);
+  return Whole("{0} ms", RoundHalfUp(m));
 }
 
 RString SignalGeneratorShapeText(double shape)

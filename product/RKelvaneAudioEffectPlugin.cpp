@@ -75,7 +75,8 @@ void RKelvaneAudioEffectPlugin::SetUpParameters()
   maxDelay.SetupFloat("Maximum delay", "MaxDelay", "<name>Maximum delay</name> limits the searched offset. "
                       "Microphones are usually within <value>10 ms</value>; larger values can lock onto repetitions "
                       "in the music. It matters only in the instance whose <reference>Analyse</reference> button is "
-                      "pressed.", 0.0001, 1.0, 0.01, RString(), ParameterTimeMSText);
+                      "pressed.", MaxDelayMinimum, MaxDelayMaximum, MaxDelayDefault, RString(),
+                      ParameterTimeMSText);
   maxDelay.curve = 1;
   maxDelay.columnCounts[2] = 3;
   maxDelay.positionShifts[0] = 3;

@@ -28,6 +28,10 @@ public:
   static constexpr int32_t Idle = INT_MAX;
   // The highest sample rate the delay bounds allow for; also the bound before a rate is known.
   static constexpr double MaxSampleRate = 768000.0;
+  // The Maximum delay parameter's range and default, in seconds.
+  static constexpr double MaxDelayMinimum = 0.0001;
+  static constexpr double MaxDelayMaximum = 1.0;
+  static constexpr double MaxDelayDefault = 0.01;
 
   enum ParameterIndex : int32_t
   {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
     FormatCase{"{0 8x}", {R(1.25)}, "1.2500"},
     FormatCase{"{0.2}", {RP(3.14159, 3)}, "3.142"},
     FormatCase{"{0;.2} dB", {R(-6.0206)}, "-6.02 dB"},
+    // A value that rounds to zero has no sign; one that does not keeps it.
+    FormatCase{"{0;.2} dB", {R(-0.004)}, "0.00 dB"},
+    FormatCase{"{0;.2}|{1}|{2.0}", {R(-1e-9), R(-0.0), R(-0.4)}, "0.00|0.0000|0"},
+    FormatCase{"{0.2}|{1.12}|{2.2}", {R(-0.006), R(-1e-300), R(-std::numeric_limits<double>::infinity())},
+               "-0.01|-1e-300|-inf"},
     FormatCase{"{0:04}-{1:02}-{2:02}", {I(2024), I(5), I(17)}, "2024-05-17"}));
 
 TEST(RFormatter, KeepsSixteenBitCharacters)

@@ -231,6 +231,13 @@ TEST_F(RPeakMeters, ItemsTurnLevelsIntoBarsAndText)
   EXPECT_NEAR(gr->range.threshold, std::sqrt(0.5), 1e-6);
   EXPECT_NEAR(gr->hold.ownStart, std::sqrt(0.5), 1e-6);
   EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "-6.02");
+  // A reduction too small to show reads as none, without a sign, as a lone track's C and CM do.
+  gr->ResetLevels();
+  gr->ResetPeak();
+  gr->SetLevel1(0, 0.99999, 1);
+  gr->SetLevel2(0, 0.99999, 1);
+  gr->UpdateDisplay();
+  EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "0.00");
 }
 
 // Digital silence, and the floor that the levels' tiny term sets, read "silence"; a reduction's

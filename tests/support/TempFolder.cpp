@@ -36,3 +36,12 @@ Bytes ReadFileBytes(const std::string& path)
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+std::map<std::string, Bytes> FolderContents(const std::string& folder)
+{
+  std::map<std::string, Bytes> files;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file() && !entry.is_symlink())
+      files[std::filesystem::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path().string());
+  return files;
+}

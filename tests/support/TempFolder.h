@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,3 +25,7 @@ private:
 };
 
 Bytes ReadFileBytes(const std::string& path);
+
+// Every regular file below a folder, by its path relative to the folder, with its bytes; links,
+// FIFOs and other entries are not read.
+std::map<std::string, Bytes> FolderContents(const std::string& folder);

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -280,11 +282,13 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
     EXPECT_EQ(line.inverted, track.reversed) << name;
 
     // The written file is the input delayed by that much in every channel, inverted when shown
-    // so, in the input's format.
+    // so, in the input's format: every input sample is in it, so it is longer by the delay (and a
+    // frame of silence where a WAV file's samples would take an odd number of bytes).
     const Sound in = ReadSound(folder.Path(name));
     const Sound out = ReadSound(folder.Path("aligned/" + name));
     ASSERT_EQ(out.channels, in.channels) << name;
-    ASSERT_EQ(out.audio[0].size(), in.audio[0].size()) << name;
+    ASSERT_GE(out.audio[0].size(), in.audio[0].size() + size_t(expected)) << name;
+    ASSERT_LE(out.audio[0].size(), in.audio[0].size() + size_t(expected) + 1) << name;
     ASSERT_EQ(out.rate, c.rate) << name;
     const float sign = track.reversed ? -1.0f : 1.0f;
     for (int32_t channel = 0; channel < out.channels; ++channel)
@@ -294,7 +298,8 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
       double worst = 0.0;
       for (size_t t = 0; t < to.size(); ++t)
       {
-        const float want = t >= size_t(expected) ? sign * from[t - size_t(expected)] : 0.0f;
+        const float want =
+            t >= size_t(expected) && t - size_t(expected) < from.size() ? sign * from[t - size_t(expected)] : 0.0f;
         worst = std::max(worst, double(std::fabs(to[t] - want)));
       }
       EXPECT_LT(worst, 1e-6) << name << " channel " << channel;
@@ -324,14 +329,28 @@ void MakeDemo(const std::string& folder, int32_t rate)
   ASSERT_EQ(demo.status, 0) << demo.output;
 }
 
-// Every file below a folder with its bytes.
-std::map<std::string, Bytes> Contents(const std::string& folder)
+// Noise from a fixed seed, the same on every run.
+std::vector<float> Noise(size_t frames, uint32_t seed)
 {
-  std::map<std::string, Bytes> files;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file())
-      files[fs::relative(entry.path(), folder).string()] = ReadFileBytes(entry.path().string());
-  return files;
+  std::vector<float> samples(frames);
+  for (float& sample : samples)
+  {
+    seed = seed * 1664525u + 1013904223u;
+    sample = float(double(seed >> 8) / 8388608.0 - 1.0) * 0.4f;
+  }
+  return samples;
+}
+
+// A mono 32-bit float WAV file of the samples at the rate.
+void WriteFloatTrack(const std::string& path, int32_t rate, const std::vector<float>& samples)
+{
+  Bytes data(samples.size() * 4);
+  std::memcpy(data.data(), samples.data(), data.size());
+  const Bytes file = WavFile(3, 1, rate, 32, data);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr) << path;
+  ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), out), file.size()) << path;
+  ASSERT_EQ(std::fclose(out), 0) << path;
 }
 
 // Each bad argument gets its own message and a non-zero exit before any work: no analysis, no
@@ -345,7 +364,11 @@ TEST(KelvaneAlignProgram, BadCommandLinesGetAClearErrorAndNoOutput)
                        " " + Quoted(folder.Path("linked/mic-2-near.wav"))));
   ASSERT_TRUE(RunQuiet("ln -s takes " + Quoted(folder.Path("shortcut"))));
   ASSERT_TRUE(RunQuiet("echo text > " + Quoted(folder.Path("takes/notes.wav"))));
-  const std::map<std::string, Bytes> before = Contents(folder.GetPath());
+  ASSERT_TRUE(RunQuiet("mkfifo " + Quoted(folder.Path("takes/pipe.wav"))));
+  // A link in the output folder where a copy would go, pointing out of it to nothing.
+  ASSERT_TRUE(RunQuiet("mkdir " + Quoted(folder.Path("links")) + " && ln -s ../victim.wav " +
+                       Quoted(folder.Path("links/mic-2-near.wav"))));
+  const std::map<std::string, Bytes> before = FolderContents(folder.GetPath());
   const std::string a = Quoted(folder.Path("takes/mic-1-close.wav"));
   const std::string b = Quoted(folder.Path("takes/mic-2-near.wav"));
   const std::string ab = a + " " + b;
@@ -383,6 +406,21 @@ TEST(KelvaneAlignProgram, BadCommandLinesGetAClearErrorAndNoOutput)
       {fresh + "--screenshot " + b + " " + ab, 1, "the screenshot " + folder.Path("takes/mic-2-near.wav") + " would be written over the input"},
       {"--output " + Quoted(folder.Path("takes/mic-1-close.wav/aligned")) + " " + ab, 1,
        "cannot make the output folder " + folder.Path("takes/mic-1-close.wav/aligned") + ": "},
+      {fresh + Quoted(folder.Path("takes/pipe.wav")) + " " + b, 1,
+       "cannot read " + folder.Path("takes/pipe.wav") + ": it is a FIFO (named pipe), not a regular file"},
+      {"--output " + Quoted(folder.Path("links")) + " " + ab, 1,
+       "the output folder holds a link " + folder.Path("links/mic-2-near.wav") +
+           " where the aligned copy would go; it is not written through"},
+      {fresh + "--screenshot " + Quoted(folder.Path("nowhere/editor.png")) + " " + ab, 1,
+       "cannot write the screenshot " + folder.Path("nowhere/editor.png") + ": the folder " + folder.Path("nowhere") +
+           " does not exist"},
+      {fresh + "--screenshot " + Quoted(folder.Path("takes/notes.wav/editor.png")) + " " + ab, 1,
+       folder.Path("takes/notes.wav") + " is not a folder"},
+      {fresh + "--max-delay 0.05 " + ab, 2,
+       "--max-delay takes 0.1 to 1000 milliseconds, the range of the plug-in's Maximum delay, not \"0.05\""},
+      {fresh + "--max-delay 1000.5 " + ab, 2, "--max-delay takes 0.1 to 1000 milliseconds"},
+      {fresh + "--max-delay 25ms " + ab, 2, "not \"25ms\""},
+      {fresh + "--max-delay " + ab, 2, "not \"" + folder.Path("takes/mic-1-close.wav") + "\""},
   };
   for (const auto& c : cases)
   {
@@ -392,7 +430,101 @@ TEST(KelvaneAlignProgram, BadCommandLinesGetAClearErrorAndNoOutput)
     EXPECT_EQ(result.output.find("Analysing"), std::string::npos) << c.arguments << "\n" << result.output;
     EXPECT_FALSE(fs::exists(folder.Path("out"))) << c.arguments;
     EXPECT_FALSE(fs::exists(folder.Path("aligned"))) << c.arguments;
-    EXPECT_TRUE(Contents(folder.GetPath()) == before) << c.arguments;
+    EXPECT_TRUE(FolderContents(folder.GetPath()) == before) << c.arguments;
+    EXPECT_FALSE(fs::exists(folder.Path("victim.wav"))) << c.arguments;
+  }
+  // A screenshot into a folder that cannot be written: run as a user without the right to (as
+  // root every folder can be written).
+  const std::string user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  ASSERT_TRUE(RunQuiet("chmod 755 " + Quoted(folder.GetPath()) + " && mkdir -m 555 " + Quoted(folder.Path("read-only")) +
+                       " && mkdir -m 777 " + Quoted(folder.Path("open"))));
+  const ProgramResult readOnly =
+      RunProgram("/bin/sh", "-c \"" + user + "'" + alignProgram.string() + "' --output " + Quoted(folder.Path("open/out")) +
+                                " --screenshot " + Quoted(folder.Path("read-only/editor.png")) + " " + ab + "\"");
+  EXPECT_EQ(readOnly.status, 1) << readOnly.output;
+  EXPECT_NE(readOnly.output.find("cannot write the screenshot " + folder.Path("read-only/editor.png") + ": the folder " +
+                                 folder.Path("read-only") + " cannot be written into: Permission denied"),
+            std::string::npos)
+      << readOnly.output;
+  EXPECT_EQ(readOnly.output.find("Analysing"), std::string::npos) << readOnly.output;
+  EXPECT_FALSE(fs::exists(folder.Path("open/out")));
+  EXPECT_FALSE(fs::exists(folder.Path("read-only/editor.png")));
+}
+
+// Tracks whose analysis cannot finish (at sample rates the plug-in does not take, so that it
+// waits for audio the tool never plays): the plug-in's wait ends in its message box, which the
+// tool answers as a user does. It says why it failed and exits non-zero within that wait and a
+// few seconds, and takes back the output folder it made, every level of it; nothing is written.
+TEST(KelvaneAlignProgram, AnAnalysisThatCannotFinishEndsWithinThePluginsWaitAndLeavesNoFolder)
+{
+  const struct
+  {
+    int32_t rate;
+    size_t frames;
+  } cases[] = {{100, 3000}, {1, 300}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.rate);
+    TempFolder folder("kelvane-align-unfinished");
+    WriteFloatTrack(folder.Path("one.wav"), c.rate, Noise(c.frames, 7));
+    WriteFloatTrack(folder.Path("two.wav"), c.rate, Noise(c.frames, 7));
+    const std::map<std::string, Bytes> before = FolderContents(folder.GetPath());
+    const auto started = std::chrono::steady_clock::now();
+    // A hang ends at the time-out's limit, with status 124.
+    const ProgramResult result =
+        RunProgram("timeout", "-k 5 60 '" + alignProgram.string() + "' --output made/deeper one.wav two.wav",
+                   folder.GetPath());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_LT(seconds, 8.0 + 10.0) << result.output;
+    EXPECT_NE(result.output.find("kelvane-align: the analysis did not finish: after its wait of 8 seconds the plug-in "
+                                 "said \"Analysis has not been done. Please ensure you activate playback first.\""),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("The plug-in did not take the tracks' sample rate of " + std::to_string(c.rate) + " Hz"),
+              std::string::npos)
+        << result.output;
+    EXPECT_FALSE(fs::exists(folder.Path("made"))) << result.output;
+    EXPECT_TRUE(FolderContents(folder.GetPath()) == before);
+  }
+}
+
+// Offsets beyond the default maximum delay of 10 ms are found once --max-delay allows them: at
+// 44.1 kHz 800 samples (18.1 ms) with 25 ms, the early track delayed by exactly that much, the
+// late one not at all, neither inverted. Each copy holds every sample of its input after its
+// delay. "--" ends the options, so an input may start with a dash.
+TEST(KelvaneAlignProgram, AMaximumDelayOf25MsFindsAnOffsetOf800SamplesExactly)
+{
+  constexpr int32_t Rate = 44100;
+  constexpr size_t Offset = 800;
+  TempFolder folder("kelvane-align-max-delay");
+  const std::vector<float> source = Noise(size_t(Rate * 3.2), 11);
+  const std::vector<float> early(source.begin() + Offset, source.end());
+  const std::vector<float> late(source.begin(), source.end() - Offset);
+  WriteFloatTrack(folder.Path("early.wav"), Rate, early);
+  WriteFloatTrack(folder.Path("-late.wav"), Rate, late);
+  const ProgramResult result =
+      RunProgram(alignProgram, "--max-delay 25 --output aligned -- early.wav -late.wav", folder.GetPath());
+  ASSERT_EQ(result.status, 0) << result.output;
+  const std::map<std::string, LogLine> log = ParseLog(result.output);
+  ASSERT_EQ(log.size(), 2u) << result.output;
+  const struct
+  {
+    const char* name;
+    const std::vector<float>* input;
+    size_t delay;
+  } tracks[] = {{"early.wav", &early, Offset}, {"-late.wav", &late, 0}};
+  for (const auto& track : tracks)
+  {
+    SCOPED_TRACE(track.name);
+    EXPECT_EQ(log.at(track.name).samples, int32_t(track.delay)) << result.output;
+    EXPECT_FALSE(log.at(track.name).inverted) << result.output;
+    const Sound out = ReadSound(folder.Path(std::string("aligned/") + track.name));
+    ASSERT_EQ(out.channels, 1);
+    ASSERT_EQ(out.audio[0].size(), track.input->size() + track.delay);
+    // The plug-in's denormal guard adds 1e-15 to every sample.
+    for (size_t t = 0; t < out.audio[0].size(); ++t)
+      ASSERT_NEAR(out.audio[0][t], t < track.delay ? 0.0f : (*track.input)[t - track.delay], 1e-6) << t;
   }
 }
 
@@ -421,13 +553,13 @@ TEST(KelvaneAlignProgram, AligningInTheRecordingsFolderLeavesThemUnchanged)
 {
   TempFolder folder("kelvane-align-here");
   MakeDemo(folder.GetPath(), 48000);
-  const std::map<std::string, Bytes> takes = Contents(folder.GetPath());
+  const std::map<std::string, Bytes> takes = FolderContents(folder.GetPath());
   ASSERT_EQ(takes.size(), 4u);
   for (int32_t run = 0; run < 2; ++run)
   {
     const ProgramResult aligned = RunProgram(alignProgram, "--quiet mic-*.wav", folder.GetPath());
     ASSERT_EQ(aligned.status, 0) << aligned.output;
-    std::map<std::string, Bytes> now = Contents(folder.GetPath());
+    std::map<std::string, Bytes> now = FolderContents(folder.GetPath());
     for (const auto& [name, bytes] : takes)
     {
       EXPECT_TRUE(now[name] == bytes) << name;
@@ -446,14 +578,15 @@ TEST(KelvaneAlignProgram, TheDemoGeneratorMakesItsOutputFolder)
 {
   TempFolder folder("kelvane-demo-folder");
   MakeDemo(folder.Path("new/deeper"), 44100);
-  EXPECT_EQ(Contents(folder.Path("new/deeper")).size(), 4u);
+  EXPECT_EQ(FolderContents(folder.Path("new/deeper")).size(), 4u);
   ASSERT_TRUE(RunQuiet("echo text > " + Quoted(folder.Path("file"))));
   const ProgramResult refused = RunProgram(demoProgram, "--output " + Quoted(folder.Path("file/below")));
   EXPECT_EQ(refused.status, 1) << refused.output;
   EXPECT_NE(refused.output.find("cannot make the folder " + folder.Path("file/below")), std::string::npos) << refused.output;
 }
 // Files of other types than WAV keep their type and encoding: AIFF and FLAC copies of the demo
-// tracks come out as AIFF and FLAC of the same width and length, which sox reads without a word.
+// tracks come out as AIFF and FLAC of the same width, as long as their inputs and their delays,
+// which sox reads without a word.
 TEST(KelvaneAlignProgram, OtherFileTypesKeepTheirTypeAndEncoding)
 {
   TempFolder folder("kelvane-align-types");
@@ -484,7 +617,11 @@ TEST(KelvaneAlignProgram, OtherFileTypesKeepTheirTypeAndEncoding)
     const Sound out = ReadSound(folder.Path(std::string("aligned/") + file.name));
     EXPECT_EQ(out.format, file.format) << file.name;
     ASSERT_EQ(out.channels, 1) << file.name;
-    EXPECT_EQ(out.audio[0].size(), in.audio[0].size()) << file.name;
+    const size_t logged = aligned.output.find(std::string(file.name) + ": ");
+    ASSERT_NE(logged, std::string::npos) << aligned.output;
+    int delay = -1;
+    ASSERT_EQ(std::sscanf(aligned.output.c_str() + logged + std::strlen(file.name) + 2, "%d samples", &delay), 1);
+    EXPECT_EQ(out.audio[0].size(), in.audio[0].size() + size_t(delay)) << file.name;
     EXPECT_EQ(SoxWarnings(folder.Path(std::string("aligned/") + file.name)), "") << file.name;
   }
 }

@@ -1,6 +1,7 @@
 // The command-line host run as a program, over the built plug-in and a third-party one.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -462,3 +464,83 @@ TEST_F(KelvaneHostTest, TheLibraryWithoutUsableStylesShowsItsEditorInTheBuiltInS
   EXPECT_EQ(pictures[0].pixels, pictures[1].pixels);
   EXPECT_NE(pictures[0].pixels, pictures[2].pixels);
 }
+
+namespace
+{
+// A user renders takes in their own folder: every output that would land on an input (the
+// default folder, a link to it, a hard link, a state or picture named as an input), two outputs
+// that would be one, a link in the output folder and every bad argument are refused before
+// anything is written, each with what is wrong. The takes stay byte for byte; no output folder
+// is made, no file appears beyond a link.
+TEST_F(KelvaneHostTest, OutputsOverTheInputsAndBadArgumentsAreRefusedBeforeAnythingIsWritten)
+{
+  WriteWav(directory / "in.wav", Chirp(44100, 2, 4000, 0.5));
+  fs::create_directories(directory / "hard");
+  fs::create_hard_link(directory / "in.wav", directory / "hard" / "in.wav");
+  fs::create_directories(directory / "sub");
+  WriteWav(directory / "sub" / "in.wav", Chirp(44100, 1, 100, 0.5));
+  fs::create_directory_symlink(".", directory / "shortcut");
+  fs::create_directories(directory / "links");
+  fs::create_symlink("../victim.wav", directory / "links" / "in.wav");
+  ASSERT_EQ(mkfifo((directory / "pipe.wav").c_str(), 0644), 0);
+  const std::map<std::string, Bytes> before = FolderContents(directory.string());
+  const std::string vst2 = "--plugin '" + std::string(KELVANE_LIBRARY) + "' ";
+  const std::string vst3 = "--plugin '" + (buildDirectory / "RKelvane.vst3").string() + "' ";
+  const std::string fresh = "--output fresh ";
+  const struct
+  {
+    std::string arguments;
+    int status;
+    std::string says;
+  } cases[] = {
+      {vst2 + "in.wav", 1,
+       "the processed copy ./in.wav would be written over the input in.wav; choose an --output folder that holds "
+       "none of the inputs"},
+      {vst3 + "in.wav", 1, "the processed copy ./in.wav would be written over the input in.wav"},
+      {vst2 + "--output shortcut in.wav", 1, "the processed copy shortcut/in.wav would be written over the input"},
+      {vst2 + "--output hard in.wav", 1, "the processed copy hard/in.wav would be written over the input in.wav"},
+      {vst2 + fresh + "--save-state in.wav in.wav", 1, "the state in.wav would be written over the input in.wav"},
+      {vst2 + fresh + "--editor 1 --editor-picture sub/in.wav in.wav sub/in.wav", 1,
+       "two files to write would be one: the processed copy fresh/in.wav and the processed copy fresh/in.wav"},
+      {vst2 + fresh + "--editor 1 --editor-picture in.wav in.wav", 1,
+       "the editor picture in.wav would be written over the input in.wav"},
+      {vst2 + "--output links in.wav", 1,
+       "the output folder holds a link links/in.wav where the processed copy would go; it is not written through"},
+      {vst2 + fresh + "pipe.wav", 1, "cannot read pipe.wav: it is a FIFO (named pipe), not a regular file"},
+      {vst2 + fresh + "missing.wav", 1, "cannot read missing.wav: No such file or directory"},
+      {vst2 + fresh + "--set Nope=0.5 in.wav", 1, "no parameter named \"Nope\""},
+      {vst3 + fresh + "--set Nope=0.5 in.wav", 1, "no parameter named \"Nope\""},
+      {vst2 + fresh + "--set Delay=2 in.wav", 2, "the value of \"Delay\" must be a number from 0 to 1"},
+      {vst2 + fresh + "--set Delay in.wav", 2, "--set takes NAME=VALUE, not \"Delay\""},
+      {fresh + "in.wav", 2, "no plug-in named: --plugin PLUGIN.so or BUNDLE.vst3 says which to load"},
+      {vst2 + fresh + "--block 12x in.wav", 2, "--block takes 1 to 65536 frames, not \"12x\""},
+      {vst2 + fresh + "--editor x in.wav", 2, "--editor takes 0 to 100000 idle rounds, not \"x\""},
+      {vst2 + fresh, 2, "no input files"},
+      {vst2 + fresh + "in.wav --output", 2, "--output needs a value"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.arguments);
+    const Result result = RunProgram(hostProgram, c.arguments, directory.string());
+    EXPECT_EQ(result.status, c.status) << result.output;
+    EXPECT_NE(result.output.find("kelvane-host: " + c.says), std::string::npos) << result.output;
+    EXPECT_TRUE(FolderContents(directory.string()) == before);
+    EXPECT_FALSE(fs::exists(directory / "fresh"));
+    EXPECT_FALSE(fs::exists(directory / "victim.wav"));
+  }
+}
+
+// "--" ends the options: a take whose name starts with a dash is processed.
+TEST_F(KelvaneHostTest, DoubleDashEndsTheOptions)
+{
+  const Audio input = Chirp(48000, 2, 3000, 0.5);
+  WriteWav(directory / "-take.wav", input);
+  const Result result =
+      RunProgram(hostProgram, "--plugin '" + std::string(KELVANE_LIBRARY) + "' --quiet --output out -- -take.wav",
+                 directory.string());
+  ASSERT_EQ(result.status, 0) << result.output;
+  Audio output;
+  ASSERT_TRUE(ReadWav(directory / "out" / "-take.wav", output));
+  ExpectDelayed(input, output, 0, 1.0f);
+}
+}  // namespace

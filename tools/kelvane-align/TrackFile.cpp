@@ -7,13 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
+
+#include "tools/common/ToolFiles.h"
 
 namespace
 {
-namespace fs = std::filesystem;
-
 constexpr int64_t ChunkFrames = 4096;
 
 bool IsWave(int32_t format)
@@ -87,7 +86,7 @@ uint32_t ChannelMask(int32_t channels)
   return channels >= 1 && channels <= 8 ? masks[channels - 1] : 0;
 }
 
-std::vector<uint8_t> WaveHeader(const TrackFile& track, const WaveLayout& layout, uint32_t dataSize)
+std::vector<uint8_t> WaveHeader(const TrackFile& track, const WaveLayout& layout, int64_t frames, uint32_t dataSize)
 {
   const uint32_t pad = dataSize & 1;
   const int64_t header = HeaderSize(layout);
@@ -120,7 +119,7 @@ std::vector<uint8_t> WaveHeader(const TrackFile& track, const WaveLayout& layout
   {
     PutId(bytes, "fact");
     PutLE(bytes, 4, 4);
-    PutLE(bytes, uint64_t(track.frames), 4);
+    PutLE(bytes, uint64_t(frames), 4);
   }
   PutId(bytes, "data");
   PutLE(bytes, dataSize, 4);
@@ -168,7 +167,10 @@ bool WriteWave(const std::string& path, const TrackFile& track, const std::vecto
                std::string& error)
 {
   const WaveLayout layout = LayoutOf(track);
-  const uint32_t dataSize = uint32_t(track.frames * layout.BlockAlign(track.channels));
+  // Readers want a data chunk of an even length: an odd one gets a frame of silence more.
+  const int64_t given = int64_t(audio[0].size());
+  const int64_t frames = given + ((given * layout.BlockAlign(track.channels)) & 1);
+  const uint32_t dataSize = uint32_t(frames * layout.BlockAlign(track.channels));
   std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (file == nullptr)
   {
@@ -176,13 +178,13 @@ bool WriteWave(const std::string& path, const TrackFile& track, const std::vecto
     return false;
   }
   bool written = true;
-  std::vector<uint8_t> bytes = WaveHeader(track, layout, dataSize);
-  for (int64_t start = 0; start < track.frames && written; start += ChunkFrames)
+  std::vector<uint8_t> bytes = WaveHeader(track, layout, frames, dataSize);
+  for (int64_t start = 0; start < frames && written; start += ChunkFrames)
   {
-    const int64_t end = std::min(track.frames, start + ChunkFrames);
+    const int64_t end = std::min(frames, start + ChunkFrames);
     for (int64_t i = start; i < end; ++i)
       for (int32_t c = 0; c < track.channels; ++c)
-        PutSample(bytes, audio[size_t(c)][size_t(i)], layout);
+        PutSample(bytes, i < given ? audio[size_t(c)][size_t(i)] : 0.0f, layout);
     written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     bytes.clear();
   }
@@ -212,9 +214,10 @@ bool WriteWithLibrary(const std::string& path, const TrackFile& track, const std
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   std::vector<float> interleaved;
   bool written = true;
-  for (int64_t start = 0; start < track.frames && written; start += ChunkFrames)
+  const int64_t frames = int64_t(audio[0].size());
+  for (int64_t start = 0; start < frames && written; start += ChunkFrames)
   {
-    const int64_t end = std::min(track.frames, start + ChunkFrames);
+    const int64_t end = std::min(frames, start + ChunkFrames);
     interleaved.clear();
     for (int64_t i = start; i < end; ++i)
       for (int32_t c = 0; c < track.channels; ++c)
@@ -231,23 +234,8 @@ bool WriteWithLibrary(const std::string& path, const TrackFile& track, const std
 bool ReadTrackFile(const std::string& path, TrackFile& track, std::string& error)
 {
   const std::string prefix = "cannot read " + path + ": ";
-  std::error_code code;
-  const fs::file_status status = fs::status(path, code);
-  if (code)
-  {
-    error = prefix + code.message();
+  if (!CheckInputFile(path, error))
     return false;
-  }
-  if (fs::is_directory(status))
-  {
-    error = prefix + "it is a folder, not an audio file";
-    return false;
-  }
-  if (std::unique_ptr<FILE, FileCloser> probe(std::fopen(path.c_str(), "rb")); probe == nullptr)
-  {
-    error = prefix + std::strerror(errno);
-    return false;
-  }
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr)
@@ -282,13 +270,13 @@ bool ReadTrackFile(const std::string& path, TrackFile& track, std::string& error
   return true;
 }
 
-bool CanWriteTrackFormat(const TrackFile& track, const std::string& path, std::string& error)
+bool CanWriteTrackFormat(const TrackFile& track, const std::string& path, int64_t growth, std::string& error)
 {
   if (IsWave(track.format))
   {
     const WaveLayout layout = LayoutOf(track);
     if (track.channels > 0xFFFF ||
-        HeaderSize(layout) + track.frames * layout.BlockAlign(track.channels) + 1 > int64_t(UINT32_MAX))
+        HeaderSize(layout) + (track.frames + growth) * layout.BlockAlign(track.channels) + 1 > int64_t(UINT32_MAX))
     {
       error = path + " is too long for a WAV file";
       return false;

@@ -5,14 +5,13 @@
 // until the analysis has finished, then rendered again from the start with the delays and
 // polarities found. The aligned files are written and every instance's log is printed.
 // Every argument is checked before any of that: the inputs are read, and no aligned copy may
-// land on one of them.
-
-#include <unistd.h>
+// land on one of them or go through a link. An output folder that the run made and left empty
+// is taken back when it fails.
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cmath>
 #include <cstdint>
@@ -27,10 +26,13 @@
 #include <vector>
 
 #include "controls/button/RButton.h"
+#include "controls/button/RStatic.h"
 #include "controls/value/RValueButton.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
 #include "editor/parameters/RPluginParameters.h"
 #include "foundation/REventProcessor.h"
+#include "dialogs/message/RMessageDialogWindow.h"
+#include "dialogs/text/REditTextDialog.h"
 #include "foundation/RException.h"
 #include "graphics/bitmap/RImageFiles.h"
 #include "platform/vst2/Vst2Interface.h"
@@ -39,6 +41,8 @@
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 #include "plugin/host/RPluginHost.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
+#include "tools/common/ToolArguments.h"
+#include "tools/common/ToolFiles.h"
 #include "tools/kelvane-align/TrackFile.h"
 #include "windowing/win32/RWindowPicture.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
@@ -57,6 +61,7 @@ struct Options
   int32_t group = 0;      // "A"
   int32_t mainTrack = 0;  // index of the file whose editor presses "Main track" and "Analyse"
   int32_t blockSize = 512;
+  double maxDelayMs = -1.0;  // --max-delay: typed into the main track's editor; below 0 left as it is
   double maxSeconds = 60.0;  // played audio before giving up on the analysis
   bool quiet = false;
   std::string screenshot;  // PNG of the main track's editor after the analysis
@@ -196,16 +201,16 @@ bool ScreenPoint(RControl* control, int32_t& x, int32_t& y)
   return true;
 }
 
-// The editor's Group control: the parameter panel's when the editor has one, else the
+// The editor's control of a setting: the parameter panel's when the editor has one, else the
 // alignment panel's own.
-RControl* GroupControl(Instance& instance, RKelvaneAlignmentPanel& panel)
+RControl* SettingControl(Instance& instance, RKelvaneAlignmentPanel& panel, int32_t index)
 {
   auto* host = reinterpret_cast<RPluginHost*>(instance.product->hostContext);
   auto* model = host != nullptr ? dynamic_cast<RAudioEffectPluginToAudioPluginAdapter*>(host->tags.GetObject(0)) : nullptr;
   if (model != nullptr && model->parameterPanel != nullptr)
-    if (RControl* control = model->parameterPanel->FindControl(RKelvaneAudioEffectPlugin::GroupParameter))
+    if (RControl* control = model->parameterPanel->FindControl(index))
       return control;
-  return panel.settings[RKelvaneAudioEffectPlugin::GroupParameter];
+  return panel.settings[index];
 }
 
 // Opens the instance's editor as a host does; the alignment panel in it, or null.
@@ -248,6 +253,81 @@ bool WheelAt(Instance& instance, RControl* control, int32_t notches)
   return true;
 }
 
+// The newest shown top-level window of a kind, or null. [main thread, the GUI thread here]
+template <class Window>
+Window* NewestShown()
+{
+  RWindows* windows = RWindows::Get();
+  for (int32_t i = windows != nullptr ? windows->windowList.GetCount() - 1 : -1; i >= 0; --i)
+    if (auto* window = dynamic_cast<Window*>(windows->windowList[i]))
+      if (const RMSWindowsWindowDescriptor* descriptor = RWindowSystemMSWindows::GetDescriptor(window))
+        if (IsWindowVisible(descriptor->hwnd))
+          return window;
+  return nullptr;
+}
+
+// Types the maximum delay into the editor's Maximum delay field as a user does: a double click
+// opens its text entry, the milliseconds are typed over the text it shows and OK is pressed.
+// False when the setting does not hold the value after it.
+bool TypeMaxDelay(Instance& instance, RKelvaneAlignmentPanel& panel, double ms)
+{
+  RControl* field = SettingControl(instance, panel, RKelvaneAudioEffectPlugin::MaxDelayParameter);
+  int32_t x = 0, y = 0;
+  if (field == nullptr || !ScreenPoint(field, x, y))
+    return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  RWin32TestDriver::Click(RWin32TestDriver::Left, x, y);
+  RWin32TestDriver::Click(RWin32TestDriver::Left, x, y);
+  RunGui(instance.effect);
+  REditTextDialog* entry = NewestShown<REditTextDialog>();
+  if (entry == nullptr || entry->ok == nullptr)
+    return false;
+  char text[40];
+  std::snprintf(text, sizeof(text), "%.15g", ms);
+  for (const char* c = text; *c != 0; ++c)
+    RWin32TestDriver::TypeCharacter(char16_t(*c));
+  RunGui(instance.effect);
+  if (!ClickAt(instance, entry->ok))
+    return false;
+  const double seconds = instance.product->GetRealParameter(RKelvaneAudioEffectPlugin::MaxDelayParameter);
+  return std::fabs(seconds - ms * 0.001) <= 1e-9;
+}
+
+// The texts of the message boxes shown while the tool waits for the analysis; each is answered
+// as a user answers it, with a click on its first button. [main thread, the GUI thread here]
+struct MessageAnswers
+{
+  std::vector<std::string> texts;
+  HWND clicked = nullptr;  // the box clicked last, and when
+  std::chrono::steady_clock::time_point clickedAt;
+};
+MessageAnswers answers;
+
+// A thread timer's call, so that it also runs inside the modal loop of a message box. A box
+// still shown a second after its click is clicked again.
+void AnswerMessageBoxes(HWND, UINT, UINT_PTR, DWORD)
+{
+  RMessageDialogWindow* box = NewestShown<RMessageDialogWindow>();
+  if (box == nullptr || box->buttonCount < 1 || box->buttons[0] == nullptr)
+    return;
+  const HWND hwnd = RWindowSystemMSWindows::GetDescriptor(box)->hwnd;
+  const auto now = std::chrono::steady_clock::now();
+  if (hwnd == answers.clicked && now - answers.clickedAt < std::chrono::seconds(1))
+    return;
+  if (hwnd != answers.clicked)
+  {
+    const RSharedBuffer bytes =
+        box->info != nullptr ? box->info->GetContent()->text.ToUTF8(false) : RString().ToUTF8(false);
+    answers.texts.emplace_back(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+  }
+  int32_t x = 0, y = 0;
+  if (!ScreenPoint(box->buttons[0], x, y))
+    return;
+  answers.clicked = hwnd;
+  answers.clickedAt = now;
+  RWin32TestDriver::Click(RWin32TestDriver::Left, x, y);
+}
+
 // One block of a pair of the instance's channels (2 * pair and the next; a last single channel
 // feeds both) from a frame on, looping at its end. [the instance's audio thread while the
 // analysis runs, the main thread while rendering]
@@ -273,26 +353,31 @@ void PlayBlock(Instance& instance, int32_t pair, int64_t start, int32_t block, s
   instance.samplePosition += block;
   if (output != nullptr)
     for (int32_t c = 0; c < count; ++c)
-      for (int32_t i = 0; i < block && start + i < instance.frames; ++i)
+      for (int32_t i = 0; i < block && start + i < int64_t((*output)[0].size()); ++i)
         (*output)[size_t(first + c)][size_t(start + i)] = buffers[size_t(c)][size_t(i)];
 }
 
-// The editor's window as the window server shows it, as a PNG file.
-bool SaveScreenshot(RControl& control, const std::string& path)
+// The editor's window as the window server shows it, as a PNG file; false with the reason.
+bool SaveScreenshot(RControl& control, const std::string& path, std::string& error)
 {
   RunGui(nullptr);
+  error = "cannot write the screenshot " + path + ": ";
   const RMSWindowsWindowDescriptor* descriptor = RWindowSystemMSWindows::GetDescriptor(control.GetWindow());
-  if (descriptor == nullptr)
-    return false;
-  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(descriptor->hwnd);
+  const RWin32TestDriver::Image image =
+      descriptor != nullptr ? RWin32TestDriver::ReadWindow(descriptor->hwnd) : RWin32TestDriver::Image();
   if (image.width <= 0 || image.height <= 0)
+  {
+    error += "the editor's window shows nothing";
     return false;
+  }
   try
   {
     RImageFiles::SavePNGFile(RWindowPictureBitmap(image), RString::FromText(path.c_str()));
   }
-  catch (const RException&)
+  catch (const RException& exception)
   {
+    const RSharedBuffer bytes = exception.GetMessage().ToUTF8(false);
+    error += std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
     return false;
   }
   return true;
@@ -344,6 +429,11 @@ std::string LogText(const RString& markup)
   return squeezed;
 }
 
+// The range of --max-delay in milliseconds: the plug-in's own for its Maximum delay.
+constexpr double MaxDelayLowestMs = RKelvaneAudioEffectPlugin::MaxDelayMinimum * 1000.0;
+constexpr double MaxDelayHighestMs = RKelvaneAudioEffectPlugin::MaxDelayMaximum * 1000.0;
+constexpr double MaxDelayDefaultMs = RKelvaneAudioEffectPlugin::MaxDelayDefault * 1000.0;
+
 void Usage(FILE* to)
 {
   std::fprintf(to,
@@ -352,22 +442,16 @@ void Usage(FILE* to)
                "                   never a folder that holds one of the inputs\n"
                "  --group LETTER   the group the instances join (default A)\n"
                "  --main N         the file (1 = first) set as main track, whose editor presses Analyse\n"
+               "  --max-delay MS   the largest delay searched, in milliseconds, %g to %g (default %g);\n"
+               "                   typed into the main track's editor as its Maximum delay\n"
                "  --block N        block size in frames, 16 to 8192 (default 512)\n"
                "  --screenshot F   writes the main track's editor after the analysis as a PNG file\n"
                "  --quiet          only the log\n"
-               "  --help, -h       this text\n");
-}
-
-// A whole decimal number, or false.
-bool ReadNumber(const std::string& text, int32_t& number)
-{
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != 0 || errno != 0 || value < INT32_MIN || value > INT32_MAX)
-    return false;
-  number = int32_t(value);
-  return true;
+               "  --help, -h       this text\n"
+               "  --               ends the options: every argument after it is an input\n"
+               "Each aligned copy is its input delayed (and inverted when found so), as long as its\n"
+               "input plus its own delay, in its input's format and name in the output folder.\n",
+               MaxDelayLowestMs, MaxDelayHighestMs, MaxDelayDefaultMs);
 }
 
 // Reads the command line; false with what is wrong in error (empty when the usage says it all).
@@ -384,8 +468,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
       options.help = true;
       return true;
     }
+    if (argument == "--")
+    {
+      for (++i; i < argc; ++i)
+        options.inputs.push_back(argv[i]);
+      break;
+    }
     const bool takesValue = argument == "--output" || argument == "-o" || argument == "--group" ||
-                            argument == "--main" || argument == "--block" || argument == "--screenshot";
+                            argument == "--main" || argument == "--block" || argument == "--screenshot" ||
+                            argument == "--max-delay";
     if (takesValue && i + 1 >= argc)
     {
       error = argument + " needs a value";
@@ -414,7 +505,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
     {
       mainText = argv[++i];
       int32_t number = 0;
-      if (!ReadNumber(mainText, number))
+      if (!ReadWholeNumber(mainText, INT32_MIN, INT32_MAX, number))
       {
         error = "--main takes a track number, not \"" + mainText + "\"";
         return false;
@@ -424,11 +515,25 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
     else if (argument == "--block")
     {
       const std::string text = argv[++i];
-      if (!ReadNumber(text, options.blockSize) || options.blockSize < 16 || options.blockSize > 8192)
+      if (!ReadWholeNumber(text, 16, 8192, options.blockSize))
       {
         error = "--block takes 16 to 8192 frames, not \"" + text + "\"";
         return false;
       }
+    }
+    else if (argument == "--max-delay")
+    {
+      const std::string text = argv[++i];
+      double ms = 0.0;
+      if (!ReadDecimalNumber(text, ms) || !(ms >= MaxDelayLowestMs && ms <= MaxDelayHighestMs))
+      {
+        char range[96];
+        std::snprintf(range, sizeof(range), "%g to %g", MaxDelayLowestMs, MaxDelayHighestMs);
+        error = "--max-delay takes " + std::string(range) + " milliseconds, the range of the plug-in's Maximum delay, not \"" +
+                text + "\"";
+        return false;
+      }
+      options.maxDelayMs = ms;
     }
     else if (argument == "--quiet")
       options.quiet = true;
@@ -458,51 +563,43 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
   return true;
 }
 
+// Why an analysis may not have finished, from what the instance that waited for it shows: the
+// audio its capture needs, that is half its capture buffer, from every track of the group.
+std::string AnalysisHint(const Options& options, Instance& instance)
+{
+  RKelvaneAudioEffectPlugin& product = *instance.product;
+  const int64_t needed = product.captureBuffers[0].GetCount() / 2;
+  const double rate = product.GetBoundedSampleRate();
+  if (std::fabs(rate - instance.rate) > 0.5)
+    return "The plug-in did not take the tracks' sample rate of " + std::to_string(instance.rate) + " Hz and runs at " +
+           std::to_string(int64_t(rate)) + " Hz: the tool plays at most " + std::to_string(int64_t(options.maxSeconds)) +
+           " seconds of the tracks (" + std::to_string(int64_t(options.maxSeconds * instance.rate)) +
+           " samples), too few for the " + std::to_string(needed) +
+           " samples its capture needs. Convert the tracks to a usual rate, such as 44100 or 48000 Hz.";
+  return "Its capture needs " + std::to_string(needed) + " samples from every track of the group and holds " +
+         std::to_string(product.captured.load()) +
+         ": the tracks were not played fast enough, as on a machine too busy for the tool. Try again.";
+}
+
 int Fail(const std::string& message)
 {
   std::fprintf(stderr, "kelvane-align: %s\n", message.c_str());
   return 1;
 }
 
-// Whether two paths name one file: the same real path (through links and "..") or, for hard
-// links, the same file.
-bool SameFile(const fs::path& a, const fs::path& b)
+// The most an aligned copy grows beyond its input: the largest delay the analysis can find
+// with the maximum delay in use, and the Delay setting's largest.
+int64_t LargestGrowth(const Options& options, int32_t rate)
 {
-  std::error_code code;
-  const fs::path realA = fs::weakly_canonical(fs::absolute(a, code), code);
-  const fs::path realB = fs::weakly_canonical(fs::absolute(b, code), code);
-  if (!code && realA == realB)
-    return true;
-  return fs::equivalent(a, b, code) && !code;
-}
-
-// The aligned copies' folder, made when missing; false with the reason in error.
-bool PrepareOutputFolder(const std::string& folder, std::string& error)
-{
-  std::error_code code;
-  fs::create_directories(folder, code);
-  if (code)
-  {
-    error = "cannot make the output folder " + folder + ": " + code.message();
-    return false;
-  }
-  if (!fs::is_directory(folder, code))
-  {
-    error = "the output folder " + folder + " is not a folder";
-    return false;
-  }
-  if (access(folder.c_str(), W_OK | X_OK) != 0)
-  {
-    error = "cannot write into the output folder " + folder + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  const double ms = options.maxDelayMs >= 0.0 ? options.maxDelayMs : MaxDelayDefaultMs;
+  return int64_t(std::ceil(rate * ms * 0.001)) + 2 + 32;
 }
 
 // Reads every input and checks everything the run will write before anything is: the rates,
-// the copies' names and formats, that no copy or picture lands on an input, and the output
-// folder, made here. False with the fault in error.
-bool PrepareInputs(const Options& options, std::vector<std::unique_ptr<Instance>>& instances, std::string& error)
+// the copies' names and formats, that no copy or picture lands on an input or goes through a
+// link, and the output folder, made here. False with the fault in error.
+bool PrepareInputs(const Options& options, std::vector<std::unique_ptr<Instance>>& instances, OutputFolder& folder,
+                   std::string& error)
 {
   for (const std::string& input : options.inputs)
   {
@@ -517,6 +614,7 @@ bool PrepareInputs(const Options& options, std::vector<std::unique_ptr<Instance>
     instances.push_back(std::move(instance));
   }
   const Instance& first = *instances.front();
+  std::vector<PlannedOutput> outputs;
   for (const auto& instance : instances)
   {
     if (instance->rate != first.rate)
@@ -531,22 +629,17 @@ bool PrepareInputs(const Options& options, std::vector<std::unique_ptr<Instance>
         error = instance->input + " and " + other->input + " have the same name: their aligned copies would be one file";
         return false;
       }
-    for (const auto& other : instances)
-      if (SameFile(instance->output, other->input))
-      {
-        error = "the aligned copy " + instance->output + " would be written over the input " + other->input +
-                "; choose an --output folder that holds none of the inputs";
-        return false;
-      }
-    if (!options.screenshot.empty() && SameFile(options.screenshot, instance->input))
-    {
-      error = "the screenshot " + options.screenshot + " would be written over the input " + instance->input;
-      return false;
-    }
-    if (!CanWriteTrackFormat(instance->track, instance->input, error))
-      return false;
+    outputs.push_back({instance->output, "the aligned copy", false,
+                       "choose an --output folder that holds none of the inputs"});
   }
-  return PrepareOutputFolder(options.outputDirectory, error);
+  if (!options.screenshot.empty())
+    outputs.push_back({options.screenshot, "the screenshot", true, std::string()});
+  if (!CheckOutputs(outputs, options.inputs, error, options.outputDirectory))
+    return false;
+  for (const auto& instance : instances)
+    if (!CanWriteTrackFormat(instance->track, instance->input, LargestGrowth(options, instance->rate), error))
+      return false;
+  return folder.Make(options.outputDirectory, error);
 }
 }  // namespace
 
@@ -566,8 +659,10 @@ int main(int argc, char** argv)
     Usage(stdout);
     return 0;
   }
+  // Taken back on every failure below while nothing has been written into it.
+  OutputFolder folder;
   std::vector<std::unique_ptr<Instance>> instances;
-  if (!PrepareInputs(options, instances, error))
+  if (!PrepareInputs(options, instances, folder, error))
     return Fail(error);
 
   // The host loads one instance per track.
@@ -603,7 +698,7 @@ int main(int argc, char** argv)
     panel = OpenEditor(instance, 0x1000 + i);
     if (panel == nullptr)
       return Fail("the editor of " + instance.name + " shows no alignment panel");
-    RControl* group = GroupControl(instance, *panel);
+    RControl* group = SettingControl(instance, *panel, RKelvaneAudioEffectPlugin::GroupParameter);
     // A click on its label first brings the editor's window to the front for the wheel.
     if (group != nullptr && group->label != nullptr && instance.product->GetGroup() != options.group)
       ClickAt(instance, group->label);
@@ -619,6 +714,9 @@ int main(int argc, char** argv)
       CloseEditor(instance);
   }
   Instance& analysing = *instances[size_t(options.mainTrack)];
+  // The maximum delay matters only in the editor whose Analyse is pressed.
+  if (options.maxDelayMs >= 0.0 && !TypeMaxDelay(analysing, *panel, options.maxDelayMs))
+    return Fail("the maximum delay could not be set in the editor of " + analysing.name);
   if (!analysing.product->mainTrack.load() && !ClickAt(analysing, panel->mainTrackButton))
     return Fail("\"Main track\" could not be pressed");
   if (!ClickAt(analysing, panel->analyseButton) || !panel->IsAnalysing())
@@ -647,21 +745,34 @@ int main(int argc, char** argv)
       sync.ArriveAndDrop();
     });
   }
+  // The plug-in's wait ends in a message box when the analysis has not run: it is answered.
+  const UINT_PTR answering = SetTimer(nullptr, 0, 200, &AnswerMessageBoxes);
   const auto started = std::chrono::steady_clock::now();
   while (panel->IsAnalysing() && std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
   {
     RunGui(analysing.effect);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  KillTimer(nullptr, answering);
   stop.store(true, std::memory_order_release);
   for (std::thread& thread : threads)
     thread.join();
   const bool analysed = !panel->IsAnalysing() && analysing.product->IsAnalysisDone();
-  if (!options.screenshot.empty() && !SaveScreenshot(*panel, options.screenshot))
-    return Fail("cannot write " + options.screenshot);
-  CloseEditor(analysing);
   if (!analysed)
-    return Fail("the analysis did not finish");
+  {
+    CloseEditor(analysing);
+    std::string said;
+    for (const std::string& text : answers.texts)
+      said += " \"" + text + "\"";
+    return Fail("the analysis did not finish" +
+                (said.empty() ? std::string(" within 30 seconds.")
+                              : ": after its wait of " + std::to_string(RKelvaneAudioEffectPlugin::AnalysisWaitMilliseconds / 1000) +
+                                    " seconds the plug-in said" + said + ".") +
+                " " + AnalysisHint(options, analysing));
+  }
+  if (!options.screenshot.empty() && !SaveScreenshot(*panel, options.screenshot, error))
+    return Fail(error);
+  CloseEditor(analysing);
 
   // Rendered again from the start, two channels at a time: before each pass the delay lines
   // hear silence, with the transport stopped, then the pair plays once.
@@ -672,7 +783,9 @@ int main(int argc, char** argv)
   {
     Instance& instance = *each;
     std::vector<std::vector<float>> buffers(2, std::vector<float>(size_t(block)));
-    std::vector<std::vector<float>> rendered(size_t(instance.track.channels), std::vector<float>(size_t(instance.frames)));
+    // The input and, after it, as much as the track is delayed: every input sample is kept.
+    const int64_t length = instance.frames + instance.product->GetTail();
+    std::vector<std::vector<float>> rendered(size_t(instance.track.channels), std::vector<float>(size_t(length)));
     for (int32_t pair = 0; 2 * pair < instance.track.channels; ++pair)
     {
       instance.playing = false;
@@ -680,7 +793,7 @@ int main(int argc, char** argv)
         PlaySilence(instance, block, buffers);
       instance.samplePosition = 0.0;
       instance.playing = true;
-      for (int64_t start = 0; start < instance.frames; start += block)
+      for (int64_t start = 0; start < length; start += block)
         PlayBlock(instance, pair, start, block, buffers, false, &rendered);
     }
     if (!WriteTrackFile(instance.output, instance.track, rendered, error))

@@ -52,11 +52,40 @@ bool Ready()
   const RFFTWPlan* plan = RFFTWPlanCache::Find(12);
   return plan != nullptr && plan->measured;
 }
+
+
+void Usage(FILE* to)
+{
+  std::fprintf(to,
+               "usage: kelvane-cold-start [--peer]\n"
+               "  (none)       makes the first instance and prints the milliseconds of each step:\n"
+               "               create <ms> open <ms> prepare <ms> ready <ms>\n"
+               "  --peer       plans one FFTW 4096-point transform with FFTW_ESTIMATE instead and\n"
+               "               prints plan <ms>\n"
+               "  --help, -h   this text\n");
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
-  if (argc > 1 && std::strcmp(argv[1], "--peer") == 0)
+  bool peer = false;
+  for (int i = 1; i < argc; ++i)
+  {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+    {
+      Usage(stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--peer") != 0)
+    {
+      std::fprintf(stderr, "kelvane-cold-start: %s %s\n", argv[i][0] == '-' ? "unknown option" : "unexpected argument",
+                   argv[i]);
+      Usage(stderr);
+      return 2;
+    }
+    peer = true;
+  }
+  if (peer)
     return Peer();
   const Clock::time_point start = Clock::now();
   AEffect* effect = VSTPluginMain(&HostCallback);

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/common/ToolFiles.h"
+
 struct HostOptions
 {
   std::string plugin;
@@ -82,28 +84,6 @@ inline bool ReadFile(const std::string& path, std::vector<char>& bytes)
   return true;
 }
 
-// Reads the state to load (if any) and creates the output folder (unless only listing); on
-// failure leaves the message in error.
-inline bool PrepareJob(const HostOptions& options, std::vector<char>& state, std::string& error)
-{
-  if (!options.loadState.empty() && !ReadFile(options.loadState, state))
-  {
-    error = "cannot read state " + options.loadState;
-    return false;
-  }
-  if (!options.listOnly)
-  {
-    std::error_code code;
-    std::filesystem::create_directories(options.outputDirectory, code);
-    if (code)
-    {
-      error = "cannot create " + options.outputDirectory + ": " + code.message();
-      return false;
-    }
-  }
-  return true;
-}
-
 // The sample rate of an input file; on failure leaves the message in error.
 inline bool ReadSampleRate(const std::string& path, double& rate, std::string& error)
 {
@@ -137,6 +117,58 @@ inline bool ParseUnitValue(const std::string& value, double& number)
 inline std::string StatePath(const std::string& path, size_t index, size_t count)
 {
   return count == 1 ? path : path + "." + std::to_string(index + 1);
+}
+
+// Where the processed copy of an input goes.
+inline std::string OutputPath(const HostOptions& options, const std::string& input)
+{
+  return options.outputDirectory + "/" + BaseName(input);
+}
+
+// The instances a run makes: one per input, one for --list.
+inline size_t InstanceCount(const HostOptions& options)
+{
+  return options.listOnly ? 1 : options.inputs.size();
+}
+
+// Reads the state to load (if any) and the inputs' sample rates, and checks every file the run
+// writes before anything is written: no processed copy, state or picture lands on an input or
+// on another, and no copy goes through a link in the output folder. On failure leaves the
+// message in error.
+inline bool PrepareJob(const HostOptions& options, std::vector<char>& state, std::vector<double>& rates,
+                       std::string& error)
+{
+  if (!options.loadState.empty() && !ReadFile(options.loadState, state))
+  {
+    error = "cannot read state " + options.loadState;
+    return false;
+  }
+  std::vector<PlannedOutput> outputs;
+  if (!options.listOnly)
+    for (const std::string& input : options.inputs)
+    {
+      double rate = 0.0;
+      if (!CheckInputFile(input, error) || !ReadSampleRate(input, rate, error))
+        return false;
+      rates.push_back(rate);
+      outputs.push_back({OutputPath(options, input), "the processed copy", false,
+                         "choose an --output folder that holds none of the inputs"});
+    }
+  const size_t count = InstanceCount(options);
+  for (size_t n = 0; n < count; ++n)
+  {
+    if (!options.saveState.empty())
+      outputs.push_back({StatePath(options.saveState, n, count), "the state", true, std::string()});
+    if (!options.editorPicture.empty())
+      outputs.push_back({StatePath(options.editorPicture, n, count), "the editor picture", true, std::string()});
+  }
+  return CheckOutputs(outputs, options.inputs, error, options.listOnly ? std::string() : options.outputDirectory);
+}
+
+// Makes the output folder, unless the run only lists; on failure leaves the message in error.
+inline bool MakeOutputFolder(const HostOptions& options, OutputFolder& folder, std::string& error)
+{
+  return options.listOnly || folder.Make(options.outputDirectory, error);
 }
 
 // Runs run(instance, options) for every instance, each on its own thread, and waits for all.

@@ -523,10 +523,13 @@ int RunVst3Host(const HostOptions& options)
   if (!module.Load(options.plugin, error))
     return Fail(error);
   std::vector<char> state;
-  if (!PrepareJob(options, state, error))
+  std::vector<double> rates;
+  if (!PrepareJob(options, state, rates, error))
     return Fail(error);
 
-  const size_t count = options.listOnly ? 1 : options.inputs.size();
+  // Taken back on a failure while nothing has been written into it.
+  OutputFolder folder;
+  const size_t count = InstanceCount(options);
   std::vector<std::unique_ptr<Instance>> instances;
   for (size_t n = 0; n < count; ++n)
   {
@@ -537,9 +540,8 @@ int RunVst3Host(const HostOptions& options)
     {
       instance->input = options.inputs[n];
       instance->label = BaseName(instance->input);
-      instance->output = options.outputDirectory + "/" + instance->label;
-      if (!ReadSampleRate(instance->input, rate, error))
-        return Fail(error);
+      instance->output = OutputPath(options, instance->input);
+      rate = rates[n];
     }
     else
     {
@@ -566,6 +568,9 @@ int RunVst3Host(const HostOptions& options)
       return Fail("the component did not activate");
     instances.push_back(std::move(instance));
   }
+  // Only once the inputs, the parameters' names and their values have been taken.
+  if (!MakeOutputFolder(options, folder, error))
+    return Fail(error);
 
   if (options.editorRounds >= 0)
   {

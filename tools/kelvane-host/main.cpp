@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/vst2/Vst2Interface.h"
+#include "tools/common/ToolArguments.h"
 #include "tools/kelvane-host/HostWindow.h"
 #include "tools/kelvane-host/Vst3Host.h"
 
@@ -287,119 +288,140 @@ void Usage(FILE* to)
 {
   std::fprintf(to,
                "usage: kelvane-host --plugin PLUGIN.so|BUNDLE.vst3 [options] INPUT...\n"
-               "  --output DIR        where the processed files go (default: .)\n"
-               "  --block N           block size in frames (default 512)\n"
+               "  --output DIR        where the processed files go, made when missing (default: .);\n"
+               "                      each keeps its input's name; never a folder that holds an input\n"
+               "  --block N           block size in frames, 1 to 65536 (default 512)\n"
                "  --tempo BPM         transport tempo (default 120)\n"
                "  --set NAME=VALUE    sets a parameter by name to a value from 0 to 1\n"
                "  --load-state FILE   loads a saved state (chunk) into every instance\n"
                "  --save-state FILE   saves each instance's state after processing\n"
                "                      (FILE.1, FILE.2 ... for several instances)\n"
                "  --list              prints the parameters and stops\n"
-               "  --editor N          opens each instance's editor for N idle rounds, then closes it\n"
+               "  --editor N          opens each instance's editor for N idle rounds (0 to 100000),\n"
+               "                      then closes it\n"
                "  --editor-picture FILE  saves the editor's window, as the display shows it, as PPM\n"
                "                      (FILE.1, FILE.2 ... for several instances)\n"
                "  --quiet             no progress or parameter texts\n"
-               "  --help, -h          this text\n");
+               "  --help, -h          this text\n"
+               "  --                  ends the options: every argument after it is an input\n");
 }
 
-bool ParseOptions(int argc, char** argv, HostOptions& options)
+// Reads the command line; false with what is wrong in error.
+bool ParseOptions(int argc, char** argv, HostOptions& options, std::string& error)
 {
   for (int i = 1; i < argc; ++i)
   {
     const std::string argument = argv[i];
-    auto next = [&](std::string& target) {
-      if (i + 1 >= argc)
-        return false;
-      target = argv[++i];
-      return true;
-    };
-    std::string value;
-    if (argument == "--plugin")
+    if (argument == "--")
     {
-      if (!next(options.plugin))
-        return false;
+      for (++i; i < argc; ++i)
+        options.inputs.push_back(argv[i]);
+      break;
     }
-    else if (argument == "--output" || argument == "-o")
-    {
-      if (!next(options.outputDirectory))
-        return false;
-    }
-    else if (argument == "--block")
-    {
-      if (!next(value))
-        return false;
-      options.blockSize = std::atoi(value.c_str());
-      if (options.blockSize < 1 || options.blockSize > 65536)
-        return false;
-    }
-    else if (argument == "--tempo")
-    {
-      if (!next(value))
-        return false;
-      options.tempo = std::atof(value.c_str());
-      if (!(options.tempo > 0.0))
-        return false;
-    }
-    else if (argument == "--set")
-    {
-      if (!next(value))
-        return false;
-      const size_t equals = value.find('=');
-      if (equals == std::string::npos)
-        return false;
-      options.parameters.emplace_back(value.substr(0, equals), Trim(value.substr(equals + 1)));
-    }
-    else if (argument == "--load-state")
-    {
-      if (!next(options.loadState))
-        return false;
-    }
-    else if (argument == "--save-state")
-    {
-      if (!next(options.saveState))
-        return false;
-    }
-    else if (argument == "--editor")
-    {
-      if (!next(value))
-        return false;
-      char* end = nullptr;
-      const long rounds = std::strtol(value.c_str(), &end, 10);
-      if (end == value.c_str() || *end != 0 || rounds < 0 || rounds > 100000)
-        return false;
-      options.editorRounds = static_cast<int32_t>(rounds);
-    }
-    else if (argument == "--editor-picture")
-    {
-      if (!next(options.editorPicture))
-        return false;
-    }
-    else if (argument == "--list")
-      options.listOnly = true;
-    else if (argument == "--quiet")
-      options.quiet = true;
-    else if (argument == "--help" || argument == "-h")
+    if (argument == "--help" || argument == "-h")
     {
       options.help = true;
       return true;
     }
+    const bool takesValue = argument == "--plugin" || argument == "--output" || argument == "-o" ||
+                            argument == "--block" || argument == "--tempo" || argument == "--set" ||
+                            argument == "--load-state" || argument == "--save-state" || argument == "--editor" ||
+                            argument == "--editor-picture";
+    if (takesValue && i + 1 >= argc)
+    {
+      error = argument + " needs a value";
+      return false;
+    }
+    const std::string value = takesValue ? argv[++i] : std::string();
+    if (argument == "--plugin")
+      options.plugin = value;
+    else if (argument == "--output" || argument == "-o")
+      options.outputDirectory = value;
+    else if (argument == "--block")
+    {
+      if (!ReadWholeNumber(value, 1, 65536, options.blockSize))
+      {
+        error = "--block takes 1 to 65536 frames, not \"" + value + "\"";
+        return false;
+      }
+    }
+    else if (argument == "--tempo")
+    {
+      if (!ReadDecimalNumber(value, options.tempo) || !(options.tempo > 0.0))
+      {
+        error = "--tempo takes beats per minute above 0, not \"" + value + "\"";
+        return false;
+      }
+    }
+    else if (argument == "--set")
+    {
+      const size_t equals = value.find('=');
+      double number = 0.0;
+      if (equals == std::string::npos)
+      {
+        error = "--set takes NAME=VALUE, not \"" + value + "\"";
+        return false;
+      }
+      const std::string name = value.substr(0, equals);
+      if (!ParseUnitValue(Trim(value.substr(equals + 1)), number))
+      {
+        error = "the value of \"" + name + "\" must be a number from 0 to 1";
+        return false;
+      }
+      options.parameters.emplace_back(name, Trim(value.substr(equals + 1)));
+    }
+    else if (argument == "--load-state")
+      options.loadState = value;
+    else if (argument == "--save-state")
+      options.saveState = value;
+    else if (argument == "--editor")
+    {
+      if (!ReadWholeNumber(value, 0, 100000, options.editorRounds))
+      {
+        error = "--editor takes 0 to 100000 idle rounds, not \"" + value + "\"";
+        return false;
+      }
+    }
+    else if (argument == "--editor-picture")
+      options.editorPicture = value;
+    else if (argument == "--list")
+      options.listOnly = true;
+    else if (argument == "--quiet")
+      options.quiet = true;
     else if (!argument.empty() && argument[0] == '-')
     {
-      std::fprintf(stderr, "kelvane-host: unknown option %s\n", argument.c_str());
+      error = "unknown option " + argument;
       return false;
     }
     else
       options.inputs.push_back(argument);
   }
-  return !options.plugin.empty() && (options.listOnly || !options.inputs.empty());
+  if (options.plugin.empty())
+  {
+    error = "no plug-in named: --plugin PLUGIN.so or BUNDLE.vst3 says which to load";
+    return false;
+  }
+  if (options.outputDirectory.empty())
+  {
+    error = "--output needs a folder";
+    return false;
+  }
+  if (!options.listOnly && options.inputs.empty())
+  {
+    error = "no input files: name the audio files to process, or --list";
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
   HostOptions options;
-  if (!ParseOptions(argc, argv, options))
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error))
   {
+    std::fprintf(stderr, "kelvane-host: %s\n", error.c_str());
     Usage(stderr);
     return 2;
   }
@@ -427,14 +449,16 @@ int main(int argc, char** argv)
   }
 
   std::vector<char> state;
-  std::string error;
-  if (!PrepareJob(options, state, error))
+  std::vector<double> rates;
+  if (!PrepareJob(options, state, rates, error))
   {
     std::fprintf(stderr, "kelvane-host: %s\n", error.c_str());
     return 1;
   }
 
-  const size_t count = options.listOnly ? 1 : options.inputs.size();
+  // Taken back on a failure while nothing has been written into it.
+  OutputFolder folder;
+  const size_t count = InstanceCount(options);
   std::vector<std::unique_ptr<Instance>> instances;
   int result = 0;
   for (size_t n = 0; n < count; ++n)
@@ -446,12 +470,8 @@ int main(int argc, char** argv)
     {
       instance->input = options.inputs[n];
       instance->label = BaseName(instance->input);
-      instance->output = options.outputDirectory + "/" + instance->label;
-      if (!ReadSampleRate(instance->input, instance->sampleRate, error))
-      {
-        std::fprintf(stderr, "kelvane-host: %s\n", error.c_str());
-        return 1;
-      }
+      instance->output = OutputPath(options, instance->input);
+      instance->sampleRate = rates[n];
     }
     else
       instance->label = BaseName(options.plugin);
@@ -483,6 +503,12 @@ int main(int argc, char** argv)
     }
     Dispatch(effect, effMainsChanged, 0, 1);
     instances.push_back(std::move(instance));
+  }
+  // Only once the inputs, the parameters' names and their values have been taken.
+  if (!MakeOutputFolder(options, folder, error))
+  {
+    std::fprintf(stderr, "kelvane-host: %s\n", error.c_str());
+    return 1;
   }
 
   if (options.editorRounds >= 0)

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/common/ToolArguments.h"
+
 namespace
 {
 struct Microphone
@@ -68,6 +70,25 @@ std::vector<double> MakeSource(int32_t rate, double seconds)
   }
   return source;
 }
+
+void Usage(FILE* to)
+{
+  std::fprintf(to,
+               "usage: make-demo-multitrack [--output DIR] [--rate HZ] [--seconds S]\n"
+               "  --output DIR   where the tracks go, made when missing (default: .)\n"
+               "  --rate HZ      sample rate, 8000 to 384000 (default 48000)\n"
+               "  --seconds S    length, above 0 up to 600 (default 4)\n"
+               "  --help, -h     this text\n"
+               "Writes mic-1-close.wav, mic-2-near.wav, mic-3-overhead.wav and mic-4-room.wav (mono,\n"
+               "24 bits) and prints each track's delay and polarity.\n");
+}
+
+int Refuse(const std::string& message)
+{
+  std::fprintf(stderr, "make-demo-multitrack: %s\n", message.c_str());
+  Usage(stderr);
+  return 2;
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -78,22 +99,31 @@ int main(int argc, char** argv)
   for (int i = 1; i < argc; ++i)
   {
     const std::string argument = argv[i];
-    if ((argument == "--output" || argument == "-o") && i + 1 < argc)
-      directory = argv[++i];
-    else if (argument == "--rate" && i + 1 < argc)
-      rate = std::atoi(argv[++i]);
-    else if (argument == "--seconds" && i + 1 < argc)
-      seconds = std::atof(argv[++i]);
-    else
+    if (argument == "--help" || argument == "-h")
     {
-      std::fprintf(stderr, "usage: make-demo-multitrack [--output DIR] [--rate HZ] [--seconds S]\n");
-      return 2;
+      Usage(stdout);
+      return 0;
     }
-  }
-  if (rate < 8000 || rate > 384000 || !(seconds > 0.0) || seconds > 600.0)
-  {
-    std::fprintf(stderr, "make-demo-multitrack: rate or length out of range\n");
-    return 2;
+    const bool takesValue = argument == "--output" || argument == "-o" || argument == "--rate" || argument == "--seconds";
+    if (!takesValue)
+      return Refuse(argument.empty() || argument[0] != '-' ? "unexpected argument \"" + argument + "\""
+                                                           : "unknown option " + argument);
+    if (i + 1 >= argc)
+      return Refuse(argument + " needs a value");
+    const std::string value = argv[++i];
+    if (argument == "--output" || argument == "-o")
+    {
+      directory = value;
+      if (directory.empty())
+        return Refuse(argument + " needs a folder");
+    }
+    else if (argument == "--rate")
+    {
+      if (!ReadWholeNumber(value, 8000, 384000, rate))
+        return Refuse("--rate takes 8000 to 384000 Hz, not \"" + value + "\"");
+    }
+    else if (!ReadDecimalNumber(value, seconds) || !(seconds > 0.0) || seconds > 600.0)
+      return Refuse("--seconds takes a length above 0 up to 600 seconds, not \"" + value + "\"");
   }
 
   std::error_code made;
