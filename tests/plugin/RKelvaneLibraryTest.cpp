@@ -204,6 +204,8 @@ TEST_F(RKelvaneLibraryTest, TheLastInstancesCloseEndsItsThreads)
 {
   ASSERT_NE(library, nullptr);
   auto vstMain = Find<VstPluginMainProc>("VSTPluginMain");
+  // A sanitizer's runtime makes a thread of its own with the process's first one.
+  std::thread([] {}).join();
   const int32_t before = ThreadCount();
   AEffect* effects[2] = {vstMain(&Version2400), vstMain(&Version2400)};
   for (AEffect* effect : effects)
