@@ -413,6 +413,27 @@ void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits)
   KeepShapes(tree, limits);
 }
 
+int32_t DropTakenExchangePresets(RXmlItem& received)
+{
+  const int64_t base = ParseIndex(received, 0);
+  int64_t highest = 0;
+  RPresetList offered;
+  CollectPresets(&received, offered);
+  for (RXmlItem* preset : offered)
+  {
+    if (!preset->HasAttribute("name"))
+      return 0;
+    const int64_t index = ParseIndex(*preset, -1);
+    highest = std::max(highest, index);
+    if (index < base)
+      preset->Delete();
+  }
+  if (highest >= INT32_MAX)
+    throw RException(RString(), Translate(RString("The preset exchange server sent an invalid preset index."), RString()),
+                     RException::DataError);
+  return int32_t(highest + 1);
+}
+
 namespace
 {
 // One exchange over the preset file at filePath for the family id, reporting to progress; it
@@ -447,24 +468,10 @@ int32_t Exchange(const RString& filePath, const RString& id, const RString& addr
   }
   progress.Step();
 
-  // Presets below the base index were taken before; one without a name ends the exchange.
-  const int64_t base = ParseIndex(received, 0);
-  int64_t highest = 0;
-  RPresetList offered;
-  CollectPresets(&received, offered);
-  for (RXmlItem* preset : offered)
-  {
-    if (!preset->HasAttribute("name"))
-      return 0;
-    const int64_t index = ParseIndex(*preset, -1);
-    highest = std::max(highest, index);
-    if (index < base)
-      preset->Delete();
-  }
-  if (highest >= INT32_MAX)
-    throw RException(RString(), Translate(RString("The preset exchange server sent an invalid preset index."), RString()),
-                     RException::DataError);
-  const int32_t newIndex = int32_t(highest + 1);
+  // A received preset without a name ends the exchange.
+  const int32_t newIndex = DropTakenExchangePresets(received);
+  if (newIndex == 0)
+    return 0;
   // A trial merge finds a preset without a name in the user's tree before anything is sent.
   {
     RXmlItem trial;

@@ -36,6 +36,12 @@ void ReadPresetExchangeReply(RStream& body, RXmlItem& tree, const RPresetExchang
 // or dropped when that is no bounded "preset" document.
 void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits);
 
+// Removes the received presets below the root's base index (its "ExchangeIndex", 0 when
+// missing; a preset's missing index counts as -1) and answers the exchange's new index, the
+// highest index received plus one. 0 when a received preset has no name: the exchange then
+// takes nothing. Throws RException for an index beyond int32.
+int32_t DropTakenExchangePresets(RXmlItem& received);
+
 // One exchange with the page at address: receives the published presets, merges the new
 // ones into the preset file, uploads the user's presets never offered, and saves the file,
 // with a progress window owned by owner while windows exist. Answers the number of presets
