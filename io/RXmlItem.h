@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/RList.h"
 #include "foundation/ROwnedPointer.h"
@@ -75,6 +76,10 @@ public:
                                      const RString& attributeValue);
   void DeleteSubItems();
   void DeleteSubItemsNamed(const RString& itemName);
+  // Deletes in one pass the children for which remove answers true, in order, the others
+  // staying in theirs; answers how many went. remove may change the child it is given, never
+  // this item's list of children. When it throws, the children it judged so far are gone.
+  int32_t DeleteSubItemsIf(const std::function<bool(RXmlItem&)>& remove);
   // Unlinks the item from its parent and deletes it; the item must not be used afterwards.
   void Delete();
 

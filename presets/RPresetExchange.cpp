@@ -130,36 +130,29 @@ bool ExpandReceived(RXmlItem& preset, RXmlItem& plain, const RPresetExchangeLimi
 
 void KeepShapes(RXmlItem& folder, const RPresetExchangeLimits& limits)
 {
-  for (int32_t i = folder.GetSubItemCount() - 1; i >= 0; --i)
-  {
-    RXmlItem* child = folder.GetSubItem(i);
-    if (IsNamed(*child, kFolder))
+  folder.DeleteSubItemsIf([&limits](RXmlItem& child) {
+    if (IsNamed(child, kFolder))
     {
-      KeepShapes(*child, limits);
-      continue;
+      KeepShapes(child, limits);
+      return false;
     }
-    if (!IsNamed(*child, kPreset))
-    {
-      child->Delete();
-      continue;
-    }
-    if (!child->HasAttribute("compressed"))
-      continue;
+    if (!IsNamed(child, kPreset))
+      return true;
+    if (!child.HasAttribute("compressed"))
+      return false;
     RXmlItem plain;
-    if (!ExpandReceived(*child, plain, limits))
-    {
-      child->Delete();
-      continue;
-    }
+    if (!ExpandReceived(child, plain, limits))
+      return true;
     // The outer element's name and index are the ones the exchange goes by.
     for (const char* key : {"name", kIndex})
-      if (child->HasAttribute(key))
-        plain.SetAttribute(RString(key), child->GetAttribute(RString(key), RString()));
+      if (child.HasAttribute(key))
+        plain.SetAttribute(RString(key), child.GetAttribute(RString(key), RString()));
       else
         plain.RemoveAttribute(RString(key));
-    plain.name = child->name;
-    *child = plain;
-  }
+    plain.name = child.name;
+    child = plain;
+    return false;
+  });
 }
 
 // An exchange index: an optional "-" and decimal digits up to the first other character,
@@ -209,41 +202,42 @@ void MarkUnindexed(RXmlItem& tree, const RString& value)
       preset->SetAttribute(RString(kIndex), value);
 }
 
-// Folders with neither attributes nor children, innermost first.
-void RemoveEmptyFolders(RXmlItem& folder)
+// Keeps of the folder and its sub-folders the user's presets never offered, named and not
+// called "preset", and drops the folders then left with neither attributes nor children,
+// innermost first; answers how many presets stay.
+int32_t PrepareUpload(RXmlItem& folder)
 {
-  for (int32_t i = folder.GetSubItemCount() - 1; i >= 0; --i)
-  {
-    RXmlItem* child = folder.GetSubItem(i);
-    if (!IsNamed(*child, kFolder))
-      continue;
-    RemoveEmptyFolders(*child);
-    if (child->GetAttributeCount() == 0 && child->GetSubItemCount() == 0)
-      child->Delete();
-  }
+  int32_t kept = 0;
+  folder.DeleteSubItemsIf([&kept](RXmlItem& child) {
+    if (IsNamed(child, kFolder))
+    {
+      kept += PrepareUpload(child);
+      return child.GetAttributeCount() == 0 && child.GetSubItemCount() == 0;
+    }
+    if (!IsNamed(child, kPreset))
+      return false;
+    if (child.HasAttribute(kIndex))
+      return true;
+    const RString name = child.GetRequiredAttribute(RString("name"));
+    if (name.IsEmpty() || name.FindNoCase(RString(kPreset), 0) >= 0)
+      return true;
+    ++kept;
+    return false;
+  });
+  return kept;
 }
 
-// The user's presets never offered, named and not called "preset"; answers how many.
-int32_t PrepareUpload(RXmlItem& upload)
+// Removes the presets below the base index from the folder and its sub-folders.
+void DropBelow(RXmlItem& folder, int64_t base)
 {
-  RPresetList presets;
-  CollectPresets(&upload, presets);
-  int32_t kept = 0;
-  for (RXmlItem* preset : presets)
-  {
-    if (preset->HasAttribute(kIndex))
+  folder.DeleteSubItemsIf([base](RXmlItem& child) {
+    if (IsNamed(child, kFolder))
     {
-      preset->Delete();
-      continue;
+      DropBelow(child, base);
+      return false;
     }
-    const RString name = preset->GetRequiredAttribute(RString("name"));
-    if (name.IsEmpty() || name.FindNoCase(RString(kPreset), 0) >= 0)
-      preset->Delete();
-    else
-      ++kept;
-  }
-  RemoveEmptyFolders(upload);
-  return kept;
+    return IsNamed(child, kPreset) && ParseIndex(child, -1) < base;
+  });
 }
 
 // What an exchange reports as it goes: its start once the preset file was read, five steps
@@ -423,14 +417,12 @@ int32_t DropTakenExchangePresets(RXmlItem& received)
   {
     if (!preset->HasAttribute("name"))
       return 0;
-    const int64_t index = ParseIndex(*preset, -1);
-    highest = std::max(highest, index);
-    if (index < base)
-      preset->Delete();
+    highest = std::max(highest, ParseIndex(*preset, -1));
   }
   if (highest >= INT32_MAX)
     throw RException(RString(), Translate(RString("The preset exchange server sent an invalid preset index."), RString()),
                      RException::DataError);
+  DropBelow(received, base);
   return int32_t(highest + 1);
 }
 
