@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/RBackgroundWork.h"
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
@@ -28,6 +29,7 @@ public:
 
   bool OnElement(const RString& name, RAttributeList& attributes, bool closing) override
   {
+    CheckStop();
     if (closing)
     {
       if (!current || RString::CompareNoCase(current->name, name) != 0)
@@ -61,6 +63,7 @@ public:
   // decoded, so referenced control codes at its ends are kept.
   bool OnMarkupText(const RString& text) override
   {
+    CheckStop();
     int32_t first = 0;
     int32_t last = text.GetLength() - 1;
     while (first <= last && text.At(first) == u' ')
@@ -105,8 +108,16 @@ public:
     }
   }
 
+  // A stopped background work ends its load, looked at every 1024 tags and texts.
+  void CheckStop()
+  {
+    if ((++steps & 1023) == 0)
+      RThrowIfBackgroundWorkStopped();
+  }
+
   RXmlItem* root;
   RXmlItem* current = nullptr;
+  uint32_t steps = 0;
   bool opened = false;    // the root element has started
   bool complete = false;  // the root element has closed
 };
@@ -211,6 +222,8 @@ void RXmlItem::SaveToFile(const RString& path, bool compact, const RString& enco
   // The whole document is made first; the old file is replaced only by a complete new one.
   RMemoryStream document;
   SaveToStream(document, compact, encoding);
+  // A stopped background work replaces no file.
+  RThrowIfBackgroundWorkStopped();
   RString temporary(path);
   temporary.AppendText(".tmp");
   const RSharedBuffer from = temporary.ToUTF8(true);
@@ -246,11 +259,12 @@ void RXmlItem::SaveToFile(const RString& path, bool compact, const RString& enco
       remaining -= n;
     }
   }
-  written = written && ::fsync(handle) == 0;
+  written = written && !RBackgroundWorkStopped() && ::fsync(handle) == 0;
   written = ::close(handle) == 0 && written;
   if (!written)
   {
     ::unlink(fromName);
+    RThrowIfBackgroundWorkStopped();
     ThrowFileError("Error writing to file \"{0}\". Probably disk full.", temporary, RException::DataError);
   }
   if (std::rename(fromName, toName) != 0)

@@ -95,7 +95,8 @@ public:
   // Zlib data may inflate to at most maxInflatedBytes; more fails the compressed attempt.
   void LoadFromZlibOrPlainStream(RStream& stream, int64_t maxInflatedBytes = DefaultInflateLimit);
   void SaveToStream(RStream& stream, bool compact, const RString& encoding) const;
-  // Writes a file beside the path and renames it over the old one.
+  // Writes a file beside the path and renames it over the old one; on a stopped background
+  // work nothing is replaced.
   void SaveToFile(const RString& path, bool compact, const RString& encoding) const;
   void SaveCompressed(RStream& stream, const RString& encoding) const;
   void WriteIndented(RTextWriter& writer, const RXmlEntityLookup& lookup, int32_t level) const;

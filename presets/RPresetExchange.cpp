@@ -17,6 +17,7 @@
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
+#include "io/RDispatchStream.h"
 #include "io/RFile.h"
 #include "io/RHexaStream.h"
 #include "io/RMemoryStream.h"
@@ -63,6 +64,19 @@ bool HasZlibHeader(RMemoryStream& bytes)
   return (data[0] & 0x0F) == 8 && ((data[0] << 8) | data[1]) % 31 == 0;
 }
 
+// Reads through to a source, ending once the exchange's work was stopped: decoding,
+// inflating and parsing a reply end with it.
+class StoppableSource : public RDispatchStream
+{
+public:
+  explicit StoppableSource(RStream& source) : RDispatchStream(&source) {}
+  int32_t Read(void* buffer, int32_t size) override
+  {
+    RThrowIfBackgroundWorkStopped();
+    return m_target->Read(buffer, size);
+  }
+};
+
 // The document of some bytes: inflated within the limit when they are a zlib stream, else
 // the bytes themselves. A stream that inflates beyond the limit throws.
 void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, const RPresetExchangeLimits& limits)
@@ -75,32 +89,38 @@ void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, const RPresetExchangeLim
     try
     {
       RZLibStream zlib(&bytes, RZLibStream::kDecompress, 100);
-      tooLarge = !inflated.AppendFrom(zlib, limits.maxDocumentBytes);
+      StoppableSource source(zlib);
+      tooLarge = !inflated.AppendFrom(source, limits.maxDocumentBytes);
       whole = !tooLarge;
     }
     catch (const RException&)
     {
       // Damaged zlib data is read as a plain document, which then fails on its own.
     }
+    RThrowIfBackgroundWorkStopped();
     if (tooLarge)
       ThrowTooLarge();
     if (whole)
     {
       inflated.Seek(0, RStream::kFromStart);
-      tree.LoadFromStream(inflated);
+      StoppableSource source(inflated);
+      tree.LoadFromStream(source);
       return;
     }
     bytes.Seek(0, RStream::kFromStart);
   }
-  tree.LoadFromStream(bytes);
+  StoppableSource source(bytes);
+  tree.LoadFromStream(source);
 }
 
 // Nesting beyond the limit throws the reader's message; the walk keeps its own stack.
 void CheckDepth(RXmlItem& tree, int32_t maxDepth)
 {
   std::vector<RXmlItem*> pending{&tree};
-  while (!pending.empty())
+  for (uint32_t walked = 0; !pending.empty(); ++walked)
   {
+    if ((walked & 4095) == 0)
+      RThrowIfBackgroundWorkStopped();
     RXmlItem* item = pending.back();
     pending.pop_back();
     if (item->GetDepth() - tree.GetDepth() > maxDepth)
@@ -131,6 +151,7 @@ bool ExpandReceived(RXmlItem& preset, RXmlItem& plain, const RPresetExchangeLimi
 void KeepShapes(RXmlItem& folder, const RPresetExchangeLimits& limits)
 {
   folder.DeleteSubItemsIf([&limits](RXmlItem& child) {
+    RThrowIfBackgroundWorkStopped();
     if (IsNamed(child, kFolder))
     {
       KeepShapes(child, limits);
@@ -209,6 +230,7 @@ int32_t PrepareUpload(RXmlItem& folder)
 {
   int32_t kept = 0;
   folder.DeleteSubItemsIf([&kept](RXmlItem& child) {
+    RThrowIfBackgroundWorkStopped();
     if (IsNamed(child, kFolder))
     {
       kept += PrepareUpload(child);
@@ -231,6 +253,7 @@ int32_t PrepareUpload(RXmlItem& folder)
 void DropBelow(RXmlItem& folder, int64_t base)
 {
   folder.DeleteSubItemsIf([base](RXmlItem& child) {
+    RThrowIfBackgroundWorkStopped();
     if (IsNamed(child, kFolder))
     {
       DropBelow(child, base);
@@ -296,11 +319,19 @@ private:
   std::unique_ptr<RProgressWindow> window;
 };
 
+// A request's stream, each of its waits bounded by the limits and all by the exchange's
+// deadline.
+void Bound(RHTTPStream& http, const RPresetExchangeLimits& limits, int64_t deadline)
+{
+  http.SetLimits(limits);
+  http.SetDeadline(deadline);
+}
+
 void Receive(const RString& host, const RString& path, uint16_t port, const RString& id, RXmlItem& received,
-             ExchangeProgress& progress, const RPresetExchangeLimits& limits)
+             ExchangeProgress& progress, const RPresetExchangeLimits& limits, int64_t deadline)
 {
   RHTTPStream http;
-  http.SetLimits(limits);
+  Bound(http, limits, deadline);
   const RAttributeList fields = Fields({{"id", id}, {"cmd", RString("receive")}});
   http.OpenPost(host, path, &fields, port);
   progress.Step();
@@ -313,14 +344,14 @@ void Receive(const RString& host, const RString& path, uint16_t port, const RStr
 }
 
 void Send(const RString& host, const RString& path, uint16_t port, const RString& id, const RXmlItem& upload,
-          const RPresetExchangeLimits& limits)
+          const RPresetExchangeLimits& limits, int64_t deadline)
 {
   RMemoryStream compressed;
   upload.SaveCompressed(compressed, RString("utf-8"));
   const RAttributeList fields =
       Fields({{"id", id}, {"cmd", RString("send")}, {"data", compressed.ReadAsHexText(true)}});
   RHTTPStream http;
-  http.SetLimits(limits);
+  Bound(http, limits, deadline);
   http.OpenPost(host, path, &fields, port);
   try
   {
@@ -350,14 +381,17 @@ void ReadUserFile(const RString& path, RXmlItem& tree)
                      RException::DataError);
 }
 
-// Sets "LastOnlineExchange" in the user's file, from a fresh read under its lock.
+// Sets "LastOnlineExchange" in the user's file, from a fresh read under its lock; a stopped
+// exchange writes nothing.
 void RecordExchange(const RString& path, const RString& started)
 {
+  RThrowIfBackgroundWorkStopped();
   RFile::CreatePath(ExtractDirectory(path));
   RPresetFileLock lock(path);
   RXmlItem fresh;
   ReadUserFile(path, fresh);
   fresh.SetAttribute(RString("LastOnlineExchange"), started);
+  RThrowIfBackgroundWorkStopped();
   WritePresetFile(path, fresh);
 }
 }  // namespace
@@ -396,8 +430,9 @@ void ReadPresetExchangeReply(RStream& body, RXmlItem& tree, const RPresetExchang
   text.Write(data + from, size - from);
   text.Seek(0, RStream::kFromStart);
   RHexaStream hexadecimal(&text);
+  StoppableSource source(hexadecimal);
   RMemoryStream bytes;
-  bytes.AppendFrom(hexadecimal, limits.maxReplyCharacters);
+  bytes.AppendFrom(source, limits.maxReplyCharacters);
   ParseBounded(bytes, tree, limits);
   CheckDepth(tree, limits.maxDepth);
 }
@@ -441,15 +476,18 @@ int32_t Exchange(const RString& filePath, const RString& id, const RString& addr
   RString host, path;
   uint16_t port = 80;
   ParseURL(address, host, path, port);
+  // One time limit spans every request of the exchange.
+  const int64_t deadline = RSocketStream::MonotonicMilliseconds() + limits.totalMilliseconds;
 
   RXmlItem received;
   try
   {
-    Receive(host, path, port, id, received, progress, limits);
+    Receive(host, path, port, id, received, progress, limits, deadline);
     KeepExchangeShapes(received, limits);
   }
   catch (const RException&)
   {
+    RThrowIfBackgroundWorkStopped();
     received.ClearContent();
   }
   if (received.GetAttributeCount() == 0 && received.GetSubItemCount() == 0)
@@ -477,7 +515,7 @@ int32_t Exchange(const RString& filePath, const RString& id, const RString& addr
   const int32_t kept = PrepareUpload(upload);
   progress.Step();
   if (kept > 0)
-    Send(host, path, port, id, upload, limits);
+    Send(host, path, port, id, upload, limits, deadline);
   progress.Step();
 
   // Written from a fresh read under the file's lock, so that a change made meanwhile stays.
@@ -492,6 +530,7 @@ int32_t Exchange(const RString& filePath, const RString& id, const RString& addr
       MarkUnindexed(fresh, RString("0"));
     fresh.SetAttribute(RString("LastOnlineExchange"), started);
     fresh.SetAttribute(RString(kIndex), RString::FromInteger(newIndex));
+    RThrowIfBackgroundWorkStopped();
     WritePresetFile(filePath, fresh);
   }
   progress.Step();

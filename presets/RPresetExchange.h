@@ -13,6 +13,7 @@ class RStream;
 class RXmlItem;
 
 // Bounds of one online preset exchange; a reply beyond them fails like an unreachable server.
+// The total time spans all requests of the exchange, from its first connect on.
 struct RPresetExchangeLimits : RHTTPLimits
 {
   int64_t maxReplyCharacters = 8 << 20; // hexadecimal text of a reply body
