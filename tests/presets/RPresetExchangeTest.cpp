@@ -19,6 +19,7 @@
 #include "presets/RPresetManager.h"
 #include "tests/presets/PresetExchangeTestSupport.h"
 #include "tests/presets/PresetTestSupport.h"
+#include "support/ProcessorTime.h"
 
 namespace
 {
@@ -514,6 +515,54 @@ TEST_F(RPresetExchangeTest, OneTimeLimitSpansTheReceiveAndTheUpload)
   EXPECT_LT(held, std::chrono::milliseconds(limits.totalMilliseconds + 700));
   EXPECT_EQ(server.Requests().size(), 2u);
   EXPECT_EQ(ReadTextFile(File()), before);
+}
+
+// Shaping a reply and dropping the presets taken before are linear in the children: 200,000
+// strays, or 200,000 presets below the base index in a folder, beside 200 that stay, in their
+// order. A measuring test: one-by-one deletes took over 4 s of processor time.
+TEST(RPresetExchangeShapesTest, StraysAndPresetsTakenBeforeGoInOnePass)
+{
+  struct Case
+  {
+    const char* what;
+    bool strays;
+  };
+  const Case cases[] = {{"strays", true}, {"presets taken before", false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    RXmlItem received;
+    received.name = "presets";
+    received.SetAttribute("ExchangeIndex", "10");
+    RXmlItem* folder = received.GetOrAddSubItem("Directory");
+    folder->SetAttribute("Name", "F");
+    std::string expected;
+    for (int32_t i = 0; i < 200200; ++i)
+    {
+      const bool stays = i % 1001 == 0;
+      RXmlItem* child = new RXmlItem;
+      child->name = c.strays && !stays ? "stray" : "preset";
+      child->SetAttribute("name", RString::FromInteger(i));
+      if (!c.strays)
+        child->SetAttribute("ExchangeIndex", stays ? "12" : "3");
+      folder->AppendChild(child);
+      if (stays)
+        expected += std::to_string(i) + " ";
+    }
+    const auto start = ProcessorTime();
+    if (c.strays)
+      KeepExchangeShapes(received, RPresetExchangeLimits());
+    else
+      EXPECT_EQ(DropTakenExchangePresets(received), 13);
+    const auto spent = ProcessorTime() - start;
+    std::printf("[ figure ] 200,000 %s went in %lld ms of processor time\n", c.what,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count()));
+    EXPECT_LT(spent, std::chrono::seconds(1));
+    RPresetList kept;
+    CollectPresets(&received, kept);
+    EXPECT_EQ(PresetNames(kept) + " ", expected);
+    ExpectLinked(received);
+  }
 }
 
 TEST(RPresetExchangeServerTest, TheServerIsASettingOfHostAndPort)
