@@ -50,7 +50,8 @@ int32_t DropTakenExchangePresets(RXmlItem& received);
 // can't be reached or its reply is unreadable; the file is then left as it was. An existing
 // file that can't be read is never written. Runs synchronously on the calling thread, which
 // waits on the network: the program runs it in the background (ExchangePresetsNow and the
-// automatic exchange). [GUI thread while windows exist, else any thread]
+// automatic exchange). Stopping that background work ends the exchange in whatever step it
+// is, and a stopped exchange writes no file. [GUI thread while windows exist, else any thread]
 int32_t PerformOnlinePresetExchange(RPresetManagerBase& manager, const RString& address, RControl* owner,
                                     const RPresetExchangeLimits& limits = RPresetExchangeLimits());
 
