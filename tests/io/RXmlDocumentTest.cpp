@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "foundation/RBackgroundWork.h"
+#include "foundation/REventProcessor.h"
 #include "foundation/RRandom.h"
 #include "io/RMemoryStream.h"
 #include "io/RXmlClipboard.h"
@@ -443,6 +444,7 @@ TEST_F(RXmlFileTest, OnAStoppedBackgroundWorkALoadEndsAndASaveReplacesNothing)
       [] {});
   RStopBackgroundWork(work);
   ASSERT_TRUE(RWaitForBackgroundWork(5000));
+  REventProcessor::Global().DispatchEvents();  // joins the work's thread
   EXPECT_EQ(outcome->load, "The work was stopped.");
   EXPECT_EQ(outcome->save, "The work was stopped.");
   EXPECT_EQ(Read(path), saved);

@@ -557,7 +557,12 @@ TEST(RPresetExchangeShapesTest, StraysAndPresetsTakenBeforeGoInOnePass)
     const auto spent = ProcessorTime() - start;
     std::printf("[ figure ] 200,000 %s went in %lld ms of processor time\n", c.what,
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count()));
-    EXPECT_LT(spent, std::chrono::seconds(1));
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const auto bound = std::chrono::seconds(15);  // the sanitizers' checks of every access
+#else
+    const auto bound = std::chrono::seconds(1);
+#endif
+    EXPECT_LT(spent, bound);
     RPresetList kept;
     CollectPresets(&received, kept);
     EXPECT_EQ(PresetNames(kept) + " ", expected);
