@@ -256,3 +256,9 @@ bool RBackgroundWorkStopped()
 {
   return currentTask != nullptr && currentTask->stopped.load();
 }
+
+void RThrowIfBackgroundWorkStopped()
+{
+  if (RBackgroundWorkStopped())
+    throw RException(RString(), Translate(RString("The work was stopped.")), 0);
+}

@@ -33,3 +33,6 @@ int32_t RGetBackgroundThreadCount();
 int RBackgroundStopDescriptor();
 // Whether the background work on the calling thread was stopped. [any thread]
 bool RBackgroundWorkStopped();
+// Throws RException "The work was stopped." once the background work on the calling thread
+// was stopped, so that long steps that call it now and then end with the work. [any thread]
+void RThrowIfBackgroundWorkStopped();

@@ -1,3 +1,4 @@
+#include "foundation/RBackgroundWork.h"
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
@@ -23,6 +24,7 @@ public:
 
   bool OnElement(const RString& name, RAttributeList& attributes, bool closing) override
   {
+    CheckStop();
     if (closing)
     {
       if (!current || RString::CompareNoCase(current->name, name) != 0)
@@ -56,6 +58,7 @@ public:
   // decoded, so referenced control codes at its ends are kept.
   bool OnMarkupText(const RString& text) override
   {
+    CheckStop();
     int32_t first = 0;
     int32_t last = text.GetLength() - 1;
     while (first <= last && text.At(first) == u' ')
@@ -100,8 +103,16 @@ public:
     }
   }
 
+  // A stopped background work ends its load, looked at every 1024 tags and texts.
+  void CheckStop()
+  {
+    if ((++steps & 1023) == 0)
+      RThrowIfBackgroundWorkStopped();
+  }
+
   RXmlItem* root;
   RXmlItem* current = nullptr;
+  uint32_t steps = 0;
   bool opened = false;    // the root element has started
   bool complete = false;  // the root element has closed
 };
@@ -201,8 +212,11 @@ void RXmlItem::SaveToFile(const RString& path, bool compact, const RString& enco
   // The whole document is made first; the old file is replaced only by a complete new one.
   RMemoryStream document;
   SaveToStream(document, compact, encoding);
+  // A stopped background work replaces no file: the new one is dropped before it is renamed.
+  RThrowIfBackgroundWorkStopped();
   RReplacingFileStream file(path);
   file.WriteAll(document.GetData(), document.GetSize());
+  RThrowIfBackgroundWorkStopped();
   file.Close();
 }
 

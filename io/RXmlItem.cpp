@@ -272,9 +272,51 @@ void RXmlItem::DeleteSubItems()
 
 void RXmlItem::DeleteSubItemsNamed(const RString& itemName)
 {
-  for (int32_t i = m_children.GetCount() - 1; i >= 0; --i)
-    if (CompareNames(m_children[i]->name, itemName) == 0)
-      RemoveChildAt(i);
+  DeleteSubItemsIf([&itemName](RXmlItem& child) { return CompareNames(child.name, itemName) == 0; });
+}
+
+int32_t RXmlItem::DeleteSubItemsIf(const std::function<bool(RXmlItem&)>& remove)
+{
+  RXmlItem** children = m_children.GetData();
+  const int32_t count = m_children.GetCount();
+  int32_t kept = 0;
+  int32_t judged = 0;
+  // Closes the gaps behind the judged children and mends the sibling links, also when
+  // remove throws.
+  auto close = [&] {
+    for (int32_t i = judged; i < count; ++i)
+      children[kept++] = children[i];
+    m_children.SetCount(kept, true);
+    children = m_children.GetData();
+    for (int32_t i = 0; i < kept; ++i)
+    {
+      children[i]->m_previous = i > 0 ? children[i - 1] : nullptr;
+      children[i]->m_next = i + 1 < kept ? children[i + 1] : nullptr;
+    }
+  };
+  try
+  {
+    for (; judged < count; ++judged)
+    {
+      RXmlItem* child = children[judged];
+      if (!remove(*child))
+      {
+        children[kept++] = child;
+        continue;
+      }
+      if (m_cachedSubItem == child)
+        m_cachedSubItem = nullptr;
+      delete child;
+    }
+  }
+  catch (...)
+  {
+    close();
+    throw;
+  }
+  const int32_t removed = count - kept;
+  close();
+  return removed;
 }
 
 void RXmlItem::Delete()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/RList.h"
 #include "foundation/ROwnedPointer.h"
@@ -75,6 +76,10 @@ public:
                                      const RString& attributeValue);
   void DeleteSubItems();
   void DeleteSubItemsNamed(const RString& itemName);
+  // Deletes in one pass the children for which remove answers true, in order, the others
+  // staying in theirs; answers how many went. remove may change the child it is given, never
+  // this item's list of children. When it throws, the children it judged so far are gone.
+  int32_t DeleteSubItemsIf(const std::function<bool(RXmlItem&)>& remove);
   // Unlinks the item from its parent and deletes it; the item must not be used afterwards.
   void Delete();
 
@@ -90,7 +95,8 @@ public:
   // Zlib data may inflate to at most maxInflatedBytes; more fails the compressed attempt.
   void LoadFromZlibOrPlainStream(RStream& stream, int64_t maxInflatedBytes = DefaultInflateLimit);
   void SaveToStream(RStream& stream, bool compact, const RString& encoding) const;
-  // Writes a file beside the path and renames it over the old one.
+  // Writes a file beside the path and renames it over the old one; on a stopped background
+  // work nothing is replaced.
   void SaveToFile(const RString& path, bool compact, const RString& encoding) const;
   void SaveCompressed(RStream& stream, const RString& encoding) const;
   void WriteIndented(RTextWriter& writer, const RXmlEntityLookup& lookup, int32_t level) const;

@@ -17,6 +17,7 @@
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
+#include "io/RDispatchStream.h"
 #include "io/RFile.h"
 #include "io/RHexaStream.h"
 #include "io/RMemoryStream.h"
@@ -63,6 +64,19 @@ bool HasZlibHeader(RMemoryStream& bytes)
   return (data[0] & 0x0F) == 8 && ((data[0] << 8) | data[1]) % 31 == 0;
 }
 
+// Reads through to a source, ending once the exchange's work was stopped: decoding,
+// inflating and parsing a reply end with it.
+class StoppableSource : public RDispatchStream
+{
+public:
+  explicit StoppableSource(RStream& source) : RDispatchStream(&source) {}
+  int32_t Read(void* buffer, int32_t size) override
+  {
+    RThrowIfBackgroundWorkStopped();
+    return m_target->Read(buffer, size);
+  }
+};
+
 // The document of some bytes: inflated within the limit when they are a zlib stream, else
 // the bytes themselves. A stream that inflates beyond the limit throws.
 void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, const RPresetExchangeLimits& limits)
@@ -75,32 +89,38 @@ void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, const RPresetExchangeLim
     try
     {
       RZLibStream zlib(&bytes, RZLibStream::kDecompress, 100);
-      tooLarge = !inflated.AppendFrom(zlib, limits.maxDocumentBytes);
+      StoppableSource source(zlib);
+      tooLarge = !inflated.AppendFrom(source, limits.maxDocumentBytes);
       whole = !tooLarge;
     }
     catch (const RException&)
     {
       // Damaged zlib data is read as a plain document, which then fails on its own.
     }
+    RThrowIfBackgroundWorkStopped();
     if (tooLarge)
       ThrowTooLarge();
     if (whole)
     {
       inflated.Seek(0, RStream::kFromStart);
-      tree.LoadFromStream(inflated);
+      StoppableSource source(inflated);
+      tree.LoadFromStream(source);
       return;
     }
     bytes.Seek(0, RStream::kFromStart);
   }
-  tree.LoadFromStream(bytes);
+  StoppableSource source(bytes);
+  tree.LoadFromStream(source);
 }
 
 // Nesting beyond the limit throws the reader's message; the walk keeps its own stack.
 void CheckDepth(RXmlItem& tree, int32_t maxDepth)
 {
   std::vector<RXmlItem*> pending{&tree};
-  while (!pending.empty())
+  for (uint32_t walked = 0; !pending.empty(); ++walked)
   {
+    if ((walked & 4095) == 0)
+      RThrowIfBackgroundWorkStopped();
     RXmlItem* item = pending.back();
     pending.pop_back();
     if (item->GetDepth() - tree.GetDepth() > maxDepth)
@@ -130,36 +150,30 @@ bool ExpandReceived(RXmlItem& preset, RXmlItem& plain, const RPresetExchangeLimi
 
 void KeepShapes(RXmlItem& folder, const RPresetExchangeLimits& limits)
 {
-  for (int32_t i = folder.GetSubItemCount() - 1; i >= 0; --i)
-  {
-    RXmlItem* child = folder.GetSubItem(i);
-    if (IsNamed(*child, kFolder))
+  folder.DeleteSubItemsIf([&limits](RXmlItem& child) {
+    RThrowIfBackgroundWorkStopped();
+    if (IsNamed(child, kFolder))
     {
-      KeepShapes(*child, limits);
-      continue;
+      KeepShapes(child, limits);
+      return false;
     }
-    if (!IsNamed(*child, kPreset))
-    {
-      child->Delete();
-      continue;
-    }
-    if (!child->HasAttribute("compressed"))
-      continue;
+    if (!IsNamed(child, kPreset))
+      return true;
+    if (!child.HasAttribute("compressed"))
+      return false;
     RXmlItem plain;
-    if (!ExpandReceived(*child, plain, limits))
-    {
-      child->Delete();
-      continue;
-    }
+    if (!ExpandReceived(child, plain, limits))
+      return true;
     // The outer element's name and index are the ones the exchange goes by.
     for (const char* key : {"name", kIndex})
-      if (child->HasAttribute(key))
-        plain.SetAttribute(RString(key), child->GetAttribute(RString(key), RString()));
+      if (child.HasAttribute(key))
+        plain.SetAttribute(RString(key), child.GetAttribute(RString(key), RString()));
       else
         plain.RemoveAttribute(RString(key));
-    plain.name = child->name;
-    *child = plain;
-  }
+    plain.name = child.name;
+    child = plain;
+    return false;
+  });
 }
 
 // An exchange index: an optional "-" and decimal digits up to the first other character,
@@ -209,41 +223,44 @@ void MarkUnindexed(RXmlItem& tree, const RString& value)
       preset->SetAttribute(RString(kIndex), value);
 }
 
-// Folders with neither attributes nor children, innermost first.
-void RemoveEmptyFolders(RXmlItem& folder)
+// Keeps of the folder and its sub-folders the user's presets never offered, named and not
+// called "preset", and drops the folders then left with neither attributes nor children,
+// innermost first; answers how many presets stay.
+int32_t PrepareUpload(RXmlItem& folder)
 {
-  for (int32_t i = folder.GetSubItemCount() - 1; i >= 0; --i)
-  {
-    RXmlItem* child = folder.GetSubItem(i);
-    if (!IsNamed(*child, kFolder))
-      continue;
-    RemoveEmptyFolders(*child);
-    if (child->GetAttributeCount() == 0 && child->GetSubItemCount() == 0)
-      child->Delete();
-  }
+  int32_t kept = 0;
+  folder.DeleteSubItemsIf([&kept](RXmlItem& child) {
+    RThrowIfBackgroundWorkStopped();
+    if (IsNamed(child, kFolder))
+    {
+      kept += PrepareUpload(child);
+      return child.GetAttributeCount() == 0 && child.GetSubItemCount() == 0;
+    }
+    if (!IsNamed(child, kPreset))
+      return false;
+    if (child.HasAttribute(kIndex))
+      return true;
+    const RString name = child.GetRequiredAttribute(RString("name"));
+    if (name.IsEmpty() || name.FindNoCase(RString(kPreset), 0) >= 0)
+      return true;
+    ++kept;
+    return false;
+  });
+  return kept;
 }
 
-// The user's presets never offered, named and not called "preset"; answers how many.
-int32_t PrepareUpload(RXmlItem& upload)
+// Removes the presets below the base index from the folder and its sub-folders.
+void DropBelow(RXmlItem& folder, int64_t base)
 {
-  RPresetList presets;
-  CollectPresets(&upload, presets);
-  int32_t kept = 0;
-  for (RXmlItem* preset : presets)
-  {
-    if (preset->HasAttribute(kIndex))
+  folder.DeleteSubItemsIf([base](RXmlItem& child) {
+    RThrowIfBackgroundWorkStopped();
+    if (IsNamed(child, kFolder))
     {
-      preset->Delete();
-      continue;
+      DropBelow(child, base);
+      return false;
     }
-    const RString name = preset->GetRequiredAttribute(RString("name"));
-    if (name.IsEmpty() || name.FindNoCase(RString(kPreset), 0) >= 0)
-      preset->Delete();
-    else
-      ++kept;
-  }
-  RemoveEmptyFolders(upload);
-  return kept;
+    return IsNamed(child, kPreset) && ParseIndex(child, -1) < base;
+  });
 }
 
 // What an exchange reports as it goes: its start once the preset file was read, five steps
@@ -302,11 +319,19 @@ private:
   std::unique_ptr<RProgressWindow> window;
 };
 
+// A request's stream, each of its waits bounded by the limits and all by the exchange's
+// deadline.
+void Bound(RHTTPStream& http, const RPresetExchangeLimits& limits, int64_t deadline)
+{
+  http.SetLimits(limits);
+  http.SetDeadline(deadline);
+}
+
 void Receive(const RString& host, const RString& path, uint16_t port, const RString& id, RXmlItem& received,
-             ExchangeProgress& progress, const RPresetExchangeLimits& limits)
+             ExchangeProgress& progress, const RPresetExchangeLimits& limits, int64_t deadline)
 {
   RHTTPStream http;
-  http.SetLimits(limits);
+  Bound(http, limits, deadline);
   const RAttributeList fields = Fields({{"id", id}, {"cmd", RString("receive")}});
   http.OpenPost(host, path, &fields, port);
   progress.Step();
@@ -319,14 +344,14 @@ void Receive(const RString& host, const RString& path, uint16_t port, const RStr
 }
 
 void Send(const RString& host, const RString& path, uint16_t port, const RString& id, const RXmlItem& upload,
-          const RPresetExchangeLimits& limits)
+          const RPresetExchangeLimits& limits, int64_t deadline)
 {
   RMemoryStream compressed;
   upload.SaveCompressed(compressed, RString("utf-8"));
   const RAttributeList fields =
       Fields({{"id", id}, {"cmd", RString("send")}, {"data", compressed.ReadAsHexText(true)}});
   RHTTPStream http;
-  http.SetLimits(limits);
+  Bound(http, limits, deadline);
   http.OpenPost(host, path, &fields, port);
   try
   {
@@ -356,14 +381,17 @@ void ReadUserFile(const RString& path, RXmlItem& tree)
                      RException::DataError);
 }
 
-// Sets "LastOnlineExchange" in the user's file, from a fresh read under its lock.
+// Sets "LastOnlineExchange" in the user's file, from a fresh read under its lock; a stopped
+// exchange writes nothing.
 void RecordExchange(const RString& path, const RString& started)
 {
+  RThrowIfBackgroundWorkStopped();
   RFile::CreatePath(ExtractDirectory(path));
   RPresetFileLock lock(path);
   RXmlItem fresh;
   ReadUserFile(path, fresh);
   fresh.SetAttribute(RString("LastOnlineExchange"), started);
+  RThrowIfBackgroundWorkStopped();
   WritePresetFile(path, fresh);
 }
 }  // namespace
@@ -402,8 +430,9 @@ void ReadPresetExchangeReply(RStream& body, RXmlItem& tree, const RPresetExchang
   text.Write(data + from, size - from);
   text.Seek(0, RStream::kFromStart);
   RHexaStream hexadecimal(&text);
+  StoppableSource source(hexadecimal);
   RMemoryStream bytes;
-  bytes.AppendFrom(hexadecimal, limits.maxReplyCharacters);
+  bytes.AppendFrom(source, limits.maxReplyCharacters);
   ParseBounded(bytes, tree, limits);
   CheckDepth(tree, limits.maxDepth);
 }
@@ -411,6 +440,25 @@ void ReadPresetExchangeReply(RStream& body, RXmlItem& tree, const RPresetExchang
 void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits)
 {
   KeepShapes(tree, limits);
+}
+
+int32_t DropTakenExchangePresets(RXmlItem& received)
+{
+  const int64_t base = ParseIndex(received, 0);
+  int64_t highest = 0;
+  RPresetList offered;
+  CollectPresets(&received, offered);
+  for (RXmlItem* preset : offered)
+  {
+    if (!preset->HasAttribute("name"))
+      return 0;
+    highest = std::max(highest, ParseIndex(*preset, -1));
+  }
+  if (highest >= INT32_MAX)
+    throw RException(RString(), Translate(RString("The preset exchange server sent an invalid preset index."), RString()),
+                     RException::DataError);
+  DropBelow(received, base);
+  return int32_t(highest + 1);
 }
 
 namespace
@@ -428,15 +476,18 @@ int32_t Exchange(const RString& filePath, const RString& id, const RString& addr
   RString host, path;
   uint16_t port = 80;
   ParseURL(address, host, path, port);
+  // One time limit spans every request of the exchange.
+  const int64_t deadline = RSocketStream::MonotonicMilliseconds() + limits.totalMilliseconds;
 
   RXmlItem received;
   try
   {
-    Receive(host, path, port, id, received, progress, limits);
+    Receive(host, path, port, id, received, progress, limits, deadline);
     KeepExchangeShapes(received, limits);
   }
   catch (const RException&)
   {
+    RThrowIfBackgroundWorkStopped();
     received.ClearContent();
   }
   if (received.GetAttributeCount() == 0 && received.GetSubItemCount() == 0)
@@ -447,24 +498,10 @@ int32_t Exchange(const RString& filePath, const RString& id, const RString& addr
   }
   progress.Step();
 
-  // Presets below the base index were taken before; one without a name ends the exchange.
-  const int64_t base = ParseIndex(received, 0);
-  int64_t highest = 0;
-  RPresetList offered;
-  CollectPresets(&received, offered);
-  for (RXmlItem* preset : offered)
-  {
-    if (!preset->HasAttribute("name"))
-      return 0;
-    const int64_t index = ParseIndex(*preset, -1);
-    highest = std::max(highest, index);
-    if (index < base)
-      preset->Delete();
-  }
-  if (highest >= INT32_MAX)
-    throw RException(RString(), Translate(RString("The preset exchange server sent an invalid preset index."), RString()),
-                     RException::DataError);
-  const int32_t newIndex = int32_t(highest + 1);
+  // A received preset without a name ends the exchange.
+  const int32_t newIndex = DropTakenExchangePresets(received);
+  if (newIndex == 0)
+    return 0;
   // A trial merge finds a preset without a name in the user's tree before anything is sent.
   {
     RXmlItem trial;
@@ -478,7 +515,7 @@ int32_t Exchange(const RString& filePath, const RString& id, const RString& addr
   const int32_t kept = PrepareUpload(upload);
   progress.Step();
   if (kept > 0)
-    Send(host, path, port, id, upload, limits);
+    Send(host, path, port, id, upload, limits, deadline);
   progress.Step();
 
   // Written from a fresh read under the file's lock, so that a change made meanwhile stays.
@@ -493,6 +530,7 @@ int32_t Exchange(const RString& filePath, const RString& id, const RString& addr
       MarkUnindexed(fresh, RString("0"));
     fresh.SetAttribute(RString("LastOnlineExchange"), started);
     fresh.SetAttribute(RString(kIndex), RString::FromInteger(newIndex));
+    RThrowIfBackgroundWorkStopped();
     WritePresetFile(filePath, fresh);
   }
   progress.Step();

@@ -13,6 +13,7 @@ class RStream;
 class RXmlItem;
 
 // Bounds of one online preset exchange; a reply beyond them fails like an unreachable server.
+// The total time spans all requests of the exchange, from its first connect on.
 struct RPresetExchangeLimits : RHTTPLimits
 {
   int64_t maxReplyCharacters = 8 << 20; // hexadecimal text of a reply body
@@ -36,6 +37,12 @@ void ReadPresetExchangeReply(RStream& body, RXmlItem& tree, const RPresetExchang
 // or dropped when that is no bounded "preset" document.
 void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits);
 
+// Removes the received presets below the root's base index (its "ExchangeIndex", 0 when
+// missing; a preset's missing index counts as -1) and answers the exchange's new index, the
+// highest index received plus one. 0 when a received preset has no name: the exchange then
+// takes nothing. Throws RException for an index beyond int32.
+int32_t DropTakenExchangePresets(RXmlItem& received);
+
 // One exchange with the page at address: receives the published presets, merges the new
 // ones into the preset file, uploads the user's presets never offered, and saves the file,
 // with a progress window owned by owner while windows exist. Answers the number of presets
@@ -43,7 +50,8 @@ void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits);
 // can't be reached or its reply is unreadable; the file is then left as it was. An existing
 // file that can't be read is never written. Runs synchronously on the calling thread, which
 // waits on the network: the program runs it in the background (ExchangePresetsNow and the
-// automatic exchange). [GUI thread while windows exist, else any thread]
+// automatic exchange). Stopping that background work ends the exchange in whatever step it
+// is, and a stopped exchange writes no file. [GUI thread while windows exist, else any thread]
 int32_t PerformOnlinePresetExchange(RPresetManagerBase& manager, const RString& address, RControl* owner,
                                     const RPresetExchangeLimits& limits = RPresetExchangeLimits());
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/RBackgroundWork.h"
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RTranslate.h"
@@ -149,12 +150,16 @@ int32_t MergePresetTrees(RXmlItem& destination, RXmlItem& source, int32_t exchan
       presets.Add(child->GetRequiredAttribute("name"), child);
   // Snapshots: appended copies are never matched or walked again.
   const std::vector<RXmlItem*> sourceChildren(source.GetSubItems().begin(), source.GetSubItems().end());
+  // A stopped background work ends a long merge.
   for (RXmlItem* child : sourceChildren)
+  {
+    RThrowIfBackgroundWorkStopped();
     if (IsNamed(*child, kPreset) && !presets.Find(child->GetRequiredAttribute("name")))
     {
       AppendCopy(destination, *child)->SetAttribute("ExchangeIndex", exchange);
       ++added;
     }
+  }
 
   RNameIndex folders(8);
   for (RXmlItem* child : destination.GetSubItems())
@@ -162,6 +167,7 @@ int32_t MergePresetTrees(RXmlItem& destination, RXmlItem& source, int32_t exchan
       folders.Add(child->GetRequiredAttribute("Name"), child);
   for (RXmlItem* child : sourceChildren)
   {
+    RThrowIfBackgroundWorkStopped();
     if (!IsNamed(*child, kFolder))
       continue;
     if (RXmlItem* existing = folders.Find(child->GetRequiredAttribute("Name")))

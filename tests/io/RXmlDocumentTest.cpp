@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
+#include "foundation/RBackgroundWork.h"
+#include "foundation/REventProcessor.h"
 #include "foundation/RRandom.h"
 #include "io/RMemoryStream.h"
 #include "io/RXmlClipboard.h"
@@ -406,6 +411,47 @@ TEST_F(RXmlFileTest, FilesRoundTripAndFailedSavesKeepTheOldFile)
   empty.name = "n";
   empty.LoadFromFile(FromUtf8(path));
   EXPECT_EQ(Dump(empty), "n");
+}
+
+// A stopped background work ends a long load within a few thousand tags and replaces no file;
+// the same load on another thread goes on.
+TEST_F(RXmlFileTest, OnAStoppedBackgroundWorkALoadEndsAndASaveReplacesNothing)
+{
+  std::string document = "<r>";
+  for (int32_t i = 0; i < 5000; ++i)
+    document += "<a/>text";
+  document += "</r>";
+  RXmlItem tree;
+  ASSERT_TRUE(LoadText(tree, "<old/>"));
+  tree.SaveToFile(FromUtf8(path), false, RString("utf-8"));
+  const std::string saved = Read(path);
+  struct Outcome
+  {
+    std::string load, save;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  const uint64_t work = RRunInBackground(
+      [outcome, document, target = FromUtf8(path)] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!RBackgroundWorkStopped() && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        RXmlItem loaded;
+        outcome->load = ThrownMessage([&] { LoadText(loaded, document); });
+        RXmlItem other;
+        other.name = "new";
+        outcome->save = ThrownMessage([&] { other.SaveToFile(target, false, RString("utf-8")); });
+      },
+      [] {});
+  RStopBackgroundWork(work);
+  ASSERT_TRUE(RWaitForBackgroundWork(5000));
+  REventProcessor::Global().DispatchEvents();  // joins the work's thread
+  EXPECT_EQ(outcome->load, "The work was stopped.");
+  EXPECT_EQ(outcome->save, "The work was stopped.");
+  EXPECT_EQ(Read(path), saved);
+  EXPECT_NE(access((path + ".tmp").c_str(), F_OK), 0);
+  RXmlItem here;
+  ASSERT_TRUE(LoadText(here, document));
+  EXPECT_EQ(here.GetSubItemCount(), 5000);
 }
 
 TEST(RXmlDocumentTest, ClipboardCarriesAnIndentedDocument)

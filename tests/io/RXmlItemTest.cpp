@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -165,6 +166,66 @@ TEST(RXmlItemTest, DeletionsKeepSiblingLinks)
   root->GetAttachedObject() = ROwnedPointer(new Tracked(&deletions), ROwnedPointer::Owned);
   root->Delete();
   EXPECT_EQ(deletions, 2);
+}
+
+// One pass: each child judged once in order, the kept ones in theirs with mended links, the
+// cache never left on a deleted child; a throwing judge leaves the judged ones gone, the rest
+// as they were.
+TEST(RXmlItemTest, DeletingChildrenByAJudgeIsOnePassAndSurvivesAThrow)
+{
+  struct Case
+  {
+    const char* children;
+    const char* removed;  // names judged to go
+    const char* thrower;  // the name on which the judge throws, or null
+    const char* after;
+  };
+  const Case cases[] = {
+      {"abcabc", "b", nullptr, " (a;c;a;c;)"},
+      {"abc", "abc", nullptr, ""},
+      {"abc", "", nullptr, " (a;b;c;)"},
+      {"aabba", "a", nullptr, " (b;b;)"},
+      {"abcab", "a", "c", " (b;c;a;b;)"},
+      {"bab", "b", "a", " (a;b;)"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.children);
+    RXmlItem item;
+    for (const char* name = c.children; *name; ++name)
+      AddChild(item, "")->name = RString::FromText(std::string(1, *name).c_str());
+    ASSERT_TRUE(item.HasSubItem("b"));
+    const RXmlItem* const cached = item.GetCachedSubItem();
+    std::string judged;
+    int32_t removed = -1;
+    try
+    {
+      removed = item.DeleteSubItemsIf([&](RXmlItem& child) {
+        const std::string name = Utf8(child.name);
+        judged += name;
+        if (c.thrower && name == c.thrower)
+          throw RException(RString("stop"));
+        return std::string(c.removed).find(name) != std::string::npos;
+      });
+    }
+    catch (const RException&)
+    {
+      EXPECT_NE(c.thrower, nullptr);
+    }
+    EXPECT_EQ(Dump(item), c.after);
+    ExpectLinked(item);
+    if (!c.thrower)
+    {
+      EXPECT_EQ(judged, c.children);
+      EXPECT_EQ(removed, int32_t(std::string(c.children).size()) - item.GetSubItemCount());
+    }
+    // A deleted cached child is no longer handed out.
+    const auto& kept = item.GetSubItems();
+    if (std::find(kept.begin(), kept.end(), cached) == kept.end())
+      EXPECT_THROW(item.GetCachedSubItem(), RException);
+    else
+      EXPECT_EQ(item.GetCachedSubItem(), cached);
+  }
 }
 
 TEST(RXmlItemTest, AssignmentCopiesDeepAndKeepsOwnPlace)

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -16,6 +19,7 @@
 #include "presets/RPresetManager.h"
 #include "tests/presets/PresetExchangeTestSupport.h"
 #include "tests/presets/PresetTestSupport.h"
+#include "support/ProcessorTime.h"
 
 namespace
 {
@@ -398,6 +402,172 @@ TEST_F(RPresetExchangeTest, TheAutomaticStepWaitsForTheIntervalToPass)
   EXPECT_FALSE(outcome.added);
   tree.SetAttribute(RString("LastOnlineExchange"), RString("yesterday"));
   EXPECT_EQ(MessageOf([&] { RunAutomatic(Address(failing), tree, now); }), "Invalid datetime format.");
+}
+
+// The close at the library's unload stops an exchange in the background wherever it is:
+// waiting on a silent server, or working through a reply heavy on processor time in its
+// reading, parsing, shaping or merging. The close returns at once with the thread ended, and
+// the stopped exchange writes no preset file.
+TEST_F(RPresetExchangeTest, AStoppedExchangeEndsAtOnceAndWritesNoFile)
+{
+  using Clock = std::chrono::steady_clock;
+  std::string compressed;  // presets whose plain forms are 4 MB each
+  const std::string inner = Hex(Deflate("<preset v=\"", std::string(1 << 16, ' '), 64, "\"/>"));
+  for (int i = 0; i < 200; ++i)
+    compressed += "<preset name=\"C" + std::to_string(i) + "\" compressed=\"1\" ExchangeIndex=\"1\">" + inner + "</preset>";
+  std::string many;  // new presets to merge and write
+  for (int i = 0; i < 300000; ++i)
+    many += "<preset name=\"N" + std::to_string(i) + "\" ExchangeIndex=\"1\"/>";
+  struct Case
+  {
+    const char* what;
+    std::string reply;  // empty: the server never answers
+  };
+  const Case cases[] = {
+      {"a silent server", ""},
+      // 65 KB of hexadecimal text, just within the bound of an inflated document.
+      {"8.4 million empty elements", Hex(Deflate("<p>", "<a/>", 8388000, "</p>"))},
+      {"110,000 plain siblings", Hex(Deflate("<p>", "<s/>", 110000, "</p>"))},
+      {"200 compressed presets", Hex(Deflate("<p>" + compressed + "</p>"))},
+      {"300,000 new presets", Hex(Deflate("<p>" + many + "</p>"))},
+  };
+  for (const Case& c : cases)
+    for (const int32_t after : {50, 400})
+  {
+    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(after);
+    std::filesystem::remove(File());
+    std::atomic<bool> answered{false};
+    LoopbackServer server([&c, &answered](int socket, const std::string&, LoopbackServer& self) {
+      if (c.reply.empty())
+      {
+        answered = true;
+        self.Hang();
+        return;
+      }
+      LoopbackServer::Send(socket, Ok(c.reply));
+      answered = true;
+    });
+    // What the work reaches stays alive as long as its thread might run.
+    auto user = std::make_shared<RPresetManagerBase>();
+    user->name = manager.name;
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    RRunInBackground(
+        [user, returned, address = Address(server)] {
+          try
+          {
+            PerformOnlinePresetExchange(*user, address, nullptr, RPresetExchangeLimits());
+          }
+          catch (const RException&)
+          {
+          }
+          *returned = true;
+        },
+        [] {});
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!answered && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(answered);
+    // The reply is in flight: the exchange reads or works on it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(after));
+    const bool early = *returned;
+    const auto closing = Clock::now();
+    const bool ended = REndBackgroundWork(1000);
+    const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closing);
+    std::printf("[ figure ] %s, %d ms after the reply: the close held its caller %lld ms%s\n", c.what, after,
+                static_cast<long long>(held.count()), early ? " (the exchange had ended before it)" : "");
+    EXPECT_TRUE(ended);
+    if (early)
+      continue;  // nothing was stopped: the exchange wrote what a failed receive writes
+    // Within 100 ms on an idle machine; the bound leaves room for a loaded one.
+    EXPECT_LT(held, std::chrono::milliseconds(250));
+    EXPECT_FALSE(std::filesystem::exists(File()));
+  }
+}
+
+// One time limit spans the receive and the upload: a server that trickles a whole reply
+// until just before the limit, then trickles the upload's reply, holds the exchange no longer.
+TEST_F(RPresetExchangeTest, OneTimeLimitSpansTheReceiveAndTheUpload)
+{
+  RPresetExchangeLimits limits;
+  limits.waitMilliseconds = 800;
+  limits.totalMilliseconds = 2000;
+  const std::string reply = Ok(Hex("<p ExchangeIndex=\"1\"><preset name=\"T\" ExchangeIndex=\"1\"/></p>"));
+  LoopbackServer server([&reply](int socket, const std::string& request, LoopbackServer& self) {
+    const bool send = request.find("cmd=send") != std::string::npos;
+    // The receive's reply in 14 pieces over 1.4 s, the upload's in spaces every 100 ms for 5 s.
+    const std::string body = send ? "HTTP/1.0 200 OK\r\n\r\n" + std::string(50, ' ') : reply;
+    const size_t pieces = send ? body.size() : 14;
+    const size_t size = (body.size() + pieces - 1) / pieces;
+    for (size_t at = 0; at < body.size() && !self.Stopping(); at += size)
+    {
+      LoopbackServer::Send(socket, body.substr(at, size));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  WriteTextFile(File(), kUser);
+  const std::string before = ReadTextFile(File());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Exchange(server, limits), kUnreachable);
+  const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  std::printf("[ figure ] the exchange took %lld ms against a limit of %d ms\n", static_cast<long long>(held.count()),
+              limits.totalMilliseconds);
+  EXPECT_LT(held, std::chrono::milliseconds(limits.totalMilliseconds + 700));
+  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(ReadTextFile(File()), before);
+}
+
+// Shaping a reply and dropping the presets taken before are linear in the children: 200,000
+// strays, or 200,000 presets below the base index in a folder, beside 200 that stay, in their
+// order. A measuring test: one-by-one deletes took over 4 s of processor time.
+TEST(RPresetExchangeShapesTest, StraysAndPresetsTakenBeforeGoInOnePass)
+{
+  struct Case
+  {
+    const char* what;
+    bool strays;
+  };
+  const Case cases[] = {{"strays", true}, {"presets taken before", false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    RXmlItem received;
+    received.name = "presets";
+    received.SetAttribute("ExchangeIndex", "10");
+    RXmlItem* folder = received.GetOrAddSubItem("Directory");
+    folder->SetAttribute("Name", "F");
+    std::string expected;
+    for (int32_t i = 0; i < 200200; ++i)
+    {
+      const bool stays = i % 1001 == 0;
+      RXmlItem* child = new RXmlItem;
+      child->name = c.strays && !stays ? "stray" : "preset";
+      child->SetAttribute("name", RString::FromInteger(i));
+      if (!c.strays)
+        child->SetAttribute("ExchangeIndex", stays ? "12" : "3");
+      folder->AppendChild(child);
+      if (stays)
+        expected += std::to_string(i) + " ";
+    }
+    const auto start = ProcessorTime();
+    if (c.strays)
+      KeepExchangeShapes(received, RPresetExchangeLimits());
+    else
+      EXPECT_EQ(DropTakenExchangePresets(received), 13);
+    const auto spent = ProcessorTime() - start;
+    std::printf("[ figure ] 200,000 %s went in %lld ms of processor time\n", c.what,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count()));
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const auto bound = std::chrono::seconds(15);  // the sanitizers' checks of every access
+#else
+    const auto bound = std::chrono::seconds(1);
+#endif
+    EXPECT_LT(spent, bound);
+    RPresetList kept;
+    CollectPresets(&received, kept);
+    EXPECT_EQ(PresetNames(kept) + " ", expected);
+    ExpectLinked(received);
+  }
 }
 
 TEST(RPresetExchangeServerTest, TheServerIsASettingOfHostAndPort)
