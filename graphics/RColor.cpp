@@ -1,5 +1,8 @@
 #include "graphics/RColor.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/RFormatter.h"
 
 void RColor::GetHSV(int32_t& hue, int32_t& saturation, int32_t& value) const
@@ -79,4 +82,19 @@ RString ColorToHexText(RColor color)
     .ArgUnsigned(color.blue)
     .ArgUnsigned(color.alpha)
     .GetResult();
+}
+
+double RelativeLuminance(RColor color)
+{
+  const auto linear = [](uint8_t channel) {
+    const double v = channel / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(color.red) + 0.7152 * linear(color.green) + 0.0722 * linear(color.blue);
+}
+
+double ContrastRatio(RColor a, RColor b)
+{
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }

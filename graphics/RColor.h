@@ -39,6 +39,11 @@ struct RColor
 };
 static_assert(sizeof(RColor) == 4);
 
+// The relative luminance of the colour's sRGB channels, 0 (black) to 1 (white); alpha is ignored.
+double RelativeLuminance(RColor color);
+// How far two colours stand apart for reading, 1 (the same) to 21 (black on white).
+double ContrastRatio(RColor a, RColor b);
+
 // Eight digits read as RRGGBBAA, any other length as RRGGBB with alpha 255.
 RColor HexTextToColor(const RString& text);
 // Eight upper-case digits RRGGBBAA.

@@ -63,12 +63,20 @@ void RGraphEditor::GetMargins(int32_t& left, int32_t& top, int32_t& right, int32
   top = y(5);
   right = x((options2 & LabelsYRight) ? 41 : 5);
   bottom = y((options & LabelsX) ? 17 : 5);
-  // The x axis' end labels are centred on the graph area's edges: the margins hold the halves
-  // that stand outside.
-  RFont* small = style && (options & LabelsX) ? style->GetStdFont(StdFontSmall, const_cast<RGraphEditor*>(this), 1)
-                                              : nullptr;
+  const bool labelsY = (options & LabelsY) || (options2 & LabelsYRight);
+  RFont* small = style && ((options & LabelsX) || labelsY)
+                     ? style->GetStdFont(StdFontSmall, const_cast<RGraphEditor*>(this), 1)
+                     : nullptr;
   if (!small)
     return;
+  // The top y label is centred on the graph area's top edge: the margin holds its upper half
+  // and a step off the frame.
+  if (labelsY)
+    top = std::max(top, (small->GetLineHeight() + 1) / 2 + y(2));
+  if (!(options & LabelsX))
+    return;
+  // The x axis' end labels are centred on the graph area's edges: the margins hold the halves
+  // that stand outside.
   RString first, last;
   GetEndLabelTexts(first, last);
   left = std::max(left, small->GetTextWidth(first) / 2 + 1);

@@ -192,9 +192,11 @@ void RGraphEditor::Paint(RDrawer& drawer)
     RSynchronizer* lock = paintLock;
     if (lock)
       lock->Acquire(-1);
-    const bool cornerTaken = PaintAxisY(drawer, label, major, minor);
-    PaintAxisX(drawer, label, major, minor, cornerTaken);
-    PaintAxisYRight(drawer, label);
+    // The labels' text takes the colour itself: at the axis lines' translucency it read
+    // poorly against the ground.
+    const bool cornerTaken = PaintAxisY(drawer, c, major, minor);
+    PaintAxisX(drawer, c, major, minor, cornerTaken);
+    PaintAxisYRight(drawer, c);
     if (lock)
       lock->Release();
   }
@@ -341,12 +343,15 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
 {
   const RRectangle& g = graphArea;
   const RRectangle& client = clientRect;
+  // The labels keep a step off the frame on their left.
+  RStyle* style = GetStyle();
+  const int32_t left = RClampToInt32(int64_t(client.x1) + (style ? style->ScaleX(2) : 2));
   RAxisRendererList* renderer = GetRenderer(AxisYLeft);
   if (renderer && visibleYEnd - visibleYStart > 0.1)
   {
     RAxisLabels labels;
     const bool shared = HasEdgeLabelX(false);
-    renderer->ComputeLabels(drawer, {client.x1, g.y1, g.x1 - 4, g.y2}, RAxisRendererList::Vertical, labels,
+    renderer->ComputeLabels(drawer, {left, g.y1, g.x1 - 4, g.y2}, RAxisRendererList::Vertical, labels,
                             LabelOptions(client.y2 - g.y2, g.y1 - client.y1, shared), visibleYStart, visibleYEnd);
     const int32_t n = labels.chosen.GetCount();
     {
@@ -396,7 +401,7 @@ bool RGraphEditor::PaintAxisY(RDrawer& drawer, RColor label, RColor major, RColo
       return YValueText(fullYMin + (visibleYStart + (visibleYEnd - visibleYStart) * f) * height);
     });
     cornerTaken =
-        PaintNumericY(drawer, axis, {client.x1, g.y1, g.x1 - 4, g.y2}, label, AlignRightCenter, HasEdgeLabelX(false));
+        PaintNumericY(drawer, axis, {left, g.y1, g.x1 - 4, g.y2}, label, AlignRightCenter, HasEdgeLabelX(false));
   }
   const RRectangle clip = drawer.GetClipRectangle();
   DrawEvenLines(division, int64_t(g.y2) - clip.y2, int64_t(g.y2) - clip.y1, [&](int32_t offset, bool isMajor) {

@@ -707,9 +707,9 @@ void REdit::PaintSelection(RDrawer& drawer, const RRectangle& selection, const s
   RColor back = GetColor(StdColorHighlight);
   back.alpha = 255;
   drawer.FillRectangle(selection, back, ColorOpAlphablend);
-  const double level = 0.299 * back.red + 0.587 * back.green + 0.114 * back.blue;
+  const RColor black(0, 0, 0, 255), white(255, 255, 255, 255);
   RClipGuard clip(drawer, selection, true);
-  text(level > 150.0 ? RColor(0, 0, 0, 255) : RColor(255, 255, 255, 255));
+  text(ContrastRatio(back, black) > ContrastRatio(back, white) ? black : white);
 }
 
 void REdit::StoreHelpInfo(RXmlItem& item)

@@ -516,7 +516,10 @@ public:
     {
       int32_t x = LineX(item);
       const int32_t middle = RRectangleMiddleY(row);
-      effective->DrawTreeLines(this, drawer, x, row.y1, x, item->next ? row.y2 : middle);
+      // The first row of the top level has no line coming from above.
+      const bool topLevel = !item->parent || (item->parent == root && !(flags & ShowRoot));
+      effective->DrawTreeLines(this, drawer, x, topLevel && !item->previous ? middle : row.y1, x,
+                               item->next ? row.y2 : middle);
       effective->DrawTreeLines(this, drawer, x, middle, x0 - lineGap, middle);
       if (item->HasChildren())
       {

@@ -50,6 +50,36 @@ void State::Copy(const State& other)
   images = std::move(copies);
 }
 
+void State::Scale(double sx, double sy)
+{
+  const auto scaled = [](int32_t n, double s) { return n <= 0 ? n : std::max(TruncateToInt32(n * s), 1); };
+  for (const auto& image : images)
+  {
+    RBitmap& b = image->bitmap;
+    if (b.GetWidth() > 0 && b.GetHeight() > 0)
+      b.Resize(scaled(b.GetWidth(), sx), scaled(b.GetHeight(), sy));
+    image->horizontalCorner = scaled(image->horizontalCorner, sx);
+    image->verticalCorner = scaled(image->verticalCorner, sy);
+    image->minimalWidth = scaled(image->minimalWidth, sx);
+    image->minimalHeight = scaled(image->minimalHeight, sy);
+    // The minimal size still exceeds both corners.
+    const auto aboveCorners = [](int32_t minimal, int32_t corner) {
+      return int32_t(std::max<int64_t>(minimal, std::min<int64_t>(2 * int64_t(corner) + 1, INT32_MAX)));
+    };
+    image->minimalWidth = aboveCorners(image->minimalWidth, image->horizontalCorner);
+    image->minimalHeight = aboveCorners(image->minimalHeight, image->verticalCorner);
+    image->sliced.clear();
+  }
+  if (!images.empty())
+  {
+    width = images.front()->bitmap.GetWidth();
+    height = images.front()->bitmap.GetHeight();
+    return;
+  }
+  width = scaled(width, sx);
+  height = scaled(height, sy);
+}
+
 void State::GetMinimalSize(int32_t& outWidth, int32_t& outHeight) const
 {
   if (images.empty())
@@ -186,6 +216,12 @@ StateIndex Item::SelectAlphaIndex(uint8_t s)
   if (s & StateHighlighted)
     return Highlighted;
   return Normal;
+}
+
+void Item::Scale(double sx, double sy)
+{
+  for (State& state : states)
+    state.Scale(sx, sy);
 }
 
 void Item::Draw(RDrawer& drawer, const RRectangle& rectangle, uint8_t drawState) const

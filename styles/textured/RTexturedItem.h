@@ -124,6 +124,8 @@ struct State : StateSettings
   void Draw(RDrawer& drawer, const RRectangle& rectangle, uint8_t alpha) const;
   void DrawAtNaturalHeight(RDrawer& drawer, const RRectangle& rectangle, uint8_t alpha) const;
   void DrawFitted(RDrawer& drawer, const RRectangle& rectangle, uint8_t placement, uint8_t alpha) const;
+  // Every image, its corners and minimal size, and the state's size, at (sx, sy).
+  void Scale(double sx, double sy);
 
 private:
   void DrawFillAndOutline(RDrawer& drawer, const RRectangle& rectangle, uint8_t alpha, bool gradient) const;
@@ -145,6 +147,8 @@ struct Item
 
   void Draw(RDrawer& drawer, const RRectangle& rectangle, uint8_t drawState) const;
   void DrawFitted(RDrawer& drawer, const RRectangle& rectangle, uint8_t placement, uint8_t drawState) const;
+  // Every state at (sx, sy), for pictures whose corners hold what must grow with the style.
+  void Scale(double sx, double sy);
 };
 
 // trunc(value), held to the int32_t range (NaN gives the minimum).

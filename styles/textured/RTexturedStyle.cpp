@@ -231,9 +231,9 @@ void RTexturedStyle::ReadTexturedDefinition()
     knob.valueButton.states[RTextured::Normal].GetImageSize(w, h);
     defaultSizes[ControlTypeKnob] = minimalSizes[ControlTypeKnob] = Size{w, TruncateToInt32(h * resizeY)};
   }
-  LoadScrollBarItem(horizontalScrollBar, Required(root, "hscrollbar"));
+  LoadScrollBarItem(horizontalScrollBar, Required(root, "hscrollbar"), true);
   RaiseKindSizes(horizontalScrollBar.image, ControlTypeHscrollbar);
-  LoadScrollBarItem(verticalScrollBar, Required(root, "vscrollbar"));
+  LoadScrollBarItem(verticalScrollBar, Required(root, "vscrollbar"), false);
   RaiseKindSizes(verticalScrollBar.image, ControlTypeVscrollbar);
   LoadTabItem(tabSet, Required(root, "tabset"));
   RaiseKindSizes(tabSet.image, ControlTypeTabset);
@@ -389,6 +389,8 @@ void RTexturedStyle::LoadImage(Image& image, const RXmlItem& element, const Imag
 void RTexturedStyle::LoadCaption(Caption& caption, const RXmlItem& element)
 {
   LoadItem(caption.item, element);
+  // The bar is drawn at its own height, which grows as the caption height does.
+  ScaleToStyle(caption.item);
   caption.textColor = Color(element, "captiontextcolor", RColor(255, 255, 255, 255));
   caption.textOp = Operation(element, "captiontextop", ColorOpAlphablend);
   const RString font = Text(element, "captionfont");
@@ -457,11 +459,21 @@ void RTexturedStyle::LoadRotaryItem(RotaryItem& group, const RXmlItem& element)
   group.selectorRatio = Real(element, "selectorratio", 0.5);
 }
 
-void RTexturedStyle::LoadScrollBarItem(ScrollBarItem& group, const RXmlItem& element)
+void RTexturedStyle::ScaleToStyle(Item& item) const
+{
+  if (resizeX != 1.0 || resizeY != 1.0)
+    item.Scale(resizeX, resizeY);
+}
+
+void RTexturedStyle::LoadScrollBarItem(ScrollBarItem& group, const RXmlItem& element, bool horizontal)
 {
   LoadItem(group.image, Required(element, "image"));
   LoadItem(group.locator, Required(element, "locator"));
-  group.arrowSize = RequiredInteger(element, "arrowsize");
+  // The arrows are drawn in the track's corners, which are copied 1:1: the track, the thumb and
+  // the arrows' length grow with the style.
+  ScaleToStyle(group.image);
+  ScaleToStyle(group.locator);
+  group.arrowSize = TruncateToInt32(RequiredInteger(element, "arrowsize") * (horizontal ? resizeX : resizeY));
   group.locatorHeight = group.locator.states[RTextured::Normal].height;
 }
 
@@ -841,6 +853,10 @@ void RTexturedStyle::DrawScrollBar(RControl* target, RDrawer& drawer)
   int32_t first = 0, last = -1;
   UpdateScrollBarThumb(target, group.arrowSize, group.locatorHeight, first, last);
   if (last < first)
+    return;
+  // A disabled bar whose thumb fills the whole track has nothing to scroll: it shows no thumb.
+  const int64_t length = horizontal ? w : h;
+  if (!(s & RDrawStateEnabled) && first <= group.arrowSize && last >= length - group.arrowSize)
     return;
   group.locator.Draw(drawer, horizontal ? RRectangle{first, 0, last, h - 1} : RRectangle{0, first, w - 1, last}, s);
 }

@@ -147,7 +147,9 @@ public:
   void LoadCheckItems(CheckItems& group, const RXmlItem& element);
   void LoadValueItem(ValueItem& group, const RXmlItem& element);
   void LoadRotaryItem(RotaryItem& group, const RXmlItem& element);
-  void LoadScrollBarItem(ScrollBarItem& group, const RXmlItem& element);
+  void LoadScrollBarItem(ScrollBarItem& group, const RXmlItem& element, bool horizontal);
+  // The item's pictures at the style's scale; unchanged at 1.
+  void ScaleToStyle(Item& item) const;
   void LoadTabItem(TabItem& group, const RXmlItem& element);
   void LoadSelectionItems(SelectionItems& group, const RXmlItem& element);
   // Raises the kind's default and minimal sizes to the item's normal minimal size.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,11 @@ std::string Text(const RString& text)
 class RGraphLooks : public RControlWindowTest, public ::testing::WithParamInterface<GeneratedStyles::Look>
 {
 protected:
+  RColor PixelColor(int32_t x, int32_t y)
+  {
+    const uint32_t p = Pixel(x, y);
+    return RColor(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
+  }
   // Whether the pixel differs from the ground colour.
   bool Ink(int32_t x, int32_t y, uint32_t ground) { return Pixel(x, y) != ground; }
 };
@@ -49,7 +55,7 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
   GeneratedStyles::ValuedStyle looks;
   ASSERT_EQ(GeneratedStyles::Load(looks, look.style, {}, s), "");
   looks.Init(windows);
-  MakeWindow(scaled(640), scaled(560));
+  MakeWindow(scaled(640), scaled(640));
   window->SetStyle(&looks);
   window->SetCaption("Graphs", CaptionNormal);
 
@@ -121,8 +127,7 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
 
   // The numeric fallback labels of an editor without renderers.
   auto* plain = new RGraphEditor(window.get(), "plain");
-  plain->SetPosition(10, scaled(410));
-  plain->SetSize(scaled(390), scaled(120));
+  plain->SetSize(scaled(400), scaled(120));
 
   // The wave editor reads out the value under the mouse; the spectrum shows its zoom frame.
   wave->options |= RGraphEditor::ShowMouseValue;
@@ -130,6 +135,8 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
     text = RString::FromInteger(int32_t(v * 20000)) + RString(" samples");
   });
   Show();
+  // Below the wave editor at the size its layout gave it, ten pixels apart as the others.
+  plain->SetPosition(10, wave->y + wave->height + 10);
   window->Redraw();
   Pump();
   RWin32TestDriver::MoveMouse(WindowX + wave->windowX + 200, WindowY + wave->windowY + 60);
@@ -142,6 +149,32 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
   Pump();
   spectrum->options &= uint8_t(~RGraphEditor::DraggingZoom);
   SaveWindowPicture(window->Handle(), ("graphs-" + look.Name() + ".png").c_str());
+
+  // The labels read against their ground: the strongest ink of the x labels under each graph
+  // and of the y labels beside it stands at least 4.5 times apart in luminance.
+  for (RGraphEditor* editor : {spectrum, wave, plain})
+  {
+    const RRectangle& g = editor->graphArea;
+    const RRectangle& client = editor->clientRect;
+    const RRectangle strips[] = {{g.x1, g.y2 + 2, g.x2, std::min(client.y2, g.y2 + scaled(12))},
+                                 {client.x1, g.y1, g.x1 - 3, g.y2}};
+    for (const RRectangle& strip : strips)
+    {
+      // The ground is the strip's commonest colour.
+      std::map<uint32_t, int32_t> counts;
+      for (int32_t y = strip.y1; y <= strip.y2; ++y)
+        for (int32_t x = strip.x1; x <= strip.x2; ++x)
+          ++counts[Pixel(editor->windowX + x, editor->windowY + y) & 0xFFFFFFu];
+      const uint32_t commonest =
+          std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+      const RColor ground(uint8_t(commonest >> 16), uint8_t(commonest >> 8), uint8_t(commonest));
+      double strongest = 1.0;
+      for (int32_t y = strip.y1; y <= strip.y2; ++y)
+        for (int32_t x = strip.x1; x <= strip.x2; ++x)
+          strongest = std::max(strongest, ContrastRatio(PixelColor(editor->windowX + x, editor->windowY + y), ground));
+      EXPECT_GE(strongest, 4.5) << look.Name() << " " << Text(editor->name);
+    }
+  }
 
   // Every written axis label stands on its own line, the end ones too: the centre of its ink
   // lies within a pixel or two of the line.

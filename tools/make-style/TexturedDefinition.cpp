@@ -125,11 +125,15 @@ public:
       }
       Attributes captionAttributes = {
           {"captionfont", fonts[i]}, {"centertext", window ? "1" : "0"}, {"captiontextoffset", "0"}};
-      // A header's title and buttons keep the margin of the content below them.
-      if (!window)
-        for (const auto& [key, value] : bodyAttributes)
-          if (std::string(key) == "borderx")
-            captionAttributes.push_back({"contentleftborder", value});
+      // A header's title and buttons keep the margin of the content below them; a window's
+      // buttons stay off its frame.
+      for (const auto& [key, value] : bodyAttributes)
+        if (std::string(key) == "borderx")
+        {
+          const std::string margin = window ? std::to_string(std::stoi(value) + 1) : value;
+          captionAttributes.push_back({"contentleftborder", margin});
+          captionAttributes.push_back({"contentrightborder", margin});
+        }
       Caption(group, names[i], id, bar, captionAttributes, window ? p.captionTint : Tint{});
     }
     return group;
@@ -183,7 +187,7 @@ const Theme& Silver()
 {
   static const Theme theme{"Silver (standard sliders)", &SilverPalette(),
                            {"5072877C", "407392FF", "81B7E7DC", "12A3F1FF"},
-                           "3A4350FF", "1F2733FF", "6B7582FF", "12A3F1FF", "FFFFFFFF", "A6AFBAFF", "1F2733FF",
+                           "3A4350FF", "1F2733FF", "5F6976FF", "12A3F1FF", "FFFFFFFF", "A6AFBAFF", "1F2733FF",
                            "8A939EC0", "FFFFFFFF"};
   return theme;
 }

@@ -33,7 +33,8 @@ protected:
     return count;
   }
   // The selection of the shipped style fills the selected characters with the style's
-  // accent, its highlight colour, and no black stands in for it.
+  // accent, its highlight colour, and no black stands in for it; the characters are written
+  // over it in black or white, whichever reads better, at a contrast of at least 4.5.
   static void ExpectAccentSelection(HWND hwnd, REdit* edit, GeneratedStyles::ValuedStyle& looks, const char* name)
   {
     const RColor accent = looks.GetMainColor(3), highlight = looks.GetPlainColor(StdColorHighlight);
@@ -42,7 +43,14 @@ protected:
     const int32_t lineHeight = edit->GetFont()->GetLineHeight();
     // Four selected characters, as high as the text rectangle or at least a line.
     EXPECT_GE(CountInEdit(hwnd, edit, highlight), 4 * 4 * lineHeight) << name;
-    EXPECT_EQ(CountInEdit(hwnd, edit, RColor(0, 0, 0)), 0) << name;
+    const RColor black(0, 0, 0), white(255, 255, 255);
+    const bool onBlack = ContrastRatio(highlight, black) > ContrastRatio(highlight, white);
+    EXPECT_GE(ContrastRatio(highlight, onBlack ? black : white), 4.5) << name;
+    // Black shows only as the characters' ink over a light highlight.
+    if (onBlack)
+      EXPECT_GT(CountInEdit(hwnd, edit, black), 0) << name;
+    else
+      EXPECT_EQ(CountInEdit(hwnd, edit, black), 0) << name;
   }
   void Run(int32_t key)
   {

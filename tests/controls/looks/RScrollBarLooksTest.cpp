@@ -1,6 +1,7 @@
 // Scroll bars, a scroller and a caption row in the generated textured styles, driven through the
 // window server: the style's own arrow size decides the arrows, and a picture is written.
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,108 @@ TEST_F(RTexturedScrollBars, ArrowsAreTheStylesAndThePictureShowsEveryState)
     SaveWindowPicture(window->Handle(), (std::string("controls-scroll-") + name + ".png").c_str());
     window.reset();
   }
+}
+
+// The ink of the glyph that the track shows in its first arrowLength pixels: how far each
+// pixel away from the bar's edges stands from the track's own colour, added up. It grows with
+// the square of the glyph's size.
+double ArrowInk(const RWin32TestDriver::Image& shown, const RScrollBar& bar, bool horizontal, int32_t arrowLength)
+{
+  const auto at = [&](int32_t along, int32_t across) {
+    const int32_t x = bar.windowX + (horizontal ? along : across), y = bar.windowY + (horizontal ? across : along);
+    const uint32_t p = shown.pixels[size_t(y) * shown.width + x];
+    return 0.299 * ((p >> 16) & 0xFF) + 0.587 * ((p >> 8) & 0xFF) + 0.114 * (p & 0xFF);
+  };
+  const int32_t thickness = horizontal ? bar.height : bar.width;
+  const double track = at(arrowLength / 2, thickness / 2 - thickness / 3);
+  double ink = 0;
+  for (int32_t along = 0; along < arrowLength; ++along)
+    for (int32_t across = thickness / 4; across < thickness - thickness / 4; ++across)
+      ink += std::max(std::abs(at(along, across) - track) - 10.0, 0.0) / 255.0;
+  return ink;
+}
+
+TEST_F(RTexturedScrollBars, ArrowsGrowWithTheStylesScale)
+{
+  for (const char* name : {GeneratedStyles::Default, GeneratedStyles::Silver})
+    for (const bool horizontal : {false, true})
+    {
+      double ink[2] = {};
+      int32_t arrowSizes[2] = {};
+      const double scales[2] = {1.0, 1.5};
+      for (int32_t i = 0; i < 2; ++i)
+      {
+        RScrollLooksStyle looks;
+        ASSERT_EQ(GeneratedStyles::Load(looks, name, {}, scales[i]), "") << name;
+        looks.Init(windows);
+        MakeWindow(400, 400);
+        window->SetStyle(&looks);
+        auto* bar = new RScrollBar(window.get(), "", horizontal ? 1 : 2, 0, 99, 0, 10, 1);
+        // The bar's own default size across, as the style gives it.
+        const int32_t thickness = horizontal ? bar->height : bar->width;
+        bar->SetPosition(10, 10);
+        bar->SetSize(horizontal ? 300 : thickness, horizontal ? thickness : 300);
+        bar->SetRange(0, 99, 45, 10, false);
+        Show();
+        const RTexturedStyle::ScrollBarItem& group = horizontal ? looks.horizontalScrollBar : looks.verticalScrollBar;
+        arrowSizes[i] = group.arrowSize;
+        ink[i] = ArrowInk(Driver::ReadWindow(window->Handle()), *bar, horizontal, group.arrowSize);
+        window.reset();
+      }
+      ASSERT_GT(ink[0], 2.0) << name << " " << horizontal;
+      // The glyph is half as large again, across and along.
+      EXPECT_NEAR(std::sqrt(ink[1] / ink[0]), 1.5, 0.15) << name << " " << horizontal << ": " << ink[0] << " and "
+                                                         << ink[1];
+      EXPECT_EQ(arrowSizes[1], arrowSizes[0] * 3 / 2) << name;
+    }
+}
+
+// The caption bar is as tall as the caption at every scale, and its buttons stand inside it,
+// off the window's frame.
+TEST_F(RTexturedScrollBars, CaptionButtonsStandInsideTheirBarAtEveryScale)
+{
+  for (const char* name : {GeneratedStyles::Default, GeneratedStyles::Silver})
+    for (const double scale : {1.0, 1.5})
+    {
+      RScrollLooksStyle looks;
+      ASSERT_EQ(GeneratedStyles::Load(looks, name, {}, scale), "") << name;
+      looks.Init(windows);
+      MakeWindow(420, 200);
+      window->SetStyle(&looks);
+      window->SetHelp("Caption");
+      window->SetCaption("Caption", CaptionNormal);
+      window->SetCaptionFlags(0x01 | 0x08);
+      uint8_t bypass = 1;
+      window->AddCaptionButton(new RCaptionButton(RString("Bypass"), RSharedContentData(RString("Bypass"), 0), true,
+                                                  RBinding<uint8_t>::Bind(&bypass)));
+      Show();
+      const std::string where = std::string(name) + " " + std::to_string(scale);
+      const int32_t bar = looks.GetCaptionHeight(ControlTypeWindow, CaptionNormal, false);
+      RControl* row = nullptr;
+      for (int32_t i = 0; i < window->GetChildCount(); ++i)
+        if (window->GetChild(i)->GetName() == RString("CaptionPanel"))
+          row = window->GetChild(i);
+      ASSERT_NE(row, nullptr) << where;
+      int32_t buttons = 0;
+      for (int32_t i = 0; i < row->GetChildCount(); ++i)
+      {
+        RControl* button = row->GetChild(i);
+        if (!button->visible)
+          continue;
+        ++buttons;
+        EXPECT_GE(button->windowY, 0) << where;
+        EXPECT_LE(button->windowY + button->height, bar) << where;
+        EXPECT_LE(button->windowX + button->width, window->width - 2) << where;
+      }
+      EXPECT_EQ(buttons, 3) << where;
+      // The bar's picture reaches the caption's last row: the row above the body differs from
+      // the body below it.
+      const int32_t x = 20;
+      EXPECT_NE(Pixel(x, bar - 2) & 0xFFFFFFu, Pixel(x, bar + 6) & 0xFFFFFFu) << where;
+      if (scale != 1.0)
+        SaveWindowPicture(window->Handle(), (std::string("controls-caption-") + name + "-150.png").c_str());
+      window.reset();
+    }
 }
 
 }  // namespace

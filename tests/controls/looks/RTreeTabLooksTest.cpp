@@ -124,7 +124,7 @@ TEST_F(RTreeTabLooks, EachGeneratedStyleDrawsTreesTabsSplittersAndZoomers)
       ASSERT_GE(tree->GetItemRect(tree->GetRoot(), rootRow), 0);
       const int32_t x0 = tree->GetCheckBoxRect(tree->GetRoot(), rootRow.y1 - tree->clientRect.y1).x1;
       const int32_t middle = (rootRow.y1 + rootRow.y2) / 2;
-      int32_t widest = 0;
+      int32_t widest = 0, leftmost = INT32_MAX, centre = 0;
       for (int32_t y : {middle - 1, middle + 1})
       {
         const auto background = pixel(tree, x0 - 2, y);
@@ -136,8 +136,16 @@ TEST_F(RTreeTabLooks, EachGeneratedStyleDrawsTreesTabsSplittersAndZoomers)
             last = x;
           }
         widest = std::max(widest, first < 0 ? 0 : last - first + 1);
+        if (first >= 0)
+        {
+          leftmost = std::min(leftmost, first);
+          centre = (first + last) / 2;
+        }
       }
       EXPECT_EQ(widest, int32_t(13 * scale + 0.5)) << name << " " << scale;
+      // No line comes down to the box from above the first row.
+      EXPECT_GE(leftmost, tree->clientRect.x1) << name << " " << scale;
+      EXPECT_EQ(pixel(tree, centre, rootRow.y1), pixel(tree, x0 - 2, rootRow.y1)) << name << " " << scale;
     }
     // Rows are the style's item height, which the style has scaled already.
     EXPECT_EQ(row.y2 - row.y1 + 1, looks.GetStdValue(StdValueDefaulttreeitemheight)) << name << " " << scale;

@@ -1,6 +1,7 @@
 // The envelope editor in the generated Silver style: a picture to look at.
 
 #include "controls/ControlTestSupport.h"
+#include "controls/caption/RCaptionButtonRow.h"
 #include "graphs/RGraphEditor.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/richtext/RSTML.h"
@@ -11,8 +12,20 @@
 namespace
 {
 
+// Caption bars carry their titles and buttons, as in the editor.
 class REnvelopeLooks : public RControlWindowTest
 {
+protected:
+  void SetUp() override
+  {
+    RControlWindowTest::SetUp();
+    RCaptionButtonRow::Install();
+  }
+  void TearDown() override
+  {
+    RControlWindowTest::TearDown();
+    RTexturedStyle::SetCaptionRow(nullptr);
+  }
 };
 
 TEST_F(REnvelopeLooks, SilverPictureOfTheEnvelopeEditor)
@@ -78,8 +91,31 @@ TEST_F(REnvelopeLooks, SilverPictureOfTheEnvelopeMenu)
   Pump();
   menu.Redraw();
   Pump();
-  SaveWindowPicture(RWindowSystemMSWindows::GetDescriptor(&menu)->hwnd, "graphs-envelope-menu-silver.png");
+  const HWND shown = RWindowSystemMSWindows::GetDescriptor(&menu)->hwnd;
+  SaveWindowPicture(shown, "graphs-envelope-menu-silver.png");
   EXPECT_LT(menu.width, 1100);
+  // Every section's header bar shows its title: dark text on the light bar.
+  const RWin32TestDriver::Image picture = RWin32TestDriver::ReadWindow(shown);
+  int32_t headers = 0;
+  std::vector<RControl*> sections{&menu};
+  for (int32_t i = 0; i < menu.GetChildCount(); ++i)
+    sections.push_back(menu.GetChild(i));
+  for (RControl* section : sections)
+  {
+    if (section->captionType == CaptionNone || !section->visible)
+      continue;
+    ++headers;
+    const int32_t height = looks.GetCaptionHeight(section->controlType, section->captionType, false);
+    int32_t ink = 0;
+    for (int32_t y = section->windowY; y < section->windowY + height; ++y)
+      for (int32_t x = section->windowX; x < section->windowX + section->width / 2; ++x)
+      {
+        const uint32_t p = picture.pixels[size_t(y) * picture.width + x];
+        ink += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 110;
+      }
+    EXPECT_GT(ink, 20) << headers;
+  }
+  EXPECT_EQ(headers, 3);
   menu.CloseWindow();
   Pump();
   window.reset();
