@@ -60,6 +60,8 @@ RColorEditor::RColorEditor(RControl* parent, const RString& name) : RPanel(paren
   {
     auto* button = new RColorButton(this, RString(), RBinding<RColor>(GetPalette()[i]));
     button->OnButtonClick.AddHandler(this, &RColorEditor::OnPaletteClick);
+    // The rows keep the buttons' height, so the editor's measure counts all of it.
+    button->layoutRatioY = 0;
     palette->AddControl(button);
   }
 

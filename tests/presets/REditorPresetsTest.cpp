@@ -12,6 +12,7 @@
 #include "io/RMemoryStream.h"
 #include "presets/REditorPresetManagers.h"
 #include "tests/presets/PresetButtonsTestSupport.h"
+#include "controls/value/RTracker.h"
 #include "windowing/control/RPanel.h"
 
 namespace
@@ -90,6 +91,39 @@ TEST_F(REditorPresetsTest, AColourEditorGetsItsFamilyAndRowAndStepsThroughItsCol
   // The random blend takes one of the stored colours' components.
   Click(editor, "Random");
   EXPECT_EQ(editor->GetColor().alpha, 255);
+  editor->HideWindow();
+}
+
+TEST_F(REditorPresetsTest, AColourEditorWindowShowsEachComponentOnItsSlider)
+{
+  auto owned = std::make_unique<RColorEditor>(nullptr, RString("ColourEditor"));
+  RColorEditor* editor = owned.get();
+  RWindow::InitAsWindow(*editor, window.get(), RString("Colour"), false, RPoint2D{0, 0}, RPoint2D{1, 1});
+  editor->SetControlType(ControlTypeWindow);
+  editor->SetCaptionType(CaptionNormal);
+  Show();
+  // Black first, as a colour button opens it; then a colour with every slider elsewhere.
+  const RColor colours[] = {RColor(0, 0, 0, 255), RColor(40, 128, 216, 96)};
+  bool shown = false;
+  for (const RColor& colour : colours)
+  {
+    editor->SetColor(RBinding<RColor>(colour), true);
+    if (!shown)
+      ShowEditor(*editor);
+    shown = true;
+    editor->Redraw();
+    Pump();
+    const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(editor));
+    ASSERT_GT(image.width, 0);
+    for (int32_t i = 0; i < RColorEditor::ComponentCount; ++i)
+    {
+      RTracker* tracker = editor->GetTracker(i);
+      const double value = tracker->GetValue()->Get01();
+      EXPECT_NEAR(GeneratedStyles::SliderFill(image, *style, tracker), value, 0.03)
+          << "slider " << i << " of colour " << int(colour.red) << "," << int(colour.green) << ","
+          << int(colour.blue) << "," << int(colour.alpha);
+    }
+  }
   editor->HideWindow();
 }
 
