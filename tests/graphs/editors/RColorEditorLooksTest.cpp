@@ -77,6 +77,14 @@ TEST_P(RColorEditorLooks, SlidersKeepTheirTrackAndTheHexFieldStaysInside)
   EXPECT_NEAR(across, looks.ScaleX(RColorEditorField::StripWidth), 1);
   EXPECT_NEAR(down, looks.ScaleY(RColorEditorField::FieldSize), 1);
 
+  // The field, the boxes and the hex field keep a margin from the editor's edges.
+  const int32_t margin = looks.ScaleX(4) - 1;
+  EXPECT_GE(field->windowX - editor->windowX, margin);
+  EXPECT_GE(editor->windowY + editor->height - (field->windowY + field->height), margin);
+  for (RControl* right : {static_cast<RControl*>(editor->GetTracker(RColorEditor::Red)),
+                          static_cast<RControl*>(editor->GetHexEdit())})
+    EXPECT_GE(editor->windowX + editor->width - (right->windowX + right->width), margin);
+
   // The hex field lies inside the window and is wide enough for its eight digits.
   REdit* hex = editor->GetHexEdit();
   EXPECT_LE(hex->windowX + hex->width, window->width) << hex->windowX << " + " << hex->width;
