@@ -121,18 +121,24 @@ protected:
     return reading;
   }
 
+  // A window of the size in the case's style.
+  void OpenStyledWindow(int32_t width, int32_t height)
+  {
+    looks = std::make_unique<GeneratedStyles::ValuedStyle>();
+    ASSERT_EQ(Narrow(LoadStyleAtScale(*looks, GetParam().style, GetParam().scale)), "");
+    looks->Init(windows);
+    MakeWindow(width, height);
+    window->SetStyle(looks.get());
+  }
+
   std::unique_ptr<GeneratedStyles::ValuedStyle> looks;
   std::vector<std::unique_ptr<Row>> sets;
 };
 
 TEST_P(RMeterLooks, ValueBoxesWhilePlayingAndIntoSilence)
 {
-  looks = std::make_unique<GeneratedStyles::ValuedStyle>();
-  ASSERT_EQ(Narrow(LoadStyleAtScale(*looks, GetParam().style, GetParam().scale)), "");
-  looks->Init(windows);
   // Room below the meters' value boxes for their frames.
-  MakeWindow(S(1060), S(350));
-  window->SetStyle(looks.get());
+  ASSERT_NO_FATAL_FAILURE(OpenStyledWindow(S(1060), S(350)));
 
   Row& playing = AddRow(10, "playing");
   Row& held = AddRow(360, "1 s of silence");
@@ -218,11 +224,7 @@ TEST_P(RMeterLooks, ValueBoxesWhilePlayingAndIntoSilence)
 // Before the first refresh each value box already shows its item at rest, in ink.
 TEST_P(RMeterLooks, ValueBoxesShowTheirTextsBeforeTheFirstRefresh)
 {
-  looks = std::make_unique<GeneratedStyles::ValuedStyle>();
-  ASSERT_EQ(Narrow(LoadStyleAtScale(*looks, GetParam().style, GetParam().scale)), "");
-  looks->Init(windows);
-  MakeWindow(S(400), S(350));
-  window->SetStyle(looks.get());
+  ASSERT_NO_FATAL_FAILURE(OpenStyledWindow(S(400), S(350)));
   Row& row = AddRow(10, "at rest");
   Show();
   window->Redraw();

@@ -34,6 +34,16 @@ protected:
     RSignalGeneratorEditor::hooks = RSignalGeneratorEditorHooks();
     RPresetCaptionTest::TearDown();
   }
+  // As the colour buttons show it: a window of its own; the test window shown.
+  std::unique_ptr<RColorEditor> MakeColourEditorWindow()
+  {
+    auto editor = std::make_unique<RColorEditor>(nullptr, RString("ColourEditor"));
+    RWindow::InitAsWindow(*editor, window.get(), RString("Colour"), false, RPoint2D{0, 0}, RPoint2D{1, 1});
+    editor->SetControlType(ControlTypeWindow);
+    editor->SetCaptionType(CaptionNormal);
+    Show();
+    return editor;
+  }
   // An editor window at its minimal size beside the test window, painted.
   void ShowEditor(RControl& editor)
   {
@@ -48,13 +58,8 @@ protected:
 TEST_F(REditorPresetsTest, AColourEditorGetsItsFamilyAndRowAndStepsThroughItsColours)
 {
   WritePresetFile("rcolor", "<preset value=\"FF0000FF\"/><preset value=\"00FF00FF\"/><preset value=\"0000FFFF\"/>");
-  // As the colour buttons show it: a window of its own.
-  auto owned = std::make_unique<RColorEditor>(nullptr, RString("ColourEditor"));
+  auto owned = MakeColourEditorWindow();
   RColorEditor* editor = owned.get();
-  RWindow::InitAsWindow(*editor, window.get(), RString("Colour"), false, RPoint2D{0, 0}, RPoint2D{1, 1});
-  editor->SetControlType(ControlTypeWindow);
-  editor->SetCaptionType(CaptionNormal);
-  Show();
   ShowEditor(*editor);
 
   RColorPresetManager* manager = GetEditorPresets(*editor);
@@ -96,12 +101,8 @@ TEST_F(REditorPresetsTest, AColourEditorGetsItsFamilyAndRowAndStepsThroughItsCol
 
 TEST_F(REditorPresetsTest, AColourEditorWindowShowsEachComponentOnItsSlider)
 {
-  auto owned = std::make_unique<RColorEditor>(nullptr, RString("ColourEditor"));
+  auto owned = MakeColourEditorWindow();
   RColorEditor* editor = owned.get();
-  RWindow::InitAsWindow(*editor, window.get(), RString("Colour"), false, RPoint2D{0, 0}, RPoint2D{1, 1});
-  editor->SetControlType(ControlTypeWindow);
-  editor->SetCaptionType(CaptionNormal);
-  Show();
   // Black first, as a colour button opens it; then a colour with every slider elsewhere.
   const RColor colours[] = {RColor(0, 0, 0, 255), RColor(40, 128, 216, 96)};
   bool shown = false;
