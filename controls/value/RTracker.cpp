@@ -1,8 +1,22 @@
 #include "controls/value/RTracker.h"
 
+#include <algorithm>
+
 #include "foundation/RSynchronizationObjectGuard.h"
+#include "foundation/RSynchronizerGuard.h"
 #include "io/RXmlItem.h"
 #include "styles/textured/RTexturedStyle.h"
+#include "values/RValueControlSupport.h"
+#include "windowing/control/RMeasuringDrawer.h"
+#include "windowing/control/RStyle.h"
+
+namespace
+{
+// A discrete value with at most this many steps has every step's text measured.
+constexpr int32_t MostMeasuredSteps = 64;
+// Space on either side of the text inside the value box, before the style's scale.
+constexpr int32_t TextMargin = 5;
+}  // namespace
 
 RTracker::RTracker(RControl* parent, const RString& name, RValue* value, bool ownsValue, RValue* maxValue,
                    bool ownsMaxValue)
@@ -13,6 +27,55 @@ RTracker::RTracker(RControl* parent, const RString& name, RValue* value, bool ow
   RTexturedStyle::SetValueButtonFlag(*this);
   hotTracking = true;
   InitKind(ControlTypeTracker);
+}
+
+void RTracker::GetContentSize(int32_t& w, int32_t& h)
+{
+  MeasureTexts();
+  RControlValue::GetContentSize(w, h);
+}
+
+void RTracker::UpdateLayout()
+{
+  RControlValue::UpdateLayout();
+  MeasureTexts();
+}
+
+void RTracker::MeasureTexts()
+{
+  RSynchronizationObjectGuard tree(TreeLock(), 0);
+  RSynchronizerGuard own(contentLock);
+  textWidth = 0;
+  RMeasuringDrawer measuring(this);
+  RDrawer* drawer = measuring.Get();
+  if (!drawer || !value)
+    return;
+  int32_t widest = 0, w = 0, h = 0;
+  GetContent().GetSize(*drawer, w, h);
+  widest = w;
+  const int32_t steps = maxValue ? 0 : value->GetStepCount();
+  if (steps > 0 && steps <= MostMeasuredSteps)
+    for (int32_t i = 0; i < steps; ++i)
+    {
+      RSharedContentData step = value->GetStepContent(i);
+      step.SetTextFlags(ValueControlTextStyle);
+      step.GetSize(*drawer, w, h);
+      widest = std::max(widest, w);
+    }
+  RStyle* style = GetStyle();
+  textWidth = widest > 0 ? widest + 2 * (style ? style->ScaleX(TextMargin) : TextMargin) : 0;
+}
+
+int32_t RTracker::GetValueBoxWidth()
+{
+  RSynchronizationObjectGuard tree(TreeLock(), 0);
+  int32_t widest = textWidth;
+  if (parent)
+    for (RControl* sibling : parent->children)
+      if (auto* other = dynamic_cast<RTracker*>(sibling);
+          other && other != this && other->visible && other->x == x && other->width == width)
+        widest = std::max(widest, other->textWidth);
+  return widest;
 }
 
 void RTracker::CancelMouseCapture()

@@ -12,6 +12,11 @@ public:
            bool ownsMaxValue = false);
 
   int32_t GetStretchAxes() override { return 1; }
+  // Both measure the value's texts for the value box.
+  void GetContentSize(int32_t& width, int32_t& height) override;
+  void UpdateLayout() override;
+  // The widest text of the trackers in its column (its siblings at the same place across).
+  int32_t GetValueBoxWidth() override;
   void CancelMouseCapture() override;
   void StoreHelpInfo(RXmlItem& item) override;
   bool HasHelpInfo() override { return true; }
@@ -22,8 +27,11 @@ private:
   // Inside the value button that the style shows beside the track.
   bool IsOnText(int32_t x, int32_t y);
   double PointerPosition(const RSystemEvent& event);
+  void MeasureTexts();
   void StartRelativeDrag(const RSystemEvent& event);
 
   // Whether Escape restores the top limit.
   bool restoreSecond = false;
+  // The widest of the value's texts at the last layout, with the box's margins.
+  int32_t textWidth = 0;
 };

@@ -26,6 +26,8 @@ namespace
 {
 const RString ColorKey("color");
 const RString PresetKey("value");
+// Space between the editor's edges and its field and boxes, before the style's scale.
+constexpr int32_t EdgeMargin = 4;
 const char* const ComponentNames[RColorEditor::ComponentCount] = {"Red", "Green", "Blue", "Alpha",
                                                                   "Hue", "Saturation", "Value"};
 
@@ -60,10 +62,17 @@ RColorEditor::RColorEditor(RControl* parent, const RString& name) : RPanel(paren
   {
     auto* button = new RColorButton(this, RString(), RBinding<RColor>(GetPalette()[i]));
     button->OnButtonClick.AddHandler(this, &RColorEditor::OnPaletteClick);
+    // The rows keep the buttons' height, so the editor's measure counts all of it.
+    button->layoutRatioY = 0;
     palette->AddControl(button);
   }
 
+  // The field and the column of boxes keep a margin from the editor's edges.
+  RStyle* style = GetStyle();
+  const int32_t margin = style ? style->ScaleX(EdgeMargin) : EdgeMargin;
   field = new RColorEditorField(this, RString("field"));
+  field->layoutBorderX = margin;
+  field->layoutBorderY = style ? style->ScaleY(EdgeMargin) : EdgeMargin;
   field->OnNotify.AddHandler(this, &RColorEditor::OnFieldChanged);
   (new RLayoutLeft(this))->AddControl(field);
 
@@ -93,12 +102,14 @@ RColorEditor::RColorEditor(RControl* parent, const RString& name) : RPanel(paren
     tracker->minClientWidth = 64;
     tracker->useParentHelp = true;
     tracker->OnNotify.AddHandler(this, &RColorEditor::OnComponentChanged);
+    tracker->layoutBorderX = margin;
     form->AddControl(tracker);
     trackers[i] = tracker;
   }
 
   hex = new REdit(this, RString("hex"), RString(), false);
   hex->OnNotify.AddHandler(this, &RColorEditor::OnHexChanged);
+  hex->layoutBorderX = margin;
   AddLabelledRow(this, RSharedContentData(Translate(RString("Hex")), 0), hex);
 
   helpOnF1 = false;

@@ -4,6 +4,7 @@
 
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "graphics/drawer/RDrawer.h"
+#include "windowing/control/RStyle.h"
 #include "windowing/events/RSystemEvent.h"
 
 namespace
@@ -25,10 +26,34 @@ RColorEditorField::RColorEditorField(RControl* parent, const RString& name) : RC
   RebuildStrip();
 }
 
+int32_t RColorEditorField::ScaledX(int32_t x)
+{
+  RStyle* style = GetStyle();
+  return style ? style->ScaleX(x) : x;
+}
+
+int32_t RColorEditorField::ScaledY(int32_t y)
+{
+  RStyle* style = GetStyle();
+  return style ? style->ScaleY(y) : y;
+}
+
+int32_t RColorEditorField::UnscaledX(int32_t x)
+{
+  const int32_t size = ScaledX(FieldSize);
+  return size > 0 ? int32_t(int64_t(x) * FieldSize / size) : x;
+}
+
+int32_t RColorEditorField::UnscaledY(int32_t y)
+{
+  const int32_t size = ScaledY(FieldSize);
+  return size > 0 ? int32_t(int64_t(y) * FieldSize / size) : y;
+}
+
 void RColorEditorField::GetContentSize(int32_t& w, int32_t& h)
 {
-  w = StripOffset + StripWidth + 16;
-  h = FieldSize;
+  w = ScaledX(StripOffset + StripWidth + 16);
+  h = ScaledY(FieldSize);
 }
 
 uint8_t& RColorEditorField::StripComponent()
@@ -59,8 +84,19 @@ void RColorEditorField::RebuildField()
 void RColorEditorField::Paint(RDrawer& drawer)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 0);
+  // The bitmaps keep one pixel per component step; the style's scale stretches them.
   const int32_t left = clientRect.x1, top = clientRect.y1;
-  drawer.BitBlt(RRectangle{left, top, left + FieldSize - 1, top + FieldSize - 1}, field, 0, 0, 255, ColorOpCopy);
+  const int32_t size = ScaledX(FieldSize), height = ScaledY(FieldSize);
+  const auto x = [&](int32_t logical) { return left + ScaledX(logical); };
+  const auto y = [&](int32_t logical) { return top + ScaledY(logical); };
+  const auto blit = [&](const RRectangle& target, const RBitmap& bitmap) {
+    if (RRectangleWidth(target) == bitmap.GetWidth() && int64_t(target.y2) - target.y1 + 1 == bitmap.GetHeight())
+      drawer.BitBlt(target, bitmap, 0, 0, 255, ColorOpCopy);
+    else
+      drawer.StretchBlt(target, bitmap, RRectangle{0, 0, bitmap.GetWidth() - 1, bitmap.GetHeight() - 1}, 255,
+                        ColorOpCopy);
+  };
+  blit(RRectangle{left, top, left + size - 1, top + height - 1}, field);
   int32_t px = saturation, py = 255 - value;
   if (mode == 1)
     px = hue;
@@ -71,14 +107,13 @@ void RColorEditorField::Paint(RDrawer& drawer)
   }
   const RColor under = field.PixelAt(px, py);
   const bool bright = ((19595 * under.red + 38469 * under.green + 7471 * under.blue) & (1 << 23)) != 0;
-  drawer.Circle(left + px, top + py, 4, bright ? RColor(0, 0, 0) : RColor(255, 255, 255), ColorOpAlphablend);
-  const int32_t stripLeft = left + StripOffset;
-  drawer.BitBlt(RRectangle{stripLeft, top, stripLeft + StripWidth - 1, top + FieldSize - 1}, strip, 0, 0, 255,
-                ColorOpCopy);
+  drawer.Circle(x(px), y(py), ScaledX(4), bright ? RColor(0, 0, 0) : RColor(255, 255, 255), ColorOpAlphablend);
+  const int32_t stripLeft = x(StripOffset), stripRight = x(StripOffset + StripWidth) - 1;
+  blit(RRectangle{stripLeft, top, stripRight, top + height - 1}, strip);
   const RColor tick = drawer.GetStdColor(1);
-  const int32_t ty = top + 255 - StripComponent();
-  drawer.FillRectangle(RRectangle{stripLeft - 8, ty, stripLeft - 1, ty}, tick, ColorOpAlphablend);
-  drawer.FillRectangle(RRectangle{stripLeft + 24, ty, stripLeft + 32, ty}, tick, ColorOpAlphablend);
+  const int32_t ty = y(255 - StripComponent());
+  drawer.FillRectangle(RRectangle{x(StripOffset - 8), ty, stripLeft - 1, ty}, tick, ColorOpAlphablend);
+  drawer.FillRectangle(RRectangle{x(StripOffset + 24), ty, x(StripOffset + 32), ty}, tick, ColorOpAlphablend);
 }
 
 int32_t RColorEditorField::ProcessEvent(RSystemEvent* event)
@@ -90,7 +125,7 @@ int32_t RColorEditorField::ProcessEvent(RSystemEvent* event)
   RSynchronizationObjectGuard guard(TreeLock(), 1);
   if (!leftPressed)
     return result;
-  const int32_t x = event->x - windowX, y = event->y - windowY;
+  const int32_t x = UnscaledX(event->x - windowX), y = UnscaledY(event->y - windowY);
   const auto clamp = [](int32_t v) { return uint8_t(std::clamp(v, 0, 255)); };
   if (x >= StripHitX)
   {

@@ -6,7 +6,8 @@
 
 // The hue/saturation/value picker of the colour editor: a 256 x 256 field of two components
 // and a strip of the third, chosen by the mode (0 the strip shows hue, 1 saturation,
-// 2 value). Pressing or dragging picks and posts the notify event. [GUI thread]
+// 2 value), both drawn at the style's scale. Pressing or dragging picks and posts the notify
+// event. [GUI thread]
 class RColorEditorField : public RControl
 {
 public:
@@ -35,6 +36,11 @@ public:
   uint8_t value = 128;
 
 private:
+  // Lengths of the unscaled field to the style's scale and back.
+  int32_t ScaledX(int32_t x);
+  int32_t ScaledY(int32_t y);
+  int32_t UnscaledX(int32_t x);
+  int32_t UnscaledY(int32_t y);
   void RebuildField();
   void RebuildStrip();
   // The component the strip shows.

@@ -273,6 +273,8 @@ void RPeakMeter::Attach(Item* item, int32_t index)
   item->SetChannelCount(channelsPerItem);
   item->SetSampleRate(&sampleRate);
   item->UpdateChannels();
+  // The value box shows the item at rest until the first refresh, never nothing.
+  item->UpdateDisplay();
 }
 
 RPeakMeter::IOPeakMeter* RPeakMeter::AddIOPeakMeter(RControl* parent, int32_t index, const RString& name,

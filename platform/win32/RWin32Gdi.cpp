@@ -307,6 +307,14 @@ void RWin32ServerPixels::Write(int32_t x, int32_t y, uint32_t bgra) {
   else row[x] = NearestIndex(bgra);
 }
 
+void RWin32ServerPixels::Fill(uint32_t bgra) {
+  if (bpp != 32) return;
+  for (int32_t y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(Row(y));
+    std::fill(row, row + width, bgra);
+  }
+}
+
 uint8_t RWin32ServerPixels::NearestIndex(uint32_t bgra) const {
   int32_t best = 0, bestDistance = INT32_MAX;
   const int32_t r = (bgra >> 16) & 0xFF, g = (bgra >> 8) & 0xFF, b = bgra & 0xFF;
@@ -503,6 +511,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   }
   const RWin32ServerRegion area = w->update;
   const bool erase = w->erase;
+  w->painted = true;
   w->update = {};
   w->erase = false;
   const HDC hdc = RWin32ServerMakeWindowDc(s, *w, &area);

@@ -63,6 +63,7 @@ struct RWin32PresentedWindow {
   bool hasShape = false;
   std::vector<RECT> shape;  // window coordinates, with hasShape
   RWin32WindowRole role = RWin32WindowRole::Normal;
+  uint32_t background = 0;  // BGRA: what the window shows where it has not painted yet
 };
 
 // [any thread] Sets or removes (null) the presenter; it is not owned.
@@ -74,6 +75,11 @@ bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out);
 // [GUI thread] Tells the presenter what the window is; set before it is shown. False for an
 // unknown window.
 bool RWin32SetWindowRole(HWND hwnd, RWin32WindowRole role);
+
+// [GUI thread] The colour (BGRA) the window shows where it has not painted: a window that
+// has not painted yet takes it at once, a growing one in its new parts. False for an
+// unknown window.
+bool RWin32SetWindowBackground(HWND hwnd, uint32_t bgra);
 
 // [GUI thread] A visible top-level window standing for a window of another program
 // (a host's editor window), at screenRect: children may be parented to it. It paints

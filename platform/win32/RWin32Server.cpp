@@ -376,6 +376,7 @@ bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out) {
   out.hasShape = w->hasShape;
   out.shape = w->hasShape ? w->shape.Rects() : std::vector<RECT>();
   out.role = w->role;
+  out.background = w->background;
   return true;
 }
 
@@ -385,6 +386,16 @@ bool RWin32SetWindowRole(HWND hwnd, RWin32WindowRole role) {
   RWin32ServerWindow* w = s.FindWindow(hwnd);
   if (!w) return false;
   w->role = role;
+  return true;
+}
+
+bool RWin32SetWindowBackground(HWND hwnd, uint32_t bgra) {
+  auto& s = RWin32Server::Get();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  RWin32ServerWindow* w = s.FindWindow(hwnd);
+  if (!w) return false;
+  w->background = bgra;
+  if (!w->painted && w->surface) w->surface->Fill(bgra);
   return true;
 }
 
@@ -992,6 +1003,7 @@ void ApplyRect(RWin32Server& s, RWin32ServerWindow& w, const RECT& rect, bool re
   if (newW == oldW && newH == oldH) return;
   auto surface = RWin32ServerPixels::MakeSurface(newW, newH, s.surfacesInFiles);
   if (!surface) surface = RWin32ServerPixels::Make(0, 0, 32, true);
+  if (w.background != 0) surface->Fill(w.background);
   // Either surface may be the empty one a failed allocation left.
   if (w.surface && w.surface->width > 0 && surface->width > 0) {
     const int32_t cw = std::min(w.surface->width, surface->width), ch = std::min(w.surface->height, surface->height);

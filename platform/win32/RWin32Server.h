@@ -63,6 +63,8 @@ struct RWin32ServerPixels {
   }
   uint32_t Read(int32_t x, int32_t y) const;  // BGRA
   void Write(int32_t x, int32_t y, uint32_t bgra);
+  // Every pixel of a 32-bit surface.
+  void Fill(uint32_t bgra);
   uint8_t NearestIndex(uint32_t bgra) const;
 };
 
@@ -102,6 +104,8 @@ struct RWin32ServerWindow {
   bool hasShape = false;
   RWin32ServerRegion shape;
   RWin32WindowRole role = RWin32WindowRole::Normal;
+  uint32_t background = 0;  // BGRA of the surface where nothing painted
+  bool painted = false;     // BeginPaint ran on the window
   std::shared_ptr<RWin32ServerPixels> surface;
   std::vector<HWND> children;  // z-order, front first
   std::vector<uint8_t> extra;

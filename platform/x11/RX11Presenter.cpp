@@ -252,6 +252,10 @@ constexpr uint32_t kEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_
                                 XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
                                 XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_LEAVE_WINDOW;
 
+// The window's background as a pixel of the 24-bit visual, which takes the surface's
+// BGRA words without their alpha.
+uint32_t BackPixel(const RWin32PresentedWindow& info) { return info.background & 0xFFFFFFu; }
+
 }  // namespace
 
 std::unique_ptr<RX11Presenter> RX11Presenter::Connect(const char* display, int32_t timeoutMs, bool sharedMemory) {
@@ -632,7 +636,8 @@ RX11Presenter::Presented* RX11Presenter::Ensure(HWND hwnd) {
   p.y = r.top;
   p.width = std::max<int32_t>(1, r.right - r.left);
   p.height = std::max<int32_t>(1, r.bottom - r.top);
-  const uint32_t values[] = {0, 0, kEventMask};
+  // The window shows its style's background from the moment it is mapped, not black.
+  const uint32_t values[] = {BackPixel(info), 0, kEventMask};
   destroyed.erase(std::remove(destroyed.begin(), destroyed.end(), p.xid), destroyed.end());  // an id given again
   xcb_create_window(connection, 24, p.xid, xparent, static_cast<int16_t>(p.x), static_cast<int16_t>(p.y),
                     static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.height), 0,
@@ -858,8 +863,9 @@ void RX11Presenter::WindowShown(HWND hwnd, bool visible) {
   const bool known = Find(hwnd) != nullptr;
   Presented* p = Ensure(hwnd);
   if (!p || p->foreign || p->mapped || !p->alive) return;
-  if (!known) {
-    // Pixels painted while the window was not presented.
+  {
+    // Pixels painted while the window was not presented or not mapped, or the background
+    // where it has not painted yet.
     const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(hwnd);
     if (image.width == p->width && image.height == p->height)
       std::memcpy(p->pixels, image.pixels.data(), image.pixels.size() * 4);
@@ -869,6 +875,11 @@ void RX11Presenter::WindowShown(HWND hwnd, bool visible) {
     p = Find(hwnd);
     if (!p) return;
   }
+  if (known)
+    if (RWin32PresentedWindow info; RWin32DescribeWindow(hwnd, info)) {
+      const uint32_t pixel = BackPixel(info);
+      xcb_change_window_attributes(connection, p->xid, XCB_CW_BACK_PIXEL, &pixel);
+    }
   p->mapped = true;
   if (p->embedded) SetEmbedInfo(*p);
   xcb_map_window(connection, p->xid);

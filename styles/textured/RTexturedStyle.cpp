@@ -638,11 +638,25 @@ bool RTexturedStyle::HasValueButtonFlag(const RControl& control)
   return control.tags.Find(ValueButtonTag) >= 0;
 }
 
+namespace
+{
+// The style's value button widened for the tracker's texts, as long as the track keeps its
+// share beside it in the width.
+int32_t WidenedValueButton(int32_t own, RControl* control, int64_t width)
+{
+  auto* value = dynamic_cast<RValueControlInterface*>(control);
+  const int32_t wanted = value ? value->GetValueBoxWidth() : 0;
+  if (own <= 0 || wanted <= own)
+    return own;
+  return std::max(own, std::min(wanted, TruncateToInt32(double(width) / 1.3)));
+}
+}  // namespace
+
 int32_t RTexturedStyle::GetValueButtonWidth(RControl* control) const
 {
   if (control->controlType != ControlTypeTracker || tracker.enableValueButton == 0 || !HasValueButtonFlag(*control))
     return 0;
-  return tracker.GetValueButtonWidth();
+  return WidenedValueButton(tracker.GetValueButtonWidth(), control, control->GetDisplayWidth());
 }
 
 int32_t RTexturedStyle::ValueItem::GetValueButtonWidth() const
@@ -682,8 +696,9 @@ void RTexturedStyle::GetFrameSize(RControl* control, int32_t clientWidth, int32_
                                   int32_t& height, int32_t which)
 {
   RBaseStyle::GetFrameSize(control, clientWidth, clientHeight, width, height, which);
+  // The frame holds the whole value button the texts want.
   if (const int32_t button = GetValueButtonWidth(control); button > 0)
-    width = RClampToInt32(int64_t(width) + button);
+    width = RClampToInt32(int64_t(width) + WidenedValueButton(button, control, int64_t(1) << 40));
 }
 
 void RTexturedStyle::GetControlRectangles(RControl* control, RRectangle& inner, RRectangle& client)
@@ -744,7 +759,7 @@ void RTexturedStyle::ValueItem::Draw(RDrawer& drawer, RControl* control, double 
   if (enableValueButton != 0 && HasValueButtonFlag(*control))
   {
     // The button's width is a definition number, of any sign.
-    const int32_t vbw = GetValueButtonWidth();
+    const int32_t vbw = WidenedValueButton(GetValueButtonWidth(), control, RRectangleWidth(r));
     if (double(RRectangleWidth(r)) >= double(vbw) * 1.3)
     {
       valueButton.Draw(drawer, {RClampToInt32(int64_t(r.x2) - vbw), r.y1, r.x2, r.y2}, drawState);

@@ -133,14 +133,10 @@ public:
   std::vector<Sent> sent;
 };
 
-// The generated style drawing the controls' own values.
+// The generated style drawing the controls' own values and scroll bars.
 class LiveStyle : public GeneratedStyles::ValuedStyle
 {
 protected:
-  void GetTrackerRange(RControl* control, double& low, double& high) override
-  {
-    RTexturedStyle::GetTrackerRange(control, low, high);
-  }
   void UpdateScrollBarThumb(RControl* control, int32_t a, int32_t b, int32_t& first, int32_t& last) override
   {
     RTexturedStyle::UpdateScrollBarThumb(control, a, b, first, last);

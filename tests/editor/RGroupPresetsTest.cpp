@@ -157,6 +157,21 @@ TEST_F(RGroupPresetsTest, OnlyTheGroupWithARowGetsRandomAndThePresetsButton)
   EXPECT_EQ(product().descriptions[Filter].groupPresetRow, nullptr);
 }
 
+TEST_F(RGroupPresetsTest, TheGroupPanelsSlidersShowTheirValues)
+{
+  OpenPanel();
+  window->Redraw();
+  Pump();
+  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(window.get()));
+  ASSERT_GT(image.width, 0);
+  for (int32_t index : {Cutoff, Resonance, Gain})
+  {
+    RControl* slider = panel->FindControl(index);
+    ASSERT_NE(slider, nullptr) << index;
+    EXPECT_NEAR(GeneratedStyles::SliderFill(image, *style, slider), Value(index), 0.03) << index;
+  }
+}
+
 TEST_F(RGroupPresetsTest, AStoredGroupPresetLoadsBackOnlyItsGroupThroughThePresetsButton)
 {
   SetValues(0.25, 0.75, 0.3);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "foundation/RSynchronizerGuard.h"
 #include "styles/textured/RTexturedStyle.h"
 #include "windowing/control/RCaptionButton.h"
+#include "windowing/control/RMeasuringDrawer.h"
 
 namespace {
 
@@ -316,6 +318,65 @@ TEST_F(RParameterPanel, ThePanelIsDrawnWithEveryControlKind)
       EXPECT_LE(p.x, X + image.width) << index;
       EXPECT_LE(p.y, Y + image.height) << index;
     }
+  }
+}
+
+// The sliders' value boxes share one width, the widest text's, and each text stands whole
+// inside its box with room on both sides.
+TEST_F(RParameterPanel, SliderValueBoxesHoldTheirWholeTexts)
+{
+  Open(0, 460, 520);
+  Settle();
+  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(window->Handle());
+  ASSERT_GT(image.width, 0);
+  int32_t boxWidth = -1;
+  for (int32_t index : {Drive, Tone, Steps})
+  {
+    RControl* slider = Control(index);
+    ASSERT_NE(slider, nullptr) << index;
+    const RRectangle box = looks.GetTrackerValueButtonRectangle(slider);
+    ASSERT_GE(box.x2, box.x1) << index;
+    if (boxWidth < 0)
+      boxWidth = box.x2 - box.x1;
+    EXPECT_EQ(box.x2 - box.x1, boxWidth) << index;
+    // The text's ink in the box's middle row: pixels far from the row's commonest colour,
+    // inside the box's border (up to three pixels).
+    const int32_t y = slider->windowY + (box.y1 + box.y2) / 2;
+    std::map<uint32_t, int32_t> counts;
+    for (int32_t x = box.x1 + 3; x <= box.x2 - 3; ++x)
+      ++counts[image.At(slider->windowX + x, y)];
+    uint32_t ground = 0;
+    int32_t most = 0;
+    for (const auto& [colour, count] : counts)
+      if (count > most)
+        most = count, ground = colour;
+    int32_t first = -1, last = -1;
+    for (int32_t x = box.x1 + 3; x <= box.x2 - 3; ++x)
+    {
+      const uint32_t p = image.At(slider->windowX + x, y);
+      int32_t distance = 0;
+      for (int32_t shift : {0, 8, 16})
+        distance += std::abs(int32_t((p >> shift) & 255) - int32_t((ground >> shift) & 255));
+      if (distance > 120)
+      {
+        if (first < 0)
+          first = x;
+        last = x;
+      }
+    }
+    ASSERT_GE(first, 0) << index;
+    EXPECT_GE(first - box.x1, 5) << index;
+    EXPECT_GE(box.x2 - last, 5) << index;
+    // The whole text, unit included: its ink near the width the text measures without the
+    // content's borders.
+    auto* value = static_cast<RControlValue*>(slider);
+    RMeasuringDrawer measuring(slider);
+    ASSERT_NE(measuring.Get(), nullptr);
+    int32_t w = 0, h = 0;
+    const RSharedContentData shown = value->GetContent();
+    shown.GetSize(*measuring.Get(), w, h);
+    const int32_t text = w - 2 * shown->GetBorders(*measuring.Get()).first;
+    EXPECT_GE(last - first + 1, text * 3 / 4 - 2) << index << " " << Narrow(value->GetContent().GetText());
   }
 }
 

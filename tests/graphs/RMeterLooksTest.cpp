@@ -121,17 +121,24 @@ protected:
     return reading;
   }
 
+  // A window of the size in the case's style.
+  void OpenStyledWindow(int32_t width, int32_t height)
+  {
+    looks = std::make_unique<GeneratedStyles::ValuedStyle>();
+    ASSERT_EQ(Narrow(LoadStyleAtScale(*looks, GetParam().style, GetParam().scale)), "");
+    looks->Init(windows);
+    MakeWindow(width, height);
+    window->SetStyle(looks.get());
+  }
+
   std::unique_ptr<GeneratedStyles::ValuedStyle> looks;
   std::vector<std::unique_ptr<Row>> sets;
 };
 
 TEST_P(RMeterLooks, ValueBoxesWhilePlayingAndIntoSilence)
 {
-  looks = std::make_unique<GeneratedStyles::ValuedStyle>();
-  ASSERT_EQ(Narrow(LoadStyleAtScale(*looks, GetParam().style, GetParam().scale)), "");
-  looks->Init(windows);
-  MakeWindow(S(1060), S(320));
-  window->SetStyle(looks.get());
+  // Room below the meters' value boxes for their frames.
+  ASSERT_NO_FATAL_FAILURE(OpenStyledWindow(S(1060), S(350)));
 
   Row& playing = AddRow(10, "playing");
   Row& held = AddRow(360, "1 s of silence");
@@ -146,9 +153,23 @@ TEST_P(RMeterLooks, ValueBoxesWhilePlayingAndIntoSilence)
   Pump();
   SaveWindowPicture(window->Handle(), GetParam().file);
 
+  // Every value box stands whole in the window: below its middle the window's own ground
+  // shows again, as it does left of the first box.
+  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(window->Handle());
+  RControl* first = playing.in->valueBox;
+  const uint32_t ground = image.At(first->windowX - S(4), first->windowY + first->height / 2);
+  for (Row* row : {&playing, &held, &fallen})
+    for (RPeakMeter::Item* item : {static_cast<RPeakMeter::Item*>(row->in), static_cast<RPeakMeter::Item*>(row->c),
+                                   static_cast<RPeakMeter::Item*>(row->cm)})
+    {
+      RControl* box = item->valueBox;
+      const int32_t below = box->windowY + box->height + S(2);
+      ASSERT_LT(below, image.height) << Text(item);
+      EXPECT_EQ(image.At(box->windowX + box->width / 2, below), ground) << Text(item);
+    }
+
   // While the reductions stand still, each bar ends at its hold and at the level of its box on
   // the scale (places are square roots of amplitudes): -9.54 dB at 0.577, -42.5 dB at 0.087.
-  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(window->Handle());
   const double segment = 4.0 / double(playing.c->barMeter->clientRect.y2 - playing.c->barMeter->clientRect.y1);
   for (const auto& [item, place] : {std::pair{playing.c, std::sqrt(1.0 / 3.0)}, std::pair{playing.cm, std::sqrt(0.0075)}})
   {
@@ -197,6 +218,29 @@ TEST_P(RMeterLooks, ValueBoxesWhilePlayingAndIntoSilence)
     EXPECT_NEAR(ticks.back().Centre(), input.back(), 1.5) << "silence";
     std::printf("%s ticks %.1f..%.1f, bars %d..%d\n", GetParam().file, ticks.front().Centre(), ticks.back().Centre(),
                 full.front(), input.back());
+  }
+}
+
+// Before the first refresh each value box already shows its item at rest, in ink.
+TEST_P(RMeterLooks, ValueBoxesShowTheirTextsBeforeTheFirstRefresh)
+{
+  ASSERT_NO_FATAL_FAILURE(OpenStyledWindow(S(400), S(350)));
+  Row& row = AddRow(10, "at rest");
+  Show();
+  window->Redraw();
+  Pump();
+  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(window->Handle());
+  const std::pair<RPeakMeter::Item*, const char*> cases[] = {{row.in, "silence"}, {row.c, "0.00"}, {row.cm, "0.00"}};
+  for (const auto& [item, text] : cases)
+  {
+    EXPECT_EQ(Text(item), text);
+    RControl* box = item->valueBox;
+    const int32_t y = box->windowY + box->height / 2;
+    const uint32_t ground = image.At(box->windowX + S(4), y);
+    int32_t ink = 0;
+    for (int32_t x = box->windowX + S(4); x < box->windowX + box->width - S(4); ++x)
+      ink += AxisLabelInk::Far(image.At(x, y), ground);
+    EXPECT_GT(ink, S(3)) << text;
   }
 }
 

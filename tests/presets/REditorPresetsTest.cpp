@@ -12,6 +12,7 @@
 #include "io/RMemoryStream.h"
 #include "presets/REditorPresetManagers.h"
 #include "tests/presets/PresetButtonsTestSupport.h"
+#include "controls/value/RTracker.h"
 #include "windowing/control/RPanel.h"
 
 namespace
@@ -33,6 +34,16 @@ protected:
     RSignalGeneratorEditor::hooks = RSignalGeneratorEditorHooks();
     RPresetCaptionTest::TearDown();
   }
+  // As the colour buttons show it: a window of its own; the test window shown.
+  std::unique_ptr<RColorEditor> MakeColourEditorWindow()
+  {
+    auto editor = std::make_unique<RColorEditor>(nullptr, RString("ColourEditor"));
+    RWindow::InitAsWindow(*editor, window.get(), RString("Colour"), false, RPoint2D{0, 0}, RPoint2D{1, 1});
+    editor->SetControlType(ControlTypeWindow);
+    editor->SetCaptionType(CaptionNormal);
+    Show();
+    return editor;
+  }
   // An editor window at its minimal size beside the test window, painted.
   void ShowEditor(RControl& editor)
   {
@@ -47,13 +58,8 @@ protected:
 TEST_F(REditorPresetsTest, AColourEditorGetsItsFamilyAndRowAndStepsThroughItsColours)
 {
   WritePresetFile("rcolor", "<preset value=\"FF0000FF\"/><preset value=\"00FF00FF\"/><preset value=\"0000FFFF\"/>");
-  // As the colour buttons show it: a window of its own.
-  auto owned = std::make_unique<RColorEditor>(nullptr, RString("ColourEditor"));
+  auto owned = MakeColourEditorWindow();
   RColorEditor* editor = owned.get();
-  RWindow::InitAsWindow(*editor, window.get(), RString("Colour"), false, RPoint2D{0, 0}, RPoint2D{1, 1});
-  editor->SetControlType(ControlTypeWindow);
-  editor->SetCaptionType(CaptionNormal);
-  Show();
   ShowEditor(*editor);
 
   RColorPresetManager* manager = GetEditorPresets(*editor);
@@ -90,6 +96,35 @@ TEST_F(REditorPresetsTest, AColourEditorGetsItsFamilyAndRowAndStepsThroughItsCol
   // The random blend takes one of the stored colours' components.
   Click(editor, "Random");
   EXPECT_EQ(editor->GetColor().alpha, 255);
+  editor->HideWindow();
+}
+
+TEST_F(REditorPresetsTest, AColourEditorWindowShowsEachComponentOnItsSlider)
+{
+  auto owned = MakeColourEditorWindow();
+  RColorEditor* editor = owned.get();
+  // Black first, as a colour button opens it; then a colour with every slider elsewhere.
+  const RColor colours[] = {RColor(0, 0, 0, 255), RColor(40, 128, 216, 96)};
+  bool shown = false;
+  for (const RColor& colour : colours)
+  {
+    editor->SetColor(RBinding<RColor>(colour), true);
+    if (!shown)
+      ShowEditor(*editor);
+    shown = true;
+    editor->Redraw();
+    Pump();
+    const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(editor));
+    ASSERT_GT(image.width, 0);
+    for (int32_t i = 0; i < RColorEditor::ComponentCount; ++i)
+    {
+      RTracker* tracker = editor->GetTracker(i);
+      const double value = tracker->GetValue()->Get01();
+      EXPECT_NEAR(GeneratedStyles::SliderFill(image, *style, tracker), value, 0.03)
+          << "slider " << i << " of colour " << int(colour.red) << "," << int(colour.green) << ","
+          << int(colour.blue) << "," << int(colour.alpha);
+    }
+  }
   editor->HideWindow();
 }
 

@@ -209,6 +209,9 @@ TEST_F(RPresetButtonsTest, TheMenuModeListsTopLevelPresetsAndCarriesOutTheChoice
                      rows.push_back(Utf8(menu->GetItem(i)->GetContent().GetText()));
                    if (!pictured)
                    {
+                     // Pictured once it has painted.
+                     menu->Redraw();
+                     menu->ProcessPendingMessages();
                      Pictures::SaveWindowPicture(HandleOf(menu), PicturePath("preset-menu.png").c_str());
                      pictured = true;
                    }

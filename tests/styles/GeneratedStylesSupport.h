@@ -8,6 +8,7 @@
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "io/RXmlItem.h"
 #include "tests/styles/TexturedTestSupport.h"
+#include "windowing/control/RValueControlInterface.h"
 
 // The textured styles that the build generates beside the library, loaded through the
 // style choice as the editor loads them, and drawn control by control.
@@ -46,7 +47,8 @@ public:
   uint8_t drawState = 1;
 };
 
-// The generated style with the values that the controls above it would give.
+// The generated style with the values that the controls above it would give; a real value
+// control shows its own value.
 class ValuedStyle : public RTestTexturedStyle
 {
 public:
@@ -54,8 +56,10 @@ public:
   int32_t thumbFirst = 30, thumbLast = 70;
 
 protected:
-  void GetTrackerRange(RControl*, double& l, double& h) override
+  void GetTrackerRange(RControl* control, double& l, double& h) override
   {
+    if (dynamic_cast<RValueControlInterface*>(control))
+      return RTestTexturedStyle::GetTrackerRange(control, l, h);
     l = low;
     h = high;
   }
@@ -169,6 +173,28 @@ int32_t FirstTitleInk(const Image& image, const RControl* panel)
     }
   }
   return first;
+}
+
+// Where a slider's fill ends along its track, 0..1, in a picture of its window (BGRA pixels
+// with At(x, y)): the last blue column of the track's middle row, left of the value button,
+// measured as the style places the fill's end (inside the track's borders); -1 when no
+// column is blue.
+template <class Image>
+double SliderFill(const Image& image, RTexturedStyle& style, RControl* tracker)
+{
+  const RRectangle button = style.GetTrackerValueButtonRectangle(tracker);
+  const int32_t room = button.x2 >= button.x1 ? button.x1 : tracker->width;
+  const int32_t y = tracker->windowY + tracker->height / 2;
+  int32_t last = -1;
+  for (int32_t x = 0; x < room; ++x)
+  {
+    const uint32_t p = image.At(tracker->windowX + x, y);
+    const int32_t blue = int32_t(p & 255), red = int32_t((p >> 16) & 255);
+    if (blue > 100 && blue - red > 60)
+      last = x;
+  }
+  const int32_t border = style.tracker.borderSize, length = room - 1 - 2 * border;
+  return last < 0 || length <= 0 ? -1.0 : double(last - border) / length;
 }
 
 // The largest channel, the value of hue, saturation and value.

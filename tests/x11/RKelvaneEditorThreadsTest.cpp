@@ -266,11 +266,13 @@ protected:
     const std::string path = (std::filesystem::path(KELVANE_LIBRARY).parent_path() / name).string();
     RImageFiles::SavePNGFile(RWindowPictureBitmap(x11test::Screenshot(connection, screen->root)), RString::FromText(path.c_str()));
   }
-  // The host's window as the display shows it, as a PNG file in the build folder.
+  // The host's window as the display shows it, with our windows over it, as a PNG file in
+  // the build folder.
   void SaveHostPicture(const char* name)
   {
     const std::string path = (std::filesystem::path(KELVANE_LIBRARY).parent_path() / name).string();
-    RImageFiles::SavePNGFile(RWindowPictureBitmap(x11test::Screenshot(connection, hostWindow)), RString::FromText(path.c_str()));
+    RImageFiles::SavePNGFile(RWindowPictureBitmap(x11test::Screenshot(connection, hostWindow, screen->root)),
+                             RString::FromText(path.c_str()));
   }
   // The GUI thread's loop for the run time: the host's events, its idle call, now and then a gesture.
   template <class IdleCall>

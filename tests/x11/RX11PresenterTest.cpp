@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "platform/x11/RX11HostLoop.h"
 #include "platform/x11/RX11Presenter.h"
@@ -631,6 +632,35 @@ TEST_F(RX11Presenting, OursPaintNothingWhileTheHostsTopLevelWindowIsUnmapped)
     xcb_destroy_window(host, inner);
     HostSync();
   }
+}
+
+// Read back from the display before anything paints it, a window of ours shows the colour
+// its style paints it with, for an embedded window and a window of its own alike.
+TEST_F(RX11Presenting, AWindowShowsItsStylesBackgroundFromTheMomentItIsMapped)
+{
+  Present();
+  for (const bool embedded : {true, false})
+  {
+    SCOPED_TRACE(embedded ? "embedded" : "of its own");
+    window = std::make_unique<RTestWindow>(20, 30, 240, 160);
+    if (embedded)
+      system->SetNativeParent(window.get(), proxy);
+    window->ShowWindow();
+    const uint32_t xid = presenter->XWindowOf(window->Handle());
+    ASSERT_NE(xid, 0u);
+    presenter->Sync(10000);
+    const RWin32TestDriver::Image shown = Screenshot(xid);
+    ASSERT_EQ(shown.width, 240);
+    // Now painted: the colour the style gives the window.
+    Service();
+    const uint32_t painted = Driver::ReadWindowPixel(window->Handle(), 120, 80) | 0xFF000000u;
+    ASSERT_NE(painted, 0xFF000000u);
+    for (const auto& [x, y] : {std::pair{120, 80}, std::pair{2, 2}, std::pair{237, 157}})
+      EXPECT_EQ(shown.At(x, y), painted) << x << "," << y;
+    window.reset();
+    Service();
+  }
+  EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 
 TEST_F(RX11Presenting, PopUpsAreTopLevelTransientForTheHostsWindowWithTheirTitles)

@@ -290,7 +290,9 @@ inline std::vector<uint32_t> Children(xcb_connection_t* connection, uint32_t win
 }
 
 // The window's pixels as the display shows them, opaque; empty when it cannot be read.
-inline RWin32TestDriver::Image Screenshot(xcb_connection_t* connection, uint32_t xid)
+// shownOn: a root window, to read the window's area from it as the display shows it, with
+// the windows that lie over it (a window's own image leaves those undefined).
+inline RWin32TestDriver::Image Screenshot(xcb_connection_t* connection, uint32_t xid, uint32_t shownOn = 0)
 {
   RWin32TestDriver::Image image;
   auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xid), nullptr);
@@ -299,8 +301,21 @@ inline RWin32TestDriver::Image Screenshot(xcb_connection_t* connection, uint32_t
   image.width = geometry->width;
   image.height = geometry->height;
   std::free(geometry);
+  int16_t x = 0, y = 0;
+  uint32_t source = xid;
+  if (shownOn)
+  {
+    auto* at = xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, xid, shownOn, 0, 0),
+                                               nullptr);
+    if (!at)
+      return {};
+    x = at->dst_x;
+    y = at->dst_y;
+    source = shownOn;
+    std::free(at);
+  }
   auto* reply = xcb_get_image_reply(connection,
-                                    xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, 0, 0,
+                                    xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, source, x, y,
                                                   static_cast<uint16_t>(image.width),
                                                   static_cast<uint16_t>(image.height), ~0u),
                                     nullptr);

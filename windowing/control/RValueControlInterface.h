@@ -11,4 +11,6 @@ public:
   virtual bool GetDrawnRange(double& low, double& high) = 0;
   // The value's position (0..1), which a rotary control points at; 0 without a value.
   virtual double GetDrawnValue() = 0;
+  // The width its value box wants for its text, with margins; 0 leaves it to the style.
+  virtual int32_t GetValueBoxWidth() { return 0; }
 };

@@ -7,13 +7,18 @@
 #include "foundation/RException.h"
 #include "foundation/RFiber.h"
 #include "foundation/RFormatter.h"
+#include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RSynchronizerGuard.h"
+#include "graphics/bitmap/RBitmap.h"
+#include "graphics/drawer/RDrawerToRBitmap.h"
+#include "graphics/drawer/RDrawerUsingStyle.h"
 #include "graphics/font/RAlphaMask.h"
 #include "graphics/gdi/RCursor.h"
 #include "graphics/gdi/RGDIObject.h"
 #include "io/REncoding.h"
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32Presenter.h"
+#include "windowing/control/RStyle.h"
 #include "windowing/win32/RWindows.h"
 
 namespace {
@@ -32,6 +37,28 @@ bool IsEndOfInput(UINT message)
 {
   return message == WM_KEYUP || message == WM_SYSKEYUP || message == WM_LBUTTONUP || message == WM_RBUTTONUP ||
          message == WM_MBUTTONUP;
+}
+
+// The colour (BGRA) that the window's style paints in the middle of its client area: what
+// the window shows before it paints. Opaque black without a style.
+uint32_t BackgroundOf(RControl* window)
+{
+  RSynchronizationObjectGuard guard(window->TreeLock(), 0);
+  RStyle* style = window->GetStyle();
+  if (!style || window->width <= 0 || window->height <= 0)
+    return 0xFF000000u;
+  const RRectangle& client = window->clientRect;
+  const bool hasClient = client.x2 >= client.x1 && client.y2 >= client.y1;
+  const int32_t x = hasClient ? client.x1 + (client.x2 - client.x1) / 2 : window->width / 2;
+  const int32_t y = hasClient ? client.y1 + (client.y2 - client.y1) / 2 : window->height / 2;
+  RBitmap pixel(1, 1);
+  RDrawerUsingStyle<RDrawerToRBitmap> target(window, style);
+  target.SetTarget(&pixel);
+  target.SetClipRectangle(RRectangle{0, 0, 0, 0});
+  RDrawer at(&target, -x, -y, window->width, window->height);
+  window->PaintBackground(at);
+  const RColor c = pixel.PixelAt(0, 0);
+  return 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | uint32_t(c.blue);
 }
 
 HWND HandleOf(const RControl* control)
@@ -352,6 +379,7 @@ void RWindowSystemMSWindows::Show(RControl* window)
   }
   MessageLoopCounter scope(this, false);
   RWin32SetWindowRole(HandleOf(window), RoleOf(window));
+  RWin32SetWindowBackground(HandleOf(window), BackgroundOf(window));
   ::ShowWindow(HandleOf(window), SW_SHOWNORMAL);
 }
 

@@ -10,20 +10,11 @@
 #include "dialogs/DialogTestSupport.h"
 #include "graphics/font/RFont.h"
 #include "graphs/editors/RColorEditor.h"
+#include "graphs/editors/RColorEditorField.h"
 #include "styles/GeneratedStylesSupport.h"
 
 namespace
 {
-// The generated style drawing the trackers' real values.
-class RRealValuesStyle : public GeneratedStyles::ValuedStyle
-{
-protected:
-  void GetTrackerRange(RControl* control, double& low, double& high) override
-  {
-    RTexturedStyle::GetTrackerRange(control, low, high);
-  }
-};
-
 class RColorEditorLooks : public RControlWindowTest, public ::testing::WithParamInterface<GeneratedStyles::Look>
 {
 protected:
@@ -33,7 +24,7 @@ protected:
     ASSERT_EQ(GeneratedStyles::Load(looks, GetParam().style, {}, GetParam().scale), "");
     looks.Init(windows);
   }
-  RRealValuesStyle looks;
+  GeneratedStyles::ValuedStyle looks;
 };
 
 TEST_P(RColorEditorLooks, SlidersKeepTheirTrackAndTheHexFieldStaysInside)
@@ -68,6 +59,31 @@ TEST_P(RColorEditorLooks, SlidersKeepTheirTrackAndTheHexFieldStaysInside)
     differing += Pixel(red->windowX + x, red->windowY + red->height / 2) !=
                  Pixel(blue->windowX + x, blue->windowY + blue->height / 2);
   EXPECT_GE(differing, track / 2);
+
+  // The hue strip, fully saturated in every row, is drawn at the style's scale: its
+  // saturated run across the field's middle row and down its middle column.
+  RControl* field = editor->GetField();
+  const auto saturated = [&](int32_t x, int32_t y) {
+    const uint32_t p = Pixel(field->windowX + x, field->windowY + y);
+    return GeneratedStyles::Saturation(RColor(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255)) > 200;
+  };
+  const int32_t stripMiddle = looks.ScaleX(RColorEditorField::StripOffset + RColorEditorField::StripWidth / 2);
+  const int32_t middleRow = looks.ScaleY(128);
+  int32_t across = 0, down = 0;
+  for (int32_t x = looks.ScaleX(RColorEditorField::FieldSize + 4); x < field->width; ++x)
+    across += saturated(x, middleRow);
+  for (int32_t y = 0; y < field->height; ++y)
+    down += saturated(stripMiddle, y);
+  EXPECT_NEAR(across, looks.ScaleX(RColorEditorField::StripWidth), 1);
+  EXPECT_NEAR(down, looks.ScaleY(RColorEditorField::FieldSize), 1);
+
+  // The field, the boxes and the hex field keep a margin from the editor's edges.
+  const int32_t margin = looks.ScaleX(4) - 1;
+  EXPECT_GE(field->windowX - editor->windowX, margin);
+  EXPECT_GE(editor->windowY + editor->height - (field->windowY + field->height), margin);
+  for (RControl* right : {static_cast<RControl*>(editor->GetTracker(RColorEditor::Red)),
+                          static_cast<RControl*>(editor->GetHexEdit())})
+    EXPECT_GE(editor->windowX + editor->width - (right->windowX + right->width), margin);
 
   // The hex field lies inside the window and is wide enough for its eight digits.
   REdit* hex = editor->GetHexEdit();
