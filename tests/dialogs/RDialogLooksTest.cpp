@@ -95,6 +95,21 @@ protected:
     dialog.ShowModeless(owner.get());
     dialog.ProcessPendingMessages();
   }
+  // Shows an "Open preset" file dialog of that name at its usual size, clicks "Drives" under
+  // its tree and answers the button rows that hold the drives menu.
+  RFileButtonRows* OpenDrivesMenu(RFileDialog& dialog)
+  {
+    ShowFileDialog(dialog);
+    RDialogScript::ClickNamed(&dialog, "Drives");
+    return static_cast<RFileButtonRows*>(dialog.selector->tags.GetObject(RFileButtonRows::Tag));
+  }
+  static RFileDialog::Settings OpenPresetSettings(const std::string& name)
+  {
+    RFileDialog::Settings settings;
+    settings.name = RString::FromText(name.c_str());
+    settings.caption = RString("Open preset");
+    return settings;
+  }
   // Owned by the window system.
   RLooksStyle* looks = nullptr;
   std::unique_ptr<RTestWindow> owner;
@@ -366,13 +381,8 @@ TEST_F(RDialogLooks, MenusGrowWithTheScaleAndKeepTheirMarginsRightOfTheText)
     {
       const GeneratedStyles::Look look{name, k == 0 ? 1.0 : 1.5};
       UseLook(look);
-      RFileDialog::Settings settings;
-      settings.name = RString::FromText(("FileDialogDrivesScale-" + look.Name()).c_str());
-      settings.caption = RString("Open preset");
-      RFileDialog dialog(settings);
-      ShowFileDialog(dialog);
-      RDialogScript::ClickNamed(&dialog, "Drives");
-      auto* rows = static_cast<RFileButtonRows*>(dialog.selector->tags.GetObject(RFileButtonRows::Tag));
+      RFileDialog dialog(OpenPresetSettings("FileDialogDrivesScale-" + look.Name()));
+      RFileButtonRows* rows = OpenDrivesMenu(dialog);
       ASSERT_NE(rows, nullptr);
       ASSERT_NE(rows->drivesMenu, nullptr);
       drives[k] = measure(rows->drivesMenu);
