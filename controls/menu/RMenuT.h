@@ -177,7 +177,7 @@ public:
     RStyle* s = GetStyle();
     int32_t extra = 0;
     if (hasSubmenus)
-      extra = ArrowWidth() + arrowSpacing;
+      extra = ArrowWidth() + ScaledArrowSpacing();
     if (this->HasFlag(Base::ItemChecks))
       extra += (s ? s->GetStdValue(StdValueListboxitemcheckboxsize) : 0) + 2 * this->checkMargin;
     int32_t row = this->ScaledItemHeight();
@@ -210,7 +210,7 @@ public:
         widest = std::max(widest, used + extra);
         tallest = std::max(tallest, ch);
       }
-    const int32_t columnWidth = widest + 4;
+    const int32_t columnWidth = widest + 2 * ContentInset();
     row = std::max(row, tallest + 2);
     this->itemHeight = row;
     this->SetFlag(Base::UnscaledHeight, true);
@@ -223,7 +223,15 @@ public:
     columns = std::max(columns, 1);
     this->SetColumnCount(columns);
     const int32_t rows = (count + columns - 1) / columns;
-    w = std::max(w, columns * columnWidth);
+    // The style's smallest menu grows with its scale as the items do.
+    int32_t floorWidth = 0;
+    int32_t floorHeight = 0;
+    if (s)
+    {
+      s->GetMinimalClientSize(this, floorWidth, floorHeight);
+      floorWidth = s->ScaleX(floorWidth);
+    }
+    w = std::max({w, columns * columnWidth, floorWidth});
     h = std::max(h, rows * row);
   }
   RStdCursor GetCursorAt(int32_t px, int32_t py, RCursor*& cursor) override
@@ -283,21 +291,22 @@ public:
   void PaintItemContent(RDrawer& drawer, const RSharedContentData& content, RRectangle r, uint8_t drawState,
                         int32_t index) override
   {
-    int32_t right = r.x2 - 2;
+    const int32_t inset = ContentInset();
+    int32_t right = r.x2 - inset;
     if (hasSubmenus)
     {
       const int32_t arrow = ArrowWidth();
-      const int32_t stripLeft = r.x2 - (arrowSpacing + arrow) + 1;
+      const int32_t stripLeft = r.x2 - (ScaledArrowSpacing() + arrow) + 1;
       RBitmap* icon = GetStyle() ? GetStyle()->GetStdIcon(StdIconRight, this, drawState) : nullptr;
       if (icon && this->IsValidIndex(index) && (*this->items)[index]->submenu)
         drawer.DrawBitmapFitted(RRectangle{stripLeft, r.y1, r.x2, r.y2}, *icon,
                                 RRectangle{0, 0, icon->GetWidth() - 1, icon->GetHeight() - 1}, 0, 255,
                                 ColorOpAlphablend);
-      right = stripLeft - 2;
+      right = stripLeft - inset;
     }
     const uint8_t saved = drawer.GetState();
     drawer.SetState(drawState);
-    content.Draw(drawer, RRectangle{r.x1 + 2, r.y1, right, r.y2});
+    content.Draw(drawer, RRectangle{r.x1 + inset, r.y1, right, r.y2});
     drawer.SetState(saved);
   }
   void OnItemClick(RSystemEvent* event, int32_t index) override
@@ -335,6 +344,10 @@ protected:
       OpenSubmenuOf(this->current);
     return 0;
   }
+  // The room left and right of an item's content, and left of the submenu arrow, at the
+  // style's scale.
+  int32_t ContentInset() { return GetStyle() ? GetStyle()->ScaleX(2) : 2; }
+  int32_t ScaledArrowSpacing() { return GetStyle() ? GetStyle()->ScaleX(arrowSpacing) : arrowSpacing; }
   int32_t ArrowWidth()
   {
     RBitmap* icon = GetStyle() ? GetStyle()->GetStdIcon(StdIconRight, this, 1) : nullptr;

@@ -30,7 +30,7 @@ int64_t CeilDiv(int64_t a, int64_t b)
 
 int32_t RSTMLTableCell::Layout(RSTMLContext& context, int32_t w, int32_t h)
 {
-  const int32_t d = Frame();
+  const int32_t d = Frame(*context.drawer);
   RSTMLContainer::Layout(context, ClampWidth(int64_t(w) - 2 * d), Clamp(int64_t(h) - 2 * d));
   laidOutHeight = Clamp(int64_t(laidOutHeight) + 2 * d);
   return laidOutHeight;
@@ -45,7 +45,7 @@ int32_t RSTMLTableCell::Measure(RSTMLContext& context, int32_t w, int32_t& usedW
         usedWidth = kept.usedWidth;
         return kept.height;
       }
-  const int32_t d = Frame();
+  const int32_t d = Frame(*context.drawer);
   const int32_t h = RSTMLContainer::Measure(context, w == INT32_MAX ? w : ClampWidth(int64_t(w) - 2 * d), usedWidth);
   usedWidth = Clamp(int64_t(usedWidth) + 2 * d);
   const int32_t result = Clamp(int64_t(h) + 2 * d);
@@ -59,18 +59,18 @@ int32_t RSTMLTableCell::GetMinimumWidth(RSTMLContext& context)
   int32_t w = RSTMLContainer::GetMinimumWidth(context);
   if (width.kind != RSTMLSize::Percent)
     w = std::max(w, width.Resolve(*context.drawer, false));
-  return Clamp(int64_t(w) + 2 * Frame());
+  return Clamp(int64_t(w) + 2 * Frame(*context.drawer));
 }
 
 int32_t RSTMLTableCell::GetLineHeight(RSTMLContext& context)
 {
-  return Clamp(int64_t(RSTMLContainer::GetLineHeight(context)) + 2 * Frame());
+  return Clamp(int64_t(RSTMLContainer::GetLineHeight(context)) + 2 * Frame(*context.drawer));
 }
 
 void RSTMLTableCell::Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted)
 {
   const bool flag = PaintBackground(context, RRectangle{x1, y1, x2, y2}, inverted, border, borderAlpha);
-  const int32_t d = Frame();
+  const int32_t d = Frame(*context.drawer);
   int64_t top = int64_t(y1) + d;
   const int64_t bottom = int64_t(y2) - d;
   const int64_t t = int64_t(laidOutHeight) - 2 * d - 1;
@@ -101,7 +101,7 @@ int64_t RSTMLTableRow::FixWidths(RSTMLContext& context)
     {
       int32_t natural = 0;
       cell->Measure(context, INT32_MAX, natural);
-      cell->assignedWidth = Clamp(int64_t(natural) + 2 * cell->Frame());
+      cell->assignedWidth = Clamp(int64_t(natural) + 2 * cell->Frame(*context.drawer));
       fixed += cell->assignedWidth;
     }
     else if (cell->width.kind == RSTMLSize::Percent)
@@ -111,7 +111,7 @@ int64_t RSTMLTableRow::FixWidths(RSTMLContext& context)
     }
     else
     {
-      cell->assignedWidth = Clamp(int64_t(cell->width.Resolve(*context.drawer, false)) + 2 * cell->Frame());
+      cell->assignedWidth = Clamp(int64_t(cell->width.Resolve(*context.drawer, false)) + 2 * cell->Frame(*context.drawer));
       fixed += cell->assignedWidth;
     }
   }
@@ -137,8 +137,8 @@ void RSTMLTableRow::AssignWidths(RSTMLContext& context, int32_t inner)
 
 int32_t RSTMLTableRow::Layout(RSTMLContext& context, int32_t width, int32_t h)
 {
-  const int32_t d = Frame();
-  AssignWidths(context, Clamp(int64_t(width) - Spacing() - 2 * d));
+  const int32_t d = Frame(*context.drawer);
+  AssignWidths(context, Clamp(int64_t(width) - Spacing(*context.drawer) - 2 * d));
   int32_t tallest = 0;
   for (const auto& cell : cells)
     tallest = std::max(tallest, cell->Layout(context, cell->assignedWidth, Clamp(int64_t(h) - 2 * d)));
@@ -161,8 +161,8 @@ int32_t RSTMLTableRow::Measure(RSTMLContext& context, int32_t width, int32_t& us
     usedWidth = GetMinimumWidth(context);
     return height.Resolve(*context.drawer, true);
   }
-  const int32_t d = Frame();
-  int64_t used = Spacing() + 2 * d;
+  const int32_t d = Frame(*context.drawer);
+  int64_t used = Spacing(*context.drawer) + 2 * d;
   AssignWidths(context, Clamp(int64_t(width) - used));
   int32_t tallest = 0;
   int64_t percentTotal = 0;
@@ -186,7 +186,7 @@ int32_t RSTMLTableRow::GetMinimumWidth(RSTMLContext& context)
   for (const auto& cell : cells)
     if (cell->IsShared() && cell->width.number > 0)
       percentTotal = std::max(percentTotal, CeilDiv(int64_t(cell->GetMinimumWidth(context)) * 100, cell->width.number));
-  return Clamp(percentTotal + Spacing() + 2 * Frame() + fixed);
+  return Clamp(percentTotal + Spacing(*context.drawer) + 2 * Frame(*context.drawer) + fixed);
 }
 
 int32_t RSTMLTableRow::GetLineHeight(RSTMLContext& context)
@@ -196,20 +196,20 @@ int32_t RSTMLTableRow::GetLineHeight(RSTMLContext& context)
   int32_t tallest = 0;
   for (const auto& cell : cells)
     tallest = std::max(tallest, cell->GetLineHeight(context));
-  return Clamp(int64_t(tallest) + 2 * Frame());
+  return Clamp(int64_t(tallest) + 2 * Frame(*context.drawer));
 }
 
 void RSTMLTableRow::Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted)
 {
   const bool flag = PaintBackground(context, RRectangle{x1, y1, x2, y2}, inverted, border, borderAlpha);
-  const int32_t d = Frame();
-  AssignWidths(context, Clamp(int64_t(x2) - x1 + 1 - Spacing() - 2 * d));
+  const int32_t d = Frame(*context.drawer);
+  AssignWidths(context, Clamp(int64_t(x2) - x1 + 1 - Spacing(*context.drawer) - 2 * d));
   int64_t x = int64_t(x1) + d;
   for (const auto& cell : cells)
   {
     cell->Paint(context, Clamp(x), Clamp(int64_t(y1) + d), Clamp(x + cell->assignedWidth - 1), Clamp(int64_t(y2) - d),
                 flag);
-    x += int64_t(cell->assignedWidth) + cellSpacing;
+    x += int64_t(cell->assignedWidth) + CellSpacing(*context.drawer);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/richtext/RSTMLItem.h"
+#include "graphics/drawer/RDrawer.h"
 
 // A table cell: a container inside its padding and borders, with a width rule.
 class RSTMLTableCell : public RSTMLContainer
@@ -21,8 +22,8 @@ public:
   int32_t GetLineHeight(RSTMLContext& context) override;
   void Paint(RSTMLContext& context, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted) override;
 
-  // Padding and border: the frame on each side.
-  int32_t Frame() const { return padding + border; }
+  // Padding at the drawer's scale and border: the frame on each side.
+  int32_t Frame(RDrawer& drawer) const { return drawer.ScaleX(padding) + border; }
   // A percent cell that is not autosize.
   bool IsShared() const { return !autosize && width.kind == RSTMLSize::Percent; }
 
@@ -65,7 +66,7 @@ public:
   bool CanWrap() override;
 
   void Add(RSTMLTableCell* cell) { cells.emplace_back(cell); }
-  int32_t Frame() const { return padding + border; }
+  int32_t Frame(RDrawer& drawer) const { return drawer.ScaleX(padding) + border; }
   // Assigns the fixed widths and shares the free percentage; returns the fixed sum.
   int64_t FixWidths(RSTMLContext& context);
   // Assigns every width for the inner width.
@@ -79,5 +80,10 @@ public:
   int16_t cellSpacing = 0;
 
 private:
-  int32_t Spacing() const { return cells.empty() ? 0 : cellSpacing * int32_t(cells.size() - 1); }
+  // The spaces between the cells at the drawer's scale.
+  int32_t CellSpacing(RDrawer& drawer) const { return drawer.ScaleX(cellSpacing); }
+  int64_t Spacing(RDrawer& drawer) const
+  {
+    return cells.empty() ? 0 : int64_t(CellSpacing(drawer)) * int64_t(cells.size() - 1);
+  }
 };

@@ -1,5 +1,8 @@
 // Each dialog drawn by the shipped styles, written as a PNG picture for a look.
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <set>
 
 #include "DialogTestSupport.h"
@@ -91,6 +94,21 @@ protected:
     dialog.SetSize(Looks().ScaleX(640), Looks().ScaleY(420));
     dialog.ShowModeless(owner.get());
     dialog.ProcessPendingMessages();
+  }
+  // Shows an "Open preset" file dialog of that name at its usual size, clicks "Drives" under
+  // its tree and answers the button rows that hold the drives menu.
+  RFileButtonRows* OpenDrivesMenu(RFileDialog& dialog)
+  {
+    ShowFileDialog(dialog);
+    RDialogScript::ClickNamed(&dialog, "Drives");
+    return static_cast<RFileButtonRows*>(dialog.selector->tags.GetObject(RFileButtonRows::Tag));
+  }
+  static RFileDialog::Settings OpenPresetSettings(const std::string& name)
+  {
+    RFileDialog::Settings settings;
+    settings.name = RString::FromText(name.c_str());
+    settings.caption = RString("Open preset");
+    return settings;
   }
   // Owned by the window system.
   RLooksStyle* looks = nullptr;
@@ -305,6 +323,86 @@ TEST_F(RDialogLooks, TheOpenDialogOverAllDrivesShowsTheDrivesWithoutAHelpButton)
     const RTexturedStyle::ControlCaptionInstance* caption = RCaptionButtonRow::GetInstance(dialog);
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(FindNamed(&dialog, "Help"), nullptr);
+  }
+}
+
+// The right edge of the text's ink in the first row of a menu window: pixels far from the
+// row's commonest colour, in columns that are not frame lines (ink over most of the row).
+int32_t InkRight(RControl* menu, const RRectangle& row)
+{
+  const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(menu));
+  const int32_t top = std::max(row.y1 + 2, 0);
+  const int32_t bottom = std::min(row.y2 - 2, image.height - 1);
+  auto luminance = [](uint32_t p) { return int32_t(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3; };
+  std::map<int32_t, int32_t> counts;
+  for (int32_t y = top; y <= bottom; ++y)
+    for (int32_t x = 0; x < image.width; ++x)
+      ++counts[luminance(image.At(x, y))];
+  const int32_t background =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  int32_t right = -1;
+  for (int32_t x = 0; x < image.width; ++x)
+  {
+    int32_t ink = 0;
+    for (int32_t y = top; y <= bottom; ++y)
+      ink += std::abs(luminance(image.At(x, y)) - background) > 110 ? 1 : 0;
+    if (ink > 0 && ink * 10 < (bottom - top + 1) * 7)
+      right = x;
+  }
+  return right;
+}
+
+// A menu at 150 % is half as wide again as at 100 %, and its text keeps half as much room
+// again to the window's right edge: the drives menu over the tree, and a menu of one icon
+// item built in code.
+TEST_F(RDialogLooks, MenusGrowWithTheScaleAndKeepTheirMarginsRightOfTheText)
+{
+  RTemporaryFileTree files;
+  struct Measured
+  {
+    int32_t width = 0;
+    int32_t margin = 0;
+  };
+  auto measure = [](RMenu* menu) {
+    Measured m;
+    menu->ProcessPendingMessages();
+    m.width = menu->width;
+    const int32_t ink = InkRight(menu, menu->GetItemRect(0));
+    EXPECT_GT(ink, 0);
+    m.margin = menu->width - 1 - ink;
+    return m;
+  };
+  for (const char* name : {GeneratedStyles::Silver, GeneratedStyles::Default})
+  {
+    SCOPED_TRACE(name);
+    Measured drives[2];
+    Measured plain[2];
+    for (int32_t k = 0; k < 2; ++k)
+    {
+      const GeneratedStyles::Look look{name, k == 0 ? 1.0 : 1.5};
+      UseLook(look);
+      RFileDialog dialog(OpenPresetSettings("FileDialogDrivesScale-" + look.Name()));
+      RFileButtonRows* rows = OpenDrivesMenu(dialog);
+      ASSERT_NE(rows, nullptr);
+      ASSERT_NE(rows->drivesMenu, nullptr);
+      drives[k] = measure(rows->drivesMenu);
+      rows->drivesMenu->Close(ModalCancel);
+      dialog.ProcessPendingMessages();
+
+      RMenu menu(owner.get(), RString("IconMenu"));
+      menu.AddItem(RString("Open preset"), 1, StdIconDirectory);
+      menu.ShowModeless(owner.get());
+      plain[k] = measure(&menu);
+      SaveWindowPicture(HandleOf(&menu), ("menu-icon-item-" + look.Name() + ".png").c_str());
+      menu.Close(ModalCancel);
+      menu.ProcessPendingMessages();
+    }
+    for (const auto& [label, m] : {std::pair{"drives", drives}, std::pair{"icon item", plain}})
+    {
+      SCOPED_TRACE(label);
+      EXPECT_NEAR(double(m[1].width) / m[0].width, 1.5, 0.1) << m[0].width << " -> " << m[1].width;
+      EXPECT_GE(m[1].margin, m[0].margin * 3 / 2 - 1) << m[0].margin << " -> " << m[1].margin;
+    }
   }
 }
 
