@@ -21,12 +21,6 @@
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
 std::string Compressed(const RXmlItem& item)
@@ -519,7 +513,7 @@ TEST(RXmlDocumentTest, HostileDocumentsAreRefusedWithinMemoryAndTime)
     const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
     item.ClearContent();
     EXPECT_LT(held.Bytes(), int64_t(64) << 20);
-    EXPECT_LT(seconds, kSanitized ? 3.0 : 1.0);
+    EXPECT_LT(seconds, kSanitizedBuild ? 3.0 : 1.0);
     std::printf("%s: %zu bytes, held %.1f MB, %.2f s\n", c.what, bomb.size(), double(held.Bytes()) / (1 << 20),
                 seconds);
   }

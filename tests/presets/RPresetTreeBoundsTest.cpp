@@ -20,12 +20,6 @@
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 std::string Text(const std::vector<uint8_t>& bytes)
 {
   return std::string(bytes.begin(), bytes.end());
@@ -40,7 +34,7 @@ struct Measure
   {
     const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
     EXPECT_LT(held.Bytes(), int64_t(64) << 20);
-    EXPECT_LT(seconds, kSanitized ? 3.0 : 1.0);
+    EXPECT_LT(seconds, kSanitizedBuild ? 3.0 : 1.0);
     std::printf("%s: %zu bytes, held %.1f MB, %.2f s\n", what, inputBytes, double(held.Bytes()) / (1 << 20), seconds);
   }
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "foundation/RByteOrder.h"
+#include "graphics/ImageFileMakers.h"
 #include "io/RModule.h"
 #include "io/RStdFileStream.h"
 #include "io/RXmlItem.h"
@@ -446,20 +447,13 @@ TEST(RBaseStyle, BrokenDefinitionsGiveTheirMessages)
   }
 }
 
-// A run-length TGA of one colour claiming the size: packets of 128 pixels.
-ContainerBytes RunLengthTGA(int32_t width, int32_t height)
+// A run-length TGA of one colour: packets of 128 pixels.
+ContainerBytes RunLengthTGA(int16_t side)
 {
-  ContainerBytes tga(18, 0);
-  tga[2] = 10;
-  tga[12] = uint8_t(width);
-  tga[13] = uint8_t(width >> 8);
-  tga[14] = uint8_t(height);
-  tga[15] = uint8_t(height >> 8);
-  tga[16] = 32;
-  tga[17] = 0x20;
-  for (int64_t i = 0; i < int64_t(width) * height / 128; ++i)
-    tga.insert(tga.end(), {0xff, 1, 2, 3, 4});
-  return tga;
+  std::vector<uint8_t> packets;
+  for (int64_t i = 0; i < int64_t(side) * side / 128; ++i)
+    packets.insert(packets.end(), {0xff, 1, 2, 3, 4});
+  return MakeTGA({.imageType = 10, .width = side, .height = side, .depth = 32}, packets);
 }
 
 TEST(RBaseStyle, DefinitionsOfHugePicturesAreRefusedWithinMemoryAndTime)
@@ -467,11 +461,11 @@ TEST(RBaseStyle, DefinitionsOfHugePicturesAreRefusedWithinMemoryAndTime)
   // Every icon and bitmap entry points at one zlib resource of a picture of side x side
   // pixels: past the bound of one picture, or within it and all together past the
   // definition's.
-  for (const int32_t side : {16384, 2000})
+  for (const int16_t side : {int16_t(16384), int16_t(2000)})
   {
     SCOPED_TRACE(side);
     DefinitionBuilder b = DefinitionBuilder::Minimal();
-    b.parts.push_back({"picture", RunLengthTGA(side, side), "", true});
+    b.parts.push_back({"picture", RunLengthTGA(side), "", true});
     std::string entries;
     const ContainerBytes built = b.Build();
     const ContainerBytes stored = Deflate(std::string(b.parts.back().bytes.begin(), b.parts.back().bytes.end()));

@@ -13,6 +13,13 @@
 #include "graphics/AllocationPeak.h"
 #endif
 
+// Whether the address sanitizer checks this build: its runs take some times longer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 class HeldMemory
 {
 public:

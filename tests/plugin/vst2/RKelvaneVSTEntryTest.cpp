@@ -23,12 +23,6 @@
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 VstIntPtr hostVersion = 2400;
 VstTimeInfo hostTime{};
 
@@ -380,7 +374,7 @@ TEST_F(KelvaneEntryTest, ChunksOfHugeTreesAreRefusedWithinMemoryAndTime)
     SetChunk(effect, bomb);
     const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
     EXPECT_LT(held.Bytes(), int64_t(64) << 20);
-    EXPECT_LT(seconds, kSanitized ? 3.0 : 1.0);
+    EXPECT_LT(seconds, kSanitizedBuild ? 3.0 : 1.0);
     EXPECT_EQ(Chunk(effect), good);
     std::printf("%s: %zu bytes, held %.1f MB, %.2f s\n", c.where, bomb.size(), double(held.Bytes()) / (1 << 20),
                 seconds);

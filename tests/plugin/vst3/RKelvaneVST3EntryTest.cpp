@@ -24,12 +24,6 @@ using namespace vst3test;
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr int32_t BlockSize = 256;
 constexpr int32_t BlockCount = 12;
 constexpr double Rate = 48000.0;
@@ -534,7 +528,7 @@ TEST_F(KelvaneVST3Test, StatesOfHugeTreesAreRefusedWithinMemoryAndTime)
     const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
     EXPECT_LT(held.Bytes(), int64_t(64) << 20);
     // Two loads: the component's and the controller's.
-    EXPECT_LT(seconds, kSanitized ? 6.0 : 2.0);
+    EXPECT_LT(seconds, kSanitizedBuild ? 6.0 : 2.0);
     EXPECT_EQ(State(component), good);
     std::printf("%s: %zu bytes, held %.1f MB, %.2f s\n", where, bomb.size(), double(held.Bytes()) / (1 << 20),
                 seconds);
