@@ -344,7 +344,6 @@ TEST_F(KelvaneEntryTest, TheControllersFractionsShowAsPercents)
     EXPECT_STREQ(display, "30.0%") << name;
   }
 }
-}  // namespace
 
 TEST_F(KelvaneEntryTest, ChunksOfHugeTreesAreRefusedWithinMemoryAndTime)
 {
@@ -380,3 +379,4 @@ TEST_F(KelvaneEntryTest, ChunksOfHugeTreesAreRefusedWithinMemoryAndTime)
                 seconds);
   }
 }
+}  // namespace
