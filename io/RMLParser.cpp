@@ -591,6 +591,7 @@ bool RMLParser<Attribute, AttributeList>::Parse(RMLTokenizer& tokenizer)
           delete record;
           throw;
         }
+        OnAttribute(*record);
       }
       sortAttributes();
       if (!declaration)

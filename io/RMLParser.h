@@ -109,6 +109,8 @@ public:
   // The text between tags as read: whitespace runs made single spaces, entities not
   // yet decoded. By default decoded and passed to OnText.
   virtual bool OnMarkupText(const RString& text);
+  // Each record of a start tag as it is read, before the tag is reported.
+  virtual void OnAttribute(const Attribute&) {}
 
   bool Parse(RMLTokenizer& tokenizer);
 };

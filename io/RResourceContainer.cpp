@@ -17,9 +17,12 @@ constexpr int32_t kChunk = 1 << 20;
 // An index lists each resource in one short element beside a style's settings: some ten kB
 // in the shipped styles.
 constexpr int64_t kMaxIndexBytes = 4 << 20;
-// The largest image the loaders take (4096 x 4096 pixels of 32 bits); the shipped styles'
-// largest resource is a font of under 1 MB.
-constexpr int64_t kMaxContentBytes = 64 << 20;
+// What the index's tree may take, by RXmlItem's costs: the shipped styles' largest index,
+// 606 elements with their settings and 200 resources, takes 0.3 MB.
+constexpr int64_t kMaxIndexTreeBytes = 4 << 20;
+// Twice the largest image the loaders take (2048 x 2048 pixels of 32 bits); the shipped
+// styles' largest resource is a font of under 1 MB, the library's own style 2.3 MB.
+constexpr int64_t kMaxContentBytes = 32 << 20;
 
 uint32_t ReadWord(RStream& source)
 {
@@ -109,11 +112,12 @@ void RResourceBlock::Release()
   data = nullptr;
 }
 
-RResource::RResource() : zlib(nullptr, RZLibStream::kDecompress, 100) {}
+RResource::RResource() = default;
 
 RResource::~RResource()
 {
-  zlib.Close();
+  if (zlib)
+    zlib->Close();
   stream.Attach(nullptr, 0);
 }
 
@@ -130,9 +134,11 @@ RStream& RResource::OpenContent()
   stream.Seek(0, RStream::kFromStart);
   if (!compressed)
     return stream;
-  zlib.Open(&stream, RZLibStream::kDecompress, 100);
-  zlib.SetOutputLimit(kMaxContentBytes);
-  return zlib;
+  if (!zlib)
+    zlib = std::make_unique<RZLibStream>(nullptr, RZLibStream::kDecompress, 100);
+  zlib->Open(&stream, RZLibStream::kDecompress, 100);
+  zlib->SetOutputLimit(kMaxContentBytes);
+  return *zlib;
 }
 
 RResourceContainer::RResourceContainer() = default;
@@ -166,7 +172,7 @@ void RResourceContainer::LoadFromMemory(RMemoryStream& source)
   {
     RMemoryStream index;
     index.Attach(source.GetCurrentPointer(), indexLength);
-    m_index.LoadFromZlibOrPlainStream(index, kMaxIndexBytes);
+    m_index.LoadFromZlibOrPlainStream(index, kMaxIndexBytes, kMaxIndexTreeBytes);
     index.Attach(nullptr, 0);
   }
   source.Seek(indexLength, RStream::kFromCurrent);
@@ -190,7 +196,7 @@ void RResourceContainer::LoadFromStream(RStream& source)
     {
       RMemoryStream index;
       index.Attach(bytes.data, indexLength);
-      m_index.LoadFromZlibOrPlainStream(index, kMaxIndexBytes);
+      m_index.LoadFromZlibOrPlainStream(index, kMaxIndexBytes, kMaxIndexTreeBytes);
       index.Attach(nullptr, 0);
     }
     catch (...)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/RList.h"
 #include "foundation/RString.h"
@@ -9,7 +10,8 @@
 #include "io/RZLibStream.h"
 
 // One named blob of a container: its stream is attached in place to the container's data
-// area; a compressed resource is read through the zlib stream opened over it.
+// area; a compressed resource is read through a zlib stream made when it is first opened, so
+// that an entry costs no more than its record until it is read.
 class RResource
 {
 public:
@@ -32,7 +34,7 @@ public:
 
   RString id;
   RMemoryStream stream;
-  RZLibStream zlib;
+  std::unique_ptr<RZLibStream> zlib;
   bool compressed = false;
   RXmlItem* element = nullptr;  // owned by the container's index
   int32_t size = 0;

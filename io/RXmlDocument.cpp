@@ -20,7 +20,26 @@ class RXMLParser : public RMLParser<RAttribute, RAttributeList>
 public:
   static constexpr int32_t kMaximumDepth = 1024;
 
-  explicit RXMLParser(RXmlItem* root) : root(root) {}
+  RXMLParser(RXmlItem* root, int64_t maxTreeBytes) : root(root), room(maxTreeBytes) {}
+
+  // Charges the tree's bound; past it the load is refused.
+  void Spend(int64_t cost)
+  {
+    room -= cost;
+    if (room < 0)
+      ThrowTooLarge();
+  }
+
+  [[noreturn]] void ThrowTooLarge()
+  {
+    tooLarge = true;
+    RThrowMarkupError("The document is too large.");
+  }
+
+  void OnAttribute(const RAttribute& attribute) override
+  {
+    Spend(RXmlItem::AttributeCost + RXmlItem::CharacterCost * attribute.value.GetLength());
+  }
 
   bool OnElement(const RString& name, RAttributeList& attributes, bool closing) override
   {
@@ -34,6 +53,7 @@ public:
         complete = true;
       return complete;
     }
+    Spend(RXmlItem::ElementCost);
     if (current)
     {
       // Bounded nesting keeps every recursive walk of the tree within the stack.
@@ -94,6 +114,7 @@ public:
   {
     if (!current)
       throw RException(Translate(RString("Text outside of any element.")));
+    Spend(RXmlItem::CharacterCost * (text.GetLength() + 1));
     if (current->value.IsEmpty())
       current->value = text;
     else
@@ -113,9 +134,66 @@ public:
   RXmlItem* root;
   RXmlItem* current = nullptr;
   uint32_t steps = 0;
-  bool opened = false;    // the root element has started
-  bool complete = false;  // the root element has closed
+  int64_t room;            // what the tree may still take
+  bool opened = false;     // the root element has started
+  bool complete = false;   // the root element has closed
+  bool tooLarge = false;   // the load passed its bound
 };
+
+// The source of a load held to a number of bytes: a read that starts past them refuses the
+// document, so no line or text grows beyond them.
+class RBoundedSource : public RStream
+{
+public:
+  RBoundedSource(RStream& source, int64_t maxBytes, RXMLParser& parser)
+    : source(source), room(maxBytes), parser(parser)
+  {
+  }
+
+  int32_t Read(void* buffer, int32_t size) override
+  {
+    if (room < 0)
+      parser.ThrowTooLarge();
+    const int32_t got = source.Read(buffer, size);
+    if (got > 0)
+      room -= got;
+    return got;
+  }
+  bool IsEnd() override { return source.IsEnd(); }
+  int64_t GetPosition() override { return source.GetPosition(); }
+
+private:
+  RStream& source;
+  int64_t room;
+  RXMLParser& parser;
+};
+
+// Loads the item within the bound; a refused document keeps nothing of its tree.
+bool LoadBounded(RXmlItem& item, RStream& stream, int64_t maxTreeBytes)
+{
+  item.ClearContent();
+  RXMLParser parser(&item, maxTreeBytes);
+  try
+  {
+    RBoundedSource source(stream, maxTreeBytes / RXmlItem::CharacterCost, parser);
+    RTextReader reader(&source, RString("utf-8"), 1024);
+    RMLTokenizer tokenizer(&reader);
+    if (!parser.Parse(tokenizer))
+      return false;
+  }
+  catch (...)
+  {
+    if (parser.tooLarge)
+      item.ClearContent();
+    throw;
+  }
+  if (!parser.opened)
+    throw RException(Translate(RString("The XML does not contain any elements.")));
+  // A document that ends inside its root is broken, not complete.
+  if (!parser.complete)
+    RThrowMarkupError("Unexpected end of file.");
+  return true;
+}
 }
 
 namespace
@@ -147,37 +225,26 @@ RString Tabs(int32_t count)
 
 // ---------------------------------------------------------------- loading
 
-bool RXmlItem::LoadFromStream(RStream& stream)
+bool RXmlItem::LoadFromStream(RStream& stream, int64_t maxTreeBytes)
 {
-  ClearContent();
-  RLibraryInternals::RXMLParser parser(this);
-  RTextReader reader(&stream, RString("utf-8"), 1024);
-  RMLTokenizer tokenizer(&reader);
-  if (!parser.Parse(tokenizer))
-    return false;
-  if (!parser.opened)
-    throw RException(Translate(RString("The XML does not contain any elements.")));
-  // A document that ends inside its root is broken, not complete.
-  if (!parser.complete)
-    RThrowMarkupError("Unexpected end of file.");
-  return true;
+  return RLibraryInternals::LoadBounded(*this, stream, maxTreeBytes);
 }
 
-void RXmlItem::LoadFromFile(const RString& path)
+void RXmlItem::LoadFromFile(const RString& path, int64_t maxTreeBytes)
 {
   RStdFileStream file(path, RStdFileStream::kRead);
-  LoadFromStream(file);
+  LoadFromStream(file, maxTreeBytes);
   file.Close();
 }
 
-void RXmlItem::LoadFromZlibOrPlainStream(RStream& stream, int64_t maxInflatedBytes)
+void RXmlItem::LoadFromZlibOrPlainStream(RStream& stream, int64_t maxInflatedBytes, int64_t maxTreeBytes)
 {
   const int64_t position = stream.GetPosition();
   try
   {
     RZLibStream zlib(&stream, RZLibStream::kDecompress, 100);
     zlib.SetOutputLimit(maxInflatedBytes);
-    if (LoadFromStream(zlib))
+    if (LoadFromStream(zlib, maxTreeBytes))
     {
       zlib.Close();
       return;
@@ -187,7 +254,7 @@ void RXmlItem::LoadFromZlibOrPlainStream(RStream& stream, int64_t maxInflatedByt
   {
   }
   stream.Seek(position, RStream::kFromStart);
-  LoadFromStream(stream);
+  LoadFromStream(stream, maxTreeBytes);
 }
 
 // ---------------------------------------------------------------- writing

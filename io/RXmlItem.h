@@ -30,6 +30,14 @@ public:
   // What a compressed document or binary value may inflate to unless its reader says less:
   // the preset exchange's bound for a whole folder of presets.
   static constexpr int64_t DefaultInflateLimit = 32 << 20;
+  // What one load may build unless its reader says less, counted as the memory the tree
+  // takes (the costs below): a document of the product's own kind needs well under 1 MB of it. The
+  // document's text is held to half of it too, so that no line read grows past it either.
+  static constexpr int64_t DefaultTreeLimit = 16 << 20;
+  // The memory an element, an attribute and a character of text take in a tree.
+  static constexpr int64_t ElementCost = 192;
+  static constexpr int64_t AttributeCost = 64;
+  static constexpr int64_t CharacterCost = 2;
 
   RXmlItem() = default;
   RXmlItem(const RXmlItem&) = delete;
@@ -89,11 +97,15 @@ public:
   // Returns the random state after the last draw.
   uint32_t RandomMix(RXmlItem& other, bool recurse);
 
-  // Documents
-  bool LoadFromStream(RStream& stream);
-  void LoadFromFile(const RString& path);
-  // Zlib data may inflate to at most maxInflatedBytes; more fails the compressed attempt.
-  void LoadFromZlibOrPlainStream(RStream& stream, int64_t maxInflatedBytes = DefaultInflateLimit);
+  // Documents. A document whose tree would take more than maxTreeBytes, or whose text is
+  // longer than half of it, is refused with "Invalid file contents. The document is too
+  // large." as soon as it passes the bound.
+  bool LoadFromStream(RStream& stream, int64_t maxTreeBytes = DefaultTreeLimit);
+  void LoadFromFile(const RString& path, int64_t maxTreeBytes = DefaultTreeLimit);
+  // Zlib data may inflate to at most maxInflatedBytes; more fails the compressed attempt, as
+  // a document beyond the tree bound does.
+  void LoadFromZlibOrPlainStream(RStream& stream, int64_t maxInflatedBytes = DefaultInflateLimit,
+                                 int64_t maxTreeBytes = DefaultTreeLimit);
   void SaveToStream(RStream& stream, bool compact, const RString& encoding) const;
   // Writes a file beside the path and renames it over the old one; on a stopped background
   // work nothing is replaced.

@@ -5,6 +5,7 @@
 
 #include "foundation/RDateTime.h"
 #include "foundation/RString.h"
+#include "io/RXmlItem.h"
 #include "io/net/RHTTPStream.h"
 
 class RControl;
@@ -17,7 +18,9 @@ class RXmlItem;
 struct RPresetExchangeLimits : RHTTPLimits
 {
   int64_t maxReplyCharacters = 8 << 20; // hexadecimal text of a reply body
-  int64_t maxDocumentBytes = 32 << 20;  // the document after inflating, and each received preset
+  // The document after inflating, and each received preset: as much text as the reader's
+  // default tree bound takes.
+  int64_t maxDocumentBytes = RXmlItem::DefaultTreeLimit / 2;
   int32_t maxDepth = 64;                // element nesting below the document's root
 };
 

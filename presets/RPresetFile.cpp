@@ -210,7 +210,7 @@ bool GetPresetDisplayName(RXmlItem& preset, RSharedContentData& content, RContro
 void LoadPresetFile(const RString& path, RXmlItem& tree)
 {
   RStdFileStream file(path, RStdFileStream::kRead);
-  if (!tree.LoadFromStream(file))
+  if (!tree.LoadFromStream(file, MaxPresetTreeBytes))
     throw RException(Translate(RString("The XML does not contain any elements.")), RException::DataError);
   file.Close();
 }

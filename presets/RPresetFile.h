@@ -41,6 +41,10 @@ enum class RPresetFileState
   Unreadable,
 };
 
+// What the tree of a preset file or preset folder file may take, by RXmlItem's costs: a bank
+// takes about twice its text, so banks of up to 32 MB load, while no file of 1 MB, however
+// it is made, builds more than about 50 MB.
+constexpr int64_t MaxPresetTreeBytes = 64 << 20;
 // Reads the file into tree; a missing, unreadable or empty file throws the reader's RException.
 void LoadPresetFile(const RString& path, RXmlItem& tree);
 // Reads the file into tree (whose name stays when the file is missing). An existing file

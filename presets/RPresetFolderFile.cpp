@@ -5,6 +5,7 @@
 #include "foundation/RTranslate.h"
 #include "io/RStdFileStream.h"
 #include "io/RXmlItem.h"
+#include "presets/RPresetFile.h"
 
 namespace
 {
@@ -78,7 +79,7 @@ void LoadPresetFolderFile(const RString& path, RXmlItem& document)
   if (file.GetSize() > MaximumPresetFolderFileSize)
     throw RException(RFormatter(Translate(RString("File \"{0}\" is too large to hold presets."))).ArgString(path).GetResult(),
                      RException::DataError);
-  if (!document.LoadFromStream(file))
+  if (!document.LoadFromStream(file, MaxPresetTreeBytes))
     throw RException(Translate(RString("The XML does not contain any elements.")), RException::DataError);
   file.Close();
 }

@@ -25,9 +25,9 @@ constexpr png_alloc_size_t MaxPNGChunkBytes = png_alloc_size_t(1) << 22;
 constexpr uint64_t MaxInflateRatio = 1032;
 
 // A PNG from a stream that cannot tell its size, copied as it arrives: the signature, then
-// whole chunks up to the end chunk or the end of the data. A stream error ends the copy, so
-// that it shows as a short file.
-void CopyPNGChunks(RStream& stream, RMemoryStream& copy)
+// whole chunks up to the end chunk, the end of the data or maxBytes. A stream error ends the
+// copy, so that it shows as a short file.
+void CopyPNGChunks(RStream& stream, RMemoryStream& copy, int64_t maxBytes)
 {
   try
   {
@@ -42,7 +42,8 @@ void CopyPNGChunks(RStream& stream, RMemoryStream& copy)
       const uint32_t length =
         uint32_t(header[0]) << 24 | uint32_t(header[1]) << 16 | uint32_t(header[2]) << 8 | header[3];
       const bool last = std::memcmp(header + 4, "IEND", 4) == 0;
-      if (length > 0x7fffffff || !RCopyBytes(stream, copy, int64_t(length) + 4) || last)
+      if (length > 0x7fffffff || copy.GetSize() + int64_t(length) > maxBytes ||
+          !RCopyBytes(stream, copy, int64_t(length) + 4) || last)
         return;
     }
   }
@@ -143,7 +144,7 @@ enum class PNGOutcome
 
 // The part of the load that libpng may leave by long jump: no local with a destructor
 // lives here.
-PNGOutcome ReadPNGBody(png_structp png, png_infop info, RBitmap& bitmap, RStream& stream)
+PNGOutcome ReadPNGBody(png_structp png, png_infop info, RBitmap& bitmap, RStream& stream, int64_t maxPixels)
 {
   if (setjmp(png_jmpbuf(png)))
     return PNGOutcome::LibraryError;
@@ -156,7 +157,7 @@ PNGOutcome ReadPNGBody(png_structp png, png_infop info, RBitmap& bitmap, RStream
   int depth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
   const bool interlaced = interlace != PNG_INTERLACE_NONE;
-  if (uint64_t(width) * height > uint64_t(RBitmap::MaxPixels))
+  if (uint64_t(width) * height > uint64_t(std::min(maxPixels, RBitmap::MaxPixels)))
     png_error(png, "image too large");
   // The storage is made only when the rest of the stream can fill it.
   const int64_t remaining = RRemainingBytes(stream);
@@ -397,7 +398,7 @@ void CopyTGAData(RStream& stream, RMemoryStream& copy, int64_t mapBytes, int32_t
 }
 }  // namespace
 
-void RImageFiles::LoadPNG(RBitmap& bitmap, RStream& stream)
+void RImageFiles::LoadPNG(RBitmap& bitmap, RStream& stream, int64_t maxPixels)
 {
   bitmap.FreePixels();
   // The storage is bounded by the data that follows, so a stream that cannot tell its size
@@ -406,7 +407,8 @@ void RImageFiles::LoadPNG(RBitmap& bitmap, RStream& stream)
   RStream* source = &stream;
   if (RRemainingBytes(stream) < 0)
   {
-    CopyPNGChunks(stream, copy);
+    // No image within the bound needs more than 8 bytes a pixel (16-bit RGBA stored raw).
+    CopyPNGChunks(stream, copy, 8 * std::min(maxPixels, RBitmap::MaxPixels) + (1 << 20));
     copy.Seek(0, RStream::kFromStart);
     source = &copy;
   }
@@ -422,7 +424,7 @@ void RImageFiles::LoadPNG(RBitmap& bitmap, RStream& stream)
   PNGOutcome outcome;
   try
   {
-    outcome = ReadPNGBody(png, info, bitmap, *source);
+    outcome = ReadPNGBody(png, info, bitmap, *source, maxPixels);
   }
   catch (...)
   {
@@ -477,7 +479,7 @@ void RImageFiles::SavePNGFile(const RBitmap& bitmap, const RString& path)
   file.Close();
 }
 
-void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
+void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system, int64_t maxPixels)
 {
   bitmap.FreePixels();
   uint8_t header[18];
@@ -507,6 +509,10 @@ void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
   if (!mapped && depth != 8 && depth != 16 && depth != 24 && depth != 32)
     RThrowInvalidContents("Invalid TGA header.");
   const int32_t count = width * height;
+  // An image beyond the bound is refused once its data is known to be there; a stream that
+  // cannot tell its size is copied only up to one pixel past the bound.
+  const int64_t limit = std::min(maxPixels, RBitmap::MaxPixels);
+  const int32_t copied = count > limit ? int32_t(limit) + 1 : count;
 
   const int32_t entryBytes = mapped && (entrySize == 24 || entrySize == 32) ? entrySize / 8 : 0;
   const int32_t pixelBytes = mapped ? 1 : depth / 8;
@@ -516,7 +522,7 @@ void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
   RStream* source = &stream;
   if (RRemainingBytes(stream) < 0)
   {
-    CopyTGAData(stream, copy, int64_t(entryBytes) * mapLength, count, pixelBytes, packed);
+    CopyTGAData(stream, copy, int64_t(entryBytes) * mapLength, copied, pixelBytes, packed);
     copy.Seek(0, RStream::kFromStart);
     source = &copy;
   }
@@ -524,11 +530,14 @@ void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
   const int64_t remaining = RRemainingBytes(*source);
   if (remaining >= 0)
   {
+    const int64_t pixels = source == &copy ? copied : count;
     const int64_t needed = int64_t(entryBytes) * mapLength +
-                           (packed ? (int64_t(count) + 127) / 128 * (1 + pixelBytes) : int64_t(count) * pixelBytes);
+                           (packed ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes);
     if (needed > remaining)
       RStream::ThrowReadError();
   }
+  if (count > limit)
+    RThrowInvalidContents("The image is too large.");
 
   if (mapped)
   {
@@ -553,7 +562,7 @@ void RImageFiles::LoadTGA(RBitmap& bitmap, RStream& stream, bool system)
   bitmap.ResetClipRectangle();
 }
 
-void RImageFiles::LoadTGAResource(RBitmap& bitmap, RResource& resource, bool system)
+void RImageFiles::LoadTGAResource(RBitmap& bitmap, RResource& resource, bool system, int64_t maxPixels)
 {
-  LoadTGA(bitmap, resource.OpenContent(), system);
+  LoadTGA(bitmap, resource.OpenContent(), system, maxPixels);
 }

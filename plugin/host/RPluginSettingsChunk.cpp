@@ -24,7 +24,7 @@ void RPluginSettingsChunk::Save(RAudioPlugin& plugin, RStream& stream)
 void RPluginSettingsChunk::Load(RAudioPlugin& plugin, RStream& stream, const char* traceName)
 {
   RXmlItem settings;
-  settings.LoadFromZlibOrPlainStream(stream, MaxDocumentBytes);
+  settings.LoadFromZlibOrPlainStream(stream, MaxDocumentBytes, MaxTreeBytes);
   // Only a settings document is loaded; anything else would reset every value to its default.
   if (RString::CompareNoCase(settings.name, RString("settings")) != 0)
     return;

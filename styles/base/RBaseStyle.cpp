@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "foundation/RException.h"
+#include "graphics/RFileContents.h"
+#include "graphics/bitmap/RImageFiles.h"
 #include "io/RFile.h"
 #include "io/RModule.h"
 #include "io/RStdFileStream.h"
@@ -168,6 +170,7 @@ bool RBaseStyle::Configure(RControl* owner)
 void RBaseStyle::ReadDefinition()
 {
   RXmlItem& root = GetResources().GetIndex();
+  pixelRoom = MaxDefinitionPixels;
   for (int32_t i = 0; i < 4; ++i)
     mainColors[i] = HexTextToColor(root.GetAttribute(MainColorName(i), RString("FFFFFFFF")));
   iconColor = HexTextToColor(root.GetRequiredAttribute(RString("iconcolor")));
@@ -325,7 +328,8 @@ void RBaseStyle::ReadCursor(int32_t index)
   auto* bitmap = new RBitmap;
   try
   {
-    bitmap->LoadTGAResource(resource, false);
+    RImageFiles::LoadTGAResource(*bitmap, resource, false, pixelRoom);
+    SpendPixels(int64_t(bitmap->GetWidth()) * bitmap->GetHeight());
   }
   catch (...)
   {
@@ -345,18 +349,34 @@ void RBaseStyle::LoadBitmap(RBitmap& bitmap, const RString& id, bool scale)
 {
   RResourceContainer& container = GetResources();
   if (container.HasResource(id))
-    bitmap.LoadTGAResource(container.GetResource(id), false);
+    RImageFiles::LoadTGAResource(bitmap, container.GetResource(id), false, pixelRoom);
   else
   {
     bitmap.Create(1, 1, true);
     bitmap.Fill(RColor());
   }
+  SpendPixels(int64_t(bitmap.GetWidth()) * bitmap.GetHeight());
   if (!scale)
     return;
   const double lo = std::min(resizeX, resizeY);
   const double hi = std::max(resizeX, resizeY);
   if (lo < 1.0 || hi + 1e-50 >= 1.5)
-    bitmap.Resize(std::max(Truncate(bitmap.GetWidth() * resizeX), 1), std::max(Truncate(bitmap.GetHeight() * resizeY), 1));
+  {
+    const int32_t width = std::max(Truncate(bitmap.GetWidth() * resizeX), 1);
+    const int32_t height = std::max(Truncate(bitmap.GetHeight() * resizeY), 1);
+    SpendPixels(int64_t(width) * height);
+    bitmap.Resize(width, height);
+  }
+}
+
+void RBaseStyle::SpendPixels(int64_t pixels)
+{
+  if (pixels > pixelRoom)
+  {
+    pixelRoom = 0;
+    RThrowInvalidContents("The pictures of the style are too large.");
+  }
+  pixelRoom -= pixels;
 }
 
 RBitmap* RBaseStyle::GetStdIcon(int32_t icon, RControl*, uint8_t)

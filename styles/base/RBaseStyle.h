@@ -40,8 +40,12 @@ public:
   // Reads the definition's values into the style (what Init does after loading).
   void ReadDefinition();
   // The image resource id into the bitmap (1 x 1 transparent when absent), resized by the
-  // resize factors when scale is set and the factors ask for it.
+  // resize factors when scale is set and the factors ask for it. The pictures of one reading
+  // of the definition hold at most MaxDefinitionPixels together, as loaded and as resized;
+  // more throws "Invalid file contents. The pictures of the style are too large.".
   void LoadBitmap(RBitmap& bitmap, const RString& id, bool scale);
+  // The shipped styles' pictures hold 0.1 million pixels; this is 16 MB at 32 bits.
+  static constexpr int64_t MaxDefinitionPixels = int64_t(1) << 22;
 
   // Set by the layer that has the style configuration windows. [GUI thread]
   static inline bool (*configureBase)(RBaseStyle& style, RControl* owner) = nullptr;
@@ -112,6 +116,8 @@ protected:
   void GetFrameBorders(RControl* control, int32_t which, int32_t& x, int32_t& y);
   void ReadFont(RXmlItem& fonts, int32_t index);
   void ReadCursor(int32_t index);
+  // Charges pixels of a picture to the reading's bound; past it throws.
+  void SpendPixels(int64_t pixels);
 
   RCursor cursors[StdCursorCount];
   RFont fonts[StdFontCount];
@@ -124,6 +130,7 @@ protected:
   float highlightedFactor = 1.0f;
   float clickedFactor = 1.0f;
   RResourceContainer* resources = nullptr;
+  int64_t pixelRoom = MaxDefinitionPixels;  // what this reading's pictures may still hold
   RColor mainColors[4];
   RColor iconColor;
   double resizeX = 1.0;

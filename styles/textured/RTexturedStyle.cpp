@@ -201,6 +201,7 @@ bool RTexturedStyle::Configure(RControl* owner)
 void RTexturedStyle::ReadTexturedDefinition()
 {
   const RXmlItem& root = GetResources().GetIndex();
+  pixelRoom = MaxDefinitionPixels;
   LoadCaptionItem(window, Required(root, "window"));
   LoadCaptionItem(panel, Required(root, "panel"));
   RaiseKindSizes(panel.image, ControlTypePanel);

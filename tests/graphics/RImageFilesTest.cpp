@@ -2,6 +2,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <cstdio>
 #include <random>
 
 #include "graphics/ImageFileMakers.h"
@@ -9,7 +11,10 @@
 #include "io/RResourceContainer.h"
 #include "support/FullFileSystem.h"
 #include "support/GraphicsTestSupport.h"
+#include "support/HeldMemory.h"
+#include "support/ProcessorTime.h"
 #include "support/TempFolder.h"
+#include "support/ZlibBomb.h"
 
 namespace
 {
@@ -452,6 +457,85 @@ TEST(RImageFilesTest, LibpngMessagesAreNotPrinted)
   EXPECT_EQ(truncatedOutcome, "Error loading a PNG file.");
   EXPECT_EQ(savedOutcome, "");
   EXPECT_EQ(printed, "");
+}
+
+// A PNG of a grey or RGBA image of one colour whose image data is a zlib stream made without
+// the rows in memory, followed by an ancillary chunk of junk bytes.
+std::vector<uint8_t> UniformPNG(uint32_t width, uint32_t height, int depth, int colorType, size_t junkBytes)
+{
+  const int channels = colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
+  const std::string row(1 + (size_t(width) * size_t(channels * depth) + 7) / 8, '\0');
+  const std::vector<uint8_t> data = ZlibBomb("", row, height, "");
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const auto chunk = [&png](const char* type, const std::vector<uint8_t>& body) {
+    for (int i = 0; i < 4; ++i)
+      png.push_back(uint8_t(body.size() >> (24 - 8 * i)));
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), body.begin(), body.end());
+    png.insert(png.end(), 4, 0);
+  };
+  std::vector<uint8_t> header(13, 0);
+  for (int i = 0; i < 4; ++i)
+  {
+    header[size_t(i)] = uint8_t(width >> (24 - 8 * i));
+    header[size_t(4 + i)] = uint8_t(height >> (24 - 8 * i));
+  }
+  header[8] = uint8_t(depth);
+  header[9] = uint8_t(colorType);
+  chunk("IHDR", header);
+  if (junkBytes > 0)
+    chunk("juNk", std::vector<uint8_t>(junkBytes, 0x5a));
+  chunk("IDAT", data);
+  chunk("IEND", {});
+  FixPNGChecks(png);
+  return png;
+}
+
+TEST(RImageFilesTest, SmallFilesOfHugeImagesAreRefusedWithinMemoryAndTime)
+{
+  struct Case
+  {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool png;
+    bool sized;
+  };
+  // A run-length TGA of one colour: a repeated packet of 128 pixels.
+  std::vector<uint8_t> packets;
+  for (int32_t i = 0; i < 16384 * 16384 / 128; ++i)
+    packets.insert(packets.end(), {0xff, 1, 2, 3, 4});
+  const Case cases[] = {
+    {"1-bit PNG of 16384 x 16384", UniformPNG(16384, 16384, 1, PNG_COLOR_TYPE_GRAY, 0), true, true},
+    {"RGBA PNG of 8192 x 8192 with a junk chunk", UniformPNG(8192, 8192, 8, PNG_COLOR_TYPE_RGB_ALPHA, 300'000), true,
+     true},
+    {"run-length TGA of 16384 x 16384 through zlib",
+     MakeTGA({.imageType = 10, .width = 16384, .height = 16384, .depth = 32}, packets), false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    RBitmap bitmap;
+    // The stored form is made before the measure: a zlib stream cannot tell its size.
+    RMemoryStream stored;
+    FillStream(stored, c.sized ? c.bytes : Compressed(c.bytes));
+    const HeldMemory held;
+    const auto started = ProcessorTime();
+    const std::string outcome = Outcome([&] {
+      RZLibStream inflated(&stored, RZLibStream::kDecompress, 100);
+      RStream& stream = c.sized ? static_cast<RStream&>(stored) : inflated;
+      if (c.png)
+        RImageFiles::LoadPNG(bitmap, stream);
+      else
+        RImageFiles::LoadTGA(bitmap, stream, false);
+    });
+    const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
+    EXPECT_FALSE(bitmap.HasPixels());
+    EXPECT_EQ(outcome, c.png ? "Error loading a PNG file." : "Invalid file contents. The image is too large.");
+    EXPECT_LT(held.Bytes(), int64_t(64) << 20);
+    EXPECT_LT(seconds, 1.0);
+    std::printf("%s: %zu bytes, held %.1f MB, %.2f s\n", c.what, c.bytes.size(), double(held.Bytes()) / (1 << 20),
+                seconds);
+  }
 }
 
 TEST(RImageFilesTest, PNGStorageIsMadeOnlyForDataThatCanFillIt)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -11,6 +13,8 @@
 #include "io/RResourceContainer.h"
 #include "io/RStdFileStream.h"
 #include "io/ResourceTestSupport.h"
+#include "support/HeldMemory.h"
+#include "support/ProcessorTime.h"
 
 namespace
 {
@@ -32,6 +36,55 @@ void LoadBytes(RResourceContainer& container, ContainerBytes& bytes, bool fromMe
     container.LoadFromMemory(source);
   else
     container.LoadFromStream(source);
+}
+
+TEST(RResourceContainer, EntriesCostWhatTheirIndexCostsAndHugeIndexesAreRefused)
+{
+  struct Case
+  {
+    int32_t entries;
+    bool loads;
+    int64_t maxHeld;
+  };
+  // The shipped styles list about 200 resources. 110,000 entries make 4.2 MB of index text,
+  // within the inflate bound, in 12 kB of zlib data.
+  const Case cases[] = {{5'000, true, int64_t(8) << 20}, {110'000, false, int64_t(64) << 20}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.entries);
+    const ContainerBytes data = Deflate("data");
+    const std::string entry =
+      "<resource id=\"a\" offset=\"0\" size=\"" + std::to_string(data.size()) + "\" compressed=\"1\"/>";
+    std::string index = "<index><resources>";
+    for (int32_t i = 0; i < c.entries; ++i)
+      index += entry;
+    index += "</resources></index>";
+    ContainerBytes bytes = MakeContainer(index, data, true);
+    for (const bool fromMemory : {true, false})
+    {
+      RResourceContainer container;
+      const HeldMemory held;
+      const auto started = ProcessorTime();
+      if (c.loads)
+      {
+        LoadBytes(container, bytes, fromMemory);
+        EXPECT_EQ(container.GetResourceCount(), c.entries);
+      }
+      else
+        EXPECT_THROW(LoadBytes(container, bytes, fromMemory), RException);
+      const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
+      EXPECT_LT(held.Bytes(), c.maxHeld);
+      EXPECT_LT(seconds, 1.0);
+      std::printf("%d entries: %zu bytes, held %.1f MB, %.2f s\n", c.entries, bytes.size(),
+                  double(held.Bytes()) / (1 << 20), seconds);
+      if (c.loads)
+      {
+        char content[16] = {};
+        EXPECT_EQ(container.GetResourceAt(c.entries - 1).OpenContent().Read(content, sizeof content), 4);
+        EXPECT_STREQ(content, "data");
+      }
+    }
+  }
 }
 
 TEST(RResourceContainer, BuiltInImage)

@@ -17,6 +17,8 @@
 #include "io/RXmlClipboard.h"
 #include "io/RXmlItem.h"
 #include "io/RZLibStream.h"
+#include "support/HeldMemory.h"
+#include "support/ProcessorTime.h"
 #include "support/TempFolder.h"
 #include "support/ZlibBomb.h"
 #include "tests/io/XmlTestSupport.h"
@@ -522,4 +524,58 @@ TEST(RXmlDocumentTest, ZlibDataIsInflatedOnlyUpToTheBound)
     EXPECT_TRUE(stream.wentBack);
     EXPECT_LT(stream.readBeforeGoingBack, c.bound / 512 + (16 << 10)) << bomb.size();
   }
+}
+
+TEST(RXmlDocumentTest, HostileDocumentsAreRefusedWithinMemoryAndTime)
+{
+  struct Case
+  {
+    const char* what;
+    std::string prefix;
+    std::string unit;
+    int64_t repeats;
+    std::string suffix;
+  };
+  // Each inflates to about 30 MB, within the default inflate bound, from some ten kB.
+  const Case cases[] = {
+    {"empty elements", "<r>", "<a/>", 8'000'000, "</r>"},
+    {"attributes of one tag", "<r", " a=\"\"", 6'000'000, "/>"},
+    {"elements with attributes", "<r>", "<a b=\"1\" c=\"2\"/>", 1'900'000, "</r>"},
+    {"text of one line", "<r>", "x", 30'000'000, "</r>"},
+    {"texts of elements", "<r>", "<a>x y</a>\n", 2'800'000, "</r>"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bomb = ZlibBomb(c.prefix, c.unit, c.repeats, c.suffix);
+    RMemoryStream stream;
+    stream.Write(bomb.data(), static_cast<int32_t>(bomb.size()));
+    stream.Seek(0, RStream::kFromStart);
+    RXmlItem item;
+    const HeldMemory held;
+    const auto started = ProcessorTime();
+    EXPECT_THROW(item.LoadFromZlibOrPlainStream(stream), RException);
+    const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
+    item.ClearContent();
+    EXPECT_LT(held.Bytes(), int64_t(64) << 20);
+    EXPECT_LT(seconds, kSanitizedBuild ? 3.0 : 1.0);
+    std::printf("%s: %zu bytes, held %.1f MB, %.2f s\n", c.what, bomb.size(), double(held.Bytes()) / (1 << 20),
+                seconds);
+  }
+}
+
+TEST(RXmlDocumentTest, LargeOrdinaryDocumentsStillLoad)
+{
+  // A bank of 20,000 presets of a few attributes and a hexadecimal text each: far more than
+  // any product file holds.
+  std::string text = "<bank>";
+  for (int32_t i = 0; i < 20'000; ++i)
+    text += "<preset name=\"p" + std::to_string(i) + "\" compressed=\"1\">" + std::string(200, 'A') + "</preset>\n";
+  text += "</bank>";
+  RMemoryStream stream;
+  FillStream(stream, text);
+  RXmlItem item;
+  item.LoadFromZlibOrPlainStream(stream);
+  EXPECT_EQ(item.GetSubItemCount(), 20'000);
+  EXPECT_EQ(item.GetSubItem(19'999)->GetText().GetLength(), 200);
 }

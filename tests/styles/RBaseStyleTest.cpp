@@ -1,13 +1,19 @@
 // The base style: reading a definition, its metrics, colours and configuration.
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "foundation/RByteOrder.h"
+#include "graphics/ImageFileMakers.h"
 #include "io/RModule.h"
 #include "io/RStdFileStream.h"
 #include "io/RXmlItem.h"
+#include "support/HeldMemory.h"
+#include "support/ProcessorTime.h"
 #include "tests/styles/StyleTestSupport.h"
 
 namespace
@@ -438,6 +444,53 @@ TEST(RBaseStyle, BrokenDefinitionsGiveTheirMessages)
     RTestBaseStyle style;
     LoadBytes(style, b.Build());
     EXPECT_EQ(Outcome([&] { style.ReadDefinition(); }), c.message) << c.what;
+  }
+}
+
+// A run-length TGA of one colour: packets of 128 pixels.
+ContainerBytes RunLengthTGA(int16_t side)
+{
+  std::vector<uint8_t> packets;
+  for (int64_t i = 0; i < int64_t(side) * side / 128; ++i)
+    packets.insert(packets.end(), {0xff, 1, 2, 3, 4});
+  return MakeTGA({.imageType = 10, .width = side, .height = side, .depth = 32}, packets);
+}
+
+TEST(RBaseStyle, DefinitionsOfHugePicturesAreRefusedWithinMemoryAndTime)
+{
+  // Every icon and bitmap entry points at one zlib resource of a picture of side x side
+  // pixels: past the bound of one picture, or within it and all together past the
+  // definition's.
+  for (const int16_t side : {int16_t(16384), int16_t(2000)})
+  {
+    SCOPED_TRACE(side);
+    DefinitionBuilder b = DefinitionBuilder::Minimal();
+    b.parts.push_back({"picture", RunLengthTGA(side), "", true});
+    std::string entries;
+    const ContainerBytes built = b.Build();
+    const ContainerBytes stored = Deflate(std::string(b.parts.back().bytes.begin(), b.parts.back().bytes.end()));
+    const size_t offset = built.size() - stored.size() - (12 + RGetLE32(built.data() + 4));
+    const std::string place = "offset=\"" + std::to_string(offset) + "\" size=\"" + std::to_string(stored.size()) +
+                              "\" compressed=\"1\"/>";
+    for (int32_t i = 0; i < StdIconCount; ++i)
+      entries += "<resource id=\"icon" + Narrow(StdIconName(RStdIcon(i))) + "\" " + place;
+    for (int32_t i = 0; i < StdBitmapCount; ++i)
+      entries += "<resource id=\"bitmap" + Narrow(StdBitmapName(RStdBitmap(i))) + "\" " + place;
+    const std::string builtIndex(built.begin() + 12, built.begin() + 12 + RGetLE32(built.data() + 4));
+    std::string index = builtIndex;
+    index.insert(index.find("</resources>"), entries);
+    const ContainerBytes bytes = MakeContainer(index, ContainerBytes(built.begin() + 12 + long(builtIndex.size()), built.end()), false);
+    EXPECT_LT(bytes.size(), size_t(1) << 20);
+    RTestBaseStyle style;
+    LoadBytes(style, bytes);
+    const HeldMemory held;
+    const auto started = ProcessorTime();
+    EXPECT_EQ(Outcome([&] { style.ReadDefinition(); }), "Invalid file contents. The image is too large.");
+    const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
+    EXPECT_LT(held.Bytes(), int64_t(64) << 20);
+    EXPECT_LT(seconds, 1.0);
+    std::printf("%d x %d pictures: %zu bytes, held %.1f MB, %.2f s\n", side, side, bytes.size(),
+                double(held.Bytes()) / (1 << 20), seconds);
   }
 }
 

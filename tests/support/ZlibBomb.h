@@ -7,14 +7,20 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-inline std::vector<uint8_t> ZlibBomb(const std::string& prefix, char fill, int64_t fillBytes,
+// The same with a run of `repeats` copies of a unit text (elements, attributes) in place of
+// the run of one byte.
+inline std::vector<uint8_t> ZlibBomb(const std::string& prefix, const std::string& unit, int64_t repeats,
                                      const std::string& suffix)
 {
-  constexpr int64_t kBlock = 1 << 20;
+  // The block holds whole units, so that repeating it repeats the unit.
+  const int64_t unitsPerBlock = std::max<int64_t>(1, (int64_t(1) << 20) / int64_t(unit.size()));
+  const int64_t kBlock = unitsPerBlock * int64_t(unit.size());
+  const int64_t fillBytes = repeats * int64_t(unit.size());
   z_stream z{};
   deflateInit(&z, 9);
   const auto deflated = [&z](const std::string& in, int flush) {
@@ -39,7 +45,9 @@ inline std::vector<uint8_t> ZlibBomb(const std::string& prefix, char fill, int64
   const auto append = [&](const std::vector<uint8_t>& bytes) { stream.insert(stream.end(), bytes.begin(), bytes.end()); };
   if (fillBytes >= kBlock)
   {
-    const std::string block(size_t(kBlock), fill);
+    std::string block;
+    for (int64_t i = 0; i < unitsPerBlock; ++i)
+      block += unit;
     const std::vector<uint8_t> blockBytes = deflated(block, Z_FULL_FLUSH);
     const uLong blockAdler = checksum(block);
     for (int64_t i = 0; i < fillBytes / kBlock; ++i)
@@ -48,7 +56,9 @@ inline std::vector<uint8_t> ZlibBomb(const std::string& prefix, char fill, int64
       adler = adler32_combine(adler, blockAdler, kBlock);
     }
   }
-  const std::string rest(size_t(fillBytes % kBlock), fill);
+  std::string rest;
+  for (int64_t i = 0; i < repeats % unitsPerBlock; ++i)
+    rest += unit;
   append(deflated(rest, Z_FULL_FLUSH));
   adler = adler32_combine(adler, checksum(rest), z_off_t(rest.size()));
   append(deflated(suffix, Z_FINISH));
@@ -58,4 +68,10 @@ inline std::vector<uint8_t> ZlibBomb(const std::string& prefix, char fill, int64
   for (int i = 0; i < 4; ++i)
     stream[stream.size() - 4 + size_t(i)] = uint8_t(adler >> (24 - 8 * i));
   return stream;
+}
+
+inline std::vector<uint8_t> ZlibBomb(const std::string& prefix, char fill, int64_t fillBytes,
+                                     const std::string& suffix)
+{
+  return ZlibBomb(prefix, std::string(1, fill), fillBytes, suffix);
 }

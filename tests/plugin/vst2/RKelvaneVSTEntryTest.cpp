@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -14,7 +16,9 @@
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 #include "platform/vst2/Vst2Interface.h"
+#include "support/HeldMemory.h"
 #include "support/PeakMemory.h"
+#include "support/ProcessorTime.h"
 #include "support/ZlibBomb.h"
 
 namespace
@@ -338,6 +342,41 @@ TEST_F(KelvaneEntryTest, TheControllersFractionsShowAsPercents)
     Dispatch(effect, effGetParamDisplay, index, 0, display);
     EXPECT_STREQ(name, expectedName);
     EXPECT_STREQ(display, "30.0%") << name;
+  }
+}
+
+TEST_F(KelvaneEntryTest, ChunksOfHugeTreesAreRefusedWithinMemoryAndTime)
+{
+  AEffect* effect = Create();
+  ASSERT_NE(effect, nullptr);
+  for (VstInt32 i = 0; i < effect->numParams; ++i)
+    effect->setParameter(effect, i, 0.3f);
+  const std::vector<uint8_t> good = Chunk(effect);
+  struct Case
+  {
+    const char* where;
+    const char* open;
+    const char* close;
+  };
+  // About a million empty children, 4 MB inflated, within the inflate bound, from 4 kB.
+  const Case cases[] = {{"settings", "<settings>", "</settings>"},
+                        {"a preset slot", "<settings><Preset1>", "</Preset1></settings>"},
+                        {"controllers", "<settings><Controllers>", "</Controllers></settings>"},
+                        {"note controllers", "<settings><NoteControllers>", "</NoteControllers></settings>"}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.where);
+    const std::string open(c.open), close(c.close);
+    std::vector<uint8_t> bomb = ZlibBomb(open, "<a/>", ((4 << 20) - 64) / 4, close);
+    const HeldMemory held;
+    const auto started = ProcessorTime();
+    SetChunk(effect, bomb);
+    const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
+    EXPECT_LT(held.Bytes(), int64_t(64) << 20);
+    EXPECT_LT(seconds, kSanitizedBuild ? 3.0 : 1.0);
+    EXPECT_EQ(Chunk(effect), good);
+    std::printf("%s: %zu bytes, held %.1f MB, %.2f s\n", c.where, bomb.size(), double(held.Bytes()) / (1 << 20),
+                seconds);
   }
 }
 }  // namespace

@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -13,7 +15,9 @@
 #include "Vst3TestHost.h"
 #include "platform/vst2/Vst2Interface.h"
 #include "platform/vst3/Vst3Module.h"
+#include "support/HeldMemory.h"
 #include "support/PeakMemory.h"
+#include "support/ProcessorTime.h"
 #include "support/ZlibBomb.h"
 
 using namespace vst3test;
@@ -497,6 +501,38 @@ TEST_F(KelvaneVST3Test, AStateThatInflatesFarBeyondAnyStateIsRefusedEarly)
   EXPECT_EQ(controller->setState(&again), kResultOk);
   EXPECT_LT(PeakResidentBytes() - before, int64_t(200) << 20);
   EXPECT_EQ(State(component), good);
+  controller->release();
+  Destroy(component);
+}
+
+TEST_F(KelvaneVST3Test, StatesOfHugeTreesAreRefusedWithinMemoryAndTime)
+{
+  IComponent* component = Create();
+  IEditController* controller = Query<IEditController>(component);
+  MoveAwayFromTheDefaults(component);
+  const std::vector<uint8_t> good = State(component);
+  // About a million empty children, 4 MB inflated, within the inflate bound, from 4 kB.
+  for (const char* where : {"", "Preset1", "Controllers"})
+  {
+    SCOPED_TRACE(where);
+    const std::string inner(where);
+    const std::string open = inner.empty() ? "<settings>" : "<settings><" + inner + ">";
+    const std::string close = inner.empty() ? "</settings>" : "</" + inner + "></settings>";
+    const std::vector<uint8_t> bomb = ZlibBomb(open, "<a/>", ((4 << 20) - 64) / 4, close);
+    const HeldMemory held;
+    const auto started = ProcessorTime();
+    Stream stream(bomb);
+    EXPECT_EQ(component->setState(&stream), kResultOk);
+    Stream again(bomb);
+    EXPECT_EQ(controller->setState(&again), kResultOk);
+    const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
+    EXPECT_LT(held.Bytes(), int64_t(64) << 20);
+    // Two loads: the component's and the controller's.
+    EXPECT_LT(seconds, kSanitizedBuild ? 6.0 : 2.0);
+    EXPECT_EQ(State(component), good);
+    std::printf("%s: %zu bytes, held %.1f MB, %.2f s\n", where, bomb.size(), double(held.Bytes()) / (1 << 20),
+                seconds);
+  }
   controller->release();
   Destroy(component);
 }

@@ -1,0 +1,72 @@
+// Preset inputs whose trees would be huge: an exchange reply and a compressed preset of a
+// preset file, each a few ten kB, are refused within memory and time.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/RException.h"
+#include "io/RMemoryStream.h"
+#include "io/RXmlItem.h"
+#include "presets/RPresetExchange.h"
+#include "presets/RPresetFile.h"
+#include "support/HeldMemory.h"
+#include "support/ProcessorTime.h"
+#include "support/ZlibBomb.h"
+#include "tests/presets/PresetExchangeTestSupport.h"
+
+namespace
+{
+std::string Text(const std::vector<uint8_t>& bytes)
+{
+  return std::string(bytes.begin(), bytes.end());
+}
+
+struct Measure
+{
+  HeldMemory held;
+  std::chrono::nanoseconds started = ProcessorTime();
+
+  void Check(const char* what, size_t inputBytes) const
+  {
+    const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
+    EXPECT_LT(held.Bytes(), int64_t(64) << 20);
+    EXPECT_LT(seconds, kSanitizedBuild ? 3.0 : 1.0);
+    std::printf("%s: %zu bytes, held %.1f MB, %.2f s\n", what, inputBytes, double(held.Bytes()) / (1 << 20), seconds);
+  }
+};
+
+TEST(RPresetTreeBounds, ExchangeRepliesOfHugeTreesAreRefused)
+{
+  // 65 kB of hexadecimal text for 8 million empty elements (32 MB inflated).
+  const std::string body =
+    ExchangeTest::Hex(Text(ZlibBomb("<Directory Name=\"x\">", "<a/>", 8'000'000, "</Directory>"))) + "\n";
+  RMemoryStream stream;
+  stream.Write(body.data(), int32_t(body.size()));
+  stream.Seek(0, RStream::kFromStart);
+  RXmlItem tree;
+  const Measure measure;
+  EXPECT_THROW(ReadPresetExchangeReply(stream, tree, RPresetExchangeLimits()), RException);
+  tree.ClearContent();
+  measure.Check("exchange reply", body.size());
+}
+
+TEST(RPresetTreeBounds, CompressedPresetsOfHugeTreesAreRefused)
+{
+  // A preset of a preset file whose content inflates to a million empty elements (4 MB).
+  const std::vector<uint8_t> content = ZlibBomb("<preset name=\"p\">", "<a/>", ((4 << 20) - 64) / 4, "</preset>");
+  RXmlItem preset;
+  preset.name = RString("preset");
+  preset.SetAttribute(RString("name"), RString("p"));
+  preset.SetAttribute(RString("compressed"), RString("1"));
+  preset.SetBinaryValueFromBuffer(content.data(), int32_t(content.size()), false);
+  RXmlItem plain;
+  const Measure measure;
+  EXPECT_THROW(ExpandPreset(preset, plain), RException);
+  plain.ClearContent();
+  measure.Check("compressed preset", content.size());
+}
+}  // namespace
