@@ -4,6 +4,7 @@
 #include "io/REncoding.h"
 #include "platform/win32/RWin32.h"
 #include "windowing/control/RControl.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/control/RControlRenderer.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
@@ -233,6 +234,11 @@ int32_t RControl::ShowModal(RControl* ownerControl)
     top->ActivateWindow();
     top->closeOnDeactivate = closeOnDeactivateWas;
   }
+  // The owner may itself run a modal loop, which an end while this one ran (its own owner
+  // gone, say) must still end; only a result left from before is cleared afterwards.
+  RControl* const ownerBefore = top->owner;
+  const int32_t ownerResultBefore = ownerBefore ? ownerBefore->modalResult : 0;
+  const RControlWatch ownerAlive(ownerBefore);
   RWindowSystem* system = GetWindowSystem();
   if (system && top->hasNativeWindow)
     system->RunModal(top);
@@ -246,7 +252,8 @@ int32_t RControl::ShowModal(RControl* ownerControl)
     top->HideWindow();
     if (top->owner)
     {
-      top->owner->modalResult = 0;
+      if (top->owner == ownerBefore && !ownerAlive.IsGone() && top->owner->modalResult == ownerResultBefore)
+        top->owner->modalResult = 0;
       top->owner->ActivateWindow();
     }
   }
