@@ -111,7 +111,14 @@ void RControl::HideWindow()
   if (top->autoSaveState && !(top->saveOnConfirmOnly && top->modalResult != 0 && top->modalResult != 1))
     top->StoreStateToFile();
   for (int32_t i = 0; i < top->ownedWindows.GetCount(); ++i)
-    top->ownedWindows[i]->HideWindow();
+  {
+    RControl* const owned = top->ownedWindows[i];
+    // A modal window that goes off the screen with its owner ends its loop as dismissed:
+    // hidden, nothing could answer it.
+    if (owned->ownedShow && !owned->modeless)
+      owned->Close(2);
+    owned->HideWindow();
+  }
   top->ReleaseMouse();
   if (top->hasNativeWindow)
     if (RWindowSystem* system = GetWindowSystem())
