@@ -12,6 +12,7 @@
 #include "graphs/axis/RAxisRenderer.h"
 #include "io/RXmlItem.h"
 #include "windowing/control/RControlInvalidator.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/layout/RLayoutCorner.h"
 
 namespace {
@@ -412,12 +413,17 @@ int32_t RGraphEditor::ProcessEvent(RSystemEvent* event)
     Invalidate();
 
   {
+    // A graph's menu runs a modal loop, in which the editor may go with its window; the watch
+    // outlasts the guard, which keeps the window's lock.
+    const RControlWatch alive(this);
     RSynchronizationObjectGuard guard(TreeLock(), 0);
     if (HasGraphArea())
       for (RGraph* graph : graphs)
         if (graph->HasFlags(RGraph::FlagInput | RGraph::FlagVisible))
           if (int32_t answer = graph->OnMouse(*this, event))
           {
+            if (alive.IsGone())
+              return answer;
             if (!RSystemEvent::IsKeyboardType(event->type))
               return RControl::ProcessEvent(event);
             return answer;

@@ -19,6 +19,7 @@
 #include "presets/RPresetFile.h"
 #include "presets/RPresetFolderFile.h"
 #include "presets/RPresetManager.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/control/RMeasuringDrawer.h"
 #include "windowing/layout/RLayout.h"
 
@@ -76,13 +77,15 @@ RSharedContentData Text(const char* text)
 template <class Body>
 void Guarded(RControl* window, Body&& body)
 {
+  const RControlWatch alive(window);
   try
   {
     body();
   }
   catch (const RException& error)
   {
-    ShowErrorMessage(RSharedContentData(error.GetMessage(), TextStyle), window);
+    // Without its window when that went while the command asked.
+    ShowErrorMessage(RSharedContentData(error.GetMessage(), TextStyle), alive.IsGone() ? nullptr : window);
   }
 }
 
@@ -235,9 +238,11 @@ bool AskNewPresetName(RXmlItem& preset, int32_t number, RControl* owner, bool ke
   if (keepName)
     return true;
   RString name = Translate(RString("Preset ")) + RString::FromInteger(int64_t(number) + 1);
+  // The preset lives in the owner's tree, which may go while the question is up.
+  const RControlWatch ownerAlive(owner);
   do
   {
-    if (!AskText(Text("Enter name of the new preset"), name, true, owner, RString()))
+    if (!AskText(Text("Enter name of the new preset"), name, true, owner, RString()) || ownerAlive.IsGone())
       return false;
   } while (name.IsEmpty());
   preset.SetAttribute("name", name);
@@ -600,7 +605,12 @@ void RPresetWindow::OnAddPreset()
     RXmlItem* preset = new RXmlItem;
     preset->name = RString("preset");
     node->folder->AppendChild(preset);
-    if (!manager->StorePresetElement(*preset, presetList->GetItemCount(), this, false))
+    const RControlWatch alive(this);
+    const bool stored = manager->StorePresetElement(*preset, presetList->GetItemCount(), this, false);
+    // Gone with the window, the new preset and its tree.
+    if (alive.IsGone())
+      return;
+    if (!stored)
     {
       preset->Delete();
       return;
@@ -616,12 +626,16 @@ void RPresetWindow::OnReplacePreset()
 {
   Guarded(this, [this] {
     RXmlItem* preset = GetCurrentListPreset();
-    if (!preset || !AskQuestion(Text("Are you sure you want to replace selected preset?"), this, true))
+    const RControlWatch alive(this);
+    if (!preset || !AskQuestion(Text("Are you sure you want to replace selected preset?"), this, true) ||
+        alive.IsGone())
       return;
     preset->DeleteSubItems();
     preset->value = RString();
     preset->RemoveAttribute("compressed");
     manager->StorePresetElement(*preset, presetList->GetItemCount(), this, true);
+    if (alive.IsGone())
+      return;
     CompressPresets(*preset);
     SaveToFile();
     SetCurrentPreset(preset);
@@ -633,7 +647,9 @@ void RPresetWindow::OnDeletePreset()
 {
   Guarded(this, [this] {
     RXmlItem* preset = GetCurrentListPreset();
-    if (!SelectedFolder() || !preset || !AskQuestion(Text("Are you sure you want to delete selected preset?"), this, true))
+    const RControlWatch alive(this);
+    if (!SelectedFolder() || !preset ||
+        !AskQuestion(Text("Are you sure you want to delete selected preset?"), this, true) || alive.IsGone())
       return;
     preset->Delete();
     // The list's rows point at the tree: rebuilt before anything can reach the deleted preset.
@@ -650,7 +666,8 @@ void RPresetWindow::OnAddFolder()
     if (!node)
       return;
     RString name = Translate(RString("New folder "));
-    if (!AskText(Text("Enter name of the new folder"), name, true, this, RString()))
+    const RControlWatch alive(this);
+    if (!AskText(Text("Enter name of the new folder"), name, true, this, RString()) || alive.IsGone())
       return;
     RXmlItem* folder = new RXmlItem;
     folder->name = RString("Directory");
@@ -676,7 +693,8 @@ void RPresetWindow::OnRenameFolder()
     if (!node || node == rootNode)
       return;
     RString name = node->name;
-    if (!AskText(Text("Enter new name of the folder"), name, true, this, RString()))
+    const RControlWatch alive(this);
+    if (!AskText(Text("Enter new name of the folder"), name, true, this, RString()) || alive.IsGone())
       return;
     node->folder->SetAttribute("Name", name);
     node->name = name;
@@ -690,9 +708,11 @@ void RPresetWindow::OnDeleteFolder()
 {
   Guarded(this, [this] {
     RPresetTreeItem* node = SelectedFolder();
+    const RControlWatch alive(this);
     if (!node || node == rootNode ||
         !AskQuestion(Text("Are you sure you want to delete selected folder including all presets and subfolders?"),
-                     this, true))
+                     this, true) ||
+        alive.IsGone())
       return;
     RXmlItem* parentFolder = node->parent->folder;
     RPresetTreeItem* parent = node->parent;
@@ -723,8 +743,9 @@ void RPresetWindow::OnExportFolder()
     RPresetTreeItem* node = SelectedFolder();
     if (!node)
       return;
+    const RControlWatch alive(this);
     const RString file = AskFolderFile(this, true);
-    if (!file.IsEmpty())
+    if (!file.IsEmpty() && !alive.IsGone())
       SavePresetFolderFile(file, *node->folder);
   });
 }
@@ -735,14 +756,16 @@ void RPresetWindow::OnImportFolder()
     RPresetTreeItem* node = SelectedFolder();
     if (!node)
       return;
+    const RControlWatch alive(this);
     const RString file = AskFolderFile(this, false);
-    if (file.IsEmpty())
+    if (file.IsEmpty() || alive.IsGone())
       return;
     RXmlItem document;
     LoadPresetFolderFile(file, document);
     if (!AskQuestion(Text("This function will replace remove all presets in selected directory and replace them with "
                           "presets loaded from the file. Are you sure you want to continue?"),
-                     this, true))
+                     this, true) ||
+        alive.IsGone())
       return;
     RXmlItem* folder = node->folder;
     // The nodes and rows that point into the folder go before its content does.

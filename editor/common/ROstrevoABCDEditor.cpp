@@ -11,6 +11,7 @@
 #include "foundation/RSynchronizerGuard.h"
 #include "foundation/RTranslate.h"
 #include "graphics/drawer/RDrawer.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/layout/RLayout.h"
 
 namespace
@@ -239,9 +240,11 @@ void ROstrevoAudioEffectPlugin::OnPresetMorph()
     try
     {
       morph = new ABCDEditor(owner, *this);
+      // The editor may close while the window runs: then nothing more is asked over it.
+      const RControlWatch ownerAlive(owner);
       if (morph->ShowModal(owner) == 1)
       {
-        if (currentSlot <= 3)
+        if (currentSlot <= 3 && !ownerAlive.IsGone())
         {
           const RString letter(char16_t(u'A' + currentSlot));
           const RString question =
@@ -258,7 +261,7 @@ void ROstrevoAudioEffectPlugin::OnPresetMorph()
           {
             currentSlot = 4;
             selectedSlot = 4;
-            if (presetSelector != nullptr)
+            if (presetSelector != nullptr && !ownerAlive.IsGone())
               presetSelector->Invalidate();
           }
         }

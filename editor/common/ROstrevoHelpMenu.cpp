@@ -14,6 +14,7 @@
 #include "foundation/RTranslate.h"
 #include "io/RFile.h"
 #include "io/RModule.h"
+#include "windowing/control/RControlWatch.h"
 
 RHelpMenuHooks helpMenuHooks;
 
@@ -56,8 +57,12 @@ void MailSupport(RControl* owner)
 
 void ResetSizeAndStyle(ROstrevoAudioEffectPlugin& plugin, RControl* owner)
 {
+  const RControlWatch ownerAlive(owner);
   if (!AskQuestion(Message("Are you sure you want to reset the default editor size and style?"), owner, false))
     return;
+  // The editor may have closed while the question was up: the message then stands alone.
+  if (ownerAlive.IsGone())
+    owner = nullptr;
   plugin.ResetDefaultSize();
   try
   {

@@ -6,6 +6,7 @@
 #include "io/RFile.h"
 #include "io/RModule.h"
 #include "io/RXmlItem.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/win32/RWindows.h"
 
 namespace
@@ -34,6 +35,8 @@ void OnEditStyle(ROstrevoAudioEffectPlugin& plugin)
     if (style == nullptr)
       return;
     auto* editor = dynamic_cast<RControl*>(plugin.editor);
+    // The host may close the editor while the configuration window runs.
+    const RControlWatch editorAlive(editor);
     style->Configure(editor);
     RXmlItem configuration;
     configuration.name = RString("StyleConfiguration");
@@ -42,7 +45,7 @@ void OnEditStyle(ROstrevoAudioEffectPlugin& plugin)
     if (path.IsEmpty())
       throw RException(RString("No data folder for the style configuration."));
     configuration.SaveToFile(path, true, RString("utf-8"));
-    if (editor != nullptr)
+    if (editor != nullptr && !editorAlive.IsGone())
     {
       const RAudioPluginEditorSize size = SizeForHost(*editor);
       plugin.ChangeEditorSize(&size);

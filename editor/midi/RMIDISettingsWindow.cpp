@@ -17,6 +17,7 @@
 #include "values/RValueNumber.h"
 #include "values/RValueUnits.h"
 #include "windowing/control/RCaptionButton.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/control/RPanel.h"
 #include "windowing/layout/RLayout.h"
 #include "windowing/layout/RLayoutGrid.h"
@@ -623,8 +624,10 @@ void Editor::ChooseParameter(bool notes)
   const int32_t slot = notes ? CurrentNoteController() : CurrentController();
   int32_t& index = notes ? adapter.noteControllers[slot].parameterIndex : adapter.controllers[slot].parameterIndex;
   RString& name = notes ? adapter.noteControllers[slot].parameterName : adapter.controllers[slot].parameterName;
+  // The window may be deleted while the selection runs (another one opened, the editor closed).
+  const RControlWatch alive(this);
   const int32_t chosen = RSelectPluginParameter(adapter, this, index);
-  if (chosen < 0)
+  if (chosen < 0 || alive.IsGone())
     return;
   const RString identifier = adapter.GetParameterID(chosen);
   {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <type_traits>
 
 #include "controls/button/RButton.h"
 #include "controls/button/RButtonWithInfo.h"
@@ -50,6 +52,7 @@ REnvelopeGraphMenu::REnvelopeGraphMenu(RGraphEditor* editor, REnvelopeGraph* gra
                                        REnvelopePointRefs& points, bool insertAllowed)
     : RWindowMenu(RString("EnvelopeGraphMenu")),
       editor(editor),
+      editorAlive(editor),
       graph(graph),
       envelope(graph->envelope),
       points(points),
@@ -251,6 +254,8 @@ void REnvelopeGraphMenu::ExecuteMenu()
     GrowToMinimalSize(this);
     SetScreenPosition(GetScreenMousePosition());
     const int32_t result = ShowModal(editor);
+    if (editorAlive.IsGone())
+      return;
     if (result == ResultInsert)
       graph->InsertPoint(*editor, mouse.x, mouse.y, 0);
     else if (result == ResultClear)
@@ -468,12 +473,21 @@ void REnvelopeGraphMenu::OnStepSequencer()
       graph->stepCount = 8;
       std::fill(std::begin(graph->stepValues), std::end(graph->stepValues), float(graph->baseValue));
     }
-    RStepSequencerEditor steps(RString("EnvelopeStepSequencerEditor"), T("Step sequencer"), &graph->stepCount,
-                               graph->stepValues, nullptr);
+    // The sequencer edits copies: the graph may go while it runs. They go back when it stays.
+    int32_t stepCount = graph->stepCount;
+    float stepValues[std::extent_v<decltype(REnvelopeGraph::stepValues)>];
+    std::copy(std::begin(graph->stepValues), std::end(graph->stepValues), stepValues);
+    RStepSequencerEditor steps(RString("EnvelopeStepSequencerEditor"), T("Step sequencer"), &stepCount, stepValues,
+                               nullptr);
     steps.graph.valueMinimum = envelope->MinY;
     steps.graph.valueMaximum = envelope->MaxY;
     steps.graph.baseValue = graph->baseValue;
-    if (steps.ShowModal(this) != 1)
+    const int32_t result = steps.ShowModal(this);
+    if (editorAlive.IsGone())
+      return;
+    graph->stepCount = stepCount;
+    std::copy(std::begin(stepValues), std::end(stepValues), graph->stepValues);
+    if (result != 1)
       return;
     {
       RSynchronizerGuard guard(graph->envelopeLock);
@@ -503,6 +517,8 @@ void REnvelopeGraphMenu::OnGridMenu(int32_t axis)
     for (int32_t id = 3; id <= 16; ++id)
       menu.AddItem(RString::FromInteger(id), id, icon(id));
     menu.ShowModal(this);
+    if (editorAlive.IsGone())
+      return;
     if (const RMenuItem* chosen = menu.GetChosen())
     {
       units = chosen->identifier < 3 ? 0 : chosen->identifier;

@@ -5,6 +5,7 @@
 
 #include "dialogs/window/RDialogButtons.h"
 #include "graphs/envelope/REnvelopeGraph.h"
+#include "windowing/control/RControlWatch.h"
 
 class RBitmap;
 class RButton;
@@ -13,7 +14,9 @@ class RGraphEditor;
 class RSelector;
 
 // The envelope graph's context menu: settings of the envelope and commands on a list of
-// points the caller chose. Lives only while it runs. [GUI thread]
+// points the caller chose. Lives only while it runs. The editor, and with it the graph and its
+// envelope, may go while a modal loop runs (the host closing the window): after each loop
+// nothing of them is touched once the editor is gone. [GUI thread]
 class REnvelopeGraphMenu : public RWindowMenu
 {
 public:
@@ -64,6 +67,7 @@ private:
   void SetPointFlag(uint8_t flag, bool on);
 
   RGraphEditor* editor;
+  const RControlWatch editorAlive;
   REnvelopeGraph* graph;
   REnvelope* envelope;
   REnvelopePointRefs& points;

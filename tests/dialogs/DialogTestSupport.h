@@ -3,7 +3,9 @@
 // inside the modal loops the dialogs start, each step on the newest dialog shown.
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -224,6 +226,55 @@ private:
   bool searching = false;
   Clock::time_point searchStart;
   RControl* owner = nullptr;
+};
+
+// A modal loop that outlives its deadline is ended from another thread, so that a loop that
+// would wait for ever fails the test instead of holding it: the windows named are sent the
+// message that ends their loops.
+class RModalDeadline
+{
+public:
+  explicit RModalDeadline(std::chrono::milliseconds limit)
+      : thread([this, limit] {
+          std::unique_lock<std::mutex> lock(mutex);
+          if (ended.wait_for(lock, limit, [this] { return stopped; }))
+            return;
+          expired = true;
+          for (const auto& [top, hwnd] : watched)
+            PostMessageW(hwnd, RMessageEndModal, 0, reinterpret_cast<LPARAM>(top));
+        })
+  {
+  }
+  ~RModalDeadline() { Stop(); }
+  RModalDeadline(const RModalDeadline&) = delete;
+  RModalDeadline& operator=(const RModalDeadline&) = delete;
+
+  // [GUI thread]
+  void Watch(RControl* top)
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    watched.emplace_back(top, HandleOf(top));
+  }
+  // True when the deadline passed first.
+  bool Stop()
+  {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopped = true;
+    }
+    ended.notify_all();
+    if (thread.joinable())
+      thread.join();
+    return expired;
+  }
+
+private:
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool stopped = false;
+  bool expired = false;
+  std::vector<std::pair<RControl*, HWND>> watched;
+  std::thread thread;
 };
 
 class RDialogTest : public RControlsTest

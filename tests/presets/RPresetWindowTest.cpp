@@ -391,4 +391,61 @@ TEST_F(RPresetWindowTestCase, WhatAnotherWriterAddedMeanwhileIsKept)
                            "[Theirs:] [Mine:]");
 }
 
+TEST_F(RPresetWindowTestCase, ACommandWhoseWindowItsManagerDeletedWhileItAskedTouchesNothingOfIt)
+{
+  enum Pick
+  {
+    Root,
+    Bass,
+    BassRow,
+  };
+  struct Case
+  {
+    const char* what;
+    Pick pick;
+    RButton* (*button)(RPresetWindow*);
+    const char* typed;  // a prompt's text, null for a question
+  };
+  const char* const unchanged = "P1=1 P2=2 [Bass: B1=b Gone=g B2=c [Deep: D1=d]] [Empty:]";
+  const Case cases[] = {
+    {"delete preset", BassRow, [](RPresetWindow* w) { return w->deletePresetButton; }, nullptr},
+    {"replace preset", BassRow, [](RPresetWindow* w) { return w->replaceButton; }, nullptr},
+    {"add preset", Bass, [](RPresetWindow* w) { return ListButton(w, "add"); }, "Warm"},
+    {"add folder", Root, [](RPresetWindow* w) { return FolderButton(w, "add"); }, "Sub"},
+    {"rename folder", Bass, [](RPresetWindow* w) { return FolderButton(w, "rename"); }, "Low"},
+    {"delete folder", Bass, [](RPresetWindow* w) { return FolderButton(w, "delete"); }, nullptr},
+  };
+  for (const Case& c : cases)
+    for (const bool answeredFirst : {false, true})
+    {
+      SCOPED_TRACE(std::string(c.what) + (answeredFirst ? ", answered and deleted in one turn" : ", deleted, then answered"));
+      WriteFile(kFile);
+      manager.SetCurrentPresetIndex(-1);
+      RPresetWindow* shown = Open();
+      if (c.pick != Root)
+        ClickFolder(shown, shown->rootNode->GetChild(0));
+      if (c.pick == BassRow)
+        ClickRow(shown, 0);
+      const std::string before = ReadTextFile(File());
+      Press(shown, c.button(shown), {[&](RControl* d) {
+              ASSERT_NE(d, nullptr);
+              const char* button = c.typed ? "Ok" : "Button";
+              if (c.typed)
+                for (const char* k = c.typed; *k; ++k)
+                  RWin32TestDriver::TypeCharacter(char16_t(*k));
+              if (answeredFirst)
+                RDialogScript::ClickNamed(d, button);
+              // As the manager does to an open window when asked for a new one, and when it goes.
+              delete manager.presetWindow;
+              manager.presetWindow = nullptr;
+              if (!answeredFirst)
+                RDialogScript::ClickLater(d, button);
+            }});
+      Pump();
+      EXPECT_EQ(ReadTextFile(File()), before);
+      EXPECT_EQ(FileContent(), unchanged);
+      EXPECT_EQ(manager.GetCurrentPresetIndex(), -1);
+    }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "X11TestSupport.h"
 #include "dialogs/DialogTestSupport.h"
+#include "dialogs/help/RHelpWindow.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/progress/RProgressWindow.h"
 #include "dialogs/text/REditTextDialog.h"
@@ -24,6 +25,7 @@
 #include "controls/value/RValueButton.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "editor/common/ROstrevoPresetParts.h"
+#include "editor/common/ROstrevoSettingsWindow.h"
 #include "editor/kelvane/KelvaneEditorHostSupport.h"
 #include "editor/frame/RPluginEditorWindow.h"
 #include "editor/kelvane/RKelvaneAlignmentPanel.h"
@@ -703,6 +705,98 @@ TEST_P(RKelvaneModalWindowsInX11Host, AHostThatClosesTheEditorClosesItsQuestionA
   Service();
   EXPECT_EQ(RWin32TestDriver::WindowCount(), windows);
   EXPECT_FALSE(Mapped(xid));
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+TEST_P(RKelvaneModalWindowsInX11Host, TheWindowManagersCloseRequestClosesEachWindowAsItsCloseButtonDoes)
+{
+  enum class Kind
+  {
+    Settings,
+    Presets,
+    Information,
+    HelpViewer,
+    Question,
+    TextEntry,
+  };
+  struct Case
+  {
+    const char* name;
+    Kind kind;
+    const char* answer;  // what the code that opened a modal window saw
+  };
+  const Case cases[] = {
+    {"settings", Kind::Settings, ""},
+    {"presets", Kind::Presets, ""},
+    {"information", Kind::Information, "closed"},
+    {"help viewer", Kind::HelpViewer, "closed"},
+    {"question", Kind::Question, "no"},
+    {"text entry", Kind::TextEntry, "none"},
+  };
+  ASSERT_TRUE(Open());
+  Service();
+  for (const Case& c : cases)
+  {
+    answer.clear();
+    RWin32TestDriver::AdvanceClock(200);
+    switch (c.kind)
+    {
+    case Kind::Settings:
+    {
+      // As the help menu's command opens it.
+      auto* settings = new ROstrevoAudioEffectPlugin::SettingsWindow(*plugin);
+      delete plugin->settingsWindow;
+      plugin->settingsWindow = settings;
+      settings->ShowModeless(Editor());
+      break;
+    }
+    case Kind::Presets:
+      plugin->presetManager.ShowPresetWindow(Editor());
+      break;
+    case Kind::Information:
+      opener.Post(Editor(), [this] {
+        ShowInformationMessage(RSharedContentData(RString("Nothing new."), 24), Editor());
+        answer = "closed";
+      });
+      break;
+    case Kind::HelpViewer:
+      opener.Post(Editor(), [this] {
+        ShowHelpText(RSharedContentData(RString("What the editor does."), 24), Editor(), RString());
+        answer = "closed";
+      });
+      break;
+    case Kind::Question:
+      opener.Post(Editor(), [this] {
+        answer = AskQuestion(RSharedContentData(RString("Replace the preset?"), 24), Editor(), true) ? "yes" : "no";
+      });
+      break;
+    case Kind::TextEntry:
+      opener.Post(Editor(), [this] {
+        RString text("Mix");
+        answer = AskText(RSharedContentData(RString("Name of the new preset:"), 24), text, true, Editor(),
+                         RString("New preset"))
+                   ? "entered " + Utf8(text)
+                   : "none";
+      });
+      break;
+    }
+    RControl* shown = nullptr;
+    ASSERT_TRUE(HostUntil([&] {
+      shown = NewestShown();
+      return shown != nullptr && Mapped(XOf(shown));
+    })) << c.name;
+    const uint32_t xid = XOf(shown);
+    for (int32_t i = 0; i < 5; ++i)
+      HostTurn();
+    x11test::AskToClose(host, xid);
+    EXPECT_TRUE(HostUntil([&] { return NewestShown() == nullptr && !Mapped(xid); })) << c.name;
+    if (*c.answer)
+    {
+      EXPECT_TRUE(HostUntil([&] { return !answer.empty(); })) << c.name;
+      EXPECT_EQ(answer, c.answer) << c.name;
+      EXPECT_EQ(plugin->editorCalls.WaitingCount(), 0u) << c.name;
+    }
+  }
   EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
 }
 

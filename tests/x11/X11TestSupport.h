@@ -253,6 +253,20 @@ inline void AskManager(xcb_connection_t* connection, uint32_t root, uint32_t win
   xcb_flush(connection);
 }
 
+// The close request a window manager sends a client's window (its close button, Alt+F4).
+inline void AskToClose(xcb_connection_t* connection, uint32_t window)
+{
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom(connection, "WM_PROTOCOLS");
+  message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
+}
+
 inline bool OverrideRedirect(xcb_connection_t* connection, uint32_t xid)
 {
   auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, xid), nullptr);

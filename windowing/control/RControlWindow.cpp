@@ -5,6 +5,7 @@
 #include "platform/win32/RWin32.h"
 #include "windowing/control/RControl.h"
 #include "windowing/control/RControlRenderer.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/win32/RWindowSystem.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
 #include "windowing/win32/RWindows.h"
@@ -110,7 +111,14 @@ void RControl::HideWindow()
   if (top->autoSaveState && !(top->saveOnConfirmOnly && top->modalResult != 0 && top->modalResult != 1))
     top->StoreStateToFile();
   for (int32_t i = 0; i < top->ownedWindows.GetCount(); ++i)
-    top->ownedWindows[i]->HideWindow();
+  {
+    RControl* const owned = top->ownedWindows[i];
+    // A modal window that goes off the screen with its owner ends its loop as dismissed:
+    // hidden, nothing could answer it.
+    if (owned->ownedShow && !owned->modeless)
+      owned->Close(2);
+    owned->HideWindow();
+  }
   top->ReleaseMouse();
   if (top->hasNativeWindow)
     if (RWindowSystem* system = GetWindowSystem())
@@ -233,6 +241,11 @@ int32_t RControl::ShowModal(RControl* ownerControl)
     top->ActivateWindow();
     top->closeOnDeactivate = closeOnDeactivateWas;
   }
+  // The owner may itself run a modal loop, which an end while this one ran (its own owner
+  // gone, say) must still end; only a result left from before is cleared afterwards.
+  RControl* const ownerBefore = top->owner;
+  const int32_t ownerResultBefore = ownerBefore ? ownerBefore->modalResult : 0;
+  const RControlWatch ownerAlive(ownerBefore);
   RWindowSystem* system = GetWindowSystem();
   if (system && top->hasNativeWindow)
     system->RunModal(top);
@@ -246,7 +259,8 @@ int32_t RControl::ShowModal(RControl* ownerControl)
     top->HideWindow();
     if (top->owner)
     {
-      top->owner->modalResult = 0;
+      if (top->owner == ownerBefore && !ownerAlive.IsGone() && top->owner->modalResult == ownerResultBefore)
+        top->owner->modalResult = 0;
       top->owner->ActivateWindow();
     }
   }

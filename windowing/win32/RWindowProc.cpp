@@ -320,8 +320,13 @@ LRESULT RWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
               break;
             }
             case WM_CLOSE:
-              if (control->ownedShow)
+              // A modal window's loop ends; any other window closes as by its close button.
+              if (control->ownedShow && !control->modeless)
+              {
+                if (RMSWindowsWindowDescriptor* d = RWindowSystemMSWindows::GetDescriptor(control))
+                  d->closeRequested = true;
                 PostMessageW(hwnd, RMessageEndModal, 0, reinterpret_cast<LPARAM>(control));
+              }
               else
                 control->CloseWithOwnedWindows();
               break;

@@ -451,16 +451,25 @@ int32_t RWindowSystemMSWindows::ProcessMessages(RControl*)
 void RWindowSystemMSWindows::RunModal(RControl* window)
 {
   MSG msg;
-  // An end message left from an earlier loop of this window must not end this one.
+  // An end message or close request left from an earlier loop of this window must not end this one.
   while (PeekMessageW(&msg, HandleOf(window), RMessageEndModal, RMessageEndModal, PM_REMOVE))
   {
   }
+  if (RMSWindowsWindowDescriptor* d = GetDescriptor(window))
+    d->closeRequested = false;
+  // A window deleted by a handler ends its loop; it is not read again.
+  const auto ended = [window] {
+    if (!RControl::IsAlive(window) || window->modalResult != 0)
+      return true;
+    const RMSWindowsWindowDescriptor* d = GetDescriptor(window);
+    return d != nullptr && d->closeRequested;
+  };
   using Clock = std::chrono::steady_clock;
   int32_t turn = 0;
   Clock::time_point turnEnd = Clock::now() + TurnSlice;
   for (;;)
   {
-    if (!RControl::IsAlive(window) || window->modalResult != 0)
+    if (ended())
       return;
     if (RFiber::Current() != nullptr)
     {
@@ -469,7 +478,7 @@ void RWindowSystemMSWindows::RunModal(RControl* window)
       if (turn >= MostMessagesPerTurn || Clock::now() >= turnEnd || !PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
       {
         REventProcessor::Global().DispatchEvents(Clock::now() + REventProcessor::Slice);
-        if (!RControl::IsAlive(window) || window->modalResult != 0)
+        if (ended())
           return;
         RFiber::Suspend();
         turn = 0;
@@ -482,15 +491,14 @@ void RWindowSystemMSWindows::RunModal(RControl* window)
     }
     else if (GetMessageW(&msg, nullptr, 0, 0) == 0)
       return;
-    // A window deleted by a handler ends its loop; it is not read again.
-    if (!RControl::IsAlive(window) || window->modalResult != 0)
+    if (ended())
       return;
     if (msg.message == RMessageEndModal && msg.lParam == reinterpret_cast<LPARAM>(window))
       return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
     DrainPostedEvents();
-    if (!RControl::IsAlive(window) || window->modalResult != 0)
+    if (ended())
       return;
   }
 }

@@ -30,6 +30,9 @@ public:
   HWND nativeParent = nullptr;
   RRectangle savedRectangle{0, 0, -1, -1};
   bool maximized = false;
+  // A close request (WM_CLOSE) came while the window ran modally: its loop ends with its result
+  // unchanged, even when another loop took the end message meant for it.
+  bool closeRequested = false;
 };
 
 // The window system over Win32. Its thread is the GUI thread, the one that called Init.

@@ -89,13 +89,18 @@ protected:
   }
   // The help menu's command as the user chooses it, with the script answering the windows
   // it shows.
-  void RunCommand(int32_t identifier, std::vector<RDialogScript::Step> steps = {})
+  // The script runs on the poster when given (a window that outlives the editor), else on the editor.
+  void RunCommand(int32_t identifier, std::vector<RDialogScript::Step> steps = {}, RControl* poster = nullptr)
   {
     RMenu* menu = OpenHelpMenu();
     ASSERT_NE(menu, nullptr);
     const bool scripted = !steps.empty();
     if (scripted)
-      script.Start(Editor(), std::move(steps));
+    {
+      script.Start(poster ? poster : Editor(), std::move(steps));
+      if (poster)
+        script.Ignore(Editor());
+    }
     Choose(menu, identifier);
     if (scripted)
       script.PumpUntilDone([&] { Pump(); });

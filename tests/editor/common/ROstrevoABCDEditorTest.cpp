@@ -242,4 +242,73 @@ TEST_F(OstrevoABCDEditor, OkOnSlotsEToHAsksNothingAndEqualSlotsSendNothing)
   EXPECT_EQ(plugin->currentSlot, 6);
   EXPECT_EQ(Parameters(), before);
 }
+TEST_F(OstrevoABCDEditor, AHostClosingTheEditorWhileTheMorphOrItsQuestionIsUpLeavesTheRestUntouched)
+{
+  enum class When
+  {
+    MorphThenOk,     // the editor closes, then OK is clicked on the closed window
+    OkWithMorph,     // OK and the editor's end in one turn
+    YesWithQuestion, // the question over the morph: Yes and the editor's end in one turn
+  };
+  struct Case
+  {
+    const char* what;
+    When when;
+    int32_t slot;  // current afterwards
+  };
+  const Case cases[] = {
+    {"editor closed, then OK", When::MorphThenOk, 1},
+    {"OK and the editor closed in one turn", When::OkWithMorph, 1},
+    {"Yes on the question and the editor closed in one turn", When::YesWithQuestion, 4},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Open();
+    FillSlots(1);  // B: OK asks whether E should take the morph
+    // The script runs on a window of its own: the editor goes.
+    RTestWindow poster(0, 0, 50, 50);
+    RModalDeadline deadline(std::chrono::seconds(20));
+    int32_t questions = 0;
+    // As the instance's removal deletes it.
+    const auto closeEditor = [&] { plugin->DestroyEditor(); };
+    std::vector<RDialogScript::Step> steps{[&](RControl* dialog) {
+      ASSERT_NE(dynamic_cast<Morph*>(dialog), nullptr);
+      deadline.Watch(dialog);
+      if (c.when == When::MorphThenOk)
+      {
+        closeEditor();
+        RDialogScript::ClickLater(dialog, "okbutton");
+        return;
+      }
+      RDialogScript::ClickLater(dialog, "okbutton");
+      if (c.when == When::OkWithMorph)
+      {
+        RDialogScript::TakeInput(dialog);
+        closeEditor();
+      }
+    }};
+    if (c.when == When::YesWithQuestion)
+      steps.push_back([&](RControl* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        deadline.Watch(dialog);
+        ++questions;
+        RDialogScript::ClickNamed(dialog, "Button");
+        closeEditor();
+      });
+    script.Start(&poster, std::move(steps));
+    script.Ignore(Editor());
+    Click(FindNamed(Editor(), "Morph"));
+    script.PumpUntilDone([&] { Pump(); });
+    EXPECT_TRUE(script.Done());
+    EXPECT_FALSE(deadline.Stop()) << "a modal loop outlived its owner";
+    EXPECT_EQ(plugin->editor, nullptr);
+    EXPECT_EQ(questions, c.when == When::YesWithQuestion ? 1 : 0);
+    EXPECT_EQ(plugin->currentSlot, c.slot);
+    // Nothing of the morph is left open.
+    for (int32_t i = 0; i < RWindows::Get()->windowList.GetCount(); ++i)
+      EXPECT_FALSE(IsWindowVisible(HandleOf(RWindows::Get()->windowList[i])));
+  }
+}
+
 }  // namespace

@@ -190,6 +190,31 @@ TEST_F(OstrevoHelpMenu, DefaultSizeSettingsAndTheirReset)
   }
 }
 
+TEST_F(OstrevoHelpMenu, AResetAnsweredAsTheHostClosesTheEditorReportsInAWindowOfItsOwn)
+{
+  Open();
+  std::ofstream(StyleFile()) << "<Configuration Style=\"Silver (standard sliders)\"/>";
+  RTestWindow poster(0, 0, 50, 50);
+  std::string reported;
+  RunCommand(HelpResetSizeAndStyle,
+             {[&](RControl* dialog) {
+                ASSERT_NE(dialog, nullptr);
+                RDialogScript::ClickNamed(dialog, "Button");
+                plugin->DestroyEditor();  // as the instance's removal does
+              },
+              [&](RControl* dialog) {
+                ASSERT_NE(dialog, nullptr);
+                reported = MessageText(dialog);
+                RDialogScript::ClickNamed(dialog, "Button");
+              }},
+             &poster);
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(plugin->editor, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(StyleFile()));
+  EXPECT_EQ(reported, "Default editor size and style has successfuly been reverted to original settings. Please "
+                      "restart your host for the changes to take effect.");
+}
+
 TEST_F(OstrevoHelpMenu, AnEditorModeIsStoredAndTheEditorRebuiltAtOnce)
 {
   static int32_t builds = 0;

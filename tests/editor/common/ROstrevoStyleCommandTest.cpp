@@ -139,6 +139,38 @@ TEST_F(OstrevoStyleCommand, ClosingWithoutChangesStillWritesTheFileAndReportsThe
   }
 }
 
+TEST_F(OstrevoStyleCommand, AHostClosingTheEditorWhileTheConfigurationIsUpStillStoresItAndAsksNoSize)
+{
+  for (const bool okFirst : {false, true})
+  {
+    SCOPED_TRACE(okFirst ? "OK and the editor closed in one turn" : "editor closed, then OK");
+    if (plugin->editor == nullptr)
+      Open();
+    std::filesystem::remove(StyleFile());
+    heard.clear();
+    // The script runs on a window of its own: the editor goes.
+    RTestWindow poster(0, 0, 50, 50);
+    RModalDeadline deadline(std::chrono::seconds(20));
+    script.Start(&poster, {[&](RControl* d) {
+                   ASSERT_NE(d, nullptr);
+                   deadline.Watch(d);
+                   if (okFirst)
+                     RDialogScript::ClickNamed(d, "ok");
+                   plugin->DestroyEditor();  // as the instance's removal does
+                   if (!okFirst)
+                     RDialogScript::ClickLater(d, "ok");
+                 }});
+    script.Ignore(Editor());
+    OnEditStyle(*plugin);
+    EXPECT_TRUE(script.Done());
+    EXPECT_FALSE(deadline.Stop()) << "the configuration's loop outlived its owner";
+    Pump();
+    EXPECT_EQ(plugin->editor, nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(StyleFile()));
+    EXPECT_EQ(SizesHeard(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(OstrevoStyleCommand, AFolderThatCannotBeWrittenEndsTheCommandSilently)
 {
   // A folder in the file's place: nothing can be written there.

@@ -599,6 +599,46 @@ TEST_F(MIDISettingsWindow, ParameterChooserSetsTheSlotsParameter)
   EXPECT_EQ(Utf8(window->controllersList->GetItem(0)->GetContent().GetText()), Utf8(adapter->GetParameterID(1)));
 }
 
+TEST_F(MIDISettingsWindow, AParameterChosenAsTheWindowGoesChangesNothing)
+{
+  adapter->controllersEnabled = true;
+  for (const bool chosenFirst : {false, true})
+  {
+    SCOPED_TRACE(chosenFirst ? "chosen and the window deleted in one turn" : "window deleted, then chosen");
+    Editor* window = Open();
+    ASSERT_NE(window, nullptr);
+    const int32_t before = adapter->controllers[0].parameterIndex;
+    // The script runs on a window of its own: this one goes.
+    RTestWindow poster(0, 0, 50, 50);
+    RDialogScript script;
+    script.Start(&poster, {[&](RControl* dialog) {
+                   auto* chooser = dynamic_cast<RStringListBoxWithTreeWindow*>(dialog);
+                   ASSERT_NE(chooser, nullptr);
+                   chooser->ProcessPendingMessages();
+                   RStringListBox* list = chooser->Shown();
+                   const RRectangle row = list->GetItemRect(1);
+                   POINT p{list->windowX + row.x1 + 10, list->windowY + (row.y1 + row.y2) / 2};
+                   ClientToScreen(HandleOf(dialog), &p);
+                   if (!chosenFirst)
+                     adapter->DestroyControllerEditor();  // as opening another one or closing the editor does
+                   Driver::AdvanceClock(600);
+                   Driver::Click(Driver::Left, p.x, p.y);
+                   Driver::Click(Driver::Left, p.x, p.y);
+                   if (chosenFirst)
+                   {
+                     dialog->ProcessPendingMessages();
+                     adapter->DestroyControllerEditor();
+                   }
+                 }});
+    script.Ignore(window);
+    ClickCentre(window->controllerParameter);
+    EXPECT_TRUE(script.Done());
+    Pump();
+    EXPECT_EQ(adapter->heldControllerEditor, nullptr);
+    EXPECT_EQ(adapter->controllers[0].parameterIndex, before);
+  }
+}
+
 TEST_F(MIDISettingsWindow, LoadedSetupShowsAtOnceWithinRange)
 {
   adapter->controllersEnabled = true;

@@ -27,12 +27,14 @@ protected:
   // Right click at a screen point; the steps run on the windows it opens. A modal loop
   // waits for messages, which a desktop always has; a second thread stands in for them,
   // seldom enough that a run of wakes never holds up the input behind it.
-  void RightClick(RPoint2D at, std::vector<RDialogScript::Step> steps)
+  void RightClick(RPoint2D at, std::vector<RDialogScript::Step> steps, RControl* poster = nullptr)
   {
     Driver::AdvanceClock(2000);
     Driver::PressButton(Driver::Right, at.x, at.y);
     Pump();
-    script.Start(window.get(), std::move(steps));
+    script.Start(poster ? poster : window.get(), std::move(steps));
+    if (poster)
+      script.Ignore(window.get());
     // Queued before any wake, so that the release opens the menu first.
     Driver::ReleaseButton(Driver::Right, at.x, at.y);
     std::atomic<bool> done{false};
@@ -48,6 +50,13 @@ protected:
     waker.join();
     Pump();
     EXPECT_TRUE(script.Done());
+  }
+  // The window goes with its editor and graph, as a host's closing of its editor takes them.
+  void DeleteOwner()
+  {
+    editor = nullptr;
+    window.reset();
+    graph.reset();
   }
   static RSelector* TypeSelector(RControl* menu) { return static_cast<REnvelopeGraphMenu*>(menu)->GetTypeSelector(); }
   static RControl* InPanel(RControl* menu, const char* panel, const char* name)
@@ -336,6 +345,90 @@ TEST_F(REnvelopeMenuTest, TheGridMenuSetsAndRemovesTheUnitOverride)
     EXPECT_EQ(envelope.OverrideUnitsX, c.units);
     EXPECT_EQ(editor->overrideRenderers[RGraphEditor::AxisX] != nullptr, c.units != 0);
     Close();
+  }
+}
+
+TEST_F(REnvelopeMenuTest, TheMenuAndTheWindowsOverItEndWhenTheirOwnerGoesAndTouchNothingOfIt)
+{
+  enum Over
+  {
+    Nothing,
+    GridMenu,
+    StepSequencer,
+  };
+  struct Case
+  {
+    const char* what;
+    Over over;
+    bool answeredFirst;  // the answer and the owner's end in one turn, else the owner first
+  };
+  const Case cases[] = {
+    {"menu, owner gone, then Insert", Nothing, false},
+    {"menu, Insert and owner gone in one turn", Nothing, true},
+    {"grid menu over the menu, owner gone, then a unit", GridMenu, false},
+    {"grid menu over the menu, a unit and owner gone in one turn", GridMenu, true},
+    {"step sequencer over the menu, owner gone, then OK", StepSequencer, false},
+    {"step sequencer over the menu, OK and owner gone in one turn", StepSequencer, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    if (!window)
+    {
+      MakeWindow(420, 340);
+      Show();
+    }
+    Open(ThreePoints());
+    // The script runs on a window of its own, which stays.
+    RTestWindow poster(0, 0, 50, 50);
+    RModalDeadline deadline(std::chrono::seconds(20));
+    // A unit of the grid menu or the named button; taken at once or left to the loop.
+    const auto answer = [&](RControl* d, const char* name, bool take) {
+      if (c.over == GridMenu)
+      {
+        auto* grid = dynamic_cast<RMenu*>(d);
+        ASSERT_NE(grid, nullptr);
+        const RRectangle r = grid->GetItemRect(1);
+        Driver::AdvanceClock(600);
+        Driver::Click(Driver::Left, grid->x + (r.x1 + r.x2) / 2, grid->y + (r.y1 + r.y2) / 2);
+      }
+      else
+        RDialogScript::ClickLater(d, name);
+      if (take)
+        RDialogScript::TakeInput(d);
+    };
+    const auto ownerGoes = [&](RControl* d, const char* name) {
+      deadline.Watch(d);
+      if (c.answeredFirst)
+        answer(d, name, true);
+      DeleteOwner();
+      if (!c.answeredFirst)
+        answer(d, name, false);
+    };
+    std::vector<RDialogScript::Step> steps;
+    if (c.over == Nothing)
+      steps.push_back([&](RControl* d) {
+        ASSERT_NE(d, nullptr);
+        ownerGoes(d, "Insert");
+      });
+    else
+    {
+      steps.push_back([&](RControl* d) {
+        ASSERT_NE(d, nullptr);
+        deadline.Watch(d);
+        if (c.over == GridMenu)
+          Click(d, FindNamed(FindNamed(d, "SnaptogridX"), "Menu"));
+        else
+          RDialogScript::ClickNamed(d, "StepSequencer");
+      });
+      steps.push_back([&](RControl* d) {
+        ASSERT_NE(d, nullptr);
+        ownerGoes(d, "okbutton");
+      });
+    }
+    RightClick(AtValue(0.3, 0.9), std::move(steps), &poster);
+    EXPECT_FALSE(deadline.Stop()) << "a modal loop outlived its owner";
+    EXPECT_EQ(window, nullptr);
   }
 }
 
