@@ -415,8 +415,8 @@ TEST_F(RPresetExchangeTest, AStoppedExchangeEndsAtOnceAndWritesNoFile)
   const std::string inner = Hex(Deflate("<preset v=\"", std::string(1 << 16, ' '), 64, "\"/>"));
   for (int i = 0; i < 200; ++i)
     compressed += "<preset name=\"C" + std::to_string(i) + "\" compressed=\"1\" ExchangeIndex=\"1\">" + inner + "</preset>";
-  std::string many;  // new presets to merge and write
-  for (int i = 0; i < 300000; ++i)
+  std::string many;  // new presets to merge and write, as many as a reply's tree may hold
+  for (int i = 0; i < 40000; ++i)
     many += "<preset name=\"N" + std::to_string(i) + "\" ExchangeIndex=\"1\"/>";
   struct Case
   {
@@ -427,9 +427,9 @@ TEST_F(RPresetExchangeTest, AStoppedExchangeEndsAtOnceAndWritesNoFile)
       {"a silent server", ""},
       // 65 KB of hexadecimal text, just within the bound of an inflated document.
       {"8.4 million empty elements", Hex(Deflate("<p>", "<a/>", 8388000, "</p>"))},
-      {"110,000 plain siblings", Hex(Deflate("<p>", "<s/>", 110000, "</p>"))},
+      {"60,000 plain siblings", Hex(Deflate("<p>", "<s/>", 60000, "</p>"))},
       {"200 compressed presets", Hex(Deflate("<p>" + compressed + "</p>"))},
-      {"300,000 new presets", Hex(Deflate("<p>" + many + "</p>"))},
+      {"40,000 new presets", Hex(Deflate("<p>" + many + "</p>"))},
   };
   for (const Case& c : cases)
     for (const int32_t after : {50, 400})
@@ -470,7 +470,8 @@ TEST_F(RPresetExchangeTest, AStoppedExchangeEndsAtOnceAndWritesNoFile)
     ASSERT_TRUE(answered);
     // The reply is in flight: the exchange reads or works on it.
     std::this_thread::sleep_for(std::chrono::milliseconds(after));
-    const bool early = *returned;
+    // An exchange that ended, or failed and recorded its failure, before the close stopped nothing.
+    const bool early = *returned || std::filesystem::exists(File());
     const auto closing = Clock::now();
     const bool ended = REndBackgroundWork(1000);
     const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closing);

@@ -8,6 +8,7 @@
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "io/RXmlItem.h"
 #include "tests/styles/TexturedTestSupport.h"
+#include "windowing/control/RScrollBarInterface.h"
 #include "windowing/control/RValueControlInterface.h"
 
 // The textured styles that the build generates beside the library, loaded through the
@@ -48,7 +49,7 @@ public:
 };
 
 // The generated style with the values that the controls above it would give; a real value
-// control shows its own value.
+// control shows its own value and a real scroll bar its own thumb.
 class ValuedStyle : public RTestTexturedStyle
 {
 public:
@@ -65,8 +66,11 @@ protected:
   }
   double GetProgressPosition(RControl*) override { return progress; }
   // The fixed thumb, moved back onto the track and cut at the first arrow in a bar too short for it.
-  void UpdateScrollBarThumb(RControl* bar, int32_t arrowSize, int32_t, int32_t& first, int32_t& last) override
+  void UpdateScrollBarThumb(RControl* bar, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
+                            int32_t& last) override
   {
+    if (dynamic_cast<RScrollBarInterface*>(bar))
+      return RTestTexturedStyle::UpdateScrollBarThumb(bar, arrowSize, locatorHeight, first, last);
     const int32_t length =
         bar->controlType == ControlTypeHscrollbar ? bar->GetDisplayWidth() : bar->GetDisplayHeight();
     const int32_t end = length - arrowSize - 1, shift = std::max(0, thumbLast - end);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "controls/ControlTestSupport.h"
+#include "controls/CaptionedWindowTest.h"
 #include "controls/caption/RCaptionButtonRow.h"
 #include "controls/scroll/RContainer.h"
 #include "controls/scroll/RScrollBar.h"
@@ -18,31 +18,10 @@ namespace {
 
 using Driver = RWin32TestDriver;
 
-// The generated style; the scroll bars give their thumbs themselves.
-class RScrollLooksStyle : public GeneratedStyles::ValuedStyle
-{
-protected:
-  void UpdateScrollBarThumb(RControl* control, int32_t arrowSize, int32_t locatorHeight, int32_t& first,
-                            int32_t& last) override
-  {
-    RTexturedStyle::UpdateScrollBarThumb(control, arrowSize, locatorHeight, first, last);
-  }
-};
+// The generated style; real scroll bars give their thumbs themselves.
+using RScrollLooksStyle = GeneratedStyles::ValuedStyle;
 
-class RTexturedScrollBars : public RControlWindowTest
-{
-protected:
-  void SetUp() override
-  {
-    RControlWindowTest::SetUp();
-    RCaptionButtonRow::Install();
-  }
-  void TearDown() override
-  {
-    RControlWindowTest::TearDown();
-    RTexturedStyle::SetCaptionRow(nullptr);
-  }
-};
+using RTexturedScrollBars = RCaptionedWindowTest;
 
 TEST_F(RTexturedScrollBars, ArrowsAreTheStylesAndThePictureShowsEveryState)
 {

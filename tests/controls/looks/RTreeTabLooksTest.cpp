@@ -17,15 +17,8 @@
 
 namespace {
 
-// The generated style; scroll bars answer for their thumbs themselves.
-class RLooksStyle : public GeneratedStyles::ValuedStyle
-{
-protected:
-  void UpdateScrollBarThumb(RControl* control, int32_t a, int32_t b, int32_t& first, int32_t& last) override
-  {
-    RTexturedStyle::UpdateScrollBarThumb(control, a, b, first, last);
-  }
-};
+// The generated style; real scroll bars answer for their thumbs themselves.
+using RLooksStyle = GeneratedStyles::ValuedStyle;
 
 class RTreeTabLooks : public RWindowSystemTest
 {

@@ -1,6 +1,6 @@
 // The envelope editor in the generated Silver style: a picture to look at.
 
-#include "controls/ControlTestSupport.h"
+#include "controls/CaptionedWindowTest.h"
 #include "controls/caption/RCaptionButtonRow.h"
 #include "graphs/RGraphEditor.h"
 #include "dialogs/message/RMessageDialogWindow.h"
@@ -13,20 +13,7 @@ namespace
 {
 
 // Caption bars carry their titles and buttons, as in the editor.
-class REnvelopeLooks : public RControlWindowTest
-{
-protected:
-  void SetUp() override
-  {
-    RControlWindowTest::SetUp();
-    RCaptionButtonRow::Install();
-  }
-  void TearDown() override
-  {
-    RControlWindowTest::TearDown();
-    RTexturedStyle::SetCaptionRow(nullptr);
-  }
-};
+using REnvelopeLooks = RCaptionedWindowTest;
 
 TEST_F(REnvelopeLooks, SilverPictureOfTheEnvelopeEditor)
 {
