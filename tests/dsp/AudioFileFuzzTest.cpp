@@ -101,7 +101,9 @@ TEST(AudioFileFuzzTest, UnknownExtensionTriesEveryReader)
     }
     const std::string path = folder.WriteFile("noise.bin", bytes);
     RAudioSample sample;
-    EXPECT_EQ(MessageOf([&] { sample.LoadFile(RString::FromText(path.c_str())); }),
-              "Unknown audio format " + path + ".");
+    // Noise that holds an MPEG frame header passes that reader and yields no audio.
+    const std::string message = MessageOf([&] { sample.LoadFile(RString::FromText(path.c_str())); });
+    EXPECT_TRUE(message == "Unknown audio format " + path + "." || message == "Empty audio file.")
+        << round << ": " << message;
   }
 }
