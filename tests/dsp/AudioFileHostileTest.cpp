@@ -41,7 +41,7 @@ void ExpectPatches(const Bytes& seed, StreamLoader loader, const std::vector<Pat
 
 } // namespace
 
-TEST(AudioFileFuzzTest, TruncatedWavAtEveryLength)
+TEST(AudioFileHostileTest, TruncatedWavAtEveryLength)
 {
   const Bytes seed = SmallWav();
   for (size_t length = 0; length < seed.size(); ++length)
@@ -64,7 +64,7 @@ TEST(AudioFileFuzzTest, TruncatedWavAtEveryLength)
   }
 }
 
-TEST(AudioFileFuzzTest, TruncatedAiffAtEveryLength)
+TEST(AudioFileHostileTest, TruncatedAiffAtEveryLength)
 {
   const Bytes seed = SmallAiff();
   // COMM at 12 (18 bytes of fields from 20), SSND at 38, samples from 54.
@@ -76,7 +76,7 @@ TEST(AudioFileFuzzTest, TruncatedAiffAtEveryLength)
   }
 }
 
-TEST(AudioFileFuzzTest, TruncatedRafAtEveryLength)
+TEST(AudioFileHostileTest, TruncatedRafAtEveryLength)
 {
   const Bytes seed = SmallRaf();
   for (size_t length = 0; length < seed.size(); ++length)
@@ -87,7 +87,7 @@ TEST(AudioFileFuzzTest, TruncatedRafAtEveryLength)
   }
 }
 
-TEST(AudioFileFuzzTest, TruncatedFlacAtEveryLength)
+TEST(AudioFileHostileTest, TruncatedFlacAtEveryLength)
 {
   const Bytes seed = SmallFlac();
   for (size_t length = 0; length < seed.size(); ++length)
@@ -105,7 +105,7 @@ TEST(AudioFileFuzzTest, TruncatedFlacAtEveryLength)
   }
 }
 
-TEST(AudioFileFuzzTest, HostileWavFields)
+TEST(AudioFileHostileTest, HostileWavFields)
 {
   // Format fields from 20, data length at 40, samples from 44.
   const Bytes seed = SmallWav();
@@ -133,7 +133,7 @@ TEST(AudioFileFuzzTest, HostileWavFields)
                  {"data before format", 12, {'d', 'a', 't', 'a', 4, 0, 0, 0}, format}});
 }
 
-TEST(AudioFileFuzzTest, HostileAiffFields)
+TEST(AudioFileHostileTest, HostileAiffFields)
 {
   // Common fields from 20 (rate at 28), sound size at 42, offset at 46.
   const Bytes seed = SmallAiff();
@@ -159,7 +159,7 @@ TEST(AudioFileFuzzTest, HostileAiffFields)
                  {"sound before common", 12, {'S', 'S', 'N', 'D', 0, 0, 0, 8}, "Invalid source bitrate."}});
 }
 
-TEST(AudioFileFuzzTest, HostileRafFields)
+TEST(AudioFileHostileTest, HostileRafFields)
 {
   const Bytes seed = SmallRaf();
   const std::string header = Invalid("Invalid RAF header.");
@@ -177,7 +177,7 @@ TEST(AudioFileFuzzTest, HostileRafFields)
                  {"eight channels of 2^28 frames", 40, {8, 0, 0, 0, 0, 0, 0, 0x10}, samples}});
 }
 
-TEST(AudioFileFuzzTest, HostileFlacStreamInfo)
+TEST(AudioFileHostileTest, HostileFlacStreamInfo)
 {
   const Bytes seed = SmallFlac();
   ASSERT_EQ(std::string(seed.begin(), seed.begin() + 4), "fLaC");
@@ -201,7 +201,7 @@ TEST(AudioFileFuzzTest, HostileFlacStreamInfo)
     ExpectSane(sample);
 }
 
-TEST(AudioFileFuzzTest, SilentMpegSeedsDecode)
+TEST(AudioFileHostileTest, SilentMpegSeedsDecode)
 {
   const double rates[] = {44100, 44100, 44100, 44100, 22050};
   const int32_t channels[] = {1, 2, 1, 2, 2};
@@ -219,7 +219,7 @@ TEST(AudioFileFuzzTest, SilentMpegSeedsDecode)
 }
 
 // The 7 KB file of 8 channels of 300 s of silence asks for 423 MB of samples.
-TEST(AudioFileFuzzTest, FiveMinutesOfSilenceInEightChannelsStayWithinTheLimit)
+TEST(AudioFileHostileTest, FiveMinutesOfSilenceInEightChannelsStayWithinTheLimit)
 {
   const int64_t frames = 300 * 44100;
   const Bytes announced = SilentFlac(8, frames, uint64_t(frames));
@@ -254,7 +254,7 @@ TEST(AudioFileFuzzTest, FiveMinutesOfSilenceInEightChannelsStayWithinTheLimit)
 
 // Each reader loads a file whose samples need exactly the limit and refuses one byte less,
 // through its stream form and through the dispatch of an unknown extension.
-TEST(AudioFileFuzzTest, LoadLimitBoundsEveryReader)
+TEST(AudioFileHostileTest, LoadLimitBoundsEveryReader)
 {
   struct Case
   {
@@ -298,7 +298,7 @@ TEST(AudioFileFuzzTest, LoadLimitBoundsEveryReader)
   }
 }
 
-TEST(AudioFileFuzzTest, FlacStreamsWithoutAnnouncedLengthLoad)
+TEST(AudioFileHostileTest, FlacStreamsWithoutAnnouncedLengthLoad)
 {
   // Lengths around the first room the loader makes, and a frame that crosses it.
   for (const int64_t frames : {int64_t(1), int64_t(65535), int64_t(65536), int64_t(200001)})
@@ -320,7 +320,7 @@ TEST(AudioFileFuzzTest, FlacStreamsWithoutAnnouncedLengthLoad)
 }
 
 // A stream without frames: empty channels when it announces a length, refused when it does not.
-TEST(AudioFileFuzzTest, FlacStreamsWithoutFrames)
+TEST(AudioFileHostileTest, FlacStreamsWithoutFrames)
 {
   RAudioSample sample;
   ASSERT_EQ(Load(SilentFlac(2, 0, 1000), &RAudioSample::LoadFlac, sample), kNoException);
@@ -338,7 +338,7 @@ TEST(AudioFileFuzzTest, FlacStreamsWithoutFrames)
   EXPECT_EQ(MessageOf([&] { sample.LoadFile(RString::FromText(path.c_str())); }), "Empty audio file.");
 }
 
-TEST(AudioFileFuzzTest, MpegHostileInput)
+TEST(AudioFileHostileTest, MpegHostileInput)
 {
   const Bytes silence(3000, 0);
   const std::string message = Load(silence, &RAudioSample::LoadMpeg);
