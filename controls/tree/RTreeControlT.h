@@ -171,6 +171,16 @@ public:
     }
     return at;
   }
+  // The row that shows the item: the item itself when its parents are open, else the
+  // outermost of its closed parents (a hidden root counts as open).
+  TItem* GetShownRow(TItem* item) const
+  {
+    TItem* shown = item;
+    for (TItem* at = item ? item->parent : nullptr; at; at = at->parent)
+      if (!(at->state & RTreeItemState::Open) && (at != root || (flags & ShowRoot)))
+        shown = at;
+    return shown;
+  }
   TItem* GetLastRow()
   {
     TItem* at = GetFirstVisible();
@@ -330,6 +340,8 @@ public:
   void UpdateScrollBar()
   {
     RSynchronizationObjectGuard guard(TreeLock(), 1);
+    // Whatever the rows' height and the view, the first visible item is a row.
+    firstVisible = GetShownRow(firstVisible);
     if (ClientHeight() <= 0)
       return;
     bool defaulted = false;
@@ -724,7 +736,7 @@ public:
       SetSelected(s, true);
     TItem* f = FindItemFromXml(item, "firstvisible");
     if (f != root || (flags & ShowRoot))
-      firstVisible = f;
+      firstVisible = GetShownRow(f);
     Invalidate();
   }
   int32_t ProcessEvent(RSystemEvent* event) override

@@ -43,12 +43,13 @@ TEST_F(RScrollBarFuzz, HostileNumbersKeepTheBarSound)
   scroller->SetSize(150, 120);
   Show();
   bar->SetFocus();
-  SeededRandom random(FuzzSeed(20261227u));
+  const uint32_t fuzzSeed = FuzzSeed(20261227u);
   const char* const names[] = {"mmin", "mmax", "pos", "pagesize"};
   const char* const xmlNames[] = {"mmin", "mmax", "position", "pagesize", "increase", "vertical"};
   Driver::SetVirtualClock(0);
   for (int32_t round = 0; round < 200; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     RXmlItem state;
     std::string what;
     for (const char* name : names)

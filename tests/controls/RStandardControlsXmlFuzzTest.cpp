@@ -1,7 +1,6 @@
 // Trees, splitters, zoomers and tab sets read from random XML elements and random saved
 // state: only clear errors, and every control stays usable and within its ranges.
 
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -52,11 +51,11 @@ class RStandardControlsXmlFuzz : public RControlsTest
 
 TEST_F(RStandardControlsXmlFuzz, RandomElementsAndStatesLeaveUsableControls)
 {
-  SeededRandom random(FuzzSeed(20261227));
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
   Show();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  for (int32_t round = 0; round < 300 && std::chrono::steady_clock::now() < deadline; ++round)
+  for (int32_t round = 0; round < 300; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     RControl* control = nullptr;
     const size_t kind = random.Below(4);
     switch (kind)

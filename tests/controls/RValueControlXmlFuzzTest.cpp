@@ -1,7 +1,6 @@
 // Value controls read from random XML elements and random saved state: only clear errors,
 // and the control stays usable.
 
-#include <chrono>
 #include <string>
 
 #include "ValueControlTestSupport.h"
@@ -40,10 +39,10 @@ class RValueControlXmlFuzz : public RValueControlWindow
 
 TEST_F(RValueControlXmlFuzz, RandomElementsAndStatesLeaveUsableControls)
 {
-  SeededRandom random(FuzzSeed(20261227));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  for (int32_t round = 0; round < 400 && std::chrono::steady_clock::now() < deadline; ++round)
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
+  for (int32_t round = 0; round < 400; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     RControlValue* control = nullptr;
     switch (random.Below(5))
     {

@@ -80,9 +80,10 @@ private:
 
 TEST(RFileOperationsFuzz, RandomTreesChangeOnlyWhatWasAsked)
 {
-  TreeMaker random(FuzzSeed(20261227u));
+  const uint32_t fuzzSeed = FuzzSeed(20261227u);
   for (int32_t round = 0; round < 60; ++round)
   {
+    TreeMaker random(RoundSeed(fuzzSeed, uint32_t(round)));
     TempFolder top("kelvane-fileops-fuzz");
     const std::string outside = top.Path("outside");
     const std::string tree = top.Path("tree");

@@ -58,10 +58,11 @@ TEST(RHelpMarkupFuzz, ConvertedTextIsBoundedAndPlainTextIsEscaped)
   static const char16_t alphabet[] = u"<>&\"'/;=# abpnmeltgquoLP\u00E9\u65E5";
   const RString tags[] = {RString("<name>"), RString("</name>"), RString("<p>"), RString("</p>"), RString("<l2>"),
                           RString("&amp;"), RString("&lt;"), RString("<img icon=right>"), RString("</ctrl>")};
-  SeededRandom random(FuzzSeed(36));
+  const uint32_t fuzzSeed = FuzzSeed(36);
   int32_t plainCases = 0;
   for (int32_t round = 0; round < 3000; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     RString text;
     const int32_t pieces = int32_t(random.Below(40));
     for (int32_t p = 0; p < pieces; ++p)

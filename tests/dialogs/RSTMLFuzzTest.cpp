@@ -66,11 +66,12 @@ TEST(RSTMLFuzz, RandomMarkupParsesOrThrowsAndAlwaysPaints)
   RBitmap target;
   target.Create(160, 120);
   RichTextDrawer drawer(&target);
-  MarkupMutator random(FuzzSeed(20261227));  // fixed unless the environment names a seed
+  const uint32_t fuzzSeed = FuzzSeed(20261227);  // fixed unless the environment names a seed
   std::chrono::steady_clock::duration slowest{};
   std::string slowestMarkup;
   for (int32_t round = 0; round < 2000; ++round)
   {
+    MarkupMutator random(RoundSeed(fuzzSeed, uint32_t(round)));
     const std::string markup = random.Mutate(seeds[random.Below(4)]);
     const auto start = std::chrono::steady_clock::now();
     RSTML document;

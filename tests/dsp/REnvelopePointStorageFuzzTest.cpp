@@ -49,10 +49,11 @@ void ExpectSound(const REnvelope& e)
 
 TEST(REnvelopePointStorageFuzz, RandomStoredPointsLoadIntoASoundEnvelope)
 {
-  SeededRandom random(FuzzSeed(20261227));
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
   int32_t roundTrips = 0;
   for (int32_t round = 0; round < 400; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     RXmlItem item;
     const bool ranges = random.Below(2) == 0;
     if (ranges)

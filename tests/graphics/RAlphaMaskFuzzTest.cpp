@@ -85,9 +85,10 @@ bool LoadExactly(const std::vector<uint8_t>& bytes, RAlphaMask& mask, bool unsiz
 
 TEST(RAlphaMaskFuzz, TruncatedFilesFailCleanly)
 {
-  std::mt19937 random(FuzzSeed(1234));
+  const uint32_t fuzzSeed = FuzzSeed(1234);
   for (int round = 0; round < 20; ++round)
   {
+    std::mt19937 random(RoundSeed(fuzzSeed, uint32_t(round)));
     const std::vector<uint8_t> file = ValidFile(random, int32_t(random() % 40), int32_t(random() % 40));
     RAlphaMask mask;
     ASSERT_TRUE(LoadExactly(file, mask));
@@ -101,10 +102,11 @@ TEST(RAlphaMaskFuzz, TruncatedFilesFailCleanly)
 
 TEST(RAlphaMaskFuzz, MutatedFilesNeverReadOutside)
 {
-  std::mt19937 random(FuzzSeed(99));
+  const uint32_t fuzzSeed = FuzzSeed(99);
   int loaded = 0;
   for (int round = 0; round < 3000; ++round)
   {
+    std::mt19937 random(RoundSeed(fuzzSeed, uint32_t(round)));
     std::vector<uint8_t> file = ValidFile(random, int32_t(random() % 35), int32_t(random() % 35));
     const int flips = 1 + int(random() % 4);
     for (int i = 0; i < flips; ++i)

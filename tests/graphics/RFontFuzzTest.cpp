@@ -79,9 +79,10 @@ TEST(RFontFuzz, MutatedFontsStayWithinTheBudget)
 {
   RFont::GetLibrary();
   const std::vector<std::vector<uint8_t>> seeds = FontSeeds();
-  std::mt19937 random(FuzzSeed(31));
+  const uint32_t fuzzSeed = FuzzSeed(31);
   for (int32_t round = 0; round < 2000; ++round)
   {
+    std::mt19937 random(RoundSeed(fuzzSeed, uint32_t(round)));
     std::vector<uint8_t> bytes = seeds[random() % seeds.size()];
     switch (random() % 4)
     {

@@ -110,10 +110,11 @@ TEST(RImageFilesFuzz, MutatedPNGsStayWithinTheBudget)
 {
   const std::vector<std::vector<uint8_t>> seeds = PNGSeeds();
   const uint32_t sides[] = {0, 1, 2, 255, 16384, 32767, 32768, 65535, 1000000, 0x7FFFFFFF, 0xFFFFFFFF};
-  std::mt19937 random(FuzzSeed(2024));
+  const uint32_t fuzzSeed = FuzzSeed(2024);
   int32_t loaded = 0;
   for (int32_t round = 0; round < 1500; ++round)
   {
+    std::mt19937 random(RoundSeed(fuzzSeed, uint32_t(round)));
     std::vector<uint8_t> bytes = seeds[random() % seeds.size()];
     // Every eighth round is edited so that it must still load: a private ancillary chunk of
     // random bytes after the header, which a decoder skips.
@@ -164,10 +165,11 @@ TEST(RImageFilesFuzz, MutatedTGAsStayWithinTheBudget)
 {
   const std::vector<std::vector<uint8_t>> seeds = TGASeeds();
   const int16_t sides[] = {0, 1, 3, 255, 4096, 16384, 32767, -1, -32768};
-  std::mt19937 random(FuzzSeed(77));
+  const uint32_t fuzzSeed = FuzzSeed(77);
   int32_t loaded = 0;
   for (int32_t round = 0; round < 3000; ++round)
   {
+    std::mt19937 random(RoundSeed(fuzzSeed, uint32_t(round)));
     std::vector<uint8_t> bytes = seeds[random() % seeds.size()];
     // Every eighth round is edited so that it must still load: an image ID of random bytes,
     // which a reader skips.

@@ -47,9 +47,10 @@ using RGraphXmlElementsFuzz = RWindowSystemTest;
 TEST_F(RGraphXmlElementsFuzz, RandomDescriptionsBuildWorkingWindowsOrReport)
 {
   RegisterGraphXmlElements();
-  SeededRandom random(FuzzSeed(20261227u));
+  const uint32_t fuzzSeed = FuzzSeed(20261227u);
   for (int32_t round = 0; round < 60; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     RXmlItem description;
     description.name = "window";
     Fill(random, description, 0);

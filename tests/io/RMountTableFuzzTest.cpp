@@ -58,9 +58,10 @@ TEST(RMountTableFuzz, RandomTablesGiveOnlyNormalAbsolutePaths)
   static const char* const pieces[] = {"/dev/sda1", " ", "\t", "\n", "/", "/media", "/run/media/u", "..", ".",
                                        "\\040", "\\134", "\\0", "\\", "ext4", "tmpfs", "proc", "nfs", "rw 0 0",
                                        "fuse.sshfs", "\xC3\xA9", "\xFF", "//", "/mnt/a", "/proc/x"};
-  SeededRandom random(FuzzSeed(4242));
+  const uint32_t fuzzSeed = FuzzSeed(4242);
   for (int round = 0; round < 3000; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     std::string table;
     const size_t count = random.Below(40);
     for (size_t i = 0; i < count; ++i)

@@ -81,21 +81,27 @@ std::vector<ContainerBytes> Seeds()
 
 TEST(RResourceContainerFuzz, EveryTruncation)
 {
-  for (const ContainerBytes& seed : Seeds())
+  const uint32_t fuzzSeed = FuzzSeed(0);
+  const std::vector<ContainerBytes> seeds = Seeds();
+  for (size_t s = 0; s < seeds.size(); ++s)
   {
-    // Every cut inside the header and index, then a stride through the data area.
-    for (size_t keep = 0; keep < seed.size(); keep += keep < 2048 ? 1 : 193)
+    // Every cut inside the header and index, then cuts through the data area at random
+    // strides of 193 bytes on average.
+    const ContainerBytes& seed = seeds[s];
+    std::mt19937 random(RoundSeed(fuzzSeed, s));
+    for (size_t keep = 0; keep < seed.size(); keep += keep < 2048 ? 1 : 1 + random() % 385)
       LoadDamaged(ContainerBytes(seed.begin(), seed.begin() + std::ptrdiff_t(keep)));
   }
 }
 
 TEST(RResourceContainerFuzz, RandomDamage)
 {
-  std::mt19937 random(FuzzSeed(20261226));
+  const uint32_t fuzzSeed = FuzzSeed(20261226);
   const std::vector<ContainerBytes> seeds = Seeds();
   const uint32_t hostileWords[] = {0, 1, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0xFFFFFFF4u, 12, 40000};
   for (int round = 0; round < 1500; ++round)
   {
+    std::mt19937 random(RoundSeed(fuzzSeed, uint32_t(round)));
     ContainerBytes bytes = seeds[size_t(round) % seeds.size()];
     switch (random() % 4)
     {

@@ -136,12 +136,13 @@ TEST(RXmlFuzzTest, MutatedDocumentsFailOnlyWithRExceptions)
 {
   const auto start = ProcessorTime();
   const std::vector<std::string> seeds = Seeds();
-  Mutator mutator(FuzzSeed(20261226));
+  const uint32_t fuzzSeed = FuzzSeed(20261226);
   Tally tally;
   for (int32_t round = 0; round < 200; ++round)
-    for (const std::string& seed : seeds)
+    for (size_t s = 0; s < seeds.size(); ++s)
     {
-      Feed(mutator.Mutate(seed), tally);
+      Mutator mutator(RoundSeed(fuzzSeed, uint64_t(round) * seeds.size() + s));
+      Feed(mutator.Mutate(seeds[s]), tally);
       if (HasFatalFailure())
         return;
     }
@@ -155,7 +156,8 @@ TEST(RXmlFuzzTest, MutatedDocumentsFailOnlyWithRExceptions)
 // and attributes of repeated names: each that loads is a fixed point of save and load.
 TEST(RXmlFuzzTest, ReferencesAndRepeatedAttributesSurviveSaveAndLoad)
 {
-  Mutator random(FuzzSeed(4242));
+  const uint32_t fuzzSeed = FuzzSeed(4242);
+  Mutator random(fuzzSeed);
   static const char* names[] = {"k", "K", "z", "a"};
   static const std::string escapes = "&amp;&lt;&#10;\t \r\n";
   static const std::string word = "word\xC3\xA9";
@@ -176,6 +178,7 @@ TEST(RXmlFuzzTest, ReferencesAndRepeatedAttributesSurviveSaveAndLoad)
   Tally tally;
   for (int32_t round = 0; round < 400; ++round)
   {
+    random = Mutator(RoundSeed(fuzzSeed, uint32_t(round)));
     std::string document = "<r";
     const size_t attributes = random.Below(6);
     for (size_t i = 0; i < attributes; ++i)
@@ -198,7 +201,7 @@ TEST(RXmlFuzzTest, ReferencesAndRepeatedAttributesSurviveSaveAndLoad)
 TEST(RXmlFuzzTest, EveryTruncationOfPlainAndZlibDataFailsCleanly)
 {
   RXmlItem tree;
-  TreeMaker(5).Fill(tree, 0);
+  TreeMaker(FuzzSeed(5)).Fill(tree, 0);
   const std::string plain = SaveText(tree, true);
   const std::string zlib = Compress(tree);
   const std::string whole = Dump(tree);
@@ -225,10 +228,11 @@ TEST(RXmlFuzzTest, CorruptedZlibDataFailsCleanly)
   RXmlItem tree;
   TreeMaker(9).Fill(tree, 0);
   const std::string zlib = Compress(tree);
-  Mutator mutator(FuzzSeed(77));
+  const uint32_t fuzzSeed = FuzzSeed(77);
   Tally tally;
   for (int32_t round = 0; round < 1000; ++round)
   {
+    Mutator mutator(RoundSeed(fuzzSeed, uint32_t(round)));
     std::string corrupt = zlib;
     const size_t flips = 1 + mutator.Below(3);
     for (size_t i = 0; i < flips; ++i)

@@ -71,9 +71,10 @@ std::vector<std::vector<uint8_t>> HostileStates(const std::vector<uint8_t>& good
   for (const char* key : kKeys)
     for (const char* value : kValues)
       states.push_back(Edited(good, {{key, value}}));
-  Random random(FuzzSeed(2027));
+  const uint32_t fuzzSeed = FuzzSeed(2027);
   for (int32_t n = 0; n < mixtures; ++n)
   {
+    Random random(RoundSeed(fuzzSeed, uint32_t(n)));
     std::vector<std::pair<const char*, const char*>> edits;
     const size_t count = 1 + random.Below(6);
     for (size_t k = 0; k < count; ++k)

@@ -107,9 +107,10 @@ TEST(MIDISetupFuzz, HostileSetupsLoadWithinRangeAndDriveOnlyFractions)
   adapter->controllersEnabled = true;
   adapter->noteControllersEnabled = true;
   auto* product = static_cast<Knobs*>(adapter->product);
-  SeededRandom random(FuzzSeed(0x4D494449u));
+  const uint32_t fuzzSeed = FuzzSeed(0x4D494449u);
   for (int32_t round = 0; round < 150; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     SCOPED_TRACE(round);
     RXmlItem setup;
     setup.name = RString("preset");

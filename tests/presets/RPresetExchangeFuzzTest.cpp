@@ -99,10 +99,11 @@ TEST(RPresetExchangeFuzzTest, MutatedRepliesFailOnlyWithRExceptionsAndKeepOnlyMe
     CompressPresets(tree);
     documents.push_back(SaveText(tree, true));
   }
-  Mutator mutator(FuzzSeed(20261227));
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
   int32_t kept = 0, failed = 0;
   for (int32_t round = 0; round < 600; ++round)
   {
+    Mutator mutator(RoundSeed(fuzzSeed, uint32_t(round)));
     const std::string& document = documents[mutator.Below(documents.size())];
     std::string reply;
     // Half the rounds edit at random; the others edit so that the outcome is known: a well-

@@ -128,11 +128,13 @@ TEST_F(RPresetFileFuzzTest, MutatedPresetFilesFailOnlyWithRExceptions)
   const auto start = ProcessorTime();
   const RString path = PathText("fuzzpresets.xml");
   const std::vector<std::string> seeds = Seeds();
-  SeededRandom random(FuzzSeed(20261227));
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
   Tally tally;
   for (int32_t round = 0; round < 500; ++round)
-    for (const std::string& seed : seeds)
+    for (size_t s = 0; s < seeds.size(); ++s)
     {
+      const std::string& seed = seeds[s];
+      SeededRandom random(RoundSeed(fuzzSeed, uint64_t(round) * seeds.size() + s));
       // Half the rounds edit at random; the others edit so that the outcome is known: a well-
       // formed element inserted or a compressed preset hollowed (the file reads), or the file
       // cut inside its root (it does not).

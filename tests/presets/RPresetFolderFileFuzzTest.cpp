@@ -152,11 +152,12 @@ TEST_F(RPresetFolderFileFuzzTest, MutatedFolderFilesYieldOnlyPresetsAndFolders)
     EXPECT_GT(own.taken, 0) << seed;
     seedPresets.push_back(own.taken);
   }
-  SeededRandom random(FuzzSeed(20261227));
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
   Tally tally;
   for (int32_t round = 0; round < 400; ++round)
     for (size_t s = 0; s < seeds.size(); ++s)
     {
+      SeededRandom random(RoundSeed(fuzzSeed, uint64_t(round) * seeds.size() + s));
       // Half the rounds edit at random; the others edit so that the outcome is known: a well-
       // formed element inserted (the file reads, its presets and maybe one more are taken),
       // or the file cut inside its root (it does not read).

@@ -60,10 +60,11 @@ TEST_F(RPresetManagerReadsFuzzTest, MutatedFilesFailOnlyWithRExceptionsAndStayAs
     seeds.push_back(SaveText(tree, false));
   }
   const std::string path = Utf8(manager.GetPresetFilePath());
-  SeededRandom random(FuzzSeed(20261227));
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
   int32_t listed = 0;
   for (int32_t round = 0; round < 800; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     const std::string bytes = MutateText(random, seeds[random.Below(seeds.size())], kPieces, 3);
     WriteTextFile(path, bytes);
     manager.SetCurrentPresetIndex(int32_t(random.Below(8)) - 2);

@@ -67,10 +67,11 @@ TEST_F(RStyleChoiceFuzz, DamagedFoldersLoadADefinitionOrFailCleanly)
   builder.rootAttributes += " ResizeX=\"2\" ResizeY=\"0.8\" maincolor1=\"000002FF\"";
   builder.parts.push_back({"iconok", SolidTGA(3, 2, RColor(4, 5, 6, 7)), ""});
   const ContainerBytes original = builder.Build();
-  SeededRandom random(FuzzSeed(20261227u));
+  const uint32_t fuzzSeed = FuzzSeed(20261227u);
   int32_t loaded = 0;
   for (int32_t round = 0; round < 200; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     fs::remove_all(root / "styles");
     fs::create_directories(root / "styles");
     // Every fourth round keeps the default definition whole and the configuration empty: it

@@ -1,8 +1,6 @@
 // Bounded random input for the style definition reader: damaged containers, indexes and
 // images must fail with an RException (or read), never crash or read outside their data.
 
-#include <chrono>
-
 #include "tests/styles/StyleTestSupport.h"
 #include "support/SeededRandom.h"
 
@@ -69,11 +67,11 @@ TEST(RStyleDefinitionFuzz, DamagedDefinitionsFailCleanly)
   const size_t fontSize = RegularFontBytes().size();
   ASSERT_GT(original.size(), fontSize);
   const size_t front = original.size() - fontSize;
-  const auto start = std::chrono::steady_clock::now();
+  const uint32_t fuzzSeed = FuzzSeed(0);
   int32_t read = 0;
-  for (uint32_t seed = 1; seed <= 400; ++seed)
+  for (uint32_t round = 0; round < 400; ++round)
   {
-    Mutator mutator(seed + FuzzSeed(0));
+    Mutator mutator(RoundSeed(fuzzSeed, round));
     ContainerBytes bytes = original;
     mutator.Mutate(bytes, front);
     RTestBaseStyle style;
@@ -88,8 +86,6 @@ TEST(RStyleDefinitionFuzz, DamagedDefinitionsFailCleanly)
     catch (const RException&)
     {
     }
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
-      break;
   }
   EXPECT_GT(read, 0);  // some mutations leave a readable definition
 }
@@ -97,9 +93,10 @@ TEST(RStyleDefinitionFuzz, DamagedDefinitionsFailCleanly)
 TEST(RStyleDefinitionFuzz, RandomIndexTextFailsCleanly)
 {
   const DefinitionBuilder base = SmallDefinition();
-  for (uint32_t seed = 1; seed <= 200; ++seed)
+  const uint32_t fuzzSeed = FuzzSeed(1);
+  for (uint32_t round = 0; round < 200; ++round)
   {
-    Mutator mutator((seed + FuzzSeed(0)) * 7919u);
+    Mutator mutator(RoundSeed(fuzzSeed, round));
     DefinitionBuilder b = base;
     ContainerBytes text(b.children.begin(), b.children.end());
     mutator.Mutate(text, text.size());

@@ -2,7 +2,6 @@
 // with an RException or read, and whatever was read must draw without reaching outside its
 // bitmaps.
 
-#include <chrono>
 
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "graphics/drawer/RDrawerUsingStyle.h"
@@ -113,11 +112,11 @@ void DrawControls(RTestTexturedStyle& style)
 TEST(RTexturedDefinitionFuzz, DamagedElementsFailCleanlyAndDraw)
 {
   const auto art = PatternTGA(7, 5, [](int32_t x, int32_t y) { return RColor(uint8_t(30 * x), uint8_t(40 * y), 9); });
-  const auto start = std::chrono::steady_clock::now();
+  const uint32_t fuzzSeed = FuzzSeed(0);
   int32_t read = 0;
-  for (uint32_t seed = 1; seed <= 300; ++seed)
+  for (uint32_t round = 0; round < 300; ++round)
   {
-    uint32_t state = (seed + FuzzSeed(0)) * 2654435761u;
+    uint32_t state = RoundSeed(fuzzSeed, round);
     TexturedDefinition d = Def::Complete();
     d.base.parts.push_back({"art", art, ""});
     d.Element("button") = "<button><image hcorner=\"2\" vcorner=\"2\" fill=\"Pattern\"><normal><image id=\"art\"/>"
@@ -132,8 +131,6 @@ TEST(RTexturedDefinitionFuzz, DamagedElementsFailCleanlyAndDraw)
       ++read;
     DrawEvery(style);
     DrawControls(style);
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
-      break;
   }
   EXPECT_GT(read, 0);
 }

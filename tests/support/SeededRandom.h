@@ -32,6 +32,22 @@ inline uint32_t FuzzSeed(uint32_t fixed)
   return uint32_t(std::strtoul(text, nullptr, 0));
 }
 
+// splitmix64's finalizer: inputs one apart give unrelated outputs.
+inline uint64_t MixBits(uint64_t x)
+{
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// The seed of one round of a fuzz suite, mixed from the suite's seed and the round's number:
+// neighbouring seeds and rounds share no inputs, and a round's inputs depend on nothing else.
+inline uint32_t RoundSeed(uint32_t seed, uint64_t round)
+{
+  return uint32_t(MixBits(MixBits(seed) ^ round) >> 32);
+}
+
 // One to maxSteps random edits of a text: a byte changed, one of the pieces inserted, up to
 // 11 bytes erased, or the end cut off.
 template <size_t N>

@@ -124,11 +124,12 @@ protected:
 
 TEST_F(RControlXmlFuzz, RandomElementsBuildSoundTrees)
 {
-  ElementMaker random(FuzzSeed(20261227u));
+  const uint32_t fuzzSeed = FuzzSeed(20261227u);
   int32_t thrown = 0;
   int32_t shown = 0;
   for (int32_t round = 0; round < 200; ++round)
   {
+    ElementMaker random(RoundSeed(fuzzSeed, uint32_t(round)));
     RXmlItem element;
     random.huge = false;
     // Every other tree stays within a screen's reach, so that painting is reached for any seed.

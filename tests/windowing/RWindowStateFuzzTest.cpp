@@ -74,9 +74,10 @@ TEST_F(RWindowStateFuzz, HostileStateFilesKeepTheWindowSound)
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><ControlState windowposx=\"1500\" windowposy=\"700\" "
     "windowsizex=\"800\" windowsizey=\"600\"><panel collapsed=\"1\"><inner collapsed=\"0\"/></panel>"
     "</ControlState>";
-  StateMutator random(FuzzSeed(20261227u));
+  const uint32_t fuzzSeed = FuzzSeed(20261227u);
   for (int32_t round = 0; round < 300; ++round)
   {
+    StateMutator random(RoundSeed(fuzzSeed, uint32_t(round)));
     const std::string text = random.Mutate(seedText);
     FuzzWindow window;
     {

@@ -1,7 +1,12 @@
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -31,8 +36,34 @@ thread_local const RAudioPluginVSTAdapter* echoing __attribute__((tls_model("ini
 // that no thread's end has to run code of this library. [any thread, its own]
 std::atomic<uint64_t> chunkThreadCount{0};
 thread_local uint64_t chunkThread = 0;
-// The threads whose last chunks an adapter keeps: beyond them the least recently served goes.
-constexpr size_t ChunkThreadsKept = 64;
+// The asking thread's system id and start, read at its first ask. [any thread, its own]
+thread_local int32_t chunkSystemThread = 0;
+thread_local uint64_t chunkThreadStarted = 0;
+
+// When the system's thread started, in clock ticks since boot, from its status line; 0 when
+// there is no such thread (or no status to read). The reads allocate nothing.
+uint64_t ThreadStart(int32_t systemThread)
+{
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", systemThread);
+  const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0)
+    return 0;
+  char text[1024];
+  const ssize_t count = ::read(file, text, sizeof text - 1);
+  ::close(file);
+  if (count <= 0)
+    return 0;
+  text[count] = 0;
+  // The thread's name, in parentheses, may hold anything: the fields follow its last ')'.
+  const char* at = std::strrchr(text, ')');
+  if (at == nullptr)
+    return 0;
+  // The start is the 22nd field; the state after the name is the 3rd.
+  for (int32_t field = 2; field < 22 && at != nullptr; ++field)
+    at = std::strchr(at + 1, ' ');
+  return at != nullptr ? std::strtoull(at + 1, nullptr, 10) : 0;
+}
 
 // Copies the text as 8-bit characters, cut to fit the buffer with its zero byte.
 void CopyText(const RString& text, char* target, int32_t capacity)
@@ -254,26 +285,53 @@ VstInt32 RAudioPluginVSTAdapter::getChunk(void** data, bool)
     RSharedBuffer bytes = stream.GetBuffer();
     *data = bytes.GetData();
     if (chunkThread == 0)
+    {
       chunkThread = chunkThreadCount.fetch_add(1, std::memory_order_relaxed) + 1;
+      chunkSystemThread = static_cast<int32_t>(::gettid());
+      chunkThreadStarted = ThreadStart(chunkSystemThread);
+    }
+    const auto now = std::chrono::steady_clock::now();
     RLockGuard guard(chunksLock);
-    const uint64_t serving = ++chunksServed;
     auto own = std::find_if(chunks.begin(), chunks.end(),
                             [](const HandedChunk& handed) { return handed.thread == chunkThread; });
-    if (own == chunks.end() && chunks.size() >= ChunkThreadsKept)
-    {
-      own = std::min_element(chunks.begin(), chunks.end(),
-                             [](const HandedChunk& a, const HandedChunk& b) { return a.served < b.served; });
-      own->thread = chunkThread;
-    }
     if (own == chunks.end())
-      chunks.push_back({chunkThread, serving, std::move(bytes)});
+      chunks.push_back({chunkThread, chunkSystemThread, chunkThreadStarted, now + chunkHold, std::move(bytes)});
     else
     {
-      own->served = serving;
-      std::swap(own->bytes, bytes);  // the slot's previous chunk goes with bytes
+      own->lookAt = now + chunkHold;
+      std::swap(own->bytes, bytes);  // the thread's previous chunk goes with bytes
     }
+    GiveBackChunksOfEndedThreads(now);
     return size;
   });
+}
+
+void RAudioPluginVSTAdapter::GiveBackChunksOfEndedThreads(std::chrono::steady_clock::time_point now)
+{
+  std::erase_if(chunks, [&](HandedChunk& handed) {
+    if (handed.thread == chunkThread || handed.lookAt > now)
+      return false;
+    // A thread whose start was not known is never taken for ended; a system id that now names
+    // a thread of another start belonged to one that ended.
+    if (handed.started == 0 || ThreadStart(handed.systemThread) == handed.started)
+    {
+      handed.lookAt = now + chunkHold;
+      return false;
+    }
+    return true;
+  });
+}
+
+void RAudioPluginVSTAdapter::SetEndedThreadChunkHold(std::chrono::milliseconds hold)
+{
+  RLockGuard guard(chunksLock);
+  chunkHold = hold;
+}
+
+size_t RAudioPluginVSTAdapter::GetHeldChunkCount()
+{
+  RLockGuard guard(chunksLock);
+  return chunks.size();
 }
 
 VstInt32 RAudioPluginVSTAdapter::setChunk(void* data, VstInt32 byteSize, bool)

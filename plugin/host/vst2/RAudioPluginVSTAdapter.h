@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -72,8 +73,13 @@ public:
   void getParameterLabel(VstInt32 index, char* label) override;
   bool canParameterBeAutomated(VstInt32 index) override;
   // The state as a compressed settings document, valid for the calling thread until its next
-  // getChunk. [any thread]
+  // getChunk or the adapter's destruction, whatever other threads ask meanwhile. [any thread]
   VstInt32 getChunk(void** data, bool isPreset) override;
+  // How long a chunk handed to a thread stays held after the thread has ended: a minute unless
+  // changed. [any thread]
+  void SetEndedThreadChunkHold(std::chrono::milliseconds hold);
+  // The chunks held for the threads that asked. [any thread]
+  size_t GetHeldChunkCount();
   // [any thread]
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
   // Queues the MIDI events for the next block. [the thread on which the host delivers events]
@@ -122,17 +128,22 @@ private:
                          bool shortened = false);
 
   // The bytes handed out by getChunk, one buffer per thread that asked: each stays valid until
-  // that thread's next getChunk or the adapter's destruction. Of more than 64 threads, the one
-  // served longest ago loses its buffer to the next new one.
+  // that thread's next getChunk or the adapter's destruction. A buffer whose thread has ended
+  // is given back once it has been held for chunkHold.
   struct HandedChunk
   {
-    uint64_t thread;  // the asking thread's number
-    uint64_t served;  // when it was last served, in getChunk calls
+    uint64_t thread;         // the asking thread's number
+    int32_t systemThread;    // the thread's system id
+    uint64_t started;        // when the thread started, in clock ticks since boot; 0 unknown
+    std::chrono::steady_clock::time_point lookAt;  // when to look whether the thread has ended
     RSharedBuffer bytes;
   };
+  // Gives back the buffers, other than the calling thread's, whose threads have ended and
+  // which have been held for chunkHold. [any thread, under chunksLock]
+  void GiveBackChunksOfEndedThreads(std::chrono::steady_clock::time_point now);
   RLock chunksLock;
   std::vector<HandedChunk> chunks;  // guarded by chunksLock
-  uint64_t chunksServed = 0;        // guarded by chunksLock
+  std::chrono::milliseconds chunkHold{std::chrono::minutes(1)};  // guarded by chunksLock
   // Set by the host's first opcode: until then VSTPluginMain has not handed it the effect.
   std::atomic<bool> hostHoldsEffect{false};  // [any thread]
   double lastPosition = 0.0;  // [audio thread]

@@ -29,10 +29,11 @@ class RButtonFamilyFuzz : public RControlsTest
 
 TEST_F(RButtonFamilyFuzz, RandomAttributesAndStatesLoadSafely)
 {
-  SeededRandom random(FuzzSeed(20261227));
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
   Show();
   for (int32_t round = 0; round < 300; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     RXmlItem item;
     RXmlItem state;
     for (size_t n = random.Below(6); n > 0; --n)

@@ -1,7 +1,6 @@
 // Edits read from random XML elements and random saved state, then typed into and painted:
 // only clear errors, and caret and selection stay inside the text.
 
-#include <chrono>
 #include <string>
 
 #include "controls/edit/RComboEdit.h"
@@ -24,10 +23,10 @@ class REditXmlFuzz : public REditTest
 
 TEST_F(REditXmlFuzz, RandomElementsAndStatesLeaveUsableEdits)
 {
-  SeededRandom random(FuzzSeed(20261227));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  for (int32_t round = 0; round < 300 && std::chrono::steady_clock::now() < deadline; ++round)
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
+  for (int32_t round = 0; round < 300; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     const size_t kind = random.Below(3);
     REdit* edit = kind == 0   ? new REdit(window.get(), "edit", RString("start"), true)
                   : kind == 1 ? static_cast<REdit*>(new RMultiLineEdit(window.get(), "lines", RString("one\ntwo")))

@@ -33,9 +33,10 @@ TEST_F(RFolderSettingsFuzz, RandomDocumentsGiveAFontOrNone)
   const std::string seeds[] = {"<settings font=\"bold\"/>", "<?xml version=\"1.0\"?><a font=\"large2\"><b/></a>",
                                "<a font=\"small\">text &amp; more</a>"};
   static const char special[] = "<>\"/!=?&;-[]# \n\t\x80\xC3\xA9";
-  SeededRandom random(FuzzSeed(4711));
+  const uint32_t fuzzSeed = FuzzSeed(4711);
   for (int i = 0; i < 3000; ++i)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(i)));
     std::string text = seeds[random.Below(3)];
     const size_t steps = 1 + random.Below(6);
     for (size_t s = 0; s < steps; ++s)
@@ -77,9 +78,10 @@ std::string MutateBytes(SeededRandom& random, std::string bytes)
 TEST_F(RFolderSettingsFuzz, RandomPicturesGiveAnIconOrNone)
 {
   const std::string seed = PngBytes(20, 20, RColor(10, 200, 30));
-  SeededRandom random(FuzzSeed(815));
+  const uint32_t fuzzSeed = FuzzSeed(815);
   for (int i = 0; i < 600; ++i)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(i)));
     const std::string bytes = MutateBytes(random, seed);
     RBitmap picture;
     if (ParseFolderPicture(bytes.data(), int32_t(bytes.size()), picture))
@@ -95,9 +97,10 @@ TEST_F(RFolderSettingsFuzz, RandomFolderFilesGiveAnIconAndAFontOrNone)
   const std::string pictures[] = {PngBytes(20, 20, RColor(10, 200, 30)), PngBytes(1, 600, RColor(1, 2, 3)),
                                   PngBytes(16, 16, RColor(255, 255, 255))};
   const std::string settings[] = {"<settings font=\"bold\"/>", "<a font=\"large2\"><b/></a>"};
-  SeededRandom random(FuzzSeed(20261227));
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
   for (int i = 0; i < 300; ++i)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(i)));
     Write(".directoryicon", MutateBytes(random, pictures[random.Below(3)]));
     Write(".dirsettings", MutateBytes(random, settings[random.Below(2)]));
     RBitmap picture;

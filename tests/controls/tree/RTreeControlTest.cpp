@@ -330,6 +330,46 @@ TEST_F(RTreeWindow, ClosingAnItemBringsTheFirstRowOutOfItsChildren)
   EXPECT_EQ(tree->GetScrollBar()->position, 4);
 }
 
+// A saved first row inside a closed item, with rows of no height, rows taller than the view
+// or a view shorter than a row: the closed item's own row is the first, for painting, clicks
+// and the stored state.
+TEST_F(RTreeWindow, AFirstRowSavedInsideAClosedItemBecomesTheItemsRow)
+{
+  struct Case
+  {
+    int32_t itemHeight;
+    int32_t height;
+  };
+  for (const Case& c : {Case{0, 100}, Case{200, 100}, Case{18, 10}})
+  {
+    tree = Place(new RTreeControl(window.get(), "tree"), 10, 10, 180, c.height);
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "<control itemheight=\"%d\"><item text=\"r\"><item text=\"a\"/><item text=\"b\"/></item></control>",
+                  int(c.itemHeight));
+    RXmlItem element;
+    Parse(element, text);
+    tree->LoadFromXml(element);
+    Show();
+    Pump();
+    RXmlItem state;
+    Parse(state, "<state><firstvisible><item id=\"a\"/></firstvisible></state>");
+    tree->LoadState(state);
+    Pump();
+    const std::string name = "item height " + std::to_string(c.itemHeight) + ", view " + std::to_string(c.height);
+    EXPECT_EQ(FirstVisible(), "r") << name;
+    EXPECT_GE(tree->GetRowOfItem(tree->GetFirstVisible()), 0) << name;
+    PressAt(CaptionX(1), tree->clientRect.y1 + 1);
+    EXPECT_NE(Selected(), "a") << name;
+    RXmlItem stored;
+    stored.name = RString("tree");
+    tree->StoreState(stored);
+    EXPECT_EQ(Xml(stored).find("<firstvisible><item id=\"a\""), std::string::npos) << Xml(stored) << " " << name;
+    delete tree;
+    Pump();
+  }
+}
+
 TEST_F(RTreeWindow, AHiddenRootWithoutChildrenHasNoRows)
 {
   tree = Place(new RTreeControl(window.get(), "tree"), 10, 10, 180, 5 * Row + 4);

@@ -57,9 +57,10 @@ protected:
 
 TEST_F(RTreeStateFuzz, RandomStatesLoadIntoAWorkingTree)
 {
-  SeededRandom random(FuzzSeed(20261227u));
+  const uint32_t fuzzSeed = FuzzSeed(20261227u);
   for (int32_t round = 0; round < 150; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     auto* tree = Place(new RTreeControl(window.get(), "tree"), 10, 10, 180, 120);
     RXmlItem description;
     Parse(description, Items);

@@ -52,10 +52,11 @@ TEST(RStyleConfigurationFuzz, MutatedStyleFilesFailOnlyWithRExceptionsAndLoadInt
     seed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   ASSERT_FALSE(seed.empty());
-  SeededRandom random(FuzzSeed(0x5C0F16u));
+  const uint32_t fuzzSeed = FuzzSeed(0x5C0F16u);
   int32_t loaded = 0;
   for (int32_t round = 0; round < 60; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     // Every fourth round only switches the style, so that some files load for any seed.
     const bool known = round % 4 == 0;
     const std::string text = known ? SwitchStyle(random, seed) : Mutate(random, seed);

@@ -31,10 +31,11 @@ std::string Typed(SeededRandom& random)
 
 TEST(RTypedValueTextFuzz, ParameterTextsGiveAFiniteValueInRangeOrARefusal)
 {
-  SeededRandom random(FuzzSeed(20261227u));
+  const uint32_t fuzzSeed = FuzzSeed(20261227u);
   auto plugin = std::make_unique<RKelvaneAudioEffectPlugin>();
   for (int32_t round = 0; round < 4000; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     RParameterDescription& description =
         plugin->parameters[random.Below(RKelvaneAudioEffectPlugin::ParameterCount)];
     RKelvaneParameterValue value(description);
@@ -57,12 +58,13 @@ TEST(RTypedValueTextFuzz, ParameterTextsGiveAFiniteValueInRangeOrARefusal)
 
 TEST(RTypedValueTextFuzz, LockedValueTextsGiveAFiniteValueInRangeOrARefusal)
 {
-  SeededRandom random(FuzzSeed(20261228u));
+  const uint32_t fuzzSeed = FuzzSeed(20261228u);
   RLock lock;
   double bound = 0.5;
   RLockedValue<RValuePercents> value(lock, RBinding<double>::Bind(&bound), 0.0, 1.0);
   for (int32_t round = 0; round < 4000; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     const std::string text = Typed(random);
     try
     {

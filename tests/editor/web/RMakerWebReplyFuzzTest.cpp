@@ -42,10 +42,11 @@ TEST(RMakerWebReplyFuzzTest, MutatedRepliesFailOnlyWithRExceptionsWithinTheLimit
   limits.maxReplyBytes = 256;
   limits.waitMilliseconds = 500;
   limits.totalMilliseconds = 1000;
-  SeededRandom random(FuzzSeed(20261227));
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
   int32_t read = 0, failed = 0;
   for (int32_t round = 0; round < 300; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     std::string text = MutateText(random, kReplies[random.Below(std::size(kReplies))], kPieces);
     if (random.Below(4) == 0)
       text.append(size_t(random.Below(600)), 'x');  // past the limit, at times

@@ -35,9 +35,10 @@ TEST_F(REditorPresetFuzz, HostilePresetsKeepTheStepsInRange)
                               generator.stepValues, &generator);
   RColorEditor colours(window.get(), "colour");
   const int32_t format = int32_t(RegisterPrivateClipboardFormat(RString("OstrevoColor")));
-  SeededRandom random(FuzzSeed(20261227));
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
   for (int32_t round = 0; round < 400; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     RXmlItem preset;
     for (size_t n = random.Below(8); n > 0; --n)
     {

@@ -31,10 +31,11 @@ TEST_F(RCustomSampleFuzz, MutatedFilesAreTakenOrRefusedWithAMessage)
     samples[i] = int32_t(12000 * std::sin(double(i) * 0.05));
   const Bytes seeds[] = {WavFile(1, 1, 44100, 16, PcmBytes(samples, 16)), WavFile(1, 2, 48000, 24, PcmBytes(samples, 24))};
   TempFolder files("kelvane-custom-sample");
-  SeededRandom random(FuzzSeed(20261227));
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
   int32_t taken = 0, refused = 0;
   for (int32_t round = 0; round < 150; ++round)
   {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
     const Bytes& seed = seeds[random.Below(2)];
     const std::string text = MutateText(random, std::string(seed.begin(), seed.end()), kPieces, 3);
     const std::string path = files.WriteFile("sample.wav", Bytes(text.begin(), text.end()));

@@ -53,11 +53,12 @@ TEST(RSignalAudioFiles, DamagedFilesEndInAnExceptionOrAUsableSample)
       AiffFile(1, 44100, 16, PcmBytes(TestSignal(3000, 1, 16), 16)),
   };
   const char* const names[] = {"a.wav", "b.wav", "c.wav", "d.aif"};
-  std::mt19937 random(FuzzSeed(20261227));
+  const uint32_t fuzzSeed = FuzzSeed(20261227);
   RSignalGenerator generator;
   int32_t taken = 0, refused = 0;
   for (int32_t round = 0; round < 160; ++round)
   {
+    std::mt19937 random(RoundSeed(fuzzSeed, uint32_t(round)));
     const size_t which = size_t(round) % seeds.size();
     Bytes bytes = seeds[which];
     // Overwritten bytes, a cut, or a grown tail.

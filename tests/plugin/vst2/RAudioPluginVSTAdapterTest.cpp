@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
+#include <chrono>
 #include <cstring>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -645,6 +648,92 @@ TEST_F(VSTAdapterTest, ChunkRestoresASecondInstance)
   void* b = nullptr;
   first.Dispatch(effGetChunk, 1, 0, &b);
   EXPECT_EQ(copy, bytes);
+}
+
+// The host's thread holds a chunk; each of many other threads saves, then reads its chunk
+// while the others save: no thread's save frees another's chunk.
+TEST_F(VSTAdapterTest, ChunksStayValidWhileManyThreadsSave)
+{
+  for (int32_t threads : {64, 100})
+  {
+    Effect e;
+    void* held = nullptr;
+    const VstIntPtr heldSize = e.Dispatch(effGetChunk, 0, 0, &held);
+    const std::vector<uint8_t> heldCopy(static_cast<uint8_t*>(held), static_cast<uint8_t*>(held) + heldSize);
+    std::barrier allSaved(threads);
+    std::atomic<int32_t> changed{0};
+    std::vector<std::thread> savers;
+    for (int32_t i = 0; i < threads; ++i)
+      savers.emplace_back([&] {
+        for (int32_t round = 0; round < 2; ++round)
+        {
+          void* data = nullptr;
+          const VstIntPtr size = e.Dispatch(effGetChunk, 0, 0, &data);
+          const std::vector<uint8_t> copy(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+          allSaved.arrive_and_wait();
+          if (size <= 0 || std::memcmp(data, copy.data(), copy.size()) != 0)
+            ++changed;
+        }
+      });
+    for (std::thread& saver : savers)
+      saver.join();
+    EXPECT_EQ(changed.load(), 0) << threads << " threads";
+    EXPECT_EQ(std::memcmp(held, heldCopy.data(), heldCopy.size()), 0) << threads << " threads";
+  }
+}
+
+// A thread saves and ends; new threads save one after another; the first chunk is still as
+// it was handed out.
+TEST_F(VSTAdapterTest, ChunkOfAnEndedThreadStaysValidWhileNewThreadsSave)
+{
+  for (int32_t later : {64, 100})
+  {
+    Effect e;
+    void* first = nullptr;
+    VstIntPtr size = 0;
+    std::thread([&] { size = e.Dispatch(effGetChunk, 0, 0, &first); }).join();
+    ASSERT_GT(size, 0);
+    const std::vector<uint8_t> copy(static_cast<uint8_t*>(first), static_cast<uint8_t*>(first) + size);
+    for (int32_t i = 0; i < later; ++i)
+      std::thread([&] {
+        void* data = nullptr;
+        e.Dispatch(effGetChunk, 0, 0, &data);
+      }).join();
+    EXPECT_EQ(std::memcmp(first, copy.data(), copy.size()), 0) << later << " later threads";
+  }
+}
+
+// Chunks of threads that have ended are given back once held for the hold, while a thread
+// that still runs keeps its chunk however long it holds it.
+TEST_F(VSTAdapterTest, ChunksOfEndedThreadsAreGivenBackAfterTheHold)
+{
+  Effect e;
+  constexpr auto Hold = std::chrono::milliseconds(100);
+  e.adapter->SetEndedThreadChunkHold(Hold);
+  auto save = [&] {
+    void* data = nullptr;
+    e.Dispatch(effGetChunk, 0, 0, &data);
+  };
+  std::latch saved(1), release(1);
+  bool kept = false;
+  std::thread running([&] {
+    void* data = nullptr;
+    const VstIntPtr size = e.Dispatch(effGetChunk, 0, 0, &data);
+    const std::vector<uint8_t> copy(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    saved.count_down();
+    release.wait();
+    kept = size > 0 && std::memcmp(data, copy.data(), copy.size()) == 0;
+  });
+  saved.wait();
+  for (int32_t i = 0; i < 200; ++i)
+    std::thread(save).join();
+  std::this_thread::sleep_for(Hold + std::chrono::milliseconds(100));
+  std::thread(save).join();
+  // The running thread's chunk and the last one, still within its hold.
+  EXPECT_EQ(e.adapter->GetHeldChunkCount(), 2u);
+  release.count_down();
+  running.join();
+  EXPECT_TRUE(kept);
 }
 
 TEST_F(VSTAdapterTest, PlainXMLChunkLoads)
