@@ -78,6 +78,13 @@ protected:
   {
     return effect->dispatcher(effect, opcode, index, value, ptr, opt);
   }
+  // Every parameter at 0.3, then the state saved: what a hostile chunk must leave alone.
+  static std::vector<uint8_t> SetAllAndSave(AEffect* effect)
+  {
+    for (VstInt32 i = 0; i < effect->numParams; ++i)
+      effect->setParameter(effect, i, 0.3f);
+    return Chunk(effect);
+  }
   static std::vector<uint8_t> Chunk(AEffect* effect)
   {
     void* data = nullptr;
@@ -166,9 +173,7 @@ TEST_F(KelvaneEntryTest, BadChunksNeverCrashAndKeepTheState)
 {
   AEffect* effect = Create();
   ASSERT_NE(effect, nullptr);
-  for (VstInt32 i = 0; i < effect->numParams; ++i)
-    effect->setParameter(effect, i, 0.3f);
-  const std::vector<uint8_t> good = Chunk(effect);
+  const std::vector<uint8_t> good = SetAllAndSave(effect);
   ASSERT_FALSE(good.empty());
   std::vector<std::vector<uint8_t>> bad;
   bad.push_back({});
@@ -201,9 +206,7 @@ TEST_F(KelvaneEntryTest, AChunkThatInflatesFarBeyondAnyStateIsRefusedEarly)
 {
   AEffect* effect = Create();
   ASSERT_NE(effect, nullptr);
-  for (VstInt32 i = 0; i < effect->numParams; ++i)
-    effect->setParameter(effect, i, 0.3f);
-  const std::vector<uint8_t> good = Chunk(effect);
+  const std::vector<uint8_t> good = SetAllAndSave(effect);
   // Half a MB of zlib data for a well-formed settings document of 512 MB.
   std::vector<uint8_t> bomb = ZlibBomb("<settings><!--", ' ', int64_t(512) << 20, "--></settings>");
   const int64_t before = PeakResidentBytes();
@@ -349,9 +352,7 @@ TEST_F(KelvaneEntryTest, ChunksOfHugeTreesAreRefusedWithinMemoryAndTime)
 {
   AEffect* effect = Create();
   ASSERT_NE(effect, nullptr);
-  for (VstInt32 i = 0; i < effect->numParams; ++i)
-    effect->setParameter(effect, i, 0.3f);
-  const std::vector<uint8_t> good = Chunk(effect);
+  const std::vector<uint8_t> good = SetAllAndSave(effect);
   struct Case
   {
     const char* where;
