@@ -59,7 +59,8 @@ struct DetectionGroup
   std::vector<std::vector<float>> material;
 };
 
-// One delay and polarity detection over a group of range(0) members.
+// One delay and polarity detection over a group of range(0) members: handed to the detection
+// worker, run there and its results taken by every member.
 void BM_KelvaneDetection(benchmark::State& state)
 {
   DetectionGroup group(int32_t(state.range(0)));
@@ -68,6 +69,9 @@ void BM_KelvaneDetection(benchmark::State& state)
     for (auto& member : group.members)
       list.Add(member.get());
     group.members[0]->AnalyseGroup(list);
+    Plugin::WaitForDetection(-1);
+    for (auto& member : group.members)
+      member->ApplyDetectionResult();
   };
   group.Refill();
   run();  // plans the transforms once
@@ -80,7 +84,8 @@ void BM_KelvaneDetection(benchmark::State& state)
   }
   benchmark::DoNotOptimize(group.members.back()->requestedDelay.load());
 }
-BENCHMARK(BM_KelvaneDetection)->Arg(2)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+// The work is the worker's: timed by the clock.
+BENCHMARK(BM_KelvaneDetection)->Arg(2)->Arg(8)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The bound for a detection of range(0) members: as many plain FFTW transforms of 262,144 points
 // (one forward per member, one inverse per member but the reference).

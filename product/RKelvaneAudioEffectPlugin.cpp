@@ -165,6 +165,8 @@ bool RKelvaneAudioEffectPlugin::Load(RXmlItem* item)
       RParameterDescription::WriteShared(real.current, real.defaultValue);
     description.ClampValue();
   }
+  // A detection handed over before the load leaves the loaded delay and polarity alone.
+  analysisEpoch.fetch_add(1, std::memory_order_acq_rel);
   const int64_t delay = read("RequestedDelay");
   const int32_t maxDelay = GetMaxRequestedDelay();
   requestedDelay.store(delay < 0 ? 0 : (delay > maxDelay ? maxDelay : int32_t(delay)), std::memory_order_relaxed);

@@ -13,6 +13,7 @@
 #include "plugin/effect/RParameterDescription.h"
 #include "plugin/effect/RPlugin.h"
 #include "plugin/model/RAudioPlugin.h"
+#include "product/RKelvaneDetectionWorker.h"
 #include "product/RKelvaneEditorView.h"
 #include "product/RKelvaneGroupData.h"
 #include "product/RKelvaneMeterSet.h"
@@ -65,9 +66,9 @@ public:
   bool Load(RXmlItem* item) override;
   // [audio thread setup] Keeps rate and channel count and resets the group's time and curves.
   int32_t PrepareProcessing(int32_t channels, double sampleRate) override;
-  // [audio thread] Group step, capture, meters, delay, inversion, output copy. Only tries the lock
-  // in use and sInstancesLock: a block that finds either held by another thread skips the group
-  // step and keeps the last output copy; the capture needs no lock.
+  // [audio thread] A published detection result, group step, capture, meters, delay, inversion,
+  // output copy. Only tries the lock in use and sInstancesLock: a block that finds either held by
+  // another thread skips the group step and keeps the last output copy; the capture needs no lock.
   void Process(RProcessingContext* context, float** inputs, float** outputs, int32_t count) override;
   // [GUI thread] Periodic refresh while an editor exists; the log only when it needs it.
   void ProcessUpdate() override;
@@ -83,8 +84,16 @@ public:
   int32_t GetMaxAppliedDelay() const;
   // [any thread] requestedDelay plus the Delay parameter, within 0 ... GetMaxAppliedDelay().
   int32_t GetAppliedDelay() const;
-  // [audio thread] Cancellation analyser, then the delay detection once the capture is complete.
+  // [audio thread] Cancellation analyser, then, once the capture is complete, the hand-over of the
+  // delay detection to the detection worker; the members take its results at their next blocks.
   void AnalyseGroup(RList<RAudioEffectPlugin*>& instances) override;
+  // [audio thread, at the start of a block] Takes the result the detection worker published for
+  // this member, if any: the new delay and polarity, unless processing was set up or a state
+  // loaded since the hand-over, and the end of the capture it used.
+  void ApplyDetectionResult();
+  // [any thread but audio] Waits until every detection handed over so far has ended (its results
+  // published), at most milliseconds; false on time-out.
+  static bool WaitForDetection(int32_t milliseconds);
 
   // Registry of live instances.
   void Register();
@@ -134,6 +143,9 @@ public:
   void OnMainTrack();
   // Sleep of the polling wait; tests replace it.
   static void (*sAnalysisSleep)(int32_t milliseconds);
+  // Called by the detection worker as a handed-over detection starts, before it reads anything;
+  // null by default. Tests set it to hold the worker. [detection worker]
+  static void (*sDetectionStarting)();
 
   // Refreshes the editor's log line; nothing without an editor. [GUI thread]
   void UpdateLog();
@@ -174,18 +186,19 @@ public:
   RSignalWindow analysisWindow;
   double smoothingFactor[2] = {0.0, 0.0};
   // Written by this instance's audio thread while it captures and by the Analyse command between
-  // two blocks (captureBusy); read by the detection once captured is half their length.
+  // two blocks (captureBusy) once the detection worker has left them; read by the detection once
+  // captured is half their length.
   RList<float> captureBuffers[MaxChannels];
-  // Samples captured per channel; the detection sets it back to 0 once it has used the capture.
-  // [any thread]
+  // Samples captured per channel; set back to 0 once a detection has used the capture (or the
+  // hand-over dropped it). [any thread]
   std::atomic<int32_t> captured{0};
   // The group's time position when the capture was armed. [any thread]
   std::atomic<double> capturePosition{-1.0};
   // Set by the audio thread while its block uses the capture buffers. [any thread]
   std::atomic<bool> captureBusy{false};
-  // Written by the analysing member's audio thread, read by this instance's. [any thread]
+  // Written by this instance's audio thread and by state loads. [any thread]
   std::atomic<int32_t> requestedDelay{0};
-  int32_t computedDelay = 0;
+  int32_t computedDelay = 0;  // [detection worker]
   std::atomic<bool> invertPhase{false};
   RAudioFilters::Delay<float> delayLines[MaxChannels];
   int32_t algorithm = 1;
@@ -201,6 +214,30 @@ public:
   // The log needs refreshing: set by the parameter changes of any thread and by Load, taken
   // by the GUI thread's periodic refresh. [any thread]
   std::atomic<bool> logDirty{false};
+  // A member's part in a detection. The hand-over fields are written by the audio thread that
+  // hands the detection over (under sInstancesLock, while the worker has no job) and read by the
+  // worker; the result fields are written by the worker before it sets detectionReady and read by
+  // this instance's audio thread once it sees it set.
+  struct RDetectionEntry
+  {
+    RKelvaneAudioEffectPlugin* next = nullptr;  // the job's next member, in list order
+    const float* channels[MaxChannels] = {};    // the captured channels that are summed; null else
+    float gate = 0.0f;                          // the noise gate's level
+    bool mainTrack = false;
+    int32_t armedState = Idle;  // captureState at the hand-over
+    uint32_t epoch = 0;         // analysisEpoch at the hand-over
+    uint64_t job = 0;           // the worker's number of the last job that took this member
+    bool kept = false;          // [detection worker] has signal above its gate
+    bool changes = false;       // result: the delay and polarity apply, not only the capture's end
+    int32_t delay = 0;          // result: requestedDelay
+    bool invert = false;        // result: invertPhase
+  };
+  RDetectionEntry detection;
+  // A result is published in detection and not yet taken. [any thread]
+  std::atomic<bool> detectionReady{false};
+  // Advanced by every processing set-up and state load: a result handed over before is stale and
+  // leaves the delay and polarity alone. [any thread]
+  std::atomic<uint32_t> analysisEpoch{0};
   RKelvaneMeterSet meters;
   RReductionGraph ratioGraph{this, 0, 7};
   RReductionGraph weightedGraph{this, 1, 5};
@@ -215,13 +252,21 @@ public:
   // Per group, the member list of the group step; kept between steps so that a steady group
   // allocates nothing. Guarded by sInstancesLock.
   static RList<RAudioEffectPlugin*> sStepMembers[GroupCount];
+  // Runs the delay detections; made by the first instance, ended with the last.
+  static RKelvaneDetectionWorker sDetectionWorker;
 
 private:
   void SetUpParameters();
   // Sizes the group's step list for its current members. [under sInstancesLock]
   static void SizeStepMembers(int32_t group);
   void RunCancellationAnalyser(RList<RAudioEffectPlugin*>& instances);
-  void RunDetection(RList<RAudioEffectPlugin*>& instances);
+  // [audio thread, under sInstancesLock] Once this member's capture is complete and the worker
+  // idle: screens the members whose captures do not match and hands the others to the worker.
+  void HandOffDetection(RList<RAudioEffectPlugin*>& instances);
+  // [detection worker] The detection of the handed-over job.
+  static void RunDetection();
+  // [any thread but audio] Waits until the worker has left this member's last job.
+  void WaitForOwnDetection();
 
   // [processing set-up] Makes the frame transform's plans, has the plan cache's worker make the
   // detection's and reserves the working storage that the group analysis needs at the current

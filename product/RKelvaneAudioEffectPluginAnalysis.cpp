@@ -3,7 +3,9 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <mutex>
 
 #include "dsp/vector/RArrayOperations.h"
 #include "dsp/vector/RCpuFeatures.h"
@@ -302,25 +304,25 @@ void SpectralStep(RList<RAudioEffectPlugin*>& list, RKelvaneGroupData& data, con
 }
 
 // The detection's three transform arrays of length + 16 floats each (reference spectrum,
-// spectrum, signal), shared by every instance: detections run under sInstancesLock, and
-// set-up reserves them for the sample rate.
+// spectrum, signal), shared by every instance: the detection worker holds the mutex while it runs
+// a job, and set-up reserves them for the sample rate.
 struct RDetectionStorage
 {
   ~RDetectionStorage() { RFFTWPlanCache::Free(values); }
 
   static size_t Floats(int32_t length) { return 3 * (size_t(length) + 16); }
 
-  // [processing set-up] Grows the arrays to length; the swap happens under sInstancesLock.
+  // [processing set-up] Grows the arrays to length; waits for a running detection.
   void Reserve(int32_t length)
   {
     {
-      RSynchronizerGuard guard(RKelvaneAudioEffectPlugin::sInstancesLock);
+      std::lock_guard<std::mutex> guard(mutex);
       if (capacity >= length)
         return;
     }
     float* fresh = RFFTWPlanCache::Allocate(Floats(length));
     {
-      RSynchronizerGuard guard(RKelvaneAudioEffectPlugin::sInstancesLock);
+      std::lock_guard<std::mutex> guard(mutex);
       if (capacity < length)
       {
         std::swap(fresh, values);
@@ -330,7 +332,7 @@ struct RDetectionStorage
     RFFTWPlanCache::Free(fresh);
   }
 
-  // [audio thread, under sInstancesLock] The arrays; allocated here only when set-up was skipped.
+  // [detection worker, under mutex] The arrays; allocated here only when set-up was skipped.
   float* Get(int32_t length)
   {
     if (length > capacity)
@@ -344,12 +346,24 @@ struct RDetectionStorage
     return values;
   }
 
-  float* values = nullptr;
-  int32_t capacity = 0;
+  std::mutex mutex;
+  float* values = nullptr;  // guarded by mutex
+  int32_t capacity = 0;     // guarded by mutex
 } gDetection;
 
-// A member's capture after the detection: idle first, then no samples, so that its audio thread,
-// which reads the count before the state, starts no capture in between.
+// The job handed to the detection worker: written by the handing audio thread after it claimed
+// the worker, read by the worker once posted.
+struct RDetectionJob
+{
+  RKelvaneAudioEffectPlugin* first = nullptr;  // the members, linked through their entries
+  int32_t length = 0;                          // L, the capture buffers' count
+  const RFFTWPlan* plan = nullptr;
+  bool phase = false;          // "Standard with phase"
+  int32_t maxDelaySamples = 0;  // the running member's search window
+} gJob;
+
+// A member's capture dropped by the hand-over: idle first, then no samples, so that its audio
+// thread, which reads the count before the state, starts no capture in between.
 void ReleaseCapture(RKelvaneAudioEffectPlugin* member)
 {
   member->captureState.store(RKelvaneAudioEffectPlugin::Idle, std::memory_order_seq_cst);
@@ -363,23 +377,18 @@ float GateLevel(const RKelvaneAudioEffectPlugin* member)
   return float(v * v);
 }
 
-// True when a further channel of the member takes part in its summed signal.
-bool IsSummed(const RKelvaneAudioEffectPlugin* member, int32_t channel, int32_t half)
-{
-  return channel < Channels(member) && member->captureBuffers[channel].GetCount() >= half;
-}
+using RDetectionEntry = RKelvaneAudioEffectPlugin::RDetectionEntry;
 
 // True when the member's gated signal (its channels summed, gated at its noise floor) is not
 // silent; stops at the first sample that passes the gate.
-bool HasSignal(const RKelvaneAudioEffectPlugin* member, int32_t half)
+bool HasSignal(const RDetectionEntry& member, int32_t half)
 {
-  const float level = GateLevel(member);
-  const float* x = member->captureBuffers[0].GetData();
+  const float* x = member.channels[0];
   bool summed = false;
   for (int32_t c = 1; c < RKelvaneAudioEffectPlugin::MaxChannels; ++c)
-    summed = summed || IsSummed(member, c, half);
+    summed = summed || member.channels[c] != nullptr;
   if (!summed)
-    return AnyAtOrAbove(x, half, level);
+    return AnyAtOrAbove(x, half, member.gate);
   constexpr int32_t kChunk = 1024;
   alignas(16) float chunk[kChunk];
   for (int32_t start = 0; start < half; start += kChunk)
@@ -387,9 +396,9 @@ bool HasSignal(const RKelvaneAudioEffectPlugin* member, int32_t half)
     const int32_t n = half - start < kChunk ? half - start : kChunk;
     CopyFloats(chunk, x + start, n);
     for (int32_t c = 1; c < RKelvaneAudioEffectPlugin::MaxChannels; ++c)
-      if (IsSummed(member, c, half))
-        AddFloats(chunk, member->captureBuffers[c].GetData() + start, n);
-    if (AnyAtOrAbove(chunk, n, level))
+      if (member.channels[c] != nullptr)
+        AddFloats(chunk, member.channels[c] + start, n);
+    if (AnyAtOrAbove(chunk, n, member.gate))
       return true;
   }
   return false;
@@ -410,18 +419,18 @@ public:
 
   // The signal of a member: its channels summed, gated at the square of its noise floor,
   // optionally reversed, and zero-padded to L.
-  void Prepare(const RKelvaneAudioEffectPlugin* member, bool reverse)
+  void Prepare(const RDetectionEntry& member, bool reverse)
   {
     const int32_t half = length / 2;
-    const float level = GateLevel(member);
-    const float* x = member->captureBuffers[0].GetData();
+    const float level = member.gate;
+    const float* x = member.channels[0];
     bool summed = false;
     for (int32_t c = 1; c < RKelvaneAudioEffectPlugin::MaxChannels; ++c)
-      if (IsSummed(member, c, half))
+      if (member.channels[c] != nullptr)
       {
         if (!summed)
           CopyFloats(signal, x, half);
-        AddFloats(signal, member->captureBuffers[c].GetData(), half);
+        AddFloats(signal, member.channels[c], half);
         summed = true;
       }
     if (summed)
@@ -523,7 +532,7 @@ void RKelvaneAudioEffectPlugin::AnalyseGroup(RList<RAudioEffectPlugin*>& instanc
   if (instances.IsEmpty())
     return;
   RunCancellationAnalyser(instances);
-  RunDetection(instances);
+  HandOffDetection(instances);
 }
 
 void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin*>& list)
@@ -576,91 +585,188 @@ void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin
   }
 }
 
-void RKelvaneAudioEffectPlugin::RunDetection(RList<RAudioEffectPlugin*>& list)
+void RKelvaneAudioEffectPlugin::HandOffDetection(RList<RAudioEffectPlugin*>& list)
 {
   const int32_t length = captureBuffers[0].GetCount();
   const int32_t half = length / 2;
-  if (length < 4 || captured.load(std::memory_order_seq_cst) != half)
+  // A result not yet taken still holds the capture it used.
+  if (length < 4 || captured.load(std::memory_order_seq_cst) != half || detectionReady.load(std::memory_order_acquire))
     return;
-  const bool phase = algorithm == 1;
   const RFFTWPlan* plan = RFFTWPlanCache::Find(OrderOf(length));  // planned at set-up, or none
+  if (plan == nullptr)
+  {
+    // No detection: every capture is dropped and every delay stays.
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+      if (!Member(list, i)->detectionReady.load(std::memory_order_acquire))
+        ReleaseCapture(Member(list, i));
+    return;
+  }
+  // A busy worker (another group's detection) leaves the captures as they are for the next step.
+  const uint64_t job = sDetectionWorker.TryClaim();
+  if (job == 0)
+    return;
 
-  // Members whose capture does not match, or whose gated capture is silent, keep their delay
-  // and polarity and return to idle. The kept ones move to the front of the list, in order
-  // (the list is permuted, not shortened, so that nothing is reallocated). A complete capture is
-  // no longer written by its member's audio thread; it is released (idle, then no samples) only
-  // once the detection has read it.
-  int32_t kept = 0;
-  int32_t mainIndex = -1;
+  // Members whose capture does not match keep their delay and polarity and return to idle; the
+  // others go to the worker, in list order. A complete capture is no longer written by its
+  // member's audio thread; the member releases it (idle, then no samples) when it takes the
+  // result, once the worker has read it.
+  RKelvaneAudioEffectPlugin** link = &gJob.first;
   for (int32_t i = 0; i < list.GetCount(); ++i)
   {
     RKelvaneAudioEffectPlugin* member = Member(list, i);
-    const bool keep = plan != nullptr && member->captureBuffers[0].GetCount() == length &&
-                      member->captured.load(std::memory_order_seq_cst) == half && HasSignal(member, half);
-    if (!keep)
+    if (member->detectionReady.load(std::memory_order_acquire))
+      continue;  // its capture ends with the result it has yet to take
+    if (member->captureBuffers[0].GetCount() != length || member->captured.load(std::memory_order_seq_cst) != half)
     {
       ReleaseCapture(member);
       continue;
     }
-    std::rotate(list.begin() + kept, list.begin() + i, list.begin() + i + 1);
-    if (member->mainTrack.load(std::memory_order_relaxed))
+    RDetectionEntry& entry = member->detection;
+    for (int32_t c = 0; c < MaxChannels; ++c)
+    {
+      // Channel 0 always; the further channels of the member that hold a capture are summed.
+      const bool summed = c == 0 || (c < Channels(member) && member->captureBuffers[c].GetCount() >= half);
+      entry.channels[c] = summed ? member->captureBuffers[c].GetData() : nullptr;
+    }
+    entry.gate = GateLevel(member);
+    entry.mainTrack = member->mainTrack.load(std::memory_order_relaxed);
+    entry.armedState = member->captureState.load(std::memory_order_seq_cst);
+    entry.epoch = member->analysisEpoch.load(std::memory_order_acquire);
+    entry.job = job;
+    *link = member;
+    link = &entry.next;
+  }
+  *link = nullptr;
+  gJob.length = length;
+  gJob.plan = plan;
+  gJob.phase = algorithm == 1;
+  gJob.maxDelaySamples = maxDelaySamples;
+  sDetectionWorker.Post();
+}
+
+namespace {
+
+// A result for the member's audio thread to take at its next block.
+void Publish(RKelvaneAudioEffectPlugin* member, bool changes, int32_t delay, bool invert)
+{
+  RDetectionEntry& entry = member->detection;
+  entry.changes = changes;
+  entry.delay = delay;
+  entry.invert = invert;
+  member->detectionReady.store(true, std::memory_order_release);
+}
+
+// The kept member at index among the kept ones, in list order.
+RKelvaneAudioEffectPlugin* KeptAt(RKelvaneAudioEffectPlugin* first, int32_t index)
+{
+  for (RKelvaneAudioEffectPlugin* member = first; member != nullptr; member = member->detection.next)
+    if (member->detection.kept && index-- == 0)
+      return member;
+  return nullptr;
+}
+
+} // namespace
+
+void RKelvaneAudioEffectPlugin::RunDetection()
+{
+  if (sDetectionStarting != nullptr)
+    sDetectionStarting();
+  std::lock_guard<std::mutex> storage(gDetection.mutex);
+  const RDetectionJob job = gJob;
+  const int32_t length = job.length;
+  const int32_t half = length / 2;
+
+  // Members whose gated capture is silent keep their delay and polarity and return to idle. The
+  // kept ones keep their order; a kept member with the main track flag makes its index among
+  // them the main index (the last such one).
+  int32_t kept = 0;
+  int32_t mainIndex = -1;
+  for (RKelvaneAudioEffectPlugin* member = job.first; member != nullptr; member = member->detection.next)
+  {
+    RDetectionEntry& entry = member->detection;
+    entry.kept = HasSignal(entry, half);
+    if (!entry.kept)
+      continue;
+    if (entry.mainTrack)
       mainIndex = kept;
     ++kept;
   }
-
+  // The members left out and a lone kept one only end their captures.
+  for (RKelvaneAudioEffectPlugin* member = job.first; member != nullptr; member = member->detection.next)
+    if (!member->detection.kept || kept < 2)
+      Publish(member, false, 0, false);
   if (kept < 2)
-  {
-    if (kept == 1)
-      ReleaseCapture(Member(list, 0));
     return;
-  }
   if (mainIndex < 0)
   {
     RRandom::Next();
     mainIndex = int32_t((RRandom::GetState() >> 16) % uint32_t(kept));
   }
-  RKelvaneAudioEffectPlugin* reference = Member(list, mainIndex);
+  RKelvaneAudioEffectPlugin* reference = KeptAt(job.first, mainIndex);
 
-  RCorrelator correlator(plan, gDetection.Get(length), length);
-  correlator.Prepare(reference, true);
+  RCorrelator correlator(job.plan, gDetection.Get(length), length);
+  correlator.Prepare(reference->detection, true);
   correlator.SetReference();
 
   // Element k holds the lag k - (L/2 - 1): the window covers the lags -M ... M.
-  const int64_t window = maxDelaySamples > 0 ? maxDelaySamples : 0;
+  const int64_t window = job.maxDelaySamples > 0 ? job.maxDelaySamples : 0;
   const int64_t first = int64_t(half) - 1 - window;
   const int64_t last = int64_t(half) - 1 + window;
   const int32_t lo = int32_t(first > 0 ? first : 0);
   const int32_t len = int32_t((last < length - 1 ? last : length - 1) - lo + 1);
   int32_t best = INT_MAX;
-  for (int32_t i = 0; i < kept; ++i)
+  for (RKelvaneAudioEffectPlugin* member = job.first; member != nullptr; member = member->detection.next)
   {
-    if (i == mainIndex)
+    if (!member->detection.kept || member == reference)
       continue;
-    RKelvaneAudioEffectPlugin* member = Member(list, i);
-    correlator.Prepare(member, false);
+    correlator.Prepare(member->detection, false);
     const float* product = correlator.Correlate();
     const int32_t k = lo + IndexOfMaxMagnitudeOnePass(product + lo, len);
     member->computedDelay = half - k - 1;
     best = member->computedDelay < best ? member->computedDelay : best;
-    member->invertPhase.store(phase && product[k] < 0.0f, std::memory_order_relaxed);
+    member->detection.invert = job.phase && product[k] < 0.0f;
   }
 
-  int32_t shift = 0;
-  reference->invertPhase.store(false, std::memory_order_relaxed);
-  if (best < 0)
-  {
-    reference->requestedDelay.store(-best, std::memory_order_relaxed);
-    shift = best;
-  }
-  else
-    reference->requestedDelay.store(0, std::memory_order_relaxed);
-  ReleaseCapture(reference);
-  for (int32_t i = 0; i < kept; ++i)
-  {
-    if (i == mainIndex)
-      continue;
-    RKelvaneAudioEffectPlugin* member = Member(list, i);
-    member->requestedDelay.store(member->computedDelay - shift, std::memory_order_relaxed);
-    ReleaseCapture(member);
-  }
+  const int32_t shift = best < 0 ? best : 0;
+  Publish(reference, true, best < 0 ? -best : 0, false);
+  for (RKelvaneAudioEffectPlugin* member = job.first; member != nullptr; member = member->detection.next)
+    if (member->detection.kept && member != reference)
+      Publish(member, true, member->computedDelay - shift, member->detection.invert);
 }
+
+void RKelvaneAudioEffectPlugin::ApplyDetectionResult()
+{
+  if (!detectionReady.load(std::memory_order_acquire))
+    return;
+  // A member set up again or loaded since the hand-over keeps what it has now.
+  if (detection.changes && detection.epoch == analysisEpoch.load(std::memory_order_acquire))
+  {
+    requestedDelay.store(detection.delay, std::memory_order_relaxed);
+    invertPhase.store(detection.invert, std::memory_order_relaxed);
+  }
+  // Idle unless the Analyse command armed the capture again meanwhile; either way the capture
+  // that was used starts again from nothing.
+  int32_t armed = detection.armedState;
+  captureState.compare_exchange_strong(armed, Idle, std::memory_order_seq_cst);
+  captured.store(0, std::memory_order_seq_cst);
+  detectionReady.store(false, std::memory_order_release);
+  logDirty.store(true, std::memory_order_release);
+}
+
+bool RKelvaneAudioEffectPlugin::WaitForDetection(int32_t milliseconds)
+{
+  return sDetectionWorker.WaitUntilIdle(milliseconds);
+}
+
+void RKelvaneAudioEffectPlugin::WaitForOwnDetection()
+{
+  uint64_t job = 0;
+  {
+    RSynchronizerGuard instances(sInstancesLock);
+    job = detection.job;
+  }
+  sDetectionWorker.WaitForJob(job, -1);
+}
+
+// Defined after the storage and the job it uses, so that it ends before them.
+RKelvaneDetectionWorker RKelvaneAudioEffectPlugin::sDetectionWorker(&RKelvaneAudioEffectPlugin::RunDetection);

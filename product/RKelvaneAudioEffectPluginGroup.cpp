@@ -19,6 +19,7 @@ std::atomic<double> RKelvaneAudioEffectPlugin::sGroupTime[GroupCount];
 RList<RAudioEffectPlugin*> RKelvaneAudioEffectPlugin::sStepMembers[GroupCount];
 
 void (*RKelvaneAudioEffectPlugin::sAnalysisSleep)(int32_t milliseconds) = RThread::Sleep;
+void (*RKelvaneAudioEffectPlugin::sDetectionStarting)() = nullptr;
 
 void RKelvaneAudioEffectPlugin::Register()
 {
@@ -29,6 +30,8 @@ void RKelvaneAudioEffectPlugin::Register()
   SizeStepMembers(GetGroup());
   for (int32_t i = 0; i < before; ++i)
     sInstances[i]->OnInstanceAdded(this);
+  // Without a thread of its own (the system gave none) no detection is ever handed over.
+  sDetectionWorker.Start();
 }
 
 void RKelvaneAudioEffectPlugin::SizeStepMembers(int32_t group)
@@ -46,14 +49,24 @@ void RKelvaneAudioEffectPlugin::SizeStepMembers(int32_t group)
 
 void RKelvaneAudioEffectPlugin::Unregister()
 {
-  RSynchronizerGuard own(*lockInUse);
-  RSynchronizerGuard instances(sInstancesLock);
-  int32_t index = 0;
-  while (index < sInstances.GetCount() && sInstances[index] != this)
-    ++index;
-  sInstances.RemoveAt(index);  // throws for an instance not in the list
-  for (int32_t i = 0; i < sInstances.GetCount(); ++i)
-    sInstances[i]->OnInstanceRemoved(this, index);
+  uint64_t job = 0;
+  {
+    RSynchronizerGuard own(*lockInUse);
+    RSynchronizerGuard instances(sInstancesLock);
+    int32_t index = 0;
+    while (index < sInstances.GetCount() && sInstances[index] != this)
+      ++index;
+    sInstances.RemoveAt(index);  // throws for an instance not in the list
+    for (int32_t i = 0; i < sInstances.GetCount(); ++i)
+      sInstances[i]->OnInstanceRemoved(this, index);
+    job = detection.job;
+    // The last instance ends the worker, after the detection it may be running.
+    if (sInstances.IsEmpty())
+      sDetectionWorker.Stop();
+  }
+  // Out of the list no later detection takes this instance; one that has it ends before the
+  // instance goes.
+  sDetectionWorker.WaitForJob(job, -1);
 }
 
 void RKelvaneAudioEffectPlugin::GetGroupMembers(RList<RKelvaneAudioEffectPlugin*>& list)
@@ -170,10 +183,12 @@ void RKelvaneAudioEffectPlugin::ArmAnalysis()
       if (grown[size_t(m)].any)
       {
         // Between two blocks: the member's audio thread leaves the buffers alone once it sees
-        // it idle, and the detection, which reads them, holds the list lock.
+        // it idle, and the detection worker is let finish a job that reads them (no new one
+        // starts without the list lock).
         member->captureState.store(Idle, std::memory_order_seq_cst);
         while (member->captureBusy.load(std::memory_order_seq_cst))
           std::this_thread::yield();
+        member->WaitForOwnDetection();
         for (int32_t c = 0; c < MaxChannels; ++c)
           if (grown[size_t(m)].buffers[c].GetCount() > member->captureBuffers[c].GetCount())
             std::swap(member->captureBuffers[c], grown[size_t(m)].buffers[c]);

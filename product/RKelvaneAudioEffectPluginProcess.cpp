@@ -44,6 +44,8 @@ bool DelayPairAndSum(RAudioFilters::Delay<float>& first, RAudioFilters::Delay<fl
 
 int32_t RKelvaneAudioEffectPlugin::PrepareProcessing(int32_t channels, double rate)
 {
+  // A detection handed over before this set-up leaves the delay and polarity alone.
+  analysisEpoch.fetch_add(1, std::memory_order_acq_rel);
   {
     RSynchronizerGuard instances(sInstancesLock);
     RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::PrepareProcessing(channels, rate);
@@ -80,6 +82,7 @@ int32_t RKelvaneAudioEffectPlugin::GetCaptureLength() const
 
 void RKelvaneAudioEffectPlugin::AllocateCapture()
 {
+  WaitForOwnDetection();
   const int32_t length = GetCaptureLength();
   const int32_t channels = ClampChannels(channelCount);
   for (int32_t c = 0; c < channels; ++c)
@@ -154,6 +157,10 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
   // another member's step or a command of the GUI holds one, this block steps nothing and the
   // group keeps this member's last output copy.
   RLockTryGuard own(lockInUse);
+  // A detection's result comes in at the block's start, under the lock in use, so that no state
+  // load or set-up runs between its check and its stores.
+  if (own.IsHeld())
+    ApplyDetectionResult();
   RLockTryGuard instances(own.IsHeld() ? &sInstancesLock : nullptr);
   const bool grouped = instances.IsHeld();
   const int32_t channels = ClampChannels(channelCount);

@@ -88,10 +88,8 @@ void RPlugin::OnCommand13() {}
 int32_t RPlugin::OnCommand14(int32_t) { return -1; }
 int32_t RPlugin::OnCommand20(int32_t, int32_t) { return -1; }
 
-void RPlugin::ApplyPendingParametersChanged()
+void RPlugin::ApplyParametersChanged()
 {
-  if ((state.flags1 & RPluginState::ParametersChangedPending) == 0)
-    return;
   OnParametersChanged();
   state.flags1 &= ~RPluginState::ParametersChangedPending;
 }

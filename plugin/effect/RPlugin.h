@@ -84,8 +84,15 @@ public:
   virtual void RandomizeAllPresets();
   virtual int32_t OnCommand20(int32_t first, int32_t second);
 
-  // One OnParametersChanged for the pending flag, then the flag is cleared. [audio thread]
-  void ApplyPendingParametersChanged();
+  // One OnParametersChanged for the pending flag, then the flag is cleared; the block's usual
+  // case, no flag, is one test inline. [audio thread]
+  void ApplyPendingParametersChanged()
+  {
+    if ((state.flags1 & RPluginState::ParametersChangedPending) != 0)
+      ApplyParametersChanged();
+  }
+  // ApplyPendingParametersChanged's work once the flag is set. [audio thread]
+  void ApplyParametersChanged();
   // Host callbacks; skipped without a callback.
   void NotifyHostGroupLoaded();
   void NotifyHostSettingsChanged(intptr_t value);

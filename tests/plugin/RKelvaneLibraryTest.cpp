@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -180,6 +183,46 @@ TEST_F(RKelvaneLibraryTest, LibraryInitialisationMakesOneModule)
   EXPECT_EQ(initialize(nullptr), nullptr);
   for (AEffect* effect : effects)
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+// The threads of the process.
+int32_t ThreadCount()
+{
+  int32_t count = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr)
+    return -1;
+  while (const dirent* entry = readdir(tasks))
+    count += entry->d_name[0] != '.' ? 1 : 0;
+  closedir(tasks);
+  return count;
+}
+
+// The instances' threads (the detection worker among them) are made with the first instance and
+// end with the last one's close, so that the library unloads without a thread of its own left.
+TEST_F(RKelvaneLibraryTest, TheLastInstancesCloseEndsItsThreads)
+{
+  ASSERT_NE(library, nullptr);
+  auto vstMain = Find<VstPluginMainProc>("VSTPluginMain");
+  // A sanitizer's runtime makes a thread of its own with the process's first one.
+  std::thread([] {}).join();
+  const int32_t before = ThreadCount();
+  AEffect* effects[2] = {vstMain(&Version2400), vstMain(&Version2400)};
+  for (AEffect* effect : effects)
+  {
+    ASSERT_NE(effect, nullptr);
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+  }
+  EXPECT_GT(ThreadCount(), before);
+  effects[0]->dispatcher(effects[0], effClose, 0, 0, nullptr, 0.0f);
+  EXPECT_GT(ThreadCount(), before);
+  effects[1]->dispatcher(effects[1], effClose, 0, 0, nullptr, 0.0f);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ThreadCount() > before && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(ThreadCount(), before);
 }
 
 struct ProtocolResult

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -12,10 +16,13 @@
 #include "dsp/vector/RCpuFeatures.h"
 #include "dsp/vector/RVectorLibrary.h"
 #include "foundation/RRandom.h"
+#include "foundation/RSynchronizerGuard.h"
+#include "io/RXmlItem.h"
 #include "platform/fft/RFFTWPlanCache.h"
 #include "tests/support/KelvaneTestSupport.h"
 
-// The group analysis driven directly through AnalyseGroup with filled captures and output copies.
+// The group analysis driven directly through AnalyseGroup with filled captures and output copies;
+// the members take the detection's results as at the start of their next blocks.
 namespace {
 
 using Plugin = RKelvaneAudioEffectPlugin;
@@ -71,12 +78,29 @@ public:
     }
   }
 
-  void Analyse()
+  // The group step of member 0: the detection goes to the worker.
+  void HandOver()
   {
     RList<RAudioEffectPlugin*> list;
     for (auto& member : members)
-      list.Add(member.get());
+      if (member)
+        list.Add(member.get());
     members[0]->AnalyseGroup(list);
+  }
+
+  // The worker publishes the results; each member takes its own at its next block.
+  void TakeResults()
+  {
+    ASSERT_TRUE(Plugin::WaitForDetection(60000));
+    for (auto& member : members)
+      if (member)
+        member->ApplyDetectionResult();
+  }
+
+  void Analyse()
+  {
+    HandOver();
+    TakeResults();
   }
 
   static constexpr int32_t kHalf = 131072;
@@ -197,6 +221,183 @@ TEST(DetectionScreeningTest, DroppedMemberReturnsToIdle)
   pair.Analyse();
   ExpectResults(pair, {{2, false}, {4, false}});
 }
+
+// The results wait for each member's next block: published, none has changed until it takes
+// its own.
+TEST(DetectionResultTest, EachMemberTakesItsResultAtItsNextBlock)
+{
+  CapturedGroup group({{0, Material::Signal, true, 1}, {20, Material::Signal, false, 2}, {0, Material::Signal}}, 18, 480);
+  group.HandOver();
+  ASSERT_TRUE(Plugin::WaitForDetection(60000));
+  for (auto& member : group.members)
+  {
+    EXPECT_TRUE(member->detectionReady.load());
+    EXPECT_NE(member->captureState.load(), INT_MAX);
+  }
+  std::vector<float> silence(64, 0.0f);
+  float* channels[8] = {silence.data()};
+  RProcessingContext context{120.0, -1.0, 0.0, 4, 4};
+  group.members[1]->Process(&context, channels, channels, 64);
+  EXPECT_EQ(group.members[0]->requestedDelay.load(), 1);
+  EXPECT_EQ(group.members[1]->requestedDelay.load(), 0);
+  EXPECT_EQ(group.members[1]->captureState.load(), INT_MAX);
+  EXPECT_TRUE(group.members[1]->logDirty.load());
+  group.members[0]->Process(&context, channels, channels, 64);
+  group.members[2]->Process(&context, channels, channels, 64);
+  ExpectResults(group, {{20, false}, {0, false}, {20, false}});
+}
+
+// Holds the detection worker at the start of its next detection, before it reads a capture,
+// until opened.
+class WorkerGate
+{
+public:
+  WorkerGate()
+  {
+    current = this;
+    Plugin::sDetectionStarting = &Hold;
+  }
+  ~WorkerGate()
+  {
+    Open();
+    Plugin::WaitForDetection(60000);
+    Plugin::sDetectionStarting = nullptr;
+    current = nullptr;
+  }
+  WorkerGate(const WorkerGate&) = delete;
+  WorkerGate& operator=(const WorkerGate&) = delete;
+
+  bool WaitUntilHeld()
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(60), [this] { return held; });
+  }
+  void Open()
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    open = true;
+    changed.notify_all();
+  }
+
+private:
+  static void Hold()
+  {
+    WorkerGate& gate = *current;
+    std::unique_lock<std::mutex> lock(gate.mutex);
+    gate.held = true;
+    gate.changed.notify_all();
+    gate.changed.wait_for(lock, std::chrono::seconds(60), [&gate] { return gate.open; });
+  }
+
+  static inline WorkerGate* current = nullptr;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false;
+  bool open = false;
+};
+
+// Members 0 ... 3 of the group below arrive 0, 20, 35 and 10 samples late; member 0 is the main
+// track. Left alone, the detection gives them 35, 15, 0 and 25 samples.
+const std::vector<Member> kWorkerGroup = {
+    {0, Material::Signal, true, 0}, {20, Material::Signal, false, 3}, {35, Material::Signal, false, 5, true}, {10, Material::Signal, false, 7}};
+
+struct WhileRunningCase
+{
+  const char* name;
+  // Runs on a thread of its own while the worker holds the job.
+  void (*event)(CapturedGroup& group);
+  // Whether the event waits for the worker; then the gate opens once reached says it waits.
+  bool waits;
+  bool (*reached)(CapturedGroup& group);
+  std::vector<Expected> expected;  // a closed member's entry is not checked
+  bool armedAgain;                 // the members end armed (Analyse pressed again), else idle
+};
+
+void PrintTo(const WhileRunningCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class WhileTheWorkerRunsTest : public ::testing::TestWithParam<WhileRunningCase>
+{
+};
+
+// What the threads of the host and the GUI do while the worker runs a detection: a member set up
+// again or loaded keeps what it has then, a closed member is let go only once the worker has left
+// it, buffers that must grow for a new Analyse wait for the worker; nothing else changes.
+TEST_P(WhileTheWorkerRunsTest, LeavesRebuiltMembersAloneAndTheOthersTheirResults)
+{
+  const WhileRunningCase& c = GetParam();
+  CapturedGroup group(kWorkerGroup, 20, 480);
+  {
+    WorkerGate gate;
+    group.HandOver();
+    ASSERT_TRUE(gate.WaitUntilHeld());
+    std::thread event([&] { c.event(group); });
+    if (c.waits)
+    {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!c.reached(group) && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+      ASSERT_TRUE(c.reached(group));
+    }
+    else
+      event.join();
+    gate.Open();
+    if (event.joinable())
+      event.join();
+  }
+  group.TakeResults();
+  for (size_t i = 0; i < c.expected.size(); ++i)
+  {
+    const Plugin* member = group.members[i].get();
+    if (member == nullptr)
+      continue;
+    EXPECT_EQ(member->requestedDelay.load(), c.expected[i].delay) << "member " << i;
+    EXPECT_EQ(member->invertPhase.load(), c.expected[i].inverted) << "member " << i;
+    EXPECT_EQ(member->captureState.load() != INT_MAX, c.armedAgain) << "member " << i;
+    EXPECT_EQ(member->captured, 0) << "member " << i;
+    EXPECT_FALSE(member->detectionReady.load()) << "member " << i;
+  }
+  Plugin::sGroupBypass[20] = false;
+}
+
+int32_t InstanceCount()
+{
+  RSynchronizerGuard guard(Plugin::sInstancesLock);
+  return Plugin::sInstances.GetCount();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, WhileTheWorkerRunsTest,
+    ::testing::Values(
+        WhileRunningCase{"StateLoaded",
+                         [](CapturedGroup& g) {
+                           RXmlItem state;
+                           g.members[2]->Store(&state);
+                           state.SetAttributeInt("RequestedDelay", 11);
+                           state.SetAttributeInt("InvertPhase", 0);
+                           g.members[2]->Load(&state);
+                         },
+                         false, nullptr, {{35, false}, {15, false}, {11, false}, {25, false}}, false},
+        WhileRunningCase{"SetUpAgain", [](CapturedGroup& g) { g.members[2]->PrepareProcessing(1, 48000.0); }, false,
+                         nullptr, {{35, false}, {15, false}, {5, true}, {25, false}}, false},
+        WhileRunningCase{"SampleRateChanged", [](CapturedGroup& g) { g.members[1]->PrepareProcessing(1, 96000.0); },
+                         false, nullptr, {{35, false}, {3, false}, {0, false}, {25, false}}, false},
+        WhileRunningCase{"BypassAll", [](CapturedGroup& g) { g.members[3]->OnBypassAll(); }, false, nullptr,
+                         {{35, false}, {15, false}, {0, false}, {25, false}}, false},
+        WhileRunningCase{"InstanceClosed", [](CapturedGroup& g) { g.members[3].reset(); }, true,
+                         [](CapturedGroup&) { return InstanceCount() == 3; },
+                         {{35, false}, {15, false}, {0, false}, {25, false}}, false},
+        WhileRunningCase{"AnalysePressedAtANewRate",
+                         [](CapturedGroup& g) {
+                           g.members[1]->PrepareProcessing(1, 96000.0);
+                           g.members[0]->ArmAnalysis();
+                         },
+                         true, [](CapturedGroup& g) { return g.members[1]->captureBuffers[0].GetCount() == 262144 &&
+                                                             g.members[1]->captureState.load() == INT_MAX; },
+                         {{35, false}, {3, false}, {0, false}, {25, false}}, true}),
+    [](const ::testing::TestParamInfo<WhileRunningCase>& info) { return std::string(info.param.name); });
 
 // The cancellation analyser over members whose blocks differ in length: a frame that another
 // member's block completed early is not compared with one that is still being filled.

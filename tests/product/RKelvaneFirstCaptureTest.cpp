@@ -170,6 +170,8 @@ TEST_P(FirstCaptureTest, GroupStepsNeitherPlanNorAllocate)
   {
     block(first, b, 0);
     block(second, b, 24);
+    // A handed-over detection ends within a block's time, as for a host playing in real time.
+    ASSERT_TRUE(Plugin::WaitForDetection(60000));
   }
   ASSERT_EQ(first.captureState.load(), INT_MAX) << "no detection after " << b << " blocks";
   EXPECT_EQ(second.requestedDelay.load(), 0);

@@ -86,10 +86,12 @@ public:
   // Runs every member on its own thread, one barrier per host block; the song position advances
   // by a sixteenth per block while playing and is -1 otherwise. With arm set, a further thread arms
   // an analysis through member 0 just before block armBlock and polls for it; the result is the
-  // poll's.
+  // poll's. Between two host blocks the run waits for a detection handed over to the worker, as a host
+  // playing in real time gives it a block's time: its results come in at the next block on any
+  // machine.
   bool Run(bool playing, bool arm, int32_t armBlock = 4)
   {
-    std::barrier sync(int32_t(members.size()));
+    std::barrier sync(int32_t(members.size()), []() noexcept { RKelvaneAudioEffectPlugin::WaitForDetection(60000); });
     std::vector<std::thread> threads;
     finished = false;
     armed = false;

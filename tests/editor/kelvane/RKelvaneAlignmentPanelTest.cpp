@@ -225,6 +225,8 @@ TEST_F(RKelvaneAlignmentPanelTest, AnalyseAlignsTheGroupWhileTheMetersAndTheGrap
     SetTransport(block, true, Rate);
     first.Play(early.data() + size_t(block) * Track::BlockSize);
     second.Play(late.data() + size_t(block) * Track::BlockSize);
+    // A detection handed over ends within a block's time, as for a host playing in real time.
+    ASSERT_TRUE(RKelvaneAudioEffectPlugin::WaitForDetection(60000));
     ++block;
     if (block % 8 == 0)
     {
