@@ -172,12 +172,15 @@ public:
   int32_t outputCopyLength = 0;
   // The channel sum of a block that found the group lock held. [audio thread]
   RList<float> spareCopy;
-  // The position of this instance's last block, NotDelivered before the first since processing
-  // was prepared: a group step collects the members whose last block was at the group's last
-  // position or at the new one, so that a block that found the group lock held, and so did not
-  // step, is still counted. [any thread]
-  static constexpr double NotDelivered = -1e300;
-  std::atomic<double> deliveredPosition{NotDelivered};
+  // Every block records its position and counts itself, also one that found the group lock held
+  // and so did not step. A group step collects the members that delivered a block since a step last
+  // took them; one whose latest block is already at the step's new position stays delivered for the
+  // next step too, so that a member that missed the lock still steps the group at its next block.
+  std::atomic<double> deliveredPosition{0.0};  // [written by the audio thread]
+  std::atomic<uint64_t> deliveredBlocks{0};    // [written by the audio thread]
+  uint64_t collectedBlocks = 0;                // [under sInstancesLock]
+  // [audio thread]
+  void Deliver(double position);
   RList<float> analysisFrame;
   int32_t analysisFramePosition = 0;
   // The transform of the last completed frame, packed (the Nyquist value beside the DC value), in

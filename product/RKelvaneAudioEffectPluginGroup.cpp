@@ -97,29 +97,28 @@ int32_t RKelvaneAudioEffectPlugin::StepGroupLocked(RProcessingContext* context)
   const int32_t group = GetGroup();
   const double now = context != nullptr ? context->position : -1.0;
   const double last = sGroupTime[group].load(std::memory_order_relaxed);
-  // Processed since the last step: the last block was at the step's position, or already at the
-  // new one (a block that found the lock held).
-  auto deliveredSince = [last, now](const RKelvaneAudioEffectPlugin* instance) {
-    const double at = instance->deliveredPosition.load(std::memory_order_relaxed);
-    return std::fabs(at - last) <= 0.00001 || std::fabs(at - now) <= 0.00001;
-  };
   if (last < 0.0)
     sGroupTime[group].store(now, std::memory_order_relaxed);
-  else if (deliveredSince(this) && std::fabs(last - now) > 0.00001)
+  else if (deliveredBlocks.load(std::memory_order_relaxed) != collectedBlocks && std::fabs(last - now) > 0.00001)
   {
     // The list keeps its storage from step to step; it grows only when more members delivered
     // than it ever held.
     RList<RAudioEffectPlugin*>& members = sStepMembers[group];
     int32_t n = 0;
     for (RKelvaneAudioEffectPlugin* instance : sInstances)
-      if (instance->GetGroup() == group && deliveredSince(instance))
-      {
-        if (n < members.GetCount())
-          members[n] = instance;
-        else
-          members.Add(instance);
-        ++n;
-      }
+    {
+      // The count before the position: a block counted after the position it recorded.
+      const uint64_t blocks = instance->deliveredBlocks.load(std::memory_order_acquire);
+      if (instance->GetGroup() != group || blocks == instance->collectedBlocks)
+        continue;
+      if (std::fabs(instance->deliveredPosition.load(std::memory_order_relaxed) - now) > 0.00001)
+        instance->collectedBlocks = blocks;
+      if (n < members.GetCount())
+        members[n] = instance;
+      else
+        members.Add(instance);
+      ++n;
+    }
     if (n < members.GetCount())
       members.SetCount(n);
     if (!members.IsEmpty())
@@ -127,8 +126,14 @@ int32_t RKelvaneAudioEffectPlugin::StepGroupLocked(RProcessingContext* context)
     sGroupTime[group].store(now, std::memory_order_relaxed);
     ++sGroupStep[group];
   }
-  deliveredPosition.store(now, std::memory_order_relaxed);
+  Deliver(now);
   return sGroupStep[group];
+}
+
+void RKelvaneAudioEffectPlugin::Deliver(double position)
+{
+  deliveredPosition.store(position, std::memory_order_relaxed);
+  deliveredBlocks.store(deliveredBlocks.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 void RKelvaneAudioEffectPlugin::ArmAnalysis()

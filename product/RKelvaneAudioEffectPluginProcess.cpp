@@ -49,7 +49,7 @@ int32_t RKelvaneAudioEffectPlugin::PrepareProcessing(int32_t channels, double ra
   {
     RSynchronizerGuard instances(sInstancesLock);
     RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::PrepareProcessing(channels, rate);
-    deliveredPosition.store(NotDelivered, std::memory_order_relaxed);
+    collectedBlocks = deliveredBlocks.load(std::memory_order_acquire);
     analysisFramePosition = 0;
     SizeStepMembers(GetGroup());
   }
@@ -167,7 +167,7 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
   if (grouped)
     StepGroupLocked(context);
   else
-    deliveredPosition.store(context != nullptr ? context->position : -1.0, std::memory_order_relaxed);
+    Deliver(context != nullptr ? context->position : -1.0);
   const int32_t group = GetGroup();
 
   Capture(context, inputs, channels, count);

@@ -2,9 +2,13 @@
 
 #include <climits>
 #include <cmath>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "foundation/RException.h"
+#include "foundation/RSynchronizerGuard.h"
 #include "io/RXmlItem.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
 #include "tests/support/RStringPrint.h"
@@ -139,6 +143,49 @@ TEST(KelvaneStepTest, UndeliveredInstanceNeitherCollectedNorStepping)
   context.position = 3.0;
   const int32_t step = Plugin::sGroupStep[15];
   EXPECT_EQ(b.StepGroup(&context), step);
+}
+
+// A block that finds the list lock held (the Analyse command, another group's step) steps
+// nothing; the group steps again at the members' next blocks, for a lone member and for a group
+// whose members all missed the same block.
+TEST(KelvaneStepTest, GroupStepsAgainAfterBlocksThatFoundTheLockHeld)
+{
+  for (int32_t count : {1, 2})
+  {
+    std::vector<std::unique_ptr<Plugin>> members;
+    for (int32_t m = 0; m < count; ++m)
+    {
+      members.push_back(std::make_unique<Plugin>());
+      members.back()->parameters[Plugin::GroupParameter].data.enumeration.current = 18;
+      members.back()->PrepareProcessing(1, 48000.0);
+    }
+    std::vector<float> samples(64, 0.0f);
+    float* channels[8] = {samples.data()};
+    auto block = [&](double position) {
+      for (auto& member : members)
+      {
+        RProcessingContext context{120.0, position, 0.0, 4, 4};
+        member->Process(&context, channels, channels, 64);
+      }
+    };
+    block(0.0);
+    block(0.25);
+    const int32_t before = Plugin::sGroupStep[18];
+    std::promise<void> held, release;
+    std::thread holder([&] {
+      RSynchronizerGuard guard(Plugin::sInstancesLock);
+      held.set_value();
+      release.get_future().wait();
+    });
+    held.get_future().wait();
+    block(0.5);
+    release.set_value();
+    holder.join();
+    EXPECT_EQ(Plugin::sGroupStep[18], before) << count;
+    block(0.75);
+    block(1.0);
+    EXPECT_EQ(Plugin::sGroupStep[18], before + 2) << count;
+  }
 }
 
 TEST(KelvanePluginTest, Parameters)
