@@ -64,7 +64,7 @@ void ResetQueue(RArrayQueue<float>& queue, int32_t n)
   queue.WriteRepeated(0.0f, n);
 }
 
-const bool kHasAVX2AndFMA = RProcessorHasAVX() && RProcessorHasAVX2() && RProcessorHasFMA();
+const bool kHasAVX2 = RProcessorHasAVX() && RProcessorHasAVX2();
 
 // With AVX the guard works in chunks: a chunk it would leave unchanged (finite samples far
 // above 1e-15, the usual case) is only read, so the host's buffer is written only where needed.
@@ -109,34 +109,34 @@ __attribute__((target("avx"))) int32_t GuardInputAVX(float* samples, int32_t n)
   return i;
 }
 
-// A quicker first test over the whole buffer, two operations a register and one decision: the
-// guard leaves x unchanged where x is finite with |x| >= 2^-24, that is where x * x - 2^-48 (one
-// rounding) is a non-negative finite float, whose bits read as unsigned are at most those of the
-// largest float. Squares beyond the float range fail it too. A buffer that fails it takes the
-// exact test chunk by chunk; one that passes is left as it is, up to the last whole register.
-__attribute__((target("avx2,fma"))) inline __m256i WorstOf(__m256i worst, const float* at, __m256 bound)
+// A quicker first test over the whole buffer, two integer operations a register and one
+// decision: the guard leaves x unchanged where x is finite with |x| >= 2^-24. Adding 2^31 - the
+// bits of 2^-24 to x's bits sends exactly the x with 2^-24 <= |x| < 2^104 (either sign) to words
+// whose bit 30 is clear, so one OR over the sums tells whether every sample is one of them. The
+// bound 2^104 is below the infinities and NaNs, and above any audio. A buffer that fails it takes
+// the exact test chunk by chunk; one that passes is left as it is, up to the last whole register.
+__attribute__((target("avx2"))) inline __m256i OrOfShifted(__m256i seen, const float* at, __m256i shift)
 {
-  const __m256 x = _mm256_loadu_ps(at);
-  return _mm256_max_epu32(worst, _mm256_castps_si256(_mm256_fmsub_ps(x, x, bound)));
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return _mm256_or_si256(seen, _mm256_add_epi32(x, shift));
 }
 
-__attribute__((target("avx2,fma"))) int32_t GuardInputAVX2(float* samples, int32_t n)
+__attribute__((target("avx2"))) int32_t GuardInputAVX2(float* samples, int32_t n)
 {
-  const __m256 bound = _mm256_set1_ps(0x1p-48f);
+  const __m256i shift = _mm256_set1_epi32(int32_t(0x80000000u - 0x33800000u));
   __m256i w0 = _mm256_setzero_si256(), w1 = w0, w2 = w0, w3 = w0;
   int32_t i = 0;
   for (; i + 64 <= n; i += 64)
   {
-    w0 = WorstOf(WorstOf(w0, samples + i, bound), samples + i + 32, bound);
-    w1 = WorstOf(WorstOf(w1, samples + i + 8, bound), samples + i + 40, bound);
-    w2 = WorstOf(WorstOf(w2, samples + i + 16, bound), samples + i + 48, bound);
-    w3 = WorstOf(WorstOf(w3, samples + i + 24, bound), samples + i + 56, bound);
+    w0 = OrOfShifted(OrOfShifted(w0, samples + i, shift), samples + i + 32, shift);
+    w1 = OrOfShifted(OrOfShifted(w1, samples + i + 8, shift), samples + i + 40, shift);
+    w2 = OrOfShifted(OrOfShifted(w2, samples + i + 16, shift), samples + i + 48, shift);
+    w3 = OrOfShifted(OrOfShifted(w3, samples + i + 24, shift), samples + i + 56, shift);
   }
   for (; i + 8 <= n; i += 8)
-    w0 = WorstOf(w0, samples + i, bound);
-  const __m256i largest = _mm256_set1_epi32(0x7f7fffff);
-  const __m256i all = _mm256_max_epu32(_mm256_max_epu32(w0, w1), _mm256_max_epu32(w2, w3));
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(all, largest), largest)) == -1)
+    w0 = OrOfShifted(w0, samples + i, shift);
+  const __m256i all = _mm256_or_si256(_mm256_or_si256(w0, w1), _mm256_or_si256(w2, w3));
+  if (_mm256_testz_si256(all, _mm256_set1_epi32(0x40000000)))
     return i;
   return GuardInputAVX(samples, n);
 }
@@ -145,7 +145,7 @@ __attribute__((target("avx2,fma"))) int32_t GuardInputAVX2(float* samples, int32
 void GuardInput(float* samples, int32_t n)
 {
   const __m128 guard = _mm_set1_ps(kDenormalGuard);
-  int32_t i = kHasAVX2AndFMA ? GuardInputAVX2(samples, n) : (RProcessorHasAVX() ? GuardInputAVX(samples, n) : 0);
+  int32_t i = kHasAVX2 ? GuardInputAVX2(samples, n) : (RProcessorHasAVX() ? GuardInputAVX(samples, n) : 0);
   for (; i + 4 <= n; i += 4)
   {
     const __m128 x = _mm_loadu_ps(samples + i);

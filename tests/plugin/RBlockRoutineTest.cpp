@@ -418,13 +418,15 @@ TEST(BlockRoutine, SteadyBlocksAllocateNothing)
 }
 
 // The vectorised input guard gives, bit for bit, what the plain guard of each sample gives:
-// random blocks of ordinary audio with special values (zeros, tiny values, denormals, values at
-// 2^-24, huge values, NaN and infinities) at random places, random lengths and buffers not aligned to a vector.
+// random blocks of ordinary audio with special values (zeros, tiny values, denormals, values about
+// 2^-24, huge values on either side of 2^104, NaN and infinities) at random places, random
+// lengths and buffers not aligned to a vector.
 TEST(BlockRoutine, InputGuardMatchesThePlainGuardBitForBit)
 {
   const float specials[] = {0.0f, -0.0f, 1e-40f, -1e-42f, 1e-15f, -1e-15f, 2e-15f, -5e-16f, 1.7e-8f,
                             -1.7e-8f, 3e-9f, -3e-8f, NAN, -NAN, INFINITY, -INFINITY, FLT_MIN, -FLT_MIN,
-                            0x1p-24f, -0x1p-24f, 0x1.fffffep-25f, -0x1.fffffep-25f, 1e20f, -FLT_MAX};
+                            0x1p-24f, -0x1p-24f, 0x1.fffffep-25f, -0x1.fffffep-25f, 0x1p-25f, -0x1p-25f,
+                            1e20f, -FLT_MAX, 0x1p104f, -0x1p104f, 0x1.fffffep103f, -0x1.fffffep103f};
   const size_t specialCount = sizeof(specials) / sizeof(specials[0]);
   auto plainGuard = [](float x) { return std::isfinite(x) ? x + 1e-15f : 1e-15f; };
   uint32_t state = 2024;
