@@ -109,43 +109,43 @@ __attribute__((target("avx"))) int32_t GuardInputAVX(float* samples, int32_t n)
   return i;
 }
 
-// A quicker first test over the whole buffer, two integer operations a register and one
-// decision: the guard leaves x unchanged where x is finite with |x| >= 2^-24. Adding 2^31 - the
-// bits of 2^-24 to x's bits sends exactly the x with 2^-24 <= |x| < 2^104 (either sign) to words
-// whose bit 30 is clear, so one OR over the sums tells whether every sample is one of them. The
-// bound 2^104 is below the infinities and NaNs, and above any audio. A buffer that fails it takes
-// the exact test chunk by chunk; one that passes is left as it is, up to the last whole register.
+// A quicker first test over whole buffers, two integer operations a register and one decision:
+// the guard leaves x unchanged where x is finite with |x| >= 2^-24. Adding 2^31 - the bits of
+// 2^-24 to x's bits sends exactly the x with 2^-24 <= |x| < 2^104 (either sign) to words whose
+// bit 30 is clear, so one OR over the sums tells whether every sample is one of them. The bound
+// 2^104 is below the infinities and NaNs, and above any audio. Only whole registers are tested.
 __attribute__((target("avx2"))) inline __m256i OrOfShifted(__m256i seen, const float* at, __m256i shift)
 {
   const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   return _mm256_or_si256(seen, _mm256_add_epi32(x, shift));
 }
 
-__attribute__((target("avx2"))) int32_t GuardInputAVX2(float* samples, int32_t n)
+__attribute__((target("avx2"))) bool GuardLeavesWholeRegisters(float* const* buffers, int32_t count, int32_t n)
 {
   const __m256i shift = _mm256_set1_epi32(int32_t(0x80000000u - 0x33800000u));
   __m256i w0 = _mm256_setzero_si256(), w1 = w0, w2 = w0, w3 = w0;
-  int32_t i = 0;
-  for (; i + 64 <= n; i += 64)
+  for (int32_t b = 0; b < count; ++b)
   {
-    w0 = OrOfShifted(OrOfShifted(w0, samples + i, shift), samples + i + 32, shift);
-    w1 = OrOfShifted(OrOfShifted(w1, samples + i + 8, shift), samples + i + 40, shift);
-    w2 = OrOfShifted(OrOfShifted(w2, samples + i + 16, shift), samples + i + 48, shift);
-    w3 = OrOfShifted(OrOfShifted(w3, samples + i + 24, shift), samples + i + 56, shift);
+    const float* samples = buffers[b];
+    int32_t i = 0;
+    for (; i + 64 <= n; i += 64)
+    {
+      w0 = OrOfShifted(OrOfShifted(w0, samples + i, shift), samples + i + 32, shift);
+      w1 = OrOfShifted(OrOfShifted(w1, samples + i + 8, shift), samples + i + 40, shift);
+      w2 = OrOfShifted(OrOfShifted(w2, samples + i + 16, shift), samples + i + 48, shift);
+      w3 = OrOfShifted(OrOfShifted(w3, samples + i + 24, shift), samples + i + 56, shift);
+    }
+    for (; i + 8 <= n; i += 8)
+      w0 = OrOfShifted(w0, samples + i, shift);
   }
-  for (; i + 8 <= n; i += 8)
-    w0 = OrOfShifted(w0, samples + i, shift);
   const __m256i all = _mm256_or_si256(_mm256_or_si256(w0, w1), _mm256_or_si256(w2, w3));
-  if (_mm256_testz_si256(all, _mm256_set1_epi32(0x40000000)))
-    return i;
-  return GuardInputAVX(samples, n);
+  return _mm256_testz_si256(all, _mm256_set1_epi32(0x40000000));
 }
 
-// Replaces non-finite samples by 0 and adds the guard to every sample.
-void GuardInput(float* samples, int32_t n)
+// The guard from sample i on, four samples a step, then one by one.
+void GuardFrom(float* samples, int32_t i, int32_t n)
 {
   const __m128 guard = _mm_set1_ps(kDenormalGuard);
-  int32_t i = kHasAVX2 ? GuardInputAVX2(samples, n) : (RProcessorHasAVX() ? GuardInputAVX(samples, n) : 0);
   for (; i + 4 <= n; i += 4)
   {
     const __m128 x = _mm_loadu_ps(samples + i);
@@ -158,6 +158,22 @@ void GuardInput(float* samples, int32_t n)
     const float d = x - x;
     samples[i] = (d == 0.0f ? x : 0.0f) + kDenormalGuard;
   }
+}
+
+// Replaces non-finite samples by 0 and adds the guard to every sample of each buffer, in order.
+// When the quick test passes for them all, only the samples past the last whole register are
+// left; otherwise each buffer takes the exact test chunk by chunk.
+void GuardInputs(float* const* buffers, int32_t count, int32_t n)
+{
+  if (kHasAVX2 && GuardLeavesWholeRegisters(buffers, count, n))
+  {
+    if ((n & 7) != 0)
+      for (int32_t b = 0; b < count; ++b)
+        GuardFrom(buffers[b], n & ~7, n);
+    return;
+  }
+  for (int32_t b = 0; b < count; ++b)
+    GuardFrom(buffers[b], RProcessorHasAVX() ? GuardInputAVX(buffers[b], n) : 0, n);
 }
 
 void EncodeMidSide(float* left, float* right, int32_t n)
@@ -188,11 +204,11 @@ inline bool HasEveryChannel(float* const* pointers, int32_t hostChannels, int32_
 {
   if (hostChannels > 0 && hostChannels < width)
     return groups <= 0;
-  bool complete = true;
   for (int32_t g = 0; g < groups; ++g)
     for (int32_t c = 0; c < width; ++c)
-      complete &= pointers[g * RAudioPlugin::groupStride + c] != nullptr;
-  return complete;
+      if (pointers[g * RAudioPlugin::groupStride + c] == nullptr)
+        return false;
+  return true;
 }
 
 void Swap(float** pointers)
@@ -525,15 +541,19 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
       const float* silent = silentInput.GetData();
       for (int32_t g = 0; g < inputGroups; ++g)
       {
-        float** group = inputs + g * groupStride;
-        for (int32_t c = 0; c < carriedInputChannels; ++c)
+        float* const* group = inputs + g * groupStride;
+        float* distinct[groupStride];
+        int32_t found = 0;
+        for (int32_t c = 0; c < carriedInputChannels && c < groupStride; ++c)
         {
-          bool seen = group[c] == silent;
-          for (int32_t k = 0; k < c && !seen; ++k)
-            seen = group[k] == group[c];
-          if (!seen)
-            GuardInput(group[c], count);
+          float* channel = group[c];
+          int32_t k = 0;
+          while (k < c && group[k] != channel)
+            ++k;
+          if (k == c && channel != silent)
+            distinct[found++] = channel;
         }
+        GuardInputs(distinct, found, count);
       }
 
       // Output channels that no mode carries give silence, not what the host left there.
