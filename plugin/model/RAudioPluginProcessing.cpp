@@ -176,6 +176,24 @@ void GuardInputs(float* const* buffers, int32_t count, int32_t n)
     GuardFrom(buffers[b], RProcessorHasAVX() ? GuardInputAVX(buffers[b], n) : 0, n);
 }
 
+// The denormal guard over a group's channels: each buffer once, the silent buffer never (it
+// stays exactly 0).
+inline void GuardGroup(float* const* group, int32_t channels, const float* silent, int32_t count)
+{
+  float* distinct[RAudioPlugin::groupStride];
+  int32_t found = 0;
+  for (int32_t c = 0; c < channels && c < RAudioPlugin::groupStride; ++c)
+  {
+    float* channel = group[c];
+    int32_t k = 0;
+    while (k < c && group[k] != channel)
+      ++k;
+    if (k == c && channel != silent)
+      distinct[found++] = channel;
+  }
+  GuardInputs(distinct, found, count);
+}
+
 void EncodeMidSide(float* left, float* right, int32_t n)
 {
   for (int32_t i = 0; i < n; ++i)
@@ -527,41 +545,37 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
     const int32_t outputGroups = std::min(GetOutputGroupCount(), MaxPositions / groupStride);
     if (outputs[0] != nullptr)
     {
-      if (inputGroups > 0)
-      {
-        if (!HasEveryChannel(inputs, hostInputChannels, inputGroups, groupWidth))
-          AdaptChannelPointers(inputs, hostInputChannels, inputGroups, true, count);
-      }
+      // A stereo block with one group each way, every channel given and carried, needs no
+      // adapting and has no output channel to silence.
+      const bool plainStereo = inputGroups == 1 && outputGroups == 1 && groupWidth == 2 &&
+                               carriedInputChannels == 2 && carriedOutputChannels == 2 && hostInputChannels != 1 &&
+                               hostOutputChannels != 1 && inputs[0] != nullptr && inputs[1] != nullptr &&
+                               outputs[1] != nullptr;
+      if (plainStereo)
+        GuardGroup(inputs, 2, silentInput.GetData(), count);
       else
-        inputGroups = 0;
-      if (!HasEveryChannel(outputs, hostOutputChannels, outputGroups, groupWidth))
-        AdaptChannelPointers(outputs, hostOutputChannels, outputGroups, false, count);
-
-      // Denormal guard; each buffer once, the silent buffer never (it stays exactly 0).
-      const float* silent = silentInput.GetData();
-      for (int32_t g = 0; g < inputGroups; ++g)
       {
-        float* const* group = inputs + g * groupStride;
-        float* distinct[groupStride];
-        int32_t found = 0;
-        for (int32_t c = 0; c < carriedInputChannels && c < groupStride; ++c)
+        if (inputGroups > 0)
         {
-          float* channel = group[c];
-          int32_t k = 0;
-          while (k < c && group[k] != channel)
-            ++k;
-          if (k == c && channel != silent)
-            distinct[found++] = channel;
+          if (!HasEveryChannel(inputs, hostInputChannels, inputGroups, groupWidth))
+            AdaptChannelPointers(inputs, hostInputChannels, inputGroups, true, count);
         }
-        GuardInputs(distinct, found, count);
-      }
+        else
+          inputGroups = 0;
+        if (!HasEveryChannel(outputs, hostOutputChannels, outputGroups, groupWidth))
+          AdaptChannelPointers(outputs, hostOutputChannels, outputGroups, false, count);
 
-      // Output channels that no mode carries give silence, not what the host left there.
-      for (int32_t g = 0; g < outputGroups; ++g)
-        for (int32_t c = carriedOutputChannels; c < groupWidth && c < groupStride; ++c)
-          if (outputs[g * groupStride + c] != outputs[g * groupStride] &&
-              (inputs == nullptr || g >= inputGroups || outputs[g * groupStride + c] != inputs[g * groupStride + c]))
-            Zero(outputs[g * groupStride + c], count);
+        const float* silent = silentInput.GetData();
+        for (int32_t g = 0; g < inputGroups; ++g)
+          GuardGroup(inputs + g * groupStride, carriedInputChannels, silent, count);
+
+        // Output channels that no mode carries give silence, not what the host left there.
+        for (int32_t g = 0; g < outputGroups; ++g)
+          for (int32_t c = carriedOutputChannels; c < groupWidth && c < groupStride; ++c)
+            if (outputs[g * groupStride + c] != outputs[g * groupStride] &&
+                (inputs == nullptr || g >= inputGroups || outputs[g * groupStride + c] != inputs[g * groupStride + c]))
+              Zero(outputs[g * groupStride + c], count);
+      }
 
       const int32_t common = std::min(inputGroups, outputGroups);
       if (LoadFlag(bypass))

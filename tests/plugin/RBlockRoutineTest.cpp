@@ -471,6 +471,48 @@ TEST(BlockRoutine, InputGuardMatchesThePlainGuardBitForBit)
   }
 }
 
+// A buffer that the host gives for several channels of a group takes the guard once: a silent
+// buffer shared by a group's channels holds 1e-15 afterwards, not a multiple of it. Stereo and
+// surround groups, one group and two.
+TEST(BlockRoutine, BufferSharedInAGroupIsGuardedOnce)
+{
+  struct Case
+  {
+    int32_t width, groups;
+  } cases[] = {{2, 1}, {2, 2}, {8, 1}};
+  for (const Case& c : cases)
+  {
+    DelayModel plugin(c.width, c.width, 0);
+    for (int32_t g = 1; g < c.groups; ++g)
+      for (int32_t k = 0; k < c.width; ++k)
+      {
+        plugin.inputPins.Add(RString("In"));
+        plugin.outputPins.Add(RString("Out"));
+      }
+    SetMode(plugin, 0);
+    std::vector<std::vector<float>> shared(size_t(c.groups), std::vector<float>(100, 0.0f));
+    std::vector<std::vector<float>> out(size_t(c.width * c.groups), std::vector<float>(100, 9.0f));
+    float* inputs[16] = {};
+    float* outputs[16] = {};
+    for (int32_t g = 0; g < c.groups; ++g)
+    {
+      shared[size_t(g)][7] = 1e-40f;
+      for (int32_t k = 0; k < c.width; ++k)
+      {
+        inputs[g * 8 + k] = shared[size_t(g)].data();
+        outputs[g * 8 + k] = out[size_t(g * c.width + k)].data();
+      }
+    }
+    plugin.ProcessBlock(inputs, outputs, 100, true);
+    for (int32_t g = 0; g < c.groups; ++g)
+      for (int32_t i = 0; i < 100; ++i)
+        ASSERT_EQ(shared[size_t(g)][size_t(i)], i == 7 ? 1e-40f + 1e-15f : 1e-15f)
+            << "width " << c.width << " groups " << c.groups << " group " << g << " sample " << i;
+    for (int32_t i = 0; i < 100; ++i)
+      ASSERT_EQ(out[0][size_t(i)], shared[0][size_t(i)]) << "width " << c.width << " groups " << c.groups;
+  }
+}
+
 // A block whose host leaves channels out (null pointers, or fewer host channels than the group
 // has) takes the adapting path; one that gives every channel skips it. Both give, bit for bit,
 // what a full block with the neighbouring channel's samples gives: random lengths, ordinary audio
