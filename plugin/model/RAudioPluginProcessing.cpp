@@ -64,7 +64,7 @@ void ResetQueue(RArrayQueue<float>& queue, int32_t n)
   queue.WriteRepeated(0.0f, n);
 }
 
-const bool kHasAVX2AndFMA = RProcessorHasAVX() && RProcessorHasAVX2() && RProcessorHasFMA();
+const bool kHasAVX2 = RProcessorHasAVX() && RProcessorHasAVX2();
 
 // With AVX the guard works in chunks: a chunk it would leave unchanged (finite samples far
 // above 1e-15, the usual case) is only read, so the host's buffer is written only where needed.
@@ -109,43 +109,43 @@ __attribute__((target("avx"))) int32_t GuardInputAVX(float* samples, int32_t n)
   return i;
 }
 
-// A quicker first test over the whole buffer, two operations a register and one decision: the
-// guard leaves x unchanged where x is finite with |x| >= 2^-24, that is where x * x - 2^-48 (one
-// rounding) is a non-negative finite float, whose bits read as unsigned are at most those of the
-// largest float. Squares beyond the float range fail it too. A buffer that fails it takes the
-// exact test chunk by chunk; one that passes is left as it is, up to the last whole register.
-__attribute__((target("avx2,fma"))) inline __m256i WorstOf(__m256i worst, const float* at, __m256 bound)
+// A quicker first test over whole buffers, two integer operations a register and one decision:
+// the guard leaves x unchanged where x is finite with |x| >= 2^-24. Adding 2^31 - the bits of
+// 2^-24 to x's bits sends exactly the x with 2^-24 <= |x| < 2^104 (either sign) to words whose
+// bit 30 is clear, so one OR over the sums tells whether every sample is one of them. The bound
+// 2^104 is below the infinities and NaNs, and above any audio. Only whole registers are tested.
+__attribute__((target("avx2"))) inline __m256i OrOfShifted(__m256i seen, const float* at, __m256i shift)
 {
-  const __m256 x = _mm256_loadu_ps(at);
-  return _mm256_max_epu32(worst, _mm256_castps_si256(_mm256_fmsub_ps(x, x, bound)));
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return _mm256_or_si256(seen, _mm256_add_epi32(x, shift));
 }
 
-__attribute__((target("avx2,fma"))) int32_t GuardInputAVX2(float* samples, int32_t n)
+__attribute__((target("avx2"))) bool GuardLeavesWholeRegisters(float* const* buffers, int32_t count, int32_t n)
 {
-  const __m256 bound = _mm256_set1_ps(0x1p-48f);
+  const __m256i shift = _mm256_set1_epi32(int32_t(0x80000000u - 0x33800000u));
   __m256i w0 = _mm256_setzero_si256(), w1 = w0, w2 = w0, w3 = w0;
-  int32_t i = 0;
-  for (; i + 64 <= n; i += 64)
+  for (int32_t b = 0; b < count; ++b)
   {
-    w0 = WorstOf(WorstOf(w0, samples + i, bound), samples + i + 32, bound);
-    w1 = WorstOf(WorstOf(w1, samples + i + 8, bound), samples + i + 40, bound);
-    w2 = WorstOf(WorstOf(w2, samples + i + 16, bound), samples + i + 48, bound);
-    w3 = WorstOf(WorstOf(w3, samples + i + 24, bound), samples + i + 56, bound);
+    const float* samples = buffers[b];
+    int32_t i = 0;
+    for (; i + 64 <= n; i += 64)
+    {
+      w0 = OrOfShifted(OrOfShifted(w0, samples + i, shift), samples + i + 32, shift);
+      w1 = OrOfShifted(OrOfShifted(w1, samples + i + 8, shift), samples + i + 40, shift);
+      w2 = OrOfShifted(OrOfShifted(w2, samples + i + 16, shift), samples + i + 48, shift);
+      w3 = OrOfShifted(OrOfShifted(w3, samples + i + 24, shift), samples + i + 56, shift);
+    }
+    for (; i + 8 <= n; i += 8)
+      w0 = OrOfShifted(w0, samples + i, shift);
   }
-  for (; i + 8 <= n; i += 8)
-    w0 = WorstOf(w0, samples + i, bound);
-  const __m256i largest = _mm256_set1_epi32(0x7f7fffff);
-  const __m256i all = _mm256_max_epu32(_mm256_max_epu32(w0, w1), _mm256_max_epu32(w2, w3));
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(all, largest), largest)) == -1)
-    return i;
-  return GuardInputAVX(samples, n);
+  const __m256i all = _mm256_or_si256(_mm256_or_si256(w0, w1), _mm256_or_si256(w2, w3));
+  return _mm256_testz_si256(all, _mm256_set1_epi32(0x40000000));
 }
 
-// Replaces non-finite samples by 0 and adds the guard to every sample.
-void GuardInput(float* samples, int32_t n)
+// The guard from sample i on, four samples a step, then one by one.
+void GuardFrom(float* samples, int32_t i, int32_t n)
 {
   const __m128 guard = _mm_set1_ps(kDenormalGuard);
-  int32_t i = kHasAVX2AndFMA ? GuardInputAVX2(samples, n) : (RProcessorHasAVX() ? GuardInputAVX(samples, n) : 0);
   for (; i + 4 <= n; i += 4)
   {
     const __m128 x = _mm_loadu_ps(samples + i);
@@ -158,6 +158,40 @@ void GuardInput(float* samples, int32_t n)
     const float d = x - x;
     samples[i] = (d == 0.0f ? x : 0.0f) + kDenormalGuard;
   }
+}
+
+// Replaces non-finite samples by 0 and adds the guard to every sample of each buffer, in order.
+// When the quick test passes for them all, only the samples past the last whole register are
+// left; otherwise each buffer takes the exact test chunk by chunk.
+void GuardInputs(float* const* buffers, int32_t count, int32_t n)
+{
+  if (kHasAVX2 && GuardLeavesWholeRegisters(buffers, count, n))
+  {
+    if ((n & 7) != 0)
+      for (int32_t b = 0; b < count; ++b)
+        GuardFrom(buffers[b], n & ~7, n);
+    return;
+  }
+  for (int32_t b = 0; b < count; ++b)
+    GuardFrom(buffers[b], RProcessorHasAVX() ? GuardInputAVX(buffers[b], n) : 0, n);
+}
+
+// The denormal guard over a group's channels: each buffer once, the silent buffer never (it
+// stays exactly 0).
+inline void GuardGroup(float* const* group, int32_t channels, const float* silent, int32_t count)
+{
+  float* distinct[RAudioPlugin::groupStride];
+  int32_t found = 0;
+  for (int32_t c = 0; c < channels && c < RAudioPlugin::groupStride; ++c)
+  {
+    float* channel = group[c];
+    int32_t k = 0;
+    while (k < c && group[k] != channel)
+      ++k;
+    if (k == c && channel != silent)
+      distinct[found++] = channel;
+  }
+  GuardInputs(distinct, found, count);
 }
 
 void EncodeMidSide(float* left, float* right, int32_t n)
@@ -188,11 +222,11 @@ inline bool HasEveryChannel(float* const* pointers, int32_t hostChannels, int32_
 {
   if (hostChannels > 0 && hostChannels < width)
     return groups <= 0;
-  bool complete = true;
   for (int32_t g = 0; g < groups; ++g)
     for (int32_t c = 0; c < width; ++c)
-      complete &= pointers[g * RAudioPlugin::groupStride + c] != nullptr;
-  return complete;
+      if (pointers[g * RAudioPlugin::groupStride + c] == nullptr)
+        return false;
+  return true;
 }
 
 void Swap(float** pointers)
@@ -511,37 +545,37 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
     const int32_t outputGroups = std::min(GetOutputGroupCount(), MaxPositions / groupStride);
     if (outputs[0] != nullptr)
     {
-      if (inputGroups > 0)
-      {
-        if (!HasEveryChannel(inputs, hostInputChannels, inputGroups, groupWidth))
-          AdaptChannelPointers(inputs, hostInputChannels, inputGroups, true, count);
-      }
+      // A stereo block with one group each way, every channel given and carried, needs no
+      // adapting and has no output channel to silence.
+      const bool plainStereo = inputGroups == 1 && outputGroups == 1 && groupWidth == 2 &&
+                               carriedInputChannels == 2 && carriedOutputChannels == 2 && hostInputChannels != 1 &&
+                               hostOutputChannels != 1 && inputs[0] != nullptr && inputs[1] != nullptr &&
+                               outputs[1] != nullptr;
+      if (plainStereo)
+        GuardGroup(inputs, 2, silentInput.GetData(), count);
       else
-        inputGroups = 0;
-      if (!HasEveryChannel(outputs, hostOutputChannels, outputGroups, groupWidth))
-        AdaptChannelPointers(outputs, hostOutputChannels, outputGroups, false, count);
-
-      // Denormal guard; each buffer once, the silent buffer never (it stays exactly 0).
-      const float* silent = silentInput.GetData();
-      for (int32_t g = 0; g < inputGroups; ++g)
       {
-        float** group = inputs + g * groupStride;
-        for (int32_t c = 0; c < carriedInputChannels; ++c)
+        if (inputGroups > 0)
         {
-          bool seen = group[c] == silent;
-          for (int32_t k = 0; k < c && !seen; ++k)
-            seen = group[k] == group[c];
-          if (!seen)
-            GuardInput(group[c], count);
+          if (!HasEveryChannel(inputs, hostInputChannels, inputGroups, groupWidth))
+            AdaptChannelPointers(inputs, hostInputChannels, inputGroups, true, count);
         }
-      }
+        else
+          inputGroups = 0;
+        if (!HasEveryChannel(outputs, hostOutputChannels, outputGroups, groupWidth))
+          AdaptChannelPointers(outputs, hostOutputChannels, outputGroups, false, count);
 
-      // Output channels that no mode carries give silence, not what the host left there.
-      for (int32_t g = 0; g < outputGroups; ++g)
-        for (int32_t c = carriedOutputChannels; c < groupWidth && c < groupStride; ++c)
-          if (outputs[g * groupStride + c] != outputs[g * groupStride] &&
-              (inputs == nullptr || g >= inputGroups || outputs[g * groupStride + c] != inputs[g * groupStride + c]))
-            Zero(outputs[g * groupStride + c], count);
+        const float* silent = silentInput.GetData();
+        for (int32_t g = 0; g < inputGroups; ++g)
+          GuardGroup(inputs + g * groupStride, carriedInputChannels, silent, count);
+
+        // Output channels that no mode carries give silence, not what the host left there.
+        for (int32_t g = 0; g < outputGroups; ++g)
+          for (int32_t c = carriedOutputChannels; c < groupWidth && c < groupStride; ++c)
+            if (outputs[g * groupStride + c] != outputs[g * groupStride] &&
+                (inputs == nullptr || g >= inputGroups || outputs[g * groupStride + c] != inputs[g * groupStride + c]))
+              Zero(outputs[g * groupStride + c], count);
+      }
 
       const int32_t common = std::min(inputGroups, outputGroups);
       if (LoadFlag(bypass))

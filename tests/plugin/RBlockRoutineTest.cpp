@@ -418,13 +418,15 @@ TEST(BlockRoutine, SteadyBlocksAllocateNothing)
 }
 
 // The vectorised input guard gives, bit for bit, what the plain guard of each sample gives:
-// random blocks of ordinary audio with special values (zeros, tiny values, denormals, values at
-// 2^-24, huge values, NaN and infinities) at random places, random lengths and buffers not aligned to a vector.
+// random blocks of ordinary audio with special values (zeros, tiny values, denormals, values about
+// 2^-24, huge values on either side of 2^104, NaN and infinities) at random places, random
+// lengths and buffers not aligned to a vector.
 TEST(BlockRoutine, InputGuardMatchesThePlainGuardBitForBit)
 {
   const float specials[] = {0.0f, -0.0f, 1e-40f, -1e-42f, 1e-15f, -1e-15f, 2e-15f, -5e-16f, 1.7e-8f,
                             -1.7e-8f, 3e-9f, -3e-8f, NAN, -NAN, INFINITY, -INFINITY, FLT_MIN, -FLT_MIN,
-                            0x1p-24f, -0x1p-24f, 0x1.fffffep-25f, -0x1.fffffep-25f, 1e20f, -FLT_MAX};
+                            0x1p-24f, -0x1p-24f, 0x1.fffffep-25f, -0x1.fffffep-25f, 0x1p-25f, -0x1p-25f,
+                            1e20f, -FLT_MAX, 0x1p104f, -0x1p104f, 0x1.fffffep103f, -0x1.fffffep103f};
   const size_t specialCount = sizeof(specials) / sizeof(specials[0]);
   auto plainGuard = [](float x) { return std::isfinite(x) ? x + 1e-15f : 1e-15f; };
   uint32_t state = 2024;
@@ -466,6 +468,48 @@ TEST(BlockRoutine, InputGuardMatchesThePlainGuardBitForBit)
     for (int32_t c = 0; c < 2; ++c)
       ASSERT_EQ(std::memcmp(outputs[c], expected[c].data(), sizeof(float) * size_t(count)), 0)
           << "round " << round << " channel " << c << " count " << count << " offset " << offset;
+  }
+}
+
+// A buffer that the host gives for several channels of a group takes the guard once: a silent
+// buffer shared by a group's channels holds 1e-15 afterwards, not a multiple of it. Stereo and
+// surround groups, one group and two.
+TEST(BlockRoutine, BufferSharedInAGroupIsGuardedOnce)
+{
+  struct Case
+  {
+    int32_t width, groups;
+  } cases[] = {{2, 1}, {2, 2}, {8, 1}};
+  for (const Case& c : cases)
+  {
+    DelayModel plugin(c.width, c.width, 0);
+    for (int32_t g = 1; g < c.groups; ++g)
+      for (int32_t k = 0; k < c.width; ++k)
+      {
+        plugin.inputPins.Add(RString("In"));
+        plugin.outputPins.Add(RString("Out"));
+      }
+    SetMode(plugin, 0);
+    std::vector<std::vector<float>> shared(size_t(c.groups), std::vector<float>(100, 0.0f));
+    std::vector<std::vector<float>> out(size_t(c.width * c.groups), std::vector<float>(100, 9.0f));
+    float* inputs[16] = {};
+    float* outputs[16] = {};
+    for (int32_t g = 0; g < c.groups; ++g)
+    {
+      shared[size_t(g)][7] = 1e-40f;
+      for (int32_t k = 0; k < c.width; ++k)
+      {
+        inputs[g * 8 + k] = shared[size_t(g)].data();
+        outputs[g * 8 + k] = out[size_t(g * c.width + k)].data();
+      }
+    }
+    plugin.ProcessBlock(inputs, outputs, 100, true);
+    for (int32_t g = 0; g < c.groups; ++g)
+      for (int32_t i = 0; i < 100; ++i)
+        ASSERT_EQ(shared[size_t(g)][size_t(i)], i == 7 ? 1e-40f + 1e-15f : 1e-15f)
+            << "width " << c.width << " groups " << c.groups << " group " << g << " sample " << i;
+    for (int32_t i = 0; i < 100; ++i)
+      ASSERT_EQ(out[0][size_t(i)], shared[0][size_t(i)]) << "width " << c.width << " groups " << c.groups;
   }
 }
 
