@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <atomic>
 #include <barrier>
@@ -20,6 +18,7 @@
 
 #include "platform/fft/RFFTWPlanCache.h"
 #include "tests/support/KelvaneTestSupport.h"
+#include "tests/support/ProcessorTime.h"
 
 namespace {
 
@@ -39,13 +38,6 @@ constexpr bool kBoundHolds = false;  // the sanitizers' own work dwarfs the bloc
 constexpr bool kBoundHolds = true;
 #endif
 constexpr std::chrono::nanoseconds kLongestBlock = std::chrono::milliseconds(1);
-
-std::chrono::nanoseconds ThreadTime()
-{
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
 
 class BlockTimeTest : public ::testing::TestWithParam<int32_t>
 {
@@ -132,9 +124,9 @@ TEST_P(BlockTimeTest, LongestBlockWhileAnAnalysisCompletes)
         }
         float* channels[8] = {left, right};
         RProcessingContext context{120.0, b * 0.03125, 0.0, 4, 4};
-        const std::chrono::nanoseconds before = ThreadTime();
+        const std::chrono::nanoseconds before = ThreadProcessorTime();
         members[size_t(m)]->Process(&context, channels, channels, kBlock);
-        const std::chrono::nanoseconds took = ThreadTime() - before;
+        const std::chrono::nanoseconds took = ThreadProcessorTime() - before;
         if (measuring.load(std::memory_order_relaxed) && took > longest[size_t(m)])
         {
           longest[size_t(m)] = took;

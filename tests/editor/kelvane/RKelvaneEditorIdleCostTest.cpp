@@ -4,8 +4,8 @@
 // what the window server hands its presenter per tick; it times nothing against a limit.
 
 #include <gtest/gtest.h>
-#include <time.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "plugin/RFakeEditor.h"
 #include "plugin/host/vst2/RAudioPluginVSTAdapter.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
+#include "support/ProcessorTime.h"
 #include "windowing/RWindowTestSupport.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
 
@@ -38,12 +39,7 @@ VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
   return opcode == audioMasterVersion || opcode == audioMasterSizeWindow ? 2400 : 0;
 }
 
-double ThreadSeconds()
-{
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+double ThreadSeconds() { return std::chrono::duration<double>(ThreadProcessorTime()).count(); }
 
 // Counts what a display would be sent: the updated rectangles and their pixels.
 class RCountingPresenter : public RWin32Presenter
