@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -27,6 +26,7 @@
 #include "plugin/host/RPluginHost.h"
 #include "support/RStringPrint.h"
 #include "support/TempFolder.h"
+#include "support/ThreadTestSupport.h"
 
 namespace
 {
@@ -219,9 +219,7 @@ TEST_F(RKelvaneLibraryTest, TheLastInstancesCloseEndsItsThreads)
   effects[0]->dispatcher(effects[0], effClose, 0, 0, nullptr, 0.0f);
   EXPECT_GT(ThreadCount(), before);
   effects[1]->dispatcher(effects[1], effClose, 0, 0, nullptr, 0.0f);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (ThreadCount() > before && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  WaitUntil([&] { return ThreadCount() <= before; }, 30000);
   EXPECT_EQ(ThreadCount(), before);
 }
 

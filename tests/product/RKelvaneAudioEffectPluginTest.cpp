@@ -2,16 +2,14 @@
 
 #include <climits>
 #include <cmath>
-#include <future>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "foundation/RException.h"
-#include "foundation/RSynchronizerGuard.h"
 #include "io/RXmlItem.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
 #include "tests/support/RStringPrint.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace {
 
@@ -171,16 +169,13 @@ TEST(KelvaneStepTest, GroupStepsAgainAfterBlocksThatFoundTheLockHeld)
     block(0.0);
     block(0.25);
     const int32_t before = Plugin::sGroupStep[18];
-    std::promise<void> held, release;
-    std::thread holder([&] {
-      RSynchronizerGuard guard(Plugin::sInstancesLock);
-      held.set_value();
-      release.get_future().wait();
-    });
-    held.get_future().wait();
+    TestActor holder;
+    ASSERT_EQ(holder.Call([] { return Plugin::sInstancesLock.Acquire(-1); }), 0);
     block(0.5);
-    release.set_value();
-    holder.join();
+    holder.Call([] {
+      Plugin::sInstancesLock.Release();
+      return 0;
+    });
     EXPECT_EQ(Plugin::sGroupStep[18], before) << count;
     block(0.75);
     block(1.0);

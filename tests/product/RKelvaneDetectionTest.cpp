@@ -20,6 +20,7 @@
 #include "io/RXmlItem.h"
 #include "platform/fft/RFFTWPlanCache.h"
 #include "tests/support/KelvaneTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
 
 // The group analysis driven directly through AnalyseGroup with filled captures and output copies;
 // the members take the detection's results as at the start of their next blocks.
@@ -335,12 +336,7 @@ TEST_P(WhileTheWorkerRunsTest, LeavesRebuiltMembersAloneAndTheOthersTheirResults
     ASSERT_TRUE(gate.WaitUntilHeld());
     std::thread event([&] { c.event(group); });
     if (c.waits)
-    {
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (!c.reached(group) && std::chrono::steady_clock::now() < end)
-        std::this_thread::yield();
-      ASSERT_TRUE(c.reached(group));
-    }
+      ASSERT_TRUE(WaitUntil([&] { return c.reached(group); }, 60000));
     else
       event.join();
     gate.Open();

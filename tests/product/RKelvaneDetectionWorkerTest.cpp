@@ -7,6 +7,7 @@
 
 #include "product/RKelvaneAudioEffectPlugin.h"
 #include "product/RKelvaneDetectionWorker.h"
+#include "tests/support/ThreadTestSupport.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ std::atomic<bool> gRelease{true};
 void Job()
 {
   gJobThread.store(std::this_thread::get_id());
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!gRelease.load() && std::chrono::steady_clock::now() < end)
-    std::this_thread::yield();
+  WaitUntil([] { return gRelease.load(); }, 60000);
   gRuns.fetch_add(1);
 }
 
