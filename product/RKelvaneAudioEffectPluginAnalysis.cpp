@@ -728,7 +728,7 @@ void RKelvaneAudioEffectPlugin::RunDetection()
   }
 
   const int32_t shift = best < 0 ? best : 0;
-  Publish(reference, true, best < 0 ? -best : 0, false);
+  Publish(reference, true, -shift, false);
   for (RKelvaneAudioEffectPlugin* member = job.first; member != nullptr; member = member->detection.next)
     if (member->detection.kept && member != reference)
       Publish(member, true, member->computedDelay - shift, member->detection.invert);
