@@ -359,44 +359,46 @@ void RWin32SetPresenter(RWin32Presenter* presenter) {
   }
 }
 
-bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out) {
+namespace {
+// Runs use(server, window) under the server's lock; false for an unknown window.
+template <class Use>
+bool WithWindow(HWND hwnd, Use use) {
   auto& s = RWin32Server::Get();
   std::lock_guard<std::mutex> lock(s.mutex);
   RWin32ServerWindow* w = s.FindWindow(hwnd);
   if (!w) return false;
-  out.parent = w->parent;
-  out.owner = w->owner;
-  out.foreign = w->foreign;
-  out.style = w->style;
-  out.exStyle = w->exStyle;
-  out.screenRect = s.ScreenRect(*w);
-  out.clientRect = w->rect;
-  out.title = w->title;
-  out.visible = w->visible;
-  out.hasShape = w->hasShape;
-  out.shape = w->hasShape ? w->shape.Rects() : std::vector<RECT>();
-  out.role = w->role;
-  out.background = w->background;
+  use(s, *w);
   return true;
+}
+}  // namespace
+
+bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out) {
+  return WithWindow(hwnd, [&out](RWin32Server& s, const RWin32ServerWindow& w) {
+    out.parent = w.parent;
+    out.owner = w.owner;
+    out.foreign = w.foreign;
+    out.style = w.style;
+    out.exStyle = w.exStyle;
+    out.screenRect = s.ScreenRect(w);
+    out.clientRect = w.rect;
+    out.title = w.title;
+    out.visible = w.visible;
+    out.hasShape = w.hasShape;
+    out.shape = w.hasShape ? w.shape.Rects() : std::vector<RECT>();
+    out.role = w.role;
+    out.background = w.background;
+  });
 }
 
 bool RWin32SetWindowRole(HWND hwnd, RWin32WindowRole role) {
-  auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  RWin32ServerWindow* w = s.FindWindow(hwnd);
-  if (!w) return false;
-  w->role = role;
-  return true;
+  return WithWindow(hwnd, [role](RWin32Server&, RWin32ServerWindow& w) { w.role = role; });
 }
 
 bool RWin32SetWindowBackground(HWND hwnd, uint32_t bgra) {
-  auto& s = RWin32Server::Get();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  RWin32ServerWindow* w = s.FindWindow(hwnd);
-  if (!w) return false;
-  w->background = bgra;
-  if (!w->painted && w->surface) w->surface->Fill(bgra);
-  return true;
+  return WithWindow(hwnd, [bgra](RWin32Server&, RWin32ServerWindow& w) {
+    w.background = bgra;
+    if (!w.painted && w.surface) w.surface->Fill(bgra);
+  });
 }
 
 // ---------------------------------------------------------------------------

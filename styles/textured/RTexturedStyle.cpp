@@ -655,9 +655,14 @@ int32_t WidenedValueButton(int32_t own, RControl* control, int64_t width)
 
 int32_t RTexturedStyle::GetValueButtonWidth(RControl* control) const
 {
+  return GetValueButtonWidth(control, control->GetDisplayWidth());
+}
+
+int32_t RTexturedStyle::GetValueButtonWidth(RControl* control, int64_t width) const
+{
   if (control->controlType != ControlTypeTracker || tracker.enableValueButton == 0 || !HasValueButtonFlag(*control))
     return 0;
-  return WidenedValueButton(tracker.GetValueButtonWidth(), control, control->GetDisplayWidth());
+  return WidenedValueButton(tracker.GetValueButtonWidth(), control, width);
 }
 
 int32_t RTexturedStyle::ValueItem::GetValueButtonWidth() const
@@ -698,8 +703,8 @@ void RTexturedStyle::GetFrameSize(RControl* control, int32_t clientWidth, int32_
 {
   RBaseStyle::GetFrameSize(control, clientWidth, clientHeight, width, height, which);
   // The frame holds the whole value button the texts want.
-  if (const int32_t button = GetValueButtonWidth(control); button > 0)
-    width = RClampToInt32(int64_t(width) + WidenedValueButton(button, control, int64_t(1) << 40));
+  if (const int32_t button = GetValueButtonWidth(control, int64_t(1) << 40); button > 0)
+    width = RClampToInt32(int64_t(width) + button);
 }
 
 void RTexturedStyle::GetControlRectangles(RControl* control, RRectangle& inner, RRectangle& client)

@@ -241,6 +241,9 @@ public:
   // The tracker's value button width when it shows one (its group enables it and the control
   // is flagged), else 0.
   int32_t GetValueButtonWidth(RControl* control) const;
+  // The same for a control of that width: the button widens for the texts as far as the track
+  // keeps its share.
+  int32_t GetValueButtonWidth(RControl* control, int64_t width) const;
   // True when the control, a tracker, is wide enough to lay out its value button.
   bool LaysOutValueButton(RControl* control) const;
 

@@ -529,9 +529,8 @@ protected:
     std::free(a);
     return viewable;
   }
-  // Waits for a new window of ours on the display, a few host turns with it up, then gives it
-  // the keyboard with a click on its text, as a window manager would.
-  RControl* AwaitWindow(RControl* before)
+  // Waits for a new window of ours on the display, then a few host turns with it up.
+  RControl* AwaitMapped(RControl* before)
   {
     RControl* shown = nullptr;
     if (!HostUntil([&] {
@@ -543,6 +542,14 @@ protected:
     turns = 0;
     for (int32_t i = 0; i < 5; ++i)
       HostTurn();
+    return shown;
+  }
+  // The same, then gives it the keyboard with a click on its text, as a window manager would.
+  RControl* AwaitWindow(RControl* before)
+  {
+    RControl* shown = AwaitMapped(before);
+    if (shown == nullptr)
+      return nullptr;
     ClickOn(shown, "Info");
     for (int32_t i = 0; i < 5; ++i)
     {
@@ -575,6 +582,29 @@ protected:
     EXPECT_EQ(plugin->editorCalls.WaitingCount(), 1u) << what;
   }
   RControl* Editor() { return dynamic_cast<RControl*>(plugin->editor); }
+  // The next case starts afresh: no answer yet, and past the moment after the last window
+  // closed in which clicks are dropped.
+  void StartCase()
+  {
+    answer.clear();
+    RWin32TestDriver::AdvanceClock(200);
+  }
+  // The editor asks its question, or for a text that starts as initial, from a posted call.
+  void PostQuestion()
+  {
+    opener.Post(Editor(), [this] {
+      answer = AskQuestion(RSharedContentData(RString("Replace the preset?"), 24), Editor(), true) ? "yes" : "no";
+    });
+  }
+  void PostTextEntry(const char* initial)
+  {
+    opener.Post(Editor(), [this, initial] {
+      RString text = RString::FromText(initial);
+      const bool entered =
+        AskText(RSharedContentData(RString("Name of the new preset:"), 24), text, true, Editor(), RString("New preset"));
+      answer = entered ? "entered " + Utf8(text) : "none";
+    });
+  }
 
   Clock::duration longestTurn{};
   int32_t turns = 0;
@@ -611,21 +641,11 @@ TEST_P(RKelvaneModalWindowsInX11Host, AQuestionAndATextEntryLeaveTheHostLoopTurn
   Service();
   for (const ModalCase& c : cases)
   {
-    answer.clear();
-    // Past the moment after the last window closed in which clicks are dropped.
-    RWin32TestDriver::AdvanceClock(200);
+    StartCase();
     if (c.textEntry)
-      opener.Post(Editor(), [this] {
-        RString text;
-        const bool entered = AskText(RSharedContentData(RString("Name of the new preset:"), 24), text, true, Editor(),
-                                     RString("New preset"));
-        answer = entered ? "entered " + Utf8(text) : "none";
-      });
+      PostTextEntry("");
     else
-      opener.Post(Editor(), [this] {
-        const bool yes = AskQuestion(RSharedContentData(RString("Replace the preset?"), 24), Editor(), true);
-        answer = yes ? "yes" : "no";
-      });
+      PostQuestion();
     RControl* shown = AwaitWindow(nullptr);
     ASSERT_NE(shown, nullptr) << c.name;
     ExpectHostLoopTurned(c.name);
@@ -692,10 +712,7 @@ TEST_P(RKelvaneModalWindowsInX11Host, AHostThatClosesTheEditorClosesItsQuestionA
   const int32_t windows = RWin32TestDriver::WindowCount();
   ASSERT_TRUE(Open());
   Service();
-  opener.Post(Editor(), [this] {
-    const bool yes = AskQuestion(RSharedContentData(RString("Replace the preset?"), 24), Editor(), true);
-    answer = yes ? "yes" : "no";
-  });
+  PostQuestion();
   RControl* shown = AwaitWindow(nullptr);
   ASSERT_NE(shown, nullptr);
   const uint32_t xid = XOf(shown);
@@ -737,8 +754,7 @@ TEST_P(RKelvaneModalWindowsInX11Host, TheWindowManagersCloseRequestClosesEachWin
   Service();
   for (const Case& c : cases)
   {
-    answer.clear();
-    RWin32TestDriver::AdvanceClock(200);
+    StartCase();
     switch (c.kind)
     {
     case Kind::Settings:
@@ -766,28 +782,15 @@ TEST_P(RKelvaneModalWindowsInX11Host, TheWindowManagersCloseRequestClosesEachWin
       });
       break;
     case Kind::Question:
-      opener.Post(Editor(), [this] {
-        answer = AskQuestion(RSharedContentData(RString("Replace the preset?"), 24), Editor(), true) ? "yes" : "no";
-      });
+      PostQuestion();
       break;
     case Kind::TextEntry:
-      opener.Post(Editor(), [this] {
-        RString text("Mix");
-        answer = AskText(RSharedContentData(RString("Name of the new preset:"), 24), text, true, Editor(),
-                         RString("New preset"))
-                   ? "entered " + Utf8(text)
-                   : "none";
-      });
+      PostTextEntry("Mix");
       break;
     }
-    RControl* shown = nullptr;
-    ASSERT_TRUE(HostUntil([&] {
-      shown = NewestShown();
-      return shown != nullptr && Mapped(XOf(shown));
-    })) << c.name;
+    RControl* shown = AwaitMapped(nullptr);
+    ASSERT_NE(shown, nullptr) << c.name;
     const uint32_t xid = XOf(shown);
-    for (int32_t i = 0; i < 5; ++i)
-      HostTurn();
     x11test::AskToClose(host, xid);
     EXPECT_TRUE(HostUntil([&] { return NewestShown() == nullptr && !Mapped(xid); })) << c.name;
     if (*c.answer)
