@@ -2,7 +2,6 @@
 // with an RException or read, and whatever was read must draw without reaching outside its
 // bitmaps.
 
-
 #include "graphics/drawer/RDrawerToRBitmap.h"
 #include "graphics/drawer/RDrawerUsingStyle.h"
 #include "tests/styles/TexturedTestSupport.h"

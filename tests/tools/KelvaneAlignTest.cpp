@@ -19,6 +19,7 @@
 
 #include "support/AudioFileTestSupport.h"
 #include "support/ProgramRun.h"
+#include "support/SeededRandom.h"
 #include "support/TempFolder.h"
 
 namespace
@@ -332,12 +333,10 @@ void MakeDemo(const std::string& folder, int32_t rate)
 // Noise from a fixed seed, the same on every run.
 std::vector<float> Noise(size_t frames, uint32_t seed)
 {
+  SeededRandom random(seed);
   std::vector<float> samples(frames);
   for (float& sample : samples)
-  {
-    seed = seed * 1664525u + 1013904223u;
-    sample = float(double(seed >> 8) / 8388608.0 - 1.0) * 0.4f;
-  }
+    sample = float(double(random.Next()) / 8388608.0 - 1.0) * 0.4f;
   return samples;
 }
 

@@ -129,6 +129,13 @@ struct Instance
   VstTimeInfo time{};
 };
 
+// A framework text as UTF-8.
+std::string Utf8(const RString& text)
+{
+  const RSharedBuffer bytes = text.ToUTF8(false);
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+}
+
 VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                    float opt = 0.0f)
 {
@@ -315,11 +322,7 @@ void AnswerMessageBoxes(HWND, UINT, UINT_PTR, DWORD)
   if (hwnd == answers.clicked && now - answers.clickedAt < std::chrono::seconds(1))
     return;
   if (hwnd != answers.clicked)
-  {
-    const RSharedBuffer bytes =
-        box->info != nullptr ? box->info->GetContent()->text.ToUTF8(false) : RString().ToUTF8(false);
-    answers.texts.emplace_back(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
-  }
+    answers.texts.push_back(box->info != nullptr ? Utf8(box->info->GetContent()->text) : std::string());
   int32_t x = 0, y = 0;
   if (!ScreenPoint(box->buttons[0], x, y))
     return;
@@ -376,8 +379,7 @@ bool SaveScreenshot(RControl& control, const std::string& path, std::string& err
   }
   catch (const RException& exception)
   {
-    const RSharedBuffer bytes = exception.GetMessage().ToUTF8(false);
-    error += std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+    error += Utf8(exception.GetMessage());
     return false;
   }
   return true;
@@ -395,8 +397,7 @@ void PlaySilence(Instance& instance, int32_t block, std::vector<std::vector<floa
 // The log line as text: the markup's values and units.
 std::string LogText(const RString& markup)
 {
-  const RSharedBuffer bytes = markup.ToUTF8(false);
-  const std::string text(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+  const std::string text = Utf8(markup);
   std::string plain;
   bool inTag = false;
   std::string tag;

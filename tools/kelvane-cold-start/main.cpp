@@ -53,7 +53,6 @@ bool Ready()
   return plan != nullptr && plan->measured;
 }
 
-
 void Usage(FILE* to)
 {
   std::fprintf(to,

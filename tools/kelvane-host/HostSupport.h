@@ -28,7 +28,7 @@ struct HostOptions
   std::string outputDirectory = ".";
   std::string loadState;
   std::string saveState;
-  std::vector<std::pair<std::string, std::string>> parameters;  // name, value from 0 to 1
+  std::vector<std::pair<std::string, double>> parameters;  // name, value from 0 to 1
   std::vector<std::string> inputs;
   int32_t blockSize = 512;
   double tempo = 120.0;

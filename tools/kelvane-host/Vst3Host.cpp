@@ -559,10 +559,7 @@ int RunVst3Host(const HostOptions& options)
       const Parameter* parameter = instance->Find(name);
       if (parameter == nullptr)
         return Fail("no parameter named \"" + name + "\"");
-      double number = 0.0;
-      if (!ParseUnitValue(value, number))
-        return Fail("the value of \"" + name + "\" must be a number from 0 to 1");
-      instance->SetParameter(*parameter, number);
+      instance->SetParameter(*parameter, value);
     }
     if (!instance->Activate())
       return Fail("the component did not activate");

@@ -153,13 +153,7 @@ bool SetParameters(Instance& instance, const HostOptions& options)
       instance.error = "no parameter named \"" + name + "\"";
       return false;
     }
-    double number = 0.0;
-    if (!ParseUnitValue(value, number))
-    {
-      instance.error = "the value of \"" + name + "\" must be a number from 0 to 1";
-      return false;
-    }
-    effect->setParameter(effect, found, static_cast<float>(number));
+    effect->setParameter(effect, found, static_cast<float>(value));
   }
   return true;
 }
@@ -368,7 +362,7 @@ bool ParseOptions(int argc, char** argv, HostOptions& options, std::string& erro
         error = "the value of \"" + name + "\" must be a number from 0 to 1";
         return false;
       }
-      options.parameters.emplace_back(name, Trim(value.substr(equals + 1)));
+      options.parameters.emplace_back(name, number);
     }
     else if (argument == "--load-state")
       options.loadState = value;
