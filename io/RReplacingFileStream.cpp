@@ -1,14 +1,10 @@
 #include "io/RReplacingFileStream.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "foundation/RException.h"
-#include "io/RStreamMessage.h"
 
 RReplacingFileStream::RReplacingFileStream(const RString& path)
 {
@@ -42,15 +38,6 @@ RReplacingFileStream::RReplacingFileStream(const RString& path)
 RReplacingFileStream::~RReplacingFileStream()
 {
   Discard();
-}
-
-void RReplacingFileStream::ThrowCreateError() const
-{
-  throw RException(
-    RString(),
-    StreamMessage("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
-                  m_path),
-    RException::OpenError);
 }
 
 void RReplacingFileStream::Discard()

@@ -22,7 +22,6 @@ public:
   void Open(const RString& path, int32_t flags) = delete;
 
 private:
-  [[noreturn]] void ThrowCreateError() const;
   void Discard();
 
   std::string m_temporaryName;

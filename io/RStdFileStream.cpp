@@ -23,6 +23,15 @@ void RStdFileStream::ThrowWriteError() const
                    RException::DataError);
 }
 
+void RStdFileStream::ThrowCreateError() const
+{
+  throw RException(
+    RString(),
+    StreamMessage("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
+                  m_path),
+    RException::OpenError);
+}
+
 void RStdFileStream::ThrowSeekError()
 {
   throw RException(RString(), StreamMessage("Could not perform file seek."), RException::DataError);
@@ -86,10 +95,10 @@ void RStdFileStream::Open(const RString& path, int32_t flags)
       return;
     }
   }
-  const char* message = (flags & kCreate)
-    ? "File \"{0}\" could not be created. Make sure there is no write-protected file already existing."
-    : "File \"{0}\" could not be open. Make sure it exists.";
-  throw RException(RString(), StreamMessage(message, m_path), RException::OpenError);
+  if (flags & kCreate)
+    ThrowCreateError();
+  throw RException(RString(), StreamMessage("File \"{0}\" could not be open. Make sure it exists.", m_path),
+                   RException::OpenError);
 }
 
 void RStdFileStream::CheckOpen() const

@@ -35,6 +35,7 @@ protected:
   RStdFileStream();
   void CheckOpen() const;
   [[noreturn]] void ThrowWriteError() const;
+  [[noreturn]] void ThrowCreateError() const;
   [[noreturn]] static void ThrowSeekError();
 
   RString m_path;

@@ -391,7 +391,6 @@ void RecordExchange(const RString& path, const RString& started)
   RXmlItem fresh;
   ReadUserFile(path, fresh);
   fresh.SetAttribute(RString("LastOnlineExchange"), started);
-  RThrowIfBackgroundWorkStopped();
   WritePresetFile(path, fresh);
 }
 }  // namespace
@@ -530,7 +529,6 @@ int32_t Exchange(const RString& filePath, const RString& id, const RString& addr
       MarkUnindexed(fresh, RString("0"));
     fresh.SetAttribute(RString("LastOnlineExchange"), started);
     fresh.SetAttribute(RString(kIndex), RString::FromInteger(newIndex));
-    RThrowIfBackgroundWorkStopped();
     WritePresetFile(filePath, fresh);
   }
   progress.Step();

@@ -11,7 +11,6 @@
 class RControl;
 class RPresetManagerBase;
 class RStream;
-class RXmlItem;
 
 // Bounds of one online preset exchange; a reply beyond them fails like an unreachable server.
 // The total time spans all requests of the exchange, from its first connect on.

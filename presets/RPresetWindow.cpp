@@ -73,14 +73,15 @@ RSharedContentData Text(const char* text)
   return RSharedContentData(Translate(RString(text)), TextStyle);
 }
 
-// Runs a command; its RException is shown in an error box owned by the window.
+// Runs a command, given a watch on the window for what it asks; its RException is shown in
+// an error box owned by the window.
 template <class Body>
 void Guarded(RControl* window, Body&& body)
 {
   const RControlWatch alive(window);
   try
   {
-    body();
+    body(alive);
   }
   catch (const RException& error)
   {
@@ -587,7 +588,7 @@ void RPresetWindow::RebuildFolders()
 
 void RPresetWindow::OnLoadPreset()
 {
-  Guarded(this, [this] {
+  Guarded(this, [this](const RControlWatch&) {
     RXmlItem* preset = GetCurrentListPreset();
     if (!preset)
       return;
@@ -598,14 +599,13 @@ void RPresetWindow::OnLoadPreset()
 
 void RPresetWindow::OnAddPreset()
 {
-  Guarded(this, [this] {
+  Guarded(this, [this](const RControlWatch& alive) {
     RPresetTreeItem* node = SelectedFolder();
     if (!node)
       return;
     RXmlItem* preset = new RXmlItem;
     preset->name = RString("preset");
     node->folder->AppendChild(preset);
-    const RControlWatch alive(this);
     const bool stored = manager->StorePresetElement(*preset, presetList->GetItemCount(), this, false);
     // Gone with the window, the new preset and its tree.
     if (alive.IsGone())
@@ -624,9 +624,8 @@ void RPresetWindow::OnAddPreset()
 
 void RPresetWindow::OnReplacePreset()
 {
-  Guarded(this, [this] {
+  Guarded(this, [this](const RControlWatch& alive) {
     RXmlItem* preset = GetCurrentListPreset();
-    const RControlWatch alive(this);
     if (!preset || !AskQuestion(Text("Are you sure you want to replace selected preset?"), this, true) ||
         alive.IsGone())
       return;
@@ -645,9 +644,8 @@ void RPresetWindow::OnReplacePreset()
 
 void RPresetWindow::OnDeletePreset()
 {
-  Guarded(this, [this] {
+  Guarded(this, [this](const RControlWatch& alive) {
     RXmlItem* preset = GetCurrentListPreset();
-    const RControlWatch alive(this);
     if (!SelectedFolder() || !preset ||
         !AskQuestion(Text("Are you sure you want to delete selected preset?"), this, true) || alive.IsGone())
       return;
@@ -661,12 +659,11 @@ void RPresetWindow::OnDeletePreset()
 
 void RPresetWindow::OnAddFolder()
 {
-  Guarded(this, [this] {
+  Guarded(this, [this](const RControlWatch& alive) {
     RPresetTreeItem* node = SelectedFolder();
     if (!node)
       return;
     RString name = Translate(RString("New folder "));
-    const RControlWatch alive(this);
     if (!AskText(Text("Enter name of the new folder"), name, true, this, RString()) || alive.IsGone())
       return;
     RXmlItem* folder = new RXmlItem;
@@ -688,12 +685,11 @@ void RPresetWindow::OnAddFolder()
 
 void RPresetWindow::OnRenameFolder()
 {
-  Guarded(this, [this] {
+  Guarded(this, [this](const RControlWatch& alive) {
     RPresetTreeItem* node = SelectedFolder();
     if (!node || node == rootNode)
       return;
     RString name = node->name;
-    const RControlWatch alive(this);
     if (!AskText(Text("Enter new name of the folder"), name, true, this, RString()) || alive.IsGone())
       return;
     node->folder->SetAttribute("Name", name);
@@ -706,9 +702,8 @@ void RPresetWindow::OnRenameFolder()
 
 void RPresetWindow::OnDeleteFolder()
 {
-  Guarded(this, [this] {
+  Guarded(this, [this](const RControlWatch& alive) {
     RPresetTreeItem* node = SelectedFolder();
-    const RControlWatch alive(this);
     if (!node || node == rootNode ||
         !AskQuestion(Text("Are you sure you want to delete selected folder including all presets and subfolders?"),
                      this, true) ||
@@ -739,11 +734,10 @@ void RPresetWindow::OnDeleteFolder()
 
 void RPresetWindow::OnExportFolder()
 {
-  Guarded(this, [this] {
+  Guarded(this, [this](const RControlWatch& alive) {
     RPresetTreeItem* node = SelectedFolder();
     if (!node)
       return;
-    const RControlWatch alive(this);
     const RString file = AskFolderFile(this, true);
     if (!file.IsEmpty() && !alive.IsGone())
       SavePresetFolderFile(file, *node->folder);
@@ -752,11 +746,10 @@ void RPresetWindow::OnExportFolder()
 
 void RPresetWindow::OnImportFolder()
 {
-  Guarded(this, [this] {
+  Guarded(this, [this](const RControlWatch& alive) {
     RPresetTreeItem* node = SelectedFolder();
     if (!node)
       return;
-    const RControlWatch alive(this);
     const RString file = AskFolderFile(this, false);
     if (file.IsEmpty() || alive.IsGone())
       return;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "foundation/RBackgroundWork.h"
@@ -20,6 +19,7 @@
 #include "support/HeldMemory.h"
 #include "support/ProcessorTime.h"
 #include "support/TempFolder.h"
+#include "support/ThreadTestSupport.h"
 #include "support/ZlibBomb.h"
 #include "tests/io/XmlTestSupport.h"
 
@@ -434,9 +434,7 @@ TEST_F(RXmlFileTest, OnAStoppedBackgroundWorkALoadEndsAndASaveReplacesNothing)
   auto outcome = std::make_shared<Outcome>();
   const uint64_t work = RRunInBackground(
       [outcome, document, target = FromUtf8(path)] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!RBackgroundWorkStopped() && std::chrono::steady_clock::now() < deadline)
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitUntil([] { return RBackgroundWorkStopped(); });
         RXmlItem loaded;
         outcome->load = ThrownMessage([&] { LoadText(loaded, document); });
         RXmlItem other;

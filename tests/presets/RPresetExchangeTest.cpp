@@ -20,6 +20,7 @@
 #include "tests/presets/PresetExchangeTestSupport.h"
 #include "tests/presets/PresetTestSupport.h"
 #include "support/ProcessorTime.h"
+#include "support/ThreadTestSupport.h"
 
 namespace
 {
@@ -464,10 +465,7 @@ TEST_F(RPresetExchangeTest, AStoppedExchangeEndsAtOnceAndWritesNoFile)
           *returned = true;
         },
         [] {});
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (!answered && Clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(WaitUntil([&answered] { return answered.load(); }, 20000));
     // The reply is in flight: the exchange reads or works on it.
     std::this_thread::sleep_for(std::chrono::milliseconds(after));
     // An exchange that ended, or failed and recorded its failure, before the close stopped nothing.
