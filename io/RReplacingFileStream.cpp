@@ -51,17 +51,27 @@ void RReplacingFileStream::Discard()
   ::unlink(m_temporaryName.c_str());
 }
 
+void RReplacingFileStream::Sync()
+{
+  FILE* file = m_writeHandle;
+  if (!file)
+    return;
+  if (std::fflush(file) != 0 || std::ferror(file) || ::fsync(fileno(file)) != 0)
+  {
+    Discard();
+    ThrowWriteError();
+  }
+}
+
 void RReplacingFileStream::Close()
 {
   FILE* file = m_writeHandle;
   if (!file)
     return;
+  Sync();
   m_readHandle = nullptr;
   m_writeHandle = nullptr;
-  bool written = std::fflush(file) == 0 && !std::ferror(file);
-  written = written && ::fsync(fileno(file)) == 0;
-  written = std::fclose(file) == 0 && written;
-  if (!written)
+  if (std::fclose(file) != 0)
   {
     ::unlink(m_temporaryName.c_str());
     ThrowWriteError();

@@ -14,7 +14,10 @@ public:
   explicit RReplacingFileStream(const RString& path);
   ~RReplacingFileStream() override;
 
-  // Flushes the new file, syncs and closes it, then renames it over the old one.
+  // Flushes the new file and has the system put it on disk, so that what is left for Close is
+  // quick; a failure throws and removes the new file, as Close would.
+  void Sync();
+  // Syncs the new file and closes it, then renames it over the old one.
   void Close() override;
   // Writes any length, in pieces the stream takes.
   void WriteAll(const void* data, int64_t size);

@@ -283,6 +283,7 @@ void RXmlItem::SaveToFile(const RString& path, bool compact, const RString& enco
   RThrowIfBackgroundWorkStopped();
   RReplacingFileStream file(path);
   file.WriteAll(document.GetData(), document.GetSize());
+  file.Sync();
   RThrowIfBackgroundWorkStopped();
   file.Close();
 }

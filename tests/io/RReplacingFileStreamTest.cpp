@@ -25,8 +25,9 @@ TEST(RReplacingFileStreamTest, TheOldFileIsReplacedOnlyByACompleteNewOne)
     Fits,
     DiskFull,
     WriterFails,  // the writer throws before Close
+    StoppedAfterSync,  // the writer syncs, then throws before Close
   };
-  for (const Ending ending : {Fits, DiskFull, WriterFails})
+  for (const Ending ending : {Fits, DiskFull, WriterFails, StoppedAfterSync})
   {
     FullFileSystem disk(64);
     if (!disk.IsMounted())
@@ -47,7 +48,9 @@ TEST(RReplacingFileStreamTest, TheOldFileIsReplacedOnlyByACompleteNewOne)
     {
       RReplacingFileStream file(RString::FromText(path.c_str()));
       file.WriteAll(next.data(), int64_t(next.size()));
-      if (ending == WriterFails)
+      if (ending == StoppedAfterSync)
+        file.Sync();
+      if (ending == WriterFails || ending == StoppedAfterSync)
         throw RException(RString(), RString("The writer failed."));
       file.Close();
     }
@@ -61,7 +64,7 @@ TEST(RReplacingFileStreamTest, TheOldFileIsReplacedOnlyByACompleteNewOne)
     struct stat status{};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u) << int(ending);
-    const char* const expectedMessage[] = {"", "Error writing to file \"", "The writer failed."};
+    const char* const expectedMessage[] = {"", "Error writing to file \"", "The writer failed.", "The writer failed."};
     EXPECT_EQ(message.substr(0, std::strlen(expectedMessage[ending])), expectedMessage[ending]) << int(ending);
     if (ending == DiskFull)
     {
