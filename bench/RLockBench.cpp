@@ -24,6 +24,61 @@ void BM_RLockAcquireRelease(benchmark::State& state)
 }
 BENCHMARK(BM_RLockAcquireRelease);
 
+// The two locks an audio block tries, one after the other and as a pair over one word.
+void BM_RLockTwoTried(benchmark::State& state)
+{
+  RLock first;
+  RLock second;
+  for (auto _ : state)
+  {
+    if (first.Acquire(0) == 0)
+    {
+      if (second.Acquire(0) == 0)
+      {
+        benchmark::ClobberMemory();
+        second.Release();
+      }
+      first.Release();
+    }
+  }
+}
+BENCHMARK(BM_RLockTwoTried);
+
+void BM_RLockPairTried(benchmark::State& state)
+{
+  RLock::SharedWord word;
+  RLock first{word, 0};
+  RLock second{word, 1};
+  for (auto _ : state)
+  {
+    if (RLock::TryAcquireBoth(first, second))
+    {
+      benchmark::ClobberMemory();
+      RLock::ReleaseBoth(first, second);
+    }
+  }
+}
+BENCHMARK(BM_RLockPairTried);
+
+void BM_StdMutexPairTried(benchmark::State& state)
+{
+  std::mutex first;
+  std::mutex second;
+  for (auto _ : state)
+  {
+    if (first.try_lock())
+    {
+      if (second.try_lock())
+      {
+        benchmark::ClobberMemory();
+        second.unlock();
+      }
+      first.unlock();
+    }
+  }
+}
+BENCHMARK(BM_StdMutexPairTried);
+
 void BM_RLockThroughGuard(benchmark::State& state)
 {
   RLock lock;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 
 #include "foundation/RSynchronizer.h"
@@ -16,12 +17,25 @@
 #endif
 
 // A re-entrant critical section: the holder may enter again and leaves as often as it entered.
-// Entering a free lock and leaving it are one atomic operation each, inline; a thread that finds
-// it held sleeps on the state word until the holder leaves.
+// Entering a free lock is one atomic operation, inline. Leaving it is a plain store: a thread
+// that is about to sleep on the lock first makes every other thread of the process pass a full
+// barrier (the kernel's membarrier), so that any holder's leaving either shows it the lock free
+// or sees it waiting and wakes it. Where the kernel refuses that barrier, leaving fences instead.
+//
+// Two locks may share one state word, each owning a half of it: a thread may then take both in
+// one atomic operation and leave both with one store (TryAcquireBoth, ReleaseBoth), as an audio
+// block does with the locks it tries.
 class RLock final : public RSynchronizer
 {
 public:
+  // The state of two locks, declared before them; each lock takes one half (0 or 1).
+  struct SharedWord
+  {
+    std::atomic<uint64_t> bits{0};
+  };
+
   RLock();
+  RLock(SharedWord& word, int32_t half);
   ~RLock();
   RLock(const RLock&) = delete;
   RLock& operator=(const RLock&) = delete;
@@ -40,8 +54,7 @@ public:
     const void* self = __builtin_thread_pointer();
     if (owner.load(std::memory_order_relaxed) != self)
     {
-      int32_t expected = Free;
-      if (!state.compare_exchange_strong(expected, Held, std::memory_order_acquire, std::memory_order_relaxed))
+      if (!TryTake())
       {
         if (timeout == 0)
         {
@@ -63,24 +76,105 @@ public:
     if (--depth == 0)
     {
       owner.store(nullptr, std::memory_order_relaxed);
-      if (state.exchange(Free, std::memory_order_release) == Contended)
-        WakeOneWaiter();
+      // Only the holder writes a held half; the partner of a shared word may change its own.
+      if (shared)
+        word->fetch_and(~(uint64_t(Held) << shift), std::memory_order_release);
+      else
+        word->store(Free, std::memory_order_release);
+      WakeAfterLeaving(this);
     }
     KELVANE_TSAN_MUTEX(post_unlock, this, 0);
   }
 
+  // Takes both locks of one shared word in one atomic operation when neither is held, by this
+  // thread or another; otherwise takes nothing and gives false. [any thread]
+  static bool TryAcquireBoth(RLock& first, RLock& second)
+  {
+    assert(first.word == second.word && first.shift != second.shift);
+    // A free word is neither lock held, by this thread or another.
+    uint64_t expected = 0;
+    // ThreadSanitizer hears of one lock after the other: its brackets must not nest.
+    KELVANE_TSAN_MUTEX(pre_lock, &first, __tsan_mutex_try_lock);
+    const bool taken = first.word->compare_exchange_strong(expected, Held | (uint64_t(Held) << 32),
+                                                           std::memory_order_acquire, std::memory_order_relaxed);
+    KELVANE_TSAN_MUTEX(post_lock, &first, KELVANE_TSAN_TRY_FLAGS(true, !taken), 0);
+    KELVANE_TSAN_MUTEX(pre_lock, &second, __tsan_mutex_try_lock);
+    KELVANE_TSAN_MUTEX(post_lock, &second, KELVANE_TSAN_TRY_FLAGS(true, !taken), 0);
+    if (!taken)
+      return false;
+    const void* self = __builtin_thread_pointer();
+    first.owner.store(self, std::memory_order_relaxed);
+    second.owner.store(self, std::memory_order_relaxed);
+    first.depth = 1;
+    second.depth = 1;
+    return true;
+  }
+  // Leaves both locks taken by TryAcquireBoth, each entered once more than left since.
+  // [the thread that took them]
+  static void ReleaseBoth(RLock& first, RLock& second)
+  {
+    assert(first.depth == 1 && second.depth == 1);
+    KELVANE_TSAN_MUTEX(pre_unlock, &second, 0);
+    KELVANE_TSAN_MUTEX(post_unlock, &second, 0);
+    KELVANE_TSAN_MUTEX(pre_unlock, &first, 0);
+    first.depth = 0;
+    second.depth = 0;
+    first.owner.store(nullptr, std::memory_order_relaxed);
+    second.owner.store(nullptr, std::memory_order_relaxed);
+    first.word->store(Free, std::memory_order_release);  // both halves are this thread's
+    WakeAfterLeaving(&first, &second);
+    KELVANE_TSAN_MUTEX(post_unlock, &first, 0);
+  }
+
 private:
-  enum : int32_t
+  enum : uint32_t
   {
     Free = 0,
-    Held = 1,
-    Contended = 2  // held, and a thread may be sleeping on it
+    Held = 1
   };
+  // One atomic operation while the lock is free; a try of a held shared lock needs none.
+  bool TryTake()
+  {
+    const uint64_t mine = uint64_t(Held) << shift;
+    uint64_t expected = shared ? word->load(std::memory_order_relaxed) : 0;
+    while ((expected & mine) == 0)
+      if (word->compare_exchange_weak(expected, expected | mine, std::memory_order_acquire, std::memory_order_relaxed))
+        return true;
+    return false;
+  }
+  // True when a sleeper's barrier stands in for the leaving thread's fence: asked once.
+  static bool SleepersBarrierOthers()
+  {
+    static const bool registered = RegisterBarrier();
+    return registered;
+  }
+  static bool RegisterBarrier();
+  // After a lock was left: wakes a sleeper of each lock given. The store that left comes before
+  // the counts are read: in the processor by the sleepers' barrier (the signal fence keeps the
+  // compiler from moving it), or else by reading each count with a full-barrier operation.
+  template <class... Locks>
+  static void WakeAfterLeaving(Locks*... locks)
+  {
+    if (SleepersBarrierOthers())
+    {
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      ((locks->sleepers.load(std::memory_order_relaxed) != 0 ? locks->WakeOneSleeper() : void()), ...);
+    }
+    else
+      ((locks->sleepers.fetch_add(0, std::memory_order_seq_cst) != 0 ? locks->WakeOneSleeper() : void()), ...);
+  }
   // Takes the lock, sleeping while another thread holds it.
   void WaitUntilFree();
-  void WakeOneWaiter();
+  void WakeOneSleeper();
+  // This lock's half of the state word, as the kernel waits on it.
+  uint32_t* Half() const;
 
-  std::atomic<int32_t> state{Free};
+  SharedWord ownWord;
+  std::atomic<uint64_t>* word;
+  uint32_t shift;  // 0 or 32: the lock's half
+  bool shared;
+  // Threads that may sleep on the lock, counted before their barrier. [any thread]
+  std::atomic<int32_t> sleepers{0};
   // The holding thread (its thread pointer), null when free: only the holder ever finds
   // itself here. [any thread]
   std::atomic<const void*> owner{nullptr};

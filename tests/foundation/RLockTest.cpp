@@ -163,4 +163,155 @@ TEST(RLock, WaitObserverHearsOnlyOfWaitsOnAnotherThreadsHold)
   EXPECT_LE(gObservedNanoseconds.load(), longest);
 }
 
+// Two locks over one state word, as the audio block's plug-in and processing locks.
+struct LockPair
+{
+  RLock::SharedWord word;
+  RLock first{word, 0};
+  RLock second{word, 1};
+};
+
+TEST(RLock, PairIsTakenInOneStepAndLeftInOne)
+{
+  LockPair pair;
+  ASSERT_TRUE(RLock::TryAcquireBoth(pair.first, pair.second));
+  EXPECT_EQ(TryFromOtherThread(pair.first), 1);
+  EXPECT_EQ(TryFromOtherThread(pair.second), 1);
+  // The holder may still enter either again, as a block's product does.
+  ASSERT_EQ(pair.second.Acquire(-1), 0);
+  pair.second.Release();
+  RLock::ReleaseBoth(pair.first, pair.second);
+  EXPECT_EQ(TryFromOtherThread(pair.first), 0);
+  EXPECT_EQ(TryFromOtherThread(pair.second), 0);
+}
+
+// Either lock held, by another thread or by this one: the pair takes nothing, and the other lock
+// stays free for anyone; both work as single locks afterwards.
+TEST(RLock, PairTakesNothingWhenEitherIsHeld)
+{
+  struct Case
+  {
+    bool heldIsFirst;
+    bool byThisThread;
+  };
+  const Case cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+  for (const Case& c : cases)
+  {
+    LockPair pair;
+    RLock& held = c.heldIsFirst ? pair.first : pair.second;
+    RLock& other = c.heldIsFirst ? pair.second : pair.first;
+    TestActor actor;
+    if (c.byThisThread)
+      ASSERT_EQ(held.Acquire(-1), 0);
+    else
+      ASSERT_EQ(actor.Call([&] { return held.Acquire(-1); }), 0);
+    EXPECT_FALSE(RLock::TryAcquireBoth(pair.first, pair.second)) << c.heldIsFirst << c.byThisThread;
+    EXPECT_EQ(TryFromOtherThread(other), 0) << "the other lock was left taken";
+    if (c.byThisThread)
+      held.Release();
+    else
+      ASSERT_EQ(actor.Call([&] {
+                  held.Release();
+                  return 0;
+                }),
+                0);
+    ASSERT_EQ(other.Acquire(0), 0);
+    ASSERT_EQ(held.Acquire(0), 0);
+    held.Release();
+    other.Release();
+    ASSERT_TRUE(RLock::TryAcquireBoth(pair.first, pair.second));
+    RLock::ReleaseBoth(pair.first, pair.second);
+  }
+}
+
+// Threads asleep on each lock of a pair wake when the pair is left; each lock wakes its own.
+TEST(RLock, SleepersOnBothLocksOfAPairWakeWhenItIsLeft)
+{
+  LockPair pair;
+  ASSERT_TRUE(RLock::TryAcquireBoth(pair.first, pair.second));
+  std::atomic<int32_t> entered{0};
+  std::vector<std::thread> sleepers;
+  for (int32_t k = 0; k < 4; ++k)
+    sleepers.emplace_back([&, k] {
+      RLock& lock = k % 2 == 0 ? pair.first : pair.second;
+      lock.Acquire(-1);
+      entered.fetch_add(1);
+      lock.Release();
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let them fall asleep
+  EXPECT_EQ(entered.load(), 0);
+  RLock::ReleaseBoth(pair.first, pair.second);
+  const bool allEntered = WaitUntil([&] { return entered.load() == 4; }, 10000);
+  EXPECT_TRUE(allEntered) << entered.load() << " of 4 woke";
+  if (!allEntered)
+    std::abort();  // a sleeper left asleep would hang the join
+  for (std::thread& t : sleepers)
+    t.join();
+}
+
+// Holders leave with a plain store; threads that must wait sleep. Under heavy contention of a
+// single lock and of a pair, taken alone and together, no update is lost and no sleeper is left
+// asleep: every thread finishes its rounds well within the deadline.
+TEST(RLock, ContendedLocksLoseNoUpdateAndLeaveNoSleeperAsleep)
+{
+  RLock single;
+  LockPair pair;
+  RLock* const locks[3] = {&single, &pair.first, &pair.second};
+  long long counts[3] = {};
+  constexpr int32_t kThreads = 6;
+  constexpr int32_t kRounds = 4000;
+  std::atomic<long long> expected[3] = {};
+  std::atomic<int32_t> finished{0};
+  std::vector<std::thread> workers;
+  for (int32_t w = 0; w < kThreads; ++w)
+    workers.emplace_back([&, w] {
+      uint32_t state = 977u * uint32_t(w + 1);
+      long long mine[3] = {};
+      for (int32_t round = 0; round < kRounds; ++round)
+      {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t pick = (state >> 16) % 4;
+        if (pick == 3)
+        {
+          // The pair, as a block takes it, or one after the other when that fails.
+          const bool both = RLock::TryAcquireBoth(pair.first, pair.second);
+          if (!both)
+          {
+            pair.first.Acquire(-1);
+            pair.second.Acquire(-1);
+          }
+          ++counts[1];
+          ++counts[2];
+          if (both)
+            RLock::ReleaseBoth(pair.first, pair.second);
+          else
+          {
+            pair.second.Release();
+            pair.first.Release();
+          }
+          ++mine[1];
+          ++mine[2];
+          continue;
+        }
+        RLock& lock = *locks[pick];
+        if (lock.Acquire((state >> 8) % 2 == 0 ? 0 : -1) != 0)
+          lock.Acquire(-1);
+        ++counts[pick];
+        lock.Release();
+        ++mine[pick];
+      }
+      for (int32_t k = 0; k < 3; ++k)
+        expected[k].fetch_add(mine[k]);
+      finished.fetch_add(1);
+    });
+  const bool allFinished = WaitUntil([&] { return finished.load() == kThreads; }, 60000);
+  EXPECT_TRUE(allFinished) << finished.load() << " of " << kThreads << " threads finished";
+  if (!allFinished)
+    std::abort();  // a sleeper left asleep would hang the join
+  for (std::thread& t : workers)
+    t.join();
+  for (int32_t k = 0; k < 3; ++k)
+    EXPECT_EQ(counts[k], expected[k].load()) << "lock " << k;
+}
+
 } // namespace
