@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/RLock.h"
 #include "foundation/RProcessorExtensions.h"
 #include "plugin/effect/RAudioEffectPluginToAudioPluginAdapter.h"
 
@@ -127,8 +128,8 @@ BENCHMARK(BlockRoutine<OnePoleProduct>);
 BENCHMARK(BlockRoutine<EmptyProduct>);
 
 // The least the routine's input guard can cost: one read of both input channels, a register a
-// load, with no test at all.
-__attribute__((target("avx2"))) bool AnyBitSet(const float* samples, int32_t n)
+// load, with no test at all; 64-byte registers where the processor has them.
+__attribute__((target("avx2"))) bool AnyBitSet8(const float* samples, int32_t n)
 {
   __m256i w0 = _mm256_setzero_si256(), w1 = w0;
   for (int32_t i = 0; i + 16 <= n; i += 16)
@@ -138,6 +139,23 @@ __attribute__((target("avx2"))) bool AnyBitSet(const float* samples, int32_t n)
   }
   const __m256i all = _mm256_or_si256(w0, w1);
   return !_mm256_testz_si256(all, all);
+}
+
+__attribute__((target("avx512f"))) bool AnyBitSet16(const float* samples, int32_t n)
+{
+  __m512i w0 = _mm512_setzero_si512(), w1 = w0;
+  for (int32_t i = 0; i + 32 <= n; i += 32)
+  {
+    w0 = _mm512_or_si512(w0, _mm512_loadu_si512(samples + i));
+    w1 = _mm512_or_si512(w1, _mm512_loadu_si512(samples + i + 16));
+  }
+  const __m512i all = _mm512_or_si512(w0, w1);
+  return _mm512_test_epi32_mask(all, all) != 0;
+}
+
+bool AnyBitSet(const float* samples, int32_t n)
+{
+  return RProcessorHasAVX512() ? AnyBitSet16(samples, n) : AnyBitSet8(samples, n);
 }
 
 void InputReadFloor(benchmark::State& state)
@@ -155,4 +173,39 @@ void InputReadFloor(benchmark::State& state)
   }
 }
 BENCHMARK(InputReadFloor);
+
+// The routine's floor: the product's process between two tried locks, after one read of both
+// input channels.
+template <class Product>
+void BlockRoutineFloor(benchmark::State& state)
+{
+  if (!RProcessorHasAVX2())
+  {
+    state.SkipWithError("needs AVX2");
+    return;
+  }
+  RAudioEffectPluginToAudioPluginAdapter adapter;
+  adapter.Initialize("Bench", "Ostrevo", &Product::Entry, 450, 0);
+  RLock first;
+  RLock second;
+  Buffers& buffers = Buffers::Shared();
+  float* inputs[16] = {};
+  float* outputs[16] = {};
+  for (auto _ : state)
+  {
+    buffers.Point(inputs, outputs);
+    if (first.Acquire(0) == 0)
+    {
+      const bool held = second.Acquire(0) == 0;
+      benchmark::DoNotOptimize(AnyBitSet(inputs[0], kFrames) | AnyBitSet(inputs[1], kFrames));
+      adapter.product->Process(&adapter.context, inputs, outputs, kFrames);
+      if (held)
+        second.Release();
+      first.Release();
+    }
+    benchmark::DoNotOptimize(buffers.channel(2));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BlockRoutineFloor<TrivialProduct>);
 }  // namespace

@@ -15,6 +15,13 @@ inline bool RProcessorHasAVX2()
   return has;
 }
 
+// The 512-bit registers and operations, with the system saving their state.
+inline bool RProcessorHasAVX512()
+{
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f"));
+  return has;
+}
+
 inline bool RProcessorHasFMA()
 {
   static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("fma"));

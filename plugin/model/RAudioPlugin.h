@@ -391,9 +391,11 @@ public:
   int32_t defaultEditorMode = 0;
   AutomationUpdateRequestThread updateThread;
 
-  // Locks
-  RLock pluginLock;
-  RLock processingLock;
+  // Locks. The block takes the plug-in and processing locks together, in one step while both
+  // are free: they share one state word, declared before them.
+  RLock::SharedWord blockLocks;
+  RLock pluginLock{blockLocks, 0};
+  RLock processingLock{blockLocks, 1};
   RLock editorLock;
   RLock updateListLock;
 
@@ -436,6 +438,8 @@ private:
 
   // The group counts are the block's (0 input groups without inputs).
   void RunProcessing(float** inputs, float** outputs, int32_t count, int32_t inputGroups, int32_t outputGroups);
+  // Leaves the locks a block took: both at once when it took them so.
+  void ReleaseBlockLocks(bool bothTaken, bool processingHeld);
   void AdaptChannelPointers(float** pointers, int32_t hostChannels, int32_t groups, bool isInput, int32_t count);
   // The silent buffer grown to a block, zeros throughout. [audio thread: allocates only to grow]
   float* GetSilentInput(int32_t count);

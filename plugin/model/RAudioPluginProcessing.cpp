@@ -113,7 +113,11 @@ __attribute__((target("avx"))) int32_t GuardInputAVX(float* samples, int32_t n)
 // the guard leaves x unchanged where x is finite with |x| >= 2^-24. Adding 2^31 - the bits of
 // 2^-24 to x's bits sends exactly the x with 2^-24 <= |x| < 2^104 (either sign) to words whose
 // bit 30 is clear, so one OR over the sums tells whether every sample is one of them. The bound
-// 2^104 is below the infinities and NaNs, and above any audio. Only whole registers are tested.
+// 2^104 is below the infinities and NaNs, and above any audio. Only whole registers of eight
+// samples are tested.
+constexpr int32_t kQuickShift = int32_t(0x80000000u - 0x33800000u);
+constexpr int32_t kQuickTestBit = 0x40000000;
+
 __attribute__((target("avx2"))) inline __m256i OrOfShifted(__m256i seen, const float* at, __m256i shift)
 {
   const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
@@ -122,7 +126,7 @@ __attribute__((target("avx2"))) inline __m256i OrOfShifted(__m256i seen, const f
 
 __attribute__((target("avx2"))) bool GuardLeavesWholeRegisters(float* const* buffers, int32_t count, int32_t n)
 {
-  const __m256i shift = _mm256_set1_epi32(int32_t(0x80000000u - 0x33800000u));
+  const __m256i shift = _mm256_set1_epi32(kQuickShift);
   __m256i w0 = _mm256_setzero_si256(), w1 = w0, w2 = w0, w3 = w0;
   for (int32_t b = 0; b < count; ++b)
   {
@@ -139,8 +143,43 @@ __attribute__((target("avx2"))) bool GuardLeavesWholeRegisters(float* const* buf
       w0 = OrOfShifted(w0, samples + i, shift);
   }
   const __m256i all = _mm256_or_si256(_mm256_or_si256(w0, w1), _mm256_or_si256(w2, w3));
-  return _mm256_testz_si256(all, _mm256_set1_epi32(0x40000000));
+  return _mm256_testz_si256(all, _mm256_set1_epi32(kQuickTestBit));
 }
+
+// The same test sixteen samples a register, for processors that load 64 bytes at a time.
+__attribute__((target("avx512f"))) inline __m512i OrOfShifted16(__m512i seen, __mmask16 lanes, const float* at,
+                                                                __m512i shift)
+{
+  const __m512i x = _mm512_maskz_loadu_epi32(lanes, at);
+  return _mm512_or_si512(seen, _mm512_maskz_add_epi32(lanes, x, shift));
+}
+
+__attribute__((target("avx512f"))) bool GuardLeavesWholeRegisters16(float* const* buffers, int32_t count, int32_t n)
+{
+  const __m512i shift = _mm512_set1_epi32(kQuickShift);
+  const int32_t whole = n & ~7;
+  __m512i w0 = _mm512_setzero_si512(), w1 = w0, w2 = w0, w3 = w0;
+  for (int32_t b = 0; b < count; ++b)
+  {
+    const float* samples = buffers[b];
+    int32_t i = 0;
+    for (; i + 64 <= whole; i += 64)
+    {
+      w0 = OrOfShifted16(w0, 0xFFFF, samples + i, shift);
+      w1 = OrOfShifted16(w1, 0xFFFF, samples + i + 16, shift);
+      w2 = OrOfShifted16(w2, 0xFFFF, samples + i + 32, shift);
+      w3 = OrOfShifted16(w3, 0xFFFF, samples + i + 48, shift);
+    }
+    for (; i + 16 <= whole; i += 16)
+      w0 = OrOfShifted16(w0, 0xFFFF, samples + i, shift);
+    if (i < whole)  // eight samples left
+      w1 = OrOfShifted16(w1, 0x00FF, samples + i, shift);
+  }
+  const __m512i all = _mm512_or_si512(_mm512_or_si512(w0, w1), _mm512_or_si512(w2, w3));
+  return _mm512_test_epi32_mask(all, _mm512_set1_epi32(kQuickTestBit)) == 0;
+}
+
+const bool kHasAVX512 = kHasAVX2 && RProcessorHasAVX512();
 
 // The guard from sample i on, four samples a step, then one by one.
 void GuardFrom(float* samples, int32_t i, int32_t n)
@@ -165,7 +204,8 @@ void GuardFrom(float* samples, int32_t i, int32_t n)
 // left; otherwise each buffer takes the exact test chunk by chunk.
 void GuardInputs(float* const* buffers, int32_t count, int32_t n)
 {
-  if (kHasAVX2 && GuardLeavesWholeRegisters(buffers, count, n))
+  if (kHasAVX2 &&
+      (kHasAVX512 ? GuardLeavesWholeRegisters16(buffers, count, n) : GuardLeavesWholeRegisters(buffers, count, n)))
   {
     if ((n & 7) != 0)
       for (int32_t b = 0; b < count; ++b)
@@ -520,7 +560,8 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
   }
   // A busy plug-in lock gives a silent block; no exception is built for it. An accumulating
   // block adds nothing, so the host's mix stays as it is.
-  if (pluginLock.Acquire(0) != 0)
+  const bool bothTaken = RLock::TryAcquireBoth(pluginLock, processingLock);
+  if (!bothTaken && pluginLock.Acquire(0) != 0)
   {
     if (replacing && outputs[0] != nullptr)
     {
@@ -537,7 +578,7 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
     // Another thread's hold (a parameter or its text, an editor's change) never makes the block
     // wait: it runs without the lock and without what needs it. The set-up that rebuilds the
     // processing state holds the plug-in lock as well.
-    processingHeld = processingLock.Acquire(0) == 0;
+    processingHeld = bothTaken || processingLock.Acquire(0) == 0;
     blockSettled = processingHeld;
     if (processingHeld)
       midiInput.Deliver(*this);
@@ -699,10 +740,18 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
   }
   catch (...)
   {
-    if (processingHeld)
-      processingLock.Release();
-    pluginLock.Release();
+    ReleaseBlockLocks(bothTaken, processingHeld);
     throw;
+  }
+  ReleaseBlockLocks(bothTaken, processingHeld);
+}
+
+void RAudioPlugin::ReleaseBlockLocks(bool bothTaken, bool processingHeld)
+{
+  if (bothTaken)
+  {
+    RLock::ReleaseBoth(pluginLock, processingLock);
+    return;
   }
   if (processingHeld)
     processingLock.Release();

@@ -5,12 +5,14 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "plugin/model/RAudioPlugin.h"
 #include "plugin/model/RChannelModes.h"
 #include "support/AllocationCounter.h"
+#include "support/ThreadTestSupport.h"
 
 namespace
 {
@@ -35,6 +37,7 @@ public:
   void Process(float** inputs, float** outputs, int32_t count) override
   {
     ++calls;
+    settled = blockSettled;
     lengths.push_back(count);
     positions.push_back(position);
     for (int32_t c = 0; c < processedOutputChannels; ++c)
@@ -59,6 +62,7 @@ public:
   float gain = 1.0f;
   float offset = 0.0f;
   int32_t calls = 0;
+  bool settled = false;  // whether the last processed block held the processing lock
   float minimumMagnitude = 1.0f;
   std::vector<int32_t> lengths;
   std::vector<double> positions;
@@ -354,6 +358,86 @@ TEST(BlockRoutine, BusyPluginLockGivesSilence)
   for (const auto& channel : host.out)
     for (float y : channel)
       ASSERT_EQ(y, 0.0f);
+}
+
+// Whoever holds the plug-in and processing locks, a block takes what it can without waiting and
+// leaves each lock as it found it: free, another thread's (a held processing lock makes the block
+// run unsettled, a held plug-in lock silent), or entered once more by the block's own thread.
+TEST(BlockRoutine, BlocksLeaveTheLocksAsTheyFoundThem)
+{
+  enum Holder
+  {
+    Nobody,
+    OtherThread,
+    BlockThread
+  };
+  struct Case
+  {
+    Holder plugin;
+    Holder processing;
+    bool processed;
+    bool settled;
+  } cases[] = {{Nobody, Nobody, true, true},           {Nobody, OtherThread, true, false},
+               {OtherThread, Nobody, false, false},    {BlockThread, Nobody, true, true},
+               {Nobody, BlockThread, true, true},      {BlockThread, BlockThread, true, true},
+               {BlockThread, OtherThread, true, false}};
+  auto freeForAThirdThread = [](RLock& lock) {
+    int32_t result = -1;
+    std::thread third([&] {
+      result = lock.Acquire(0);
+      if (result == 0)
+        lock.Release();
+    });
+    third.join();
+    return result == 0;
+  };
+  for (const Case& c : cases)
+  {
+    DelayModel plugin(2, 2, 0);
+    SetMode(plugin, 0);
+    Bus host(2, 64);
+    host.Fill(0);
+    TestActor other;
+    RLock* const locks[2] = {&plugin.pluginLock, &plugin.processingLock};
+    const Holder holders[2] = {c.plugin, c.processing};
+    for (int32_t k = 0; k < 2; ++k)
+    {
+      if (holders[k] == OtherThread)
+      {
+        ASSERT_EQ(other.Call([&] { return locks[k]->Acquire(-1); }), 0);
+      }
+      else if (holders[k] == BlockThread)
+      {
+        ASSERT_EQ(locks[k]->Acquire(-1), 0);
+      }
+    }
+    for (int32_t block = 0; block < 2; ++block)
+      host.Run(plugin);
+    const std::string name = "plug-in lock " + std::to_string(c.plugin) + ", processing lock " + std::to_string(c.processing);
+    EXPECT_EQ(plugin.calls, c.processed ? 2 : 0) << name;
+    if (c.processed)
+    {
+      EXPECT_EQ(plugin.settled, c.settled) << name;
+    }
+    for (int32_t k = 0; k < 2; ++k)
+      EXPECT_EQ(freeForAThirdThread(*locks[k]), holders[k] == Nobody) << name << ", lock " << k;
+    // One release each frees them: the blocks left no entry behind.
+    for (int32_t k = 1; k >= 0; --k)
+    {
+      if (holders[k] == OtherThread)
+      {
+        ASSERT_EQ(other.Call([&] {
+                    locks[k]->Release();
+                    return 0;
+                  }),
+                  0);
+      }
+      else if (holders[k] == BlockThread)
+        locks[k]->Release();
+    }
+    for (int32_t k = 0; k < 2; ++k)
+      EXPECT_TRUE(freeForAThirdThread(*locks[k])) << name << ", lock " << k << " after its holder left";
+  }
 }
 
 TEST(BlockRoutine, LatencyIsReportedOncePerChange)
