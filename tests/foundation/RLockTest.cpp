@@ -11,19 +11,6 @@
 
 namespace {
 
-// Acquire(0) from another thread: 0 when the lock was free (it is released again).
-int32_t TryFromOtherThread(RLock& lock)
-{
-  int32_t result = -1;
-  std::thread other([&] {
-    result = lock.Acquire(0);
-    if (result == 0)
-      lock.Release();
-  });
-  other.join();
-  return result;
-}
-
 TEST(RLock, HolderEntersAgainAndMustLeaveAsOften)
 {
   RLock lock;

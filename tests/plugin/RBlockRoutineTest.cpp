@@ -381,16 +381,6 @@ TEST(BlockRoutine, BlocksLeaveTheLocksAsTheyFoundThem)
                {OtherThread, Nobody, false, false},    {BlockThread, Nobody, true, true},
                {Nobody, BlockThread, true, true},      {BlockThread, BlockThread, true, true},
                {BlockThread, OtherThread, true, false}};
-  auto freeForAThirdThread = [](RLock& lock) {
-    int32_t result = -1;
-    std::thread third([&] {
-      result = lock.Acquire(0);
-      if (result == 0)
-        lock.Release();
-    });
-    third.join();
-    return result == 0;
-  };
   for (const Case& c : cases)
   {
     DelayModel plugin(2, 2, 0);
@@ -420,7 +410,7 @@ TEST(BlockRoutine, BlocksLeaveTheLocksAsTheyFoundThem)
       EXPECT_EQ(plugin.settled, c.settled) << name;
     }
     for (int32_t k = 0; k < 2; ++k)
-      EXPECT_EQ(freeForAThirdThread(*locks[k]), holders[k] == Nobody) << name << ", lock " << k;
+      EXPECT_EQ(TryFromOtherThread(*locks[k]) == 0, holders[k] == Nobody) << name << ", lock " << k;
     // One release each frees them: the blocks left no entry behind.
     for (int32_t k = 1; k >= 0; --k)
     {
@@ -436,7 +426,7 @@ TEST(BlockRoutine, BlocksLeaveTheLocksAsTheyFoundThem)
         locks[k]->Release();
     }
     for (int32_t k = 0; k < 2; ++k)
-      EXPECT_TRUE(freeForAThirdThread(*locks[k])) << name << ", lock " << k << " after its holder left";
+      EXPECT_EQ(TryFromOtherThread(*locks[k]), 0) << name << ", lock " << k << " after its holder left";
   }
 }
 

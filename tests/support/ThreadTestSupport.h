@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -15,6 +16,20 @@ inline bool WaitUntil(const std::function<bool()>& condition, int limitMs = 5000
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// Acquire(0) of a lock from a new thread: 0 when the lock was free (it is released again).
+template <class Lock>
+int32_t TryFromOtherThread(Lock& lock)
+{
+  int32_t result = -1;
+  std::thread other([&] {
+    result = lock.Acquire(0);
+    if (result == 0)
+      lock.Release();
+  });
+  other.join();
+  return result;
 }
 
 // Milliseconds since a start point.
