@@ -17,12 +17,12 @@ long Futex(uint32_t* address, int operation, uint32_t value)
 }
 }  // namespace
 
-RLock::RLock() : word(&ownWord.bits), shift(0), shared(false)
+RLock::RLock() : word(&ownWord.bits), shift(0)
 {
   KELVANE_TSAN_MUTEX(create, this, __tsan_mutex_write_reentrant);
 }
 
-RLock::RLock(SharedWord& sharedWord, int32_t half) : word(&sharedWord.bits), shift(half == 0 ? 0 : 32), shared(true)
+RLock::RLock(SharedWord& sharedWord, int32_t half) : word(&sharedWord.bits), shift(half == 0 ? 0 : 32)
 {
   KELVANE_TSAN_MUTEX(create, this, __tsan_mutex_write_reentrant);
 }

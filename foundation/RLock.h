@@ -77,7 +77,7 @@ public:
     {
       owner.store(nullptr, std::memory_order_relaxed);
       // Only the holder writes a held half; the partner of a shared word may change its own.
-      if (shared)
+      if (Shared())
         word->fetch_and(~(uint64_t(Held) << shift), std::memory_order_release);
       else
         word->store(Free, std::memory_order_release);
@@ -136,7 +136,7 @@ private:
   bool TryTake()
   {
     const uint64_t mine = uint64_t(Held) << shift;
-    uint64_t expected = shared ? word->load(std::memory_order_relaxed) : 0;
+    uint64_t expected = Shared() ? word->load(std::memory_order_relaxed) : 0;
     while ((expected & mine) == 0)
       if (word->compare_exchange_weak(expected, expected | mine, std::memory_order_acquire, std::memory_order_relaxed))
         return true;
@@ -169,10 +169,12 @@ private:
   // This lock's half of the state word, as the kernel waits on it.
   uint32_t* Half() const;
 
+  // Whether the state word is another lock's partner too.
+  bool Shared() const { return word != &ownWord.bits; }
+
   SharedWord ownWord;
   std::atomic<uint64_t>* word;
   uint32_t shift;  // 0 or 32: the lock's half
-  bool shared;
   // Threads that may sleep on the lock, counted before their barrier. [any thread]
   std::atomic<int32_t> sleepers{0};
   // The holding thread (its thread pointer), null when free: only the holder ever finds
