@@ -197,6 +197,7 @@ public:
   RPluginParameters* parameterPanel = nullptr;
   int32_t panelReferences[6] = {};
   int32_t editorMode = 0;
+  RAudioEffectPlugin* product = nullptr;
   RProcessingContext context{-1.0, -1.0, -1.0, -1, -1};
   bool transportWanted = false;
   int32_t blockLimit = 1;
@@ -234,7 +235,6 @@ public:
   void DestroyControllerEditor();
   RPluginChannelState channelState;
   RAudioEffectPluginHost* pluginHost = nullptr;
-  RAudioEffectPlugin* product = nullptr;
 
 private:
   void OnPresetStep(RPresetStepParams* parameters);

@@ -508,6 +508,7 @@ void RAudioPlugin::SetHostChannelCounts(int32_t inputs, int32_t outputs)
     hostOutputChannels = outputs;
     changed = larger != hostChannelMaximum;
     hostChannelMaximum = larger;
+    TakeBlockShape();
   }
   if (changed)
     InitProcessing();
@@ -519,25 +520,6 @@ void RAudioPlugin::SetSampleRate(double rate)
   RSynchronizerGuard guard(processingLock);
   hostSampleRate = rate;
   sampleRate = rate * oversampling;
-}
-
-void RAudioPlugin::GetProcessingContext(RProcessingContext& context)
-{
-  context.tempo = tempo;
-  if (transportPlaying)
-  {
-    context.position = position;
-    context.barStart = barStart;
-    context.numerator = timeSignatureNumerator;
-    context.denominator = timeSignatureDenominator;
-  }
-  else
-  {
-    context.position = -1.0;
-    context.barStart = -1.0;
-    context.numerator = -1;
-    context.denominator = -1;
-  }
 }
 
 int32_t RAudioPlugin::GetHostTail()

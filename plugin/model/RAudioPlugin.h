@@ -167,6 +167,8 @@ public:
   virtual int32_t GetOutputChannelCountLimit2();
   // The host's channel maximum when it gave one, else the group width.
   int32_t GetChannelWidth() const { return hostChannelMaximum >= 0 ? hostChannelMaximum : groupWidth; }
+  // The block asks these once a set-up: a change of pins or groups takes effect at the next
+  // InitProcessing, as the carried channel counts do.
   virtual int32_t GetInputGroupCount();
   virtual int32_t GetOutputGroupCount();
   virtual void InvalidateEditor();
@@ -243,7 +245,17 @@ public:
   // Host set-up. [host thread]
   void SetHostChannelCounts(int32_t inputs, int32_t outputs);
   void SetSampleRate(double rate);
-  void GetProcessingContext(RProcessingContext& context);
+  // The transport as the block's context: the position fields -1 while the host is stopped.
+  // [audio thread]
+  void GetProcessingContext(RProcessingContext& context)
+  {
+    context.tempo = tempo;
+    const bool playing = transportPlaying;
+    context.position = playing ? position : -1.0;
+    context.barStart = playing ? barStart : -1.0;
+    context.numerator = playing ? timeSignatureNumerator : -1;
+    context.denominator = playing ? timeSignatureDenominator : -1;
+  }
   int32_t GetHostTail();
 
   // Replaces the built-in presets with those of a file when it exists; a failure keeps
@@ -345,6 +357,12 @@ public:
   int32_t processedOutputChannels = 2;
   int32_t carriedInputChannels = 2;
   int32_t carriedOutputChannels = 2;
+  // The block's shape, taken by InitProcessing and SetHostChannelCounts (or by the first block
+  // before them): the group counts from GetInputGroupCount and GetOutputGroupCount, -1 until
+  // then, and whether a block whose host gives both channels each way needs no adapting.
+  int32_t processingInputGroups = -1;
+  int32_t processingOutputGroups = -1;
+  bool plainStereoShape = false;
   // The carried output channels for the block that finds the plug-in lock busy and so reads
   // nothing guarded; written by InitProcessing. [any thread]
   std::atomic<int32_t> busyOutputChannels{2};
@@ -373,11 +391,11 @@ public:
   int32_t reportedLatency = 0;
   int32_t bypassDelay = 0;
 
-  // MIDI from the host, delivered at the start of the next block under the locks.
-  RMIDIInputQueue midiInput;
   // Whether the running block holds the processing lock, which it only tries: a block without it
   // runs on the settings as they are, leaving MIDI queued and smoothing nothing. [audio thread]
   bool blockSettled = true;
+  // MIDI from the host, delivered at the start of the next block under the locks.
+  RMIDIInputQueue midiInput;
 
   // Host and editor
   RAudioPluginAdapter* hostAdapter = nullptr;
@@ -438,8 +456,29 @@ private:
 
   // The group counts are the block's (0 input groups without inputs).
   void RunProcessing(float** inputs, float** outputs, int32_t count, int32_t inputGroups, int32_t outputGroups);
+  // The channel mode's work before and after the product's, on the block's own pointers.
+  void EnterChannelMode(float** inputs, float** outputs, int32_t count, int32_t inputGroups, int32_t outputGroups);
+  void LeaveChannelMode(float** inputs, float** outputs, int32_t count, int32_t inputGroups, int32_t outputGroups);
+  // Points the block at the surround mode's chosen channels only, passing the others by.
+  void CompactSurround(float**& inputs, float**& outputs, int32_t count, int32_t inputGroups, int32_t outputGroups);
+  // A block longer than the sub-block limit, in pieces, the position and the smoothing stepped
+  // between them.
+  void ProcessInSubBlocks(float** inputs, float** outputs, int32_t count, int32_t inputGroups, int32_t outputGroups,
+                          int32_t limit, bool interpolating);
+  // Takes the block's shape. [under the plug-in lock]
+  void TakeBlockShape();
   // Leaves the locks a block took: both at once when it took them so.
-  void ReleaseBlockLocks(bool bothTaken, bool processingHeld);
+  void ReleaseBlockLocks(bool bothTaken, bool processingHeld)
+  {
+    if (bothTaken)
+      RLock::ReleaseBoth(pluginLock, processingLock);
+    else
+    {
+      if (processingHeld)
+        processingLock.Release();
+      pluginLock.Release();
+    }
+  }
   void AdaptChannelPointers(float** pointers, int32_t hostChannels, int32_t groups, bool isInput, int32_t count);
   // The silent buffer grown to a block, zeros throughout. [audio thread: allocates only to grow]
   float* GetSilentInput(int32_t count);

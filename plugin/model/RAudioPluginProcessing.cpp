@@ -146,12 +146,17 @@ __attribute__((target("avx2"))) bool GuardLeavesWholeRegisters(float* const* buf
   return _mm256_testz_si256(all, _mm256_set1_epi32(kQuickTestBit));
 }
 
-// The same test sixteen samples a register, for processors that load 64 bytes at a time.
-__attribute__((target("avx512f"))) inline __m512i OrOfShifted16(__m512i seen, __mmask16 lanes, const float* at,
-                                                                __m512i shift)
+// The same test sixteen samples a register, for processors that load 64 bytes at a time; one
+// ternary OR takes two sums.
+__attribute__((target("avx512f"))) inline __m512i Shifted16(const float* at, __m512i shift)
 {
-  const __m512i x = _mm512_maskz_loadu_epi32(lanes, at);
-  return _mm512_or_si512(seen, _mm512_maskz_add_epi32(lanes, x, shift));
+  return _mm512_add_epi32(_mm512_loadu_si512(at), shift);
+}
+
+__attribute__((target("avx512f"))) inline __m512i OrOfTwoShifted16(__m512i seen, const float* at, __m512i shift)
+{
+  constexpr int kOrOfThree = 0xFE;
+  return _mm512_ternarylogic_epi32(seen, Shifted16(at, shift), Shifted16(at + 16, shift), kOrOfThree);
 }
 
 __attribute__((target("avx512f"))) bool GuardLeavesWholeRegisters16(float* const* buffers, int32_t count, int32_t n)
@@ -163,17 +168,17 @@ __attribute__((target("avx512f"))) bool GuardLeavesWholeRegisters16(float* const
   {
     const float* samples = buffers[b];
     int32_t i = 0;
-    for (; i + 64 <= whole; i += 64)
+    for (; i + 128 <= whole; i += 128)
     {
-      w0 = OrOfShifted16(w0, 0xFFFF, samples + i, shift);
-      w1 = OrOfShifted16(w1, 0xFFFF, samples + i + 16, shift);
-      w2 = OrOfShifted16(w2, 0xFFFF, samples + i + 32, shift);
-      w3 = OrOfShifted16(w3, 0xFFFF, samples + i + 48, shift);
+      w0 = OrOfTwoShifted16(w0, samples + i, shift);
+      w1 = OrOfTwoShifted16(w1, samples + i + 32, shift);
+      w2 = OrOfTwoShifted16(w2, samples + i + 64, shift);
+      w3 = OrOfTwoShifted16(w3, samples + i + 96, shift);
     }
     for (; i + 16 <= whole; i += 16)
-      w0 = OrOfShifted16(w0, 0xFFFF, samples + i, shift);
+      w0 = _mm512_or_si512(w0, Shifted16(samples + i, shift));
     if (i < whole)  // eight samples left
-      w1 = OrOfShifted16(w1, 0x00FF, samples + i, shift);
+      w1 = _mm512_or_si512(w1, _mm512_maskz_add_epi32(0x00FF, _mm512_maskz_loadu_epi32(0x00FF, samples + i), shift));
   }
   const __m512i all = _mm512_or_si512(_mm512_or_si512(w0, w1), _mm512_or_si512(w2, w3));
   return _mm512_test_epi32_mask(all, _mm512_set1_epi32(kQuickTestBit)) == 0;
@@ -366,6 +371,7 @@ void RAudioPlugin::InitProcessing()
     processedInputChannels = GetInputChannelCount();
     processedOutputChannels = GetOutputChannelCount();
     busyOutputChannels.store(carriedOutputChannels, std::memory_order_relaxed);
+    TakeBlockShape();
     const int32_t w = std::min(std::max(carriedInputChannels, carriedOutputChannels), groupStride);
 
     const int32_t width = groupWidth > 0 ? groupWidth : 1;
@@ -582,16 +588,16 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
     blockSettled = processingHeld;
     if (processingHeld)
       midiInput.Deliver(*this);
-    int32_t inputGroups = inputs != nullptr ? std::min(GetInputGroupCount(), MaxPositions / groupStride) : 0;
-    const int32_t outputGroups = std::min(GetOutputGroupCount(), MaxPositions / groupStride);
+    if (processingOutputGroups < 0)
+      TakeBlockShape();
+    int32_t inputGroups = inputs != nullptr ? processingInputGroups : 0;
+    const int32_t outputGroups = processingOutputGroups;
     if (outputs[0] != nullptr)
     {
       // A stereo block with one group each way, every channel given and carried, needs no
       // adapting and has no output channel to silence.
-      const bool plainStereo = inputGroups == 1 && outputGroups == 1 && groupWidth == 2 &&
-                               carriedInputChannels == 2 && carriedOutputChannels == 2 && hostInputChannels != 1 &&
-                               hostOutputChannels != 1 && inputs[0] != nullptr && inputs[1] != nullptr &&
-                               outputs[1] != nullptr;
+      const bool plainStereo = plainStereoShape && inputs != nullptr && inputs[0] != nullptr &&
+                               inputs[1] != nullptr && outputs[1] != nullptr;
       if (plainStereo)
         GuardGroup(inputs, 2, silentInput.GetData(), count);
       else
@@ -746,16 +752,13 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
   ReleaseBlockLocks(bothTaken, processingHeld);
 }
 
-void RAudioPlugin::ReleaseBlockLocks(bool bothTaken, bool processingHeld)
+void RAudioPlugin::TakeBlockShape()
 {
-  if (bothTaken)
-  {
-    RLock::ReleaseBoth(pluginLock, processingLock);
-    return;
-  }
-  if (processingHeld)
-    processingLock.Release();
-  pluginLock.Release();
+  processingInputGroups = std::min(GetInputGroupCount(), MaxPositions / groupStride);
+  processingOutputGroups = std::min(GetOutputGroupCount(), MaxPositions / groupStride);
+  plainStereoShape = processingInputGroups == 1 && processingOutputGroups == 1 && groupWidth == 2 &&
+                     carriedInputChannels == 2 && carriedOutputChannels == 2 && hostInputChannels != 1 &&
+                     hostOutputChannels != 1;
 }
 
 void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count, int32_t inputGroups,
@@ -769,72 +772,9 @@ void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count,
   float** originalOutputs = outputs;
 
   if (stereo)
-  {
-    for (int32_t g = 0; g < inputGroups; ++g)
-    {
-      float** in = inputs + g * groupStride;
-      float** out = outputs + g * groupStride;
-      const bool hasOutput = g < outputGroups;
-      switch (mode)
-      {
-        case RChannelModes::Right:
-          Swap(in);
-          if (hasOutput)
-            Swap(out);
-          break;
-        case RChannelModes::Mono:
-        case RChannelModes::Stereo:
-        case RChannelModes::MonoStereo:
-          EncodeMidSide(in[0], in[1], count);
-          if (mode == RChannelModes::Stereo)
-          {
-            Swap(in);
-            if (hasOutput)
-              Swap(out);
-          }
-          break;
-        case RChannelModes::LeftRightNegated:
-          for (int32_t i = 0; i < count; ++i)
-            in[1][i] = -in[1][i];
-          break;
-        default:
-          break;
-      }
-    }
-  }
+    EnterChannelMode(inputs, outputs, count, inputGroups, outputGroups);
   else if (mode == RChannelModes::Surround)
-  {
-    const int32_t w = std::min(std::max(carriedInputChannels, carriedOutputChannels), groupStride);
-    if (surroundChannelCount != w)
-    {
-      for (int32_t g = 0; g < inputGroups; ++g)
-      {
-        int32_t k = g * groupStride;
-        for (int32_t c = 0; c < w; ++c)
-        {
-          const int32_t p = g * groupStride + c;
-          if (surroundChannels[c])
-            compactInputs[k++] = inputs[p];
-          else if (g < outputGroups && inputs[p] != outputs[p])
-            QueuePass(surroundQueues[p], inputs[p], outputs[p], count);
-        }
-      }
-      for (int32_t g = 0; g < outputGroups; ++g)
-      {
-        int32_t k = g * groupStride;
-        for (int32_t c = 0; c < w; ++c)
-        {
-          const int32_t p = g * groupStride + c;
-          if (surroundChannels[c])
-            compactOutputs[k++] = outputs[p];
-          else if (g >= inputGroups)
-            Zero(outputs[p], count);
-        }
-      }
-      inputs = inputs != nullptr ? compactInputs : nullptr;
-      outputs = compactOutputs;
-    }
-  }
+    CompactSurround(inputs, outputs, count, inputGroups, outputGroups);
 
   int32_t limit = maximalSubBlock;
   bool interpolating = false;
@@ -853,47 +793,128 @@ void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count,
   if (count <= limit)
     Process(inputs, outputs, count);
   else
-  {
-    double running = usesHostTime ? position : 0.0;
-    const double beatsPerSample =
-        usesHostTime && processingSampleRate > 0.0 ? tempo / (processingSampleRate * 60.0) : 0.0;
-    const int32_t positions = std::max(inputGroups, outputGroups) * groupStride;
-    for (int32_t p = 0; p < positions; ++p)
-    {
-      subInputs[p] = inputs != nullptr && p < inputGroups * groupStride ? inputs[p] : nullptr;
-      subOutputs[p] = p < outputGroups * groupStride ? outputs[p] : nullptr;
-    }
-    int32_t left = count;
-    for (;;)
-    {
-      const int32_t length = std::min(limit, left);
-      if (usesHostTime)
-        position = running;
-      Process(inputs != nullptr ? subInputs : nullptr, subOutputs, length);
-      left -= length;
-      if (left <= 0)
-        break;
-      running += length * beatsPerSample;
-      if (interpolating)
-        InterpolationProcess(length);
-      for (int32_t p = 0; p < positions; ++p)
-      {
-        if (subInputs[p] != nullptr)
-          subInputs[p] += length;
-        if (subOutputs[p] != nullptr)
-          subOutputs[p] += length;
-      }
-    }
-  }
+    ProcessInSubBlocks(inputs, outputs, count, inputGroups, outputGroups, limit, interpolating);
   if (interpolating)
     InterpolationFinish();
 
-  if (!stereo)
+  if (stereo)
+    LeaveChannelMode(originalInputs, originalOutputs, count, inputGroups, outputGroups);
+}
+
+void RAudioPlugin::EnterChannelMode(float** inputs, float** outputs, int32_t count, int32_t inputGroups,
+                                    int32_t outputGroups)
+{
+  const int32_t mode = channelMode;
+  for (int32_t g = 0; g < inputGroups; ++g)
+  {
+    float** in = inputs + g * groupStride;
+    float** out = outputs + g * groupStride;
+    const bool hasOutput = g < outputGroups;
+    switch (mode)
+    {
+      case RChannelModes::Right:
+        Swap(in);
+        if (hasOutput)
+          Swap(out);
+        break;
+      case RChannelModes::Mono:
+      case RChannelModes::Stereo:
+      case RChannelModes::MonoStereo:
+        EncodeMidSide(in[0], in[1], count);
+        if (mode == RChannelModes::Stereo)
+        {
+          Swap(in);
+          if (hasOutput)
+            Swap(out);
+        }
+        break;
+      case RChannelModes::LeftRightNegated:
+        for (int32_t i = 0; i < count; ++i)
+          in[1][i] = -in[1][i];
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void RAudioPlugin::CompactSurround(float**& inputs, float**& outputs, int32_t count, int32_t inputGroups,
+                                   int32_t outputGroups)
+{
+  const int32_t w = std::min(std::max(carriedInputChannels, carriedOutputChannels), groupStride);
+  if (surroundChannelCount == w)
     return;
+  for (int32_t g = 0; g < inputGroups; ++g)
+  {
+    int32_t k = g * groupStride;
+    for (int32_t c = 0; c < w; ++c)
+    {
+      const int32_t p = g * groupStride + c;
+      if (surroundChannels[c])
+        compactInputs[k++] = inputs[p];
+      else if (g < outputGroups && inputs[p] != outputs[p])
+        QueuePass(surroundQueues[p], inputs[p], outputs[p], count);
+    }
+  }
+  for (int32_t g = 0; g < outputGroups; ++g)
+  {
+    int32_t k = g * groupStride;
+    for (int32_t c = 0; c < w; ++c)
+    {
+      const int32_t p = g * groupStride + c;
+      if (surroundChannels[c])
+        compactOutputs[k++] = outputs[p];
+      else if (g >= inputGroups)
+        Zero(outputs[p], count);
+    }
+  }
+  inputs = inputs != nullptr ? compactInputs : nullptr;
+  outputs = compactOutputs;
+}
+
+void RAudioPlugin::ProcessInSubBlocks(float** inputs, float** outputs, int32_t count, int32_t inputGroups,
+                                      int32_t outputGroups, int32_t limit, bool interpolating)
+{
+  double running = usesHostTime ? position : 0.0;
+  const double beatsPerSample =
+      usesHostTime && processingSampleRate > 0.0 ? tempo / (processingSampleRate * 60.0) : 0.0;
+  const int32_t positions = std::max(inputGroups, outputGroups) * groupStride;
+  for (int32_t p = 0; p < positions; ++p)
+  {
+    subInputs[p] = inputs != nullptr && p < inputGroups * groupStride ? inputs[p] : nullptr;
+    subOutputs[p] = p < outputGroups * groupStride ? outputs[p] : nullptr;
+  }
+  int32_t left = count;
+  for (;;)
+  {
+    const int32_t length = std::min(limit, left);
+    if (usesHostTime)
+      position = running;
+    Process(inputs != nullptr ? subInputs : nullptr, subOutputs, length);
+    left -= length;
+    if (left <= 0)
+      break;
+    running += length * beatsPerSample;
+    if (interpolating)
+      InterpolationProcess(length);
+    for (int32_t p = 0; p < positions; ++p)
+    {
+      if (subInputs[p] != nullptr)
+        subInputs[p] += length;
+      if (subOutputs[p] != nullptr)
+        subOutputs[p] += length;
+    }
+  }
+}
+
+void RAudioPlugin::LeaveChannelMode(float** inputs, float** outputs, int32_t count, int32_t inputGroups,
+                                    int32_t outputGroups)
+{
+  const int32_t mode = channelMode;
   for (int32_t g = 0; g < outputGroups && g < inputGroups; ++g)
   {
-    float** in = originalInputs + g * groupStride;
-    float** out = originalOutputs + g * groupStride;
+    float** in = inputs + g * groupStride;
+    float** out = outputs + g * groupStride;
     switch (mode)
     {
       case RChannelModes::Left:
@@ -927,5 +948,5 @@ void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count,
   // Input groups without an output group were swapped too; swap them back.
   if (mode == RChannelModes::Right || mode == RChannelModes::Stereo)
     for (int32_t g = outputGroups; g < inputGroups; ++g)
-      Swap(originalInputs + g * groupStride);
+      Swap(inputs + g * groupStride);
 }

@@ -42,11 +42,11 @@ private:
   // Deliver's work once a push is pending. [audio thread]
   void DeliverHeld(RMIDIProcessor& processor);
 
-  RLock lock;
-  Entry held[Capacity];     // guarded by lock
-  int32_t count = 0;        // guarded by lock
   // Set by a push, cleared by the delivery that empties the queue, so that a block with no
   // MIDI skips the lock. [any thread]
   std::atomic<bool> pending{false};
+  RLock lock;
+  Entry held[Capacity];     // guarded by lock
+  int32_t count = 0;        // guarded by lock
   Entry taken[Capacity];    // [audio thread] the batch being delivered
 };

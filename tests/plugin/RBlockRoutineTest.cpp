@@ -183,6 +183,32 @@ TEST(BlockRoutine, SingleChannelModesPassTheOtherChannelWithTheLatency)
   }
 }
 
+// A host that narrows to one input channel, its largest count unchanged so that nothing is set up
+// again, has its one channel feed both from the next block on, and its second channel back after.
+TEST(BlockRoutine, HostChannelCountsReachTheNextBlock)
+{
+  DelayModel plugin(2, 2, 0);
+  SetMode(plugin, RChannelModes::LeftRight);
+  Bus host(2, 100);
+  host.Fill(0);
+  const struct
+  {
+    int32_t inputs;
+    int32_t sourceOfRight;
+  } steps[] = {{2, 1}, {1, 0}, {2, 1}};
+  for (const auto& step : steps)
+  {
+    plugin.SetHostChannelCounts(step.inputs, 2);
+    host.Run(plugin);
+    for (int32_t i = 0; i < host.frames; ++i)
+    {
+      ASSERT_NEAR(host.out[0][size_t(i)], host.in[0][size_t(i)], 1e-6) << "inputs " << step.inputs;
+      ASSERT_NEAR(host.out[1][size_t(i)], host.in[size_t(step.sourceOfRight)][size_t(i)], 1e-6)
+          << "inputs " << step.inputs << " at " << i;
+    }
+  }
+}
+
 TEST(BlockRoutine, SurroundSwitchedOffChannelsPassByDelayed)
 {
   DelayModel plugin(8, 8, 10);
