@@ -3,7 +3,9 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/RLock.h"
 #include "foundation/RProcessorExtensions.h"
@@ -11,12 +13,17 @@
 
 namespace
 {
+// The products' processing starts on a 64-byte boundary: where its loop falls against the
+// boundaries moved the product's own time by a factor of two from one build to the next, with
+// unrelated code before it.
+#define BENCH_PRODUCT_CODE __attribute__((aligned(64), noinline))
+
 // A product whose processing is one gain over both channels.
 class TrivialProduct : public RAudioEffectMultiPlugin<TrivialProduct>
 {
 public:
   int32_t PrepareProcessing(int32_t, double) override { return 0; }
-  void Process(RProcessingContext*, float** inputs, float** outputs, int32_t count) override
+  BENCH_PRODUCT_CODE void Process(RProcessingContext*, float** inputs, float** outputs, int32_t count) override
   {
     for (int32_t c = 0; c < 2; ++c)
     {
@@ -33,7 +40,7 @@ class OnePoleProduct : public RAudioEffectMultiPlugin<OnePoleProduct>
 {
 public:
   int32_t PrepareProcessing(int32_t, double) override { return 0; }
-  void Process(RProcessingContext*, float** inputs, float** outputs, int32_t count) override
+  BENCH_PRODUCT_CODE void Process(RProcessingContext*, float** inputs, float** outputs, int32_t count) override
   {
     for (int32_t c = 0; c < 2; ++c)
     {
@@ -53,7 +60,7 @@ class EmptyProduct : public RAudioEffectMultiPlugin<EmptyProduct>
 {
 public:
   int32_t PrepareProcessing(int32_t, double) override { return 0; }
-  void Process(RProcessingContext*, float**, float**, int32_t) override {}
+  BENCH_PRODUCT_CODE void Process(RProcessingContext*, float**, float**, int32_t) override {}
 };
 
 constexpr int32_t kFrames = 512;
@@ -127,6 +134,64 @@ BENCHMARK(BlockRoutine<TrivialProduct>);
 BENCHMARK(BlockRoutine<OnePoleProduct>);
 BENCHMARK(BlockRoutine<EmptyProduct>);
 
+// Two ways of running a block in turns of 64 blocks each, the order swapped every turn: the
+// median of the turns' time ratios. This machine's speed changes from one second to the next, so
+// that two benchmarks run apart can disagree by half; turns of a few microseconds see the same
+// machine.
+template <class Measured, class Peer>
+double MedianTurnRatio(benchmark::State& state, Measured measured, Peer peer)
+{
+  constexpr int32_t kTurn = 64;
+  auto timeTurn = [](auto& run) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t b = 0; b < kTurn; ++b)
+    {
+      run();
+      benchmark::DoNotOptimize(Buffers::Shared().channel(2));
+      benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> ratios;
+  ratios.reserve(1 << 20);
+  bool peerFirst = true;
+  for (auto _ : state)
+  {
+    const double first = peerFirst ? timeTurn(peer) : timeTurn(measured);
+    const double second = peerFirst ? timeTurn(measured) : timeTurn(peer);
+    if (ratios.size() < ratios.capacity())
+      ratios.push_back(peerFirst ? second / first : first / second);
+    peerFirst = !peerFirst;
+  }
+  if (ratios.empty())
+    return 0.0;
+  std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
+  return ratios[ratios.size() / 2];
+}
+
+// The block routine against the product called directly, in turns: "routine/direct".
+template <class Product>
+void BlockRoutineOverDirect(benchmark::State& state)
+{
+  RAudioEffectPluginToAudioPluginAdapter direct;
+  direct.Initialize("Bench", "Ostrevo", &Product::Entry, 450, 0);
+  RAudioEffectPluginToAudioPluginAdapter routine;
+  routine.Initialize("Bench", "Ostrevo", &Product::Entry, 450, 0);
+  routine.InitProcessing();
+  float* inputs[16] = {};
+  float* outputs[16] = {};
+  Buffers::Shared().Point(inputs, outputs);
+  state.counters["routine/direct"] = MedianTurnRatio(
+      state,
+      [&] {
+        Buffers::Shared().Point(inputs, outputs);
+        routine.ProcessBlock(inputs, outputs, kFrames, true);
+      },
+      [&] { direct.product->Process(&direct.context, inputs, outputs, kFrames); });
+}
+BENCHMARK(BlockRoutineOverDirect<TrivialProduct>);
+BENCHMARK(BlockRoutineOverDirect<OnePoleProduct>);
+
 // The least the routine's input guard can cost: one read of both input channels, a register a
 // load, with no test at all; 64-byte registers where the processor has them.
 __attribute__((target("avx2"))) bool AnyBitSet8(const float* samples, int32_t n)
@@ -176,6 +241,29 @@ BENCHMARK(InputReadFloor);
 
 // The routine's floor: the product's process between two tried locks, after one read of both
 // input channels.
+struct FloorBlock
+{
+  template <class Product>
+  void Start()
+  {
+    adapter.Initialize("Bench", "Ostrevo", &Product::Entry, 450, 0);
+  }
+  void Run(float** inputs, float** outputs)
+  {
+    if (first.Acquire(0) != 0)
+      return;
+    const bool held = second.Acquire(0) == 0;
+    benchmark::DoNotOptimize(AnyBitSet(inputs[0], kFrames) | AnyBitSet(inputs[1], kFrames));
+    adapter.product->Process(&adapter.context, inputs, outputs, kFrames);
+    if (held)
+      second.Release();
+    first.Release();
+  }
+  RAudioEffectPluginToAudioPluginAdapter adapter;
+  RLock first;
+  RLock second;
+};
+
 template <class Product>
 void BlockRoutineFloor(benchmark::State& state)
 {
@@ -184,28 +272,40 @@ void BlockRoutineFloor(benchmark::State& state)
     state.SkipWithError("needs AVX2");
     return;
   }
-  RAudioEffectPluginToAudioPluginAdapter adapter;
-  adapter.Initialize("Bench", "Ostrevo", &Product::Entry, 450, 0);
-  RLock first;
-  RLock second;
+  FloorBlock floor;
+  floor.Start<Product>();
   Buffers& buffers = Buffers::Shared();
   float* inputs[16] = {};
   float* outputs[16] = {};
   for (auto _ : state)
   {
     buffers.Point(inputs, outputs);
-    if (first.Acquire(0) == 0)
-    {
-      const bool held = second.Acquire(0) == 0;
-      benchmark::DoNotOptimize(AnyBitSet(inputs[0], kFrames) | AnyBitSet(inputs[1], kFrames));
-      adapter.product->Process(&adapter.context, inputs, outputs, kFrames);
-      if (held)
-        second.Release();
-      first.Release();
-    }
+    floor.Run(inputs, outputs);
     benchmark::DoNotOptimize(buffers.channel(2));
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BlockRoutineFloor<TrivialProduct>);
+
+// The floor against the product called directly, in turns: "floor/direct".
+template <class Product>
+void BlockRoutineFloorOverDirect(benchmark::State& state)
+{
+  if (!RProcessorHasAVX2())
+  {
+    state.SkipWithError("needs AVX2");
+    return;
+  }
+  RAudioEffectPluginToAudioPluginAdapter direct;
+  direct.Initialize("Bench", "Ostrevo", &Product::Entry, 450, 0);
+  FloorBlock floor;
+  floor.Start<Product>();
+  float* inputs[16] = {};
+  float* outputs[16] = {};
+  Buffers::Shared().Point(inputs, outputs);
+  state.counters["floor/direct"] = MedianTurnRatio(
+      state, [&] { floor.Run(inputs, outputs); },
+      [&] { direct.product->Process(&direct.context, inputs, outputs, kFrames); });
+}
+BENCHMARK(BlockRoutineFloorOverDirect<TrivialProduct>);
 }  // namespace
