@@ -761,8 +761,9 @@ void RAudioPlugin::TakeBlockShape()
                      hostOutputChannels != 1;
 }
 
-void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count, int32_t inputGroups,
-                                 int32_t outputGroups)
+// Part of the block at each of its three calls, so that a plain block makes no call for it.
+__attribute__((always_inline)) inline void RAudioPlugin::RunProcessing(float** inputs, float** outputs, int32_t count,
+                                                                      int32_t inputGroups, int32_t outputGroups)
 {
   PrepareForProcessingOnce(inputs, outputs, count);
   const int32_t mode = channelMode;
