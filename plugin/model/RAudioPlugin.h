@@ -482,6 +482,7 @@ private:
   void AdaptChannelPointers(float** pointers, int32_t hostChannels, int32_t groups, bool isInput, int32_t count);
   // The silent buffer grown to a block, zeros throughout. [audio thread: allocates only to grow]
   float* GetSilentInput(int32_t count);
+  // The scratch buffers of the block's groups, grown to a block. [audio thread: allocates only to grow]
   void GrowScratchBuffers(int32_t count);
   // A block longer than the announced size, in pieces of that size at the block's position.
   void ProcessInPieces(float** inputs, float** outputs, int32_t count, bool replacing);

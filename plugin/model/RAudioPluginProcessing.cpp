@@ -494,7 +494,7 @@ void RAudioPlugin::AdaptChannelPointers(float** pointers, int32_t hostChannels, 
 
 void RAudioPlugin::GrowScratchBuffers(int32_t count)
 {
-  const int32_t groups = std::max(GetInputGroupCount(), GetOutputGroupCount());
+  const int32_t groups = std::max(processingInputGroups, processingOutputGroups);
   const int32_t channels = std::max(carriedInputChannels, carriedOutputChannels);
   for (int32_t g = 0; g < groups; ++g)
     for (int32_t c = 0; c < channels; ++c)

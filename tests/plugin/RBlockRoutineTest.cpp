@@ -361,6 +361,32 @@ TEST(BlockRoutine, InPlaceAndAccumulatingBlocks)
     ASSERT_NEAR(y, 0.5f, 1e-6);
 }
 
+// Pins taken away after the set-up leave the block on the groups it was set up for until the next
+// one: an in-place block of two groups copies both groups' input aside, though the second's
+// scratch buffers were never reserved. The model processes the first group only.
+TEST(BlockRoutine, InPlaceBlockKeepsTheGroupsOfItsSetUp)
+{
+  DelayModel plugin(2, 2, 0);
+  plugin.inputPins.Add(RString("In"));
+  plugin.inputPins.Add(RString("In"));
+  plugin.outputPins.Add(RString("Out"));
+  plugin.outputPins.Add(RString("Out"));
+  SetMode(plugin, 0);
+  plugin.inputPins.SetCount(2);
+  plugin.outputPins.SetCount(2);
+  plugin.gain = 2.0f;
+  std::vector<std::vector<float>> channels(4, std::vector<float>(128, 0.25f));
+  float* pointers[16] = {channels[0].data(), channels[1].data()};
+  pointers[8] = channels[2].data();
+  pointers[9] = channels[3].data();
+  float* outputs[16] = {};
+  std::copy(pointers, pointers + 16, outputs);
+  plugin.ProcessBlock(pointers, outputs, 128, true);
+  for (size_t c = 0; c < channels.size(); ++c)
+    for (float y : channels[c])
+      ASSERT_NEAR(y, c < 2 ? 0.5f : 0.25f, 1e-6) << "channel " << c;
+}
+
 TEST(BlockRoutine, BusyPluginLockGivesSilence)
 {
   DelayModel plugin(2, 2, 0);
