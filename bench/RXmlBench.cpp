@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "foundation/RException.h"
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 
@@ -101,6 +102,7 @@ void LoadRepeatedly(benchmark::State& state, const std::string& text)
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
+// The largest element the default tree bound lets through has about 190,000 such attributes.
 void BM_RXmlParseAttributes(benchmark::State& state)
 {
   LoadRepeatedly(state, AttributesText(state.range(0)));
@@ -109,9 +111,37 @@ void BM_RXmlParseAttributes(benchmark::State& state)
 BENCHMARK(BM_RXmlParseAttributes)
   ->Arg(10000)
   ->Arg(100000)
-  ->Arg(1000000)
+  ->Arg(180000)
   ->Unit(benchmark::kMillisecond)
   ->Complexity(benchmark::oN);
+
+// An element past the tree bound: the time until the load refuses it.
+void BM_RXmlRefuseAttributes(benchmark::State& state)
+{
+  const std::string& text = AttributesText(state.range(0));
+  RMemoryStream stream;
+  stream.Write(text.data(), static_cast<int32_t>(text.size()));
+  for (auto _ : state)
+  {
+    stream.Seek(0, RStream::kFromStart);
+    RXmlItem item;
+    bool refused = false;
+    try
+    {
+      item.LoadFromStream(stream);
+    }
+    catch (const RException&)
+    {
+      refused = true;
+    }
+    if (!refused)
+    {
+      state.SkipWithError("The load took an element past the tree bound.");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_RXmlRefuseAttributes)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_RXmlParse(benchmark::State& state)
 {
