@@ -93,9 +93,10 @@ void RPeakMeter::Item::UpdateChannels()
 
 namespace
 {
-// The records' floor: levels carry a term of 1e-15 (-300 dB), so that the meter cannot tell
-// anything at or below it from digital silence.
-constexpr double SilenceFloor = 1e-15;
+// The records' floor: levels carry a term of 1e-15 (-300 dB), and the block routine guards
+// silent input with 1e-15 in single precision (a little above it as a double), so that the
+// meter cannot tell anything at or below either from digital silence.
+constexpr double SilenceFloor = static_cast<double>(1e-15f);
 
 RString ShownLevelText(double level)
 {

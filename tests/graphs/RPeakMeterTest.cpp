@@ -240,14 +240,15 @@ TEST_F(RPeakMeters, ItemsTurnLevelsIntoBarsAndText)
   EXPECT_EQ(Utf8(gr->valueBox->GetContent().GetText()), "0.00");
 }
 
-// Digital silence, and the floor that the levels' tiny term sets, read "silence"; a reduction's
+// Digital silence, the floor that the levels' tiny term sets, and silent input as the block
+// routine's denormal guard leaves it (1e-15 in single precision) read "silence"; a reduction's
 // text is its held value, which falls with its bar once the hold time has passed.
 TEST_F(RPeakMeters, ValueBoxesSaySilenceAndFollowTheHold)
 {
   set.SetSampleRate(48000.0, true);
   auto* io = set.AddIOPeakMeter(row, 0, "In");
   auto* gr = set.AddGainReductionDoubleMeter(row, 1, "C", 5, 7);
-  for (const double level : {0.0, 1e-15, 1e-20})
+  for (const double level : {0.0, 1e-15, 1e-20, static_cast<double>(1e-15f), -static_cast<double>(1e-15f)})
   {
     io->ResetLevels();
     io->ResetPeak();

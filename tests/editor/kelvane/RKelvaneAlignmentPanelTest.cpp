@@ -358,6 +358,33 @@ struct LogCase
   const char* inch;
 };
 
+// Silent input with the transport stopped reads "silence" in the In box, also after the block
+// routine's denormal guard, whether the host hands one buffer for input and output or two.
+TEST_F(RKelvaneAlignmentPanelTest, SilentInputReadsSilenceInTheInBox)
+{
+  Track& track = AddTrack();
+  auto* in = static_cast<RPeakMeter::Item*>(track.panel->metersContainer->GetChild(1));
+  const std::vector<float> silence(Track::BlockSize, 0.0f);
+  for (const bool inPlace : {true, false})
+  {
+    for (int32_t block = 0; block < 64; ++block)
+    {
+      if (inPlace)
+        track.Play(silence.data());
+      else
+      {
+        std::vector<float> left = silence, right = silence, outLeft(Track::BlockSize), outRight(Track::BlockSize);
+        float* inputs[2] = {left.data(), right.data()};
+        float* outputs[2] = {outLeft.data(), outRight.data()};
+        track.vst->processReplacing(inputs, outputs, Track::BlockSize);
+      }
+    }
+    track.product->ProcessUpdate();
+    Run();
+    EXPECT_EQ(Utf8(in->valueBox->GetContent()->text), Utf8(Translate(RString("silence")))) << "in place: " << inPlace;
+  }
+}
+
 TEST_F(RKelvaneAlignmentPanelTest, TheLogShowsTheAppliedDelayInSamplesMillisecondsCentimetresAndInches)
 {
   const LogCase cases[] = {
