@@ -240,9 +240,17 @@ void ROstrevoAudioEffectPlugin::OnPresetMorph()
     try
     {
       morph = new ABCDEditor(owner, *this);
-      // The editor may close while the window runs: then nothing more is asked over it.
+      // The editor may close while the window runs: then nothing more is asked over it. The
+      // host may remove the instance too: then nothing of it is touched again.
       const RControlWatch ownerAlive(owner);
-      if (morph->ShowModal(owner) == 1)
+      const RLifetime::Watch pluginAlive(lifetime);
+      const int32_t result = morph->ShowModal(owner);
+      if (pluginAlive.IsGone())
+      {
+        delete morph;
+        return;
+      }
+      if (result == 1)
       {
         if (currentSlot <= 3 && !ownerAlive.IsGone())
         {
@@ -257,7 +265,7 @@ void ROstrevoAudioEffectPlugin::OnPresetMorph()
                   .GetResult();
           RSharedContentData message;
           message.Edit().SetRichText(question);
-          if (AskQuestion(message, owner, true))
+          if (AskQuestion(message, owner, true) && !pluginAlive.IsGone())
           {
             currentSlot = 4;
             selectedSlot = 4;

@@ -58,7 +58,9 @@ void MailSupport(RControl* owner)
 void ResetSizeAndStyle(ROstrevoAudioEffectPlugin& plugin, RControl* owner)
 {
   const RControlWatch ownerAlive(owner);
-  if (!AskQuestion(Message("Are you sure you want to reset the default editor size and style?"), owner, false))
+  const RLifetime::Watch pluginAlive(plugin.lifetime);
+  if (!AskQuestion(Message("Are you sure you want to reset the default editor size and style?"), owner, false) ||
+      pluginAlive.IsGone())
     return;
   // The editor may have closed while the question was up: the message then stands alone.
   if (ownerAlive.IsGone())
@@ -160,8 +162,11 @@ int32_t ROstrevoAudioEffectPlugin::OnHelpMenuCommand(ROnNotifyParams*)
   if (helpMenu == nullptr || helpCommandRunning)
     return 0;
   helpCommandRunning = true;
+  // The command's windows may outlive the instance, which the host can remove meanwhile.
+  const RLifetime::Watch pluginAlive(lifetime);
   RunHelpMenuCommand(*this, helpMenu->GetChosenId());
-  helpCommandRunning = false;
+  if (!pluginAlive.IsGone())
+    helpCommandRunning = false;
   return 0;
 }
 

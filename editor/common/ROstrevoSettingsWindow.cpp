@@ -1,5 +1,7 @@
 #include "editor/common/ROstrevoSettingsWindow.h"
 
+#include "windowing/control/RControlWatch.h"
+
 #include "controls/button/RButton.h"
 #include "controls/button/RStatic.h"
 #include "dialogs/message/RMessageDialogWindow.h"
@@ -11,6 +13,7 @@
 #include "io/RXmlItem.h"
 #include "plugin/model/RChannelModes.h"
 #include "presets/RPresetExchange.h"
+#include "windowing/control/RControlWatch.h"
 #include "windowing/control/RPanel.h"
 #include "windowing/layout/RLayout.h"
 #include "windowing/layout/RLayoutGrid.h"
@@ -171,7 +174,17 @@ ROstrevoAudioEffectPlugin::SettingsWindow::SettingsWindow(ROstrevoAudioEffectPlu
   }
 }
 
-ROstrevoAudioEffectPlugin::SettingsWindow::~SettingsWindow() = default;
+ROstrevoAudioEffectPlugin::SettingsWindow::~SettingsWindow()
+{
+  // The instance goes while the surround window is up: it ends at once, off the screen, and
+  // nothing of it reaches the plug-in again.
+  if (surround != nullptr)
+  {
+    surround->orphaned = true;
+    surround->Close(2);
+    surround->HideWindow();
+  }
+}
 
 int32_t ROstrevoAudioEffectPlugin::SettingsWindow::OnEnableOnlinePresetExchange(ROnNotifyParams*)
 {
@@ -242,9 +255,13 @@ int32_t ROstrevoAudioEffectPlugin::SettingsWindow::OnAutomationProtectionBox(ROn
 
 int32_t ROstrevoAudioEffectPlugin::SettingsWindow::OnSurroundSettingsClick(ROnClickParams*)
 {
-  auto* surround = new SurroundSettingsWindow(plugin);
-  surround->ShowModal(this);
-  delete surround;
+  auto* shown = new SurroundSettingsWindow(plugin);
+  surround = shown;
+  const RControlWatch settingsAlive(this);
+  shown->ShowModal(this);
+  if (!settingsAlive.IsGone())
+    surround = nullptr;
+  delete shown;
   return 0;
 }
 
@@ -292,6 +309,8 @@ ROstrevoAudioEffectPlugin::SettingsWindow::SurroundSettingsWindow::SurroundSetti
 
 int32_t ROstrevoAudioEffectPlugin::SettingsWindow::SurroundSettingsWindow::OnSurroundChannelBox(ROnNotifyParams*)
 {
+  if (orphaned)
+    return 0;
   {
     RSynchronizerGuard processing(plugin.processingLock);
     for (int32_t c = 0; c < 8; ++c)

@@ -23,6 +23,9 @@ public:
 
     ROstrevoAudioEffectPlugin& plugin;
     RCheckBox* channelBoxes[8] = {};
+    // Set when the settings window goes with the instance while this one is up: nothing of
+    // the plug-in is touched any more.
+    bool orphaned = false;
   };
 
   // Block sizes of the five protection levels, lowest protection first.
@@ -50,4 +53,6 @@ public:
   RCheckBox* protectionBoxes[5] = {};
   RCheckBoxGroup channelModeGroup;
   RCheckBoxGroup protectionGroup;
+  // The surround window while it is up over this one.
+  SurroundSettingsWindow* surround = nullptr;
 };

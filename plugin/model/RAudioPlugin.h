@@ -10,6 +10,7 @@
 #include "foundation/RArrayQueue.h"
 
 #include "foundation/REvent.h"
+#include "foundation/RLifetime.h"
 #include "foundation/RLock.h"
 #include "foundation/RList.h"
 #include "foundation/RString.h"
@@ -408,6 +409,9 @@ public:
   int32_t editorMinimalHeight = 0;
   int32_t defaultEditorMode = 0;
   AutomationUpdateRequestThread updateThread;
+
+  // Ends with the instance: a modal window's caller asks it before it touches the plug-in again.
+  RLifetime lifetime;
 
   // Locks. The block takes the plug-in and processing locks together, in one step while both
   // are free: they share one state word, declared before them.
