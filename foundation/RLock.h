@@ -46,6 +46,12 @@ public:
   using WaitObserver = void (*)(const RLock* lock, int64_t nanoseconds);
   static std::atomic<WaitObserver> waitObserver;
 
+  // True while the calling thread holds the lock. [any thread]
+  bool IsHeldByThisThread() const
+  {
+    return owner.load(std::memory_order_relaxed) == __builtin_thread_pointer();
+  }
+
   // A time-out of 0 only tries (1 when busy); any other waits without limit and gives 0.
   // [any thread]
   int32_t Acquire(int32_t timeout) override

@@ -173,6 +173,11 @@ bool RKelvaneAudioEffectPlugin::Load(RXmlItem* item)
   mainTrack.store(uint8_t(read("MainTrack")) != 0, std::memory_order_relaxed);
   invertPhase.store(uint8_t(read("InvertPhase")) != 0, std::memory_order_relaxed);
   sGroupBypass[GetGroup()].store(read("GroupBypass") != 0, std::memory_order_relaxed);
+  {
+    // A load into another group leaves no set-up to size that group's step list.
+    RSynchronizerGuard instances(sInstancesLock);
+    SizeStepMembers(GetGroup());
+  }
   // The host may load on any thread: the editor's next refresh shows the loaded state.
   logDirty.store(true, std::memory_order_release);
   return result;

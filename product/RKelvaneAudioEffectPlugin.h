@@ -172,6 +172,12 @@ public:
   int32_t outputCopyLength = 0;
   // The channel sum of a block that found the group lock held. [audio thread]
   RList<float> spareCopy;
+  // The alignment of the last block that held the lock in use: a block without it (a state
+  // load holds it while it applies its values) plays on these, never on half a state.
+  // [audio thread]
+  int32_t settledDelay = 0;
+  bool settledInvert = false;
+  bool settledBypass = false;
   // Every block records its position and counts itself, also one that found the group lock held
   // and so did not step. A group step collects the members that delivered a block since a step last
   // took them; one whose latest block is already at the step's new position stays delivered for the

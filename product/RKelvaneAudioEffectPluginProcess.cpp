@@ -198,9 +198,15 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
   float* sum = copy.GetData();
   bool summed = false;
 
-  const bool bypass = sGroupBypass[group].load(std::memory_order_relaxed);
-  const bool invert = !bypass && invertPhase.load(std::memory_order_relaxed);
-  const int32_t d = GetAppliedDelay();
+  if (own.IsHeld())
+  {
+    settledBypass = sGroupBypass[group].load(std::memory_order_relaxed);
+    settledInvert = invertPhase.load(std::memory_order_relaxed);
+    settledDelay = GetAppliedDelay();
+  }
+  const bool bypass = settledBypass;
+  const bool invert = !bypass && settledInvert;
+  const int32_t d = settledDelay;
   if (d <= 0)
     PassThrough(inputs, outputs, count);
   else if (bypass)

@@ -164,9 +164,9 @@ ROstrevoAudioEffectPlugin::ABCDEditor::ABCDEditor(RControl* owner, ROstrevoAudio
     positionY = CornerY[plugin.currentSlot];
   }
   savedSettings.name = RString("Settings");
-  // The slots are replaced by a state the host loads on its own thread, under the plug-in lock;
+  // The slots are replaced by a state the host loads on its own thread, under the editor lock;
   // they are read, and the parameters with them, under it too.
-  RSynchronizerGuard slotsGuard(plugin.pluginLock);
+  RSynchronizerGuard slotsGuard(plugin.editorLock);
   RStoreContext storing{true, &savedSettings};
   plugin.StoreSettings(&storing);
   const int32_t count = plugin.totalParameterCount;
@@ -229,8 +229,8 @@ void ROstrevoAudioEffectPlugin::OnPresetMorph()
   GuardedStep("OnPresetMorph", [&] {
     auto* owner = dynamic_cast<RControl*>(editor);
     {
-      // A state loading on the host's thread replaces the slots under the plug-in lock.
-      RSynchronizerGuard slotsGuard(pluginLock);
+      // A state loading on the host's thread replaces the slots under the editor lock.
+      RSynchronizerGuard slotsGuard(editorLock);
       RXmlItem& current = slots[currentSlot];
       current.ClearContent();
       RStoreContext storing{true, &current};

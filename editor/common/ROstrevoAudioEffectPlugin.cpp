@@ -133,7 +133,8 @@ void ROstrevoAudioEffectPlugin::Initialize(const RString& productName, const RSt
 void ROstrevoAudioEffectPlugin::OnChangePreset()
 {
   GuardedStep("OnChangePreset", [&] {
-    // The slots change under the plug-in's lock, as a state the host loads meanwhile does.
+    // The slots change under the editor lock, as a state the host loads meanwhile does; the
+    // plug-in lock keeps the blocks out of the switch.
     RSynchronizerGuard guard(pluginLock);
     // A save on the host's thread puts the selection back meanwhile.
     const int32_t selected = std::atomic_ref<int32_t>(selectedSlot).load(std::memory_order_relaxed);
@@ -182,11 +183,12 @@ int32_t ROstrevoAudioEffectPlugin::OnProgramChange(RPresetStepParams* parameters
 void ROstrevoAudioEffectPlugin::Store(RStoreContext& context)
 {
   GuardedStep("Store", [&] {
-    // The host's threads and the GUI thread's preset switch all reach the slots: a load and
-    // the switch hold every lock; a save copies them under the editor lock, which no block
-    // needs, and takes the processing lock only for the current values.
+    // The host's threads and the GUI thread's preset switch all reach the slots: a load holds
+    // the editor and processing locks, and the plug-in lock only when it changes the channel
+    // mode, so that no block goes silent for it; a save copies them under the editor lock,
+    // which no block needs, and takes the processing lock only for the current values.
     const bool loading = !context.storing;
-    RSynchronizerGuard pluginGuard(loading ? &pluginLock : nullptr);
+    RSynchronizerGuard pluginGuard(loading && LoadReshapes(*context.item) ? &pluginLock : nullptr);
     RSynchronizerGuard editorGuard(editorLock);
     RSynchronizerGuard processingGuard(loading ? &processingLock : nullptr);
     RXmlItem& item = *context.item;

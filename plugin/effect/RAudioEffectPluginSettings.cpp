@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "io/RXmlItem.h"
@@ -54,11 +57,13 @@ void ExchangeAssignments(bool storing, RXmlItem* list, Assignment (&assignments)
 
 void Adapter::Store(RStoreContext& context)
 {
-  // A load holds every lock, so that no block runs on a half-loaded state; a save holds the
-  // processing lock, so that it reads no value a block or a host thread is changing, but not
-  // the plug-in lock, so that no block goes silent for it.
+  // A save holds the processing lock, so that it reads no value a block or a host thread is
+  // changing; a load holds the editor lock as well. Neither holds the plug-in lock, so that no
+  // block goes silent for them: a block that finds the processing lock held runs on the values
+  // it had, and the first one after a load takes the whole new state. Only a load that changes
+  // the channel mode or the surround channels keeps the blocks out, to set them up again.
   const bool loading = !context.storing;
-  RSynchronizerGuard pluginGuard(loading ? &pluginLock : nullptr);
+  RSynchronizerGuard pluginGuard(loading && LoadReshapes(*context.item) ? &pluginLock : nullptr);
   RSynchronizerGuard editorGuard(loading ? &editorLock : nullptr);
   RSynchronizerGuard processingGuard(processingLock);
   GuardedStep("RAudioEffectPluginToAudioPluginAdapter::Store", [&] {
@@ -67,36 +72,19 @@ void Adapter::Store(RStoreContext& context)
     ExchangeInt(context, item, "Version", version, -2147483647 - 1, OlderVersion);
     channelState.version = version;
 
-    const RString modeKey("ChannelMode");
-    if (context.storing)
-      item->SetAttribute(modeKey, ChannelModeName(requestedChannelMode));
-    else if (item->HasAttribute(modeKey))
-      requestedChannelMode = ParseChannelMode(item->GetAttribute(modeKey, RString()));
-
-    const RString surroundKey("SurroundChannelsEnable");
     if (context.storing)
     {
+      item->SetAttribute(RString("ChannelMode"), ChannelModeName(requestedChannelMode));
       if (requestedChannelMode == RChannelModes::Surround)
       {
         char16_t text[9] = {};
         for (int32_t c = 0; c < 8; ++c)
           text[c] = requestedSurroundChannels[c] ? u'1' : u'0';
-        item->SetAttribute(surroundKey, RString(text));
+        item->SetAttribute(RString("SurroundChannelsEnable"), RString(text));
       }
     }
     else
-    {
-      if (item->HasAttribute(surroundKey))
-      {
-        const RString text = item->GetAttribute(surroundKey, RString());
-        for (int32_t c = 0; c < 8 && c < text.GetLength(); ++c)
-          requestedSurroundChannels[c] = text.GetChar(c) != u'0';
-      }
-      const RString olderKey("EnableSurroundProcessing");
-      if (item->HasAttribute(olderKey))
-        requestedChannelMode =
-            RString::ToInteger(item->GetAttribute(olderKey, RString()), 10) != 0 ? RChannelModes::Surround : 0;
-    }
+      ReadShapeRequest(*item, requestedChannelMode, requestedSurroundChannels);
     if (requestedChannelMode == RChannelModes::Surround && groupWidth <= 2)
       requestedChannelMode = 0;
 
@@ -114,12 +102,45 @@ void Adapter::Store(RStoreContext& context)
   StoreSettings(&context);
 }
 
+void Adapter::ReadShapeRequest(RXmlItem& item, int32_t& mode, bool (&surround)[8]) const
+{
+  const RString modeKey("ChannelMode");
+  if (item.HasAttribute(modeKey))
+    mode = ParseChannelMode(item.GetAttribute(modeKey, RString()));
+  const RString surroundKey("SurroundChannelsEnable");
+  if (item.HasAttribute(surroundKey))
+  {
+    const RString text = item.GetAttribute(surroundKey, RString());
+    for (int32_t c = 0; c < 8 && c < text.GetLength(); ++c)
+      surround[c] = text.GetChar(c) != u'0';
+  }
+  const RString olderKey("EnableSurroundProcessing");
+  if (item.HasAttribute(olderKey))
+    mode = RString::ToInteger(item.GetAttribute(olderKey, RString()), 10) != 0 ? RChannelModes::Surround : 0;
+}
+
+bool Adapter::LoadReshapes(RXmlItem& item)
+{
+  if (editorLock.IsHeldByThisThread() || processingLock.IsHeldByThisThread())
+    return false;
+  RSynchronizerGuard processingGuard(processingLock);
+  int32_t mode = requestedChannelMode;
+  bool surround[8];
+  std::copy(std::begin(requestedSurroundChannels), std::end(requestedSurroundChannels), surround);
+  ReadShapeRequest(item, mode, surround);
+  if (mode == RChannelModes::Surround && groupWidth <= 2)
+    mode = 0;
+  return ShapeDiffers(mode, surround);
+}
+
 void Adapter::StoreSettings(RStoreContext* context)
 {
   GuardedStep("RAudioEffectPluginToAudioPluginAdapter::StoreSettings", [&] {
     const bool loading = !context->storing;
+    bool reshape = false;
     {
-      RSynchronizerGuard pluginGuard(loading ? &pluginLock : nullptr);
+      // A load that starts here (a preset) asks for the plug-in lock itself.
+      RSynchronizerGuard pluginGuard(loading && LoadReshapes(*context->item) ? &pluginLock : nullptr);
       RSynchronizerGuard editorGuard(loading ? &editorLock : nullptr);
       RSynchronizerGuard processingGuard(processingLock);
       if (product != nullptr)
@@ -133,9 +154,15 @@ void Adapter::StoreSettings(RStoreContext* context)
       if (loading)
       {
         interpolationRestart = true;
-        InitProcessing();
+        // Only another channel mode or surround set rebuilds the processing state, under
+        // every lock; values alone take effect at the next block.
+        reshape = ShapeRequestDiffers() && pluginLock.IsHeldByThisThread();
+        if (reshape)
+          InitProcessing();
       }
     }
+    if (loading && !reshape)
+      UpdateLatency();
     RAudioPlugin::Store(*context);
     if (loading)
       ActualiseAfterLoading();

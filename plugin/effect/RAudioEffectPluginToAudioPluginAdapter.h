@@ -178,6 +178,14 @@ public:
   void StoreStandardSettings(RStoreContext* context);
   void StoreControllers(RStoreContext* context);
   void ActualiseAfterLoading();
+  // The channel mode and surround channels a load of the item would request, from the ones
+  // given. [under the processing lock]
+  void ReadShapeRequest(RXmlItem& item, int32_t& mode, bool (&surround)[8]) const;
+  // Whether loading the item changes the processing's shape: only such a load takes the
+  // plug-in lock, which keeps the blocks out, and sets the processing up again. Asked by the
+  // outermost load before it takes any lock; a load within another (which holds the later
+  // locks) answers false, its outer load having asked. [any thread but the audio thread]
+  bool LoadReshapes(RXmlItem& item);
 
   // MIDI assignments. [MIDI thread]
   void CreateControllerParameters();

@@ -174,6 +174,10 @@ public:
   virtual int32_t GetOutputGroupCount();
   virtual void InvalidateEditor();
   virtual void InitProcessing();
+  // True when the channel mode and surround channels given, or the requested ones, differ from
+  // those set up, so that only InitProcessing can take them. [under the processing lock]
+  bool ShapeDiffers(int32_t mode, const bool (&surround)[8]) const;
+  bool ShapeRequestDiffers() const { return ShapeDiffers(requestedChannelMode, requestedSurroundChannels); }
   virtual int32_t GetProcessingLatency();
   virtual int32_t GetProcessingTail();
   virtual int32_t UpdateLatency();

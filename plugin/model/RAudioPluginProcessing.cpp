@@ -339,6 +339,26 @@ int32_t RAudioPlugin::UpdateLatency()
   return latency;
 }
 
+namespace
+{
+int32_t ValidChannelMode(int32_t requested)
+{
+  return requested >= 0 && requested < RChannelModes::Count ? requested : 0;
+}
+}  // namespace
+
+bool RAudioPlugin::ShapeDiffers(int32_t requested, const bool (&surround)[8]) const
+{
+  const int32_t mode = ValidChannelMode(requested);
+  if (mode != channelMode)
+    return true;
+  if (mode == RChannelModes::Surround)
+    for (int32_t c = 0; c < 8; ++c)
+      if (surround[c] != surroundChannels[c])
+        return true;
+  return false;
+}
+
 void RAudioPlugin::InitProcessing()
 {
   try
@@ -352,7 +372,7 @@ void RAudioPlugin::InitProcessing()
     processingSampleRate = factor * hostSampleRate;
     sampleRate = processingSampleRate;
 
-    channelMode = requestedChannelMode >= 0 && requestedChannelMode < RChannelModes::Count ? requestedChannelMode : 0;
+    channelMode = ValidChannelMode(requestedChannelMode);
     modeProcessedChannels = RChannelModes::ProcessedChannels(channelMode);
     modeCarriedChannels = RChannelModes::CarriedChannels(channelMode);
     if (channelMode == RChannelModes::Surround)

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "io/RMemoryStream.h"
+#include "io/RXmlItem.h"
 #include "platform/vst2/Vst2Interface.h"
 #include "platform/vst3/Vst3Module.h"
 #include "plugin/vst3/Vst3TestHost.h"
@@ -73,15 +75,17 @@ struct RunResult
 };
 
 // An audio thread plays the tone; the given numbers of threads save, load and read parameters
-// until the run time is over. The first blocks play before any other thread starts.
+// until the run time is over. The first blocks play before any other thread starts. The loaders
+// load the given states in turn, or the state of the start.
 RunResult RunThreads(Instance& instance, int32_t savers, int32_t loaders, int32_t readers,
-                     std::chrono::milliseconds time)
+                     std::chrono::milliseconds time, const std::vector<std::vector<uint8_t>>& states = {})
 {
   RunResult result;
   std::atomic<bool> stop{false}, started{false};
   std::atomic<int64_t> saves{0};
   std::atomic<bool> readBack{true};
-  const std::vector<uint8_t> initial = instance.save();
+  const std::vector<std::vector<uint8_t>> loaded =
+      states.empty() ? std::vector<std::vector<uint8_t>>{instance.save()} : states;
   std::vector<double> blockTimes;
   blockTimes.reserve(1 << 20);
   std::vector<std::thread> threads;
@@ -121,10 +125,10 @@ RunResult RunThreads(Instance& instance, int32_t savers, int32_t loaders, int32_
       }
     });
   for (int32_t i = 0; i < loaders; ++i)
-    threads.emplace_back([&] {
-      while (!stop)
+    threads.emplace_back([&, i] {
+      for (size_t n = size_t(i); !stop; ++n)
       {
-        instance.load(initial);
+        instance.load(loaded[n % loaded.size()]);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
     });
@@ -146,6 +150,22 @@ RunResult RunThreads(Instance& instance, int32_t savers, int32_t loaders, int32_
   }
   result.savesReadBack = readBack.load();
   return result;
+}
+
+// The state with the product's applied delay and polarity set as an analysis leaves them.
+std::vector<uint8_t> WithAlignment(const std::vector<uint8_t>& state, int32_t delay, bool inverted)
+{
+  RMemoryStream in;
+  in.Write(state.data(), int32_t(state.size()));
+  in.Seek(0, RStream::kFromStart);
+  RXmlItem settings;
+  settings.LoadFromZlibOrPlainStream(in);
+  settings.SetAttributeInt(RString("RequestedDelay"), delay);
+  settings.SetAttributeInt(RString("InvertPhase"), inverted ? 1 : 0);
+  RMemoryStream out;
+  settings.SaveCompressed(out, RString("utf-8"));
+  const uint8_t* bytes = static_cast<const uint8_t*>(out.GetData());
+  return std::vector<uint8_t>(bytes, bytes + out.GetSize());
 }
 
 class RStateSaveThreads : public ::testing::Test
@@ -334,6 +354,38 @@ TEST_F(RStateSaveThreads, AToneStaysAudibleWhileAnotherThreadSavesBackToBack)
     EXPECT_GT(saving.saves, 0) << c.name;
     EXPECT_GT(saving.blocks, 0) << c.name;
     EXPECT_EQ(saving.silentBlocks, 0) << c.name;
+  }
+}
+// A tone plays while other threads load states of other delays and polarities back to back,
+// save and read parameters: no block goes silent, since a load applies its values without
+// keeping the block out.
+TEST_F(RStateSaveThreads, AToneStaysAudibleWhileOtherThreadsLoadStates)
+{
+  ASSERT_NE(vst2.library, nullptr) << dlerror();
+  ASSERT_NE(vst3.factory, nullptr);
+  struct Case
+  {
+    const char* name;
+    Instance instance;
+  };
+  Case cases[] = {{"VST 2 effSetChunk", Vst2()}, {"VST 3 setState", Vst3()}};
+  ASSERT_NE(effect, nullptr);
+  ASSERT_NE(component, nullptr);
+  for (Case& c : cases)
+  {
+    const std::vector<uint8_t> initial = c.instance.save();
+    ASSERT_FALSE(initial.empty()) << c.name;
+    std::vector<std::vector<uint8_t>> states;
+    for (const int32_t delay : {77, 300, 150})
+      for (const bool inverted : {false, true})
+        states.push_back(WithAlignment(initial, delay, inverted));
+    c.instance.load(states[0]);
+    const RunResult loading = RunThreads(c.instance, 1, 2, 1, std::chrono::milliseconds(1000), states);
+    std::printf("%s: %lld blocks while states loaded, %lld silent, block call 99.9 %% %.3f ms, longest %.3f ms\n",
+                c.name, (long long)loading.blocks, (long long)loading.silentBlocks, loading.blockMs999,
+                loading.longestBlockMs);
+    EXPECT_GT(loading.blocks, 0) << c.name;
+    EXPECT_EQ(loading.silentBlocks, 0) << c.name;
   }
 }
 }  // namespace
