@@ -484,6 +484,63 @@ TEST_F(RPresetExchangeTest, AStoppedExchangeEndsAtOnceAndWritesNoFile)
   }
 }
 
+// A server that keeps its connections open after replies of known length: the exchange reads
+// each reply to its length and goes on, and the upload is recorded.
+TEST_F(RPresetExchangeTest, RepliesOfKnownLengthOnConnectionsKeptOpenEndTheirReads)
+{
+  const std::string published = Hex("<p><preset name=\"K\" ExchangeIndex=\"1\"/></p>");
+  LoopbackServer server([&published](int socket, const std::string& request, LoopbackServer& self) {
+    const std::string body = request.find("cmd=send") != std::string::npos ? "OK" : published;
+    LoopbackServer::Send(socket, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    self.HoldUntilClosed(socket);
+  });
+  RPresetExchangeLimits limits;
+  limits.waitMilliseconds = 3000;
+  limits.totalMilliseconds = 8000;
+  WriteTextFile(File(), kUser);
+  const auto start = std::chrono::steady_clock::now();
+  int32_t added = -1;
+  EXPECT_EQ(Exchange(server, limits, &added), "");
+  const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  std::printf("[ figure ] an exchange over connections kept open took %lld ms\n", static_cast<long long>(held.count()));
+  EXPECT_LT(held, std::chrono::milliseconds(limits.waitMilliseconds));
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(server.Requests().size(), 2u);
+  RXmlItem saved;
+  Saved(saved);
+  EXPECT_EQ(Attribute(saved, "K", "ExchangeIndex"), "2");
+  EXPECT_EQ(Attribute(saved, "Mine", "ExchangeIndex"), "0");  // the upload was taken
+}
+
+// A redirection to another port of the same host goes to another server: neither request is
+// sent there, and the user's presets never reach it.
+TEST_F(RPresetExchangeTest, ARedirectionToAnotherPortIsNotFollowed)
+{
+  LoopbackServer other(Serve(Ok(Hex(Deflate(kPublished)))));
+  const std::string redirect = "HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(other.Port()) +
+                               "/ronlinepresetexchange.php\r\n\r\n";
+  struct Case
+  {
+    const char* what;
+    std::string receiveReply;
+    std::string sendReply;
+  };
+  const Case cases[] = {
+      {"the receive redirected", redirect, Ok("OK")},
+      {"the upload redirected", Ok(Hex(Deflate(kPublished))), redirect},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    WriteTextFile(File(), kUser);
+    const std::string before = ReadTextFile(File());
+    LoopbackServer server(Serve(c.receiveReply, c.sendReply));
+    EXPECT_EQ(Exchange(server, QuickLimits()), kUnreachable);
+    EXPECT_EQ(Unrecorded(ReadTextFile(File())), Unrecorded(before));
+  }
+  EXPECT_TRUE(other.Requests().empty());
+}
+
 // One time limit spans the receive and the upload: a server that trickles a whole reply
 // until just before the limit, then trickles the upload's reply, holds the exchange no longer.
 TEST_F(RPresetExchangeTest, OneTimeLimitSpansTheReceiveAndTheUpload)
