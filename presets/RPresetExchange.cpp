@@ -77,9 +77,10 @@ public:
   }
 };
 
-// The document of some bytes: inflated within the limit when they are a zlib stream, else
-// the bytes themselves. A stream that inflates beyond the limit throws.
-void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, const RPresetExchangeLimits& limits)
+// The document of some bytes as a tree within maxTreeBytes: inflated when they are a zlib
+// stream, what is inflated charged to inflateRoom, else the bytes themselves. A stream that
+// inflates beyond the room throws.
+void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, int64_t& inflateRoom, int64_t maxTreeBytes)
 {
   bytes.Seek(0, RStream::kFromStart);
   if (HasZlibHeader(bytes))
@@ -90,13 +91,14 @@ void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, const RPresetExchangeLim
     {
       RZLibStream zlib(&bytes, RZLibStream::kDecompress, 100);
       StoppableSource source(zlib);
-      tooLarge = !inflated.AppendFrom(source, limits.maxDocumentBytes);
+      tooLarge = !inflated.AppendFrom(source, std::max<int64_t>(inflateRoom, 0));
       whole = !tooLarge;
     }
     catch (const RException&)
     {
       // Damaged zlib data is read as a plain document, which then fails on its own.
     }
+    inflateRoom -= inflated.GetSize();
     RThrowIfBackgroundWorkStopped();
     if (tooLarge)
       ThrowTooLarge();
@@ -104,13 +106,13 @@ void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, const RPresetExchangeLim
     {
       inflated.Seek(0, RStream::kFromStart);
       StoppableSource source(inflated);
-      tree.LoadFromStream(source);
+      tree.LoadFromStream(source, maxTreeBytes);
       return;
     }
     bytes.Seek(0, RStream::kFromStart);
   }
   StoppableSource source(bytes);
-  tree.LoadFromStream(source);
+  tree.LoadFromStream(source, maxTreeBytes);
 }
 
 // Nesting beyond the limit throws the reader's message; the walk keeps its own stack.
@@ -130,48 +132,64 @@ void CheckDepth(RXmlItem& tree, int32_t maxDepth)
   }
 }
 
-// The plain form of a received compressed preset, within the limits; false when it is none.
-bool ExpandReceived(RXmlItem& preset, RXmlItem& plain, const RPresetExchangeLimits& limits)
+// What the expanded presets of one reply may still take.
+struct ReplyRoom
 {
+  int64_t inflated;  // text inflated
+  int64_t tree;      // the received tree's cost
+};
+
+// Replaces a received compressed preset by its plain form, in place, within what the reply
+// has room for; false when it is none, and the preset is then to be dropped.
+bool ExpandReceived(RXmlItem& preset, ReplyRoom& room, const RPresetExchangeLimits& limits)
+{
+  const int64_t compressedCost = PresetTreeCost(preset);
   try
   {
     RMemoryStream bytes;
     preset.GetBinaryValue(bytes, false);
-    ParseBounded(bytes, plain, limits);
-    CheckDepth(plain, limits.maxDepth);
+    ParseBounded(bytes, preset, room.inflated, room.tree + compressedCost);
+    CheckDepth(preset, limits.maxDepth);
   }
   catch (const RException&)
   {
+    RThrowIfBackgroundWorkStopped();
+    room.tree += compressedCost;
     return false;
   }
   // A plain form that claims to be compressed again would be expanded without bounds later.
-  return IsNamed(plain, kPreset) && !plain.HasAttribute("compressed");
+  const bool plain = IsNamed(preset, kPreset) && !preset.HasAttribute("compressed");
+  room.tree += compressedCost - (plain ? PresetTreeCost(preset) : 0);
+  return plain;
 }
 
-void KeepShapes(RXmlItem& folder, const RPresetExchangeLimits& limits)
+void KeepShapes(RXmlItem& folder, ReplyRoom& room, const RPresetExchangeLimits& limits)
 {
-  folder.DeleteSubItemsIf([&limits](RXmlItem& child) {
+  folder.DeleteSubItemsIf([&room, &limits](RXmlItem& child) {
     RThrowIfBackgroundWorkStopped();
     if (IsNamed(child, kFolder))
     {
-      KeepShapes(child, limits);
+      KeepShapes(child, room, limits);
       return false;
     }
     if (!IsNamed(child, kPreset))
       return true;
     if (!child.HasAttribute("compressed"))
       return false;
-    RXmlItem plain;
-    if (!ExpandReceived(child, plain, limits))
-      return true;
     // The outer element's name and index are the ones the exchange goes by.
-    for (const char* key : {"name", kIndex})
-      if (child.HasAttribute(key))
-        plain.SetAttribute(RString(key), child.GetAttribute(RString(key), RString()));
+    const RString name = child.name;
+    const char* const keys[2] = {"name", kIndex};
+    std::pair<bool, RString> kept[2];
+    for (int32_t i = 0; i < 2; ++i)
+      kept[i] = {child.HasAttribute(keys[i]), child.GetAttribute(RString(keys[i]), RString())};
+    if (!ExpandReceived(child, room, limits))
+      return true;
+    for (int32_t i = 0; i < 2; ++i)
+      if (kept[i].first)
+        child.SetAttribute(RString(keys[i]), kept[i].second);
       else
-        plain.RemoveAttribute(RString(key));
-    plain.name = child.name;
-    child = plain;
+        child.RemoveAttribute(RString(keys[i]));
+    child.name = name;
     return false;
   });
 }
@@ -432,13 +450,17 @@ void ReadPresetExchangeReply(RStream& body, RXmlItem& tree, const RPresetExchang
   StoppableSource source(hexadecimal);
   RMemoryStream bytes;
   bytes.AppendFrom(source, limits.maxReplyCharacters);
-  ParseBounded(bytes, tree, limits);
+  int64_t inflateRoom = limits.maxDocumentBytes;
+  ParseBounded(bytes, tree, inflateRoom, limits.maxTreeBytes);
   CheckDepth(tree, limits.maxDepth);
 }
 
 void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits)
 {
-  KeepShapes(tree, limits);
+  // What the reply's presets expand to is charged to one room: no reply holds more than a
+  // plain document may, however many compressed presets it carries.
+  ReplyRoom room{limits.maxDocumentBytes, limits.maxTreeBytes - PresetTreeCost(tree)};
+  KeepShapes(tree, room, limits);
 }
 
 int32_t DropTakenExchangePresets(RXmlItem& received)
@@ -501,12 +523,9 @@ int32_t Exchange(const RString& filePath, const RString& id, const RString& addr
   const int32_t newIndex = DropTakenExchangePresets(received);
   if (newIndex == 0)
     return 0;
-  // A trial merge finds a preset without a name in the user's tree before anything is sent.
-  {
-    RXmlItem trial;
-    trial = user;
-    MergePresetTrees(trial, received, newIndex);
-  }
+  // A preset without a name in the user's tree ends the exchange before anything is sent;
+  // nothing is copied for finding it.
+  CheckPresetTreesMerge(user, received);
   progress.Step();
 
   RXmlItem upload;

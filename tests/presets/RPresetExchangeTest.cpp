@@ -319,6 +319,62 @@ TEST_F(RPresetExchangeTest, AReceivedPresetThatInflatesPastTheLimitIsDroppedAndT
   EXPECT_EQ(Attribute(saved, "Bomb", "name"), "-");
 }
 
+// Published presets, each compressed and expanding to 80,000 empty elements (a few hundred
+// bytes of reply hold gigabytes of tree).
+std::string ExpandingPresets(int32_t count)
+{
+  const std::string inner = Hex(Deflate("<preset v=\"1\">", "<a/>", 80'000, "</preset>"));
+  std::string published = "<p>";
+  for (int32_t i = 0; i < count; ++i)
+    published += "<preset name=\"E" + std::to_string(i) + "\" compressed=\"1\" ExchangeIndex=\"1\">" + inner + "</preset>";
+  return Hex(Deflate(published + "</p>"));
+}
+
+// What a whole reply expands to is bounded, not only each of its presets: the exchange stays
+// within the load bound, and what it writes its reader takes, the user's presets in it.
+TEST_F(RPresetExchangeTest, AReplyOfManyExpandingPresetsStaysWithinTheLoadBound)
+{
+  for (const int32_t count : {64, 16})
+  {
+    SCOPED_TRACE(count);
+    const std::string reply = ExpandingPresets(count);
+    WriteTextFile(File(), "<RTestpresets><preset name=\"Mine\"/><preset name=\"Yours\"/></RTestpresets>");
+    LoopbackServer server(Serve(Ok(reply)));
+    {
+      const LoadBoundMeasure measure;
+      EXPECT_EQ(Exchange(server, RPresetExchangeLimits()), "");
+      measure.Check(("[ figure ] an exchange of " + std::to_string(count) + " expanding presets").c_str(), reply.size() / 2);
+    }
+    RXmlItem saved;
+    ASSERT_NO_THROW(Saved(saved));
+    RPresetList presets;
+    CollectPresets(&saved, presets);
+    std::printf("[ figure ] the file holds %d presets\n", presets.GetCount());
+    EXPECT_NE(Attribute(saved, "Mine", "name"), "-");
+    EXPECT_NE(Attribute(saved, "Yours", "name"), "-");
+    EXPECT_GE(presets.GetCount(), 3);
+  }
+}
+
+// A user's file near its reader's bound and a reply that would carry it past: nothing is
+// written, and the file stays as it was, readable.
+TEST_F(RPresetExchangeTest, AMergeItsReaderWouldRefuseIsNotWritten)
+{
+  std::string user = "<RTestpresets><preset name=\"Big\" ExchangeIndex=\"0\">";
+  for (int32_t i = 0; i < 300'000; ++i)
+    user += "<a/>";
+  user += "</preset></RTestpresets>";
+  WriteTextFile(File(), user);
+  const std::string before = ReadTextFile(File());
+  LoopbackServer server(Serve(Ok(ExpandingPresets(1))));
+  const std::string message = Exchange(server, RPresetExchangeLimits());
+  EXPECT_NE(message.find("too large to be stored"), std::string::npos) << message;
+  EXPECT_TRUE(ReadTextFile(File()) == before);
+  RXmlItem saved;
+  ASSERT_NO_THROW(Saved(saved));
+  EXPECT_NE(Attribute(saved, "Big", "name"), "-");
+}
+
 TEST_F(RPresetExchangeTest, AFailedReceiveIsRecordedSoTheAutomaticStepWaitsAnInterval)
 {
   WriteTextFile(File(), kUser);
