@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/RBackgroundWork.h"
 #include "foundation/REventProcessor.h"
@@ -479,6 +480,9 @@ TEST_F(RPresetExchangeTest, AStoppedExchangeEndsAtOnceAndWritesNoFile)
   {
     const char* what;
     std::string reply;  // empty: the server never answers
+    // When the close comes, in ms after the reply: the later ones find a long exchange in
+    // its merge, or freeing what it built.
+    std::vector<int32_t> afters = {50, 400};
   };
   const Case cases[] = {
       {"a silent server", ""},
@@ -487,9 +491,12 @@ TEST_F(RPresetExchangeTest, AStoppedExchangeEndsAtOnceAndWritesNoFile)
       {"60,000 plain siblings", Hex(Deflate("<p>", "<s/>", 60000, "</p>"))},
       {"200 compressed presets", Hex(Deflate("<p>" + compressed + "</p>"))},
       {"40,000 new presets", Hex(Deflate("<p>" + many + "</p>"))},
+      // A few hundred bytes whose presets would expand to gigabytes of tree.
+      {"32 presets expanding to 80,000 elements each", ExpandingPresets(32)},
+      {"96 presets expanding to 80,000 elements each", ExpandingPresets(96), {50, 400, 1600, 2800}},
   };
   for (const Case& c : cases)
-    for (const int32_t after : {50, 400})
+    for (const int32_t after : c.afters)
   {
     SCOPED_TRACE(c.what);
     SCOPED_TRACE(after);
