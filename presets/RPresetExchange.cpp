@@ -241,29 +241,48 @@ void MarkUnindexed(RXmlItem& tree, const RString& value)
       preset->SetAttribute(RString(kIndex), value);
 }
 
-// Keeps of the folder and its sub-folders the user's presets never offered, named and not
-// called "preset", and drops the folders then left with neither attributes nor children,
-// innermost first; answers how many presets stay.
-int32_t PrepareUpload(RXmlItem& folder)
+// The item's name, value and attributes, without its children.
+void CopyOwnContent(const RXmlItem& source, RXmlItem& target)
+{
+  target.name = source.name;
+  target.value = source.value;
+  RAttributeList attributes;
+  for (const RAttribute* attribute : source.GetAttributes())
+    attributes.Add(new RAttribute(*attribute));
+  target.TakeAttributes(attributes);
+}
+
+// Copies into upload, which holds the folder's own content, the folder's presets never
+// offered, named and not called "preset", its other elements, and its sub-folders the same
+// way, leaving out those then with neither attributes nor children; answers how many presets
+// were copied. Only what is sent is copied.
+int32_t CopyUpload(const RXmlItem& folder, RXmlItem& upload)
 {
   int32_t kept = 0;
-  folder.DeleteSubItemsIf([&kept](RXmlItem& child) {
+  for (const RXmlItem* child : folder.GetSubItems())
+  {
     RThrowIfBackgroundWorkStopped();
-    if (IsNamed(child, kFolder))
+    if (IsNamed(*child, kPreset))
     {
-      kept += PrepareUpload(child);
-      return child.GetAttributeCount() == 0 && child.GetSubItemCount() == 0;
+      if (const_cast<RXmlItem*>(child)->HasAttribute(kIndex))
+        continue;
+      const RString name = child->GetRequiredAttribute(RString("name"));
+      if (name.IsEmpty() || name.FindNoCase(RString(kPreset), 0) >= 0)
+        continue;
+      ++kept;
     }
-    if (!IsNamed(child, kPreset))
-      return false;
-    if (child.HasAttribute(kIndex))
-      return true;
-    const RString name = child.GetRequiredAttribute(RString("name"));
-    if (name.IsEmpty() || name.FindNoCase(RString(kPreset), 0) >= 0)
-      return true;
-    ++kept;
-    return false;
-  });
+    RXmlItem* copy = new RXmlItem;
+    upload.AppendChild(copy);
+    if (!IsNamed(*child, kFolder))
+    {
+      *copy = *child;
+      continue;
+    }
+    CopyOwnContent(*child, *copy);
+    kept += CopyUpload(*child, *copy);
+    if (copy->GetAttributeCount() == 0 && copy->GetSubItemCount() == 0)
+      copy->Delete();
+  }
   return kept;
 }
 
@@ -529,8 +548,8 @@ int32_t Exchange(const RString& filePath, const RString& id, const RString& addr
   progress.Step();
 
   RXmlItem upload;
-  upload = user;
-  const int32_t kept = PrepareUpload(upload);
+  CopyOwnContent(user, upload);
+  const int32_t kept = CopyUpload(user, upload);
   progress.Step();
   if (kept > 0)
     Send(host, path, port, id, upload, limits, deadline);

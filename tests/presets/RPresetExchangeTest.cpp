@@ -178,6 +178,26 @@ TEST_F(RPresetExchangeTest, AnExchangeMergesNewPresetsUploadsTheUnofferedAndReco
   EXPECT_EQ(upload.GetSubItemCount(), 3);  // an empty folder with its name goes too
 }
 
+// The upload is the user's tree less the presets offered before or not to be offered, and
+// less the folders then left with neither attributes nor children; other elements go whole.
+TEST_F(RPresetExchangeTest, TheUploadHoldsWhatWasNeverOffered)
+{
+  WriteTextFile(File(), "<RTestpresets a=\"1\"><x k=\"v\"><preset name=\"InX\" ExchangeIndex=\"0\"/></x>"
+                        "<Directory Name=\"A\"><preset name=\"Sent\" ExchangeIndex=\"0\"/></Directory>"
+                        "<Directory Name=\"B\"><Directory Name=\"Kept\"/><Directory/>"
+                        "<Directory><preset name=\"Sent\" ExchangeIndex=\"0\"/><preset name=\"preset 1\"/></Directory>"
+                        "<preset name=\"New\" v=\"2\"><b/></preset></Directory>"
+                        "</RTestpresets>");
+  LoopbackServer server(Serve(Ok(Hex("<p><preset name=\"R\" ExchangeIndex=\"1\"/></p>"))));
+  ASSERT_EQ(Exchange(server, QuickLimits()), "");
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  RXmlItem upload;
+  Parse(upload, Inflate(Unhex(Field(requests[1], "data"))));
+  EXPECT_EQ(Dump(upload), "RTestpresets a=[1] (x k=[v] (preset ExchangeIndex=[0] name=[InX];);Directory Name=[A];"
+                          "Directory Name=[B] (Directory Name=[Kept];preset name=[New] v=[2] (b;););)");
+}
+
 TEST_F(RPresetExchangeTest, RepliesOfEveryAcceptedFormAndTheirOutcomes)
 {
   struct Case
