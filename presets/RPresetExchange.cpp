@@ -77,9 +77,10 @@ public:
   }
 };
 
-// The document of some bytes: inflated within the limit when they are a zlib stream, else
-// the bytes themselves. A stream that inflates beyond the limit throws.
-void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, const RPresetExchangeLimits& limits)
+// The document of some bytes as a tree within maxTreeBytes: inflated when they are a zlib
+// stream, what is inflated charged to inflateRoom, else the bytes themselves. A stream that
+// inflates beyond the room throws.
+void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, int64_t& inflateRoom, int64_t maxTreeBytes)
 {
   bytes.Seek(0, RStream::kFromStart);
   if (HasZlibHeader(bytes))
@@ -90,13 +91,14 @@ void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, const RPresetExchangeLim
     {
       RZLibStream zlib(&bytes, RZLibStream::kDecompress, 100);
       StoppableSource source(zlib);
-      tooLarge = !inflated.AppendFrom(source, limits.maxDocumentBytes);
+      tooLarge = !inflated.AppendFrom(source, std::max<int64_t>(inflateRoom, 0));
       whole = !tooLarge;
     }
     catch (const RException&)
     {
       // Damaged zlib data is read as a plain document, which then fails on its own.
     }
+    inflateRoom -= inflated.GetSize();
     RThrowIfBackgroundWorkStopped();
     if (tooLarge)
       ThrowTooLarge();
@@ -104,13 +106,13 @@ void ParseBounded(RMemoryStream& bytes, RXmlItem& tree, const RPresetExchangeLim
     {
       inflated.Seek(0, RStream::kFromStart);
       StoppableSource source(inflated);
-      tree.LoadFromStream(source);
+      tree.LoadFromStream(source, maxTreeBytes);
       return;
     }
     bytes.Seek(0, RStream::kFromStart);
   }
   StoppableSource source(bytes);
-  tree.LoadFromStream(source);
+  tree.LoadFromStream(source, maxTreeBytes);
 }
 
 // Nesting beyond the limit throws the reader's message; the walk keeps its own stack.
@@ -130,48 +132,64 @@ void CheckDepth(RXmlItem& tree, int32_t maxDepth)
   }
 }
 
-// The plain form of a received compressed preset, within the limits; false when it is none.
-bool ExpandReceived(RXmlItem& preset, RXmlItem& plain, const RPresetExchangeLimits& limits)
+// What the expanded presets of one reply may still take.
+struct ReplyRoom
 {
+  int64_t inflated;  // text inflated
+  int64_t tree;      // the received tree's cost
+};
+
+// Replaces a received compressed preset by its plain form, in place, within what the reply
+// has room for; false when it is none, and the preset is then to be dropped.
+bool ExpandReceived(RXmlItem& preset, ReplyRoom& room, const RPresetExchangeLimits& limits)
+{
+  const int64_t compressedCost = PresetTreeCost(preset);
   try
   {
     RMemoryStream bytes;
     preset.GetBinaryValue(bytes, false);
-    ParseBounded(bytes, plain, limits);
-    CheckDepth(plain, limits.maxDepth);
+    ParseBounded(bytes, preset, room.inflated, room.tree + compressedCost);
+    CheckDepth(preset, limits.maxDepth);
   }
   catch (const RException&)
   {
+    RThrowIfBackgroundWorkStopped();
+    room.tree += compressedCost;
     return false;
   }
   // A plain form that claims to be compressed again would be expanded without bounds later.
-  return IsNamed(plain, kPreset) && !plain.HasAttribute("compressed");
+  const bool plain = IsNamed(preset, kPreset) && !preset.HasAttribute("compressed");
+  room.tree += compressedCost - (plain ? PresetTreeCost(preset) : 0);
+  return plain;
 }
 
-void KeepShapes(RXmlItem& folder, const RPresetExchangeLimits& limits)
+void KeepShapes(RXmlItem& folder, ReplyRoom& room, const RPresetExchangeLimits& limits)
 {
-  folder.DeleteSubItemsIf([&limits](RXmlItem& child) {
+  folder.DeleteSubItemsIf([&room, &limits](RXmlItem& child) {
     RThrowIfBackgroundWorkStopped();
     if (IsNamed(child, kFolder))
     {
-      KeepShapes(child, limits);
+      KeepShapes(child, room, limits);
       return false;
     }
     if (!IsNamed(child, kPreset))
       return true;
     if (!child.HasAttribute("compressed"))
       return false;
-    RXmlItem plain;
-    if (!ExpandReceived(child, plain, limits))
-      return true;
     // The outer element's name and index are the ones the exchange goes by.
-    for (const char* key : {"name", kIndex})
-      if (child.HasAttribute(key))
-        plain.SetAttribute(RString(key), child.GetAttribute(RString(key), RString()));
+    const RString name = child.name;
+    const char* const keys[2] = {"name", kIndex};
+    std::pair<bool, RString> kept[2];
+    for (int32_t i = 0; i < 2; ++i)
+      kept[i] = {child.HasAttribute(keys[i]), child.GetAttribute(RString(keys[i]), RString())};
+    if (!ExpandReceived(child, room, limits))
+      return true;
+    for (int32_t i = 0; i < 2; ++i)
+      if (kept[i].first)
+        child.SetAttribute(RString(keys[i]), kept[i].second);
       else
-        plain.RemoveAttribute(RString(key));
-    plain.name = child.name;
-    child = plain;
+        child.RemoveAttribute(RString(keys[i]));
+    child.name = name;
     return false;
   });
 }
@@ -223,29 +241,48 @@ void MarkUnindexed(RXmlItem& tree, const RString& value)
       preset->SetAttribute(RString(kIndex), value);
 }
 
-// Keeps of the folder and its sub-folders the user's presets never offered, named and not
-// called "preset", and drops the folders then left with neither attributes nor children,
-// innermost first; answers how many presets stay.
-int32_t PrepareUpload(RXmlItem& folder)
+// The item's name, value and attributes, without its children.
+void CopyOwnContent(const RXmlItem& source, RXmlItem& target)
+{
+  target.name = source.name;
+  target.value = source.value;
+  RAttributeList attributes;
+  for (const RAttribute* attribute : source.GetAttributes())
+    attributes.Add(new RAttribute(*attribute));
+  target.TakeAttributes(attributes);
+}
+
+// Copies into upload, which holds the folder's own content, the folder's presets never
+// offered, named and not called "preset", its other elements, and its sub-folders the same
+// way, leaving out those then with neither attributes nor children; answers how many presets
+// were copied. Only what is sent is copied.
+int32_t CopyUpload(const RXmlItem& folder, RXmlItem& upload)
 {
   int32_t kept = 0;
-  folder.DeleteSubItemsIf([&kept](RXmlItem& child) {
+  for (const RXmlItem* child : folder.GetSubItems())
+  {
     RThrowIfBackgroundWorkStopped();
-    if (IsNamed(child, kFolder))
+    if (IsNamed(*child, kPreset))
     {
-      kept += PrepareUpload(child);
-      return child.GetAttributeCount() == 0 && child.GetSubItemCount() == 0;
+      if (const_cast<RXmlItem*>(child)->HasAttribute(kIndex))
+        continue;
+      const RString name = child->GetRequiredAttribute(RString("name"));
+      if (name.IsEmpty() || name.FindNoCase(RString(kPreset), 0) >= 0)
+        continue;
+      ++kept;
     }
-    if (!IsNamed(child, kPreset))
-      return false;
-    if (child.HasAttribute(kIndex))
-      return true;
-    const RString name = child.GetRequiredAttribute(RString("name"));
-    if (name.IsEmpty() || name.FindNoCase(RString(kPreset), 0) >= 0)
-      return true;
-    ++kept;
-    return false;
-  });
+    RXmlItem* copy = new RXmlItem;
+    upload.AppendChild(copy);
+    if (!IsNamed(*child, kFolder))
+    {
+      *copy = *child;
+      continue;
+    }
+    CopyOwnContent(*child, *copy);
+    kept += CopyUpload(*child, *copy);
+    if (copy->GetAttributeCount() == 0 && copy->GetSubItemCount() == 0)
+      copy->Delete();
+  }
   return kept;
 }
 
@@ -432,13 +469,17 @@ void ReadPresetExchangeReply(RStream& body, RXmlItem& tree, const RPresetExchang
   StoppableSource source(hexadecimal);
   RMemoryStream bytes;
   bytes.AppendFrom(source, limits.maxReplyCharacters);
-  ParseBounded(bytes, tree, limits);
+  int64_t inflateRoom = limits.maxDocumentBytes;
+  ParseBounded(bytes, tree, inflateRoom, limits.maxTreeBytes);
   CheckDepth(tree, limits.maxDepth);
 }
 
 void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits)
 {
-  KeepShapes(tree, limits);
+  // What the reply's presets expand to is charged to one room: no reply holds more than a
+  // plain document may, however many compressed presets it carries.
+  ReplyRoom room{limits.maxDocumentBytes, limits.maxTreeBytes - PresetTreeCost(tree)};
+  KeepShapes(tree, room, limits);
 }
 
 int32_t DropTakenExchangePresets(RXmlItem& received)
@@ -501,17 +542,14 @@ int32_t Exchange(const RString& filePath, const RString& id, const RString& addr
   const int32_t newIndex = DropTakenExchangePresets(received);
   if (newIndex == 0)
     return 0;
-  // A trial merge finds a preset without a name in the user's tree before anything is sent.
-  {
-    RXmlItem trial;
-    trial = user;
-    MergePresetTrees(trial, received, newIndex);
-  }
+  // A preset without a name in the user's tree ends the exchange before anything is sent;
+  // nothing is copied for finding it.
+  CheckPresetTreesMerge(user, received);
   progress.Step();
 
   RXmlItem upload;
-  upload = user;
-  const int32_t kept = PrepareUpload(upload);
+  CopyOwnContent(user, upload);
+  const int32_t kept = CopyUpload(user, upload);
   progress.Step();
   if (kept > 0)
     Send(host, path, port, id, upload, limits, deadline);

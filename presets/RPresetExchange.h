@@ -17,9 +17,12 @@ class RStream;
 struct RPresetExchangeLimits : RHTTPLimits
 {
   int64_t maxReplyCharacters = 8 << 20; // hexadecimal text of a reply body
-  // The document after inflating, and each received preset: as much text as the reader's
-  // default tree bound takes.
+  // The document after inflating, and the received compressed presets inflated, all
+  // together: as much text as the reader's default tree bound takes.
   int64_t maxDocumentBytes = RXmlItem::DefaultTreeLimit / 2;
+  // The received tree by the reader's costs, its compressed presets expanded: a reply holds
+  // no more than a plain document may.
+  int64_t maxTreeBytes = RXmlItem::DefaultTreeLimit;
   int32_t maxDepth = 64;                // element nesting below the document's root
 };
 
@@ -36,7 +39,8 @@ void ReadPresetExchangeReply(RStream& body, RXmlItem& tree, const RPresetExchang
 
 // Keeps of a received tree only what may be merged: "preset" elements and "Directory"
 // folders below the root and in folders. A compressed preset is replaced by its plain form,
-// or dropped when that is no bounded "preset" document.
+// or dropped when that is no "preset" document or does not fit in what the limits leave of
+// the whole reply.
 void KeepExchangeShapes(RXmlItem& tree, const RPresetExchangeLimits& limits);
 
 // Removes the received presets below the root's base index (its "ExchangeIndex", 0 when

@@ -139,7 +139,11 @@ void ExpandPreset(const RXmlItem& preset, RXmlItem& output)
     throw RException(Translate(RString("The XML does not contain any elements.")), RException::DataError);
 }
 
-int32_t MergePresetTrees(RXmlItem& destination, RXmlItem& source, int32_t exchangeIndex)
+namespace
+{
+// The merge, or with apply false only its checks, in the same order, so that it throws the
+// same and nothing is copied.
+int32_t Merge(RXmlItem& destination, RXmlItem& source, int32_t exchangeIndex, bool apply)
 {
   const RString exchange = RString::FromInteger(exchangeIndex);
   int32_t added = 0;
@@ -156,7 +160,8 @@ int32_t MergePresetTrees(RXmlItem& destination, RXmlItem& source, int32_t exchan
     RThrowIfBackgroundWorkStopped();
     if (IsNamed(*child, kPreset) && !presets.Find(child->GetRequiredAttribute("name")))
     {
-      AppendCopy(destination, *child)->SetAttribute("ExchangeIndex", exchange);
+      if (apply)
+        AppendCopy(destination, *child)->SetAttribute("ExchangeIndex", exchange);
       ++added;
     }
   }
@@ -172,17 +177,33 @@ int32_t MergePresetTrees(RXmlItem& destination, RXmlItem& source, int32_t exchan
       continue;
     if (RXmlItem* existing = folders.Find(child->GetRequiredAttribute("Name")))
     {
-      added += MergePresetTrees(*existing, *child, exchangeIndex);
+      added += Merge(*existing, *child, exchangeIndex, apply);
       continue;
     }
-    RXmlItem* copy = AppendCopy(destination, *child);
     RPresetList inside;
-    CollectPresets(copy, inside);
-    for (RXmlItem* preset : inside)
-      preset->SetAttribute("ExchangeIndex", exchange);
+    if (apply)
+    {
+      RXmlItem* copy = AppendCopy(destination, *child);
+      CollectPresets(copy, inside);
+      for (RXmlItem* preset : inside)
+        preset->SetAttribute("ExchangeIndex", exchange);
+    }
+    else
+      CollectPresets(child, inside);
     added += inside.GetCount();
   }
   return added;
+}
+}  // namespace
+
+int32_t MergePresetTrees(RXmlItem& destination, RXmlItem& source, int32_t exchangeIndex)
+{
+  return Merge(destination, source, exchangeIndex, true);
+}
+
+void CheckPresetTreesMerge(RXmlItem& destination, RXmlItem& source)
+{
+  Merge(destination, source, 0, false);
 }
 
 int32_t MergePresetFiles(const RString& destinationPath, const RString& sourcePath, int32_t exchangeIndex)
@@ -239,8 +260,51 @@ void ThrowUnreadablePresetFile(const RString& path)
     RException::DataError);
 }
 
+int64_t PresetTreeCost(const RXmlItem& tree)
+{
+  int64_t cost = 0;
+  std::vector<const RXmlItem*> pending{&tree};
+  while (!pending.empty())
+  {
+    const RXmlItem* item = pending.back();
+    pending.pop_back();
+    cost += RXmlItem::ElementCost;
+    for (const RAttribute* attribute : item->GetAttributes())
+      cost += RXmlItem::AttributeCost + RXmlItem::CharacterCost * attribute->value.GetLength();
+    if (!item->value.IsEmpty())
+      cost += RXmlItem::CharacterCost * (item->value.GetLength() + 1);
+    for (const RXmlItem* child : item->GetSubItems())
+      pending.push_back(child);
+  }
+  return cost;
+}
+
+namespace
+{
+// Counts what is written to it.
+class RCountingStream : public RStream
+{
+public:
+  void Write(const void*, int32_t size) override { count += size > 0 ? size : 0; }
+  int64_t count = 0;
+};
+}  // namespace
+
 void WritePresetFile(const RString& path, const RXmlItem& tree)
 {
+  // The reader's bounds: the tree's cost, and its text at half of it.
+  bool fits = PresetTreeCost(tree) <= MaxPresetTreeBytes;
+  if (fits)
+  {
+    RCountingStream text;
+    tree.SaveToStream(text, false, "utf-8");
+    fits = text.count <= MaxPresetTreeBytes / RXmlItem::CharacterCost;
+  }
+  if (!fits)
+    throw RException(RFormatter(Translate(RString("The presets are too large to be stored in \"{0}\". The file is left unchanged.")))
+                       .ArgString(path)
+                       .GetResult(),
+                     RException::DataError);
   tree.SaveToFile(path, false, "utf-8");
 }
 

@@ -28,6 +28,9 @@ void ExpandPreset(const RXmlItem& preset, RXmlItem& output);
 // Adds the source's presets and folders whose names the destination lacks; returns the
 // number of presets added, each marked with the exchange index.
 int32_t MergePresetTrees(RXmlItem& destination, RXmlItem& source, int32_t exchangeIndex);
+// Throws what MergePresetTrees would throw for the two trees (a preset without "name", a
+// folder without "Name"), changing and copying neither.
+void CheckPresetTreesMerge(RXmlItem& destination, RXmlItem& source);
 // The same for two files; the destination is written only when something was added, under
 // its lock and from a fresh read.
 int32_t MergePresetFiles(const RString& destinationPath, const RString& sourcePath, int32_t exchangeIndex);
@@ -45,6 +48,9 @@ enum class RPresetFileState
 // takes about twice its text, so banks of up to 32 MB load, while no file of 1 MB, however
 // it is made, builds more than about 50 MB.
 constexpr int64_t MaxPresetTreeBytes = 64 << 20;
+// What the tree takes as a load counts it, by RXmlItem's costs (a written tree read again
+// takes no more).
+int64_t PresetTreeCost(const RXmlItem& tree);
 // Reads the file into tree; a missing, unreadable or empty file throws the reader's RException.
 void LoadPresetFile(const RString& path, RXmlItem& tree);
 // Reads the file into tree (whose name stays when the file is missing). An existing file
@@ -54,6 +60,8 @@ RPresetFileState ReadPresetFile(const RString& path, RXmlItem& tree);
 // because it cannot be read.
 [[noreturn]] void ThrowUnreadablePresetFile(const RString& path);
 // Writes the whole tree, tab-indented, as "utf-8", through a temporary file moved over the old one.
+// A tree that LoadPresetFile would refuse, by its cost or its text's length, is not written:
+// that throws RException and the file stays as it was.
 void WritePresetFile(const RString& path, const RXmlItem& tree);
 
 // Exclusive lock of one preset file, held on a lock file beside it for the object's life and

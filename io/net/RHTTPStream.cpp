@@ -211,6 +211,9 @@ void RHTTPStream::SetLimits(const RHTTPLimits& limits)
 
 bool RHTTPStream::SendRequest(int32_t redirectBudget)
 {
+  // Each request has a connection of its own.
+  m_blockStart = m_blockEnd = 0;
+  m_bodyLeft = -1;
   RString request = RString(m_method == MethodPost ? "POST " : "GET ");
   request.Append(EncodeRequestPath(m_path));
   if (m_method == MethodGet && !m_query.IsEmpty())
@@ -248,14 +251,14 @@ bool RHTTPStream::SendRequest(int32_t redirectBudget)
     {
       RString host, path;
       uint16_t port = 80;
-      // Only plain HTTP to the same host: anything else stays unfollowed.
+      // Only plain HTTP to the same host and port: anything else stays unfollowed, so that
+      // no request goes to a server the caller did not name.
       if (RString::CompareNoCase(location.Mid(0, 7), RString("http://")) != 0)
         return false;
       ParseURL(location, host, path, port);
-      if (RString::CompareNoCase(host, m_host) != 0)
+      if (RString::CompareNoCase(host, m_host) != 0 || port != m_port)
         return false;
       m_path = path;
-      m_port = port;
     }
     else
     {
@@ -271,7 +274,8 @@ bool RHTTPStream::SendRequest(int32_t redirectBudget)
 void RHTTPStream::ReadReplyHeader(RString& location)
 {
   RString line;
-  if (!ReadHeaderLine(line))
+  int32_t headerRoom = MaxHeaderBytes;
+  if (!ReadHeaderLine(line, headerRoom))
     ThrowReply("Invalid HTTP reply header.");
   const int32_t space = line.Find(u' ');
   if (space < 0)
@@ -280,13 +284,14 @@ void RHTTPStream::ReadReplyHeader(RString& location)
   m_statusCode = int32_t(LeadingNumber(line, space + 1, 3, digits));
   m_statusText = Trimmed(line.Mid(space + 4, RString::WholeText));
   m_contentLength = 0;
+  bool haveLength = false;
 
   bool haveLocation = false;
   for (int32_t lines = 1;; ++lines)
   {
     if (lines > MaxHeaderLines)
       ThrowReply("HTTP reply header has too many lines.");
-    if (!ReadHeaderLine(line))
+    if (!ReadHeaderLine(line, headerRoom))
       ThrowReply("RHTTPStream reading HTTP reply header.");
     if (line.IsEmpty())
       break;
@@ -297,7 +302,10 @@ void RHTTPStream::ReadReplyHeader(RString& location)
     const RString value = Trimmed(line.Mid(colon + 1, RString::WholeText));
     AddHeader(name, value);
     if (RString::CompareNoCase(name, RString("Content-length")) == 0)
+    {
       m_contentLength = LeadingNumber(value, 0, 19, digits);
+      haveLength = digits > 0;
+    }
     if (RString::CompareNoCase(name, RString("Location")) == 0)
     {
       location = value;
@@ -306,30 +314,50 @@ void RHTTPStream::ReadReplyHeader(RString& location)
   }
   if (!haveLocation)
     location = RString();
+  m_bodyLeft = haveLength ? m_contentLength : -1;
   // Stable, so the later of equal names stays behind the earlier one.
   std::stable_sort(m_headers.begin(), m_headers.end(), [](const RAttribute* a, const RAttribute* b) {
     return RString::CompareNoCase(a->name, b->name) < 0;
   });
 }
 
-bool RHTTPStream::ReadHeaderLine(RString& line)
+bool RHTTPStream::ReceiveBlock()
+{
+  const int32_t n = ReceiveSome(m_block, int32_t(sizeof m_block));
+  if (n <= 0)
+    return false;
+  m_blockStart = 0;
+  m_blockEnd = n;
+  return true;
+}
+
+bool RHTTPStream::ReadHeaderLine(RString& line, int32_t& headerRoom)
 {
   uint8_t bytes[MaxHeaderLineBytes];
   int32_t count = 0;
   bool any = false;
-  for (;;)
+  for (bool ended = false; !ended;)
   {
-    uint8_t byte;
-    if (RSocketStream::Read(&byte, 1) != 1)
+    if (m_blockStart == m_blockEnd && !ReceiveBlock())
       break;
     any = true;
-    if (byte == '\n')
-      break;
-    if (byte == '\r')
-      continue;
-    if (count == MaxHeaderLineBytes)
-      ThrowReply("HTTP reply header line is too long.");
-    bytes[count++] = byte;
+    const uint8_t* start = m_block + m_blockStart;
+    const int32_t available = m_blockEnd - m_blockStart;
+    const void* feed = std::memchr(start, '\n', size_t(available));
+    ended = feed != nullptr;
+    const int32_t taken = ended ? int32_t(static_cast<const uint8_t*>(feed) - start) + 1 : available;
+    m_blockStart += taken;
+    headerRoom -= taken;
+    if (headerRoom < 0)
+      ThrowReply("HTTP reply header is too long.");
+    for (int32_t i = 0; i < taken - (ended ? 1 : 0); ++i)
+    {
+      if (start[i] == '\r')
+        continue;
+      if (count == MaxHeaderLineBytes)
+        ThrowReply("HTTP reply header line is too long.");
+      bytes[count++] = start[i];
+    }
   }
   if (!any)
     return false;
@@ -339,6 +367,34 @@ bool RHTTPStream::ReadHeaderLine(RString& line)
     std::memcpy(buffer.GetData(), bytes, size_t(count));
   line = REncoding::GetUTF8Codec()->Decode(buffer);
   return true;
+}
+
+int32_t RHTTPStream::Read(void* buffer, int32_t size)
+{
+  if (size <= 0)
+    return 0;
+  if (m_bodyLeft == 0)
+    return -1;
+  if (m_bodyLeft > 0 && size > m_bodyLeft)
+    size = int32_t(m_bodyLeft);
+  uint8_t* bytes = static_cast<uint8_t*>(buffer);
+  int32_t got = std::min(size, m_blockEnd - m_blockStart);
+  if (got > 0)
+  {
+    std::memcpy(bytes, m_block + m_blockStart, size_t(got));
+    m_blockStart += got;
+  }
+  if (got < size)
+  {
+    const int32_t n = RSocketStream::Read(bytes + got, size - got);
+    if (n > 0)
+      got += n;
+    else if (n < 0 && got == 0)
+      return -1;
+  }
+  if (m_bodyLeft > 0)
+    m_bodyLeft -= got;
+  return got;
 }
 
 void RHTTPStream::AddHeader(const RString& name, const RString& value)

@@ -16,14 +16,17 @@ struct RHTTPLimits
 
 // One HTTP/1.0 request (GET with a query or POST with a form body) over a TCP client;
 // after SendRequest the connection stands at the start of the body, which Read delivers
-// until the server closes. Form fields are percent-encoded (UTF-8). A redirection is
-// followed only to the same host over plain HTTP. Reply header lines are bounded.
+// until the server closes, or up to its Content-length when the reply gives one. Form fields
+// are percent-encoded (UTF-8). A redirection is followed only to the same host and port over
+// plain HTTP. The reply is received in blocks; its header's lines, their length and the
+// whole header are bounded.
 // [any thread; one thread at a time] Every network wait is bounded by the socket time-out.
 class RHTTPStream : public RTCPClient
 {
 public:
-  static constexpr int32_t MaxHeaderLineBytes = 8192;
+  static constexpr int32_t MaxHeaderLineBytes = 4096;
   static constexpr int32_t MaxHeaderLines = 128;
+  static constexpr int32_t MaxHeaderBytes = 64 << 10;  // of one reply, line ends included
   enum { MethodGet = 0, MethodPost = 1 };
 
   RHTTPStream();
@@ -39,6 +42,9 @@ public:
   RString GetHeader(const RString& name) const;
   // The reply's Content-length, 0 when there is none.
   int64_t GetSize() override;
+  // The body: what the header's block brought along first, then the socket; -1 once the
+  // server closed or the Content-length has been delivered.
+  int32_t Read(void* buffer, int32_t size) override;
   virtual void AddHeader(const RString& name, const RString& value);
   // Every later wait is bounded by the limits, the whole run counting from now.
   void SetLimits(const RHTTPLimits& limits);
@@ -54,8 +60,11 @@ public:
 private:
   void Open(int32_t method, const RString& host, const RString& path, uint16_t port);
   void ReadReplyHeader(RString& location);
-  // False when the connection ended before any byte of a line.
-  bool ReadHeaderLine(RString& line);
+  // False when the connection ended before any byte of a line; headerRoom is what the
+  // reply's header may still take.
+  bool ReadHeaderLine(RString& line, int32_t& headerRoom);
+  // Refills the block; false once the connection ended.
+  bool ReceiveBlock();
 
   RAttributeList m_headers;
   RString m_host;
@@ -67,6 +76,11 @@ private:
   int32_t m_statusCode = -1;
   RString m_statusText;
   int32_t m_method = MethodGet;
+  // Received bytes not yet taken, and what is left of a body of known length (-1: unknown).
+  uint8_t m_block[4096];
+  int32_t m_blockStart = 0;
+  int32_t m_blockEnd = 0;
+  int64_t m_bodyLeft = -1;
 };
 
 // Every character but a-z, A-Z and 0-9 as "%XX" of its UTF-8 bytes.

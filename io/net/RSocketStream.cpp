@@ -106,6 +106,24 @@ void RSocketStream::Write(const void* data, int32_t size)
     ThrowNetwork("Not all data have been sent.");
 }
 
+int32_t RSocketStream::ReceiveSome(void* buffer, int32_t size)
+{
+  for (;;)
+  {
+    if (!WaitFor(POLLIN))
+      ThrowNetwork("The network connection timed out.");
+    const ssize_t n = ::recv(m_socket, buffer, size_t(size), 0);
+    if (n > 0)
+      return int32_t(n);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      return 0;
+    m_connectionLost = 1;
+    return -1;
+  }
+}
+
 int32_t RSocketStream::Read(void* buffer, int32_t size)
 {
   if (m_socket == -1)
@@ -116,20 +134,13 @@ int32_t RSocketStream::Read(void* buffer, int32_t size)
   int32_t received = 0;
   while (received < size)
   {
-    if (!WaitFor(POLLIN))
-      ThrowNetwork("The network connection timed out.");
-    const ssize_t n = ::recv(m_socket, bytes + received, size_t(size - received), 0);
+    const int32_t n = ReceiveSome(bytes + received, size - received);
     if (n > 0)
-    {
-      received += int32_t(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      received += n;
+    else if (n == 0)
       return received;
-    m_connectionLost = 1;
-    return received > 0 ? received : -1;
+    else
+      return received > 0 ? received : -1;
   }
   return size;
 }

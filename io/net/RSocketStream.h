@@ -46,6 +46,10 @@ public:
 protected:
   // True when the socket is ready for the events within the time-out.
   bool WaitFor(short events);
+  // One receive of what has come, up to size bytes, after waiting for the first of them:
+  // the count, 0 when nothing could be taken, -1 once the peer closed. A wait past the
+  // time-out throws as Read does.
+  int32_t ReceiveSome(void* buffer, int32_t size);
 
   RNetAddress m_localAddress;
   int m_socket = -1;

@@ -74,6 +74,22 @@ public:
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 
+  // Keeps the connection open, reading and dropping what comes, until the client closes it or
+  // the server stops (at most 60 s): a server that keeps its connections alive.
+  void HoldUntilClosed(int socket)
+  {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!stopping && std::chrono::steady_clock::now() < deadline)
+    {
+      pollfd entry{socket, POLLIN, 0};
+      if (::poll(&entry, 1, 20) <= 0)
+        continue;
+      char buffer[4096];
+      if (::recv(socket, buffer, sizeof buffer, 0) <= 0)
+        return;
+    }
+  }
+
   // A port with nobody listening on 127.0.0.1.
   static uint16_t ClosedPort()
   {

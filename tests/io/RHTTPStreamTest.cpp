@@ -1,8 +1,12 @@
 #include "io/net/RHTTPStream.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 
+#include "support/HeldMemory.h"
+#include "support/ProcessorTime.h"
 #include "tests/io/LoopbackServer.h"
 #include "tests/io/StreamTestSupport.h"
 
@@ -39,6 +43,15 @@ std::string Body(RHTTPStream& stream)
 std::string HostLine(uint16_t port)
 {
   return "Host: 127.0.0.1:" + std::to_string(port) + "\n";
+}
+
+// count header lines "X-i: vvv...", each with a value of length bytes.
+std::string HeaderLines(int32_t count, size_t length)
+{
+  std::string lines;
+  for (int32_t i = 0; i < count; ++i)
+    lines += "X-" + std::to_string(i) + ": " + std::string(length, 'v') + "\r\n";
+  return lines;
 }
 }  // namespace
 
@@ -117,22 +130,27 @@ TEST(RHTTPStreamTest, StatusDecidesSuccess)
   }
 }
 
-TEST(RHTTPStreamTest, FollowsOneRedirectionToTheSameHost)
+TEST(RHTTPStreamTest, FollowsOneRedirectionToTheSameHostAndPort)
 {
-  LoopbackServer target(Reply("HTTP/1.0 200 OK\r\n\r\ndone"));
-  const std::string location = "http://127.0.0.1:" + std::to_string(target.Port()) + "/new/place";
-  LoopbackServer origin(Reply("HTTP/1.0 302 Found\r\nLocation: " + location + "\r\n\r\n"));
+  std::string location;
+  int served = 0;
+  LoopbackServer server([&](int socket, const std::string&, LoopbackServer&) {
+    LoopbackServer::Send(socket, served++ == 0 ? "HTTP/1.0 302 Found\r\nLocation: " + location + "\r\n\r\n"
+                                               : "HTTP/1.0 200 OK\r\n\r\ndone");
+  });
+  location = "http://127.0.0.1:" + std::to_string(server.Port()) + "/new/place";
   RHTTPStream stream;
   const RAttributeList fields = Fields({{"q", "1"}});
-  stream.OpenGet(RString("127.0.0.1"), RString("/old"), &fields, origin.Port());
+  stream.OpenGet(RString("127.0.0.1"), RString("/old"), &fields, server.Port());
   ASSERT_TRUE(stream.SendRequest(1));
   EXPECT_EQ(Body(stream), "done");
   EXPECT_EQ(Narrow(stream.GetPath()), "/new/place");
-  EXPECT_EQ(stream.GetPort(), target.Port());
+  EXPECT_EQ(stream.GetPort(), server.Port());
   // Both replies' headers stay; the redirection's Location is among them.
   EXPECT_EQ(Narrow(stream.GetHeader(RString("location"))), location);
-  ASSERT_EQ(target.Requests().size(), 1u);
-  EXPECT_EQ(target.Requests()[0], "GET /new/place HTTP/1.0\n" + HostLine(target.Port()) + "Connection: Close\n\n");
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1], "GET /new/place HTTP/1.0\n" + HostLine(server.Port()) + "Connection: Close\n\n");
 }
 
 TEST(RHTTPStreamTest, RelativeRedirectionResolvesAgainstThePath)
@@ -151,12 +169,15 @@ TEST(RHTTPStreamTest, RelativeRedirectionResolvesAgainstThePath)
   EXPECT_EQ(requests[1].substr(0, requests[1].find('\n')), "POST /dir/other?x=2 HTTP/1.0");
 }
 
-TEST(RHTTPStreamTest, RedirectionsAwayFromTheHostAreNotFollowed)
+// Another host, scheme or port is another server: a form posted there would go where the
+// caller never sent it.
+TEST(RHTTPStreamTest, RedirectionsAwayFromTheHostOrPortAreNotFollowed)
 {
   LoopbackServer other(Reply("HTTP/1.0 200 OK\r\n\r\nshould not be reached"));
   const std::string port = std::to_string(other.Port());
   for (const std::string& location : {"http://localhost:" + port + "/x", "https://127.0.0.1:" + port + "/x",
-                                      "ftp://127.0.0.1:" + port + "/x"})
+                                      "ftp://127.0.0.1:" + port + "/x", "http://127.0.0.1:" + port + "/x",
+                                      "HTTP://127.0.0.1:" + port})
   {
     LoopbackServer origin(Reply("HTTP/1.0 302 Found\r\nLocation: " + location + "\r\n\r\n"));
     RHTTPStream stream;
@@ -178,6 +199,8 @@ TEST(RHTTPStreamTest, MalformedRepliesFailClearly)
       {"HTTP/1.0 200 OK\r\nno colon here\r\n\r\n", "RHTTPStream invalid HTTP reply header line."},
       {"HTTP/1.0 301 Moved\r\nServer: x\r\n\r\n", "Requested HTTP header not found."},
       {"HTTP/1.0 200 OK\r\nX-Big: " + std::string(100000, 'a') + "\r\n\r\n", "HTTP reply header line is too long."},
+      {"HTTP/1.0 200 OK\r\nX-Big: " + std::string(4100, 'a') + "\r\n\r\n", "HTTP reply header line is too long."},
+      {"HTTP/1.0 200 OK\r\n" + HeaderLines(17, 4000) + "\r\n", "HTTP reply header is too long."},
       {"HTTP/1.0 200 OK\r\n" + [] {
          std::string lines;
          for (int i = 0; i < 1000; ++i)
@@ -192,6 +215,94 @@ TEST(RHTTPStreamTest, MalformedRepliesFailClearly)
     RHTTPStream stream;
     stream.OpenGet(RString("127.0.0.1"), RString("/"), nullptr, server.Port());
     ExpectRException([&] { stream.SendRequest(1); }, c.message, 513);
+  }
+}
+
+// Headers at and past their bounds, on a reply and on a redirection before it, cost little
+// processor time: the reply is received in blocks, not a byte a call.
+TEST(RHTTPStreamTest, LargeHeadersAreReadInBlocksWithinTheirBounds)
+{
+  struct Case
+  {
+    const char* what;
+    std::string lines;
+    const char* message;  // "" when the reply is taken
+  };
+  const Case cases[] = {
+      {"15 lines of 4,000 bytes", HeaderLines(15, 4000), ""},
+      {"126 lines of 8.2 kB", HeaderLines(126, 8150), "HTTP reply header line is too long."},
+      {"17 lines of 4,000 bytes", HeaderLines(17, 4000), "HTTP reply header is too long."},
+  };
+  for (const Case& c : cases)
+    for (const bool redirected : {false, true})
+    {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(redirected);
+      int served = 0;
+      LoopbackServer server([&](int socket, const std::string&, LoopbackServer&) {
+        const bool redirection = redirected && served++ == 0;
+        LoopbackServer::Send(socket, redirection ? "HTTP/1.0 302 Found\r\nLocation: /next\r\n" + c.lines + "\r\n"
+                                                 : "HTTP/1.0 200 OK\r\n" + c.lines + "\r\nbody");
+      });
+      RHTTPStream stream;
+      stream.OpenGet(RString("127.0.0.1"), RString("/"), nullptr, server.Port());
+      const auto started = ThreadProcessorTime();
+      if (*c.message)
+        ExpectRException([&] { stream.SendRequest(1); }, c.message, 513);
+      else
+      {
+        EXPECT_TRUE(stream.SendRequest(1));
+        EXPECT_EQ(Body(stream), "body");
+      }
+      const double seconds = std::chrono::duration<double>(ThreadProcessorTime() - started).count();
+      std::printf("[ figure ] %s%s: %.3f s of processor time\n", c.what, redirected ? " after a redirection" : "",
+                  seconds);
+      EXPECT_LT(seconds, kSanitizedBuild ? 0.5 : 0.1);
+    }
+}
+
+// A body of known length ends the read where it ends, though the server keeps the connection
+// open: nothing waits for the time-out.
+TEST(RHTTPStreamTest, ABodyOfKnownLengthEndsTheReadOnAConnectionKeptOpen)
+{
+  struct Case
+  {
+    const char* what;
+    std::string header;
+    std::string body;    // the bytes sent after the header
+    std::string later;   // sent a moment after them
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"the body with its header", "Content-Length: 5", "hello", "", "hello"},
+      {"the body in two pieces", "content-length: 10", "hello", "world", "helloworld"},
+      {"more than the length", "Content-Length: 2", "OK and more", "", "OK"},
+      {"no body", "Content-Length: 0", "", "", ""},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    LoopbackServer server([&c](int socket, const std::string&, LoopbackServer& self) {
+      LoopbackServer::Send(socket, "HTTP/1.0 200 OK\r\n" + c.header + "\r\n\r\n" + c.body);
+      if (!c.later.empty())
+      {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        LoopbackServer::Send(socket, c.later);
+      }
+      self.HoldUntilClosed(socket);
+    });
+    RHTTPStream stream;
+    stream.SetTimeout(3000);
+    stream.OpenGet(RString("127.0.0.1"), RString("/"), nullptr, server.Port());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(stream.SendRequest(1));
+    std::string body;
+    char buffer[256];
+    for (int32_t n; (n = stream.Read(buffer, sizeof buffer)) > 0;)
+      body.append(buffer, size_t(n));
+    EXPECT_EQ(body, c.expected);
+    EXPECT_EQ(stream.Read(buffer, sizeof buffer), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
   }
 }
 

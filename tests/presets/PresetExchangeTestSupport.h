@@ -1,13 +1,18 @@
 #pragma once
 // A loopback preset exchange server and the reply forms it sends.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "io/RMemoryStream.h"
 #include "io/RZLibStream.h"
 #include "presets/RPresetExchange.h"
+#include "support/HeldMemory.h"
+#include "support/ProcessorTime.h"
 #include "tests/io/LoopbackServer.h"
 
 namespace ExchangeTest
@@ -86,6 +91,22 @@ inline std::string Field(const std::string& request, const std::string& key)
   const size_t start = at + key.size() + 2;
   return form.substr(start, form.find('&', start) - start);
 }
+
+// The load bound of hostile inputs: a step holds less than 64 MB and takes less than 1 s of
+// processor time (3 s under the sanitizer), measured from the object's construction.
+struct LoadBoundMeasure
+{
+  HeldMemory held;
+  std::chrono::nanoseconds started = ProcessorTime();
+
+  void Check(const char* what, size_t inputBytes) const
+  {
+    const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
+    EXPECT_LT(held.Bytes(), int64_t(64) << 20);
+    EXPECT_LT(seconds, kSanitizedBuild ? 3.0 : 1.0);
+    std::printf("%s: %zu bytes, held %.1f MB, %.2f s\n", what, inputBytes, double(held.Bytes()) / (1 << 20), seconds);
+  }
+};
 
 // Short waits, so that hostile servers end the test quickly.
 inline RPresetExchangeLimits QuickLimits()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/RBackgroundWork.h"
 #include "foundation/REventProcessor.h"
@@ -177,6 +178,26 @@ TEST_F(RPresetExchangeTest, AnExchangeMergesNewPresetsUploadsTheUnofferedAndReco
   EXPECT_EQ(upload.GetSubItemCount(), 3);  // an empty folder with its name goes too
 }
 
+// The upload is the user's tree less the presets offered before or not to be offered, and
+// less the folders then left with neither attributes nor children; other elements go whole.
+TEST_F(RPresetExchangeTest, TheUploadHoldsWhatWasNeverOffered)
+{
+  WriteTextFile(File(), "<RTestpresets a=\"1\"><x k=\"v\"><preset name=\"InX\" ExchangeIndex=\"0\"/></x>"
+                        "<Directory Name=\"A\"><preset name=\"Sent\" ExchangeIndex=\"0\"/></Directory>"
+                        "<Directory Name=\"B\"><Directory Name=\"Kept\"/><Directory/>"
+                        "<Directory><preset name=\"Sent\" ExchangeIndex=\"0\"/><preset name=\"preset 1\"/></Directory>"
+                        "<preset name=\"New\" v=\"2\"><b/></preset></Directory>"
+                        "</RTestpresets>");
+  LoopbackServer server(Serve(Ok(Hex("<p><preset name=\"R\" ExchangeIndex=\"1\"/></p>"))));
+  ASSERT_EQ(Exchange(server, QuickLimits()), "");
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  RXmlItem upload;
+  Parse(upload, Inflate(Unhex(Field(requests[1], "data"))));
+  EXPECT_EQ(Dump(upload), "RTestpresets a=[1] (x k=[v] (preset ExchangeIndex=[0] name=[InX];);Directory Name=[A];"
+                          "Directory Name=[B] (Directory Name=[Kept];preset name=[New] v=[2] (b;););)");
+}
+
 TEST_F(RPresetExchangeTest, RepliesOfEveryAcceptedFormAndTheirOutcomes)
 {
   struct Case
@@ -319,6 +340,62 @@ TEST_F(RPresetExchangeTest, AReceivedPresetThatInflatesPastTheLimitIsDroppedAndT
   EXPECT_EQ(Attribute(saved, "Bomb", "name"), "-");
 }
 
+// Published presets, each compressed and expanding to 80,000 empty elements (a few hundred
+// bytes of reply hold gigabytes of tree).
+std::string ExpandingPresets(int32_t count)
+{
+  const std::string inner = Hex(Deflate("<preset v=\"1\">", "<a/>", 80'000, "</preset>"));
+  std::string published = "<p>";
+  for (int32_t i = 0; i < count; ++i)
+    published += "<preset name=\"E" + std::to_string(i) + "\" compressed=\"1\" ExchangeIndex=\"1\">" + inner + "</preset>";
+  return Hex(Deflate(published + "</p>"));
+}
+
+// What a whole reply expands to is bounded, not only each of its presets: the exchange stays
+// within the load bound, and what it writes its reader takes, the user's presets in it.
+TEST_F(RPresetExchangeTest, AReplyOfManyExpandingPresetsStaysWithinTheLoadBound)
+{
+  for (const int32_t count : {64, 16})
+  {
+    SCOPED_TRACE(count);
+    const std::string reply = ExpandingPresets(count);
+    WriteTextFile(File(), "<RTestpresets><preset name=\"Mine\"/><preset name=\"Yours\"/></RTestpresets>");
+    LoopbackServer server(Serve(Ok(reply)));
+    {
+      const LoadBoundMeasure measure;
+      EXPECT_EQ(Exchange(server, RPresetExchangeLimits()), "");
+      measure.Check(("[ figure ] an exchange of " + std::to_string(count) + " expanding presets").c_str(), reply.size() / 2);
+    }
+    RXmlItem saved;
+    ASSERT_NO_THROW(Saved(saved));
+    RPresetList presets;
+    CollectPresets(&saved, presets);
+    std::printf("[ figure ] the file holds %d presets\n", presets.GetCount());
+    EXPECT_NE(Attribute(saved, "Mine", "name"), "-");
+    EXPECT_NE(Attribute(saved, "Yours", "name"), "-");
+    EXPECT_GE(presets.GetCount(), 3);
+  }
+}
+
+// A user's file near its reader's bound and a reply that would carry it past: nothing is
+// written, and the file stays as it was, readable.
+TEST_F(RPresetExchangeTest, AMergeItsReaderWouldRefuseIsNotWritten)
+{
+  std::string user = "<RTestpresets><preset name=\"Big\" ExchangeIndex=\"0\">";
+  for (int32_t i = 0; i < 300'000; ++i)
+    user += "<a/>";
+  user += "</preset></RTestpresets>";
+  WriteTextFile(File(), user);
+  const std::string before = ReadTextFile(File());
+  LoopbackServer server(Serve(Ok(ExpandingPresets(1))));
+  const std::string message = Exchange(server, RPresetExchangeLimits());
+  EXPECT_NE(message.find("too large to be stored"), std::string::npos) << message;
+  EXPECT_TRUE(ReadTextFile(File()) == before);
+  RXmlItem saved;
+  ASSERT_NO_THROW(Saved(saved));
+  EXPECT_NE(Attribute(saved, "Big", "name"), "-");
+}
+
 TEST_F(RPresetExchangeTest, AFailedReceiveIsRecordedSoTheAutomaticStepWaitsAnInterval)
 {
   WriteTextFile(File(), kUser);
@@ -423,6 +500,9 @@ TEST_F(RPresetExchangeTest, AStoppedExchangeEndsAtOnceAndWritesNoFile)
   {
     const char* what;
     std::string reply;  // empty: the server never answers
+    // When the close comes, in ms after the reply: the later ones find a long exchange in
+    // its merge, or freeing what it built.
+    std::vector<int32_t> afters = {50, 400};
   };
   const Case cases[] = {
       {"a silent server", ""},
@@ -431,9 +511,12 @@ TEST_F(RPresetExchangeTest, AStoppedExchangeEndsAtOnceAndWritesNoFile)
       {"60,000 plain siblings", Hex(Deflate("<p>", "<s/>", 60000, "</p>"))},
       {"200 compressed presets", Hex(Deflate("<p>" + compressed + "</p>"))},
       {"40,000 new presets", Hex(Deflate("<p>" + many + "</p>"))},
+      // A few hundred bytes whose presets would expand to gigabytes of tree.
+      {"32 presets expanding to 80,000 elements each", ExpandingPresets(32)},
+      {"96 presets expanding to 80,000 elements each", ExpandingPresets(96), {50, 400, 1600, 2800}},
   };
   for (const Case& c : cases)
-    for (const int32_t after : {50, 400})
+    for (const int32_t after : c.afters)
   {
     SCOPED_TRACE(c.what);
     SCOPED_TRACE(after);
@@ -482,6 +565,63 @@ TEST_F(RPresetExchangeTest, AStoppedExchangeEndsAtOnceAndWritesNoFile)
     EXPECT_LT(held, std::chrono::milliseconds(250));
     EXPECT_FALSE(std::filesystem::exists(File()));
   }
+}
+
+// A server that keeps its connections open after replies of known length: the exchange reads
+// each reply to its length and goes on, and the upload is recorded.
+TEST_F(RPresetExchangeTest, RepliesOfKnownLengthOnConnectionsKeptOpenEndTheirReads)
+{
+  const std::string published = Hex("<p><preset name=\"K\" ExchangeIndex=\"1\"/></p>");
+  LoopbackServer server([&published](int socket, const std::string& request, LoopbackServer& self) {
+    const std::string body = request.find("cmd=send") != std::string::npos ? "OK" : published;
+    LoopbackServer::Send(socket, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    self.HoldUntilClosed(socket);
+  });
+  RPresetExchangeLimits limits;
+  limits.waitMilliseconds = 3000;
+  limits.totalMilliseconds = 8000;
+  WriteTextFile(File(), kUser);
+  const auto start = std::chrono::steady_clock::now();
+  int32_t added = -1;
+  EXPECT_EQ(Exchange(server, limits, &added), "");
+  const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  std::printf("[ figure ] an exchange over connections kept open took %lld ms\n", static_cast<long long>(held.count()));
+  EXPECT_LT(held, std::chrono::milliseconds(limits.waitMilliseconds));
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(server.Requests().size(), 2u);
+  RXmlItem saved;
+  Saved(saved);
+  EXPECT_EQ(Attribute(saved, "K", "ExchangeIndex"), "2");
+  EXPECT_EQ(Attribute(saved, "Mine", "ExchangeIndex"), "0");  // the upload was taken
+}
+
+// A redirection to another port of the same host goes to another server: neither request is
+// sent there, and the user's presets never reach it.
+TEST_F(RPresetExchangeTest, ARedirectionToAnotherPortIsNotFollowed)
+{
+  LoopbackServer other(Serve(Ok(Hex(Deflate(kPublished)))));
+  const std::string redirect = "HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(other.Port()) +
+                               "/ronlinepresetexchange.php\r\n\r\n";
+  struct Case
+  {
+    const char* what;
+    std::string receiveReply;
+    std::string sendReply;
+  };
+  const Case cases[] = {
+      {"the receive redirected", redirect, Ok("OK")},
+      {"the upload redirected", Ok(Hex(Deflate(kPublished))), redirect},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    WriteTextFile(File(), kUser);
+    const std::string before = ReadTextFile(File());
+    LoopbackServer server(Serve(c.receiveReply, c.sendReply));
+    EXPECT_EQ(Exchange(server, QuickLimits()), kUnreachable);
+    EXPECT_EQ(Unrecorded(ReadTextFile(File())), Unrecorded(before));
+  }
+  EXPECT_TRUE(other.Requests().empty());
 }
 
 // One time limit spans the receive and the upload: a server that trickles a whole reply

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "io/RFile.h"
@@ -245,6 +246,68 @@ TEST_F(RPresetFileOnDiskTest, MergedFilesWriteOnlyWhenSomethingArrives)
   EXPECT_EQ(ReadTextFile(Path("dest.xml")),
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r>\n\t<preset name=\"A\" v=\"1\"/>\n"
             "\t<preset ExchangeIndex=\"5\" name=\"B\">\n\t\t<c/>\n\t</preset>\n</r>\n");
+}
+
+// What WritePresetFile writes, LoadPresetFile reads: a tree past the reader's bound, by its
+// cost or by the length of its text, is refused, and the old file stays.
+TEST_F(RPresetFileOnDiskTest, ATreeItsReaderWouldRefuseIsNotWritten)
+{
+  const auto elements = [](int32_t count) {
+    return [count](RXmlItem& tree) {
+      RXmlItem* preset = AddChild(tree, "preset");
+      preset->SetAttribute("name", "many");
+      for (int32_t i = 0; i < count; ++i)
+        AddChild(*preset, "a");
+    };
+  };
+  const auto longNames = [](int32_t count) {
+    return [count](RXmlItem& tree) {
+      // A text of its own: a literal's text is borrowed.
+      const RString name = RString::FromText(std::string(1000, 'n').c_str());
+      for (int32_t i = 0; i < count; ++i)
+        AddChild(tree, "")->name = name;
+    };
+  };
+  const auto quotes = [](int32_t count) {
+    return [count](RXmlItem& tree) {
+      RXmlItem* preset = AddChild(tree, "preset");
+      preset->SetAttribute("name", "quoted");
+      preset->SetAttribute("v", RString::FromText(std::string(size_t(count), '"').c_str()));
+    };
+  };
+  struct Case
+  {
+    const char* what;
+    std::function<void(RXmlItem&)> build;
+    bool written;
+  };
+  const Case cases[] = {
+      {"340,000 elements", elements(340'000), true},
+      {"360,000 elements", elements(360'000), false},
+      {"30,000 names of 1,000 letters", longNames(30'000), true},
+      {"34,000 names of 1,000 letters", longNames(34'000), false},
+      {"5 million quotes", quotes(5'000'000), true},
+      {"6 million quotes", quotes(6'000'000), false},
+  };
+  const std::string old = "<r><preset name=\"Old\"/></r>";
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    WriteTextFile(Path("dest.xml"), old);
+    {
+      RXmlItem tree;
+      tree.name = "r";
+      c.build(tree);
+      const std::string message = ThrownMessage([&] { WritePresetFile(Destination(), tree); });
+      EXPECT_EQ(message.empty(), c.written) << message;
+    }
+    RXmlItem read;
+    EXPECT_EQ(ThrownMessage([&] { LoadPresetFile(Destination(), read); }), "");
+    if (!c.written)
+    {
+      EXPECT_TRUE(ReadTextFile(Path("dest.xml")) == old);
+    }
+  }
 }
 
 TEST_F(RPresetFileOnDiskTest, AMissingOrUnreadableDestinationIsNeverWritten)

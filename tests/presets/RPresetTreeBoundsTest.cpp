@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,8 +11,6 @@
 #include "io/RXmlItem.h"
 #include "presets/RPresetExchange.h"
 #include "presets/RPresetFile.h"
-#include "support/HeldMemory.h"
-#include "support/ProcessorTime.h"
 #include "support/ZlibBomb.h"
 #include "tests/presets/PresetExchangeTestSupport.h"
 
@@ -25,19 +21,7 @@ std::string Text(const std::vector<uint8_t>& bytes)
   return std::string(bytes.begin(), bytes.end());
 }
 
-struct Measure
-{
-  HeldMemory held;
-  std::chrono::nanoseconds started = ProcessorTime();
-
-  void Check(const char* what, size_t inputBytes) const
-  {
-    const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
-    EXPECT_LT(held.Bytes(), int64_t(64) << 20);
-    EXPECT_LT(seconds, kSanitizedBuild ? 3.0 : 1.0);
-    std::printf("%s: %zu bytes, held %.1f MB, %.2f s\n", what, inputBytes, double(held.Bytes()) / (1 << 20), seconds);
-  }
-};
+using Measure = ExchangeTest::LoadBoundMeasure;
 
 TEST(RPresetTreeBounds, ExchangeRepliesOfHugeTreesAreRefused)
 {
