@@ -639,6 +639,37 @@ TEST_F(MIDISettingsWindow, AParameterChosenAsTheWindowGoesChangesNothing)
   }
 }
 
+// The host removes the instance while the parameter chooser is up, as one that removes a
+// track from a callback does: the choice ends, and nothing of the freed instance is touched.
+TEST_F(MIDISettingsWindow, AParameterChosenAsTheInstanceGoesTouchesNothingOfIt)
+{
+  adapter->controllersEnabled = true;
+  Editor* window = Open();
+  ASSERT_NE(window, nullptr);
+  RTestWindow poster(0, 0, 50, 50);
+  RDialogScript script;
+  script.Start(&poster, {[&](RControl* dialog) {
+                 auto* chooser = dynamic_cast<RStringListBoxWithTreeWindow*>(dialog);
+                 ASSERT_NE(chooser, nullptr);
+                 chooser->ProcessPendingMessages();
+                 RStringListBox* list = chooser->Shown();
+                 const RRectangle row = list->GetItemRect(1);
+                 POINT p{list->windowX + row.x1 + 10, list->windowY + (row.y1 + row.y2) / 2};
+                 ClientToScreen(HandleOf(dialog), &p);
+                 Driver::AdvanceClock(600);
+                 Driver::Click(Driver::Left, p.x, p.y);
+                 Driver::Click(Driver::Left, p.x, p.y);
+                 dialog->ProcessPendingMessages();
+                 delete adapter;  // as the host's removal of the instance does
+                 adapter = nullptr;
+               }});
+  script.Ignore(window);
+  ClickCentre(window->controllerParameter);
+  EXPECT_TRUE(script.Done());
+  Pump();
+  EXPECT_EQ(adapter, nullptr);
+}
+
 TEST_F(MIDISettingsWindow, LoadedSetupShowsAtOnceWithinRange)
 {
   adapter->controllersEnabled = true;
