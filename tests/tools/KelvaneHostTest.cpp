@@ -633,6 +633,16 @@ TEST_F(KelvaneHostTest, EveryFileOptionIsCheckedAsTheInputsAreAndNothingIsRender
     EXPECT_FALSE(fs::exists(directory / "fresh"));
     EXPECT_TRUE(FolderContents(directory.string()) == before);
   }
+  // A file far larger than a state is not read into memory.
+  folder.WriteFile("huge.state", Bytes());
+  fs::resize_file(directory / "huge.state", 65u << 20);  // sparse: it takes no room
+  const Result huge = RunProgram(hostProgram, vst2 + "--load-state huge.state in.wav", directory.string());
+  EXPECT_EQ(huge.status, 1) << huge.output;
+  EXPECT_NE(huge.output.find("kelvane-host: the state huge.state is too large for a saved state (68157440 bytes; at "
+                             "most 67108864)"),
+            std::string::npos)
+      << huge.output;
+  EXPECT_FALSE(fs::exists(directory / "fresh"));
 }
 
 // The plug-in named by its file name alone in its own folder is that file, not a name looked up

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -88,9 +89,19 @@ inline bool ReadStateFile(const std::string& path, std::vector<char>& bytes, std
     error = "cannot read the state " + error.substr(std::string("cannot read ").size());
     return false;
   }
+  // A plug-in's state is small: a file far larger is not one, and is not read into memory.
+  constexpr std::uintmax_t LargestState = 64u << 20;
+  std::error_code code;
+  const std::uintmax_t size = std::filesystem::file_size(path, code);
+  if (!code && size > LargestState)
+  {
+    error = "the state " + path + " is too large for a saved state (" + std::to_string(size) + " bytes; at most " +
+            std::to_string(LargestState) + ")";
+    return false;
+  }
   std::ifstream file(path, std::ios::binary);
   bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad())
+  if (file.bad() || bytes.size() > LargestState)
   {
     error = "cannot read the state " + path;
     return false;
