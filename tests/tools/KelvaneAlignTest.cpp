@@ -744,7 +744,7 @@ TEST(KelvaneAlignProgram, OtherFileTypesKeepTheirTypeAndEncoding)
 struct StoredFormat
 {
   const char* name;
-  uint32_t tag;  // 1 PCM, 3 float, 7 mu-law
+  uint32_t tag;  // 1 PCM, 3 float, 7 G.711 mu-law
   int32_t bits;
   bool extensible;
 };
@@ -765,6 +765,12 @@ void AppendSample(Bytes& bytes, const StoredFormat& format, double value)
     std::memcpy(&raw, &value, 8);
     AppendLE32(bytes, uint32_t(raw));
     AppendLE32(bytes, uint32_t(raw >> 32));
+  }
+  else if (format.tag == 7)
+  {
+    // Sign and magnitude, inverted as G.711 mu-law stores them: 0xFF is zero.
+    const uint32_t magnitude = uint32_t(std::min(127.0, std::floor(std::fabs(value) * 127.0)));
+    bytes.push_back(uint8_t(~((value < 0.0 && magnitude > 0 ? 0x80u : 0u) | magnitude)));
   }
   else
   {
@@ -842,7 +848,8 @@ TEST(KelvaneAlignProgram, CopiesAreTheirInputsSamplesMovedAndNegatedBitForBit)
   const StoredFormat formats[] = {{"pcm8", 1, 8, false},          {"pcm16", 1, 16, false},
                                   {"pcm24", 1, 24, false},        {"pcm24x", 1, 24, true},
                                   {"pcm32", 1, 32, false},        {"float32", 3, 32, false},
-                                  {"float64", 3, 64, false},      {"float64x", 3, 64, true}};
+                                  {"float64", 3, 64, false},      {"float64x", 3, 64, true},
+                                  {"mulaw", 7, 8, false}};
   TempFolder folder("kelvane-align-exact");
   SeededRandom random(5);
   std::vector<double> signal(Frames, 0.0);

@@ -206,8 +206,8 @@ void NegateSample(uint8_t* sample, const WaveFile& wave)
       sample[0] = uint8_t(sample[0] == 0 ? 0xFF : 256 - sample[0]);
       break;
     case SampleKind::MuLaw:
-      if (sample[0] != 0xFF && sample[0] != 0x7F)  // both zero
-        sample[0] ^= 0x80;
+      // Either zero becomes digital silence (0xFF).
+      sample[0] = uint8_t(sample[0] == 0xFF || sample[0] == 0x7F ? 0xFF : sample[0] ^ 0x80);
       break;
     case SampleKind::ALaw:
       sample[0] ^= 0x80;

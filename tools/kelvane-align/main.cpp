@@ -3,7 +3,8 @@
 // server, the group is set there and "Analyse" pressed by mouse input at the button; the files
 // are played block by block on one thread per instance (looped while the capture needs more)
 // until the analysis has finished, then rendered again from the start with the delays and
-// polarities found. The aligned files are written and every instance's log is printed.
+// polarities found. The aligned files are written from the inputs' own samples, moved and
+// negated as the render shows the plug-in does, and every instance's log is printed.
 // Every argument is checked before any of that: the inputs are read, and no aligned copy may
 // land on one of them or go through a link. An output folder that the run made and left empty
 // is taken back when it fails.
@@ -424,9 +425,9 @@ bool RenderedAsCopied(const TrackFile& track, const std::vector<std::vector<floa
   return true;
 }
 
-// The delays that lie at the edge of the window the analysis searched, where the true delay
-// may be larger: each such track's name and the delay found, on stderr with the maximum delay
-// to try (twice the one used, up to the largest).
+// Says on stderr of each track whose offset against the main track lies at the edge of the
+// window the analysis searched that the true offset may be larger, and which maximum delay to
+// try (twice the one used, up to the largest).
 void SayDelaysAtTheWindowsEdge(const std::vector<std::unique_ptr<Instance>>& instances, const Instance& analysing,
                                double maxDelayMs)
 {
