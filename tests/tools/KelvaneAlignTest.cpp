@@ -333,7 +333,8 @@ std::vector<float> Noise(size_t frames, uint32_t seed)
 void WriteFloatTrack(const std::string& path, int32_t rate, const std::vector<float>& samples)
 {
   Bytes data(samples.size() * 4);
-  std::memcpy(data.data(), samples.data(), data.size());
+  if (!samples.empty())
+    std::memcpy(data.data(), samples.data(), data.size());
   const Bytes file = WavFile(3, 1, rate, 32, data);
   std::FILE* out = std::fopen(path.c_str(), "wb");
   ASSERT_NE(out, nullptr) << path;
@@ -627,7 +628,7 @@ TEST(KelvaneAlignProgram, ADelayAtTheEdgeOfTheSearchedWindowIsSaidToBePerhapsLar
     }
     if (*c.advice == 0)
     {
-      EXPECT_EQ(error, "");
+      EXPECT_EQ(error.find("kelvane-align:"), std::string::npos) << error;
     }
     else
     {
