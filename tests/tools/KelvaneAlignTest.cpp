@@ -739,8 +739,18 @@ TEST(KelvaneAlignProgram, OtherFileTypesKeepTheirTypeAndEncoding)
     ASSERT_EQ(std::sscanf(aligned.output.c_str() + logged + std::strlen(file.name) + 2, "%d samples", &delay), 1);
     EXPECT_EQ(out.audio[0].size(), in.audio[0].size() + size_t(delay)) << file.name;
     EXPECT_EQ(SoxWarnings(folder.Path(std::string("aligned/") + file.name)), "") << file.name;
+    // Every sample exactly, negated where the log shows INV.
+    const bool inverted = aligned.output.compare(aligned.output.find('\n', logged) - 5, 5, ", INV") == 0;
+    size_t changed = 0;
+    for (size_t t = 0; t < out.audio[0].size(); ++t)
+    {
+      const double input = t >= size_t(delay) ? in.audio[0][t - size_t(delay)] : 0.0;
+      changed += out.audio[0][t] != (inverted ? -input : input) ? 1 : 0;
+    }
+    EXPECT_EQ(changed, 0u) << file.name;
   }
 }
+
 // The stored formats of WAV takes that a copy keeps bit for bit, each with its header kind.
 struct StoredFormat
 {
