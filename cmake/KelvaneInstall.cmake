@@ -34,3 +34,10 @@ file(INSTALL DESTINATION \"\${bundle_folder}\" TYPE FILE FILES \"${KELVANE_STYLE
 file(GLOB textured_styles \"${KELVANE_TEXTURED_STYLES}/*.rrf\")
 file(INSTALL DESTINATION \"\${styles_folder}\" TYPE FILE FILES \${textured_styles})
 ")
+
+# The plug-in looks for the textured styles in the data folder of the prefix it is installed
+# to, beside those of $XDG_DATA_DIRS and the one of the prefix its library lies in.
+if(TARGET editor)
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/editor/common/ROstrevoAudioEffectPlugin.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS "KELVANE_INSTALL_DATA_FOLDER=\"${CMAKE_INSTALL_PREFIX}/share\"")
+endif()

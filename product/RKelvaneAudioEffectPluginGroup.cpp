@@ -138,7 +138,8 @@ void RKelvaneAudioEffectPlugin::Deliver(double position)
 
 void RKelvaneAudioEffectPlugin::ArmAnalysis()
 {
-  const int32_t maxDelay = int32_t(sampleRate * GetRealParameter(MaxDelayParameter));
+  // Rounded: a maximum delay of 1 ms is 48 samples at 48 kHz, though it is held as 0.000999...
+  const int32_t maxDelay = int32_t(std::lround(sampleRate * GetRealParameter(MaxDelayParameter)));
   const int32_t chosen = RParameterDescription::ReadShared(parameters[AlgorithmParameter].data.enumeration.current);
   RList<RKelvaneAudioEffectPlugin*> members;
   GetGroupMembers(members);

@@ -1,7 +1,10 @@
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "controls/menu/RMenu.h"
 #include "controls/panel/RSelector.h"
@@ -74,22 +77,60 @@ bool HoldsStyles(const RString& folder)
   }
 }
 
-// The installed textured styles; where none are installed, those a build put beside the
-// library (or beside the bundle that holds it). Empty: the installed folder, even without any.
+// The maker's textured styles below a data folder ("/usr/share": "/usr/share/Ostrevo/RTexturedStyles").
+RString TexturedStylesBelow(const RString& dataFolder)
+{
+  return CombinePath(CombinePath(dataFolder, RString("Ostrevo")), RString("RTexturedStyles"));
+}
+
+// The installed textured styles: in the per-user data folder or the first of the system's data
+// folders (the common one); else in any other of $XDG_DATA_DIRS (by default /usr/local/share
+// and /usr/share), in the data folder of the prefix the build installs to, or in the data
+// folder of the prefix the library lies in (PREFIX/lib/vst, or the bundle in PREFIX/lib/vst3);
+// else those a build put beside the library (or beside the bundle that holds it). Empty: the
+// common folder, even without any.
 RString StylesFolderToUse()
 {
   if (HoldsStyles(RStyleChoice::TexturedStylesFolder()))
     return RString();
+  const char* dataFolders = std::getenv("XDG_DATA_DIRS");
+  std::string list = dataFolders != nullptr && *dataFolders != 0 ? dataFolders : "/usr/local/share:/usr/share";
+#ifdef KELVANE_INSTALL_DATA_FOLDER
+  list += ":" KELVANE_INSTALL_DATA_FOLDER;
+#endif
+  for (size_t start = 0; start <= list.size();)
+  {
+    const size_t end = std::min(list.find(':', start), list.size());
+    const std::string entry = list.substr(start, end - start);
+    start = end + 1;
+    // Relative entries are ignored, as the base directory specification says.
+    if (!entry.empty() && entry[0] == '/')
+    {
+      const RString candidate = TexturedStylesBelow(RFile::FromSystemPath(entry.c_str()));
+      if (HoldsStyles(candidate))
+        return candidate;
+    }
+  }
   RModule* module = RGetModule();
   RString folder = module != nullptr ? ExtractDirectory(module->path) : RString();
-  for (int32_t up = 0; up < 4 && !folder.IsEmpty(); ++up)
+  // Up to the prefix of PREFIX/lib/vst3/NAME.vst3/Contents/x86_64-linux.
+  for (int32_t up = 0; up < 6 && !folder.IsEmpty(); ++up)
   {
-    const RString candidate = CombinePath(folder, RString("RTexturedStyles"));
-    if (HoldsStyles(candidate))
-      return candidate;
+    if (up < 4)
+    {
+      const RString beside = CombinePath(folder, RString("RTexturedStyles"));
+      if (HoldsStyles(beside))
+        return beside;
+    }
     const RString parent = ExtractDirectory(folder);
     if (parent == folder)
       break;
+    if (ExtractFileName(parent) == RString("lib"))
+    {
+      const RString installed = TexturedStylesBelow(CombinePath(ExtractDirectory(parent), RString("share")));
+      if (HoldsStyles(installed))
+        return installed;
+    }
     folder = parent;
   }
   return RString();

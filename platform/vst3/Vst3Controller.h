@@ -126,6 +126,11 @@ public:
   static constexpr RVst3Iid iid{0x936F033B, 0xC6C047DB, 0xBB0882F8, 0x13C1E613};
 };
 
+// The maker's own message to the controller: the binary attribute "path", the UTF-8 path of a
+// PPM file that receives the open editor's window as the plug-in drew it; notify answers
+// kResultOk when written. A host without a display of its own gets the editor's pixels this way.
+constexpr const char* kOstrevoEditorPictureMessage = "OstrevoEditorPicture";
+
 // Component and controller connected by the host, for messages between them.
 class IConnectionPoint : public FUnknown
 {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/AudioFileTestSupport.h"
+#include "support/FullFileSystem.h"
 #include "support/ProgramRun.h"
 #include "support/SeededRandom.h"
 #include "support/TempFolder.h"
@@ -102,7 +103,7 @@ struct Sound
   int32_t format = 0;
   int32_t channels = 0;
   int32_t rate = 0;
-  std::vector<std::vector<float>> audio;  // per channel
+  std::vector<std::vector<double>> audio;  // per channel, as stored: doubles hold every encoding's samples
   std::string log;
 };
 
@@ -116,9 +117,9 @@ Sound ReadSound(const std::string& path)
   sound.format = info.format;
   sound.channels = info.channels;
   sound.rate = info.samplerate;
-  std::vector<float> interleaved(size_t(info.frames) * size_t(info.channels));
-  const sf_count_t frames = sf_readf_float(file, interleaved.data(), info.frames);
-  sound.audio.assign(size_t(info.channels), std::vector<float>(size_t(frames)));
+  std::vector<double> interleaved(size_t(info.frames) * size_t(info.channels));
+  const sf_count_t frames = sf_readf_double(file, interleaved.data(), info.frames);
+  sound.audio.assign(size_t(info.channels), std::vector<double>(size_t(frames)));
   for (sf_count_t i = 0; i < frames; ++i)
     for (int32_t c = 0; c < info.channels; ++c)
       sound.audio[size_t(c)][size_t(i)] = interleaved[size_t(i) * size_t(info.channels) + size_t(c)];
@@ -135,22 +136,6 @@ uint32_t LE(const Bytes& bytes, size_t at, int32_t size)
   for (int32_t i = size - 1; i >= 0; --i)
     value = value << 8 | bytes[at + size_t(i)];
   return value;
-}
-
-// The chunks of a RIFF/WAVE file by identifier: offset of the body and its size.
-std::map<std::string, std::pair<size_t, uint32_t>> WaveChunks(const Bytes& bytes)
-{
-  std::map<std::string, std::pair<size_t, uint32_t>> chunks;
-  if (bytes.size() < 12 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" ||
-      std::string(bytes.begin() + 8, bytes.begin() + 12) != "WAVE")
-    return chunks;
-  for (size_t at = 12; at + 8 <= bytes.size();)
-  {
-    const uint32_t size = LE(bytes, at + 4, 4);
-    chunks[std::string(bytes.begin() + long(at), bytes.begin() + long(at) + 4)] = {at + 8, size};
-    at += 8 + size + (size & 1);
-  }
-  return chunks;
 }
 
 // What sox says of the file when it reads it through: "" when it has nothing to warn about.
@@ -171,43 +156,46 @@ std::string SoxWarnings(const std::string& path)
   return warnings;
 }
 
-// Checks an aligned copy's header against its input's format: the same encoding,
-// WAVE_FORMAT_EXTENSIBLE past two channels or 16 integer bits, the extension size and a "fact"
-// chunk in every format but plain PCM, and no reader with a word to say about it.
+// The chunks of a RIFF/WAVE file in file order: identifier and body.
+std::vector<std::pair<std::string, Bytes>> WaveChunkList(const Bytes& bytes)
+{
+  std::vector<std::pair<std::string, Bytes>> chunks;
+  for (size_t at = 12; bytes.size() >= 12 && at + 8 <= bytes.size();)
+  {
+    const uint32_t size = LE(bytes, at + 4, 4);
+    const size_t end = std::min(bytes.size(), at + 8 + size);
+    chunks.emplace_back(std::string(bytes.begin() + long(at), bytes.begin() + long(at) + 4),
+                        Bytes(bytes.begin() + long(at) + 8, bytes.begin() + long(end)));
+    at += 8 + size + (size & 1);
+  }
+  return chunks;
+}
+
+// Checks an aligned copy's header against its input's: the same chunks in the same order,
+// "fmt " and every other chunk but the data, "fact" and "PEAK" byte for byte (so a plain PCM
+// header stays plain and an extensible one extensible), "fact" counting the copy's frames, and
+// no reader with a word to say about it.
 void ExpectFormatKept(const std::string& input, const std::string& output)
 {
   const Sound in = ReadSound(input), out = ReadSound(output);
   ASSERT_GT(out.channels, 0) << output;
-  EXPECT_EQ(out.format & SF_FORMAT_SUBMASK, in.format & SF_FORMAT_SUBMASK) << output;
+  EXPECT_EQ(out.format, in.format) << output;
   EXPECT_EQ(out.channels, in.channels) << output;
-  const int32_t encoding = in.format & SF_FORMAT_SUBMASK;
-  const bool isFloat = encoding == SF_FORMAT_FLOAT || encoding == SF_FORMAT_DOUBLE;
-  const bool wide = encoding == SF_FORMAT_PCM_24 || encoding == SF_FORMAT_PCM_32;
-  const Bytes bytes = ReadFileBytes(output);
-  const auto chunks = WaveChunks(bytes);
-  ASSERT_TRUE(chunks.count("fmt ") && chunks.count("data")) << output;
-  const auto [format, formatSize] = chunks.at("fmt ");
-  const uint32_t tag = LE(bytes, format, 2);
-  if (in.channels > 2 || (wide && !isFloat))
+  const auto before = WaveChunkList(ReadFileBytes(input));
+  const auto after = WaveChunkList(ReadFileBytes(output));
+  ASSERT_EQ(after.size(), before.size()) << output;
+  for (size_t i = 0; i < after.size(); ++i)
   {
-    EXPECT_EQ(tag, 0xFFFEu) << output;
-    EXPECT_EQ(formatSize, 40u) << output;
-    EXPECT_EQ(LE(bytes, format + 16, 2), 22u) << output;
-    EXPECT_EQ(LE(bytes, format + 24, 2), isFloat ? 3u : 1u) << output;  // the sub-format
-  }
-  else
-  {
-    EXPECT_EQ(tag, isFloat ? 3u : 1u) << output;
-    if (isFloat)
+    const auto& [id, body] = after[i];
+    EXPECT_EQ(id, before[i].first) << output;
+    if (id == "fact")
     {
-      ASSERT_EQ(formatSize, 18u) << output;
-      EXPECT_EQ(LE(bytes, format + 16, 2), 0u) << output;
+      EXPECT_EQ(LE(body, 0, 4), uint32_t(out.audio[0].size())) << output;
     }
-  }
-  EXPECT_EQ(chunks.count("fact"), tag != 1 ? 1u : 0u) << output;
-  if (chunks.count("fact") != 0)
-  {
-    EXPECT_EQ(LE(bytes, chunks.at("fact").first, 4), uint32_t(out.audio[0].size())) << output;
+    else if (id != "data" && id != "PEAK")
+    {
+      EXPECT_TRUE(body == before[i].second) << output << " chunk " << id;
+    }
   }
   EXPECT_EQ(out.log.find("***"), std::string::npos) << output << "\n" << out.log;
   EXPECT_EQ(out.log.find("arning"), std::string::npos) << output << "\n" << out.log;
@@ -283,27 +271,28 @@ TEST_P(KelvaneAlignTest, TheDemoMultiTrackIsAlignedWithEveryDelayAndPolarityExac
     EXPECT_EQ(line.inverted, track.reversed) << name;
 
     // The written file is the input delayed by that much in every channel, inverted when shown
-    // so, in the input's format: every input sample is in it, so it is longer by the delay (and a
-    // frame of silence where a WAV file's samples would take an odd number of bytes).
+    // so, in the input's format, every sample exactly: every input sample is in it, so it is
+    // longer by the delay (and a frame of silence where a WAV file's samples would take an odd
+    // number of bytes).
     const Sound in = ReadSound(folder.Path(name));
     const Sound out = ReadSound(folder.Path("aligned/" + name));
     ASSERT_EQ(out.channels, in.channels) << name;
     ASSERT_GE(out.audio[0].size(), in.audio[0].size() + size_t(expected)) << name;
     ASSERT_LE(out.audio[0].size(), in.audio[0].size() + size_t(expected) + 1) << name;
     ASSERT_EQ(out.rate, c.rate) << name;
-    const float sign = track.reversed ? -1.0f : 1.0f;
+    const double sign = track.reversed ? -1.0 : 1.0;
     for (int32_t channel = 0; channel < out.channels; ++channel)
     {
-      const std::vector<float>& from = in.audio[size_t(channel)];
-      const std::vector<float>& to = out.audio[size_t(channel)];
-      double worst = 0.0;
+      const std::vector<double>& from = in.audio[size_t(channel)];
+      const std::vector<double>& to = out.audio[size_t(channel)];
+      size_t changed = 0;
       for (size_t t = 0; t < to.size(); ++t)
       {
-        const float want =
-            t >= size_t(expected) && t - size_t(expected) < from.size() ? sign * from[t - size_t(expected)] : 0.0f;
-        worst = std::max(worst, double(std::fabs(to[t] - want)));
+        const double want =
+            t >= size_t(expected) && t - size_t(expected) < from.size() ? sign * from[t - size_t(expected)] : 0.0;
+        changed += to[t] != want ? 1 : 0;
       }
-      EXPECT_LT(worst, 1e-6) << name << " channel " << channel;
+      EXPECT_EQ(changed, 0u) << name << " channel " << channel << " of " << to.size() << " samples";
     }
     ExpectFormatKept(folder.Path(name), folder.Path("aligned/" + name));
   }
@@ -344,7 +333,8 @@ std::vector<float> Noise(size_t frames, uint32_t seed)
 void WriteFloatTrack(const std::string& path, int32_t rate, const std::vector<float>& samples)
 {
   Bytes data(samples.size() * 4);
-  std::memcpy(data.data(), samples.data(), data.size());
+  if (!samples.empty())
+    std::memcpy(data.data(), samples.data(), data.size());
   const Bytes file = WavFile(3, 1, rate, 32, data);
   std::FILE* out = std::fopen(path.c_str(), "wb");
   ASSERT_NE(out, nullptr) << path;
@@ -367,6 +357,14 @@ TEST(KelvaneAlignProgram, BadCommandLinesGetAClearErrorAndNoOutput)
   // A link in the output folder where a copy would go, pointing out of it to nothing.
   ASSERT_TRUE(RunQuiet("mkdir " + Quoted(folder.Path("links")) + " && ln -s ../victim.wav " +
                        Quoted(folder.Path("links/mic-2-near.wav"))));
+  // A named screenshot's place that is a link to nothing.
+  ASSERT_TRUE(RunQuiet("ln -s victim.wav " + Quoted(folder.Path("picture-link"))));
+  // A take of no frames, and one whose header gives 4,294,967,295 Hz.
+  WriteFloatTrack(folder.Path("silent.wav"), 48000, {});
+  Bytes odd = ReadFileBytes(folder.Path("takes/mic-1-close.wav"));
+  for (size_t i = 24; i < 28; ++i)
+    odd[i] = 0xFF;
+  folder.WriteFile("odd-rate.wav", odd);
   const std::map<std::string, Bytes> before = FolderContents(folder.GetPath());
   const std::string a = Quoted(folder.Path("takes/mic-1-close.wav"));
   const std::string b = Quoted(folder.Path("takes/mic-2-near.wav"));
@@ -420,6 +418,17 @@ TEST(KelvaneAlignProgram, BadCommandLinesGetAClearErrorAndNoOutput)
       {fresh + "--max-delay 1000.5 " + ab, 2, "--max-delay takes 0.1 to 1000 milliseconds"},
       {fresh + "--max-delay 25ms " + ab, 2, "not \"25ms\""},
       {fresh + "--max-delay " + ab, 2, "not \"" + folder.Path("takes/mic-1-close.wav") + "\""},
+      {fresh + "--max-delay 0x10 " + ab, 2, "--max-delay takes 0.1 to 1000 milliseconds, the range of the plug-in's "
+                                           "Maximum delay, not \"0x10\""},
+      {fresh + "--max-delay ' 10' " + ab, 2, "not \" 10\""},
+      {fresh + "--main ' 2' " + ab, 2, "--main takes a track number, not \" 2\""},
+      {fresh + "--main +2 " + ab, 2, "--main takes a track number, not \"+2\""},
+      {fresh + "--screenshot '' " + ab, 2, "--screenshot needs a file"},
+      {fresh + Quoted(folder.Path("silent.wav")) + " " + b, 1, folder.Path("silent.wav") + " holds no audio"},
+      {fresh + Quoted(folder.Path("odd-rate.wav")) + " " + b, 1,
+       "cannot read " + folder.Path("odd-rate.wav") + ": its header gives a sample rate or a channel count that cannot be used"},
+      {fresh + "--screenshot " + Quoted(folder.Path("picture-link")) + " " + ab, 1,
+       "cannot write the screenshot " + folder.Path("picture-link") + ": it is a link; it is not written through"},
   };
   for (const auto& c : cases)
   {
@@ -431,6 +440,7 @@ TEST(KelvaneAlignProgram, BadCommandLinesGetAClearErrorAndNoOutput)
     EXPECT_FALSE(fs::exists(folder.Path("aligned"))) << c.arguments;
     EXPECT_TRUE(FolderContents(folder.GetPath()) == before) << c.arguments;
     EXPECT_FALSE(fs::exists(folder.Path("victim.wav"))) << c.arguments;
+    EXPECT_TRUE(fs::is_symlink(folder.Path("picture-link"))) << c.arguments;
   }
   // A screenshot into a folder that cannot be written: run as a user without the right to (as
   // root every folder can be written).
@@ -521,9 +531,9 @@ TEST(KelvaneAlignProgram, AMaximumDelayOf25MsFindsAnOffsetOf800SamplesExactly)
     const Sound out = ReadSound(folder.Path(std::string("aligned/") + track.name));
     ASSERT_EQ(out.channels, 1);
     ASSERT_EQ(out.audio[0].size(), track.input->size() + track.delay);
-    // The plug-in's denormal guard adds 1e-15 to every sample.
+    // Every sample as it was, the delay's lead-in digital silence.
     for (size_t t = 0; t < out.audio[0].size(); ++t)
-      ASSERT_NEAR(out.audio[0][t], t < track.delay ? 0.0f : (*track.input)[t - track.delay], 1e-6) << t;
+      ASSERT_EQ(out.audio[0][t], t < track.delay ? 0.0 : double((*track.input)[t - track.delay])) << t;
   }
 }
 
@@ -572,6 +582,102 @@ TEST(KelvaneAlignProgram, AligningInTheRecordingsFolderLeavesThemUnchanged)
   EXPECT_NE(again.output.find("would be written over the input aligned/mic-1-close.wav"), std::string::npos) << again.output;
 }
 
+// Tracks a maximum delay apart, from either side of the window the analysis searches: where the
+// delay found lies at the window's edge the tool says on stderr that the true delay may be
+// larger and which --max-delay to try; inside it, nothing. The window is the maximum delay in
+// samples rounded: 1 ms at 48 kHz finds 48 samples.
+TEST(KelvaneAlignProgram, ADelayAtTheEdgeOfTheSearchedWindowIsSaidToBePerhapsLarger)
+{
+  const struct
+  {
+    int32_t rate;
+    size_t offset;
+    const char* maxDelay;  // empty: the default of 10 ms
+    int32_t found;         // -1: whatever the edge gives
+    const char* advice;    // empty: no warning
+  } cases[] = {
+      {44100, 800, "", -1, "try --max-delay 20"},
+      {48000, 481, "", -1, "try --max-delay 20"},
+      {48000, 48, "1", 48, "try --max-delay 2"},
+      {48000, 30, "1", 30, ""},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.offset) + " samples");
+    TempFolder folder("kelvane-align-edge");
+    // Low-passed noise, as music is: its correlation falls off slowly around the true offset,
+    // so a window that stops short of it peaks at its edge.
+    std::vector<float> source = Noise(size_t(c.rate * 3.0), 13);
+    float low = 0.0f;
+    for (float& sample : source)
+      sample = low = 0.998f * low + 0.05f * sample;
+    WriteFloatTrack(folder.Path("early.wav"), c.rate, std::vector<float>(source.begin() + long(c.offset), source.end()));
+    WriteFloatTrack(folder.Path("late.wav"), c.rate, std::vector<float>(source.begin(), source.end() - long(c.offset)));
+    const std::string maxDelay = *c.maxDelay != 0 ? std::string("--max-delay ") + c.maxDelay + " " : std::string();
+    const std::string errors = folder.Path("errors.txt");
+    const ProgramResult result =
+        RunProgram(alignProgram, maxDelay + "--quiet --output aligned late.wav early.wav", folder.GetPath(), errors);
+    ASSERT_EQ(result.status, 0) << result.output;
+    const Bytes said = ReadFileBytes(errors);
+    const std::string error(said.begin(), said.end());
+    const std::map<std::string, LogLine> log = ParseLog(result.output);
+    ASSERT_EQ(log.count("early.wav"), 1u) << result.output;
+    if (c.found >= 0)
+    {
+      EXPECT_EQ(log.at("early.wav").samples, c.found) << result.output;
+    }
+    if (*c.advice == 0)
+    {
+      EXPECT_EQ(error.find("kelvane-align:"), std::string::npos) << error;
+    }
+    else
+    {
+      EXPECT_NE(error.find("kelvane-align: warning: the offset of early.wav against late.wav lies at the edge of the "
+                           "window searched"),
+                std::string::npos)
+          << error;
+      EXPECT_NE(error.find("the true offset may be larger; " + std::string(c.advice) + "\n"), std::string::npos) << error;
+    }
+  }
+}
+
+// On a full disk the copies and the screenshot fail with a message, and the older ones of those
+// names stay whole; no part of a new one is left.
+TEST(KelvaneAlignProgram, OnAFullDiskTheOlderCopiesStayWholeAndNoPartIsLeft)
+{
+  FullFileSystem disk(128);
+  if (!disk.IsMounted())
+    GTEST_SKIP() << "no file system of its own: " << disk.Reason();
+  TempFolder folder("kelvane-align-full");
+  MakeDemo(folder.GetPath(), 48000);
+  std::string full = disk.Path("");
+  full.pop_back();
+  const Bytes older{'o', 'l', 'd', 'e', 'r'};
+  for (const char* name : {"mic-1-close.wav", "mic-2-near.wav", "editor.png"})
+  {
+    std::FILE* file = std::fopen((full + "/" + name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(older.data(), 1, older.size(), file);
+    std::fclose(file);
+  }
+  disk.Fill();
+  const std::map<std::string, Bytes> before = FolderContents(full);
+  for (const std::string& arguments : {"--output " + Quoted(full) + " mic-1-close.wav mic-2-near.wav",
+                                      "--output out --screenshot " + Quoted(full + "/editor.png") +
+                                          " mic-1-close.wav mic-2-near.wav"})
+  {
+    SCOPED_TRACE(arguments);
+    const ProgramResult result = RunProgram(alignProgram, "--quiet " + arguments, folder.GetPath());
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("kelvane-align: cannot write "), std::string::npos) << result.output;
+    EXPECT_TRUE(FolderContents(full) == before);
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(full))
+      entries += entry.path().filename() != ".filler" ? 1 : 0;
+    EXPECT_EQ(entries, 3u);
+  }
+}
+
 // The demo generator makes the folder it is told to write into, however deep.
 TEST(KelvaneAlignProgram, TheDemoGeneratorMakesItsOutputFolder)
 {
@@ -582,6 +688,17 @@ TEST(KelvaneAlignProgram, TheDemoGeneratorMakesItsOutputFolder)
   const ProgramResult refused = RunProgram(demoProgram, "--output " + Quoted(folder.Path("file/below")));
   EXPECT_EQ(refused.status, 1) << refused.output;
   EXPECT_NE(refused.output.find("cannot make the folder " + folder.Path("file/below")), std::string::npos) << refused.output;
+  // A link where a track would go, pointing to nothing, is not written through.
+  ASSERT_TRUE(RunQuiet("mkdir " + Quoted(folder.Path("links")) + " && ln -s ../victim.wav " +
+                       Quoted(folder.Path("links/mic-3-overhead.wav"))));
+  const ProgramResult linked = RunProgram(demoProgram, "--output " + Quoted(folder.Path("links")));
+  EXPECT_EQ(linked.status, 1) << linked.output;
+  EXPECT_NE(linked.output.find("make-demo-multitrack: the output folder holds a link " + folder.Path("links") +
+                               "/mic-3-overhead.wav where the track would go; it is not written through"),
+            std::string::npos)
+      << linked.output;
+  EXPECT_FALSE(fs::exists(folder.Path("victim.wav")));
+  EXPECT_TRUE(FolderContents(folder.Path("links")).empty());
 }
 // Files of other types than WAV keep their type and encoding: AIFF and FLAC copies of the demo
 // tracks come out as AIFF and FLAC of the same width, as long as their inputs and their delays,
@@ -622,6 +739,163 @@ TEST(KelvaneAlignProgram, OtherFileTypesKeepTheirTypeAndEncoding)
     ASSERT_EQ(std::sscanf(aligned.output.c_str() + logged + std::strlen(file.name) + 2, "%d samples", &delay), 1);
     EXPECT_EQ(out.audio[0].size(), in.audio[0].size() + size_t(delay)) << file.name;
     EXPECT_EQ(SoxWarnings(folder.Path(std::string("aligned/") + file.name)), "") << file.name;
+    // Every sample exactly, negated where the log shows INV.
+    const bool inverted = aligned.output.compare(aligned.output.find('\n', logged) - 5, 5, ", INV") == 0;
+    size_t changed = 0;
+    for (size_t t = 0; t < out.audio[0].size(); ++t)
+    {
+      const double input = t >= size_t(delay) ? in.audio[0][t - size_t(delay)] : 0.0;
+      changed += out.audio[0][t] != (inverted ? -input : input) ? 1 : 0;
+    }
+    EXPECT_EQ(changed, 0u) << file.name;
+  }
+}
+
+// The stored formats of WAV takes that a copy keeps bit for bit, each with its header kind.
+struct StoredFormat
+{
+  const char* name;
+  uint32_t tag;  // 1 PCM, 3 float, 7 G.711 mu-law
+  int32_t bits;
+  bool extensible;
+};
+
+// A value from -0.9 to 0.9 as the format stores it.
+void AppendSample(Bytes& bytes, const StoredFormat& format, double value)
+{
+  if (format.tag == 3 && format.bits == 32)
+  {
+    const float v = float(value);
+    uint32_t raw = 0;
+    std::memcpy(&raw, &v, 4);
+    AppendLE32(bytes, raw);
+  }
+  else if (format.tag == 3)
+  {
+    uint64_t raw = 0;
+    std::memcpy(&raw, &value, 8);
+    AppendLE32(bytes, uint32_t(raw));
+    AppendLE32(bytes, uint32_t(raw >> 32));
+  }
+  else if (format.tag == 7)
+  {
+    // Sign and magnitude, inverted as G.711 mu-law stores them: 0xFF is zero.
+    const uint32_t magnitude = uint32_t(std::min(127.0, std::floor(std::fabs(value) * 127.0)));
+    bytes.push_back(uint8_t(~((value < 0.0 && magnitude > 0 ? 0x80u : 0u) | magnitude)));
+  }
+  else
+  {
+    const int64_t v = std::llround(value * std::ldexp(1.0, format.bits - 1));
+    const uint64_t stored = format.bits == 8 ? uint64_t(v + 128) : uint64_t(v);
+    for (int32_t i = 0; i < format.bits / 8; ++i)
+      bytes.push_back(uint8_t(stored >> (8 * i)));
+  }
+}
+
+// A mono take at 48 kHz with a Broadcast WAV "bext" chunk before the samples and a "LIST"
+// chunk after them, both of odd lengths, a "fact" chunk for float samples.
+Bytes StoredTake(const StoredFormat& format, const std::vector<double>& values)
+{
+  const bool isFloat = format.tag == 3;
+  Bytes bytes;
+  AppendText(bytes, "RIFF");
+  AppendLE32(bytes, 0);
+  AppendText(bytes, "WAVE");
+  AppendText(bytes, "fmt ");
+  AppendLE32(bytes, format.extensible ? 40 : (isFloat ? 18 : 16));
+  AppendLE16(bytes, format.extensible ? 0xFFFE : format.tag);
+  AppendLE16(bytes, 1);
+  AppendLE32(bytes, 48000);
+  AppendLE32(bytes, uint32_t(48000 * format.bits / 8));
+  AppendLE16(bytes, uint32_t(format.bits / 8));
+  AppendLE16(bytes, uint32_t(format.bits));
+  if (format.extensible)
+  {
+    AppendLE16(bytes, 22);
+    AppendLE16(bytes, uint32_t(format.bits));
+    AppendLE32(bytes, 0x4);
+    AppendLE32(bytes, format.tag);
+    for (const uint8_t byte : {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
+      bytes.push_back(byte);
+  }
+  else if (isFloat)
+    AppendLE16(bytes, 0);
+  if (isFloat || format.extensible)
+  {
+    AppendText(bytes, "fact");
+    AppendLE32(bytes, 4);
+    AppendLE32(bytes, uint32_t(values.size()));
+  }
+  // The time reference says where a DAW places the recording.
+  AppendText(bytes, "bext");
+  AppendLE32(bytes, 13);
+  AppendText(bytes, "take 7 tr=42");
+  bytes.push_back('!');
+  bytes.push_back(0);
+  AppendText(bytes, "data");
+  const size_t sizeAt = bytes.size();
+  AppendLE32(bytes, 0);
+  for (const double value : values)
+    AppendSample(bytes, format, value);
+  PutLE32(bytes, sizeAt, uint32_t(bytes.size() - sizeAt - 4));
+  AppendText(bytes, "LIST");
+  AppendLE32(bytes, 9);
+  AppendText(bytes, "INFOIART");
+  bytes.push_back('x');
+  bytes.push_back(0);
+  PutLE32(bytes, 4, uint32_t(bytes.size() - 8));
+  return bytes;
+}
+
+// Takes of every stored format the README lists, each once as recorded and once arriving 20
+// samples later in reverse polarity, with digital silence at the start and in a passage: every
+// copy is its input's samples moved by the delay and negated where inverted, bit for bit, with
+// its header kind and its "bext" and "LIST" chunks. Then the late take's copy is exactly the
+// first samples of the other's.
+TEST(KelvaneAlignProgram, CopiesAreTheirInputsSamplesMovedAndNegatedBitForBit)
+{
+  constexpr size_t Frames = 60000;
+  constexpr size_t Late = 20;
+  const StoredFormat formats[] = {{"pcm8", 1, 8, false},          {"pcm16", 1, 16, false},
+                                  {"pcm24", 1, 24, false},        {"pcm24x", 1, 24, true},
+                                  {"pcm32", 1, 32, false},        {"float32", 3, 32, false},
+                                  {"float64", 3, 64, false},      {"float64x", 3, 64, true},
+                                  {"mulaw", 7, 8, false}};
+  TempFolder folder("kelvane-align-exact");
+  SeededRandom random(5);
+  std::vector<double> signal(Frames, 0.0);
+  for (size_t t = 0; t < Frames; ++t)
+    if (t >= 1000 && (t < 30000 || t >= 31000))
+      signal[t] = (double(random.Next()) / 8388608.0 - 1.0) * 0.7;
+  std::vector<double> late(Frames, 0.0);
+  for (size_t t = Late; t < Frames; ++t)
+    late[t] = -signal[t - Late];
+  std::vector<double> moved(Frames + Late, 0.0);
+  std::copy(signal.begin(), signal.end(), moved.begin() + Late);
+  std::string arguments = "--quiet --output aligned";
+  for (const StoredFormat& format : formats)
+    for (const char* which : {"early", "late"})
+    {
+      const std::string name = std::string(format.name) + "-" + which + ".wav";
+      const Bytes take = StoredTake(format, which[0] == 'e' ? signal : late);
+      ASSERT_EQ(ReadFileBytes(folder.WriteFile(name, take)), take);
+      arguments += " " + name;
+    }
+  const ProgramResult result = RunProgram(alignProgram, arguments, folder.GetPath());
+  ASSERT_EQ(result.status, 0) << result.output;
+  const std::map<std::string, LogLine> log = ParseLog(result.output);
+  for (const StoredFormat& format : formats)
+  {
+    SCOPED_TRACE(format.name);
+    const std::string early = std::string(format.name) + "-early.wav", lateName = std::string(format.name) + "-late.wav";
+    ASSERT_EQ(log.count(early) + log.count(lateName), 2u) << result.output;
+    EXPECT_EQ(log.at(early).samples, int32_t(Late));
+    EXPECT_FALSE(log.at(early).inverted);
+    EXPECT_EQ(log.at(lateName).samples, 0);
+    EXPECT_TRUE(log.at(lateName).inverted);
+    const std::vector<double> lateCopy(moved.begin(), moved.begin() + long(Frames));
+    EXPECT_TRUE(ReadFileBytes(folder.Path("aligned/" + early)) == StoredTake(format, moved));
+    EXPECT_TRUE(ReadFileBytes(folder.Path("aligned/" + lateName)) == StoredTake(format, lateCopy));
   }
 }
 }  // namespace

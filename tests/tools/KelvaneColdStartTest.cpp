@@ -7,6 +7,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "support/ProgramRun.h"
@@ -62,6 +66,9 @@ TEST(KelvaneSmallTools, HelpPrintsTheUsageAndWhatIsNotTakenIsRefused)
       {demo.string(), "--output takes --seconds 2x", 2, "",
        "make-demo-multitrack: --seconds takes a length above 0 up to 600 seconds, not \"2x\""},
       {demo.string(), "--output takes --seconds 0", 2, "", "not \"0\""},
+      {demo.string(), "--output takes --seconds 0.00001", 2, "",
+       "make-demo-multitrack: --seconds 0.00001 is shorter than one sample at 48000 Hz"},
+      {demo.string(), "--output takes --rate ' 48000'", 2, "", "--rate takes 8000 to 384000 Hz, not \" 48000\""},
       {demo.string(), "--output takes --rate 48k", 2, "", "make-demo-multitrack: --rate takes 8000 to 384000 Hz, not \"48k\""},
       {demo.string(), "--output takes --frobnicate", 2, "", "make-demo-multitrack: unknown option --frobnicate"},
       {demo.string(), "--output takes --rate", 2, "", "make-demo-multitrack: --rate needs a value"},
@@ -83,6 +90,71 @@ TEST(KelvaneSmallTools, HelpPrintsTheUsageAndWhatIsNotTakenIsRefused)
     else
       EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_TRUE(std::filesystem::is_empty(work.GetPath()));
+  }
+}
+
+// Every entry below a folder, by its path relative to it (folders end in "/").
+std::set<std::string> EntriesBelow(const std::filesystem::path& folder)
+{
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    entries.insert(std::filesystem::relative(entry.path(), folder).string() + (entry.is_directory() ? "/" : ""));
+  return entries;
+}
+
+// Each tool run as a user runs it in a fresh home leaves there only what the README says it
+// does: the probe nothing, the host and the align tool the plug-in's data folder and the files
+// the plug-in keeps in it, each named in the README.
+TEST(KelvaneToolsInAFreshHome, EachLeavesOnlyWhatTheReadmeSays)
+{
+  const std::filesystem::path build = std::filesystem::path(KELVANE_LIBRARY).parent_path();
+  TempFolder work("kelvane-fresh-home-work");
+  const ProgramResult demo = RunProgram(build / "tools" / "make-demo-multitrack" / "make-demo-multitrack",
+                                        "--seconds 0.2", work.GetPath());
+  ASSERT_EQ(demo.status, 0) << demo.output;
+  const std::string data = ".local/share/Ostrevo/";
+  const std::set<std::string> dataFolder = {".local/", ".local/share/", data, data + "Ostrevo RKelvane/"};
+  auto with = [&](std::set<std::string> entries, std::initializer_list<std::string> more) {
+    for (const std::string& entry : more)
+      entries.insert(entry);
+    return entries;
+  };
+  const struct
+  {
+    std::string program;
+    std::string arguments;
+    std::set<std::string> left;
+  } cases[] = {
+      {KELVANE_COLD_START, "", {}},
+      {(build / "tools" / "kelvane-host" / "kelvane-host").string(),
+       "--plugin '" + std::string(KELVANE_LIBRARY) + "' --list --quiet --editor 1",
+       with(dataFolder, {data + "Data/", data + "RPluginConfiguration.xml"})},
+      {(build / "tools" / "kelvane-align" / "kelvane-align").string(),
+       "--quiet --max-delay 5 --output aligned mic-1-close.wav mic-2-near.wav",
+       with(dataFolder, {data + "Data/", data + "RPluginConfiguration.xml", data + "Ostrevo RKelvane/EditDialog.winstate"})},
+  };
+  std::ifstream readmeFile(std::string(KELVANE_TEST_DATA) + "/../../README.md");
+  const std::string readme((std::istreambuf_iterator<char>(readmeFile)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(readme.empty());
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.program);
+    TempFolder home("kelvane-fresh-home");
+    const ProgramResult result =
+        RunProgram("/usr/bin/env", "-u DISPLAY -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME 'HOME=" + home.GetPath() +
+                                       "' '" + c.program + "' " + c.arguments,
+                   work.GetPath());
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(EntriesBelow(home.GetPath()), c.left);
+    for (const std::string& entry : c.left)
+    {
+      if (entry.size() <= data.size())
+        continue;
+      std::string named = entry.substr(data.size());
+      if (named.back() == '/')
+        named.pop_back();
+      EXPECT_NE(readme.find(named), std::string::npos) << entry << " is not in the README";
+    }
   }
 }
 

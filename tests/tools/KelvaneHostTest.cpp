@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FullFileSystem.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
@@ -256,7 +257,7 @@ TEST_F(KelvaneHostTest, ErrorsAreReported)
       {"--plugin '" + std::string(KELVANE_LIBRARY) + "'" + out + " '" + (directory / "missing.wav").string() + "'", 1,
        "cannot read"},
       {"--plugin '" + std::string(KELVANE_LIBRARY) + "' --load-state /nonexistent" + out + input, 1,
-       "cannot read state"},
+       "cannot read the state /nonexistent: No such file or directory"},
       {"--plugin '" + std::string(KELVANE_LIBRARY) + "' --block 0" + input, 2, "usage"},
       {input, 2, "usage"},
   };
@@ -542,5 +543,238 @@ TEST_F(KelvaneHostTest, DoubleDashEndsTheOptions)
   Audio output;
   ASSERT_TRUE(ReadWav(directory / "out" / "-take.wav", output));
   ExpectDelayed(input, output, 0, 1.0f);
+}
+}  // namespace
+
+namespace
+{
+// A 16-bit mono WAV header at the rate for frames, and as many frames as are held (fewer: the
+// file is cut short).
+Bytes Pcm16Wav(uint32_t rate, uint32_t frames, uint32_t held)
+{
+  Bytes bytes;
+  auto text = [&](const char* id) { bytes.insert(bytes.end(), id, id + 4); };
+  auto le = [&](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i)
+      bytes.push_back(uint8_t(value >> (8 * i)));
+  };
+  text("RIFF");
+  le(36 + 2 * frames, 4);
+  text("WAVE");
+  text("fmt ");
+  le(16, 4);
+  le(1, 2);
+  le(1, 2);
+  le(rate, 4);
+  le(rate * 2, 4);
+  le(2, 2);
+  le(16, 2);
+  text("data");
+  le(2 * frames, 4);
+  for (uint32_t i = 0; i < held; ++i)
+    le(uint32_t(int32_t(8000 * std::sin(0.01 * i))) & 0xFFFF, 2);
+  return bytes;
+}
+
+// A user gives kelvane-host files of every kind for its file options, and values it cannot
+// take: a folder, a FIFO, an empty or a text file as the state, a FIFO as the plug-in, NaN and
+// infinity as a setting, an input without audio or at a rate no file can have, a picture
+// without an editor. Each gets its message and status at once (no run hangs: each has a minute),
+// nothing is rendered and the folder stays as it was.
+TEST_F(KelvaneHostTest, EveryFileOptionIsCheckedAsTheInputsAreAndNothingIsRendered)
+{
+  WriteWav(directory / "in.wav", Chirp(44100, 1, 500, 0.5));
+  fs::create_directories(directory / "states");
+  ASSERT_EQ(mkfifo((directory / "pipe").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((directory / "pipe.so").c_str(), 0644), 0);
+  folder.WriteFile("empty.state", Bytes());
+  folder.WriteFile("notes.state", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+  folder.WriteFile("silent.wav", Pcm16Wav(44100, 0, 0));
+  Bytes odd = Pcm16Wav(44100, 100, 100);
+  for (int i = 0; i < 4; ++i)
+    odd[24 + i] = 0xFF;  // 4,294,967,295 Hz
+  folder.WriteFile("odd-rate.wav", odd);
+  const std::map<std::string, Bytes> before = FolderContents(directory.string());
+  const std::string vst2 = "--plugin '" + std::string(KELVANE_LIBRARY) + "' --output fresh ";
+  const std::string vst3 = "--plugin '" + (buildDirectory / "RKelvane.vst3").string() + "' --output fresh ";
+  const struct
+  {
+    std::string arguments;
+    int status;
+    std::string says;
+  } cases[] = {
+      {vst2 + "--load-state states in.wav", 1, "cannot read the state states: it is a folder, not a state file"},
+      {vst3 + "--load-state states in.wav", 1, "cannot read the state states: it is a folder, not a state file"},
+      {vst2 + "--load-state pipe in.wav", 1, "cannot read the state pipe: it is a FIFO (named pipe), not a regular file"},
+      {vst2 + "--load-state empty.state in.wav", 1, "the state empty.state is empty: it holds no saved state"},
+      {vst2 + "--load-state notes.state in.wav", 1, "the plug-in did not take the state notes.state"},
+      {vst3 + "--load-state notes.state in.wav", 1, "the plug-in did not take the state notes.state"},
+      {"--plugin ./pipe.so --output fresh in.wav", 1, "cannot load ./pipe.so: it is a FIFO (named pipe), not a regular file"},
+      {vst2 + "--set Delay=nan in.wav", 2, "the value of \"Delay\" must be a number from 0 to 1"},
+      {vst3 + "--set Delay=nan in.wav", 2, "the value of \"Delay\" must be a number from 0 to 1"},
+      {vst2 + "--set Delay=-nan in.wav", 2, "the value of \"Delay\" must be a number from 0 to 1"},
+      {vst2 + "--set Delay=inf in.wav", 2, "the value of \"Delay\" must be a number from 0 to 1"},
+      {vst2 + "--set Delay=0x0.8 in.wav", 2, "the value of \"Delay\" must be a number from 0 to 1"},
+      {vst2 + "--block ' 64' in.wav", 2, "--block takes 1 to 65536 frames, not \" 64\""},
+      {vst2 + "--block +64 in.wav", 2, "--block takes 1 to 65536 frames, not \"+64\""},
+      {vst2 + "silent.wav", 1, "silent.wav holds no audio"},
+      {vst3 + "silent.wav", 1, "silent.wav holds no audio"},
+      {vst2 + "odd-rate.wav", 1,
+       "cannot read odd-rate.wav: its header gives a sample rate or a channel count that cannot be used"},
+      {vst2 + "--editor-picture editor.ppm in.wav", 2,
+       "--editor-picture needs --editor N: the picture is of the editor while it is open"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.arguments);
+    const Result result = RunProgram("timeout", "-k 5 60 '" + hostProgram.string() + "' " + c.arguments, directory.string());
+    EXPECT_EQ(result.status, c.status) << result.output;
+    EXPECT_NE(result.output.find("kelvane-host: " + c.says), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(directory / "fresh"));
+    EXPECT_TRUE(FolderContents(directory.string()) == before);
+  }
+  // A file far larger than a state is not read into memory.
+  folder.WriteFile("huge.state", Bytes());
+  fs::resize_file(directory / "huge.state", 65u << 20);  // sparse: it takes no room
+  const Result huge = RunProgram(hostProgram, vst2 + "--load-state huge.state in.wav", directory.string());
+  EXPECT_EQ(huge.status, 1) << huge.output;
+  EXPECT_NE(huge.output.find("kelvane-host: the state huge.state is too large for a saved state (68157440 bytes; at "
+                             "most 67108864)"),
+            std::string::npos)
+      << huge.output;
+  EXPECT_FALSE(fs::exists(directory / "fresh"));
+}
+
+// The plug-in named by its file name alone in its own folder is that file, not a name looked up
+// on the library path; a text file named so is said not to be a library.
+TEST_F(KelvaneHostTest, APluginNamedWithoutAFolderIsTheFileInTheCurrentFolder)
+{
+  fs::copy_file(KELVANE_LIBRARY, directory / "RKelvane.so");
+  folder.WriteFile("notes.so", Bytes{'t', 'e', 'x', 't', '\n'});
+  const Result loaded = RunProgram(hostProgram, "--plugin RKelvane.so --list", directory.string());
+  EXPECT_EQ(loaded.status, 0) << loaded.output;
+  EXPECT_NE(loaded.output.find("RKelvane.so: RKelvane"), std::string::npos) << loaded.output;
+  const Result text = RunProgram(hostProgram, "--plugin notes.so --list", directory.string());
+  EXPECT_EQ(text.status, 1) << text.output;
+  EXPECT_NE(text.output.find("kelvane-host: cannot load notes.so: ./notes.so: "), std::string::npos) << text.output;
+  EXPECT_EQ(text.output.find("No such file"), std::string::npos) << text.output;
+}
+
+// A take cut short is processed as far as it goes, with a warning that says so.
+TEST_F(KelvaneHostTest, ATakeCutShortIsReadWithAWarning)
+{
+  folder.WriteFile("short.wav", Pcm16Wav(44100, 1000, 600));
+  const Result result = RunProgram(hostProgram, "--plugin '" + std::string(KELVANE_LIBRARY) + "' --quiet --output out short.wav",
+                                   directory.string());
+  ASSERT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("kelvane-host: warning: short.wav is shorter than its header says (1200 of 2000 bytes of "
+                               "audio): it was cut short; the 600 frames it holds are read"),
+            std::string::npos)
+      << result.output;
+  Audio output;
+  ASSERT_TRUE(ReadWav(directory / "out" / "short.wav", output));
+  EXPECT_EQ(output.Frames(), 600u);
+}
+
+// Without a display both interfaces write the plug-in's in-memory drawing of the open editor.
+TEST_F(KelvaneHostTest, WithoutADisplayBothInterfacesWriteTheEditorsInMemoryPicture)
+{
+  for (const fs::path& plugin : {fs::path(KELVANE_LIBRARY), buildDirectory / "RKelvane.vst3"})
+  {
+    SCOPED_TRACE(plugin.string());
+    const fs::path picture = directory / (plugin.extension().string() + ".ppm");
+    const Result result = RunProgram("/usr/bin/env", "-u DISPLAY '" + hostProgram.string() + "' --plugin '" +
+                                                         plugin.string() + "' --list --quiet --editor 2 --editor-picture '" +
+                                                         picture.string() + "'");
+    ASSERT_EQ(result.status, 0) << result.output;
+    int width = 0, height = 0;
+    const size_t at = result.output.find(": editor ");
+    ASSERT_NE(at, std::string::npos) << result.output;
+    ASSERT_EQ(std::sscanf(result.output.c_str() + at, ": editor %d x %d", &width, &height), 2) << result.output;
+    const Picture drawn = ReadPpm(picture);
+    EXPECT_EQ(drawn.width, width);
+    EXPECT_EQ(drawn.height, height);
+    std::vector<uint32_t> colours = drawn.pixels;
+    std::sort(colours.begin(), colours.end());
+    EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 100) << "a drawn editor";
+  }
+}
+
+// Named outputs are treated as the copies in the output folder: a link there, dangling or
+// not, is not written through and stays a link, with a message; nothing is written.
+TEST_F(KelvaneHostTest, ALinkWhereANamedOutputWouldGoIsNotWrittenThrough)
+{
+  WriteWav(directory / "in.wav", Chirp(44100, 1, 500, 0.5));
+  folder.WriteFile("kept.ppm", Bytes{'k', 'e', 'p', 't'});
+  fs::create_symlink("elsewhere/state", directory / "state-link");
+  fs::create_symlink("kept.ppm", directory / "picture-link");
+  const std::map<std::string, Bytes> before = FolderContents(directory.string());
+  const std::string vst2 = "--plugin '" + std::string(KELVANE_LIBRARY) + "' --quiet --output fresh ";
+  const struct
+  {
+    std::string arguments;
+    std::string says;
+  } cases[] = {
+      {vst2 + "--save-state state-link in.wav",
+       "cannot write the state state-link: it is a link; it is not written through: remove it or name another file"},
+      {vst2 + "--editor 1 --editor-picture picture-link in.wav",
+       "cannot write the editor picture picture-link: it is a link; it is not written through"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.arguments);
+    const Result result = RunProgram(hostProgram, c.arguments, directory.string());
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("kelvane-host: " + c.says), std::string::npos) << result.output;
+    EXPECT_TRUE(FolderContents(directory.string()) == before);
+    EXPECT_TRUE(fs::is_symlink(directory / "picture-link"));
+    EXPECT_FALSE(fs::exists(directory / "elsewhere"));
+    EXPECT_FALSE(fs::exists(directory / "fresh"));
+  }
+}
+
+// On a full disk every file kelvane-host writes fails with a message, and the older copy,
+// state and picture of those names stay whole; no part of a new one is left.
+TEST_F(KelvaneHostTest, OnAFullDiskTheOlderOutputsStayWholeAndNoPartIsLeft)
+{
+  FullFileSystem disk(256);
+  if (!disk.IsMounted())
+    GTEST_SKIP() << "no file system of its own: " << disk.Reason();
+  WriteWav(directory / "in.wav", Chirp(44100, 1, 20000, 0.5));
+  std::string full = disk.Path("");
+  full.pop_back();  // the folder, without its last slash
+  const Bytes older{'o', 'l', 'd', 'e', 'r'};
+  for (const char* name : {"in.wav", "state", "editor.ppm"})
+  {
+    std::ofstream file(full + "/" + name, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(older.data()), std::streamsize(older.size()));
+  }
+  disk.Fill();
+  const std::map<std::string, Bytes> before = FolderContents(full);
+  const std::string vst2 = "--plugin '" + std::string(KELVANE_LIBRARY) + "' --quiet --output '" + full + "' ";
+  const struct
+  {
+    std::string arguments;
+    std::string says;
+  } cases[] = {
+      {vst2 + "in.wav", "cannot write " + full + "/in.wav: "},
+      {vst2 + "--save-state '" + full + "/state' --list", "no state saved to " + full + "/state: "},
+      {"--plugin '" + std::string(KELVANE_LIBRARY) + "' --list --quiet --editor 1 --editor-picture '" + full +
+           "/editor.ppm'",
+       "no picture of the editor's window saved to " + full + "/editor.ppm"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.arguments);
+    const Result result = RunProgram("/usr/bin/env", "-u DISPLAY '" + hostProgram.string() + "' " + c.arguments,
+                                     directory.string());
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    EXPECT_TRUE(FolderContents(full) == before);
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(full))
+      entries += entry.path().filename() != ".filler" ? 1 : 0;
+    EXPECT_EQ(entries, 3u);
+  }
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -103,6 +104,47 @@ TEST(KelvaneInstallUser, RefusesWithoutAHomeFolder)
                               KELVANE_BINARY_DIR + " > /dev/null 2>&1";
   EXPECT_NE(RunShell(command), 0);
   EXPECT_FALSE(fs::exists(root.Path("dest")));
+}
+
+// A system install into a private prefix, as a packager makes it: the plug-in, loaded from
+// there through either interface by a host in a fresh home, finds the textured styles in the
+// prefix's data folder whatever $XDG_DATA_DIRS says; a copy of the library elsewhere finds them
+// through any entry of $XDG_DATA_DIRS, not only the first. Without them it would say that it
+// shows the built-in style.
+TEST(KelvaneInstallSystem, ThePluginFindsTheStylesOfItsPrefix)
+{
+  TempFolder root("kelvane-install-prefix");
+  const std::string prefix = root.Path("prefix"), home = root.Path("home");
+  fs::create_directories(home);
+  ASSERT_EQ(RunShell("cmake -DKELVANE_INSTALL_SYSTEM=ON -DCMAKE_INSTALL_PREFIX='" + prefix + "' -P '" +
+                     std::string(KELVANE_BINARY_DIR) + "/cmake_install.cmake' > /dev/null"),
+            0);
+  ASSERT_TRUE(fs::exists(prefix + "/share/Ostrevo/RTexturedStyles/Default.rrf"));
+  fs::create_directories(root.Path("elsewhere"));
+  fs::copy_file(prefix + "/lib/vst/RKelvane.so", root.Path("elsewhere/RKelvane.so"));
+  const fs::path host = fs::path(KELVANE_LIBRARY).parent_path() / "tools" / "kelvane-host" / "kelvane-host";
+  const struct
+  {
+    std::string plugin;
+    std::string dataFolders;  // $XDG_DATA_DIRS; empty: unset
+  } cases[] = {
+      {prefix + "/lib/vst/RKelvane.so", ""},
+      {prefix + "/lib/vst/RKelvane.so", "/usr/share/gnome:" + root.Path("none")},
+      {prefix + "/lib/vst3/RKelvane.vst3", "/usr/share/gnome:" + root.Path("none")},
+      {root.Path("elsewhere/RKelvane.so"), "/usr/share/gnome:" + prefix + "/share"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.plugin + " with XDG_DATA_DIRS " + c.dataFolders);
+    const std::string environment = "-u DISPLAY -u XDG_DATA_HOME " +
+                                    (c.dataFolders.empty() ? "-u XDG_DATA_DIRS" : "'XDG_DATA_DIRS=" + c.dataFolders + "'") +
+                                    " 'HOME=" + home + "'";
+    const ProgramResult result = RunProgram("/usr/bin/env", environment + " '" + host.string() + "' --plugin '" + c.plugin +
+                                                                "' --list --quiet --editor 1");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find(": editor "), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("the built-in style is shown"), std::string::npos) << result.output;
+  }
 }
 
 } // namespace

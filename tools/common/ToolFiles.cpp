@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -74,7 +76,7 @@ bool SameFile(const fs::path& a, const fs::path& b)
   return fs::equivalent(a, b, code) && !code;
 }
 
-bool CheckInputFile(const std::string& path, std::string& error)
+bool CheckInputFile(const std::string& path, std::string& error, const char* kind)
 {
   const std::string prefix = "cannot read " + path + ": ";
   std::error_code code;
@@ -86,7 +88,7 @@ bool CheckInputFile(const std::string& path, std::string& error)
   }
   if (fs::is_directory(status))
   {
-    error = prefix + "it is a folder, not an audio file";
+    error = prefix + "it is a folder, not " + kind;
     return false;
   }
   if (!fs::is_regular_file(status))
@@ -125,11 +127,13 @@ bool CheckOutputs(const std::vector<PlannedOutput>& outputs, const std::vector<s
         return false;
       }
     std::error_code code;
-    // A named path is followed to the file it names; an entry in the output folder is not.
-    const fs::file_status status = output.named ? fs::status(output.path, code) : fs::symlink_status(output.path, code);
+    // Neither a named path nor an entry in the output folder is written through a link.
+    const fs::file_status status = fs::symlink_status(output.path, code);
     if (fs::exists(status) && !fs::is_regular_file(status))
     {
-      error = output.named ? "cannot write " + output.what + " " + output.path + ": it is " + KindOf(status)
+      error = output.named ? "cannot write " + output.what + " " + output.path + ": it is " + KindOf(status) +
+                                 (fs::is_symlink(status) ? "; it is not written through: remove it or name another file"
+                                                         : std::string())
                            : "the output folder holds " + KindOf(status) + " " + output.path + " where " + output.what +
                                  " would go; it is not written through: remove it or choose another output folder";
       return false;
@@ -184,4 +188,72 @@ OutputFolder::~OutputFolder()
       return;
     fs::remove(*at, code);
   }
+}
+
+WholeFileWriter::WholeFileWriter(std::string destination) : destination(std::move(destination)) {}
+
+WholeFileWriter::~WholeFileWriter()
+{
+  if (stream != nullptr)
+    std::fclose(stream);
+  else if (descriptor >= 0)
+    close(descriptor);
+  if (!committed && !temporary.empty())
+    unlink(temporary.c_str());
+}
+
+bool WholeFileWriter::Open(std::string& error)
+{
+  const fs::path path(destination);
+  std::string name(1, '.');
+  name += path.filename().string();
+  name += ".part-";
+  const std::string stem = (FolderOf(path) / name).string();
+  static std::atomic<uint32_t> counter{0};
+  for (int32_t attempt = 0; attempt < 100; ++attempt)
+  {
+    char suffix[48];
+    std::snprintf(suffix, sizeof(suffix), "%ld-%u", static_cast<long>(getpid()), counter.fetch_add(1));
+    temporary = stem;
+    temporary += suffix;
+    descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor >= 0)
+      return true;
+    if (errno != EEXIST)
+      break;
+  }
+  error = "cannot write " + destination + ": " + std::strerror(errno);
+  temporary.clear();
+  return false;
+}
+
+FILE* WholeFileWriter::Stream()
+{
+  if (stream == nullptr && descriptor >= 0)
+    stream = fdopen(descriptor, "wb");
+  return stream;
+}
+
+bool WholeFileWriter::Commit(std::string& error)
+{
+  bool written = descriptor >= 0;
+  if (stream != nullptr)
+    written = std::fflush(stream) == 0 && std::ferror(stream) == 0 && written;
+  written = written && fsync(descriptor) == 0;
+  const int failure = errno;
+  const bool closed = stream != nullptr ? std::fclose(stream) == 0 : close(descriptor) == 0;
+  stream = nullptr;
+  descriptor = -1;
+  if (!written || !closed)
+  {
+    error = "cannot write " + destination + ": " + std::strerror(written ? errno : failure);
+    return false;
+  }
+  if (rename(temporary.c_str(), destination.c_str()) != 0)
+  {
+    error = "cannot write " + destination + ": " + std::strerror(errno);
+    return false;
+  }
+  committed = true;
+  return true;
 }

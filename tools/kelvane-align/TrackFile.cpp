@@ -4,251 +4,453 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "tools/common/ToolAudio.h"
 #include "tools/common/ToolFiles.h"
 
 namespace
 {
 constexpr int64_t ChunkFrames = 4096;
 
-bool IsWave(int32_t format)
+uint32_t LE(const uint8_t* bytes, int32_t size)
 {
-  const int32_t major = format & SF_FORMAT_TYPEMASK;
-  return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX;
+  uint32_t value = 0;
+  for (int32_t i = size - 1; i >= 0; --i)
+    value = value << 8 | bytes[i];
+  return value;
 }
 
-// How the samples of a WAV copy are stored.
-struct WaveLayout
-{
-  int32_t bits = 32;
-  bool isFloat = true;
-  bool extensible = false;
-  int32_t BlockAlign(int32_t channels) const { return channels * bits / 8; }
-  // Every format but plain integer PCM has a "fact" chunk.
-  bool HasFact() const { return isFloat || extensible; }
-};
-
-WaveLayout LayoutOf(const TrackFile& track)
-{
-  WaveLayout layout;
-  switch (track.format & SF_FORMAT_SUBMASK)
-  {
-    case SF_FORMAT_PCM_U8:
-      layout = {8, false};
-      break;
-    case SF_FORMAT_PCM_16:
-      layout = {16, false};
-      break;
-    case SF_FORMAT_PCM_24:
-      layout = {24, false};
-      break;
-    case SF_FORMAT_PCM_32:
-      layout = {32, false};
-      break;
-    case SF_FORMAT_DOUBLE:
-      layout = {64, true};
-      break;
-    default:  // float, and the encodings of fewer bits per value
-      layout = {32, true};
-      break;
-  }
-  layout.extensible = track.channels > 2 || (!layout.isFloat && layout.bits > 16);
-  return layout;
-}
-
-// The header's fixed part before the samples: "fmt ", "fact" and the "data" header.
-int64_t HeaderSize(const WaveLayout& layout)
-{
-  const int64_t format = layout.extensible ? 40 : (layout.isFloat ? 18 : 16);
-  return 12 + 8 + format + (layout.HasFact() ? 12 : 0) + 8;
-}
-
-void PutLE(std::vector<uint8_t>& bytes, uint64_t value, int32_t size)
+void PutLE(uint8_t* bytes, uint32_t value, int32_t size)
 {
   for (int32_t i = 0; i < size; ++i)
-    bytes.push_back(uint8_t(value >> (8 * i)));
-}
-
-void PutId(std::vector<uint8_t>& bytes, const char* id)
-{
-  for (int32_t i = 0; i < 4; ++i)
-    bytes.push_back(uint8_t(id[i]));
-}
-
-// The speaker positions of the usual layouts of up to eight channels; none beyond.
-uint32_t ChannelMask(int32_t channels)
-{
-  static const uint32_t masks[] = {0x4, 0x3, 0x7, 0x33, 0x37, 0x3F, 0x13F, 0x63F};
-  return channels >= 1 && channels <= 8 ? masks[channels - 1] : 0;
-}
-
-std::vector<uint8_t> WaveHeader(const TrackFile& track, const WaveLayout& layout, int64_t frames, uint32_t dataSize)
-{
-  const uint32_t pad = dataSize & 1;
-  const int64_t header = HeaderSize(layout);
-  std::vector<uint8_t> bytes;
-  PutId(bytes, "RIFF");
-  PutLE(bytes, uint64_t(header - 8 + dataSize + pad), 4);
-  PutId(bytes, "WAVE");
-  PutId(bytes, "fmt ");
-  PutLE(bytes, layout.extensible ? 40 : (layout.isFloat ? 18 : 16), 4);
-  PutLE(bytes, layout.extensible ? 0xFFFE : (layout.isFloat ? 3 : 1), 2);
-  PutLE(bytes, uint64_t(track.channels), 2);
-  PutLE(bytes, uint64_t(track.rate), 4);
-  PutLE(bytes, uint64_t(track.rate) * uint64_t(layout.BlockAlign(track.channels)), 4);
-  PutLE(bytes, uint64_t(layout.BlockAlign(track.channels)), 2);
-  PutLE(bytes, uint64_t(layout.bits), 2);
-  if (layout.extensible)
-  {
-    PutLE(bytes, 22, 2);
-    PutLE(bytes, uint64_t(layout.bits), 2);  // valid bits
-    PutLE(bytes, ChannelMask(track.channels), 4);
-    // The sub-format: the format tag in the base GUID 0000xxxx-0000-0010-8000-00AA00389B71.
-    PutLE(bytes, layout.isFloat ? 3 : 1, 4);
-    static const uint8_t tail[] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-    for (const uint8_t byte : tail)
-      bytes.push_back(byte);
-  }
-  else if (layout.isFloat)
-    PutLE(bytes, 0, 2);  // no extension
-  if (layout.HasFact())
-  {
-    PutId(bytes, "fact");
-    PutLE(bytes, 4, 4);
-    PutLE(bytes, uint64_t(frames), 4);
-  }
-  PutId(bytes, "data");
-  PutLE(bytes, dataSize, 4);
-  return bytes;
-}
-
-// A sample as a two's complement integer of the bits, rounded and clipped; the scale is the
-// one libsndfile reads such files with, so that unchanged samples come back exactly.
-int64_t ToInteger(float value, int32_t bits)
-{
-  const double scale = std::ldexp(1.0, bits - 1);
-  const double v = std::nearbyint(double(value) * scale);
-  if (!(v > -scale))
-    return v == v ? int64_t(-scale) : 0;
-  return v < scale - 1.0 ? int64_t(v) : int64_t(scale - 1.0);
-}
-
-void PutSample(std::vector<uint8_t>& bytes, float value, const WaveLayout& layout)
-{
-  if (layout.isFloat && layout.bits == 64)
-  {
-    uint64_t raw = 0;
-    const double v = value;
-    std::memcpy(&raw, &v, 8);
-    PutLE(bytes, raw, 8);
-  }
-  else if (layout.isFloat)
-  {
-    uint32_t raw = 0;
-    std::memcpy(&raw, &value, 4);
-    PutLE(bytes, raw, 4);
-  }
-  else if (layout.bits == 8)
-    bytes.push_back(uint8_t(ToInteger(value, 8) + 128));
-  else
-    PutLE(bytes, uint64_t(ToInteger(value, layout.bits)), layout.bits / 8);
+    bytes[i] = uint8_t(value >> (8 * i));
 }
 
 struct FileCloser
 {
   void operator()(FILE* file) const { std::fclose(file); }
 };
+using File = std::unique_ptr<FILE, FileCloser>;
 
-bool WriteWave(const std::string& path, const TrackFile& track, const std::vector<std::vector<float>>& audio,
-               std::string& error)
+// One chunk of a RIFF file: its identifier, where its body starts and how long it is.
+struct Chunk
 {
-  const WaveLayout layout = LayoutOf(track);
-  // Readers want a data chunk of an even length: an odd one gets a frame of silence more.
-  const int64_t given = int64_t(audio[0].size());
-  const int64_t frames = given + ((given * layout.BlockAlign(track.channels)) & 1);
-  const uint32_t dataSize = uint32_t(frames * layout.BlockAlign(track.channels));
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (file == nullptr)
-  {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+  char id[4];
+  uint64_t offset;
+  uint32_t size;
+  bool Is(const char* name) const { return std::memcmp(id, name, 4) == 0; }
+};
+
+// How the samples of a WAV file are stored, when the copy can take them bit for bit.
+enum class SampleKind
+{
+  Unsigned8,  // 8-bit PCM, 128 for silence
+  Signed,     // 16- to 32-bit PCM, two's complement
+  Float,      // 32- or 64-bit IEEE float
+  MuLaw,      // G.711, sign and magnitude
+  ALaw,
+};
+
+// A RIFF/WAVE file of integer, float or companded samples: its chunks in file order and what
+// its "fmt " chunk says.
+struct WaveFile
+{
+  std::vector<Chunk> chunks;
+  size_t data = 0;         // index of the "data" chunk
+  uint64_t dataBytes = 0;  // whole frames the file holds, in bytes
+  int32_t channels = 0;
+  int32_t blockAlign = 0;
+  int32_t containerBytes = 0;
+  int32_t validBits = 0;
+  SampleKind kind = SampleKind::Signed;
+
+  int64_t Frames() const { return int64_t(dataBytes / uint64_t(blockAlign)); }
+};
+
+// What the "fmt " chunk's body says; false for an encoding the copy cannot take as stored.
+bool ReadWaveFormat(const uint8_t* body, uint32_t size, WaveFile& wave)
+{
+  if (size < 16)
     return false;
-  }
-  bool written = true;
-  std::vector<uint8_t> bytes = WaveHeader(track, layout, frames, dataSize);
-  for (int64_t start = 0; start < frames && written; start += ChunkFrames)
+  uint32_t tag = LE(body, 2);
+  wave.channels = int32_t(LE(body + 2, 2));
+  wave.blockAlign = int32_t(LE(body + 12, 2));
+  const int32_t bits = int32_t(LE(body + 14, 2));
+  wave.validBits = bits;
+  if (tag == 0xFFFE)
   {
-    const int64_t end = std::min(frames, start + ChunkFrames);
-    for (int64_t i = start; i < end; ++i)
-      for (int32_t c = 0; c < track.channels; ++c)
-        PutSample(bytes, i < given ? audio[size_t(c)][size_t(i)] : 0.0f, layout);
-    written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    bytes.clear();
+    if (size < 40)
+      return false;
+    const int32_t valid = int32_t(LE(body + 18, 2));
+    wave.validBits = valid > 0 ? valid : bits;
+    tag = LE(body + 24, 2);
   }
-  if (written && (dataSize & 1) != 0)
-    written = std::fputc(0, file.get()) != EOF;
-  if (!written || std::fclose(file.release()) != 0)
-  {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+  if (wave.channels <= 0 || wave.blockAlign <= 0 || wave.blockAlign % wave.channels != 0)
     return false;
+  wave.containerBytes = wave.blockAlign / wave.channels;
+  const int32_t container = wave.containerBytes;
+  if (wave.validBits <= 0 || wave.validBits > 8 * container)
+    wave.validBits = 8 * container;
+  if (tag == 1 && container == 1)
+    wave.kind = SampleKind::Unsigned8;
+  else if (tag == 1 && container >= 2 && container <= 4)
+    wave.kind = SampleKind::Signed;
+  else if (tag == 3 && (container == 4 || container == 8))
+    wave.kind = SampleKind::Float;
+  else if (tag == 7 && container == 1)
+    wave.kind = SampleKind::MuLaw;
+  else if (tag == 6 && container == 1)
+    wave.kind = SampleKind::ALaw;
+  else
+    return false;
+  return true;
+}
+
+// Reads the chunk list of a RIFF/WAVE file whose samples the copy can take as stored; false
+// for any other file, which goes through libsndfile. Chunks that the file holds only in part
+// (it was cut short) are left out, but for the data, of which the whole frames count.
+bool ReadWaveFile(const std::string& path, WaveFile& wave)
+{
+  File file(std::fopen(path.c_str(), "rb"));
+  uint8_t header[12];
+  if (file == nullptr || std::fread(header, 1, 12, file.get()) != 12 || std::memcmp(header, "RIFF", 4) != 0 ||
+      std::memcmp(header + 8, "WAVE", 4) != 0 || std::fseek(file.get(), 0, SEEK_END) != 0)
+    return false;
+  const long end = std::ftell(file.get());
+  if (end < 0)
+    return false;
+  const uint64_t length = uint64_t(end);
+  bool format = false;
+  bool data = false;
+  for (uint64_t at = 12; at + 8 <= length;)
+  {
+    uint8_t head[8];
+    if (std::fseek(file.get(), long(at), SEEK_SET) != 0 || std::fread(head, 1, 8, file.get()) != 8)
+      return false;
+    Chunk chunk{};
+    std::memcpy(chunk.id, head, 4);
+    chunk.offset = at + 8;
+    chunk.size = LE(head + 4, 4);
+    const uint64_t held = length - chunk.offset;
+    if (chunk.Is("data"))
+    {
+      if (!format || data)
+        return false;
+      data = true;
+      wave.data = wave.chunks.size();
+      wave.dataBytes = std::min<uint64_t>(chunk.size, held) / uint64_t(wave.blockAlign) * uint64_t(wave.blockAlign);
+    }
+    else if (chunk.size > held)
+      break;
+    else if (chunk.Is("fmt "))
+    {
+      std::vector<uint8_t> body(chunk.size);
+      if (format || std::fread(body.data(), 1, body.size(), file.get()) != body.size() ||
+          !ReadWaveFormat(body.data(), chunk.size, wave))
+        return false;
+      format = true;
+    }
+    wave.chunks.push_back(chunk);
+    at = chunk.offset + uint64_t(chunk.size) + (chunk.size & 1);
+  }
+  return format && data;
+}
+
+// The length of the copy's data chunk: the delay's silence and the input's frames, and a frame
+// of silence more where that would take an odd number of bytes.
+uint64_t CopyDataBytes(const WaveFile& wave, int64_t delay)
+{
+  const uint64_t bytes = uint64_t(wave.Frames() + delay) * uint64_t(wave.blockAlign);
+  return bytes + ((bytes & 1) != 0 ? uint64_t(wave.blockAlign) : 0);
+}
+
+// The RIFF length of the copy: every chunk kept, the data chunk as long as the copy's.
+uint64_t CopyRiffBytes(const WaveFile& wave, uint64_t dataBytes)
+{
+  uint64_t bytes = 4;
+  for (size_t i = 0; i < wave.chunks.size(); ++i)
+  {
+    const uint64_t size = i == wave.data ? dataBytes : wave.chunks[i].size;
+    bytes += 8 + size + (size & 1);
+  }
+  return bytes;
+}
+
+// One stored sample of silence.
+uint8_t SilentByte(SampleKind kind)
+{
+  switch (kind)
+  {
+    case SampleKind::Unsigned8:
+      return 0x80;
+    case SampleKind::MuLaw:
+      return 0xFF;
+    case SampleKind::ALaw:
+      return 0xD5;
+    default:
+      return 0;
+  }
+}
+
+// Negates one stored sample in place.
+void NegateSample(uint8_t* sample, const WaveFile& wave)
+{
+  const int32_t size = wave.containerBytes;
+  switch (wave.kind)
+  {
+    case SampleKind::Unsigned8:
+      sample[0] = uint8_t(sample[0] == 0 ? 0xFF : 256 - sample[0]);
+      break;
+    case SampleKind::MuLaw:
+      // Either zero becomes digital silence (0xFF).
+      sample[0] = uint8_t(sample[0] == 0xFF || sample[0] == 0x7F ? 0xFF : sample[0] ^ 0x80);
+      break;
+    case SampleKind::ALaw:
+      sample[0] ^= 0x80;
+      break;
+    case SampleKind::Float:
+    {
+      bool zero = (sample[size - 1] & 0x7F) == 0;
+      for (int32_t i = 0; i < size - 1 && zero; ++i)
+        zero = sample[i] == 0;
+      // A zero of either sign becomes digital silence.
+      sample[size - 1] = uint8_t(zero ? 0 : sample[size - 1] ^ 0x80);
+      break;
+    }
+    case SampleKind::Signed:
+    {
+      const int32_t shift = 32 - 8 * size;
+      const int64_t value = int64_t(int32_t(LE(sample, size) << shift) >> shift);
+      // The largest value the valid bits hold: the most negative one has no opposite.
+      const int64_t highest = (int64_t(1) << (8 * size - 1)) - (int64_t(1) << (8 * size - wave.validBits));
+      PutLE(sample, uint32_t(std::min(-value, highest)), size);
+      break;
+    }
+  }
+}
+
+// Copies count bytes of the input from where it stands to the output; false on a failure.
+bool CopyBytes(FILE* from, FILE* to, uint64_t count, std::vector<uint8_t>& buffer)
+{
+  while (count > 0)
+  {
+    const size_t part = size_t(std::min<uint64_t>(count, buffer.size()));
+    if (std::fread(buffer.data(), 1, part, from) != part || std::fwrite(buffer.data(), 1, part, to) != part)
+      return false;
+    count -= part;
   }
   return true;
 }
 
-bool WriteWithLibrary(const std::string& path, const TrackFile& track, const std::vector<std::vector<float>>& audio,
-                      std::string& error)
+bool WriteBytes(FILE* to, const void* bytes, size_t count)
 {
+  return std::fwrite(bytes, 1, count, to) == count;
+}
+
+bool WriteSilence(FILE* to, uint64_t bytes, SampleKind kind)
+{
+  const std::vector<uint8_t> silence(size_t(std::min<uint64_t>(bytes, 65536)), SilentByte(kind));
+  for (; bytes > 0; bytes -= std::min<uint64_t>(bytes, silence.size()))
+    if (!WriteBytes(to, silence.data(), size_t(std::min<uint64_t>(bytes, silence.size()))))
+      return false;
+  return true;
+}
+
+// The copy's data chunk body: the delay's silence, the input's frames (negated where
+// inverted) and the frame of silence that makes the length even.
+bool WriteWaveData(FILE* from, FILE* to, const WaveFile& wave, int64_t delay, bool inverted, uint64_t dataBytes)
+{
+  const uint64_t lead = uint64_t(delay) * uint64_t(wave.blockAlign);
+  if (!WriteSilence(to, lead, wave.kind))
+    return false;
+  std::vector<uint8_t> buffer(size_t(ChunkFrames) * size_t(wave.blockAlign));
+  for (uint64_t left = wave.dataBytes; left > 0;)
+  {
+    const size_t part = size_t(std::min<uint64_t>(left, buffer.size()));
+    if (std::fread(buffer.data(), 1, part, from) != part)
+      return false;
+    if (inverted)
+      for (size_t at = 0; at < part; at += size_t(wave.containerBytes))
+        NegateSample(buffer.data() + at, wave);
+    if (!WriteBytes(to, buffer.data(), part))
+      return false;
+    left -= part;
+  }
+  return WriteSilence(to, dataBytes - lead - wave.dataBytes, wave.kind);
+}
+
+// A chunk other than the data: as it was, but for the sample count of "fact" and the peak
+// positions of "PEAK", which follow the delay.
+bool WriteOtherChunk(FILE* from, FILE* to, const Chunk& chunk, const WaveFile& wave, int64_t delay,
+                     std::vector<uint8_t>& buffer)
+{
+  if (!chunk.Is("fact") && !chunk.Is("PEAK"))
+    return CopyBytes(from, to, chunk.size, buffer);
+  std::vector<uint8_t> body(chunk.size);
+  if (std::fread(body.data(), 1, body.size(), from) != body.size())
+    return false;
+  if (chunk.Is("fact") && body.size() >= 4)
+    PutLE(body.data(), uint32_t(CopyDataBytes(wave, delay) / uint64_t(wave.blockAlign)), 4);
+  if (chunk.Is("PEAK"))
+    for (size_t at = 8 + 4; at + 4 <= body.size(); at += 8)
+      PutLE(body.data() + at, uint32_t(LE(body.data() + at, 4) + uint64_t(delay)), 4);
+  return WriteBytes(to, body.data(), body.size());
+}
+
+bool WriteWaveCopy(const std::string& input, const std::string& output, const WaveFile& wave, int64_t delay,
+                   bool inverted, std::string& error)
+{
+  File from(std::fopen(input.c_str(), "rb"));
+  if (from == nullptr)
+  {
+    error = "cannot read " + input + ": " + std::strerror(errno);
+    return false;
+  }
+  WholeFileWriter whole(output);
+  if (!whole.Open(error))
+    return false;
+  FILE* to = whole.Stream();
+  const uint64_t dataBytes = CopyDataBytes(wave, delay);
+  uint8_t header[12];
+  std::memcpy(header, "RIFF", 4);
+  PutLE(header + 4, uint32_t(CopyRiffBytes(wave, dataBytes)), 4);
+  std::memcpy(header + 8, "WAVE", 4);
+  bool written = to != nullptr && WriteBytes(to, header, 12);
+  std::vector<uint8_t> buffer(65536);
+  for (size_t i = 0; i < wave.chunks.size() && written; ++i)
+  {
+    const Chunk& chunk = wave.chunks[i];
+    const uint32_t size = i == wave.data ? uint32_t(dataBytes) : chunk.size;
+    uint8_t head[8];
+    std::memcpy(head, chunk.id, 4);
+    PutLE(head + 4, size, 4);
+    written = WriteBytes(to, head, 8) && std::fseek(from.get(), long(chunk.offset), SEEK_SET) == 0 &&
+              (i == wave.data ? WriteWaveData(from.get(), to, wave, delay, inverted, dataBytes)
+                              : WriteOtherChunk(from.get(), to, chunk, wave, delay, buffer)) &&
+              ((size & 1) == 0 || std::fputc(0, to) != EOF);
+  }
+  if (!written)
+  {
+    error = "cannot write " + output + ": " + std::strerror(errno);
+    return false;
+  }
+  return whole.Commit(error);
+}
+
+// Encodings whose samples libsndfile reads and writes as integers without a change.
+bool IsIntegerEncoding(int32_t format)
+{
+  switch (format & SF_FORMAT_SUBMASK)
+  {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+    case SF_FORMAT_DPCM_8:
+    case SF_FORMAT_DPCM_16:
+    case SF_FORMAT_DWVW_12:
+    case SF_FORMAT_DWVW_16:
+    case SF_FORMAT_DWVW_24:
+    case SF_FORMAT_ALAC_16:
+    case SF_FORMAT_ALAC_20:
+    case SF_FORMAT_ALAC_24:
+    case SF_FORMAT_ALAC_32:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int32_t Negated(int32_t value)
+{
+  return value == INT32_MIN ? INT32_MAX : -value;
+}
+
+double Negated(double value)
+{
+  return value == 0.0 ? 0.0 : -value;
+}
+
+// The input's frames after the delay's silence, read and written as Sample (int or double).
+template <class Sample, class Read, class Write>
+bool CopyFrames(SNDFILE* in, SNDFILE* out, int32_t channels, int64_t delay, bool inverted, Read read, Write write)
+{
+  std::vector<Sample> block(size_t(ChunkFrames) * size_t(channels), Sample(0));
+  for (int64_t left = delay; left > 0; left -= ChunkFrames)
+  {
+    const sf_count_t frames = sf_count_t(std::min(left, ChunkFrames));
+    if (write(out, block.data(), frames) != frames)
+      return false;
+  }
+  for (sf_count_t got; (got = read(in, block.data(), ChunkFrames)) > 0;)
+  {
+    if (inverted)
+      for (size_t i = 0; i < size_t(got) * size_t(channels); ++i)
+        block[i] = Negated(block[i]);
+    if (write(out, block.data(), got) != got)
+      return false;
+  }
+  return true;
+}
+
+bool WriteWithLibrary(const std::string& input, const std::string& output, const TrackFile& track, int64_t delay,
+                      bool inverted, std::string& error)
+{
+  SF_INFO inInfo{};
+  SNDFILE* in = sf_open(input.c_str(), SFM_READ, &inInfo);
+  if (in == nullptr)
+  {
+    error = "cannot read " + input + ": " + sf_strerror(nullptr);
+    return false;
+  }
   SF_INFO info{};
   info.samplerate = track.rate;
   info.channels = track.channels;
   info.format = track.format;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (file == nullptr)
+  WholeFileWriter whole(output);
+  SNDFILE* out = whole.Open(error) ? sf_open_fd(whole.Descriptor(), SFM_WRITE, &info, SF_FALSE) : nullptr;
+  if (out == nullptr)
   {
-    error = "cannot write " + path + ": " + sf_strerror(nullptr);
+    if (error.empty())
+      error = "cannot write " + output + ": " + sf_strerror(nullptr);
+    sf_close(in);
     return false;
   }
-  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  std::vector<float> interleaved;
-  bool written = true;
-  const int64_t frames = int64_t(audio[0].size());
-  for (int64_t start = 0; start < frames && written; start += ChunkFrames)
-  {
-    const int64_t end = std::min(frames, start + ChunkFrames);
-    interleaved.clear();
-    for (int64_t i = start; i < end; ++i)
-      for (int32_t c = 0; c < track.channels; ++c)
-        interleaved.push_back(audio[size_t(c)][size_t(i)]);
-    written = sf_writef_float(file, interleaved.data(), end - start) == end - start;
-  }
+  for (int32_t kind = SF_STR_FIRST; kind <= SF_STR_LAST; ++kind)
+    if (const char* text = sf_get_string(in, kind))
+      sf_set_string(out, kind, text);
+  sf_command(out, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  const bool written =
+      IsIntegerEncoding(track.format)
+          ? CopyFrames<int32_t>(in, out, track.channels, delay, inverted, sf_readf_int, sf_writef_int)
+          : CopyFrames<double>(in, out, track.channels, delay, inverted, sf_readf_double, sf_writef_double);
   if (!written)
-    error = "cannot write " + path + ": " + sf_strerror(file);
-  sf_close(file);
-  return written;
+    error = "cannot write " + output + ": " + sf_strerror(out);
+  const bool closed = sf_close(out) == 0;
+  sf_close(in);
+  if (!written || !closed)
+  {
+    if (error.empty())
+      error = "cannot write " + output;
+    return false;
+  }
+  return whole.Commit(error);
 }
 }  // namespace
 
-bool ReadTrackFile(const std::string& path, TrackFile& track, std::string& error)
+bool ReadTrackFile(const std::string& path, TrackFile& track, std::string& error, std::string& warning)
 {
-  const std::string prefix = "cannot read " + path + ": ";
-  if (!CheckInputFile(path, error))
-    return false;
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* file = OpenAudioInput(path, info, error, warning);
   if (file == nullptr)
-  {
-    error = prefix + sf_strerror(nullptr);
     return false;
-  }
-  if (info.frames <= 0 || info.channels <= 0)
-  {
-    sf_close(file);
-    error = path + " holds no audio";
-    return false;
-  }
   track.channels = info.channels;
   track.rate = info.samplerate;
   track.format = info.format;
@@ -270,15 +472,14 @@ bool ReadTrackFile(const std::string& path, TrackFile& track, std::string& error
   return true;
 }
 
-bool CanWriteTrackFormat(const TrackFile& track, const std::string& path, int64_t growth, std::string& error)
+bool CanWriteAlignedCopy(const std::string& input, const TrackFile& track, int64_t growth, std::string& error)
 {
-  if (IsWave(track.format))
+  WaveFile wave;
+  if (ReadWaveFile(input, wave) && wave.channels == track.channels)
   {
-    const WaveLayout layout = LayoutOf(track);
-    if (track.channels > 0xFFFF ||
-        HeaderSize(layout) + (track.frames + growth) * layout.BlockAlign(track.channels) + 1 > int64_t(UINT32_MAX))
+    if (CopyRiffBytes(wave, CopyDataBytes(wave, growth)) + 8 > uint64_t(UINT32_MAX))
     {
-      error = path + " is too long for a WAV file";
+      error = input + " is too long for a WAV file";
       return false;
     }
     return true;
@@ -289,14 +490,17 @@ bool CanWriteTrackFormat(const TrackFile& track, const std::string& path, int64_
   info.format = track.format;
   if (sf_format_check(&info) == 0)
   {
-    error = "the format of " + path + " cannot be written; convert it to WAV first";
+    error = "the format of " + input + " cannot be written; convert it to WAV first";
     return false;
   }
   return true;
 }
 
-bool WriteTrackFile(const std::string& path, const TrackFile& track, const std::vector<std::vector<float>>& audio,
-                    std::string& error)
+bool WriteAlignedCopy(const std::string& input, const std::string& output, const TrackFile& track, int64_t delay,
+                      bool inverted, std::string& error)
 {
-  return IsWave(track.format) ? WriteWave(path, track, audio, error) : WriteWithLibrary(path, track, audio, error);
+  WaveFile wave;
+  if (ReadWaveFile(input, wave) && wave.channels == track.channels)
+    return WriteWaveCopy(input, output, wave, delay, inverted, error);
+  return WriteWithLibrary(input, output, track, delay, inverted, error);
 }

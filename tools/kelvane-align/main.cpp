@@ -3,7 +3,8 @@
 // server, the group is set there and "Analyse" pressed by mouse input at the button; the files
 // are played block by block on one thread per instance (looped while the capture needs more)
 // until the analysis has finished, then rendered again from the start with the delays and
-// polarities found. The aligned files are written and every instance's log is printed.
+// polarities found. The aligned files are written from the inputs' own samples, moved and
+// negated as the render shows the plug-in does, and every instance's log is printed.
 // Every argument is checked before any of that: the inputs are read, and no aligned copy may
 // land on one of them or go through a link. An output folder that the run made and left empty
 // is taken back when it fails.
@@ -360,6 +361,11 @@ void PlayBlock(Instance& instance, int32_t pair, int64_t start, int32_t block, s
         (*output)[size_t(first + c)][size_t(start + i)] = buffers[size_t(c)][size_t(i)];
 }
 
+// The range of --max-delay in milliseconds: the plug-in's own for its Maximum delay.
+constexpr double MaxDelayLowestMs = RKelvaneAudioEffectPlugin::MaxDelayMinimum * 1000.0;
+constexpr double MaxDelayHighestMs = RKelvaneAudioEffectPlugin::MaxDelayMaximum * 1000.0;
+constexpr double MaxDelayDefaultMs = RKelvaneAudioEffectPlugin::MaxDelayDefault * 1000.0;
+
 // The editor's window as the window server shows it, as a PNG file; false with the reason.
 bool SaveScreenshot(RControl& control, const std::string& path, std::string& error)
 {
@@ -373,16 +379,74 @@ bool SaveScreenshot(RControl& control, const std::string& path, std::string& err
     error += "the editor's window shows nothing";
     return false;
   }
+  // Written beside and put in place whole: a failed write leaves an older picture as it was.
+  WholeFileWriter whole(path);
+  std::string why;
+  if (!whole.Open(why))
+  {
+    error = why;
+    return false;
+  }
   try
   {
-    RImageFiles::SavePNGFile(RWindowPictureBitmap(image), RString::FromText(path.c_str()));
+    RImageFiles::SavePNGFile(RWindowPictureBitmap(image), RString::FromText(whole.TemporaryPath().c_str()));
   }
   catch (const RException& exception)
   {
     error += Utf8(exception.GetMessage());
     return false;
   }
+  if (!whole.Commit(why))
+  {
+    error = why;
+    return false;
+  }
   return true;
+}
+
+// Whether the render of a track is its input moved by the delay and negated where inverted,
+// as far as floats and the plug-in's denormal guard let it be; false with the first frame
+// that is not in at.
+bool RenderedAsCopied(const TrackFile& track, const std::vector<std::vector<float>>& rendered, int64_t delay,
+                      bool inverted, int64_t& at)
+{
+  for (size_t c = 0; c < rendered.size(); ++c)
+    for (at = 0; at < int64_t(rendered[c].size()); ++at)
+    {
+      const int64_t from = at - delay;
+      const double input = from >= 0 && from < track.frames ? double(track.audio[c][size_t(from)]) : 0.0;
+      const double wanted = inverted ? -input : input;
+      const double got = rendered[c][size_t(at)];
+      const bool same = got == wanted || (std::isnan(got) && std::isnan(wanted)) ||
+                        std::fabs(got - wanted) <= 1e-6 * std::max(1.0, std::fabs(wanted));
+      if (!same)
+        return false;
+    }
+  return true;
+}
+
+// Says on stderr of each track whose offset against the main track lies at the edge of the
+// window the analysis searched that the true offset may be larger, and which maximum delay to
+// try (twice the one used, up to the largest).
+void SayDelaysAtTheWindowsEdge(const std::vector<std::unique_ptr<Instance>>& instances, const Instance& analysing,
+                               double maxDelayMs)
+{
+  const int32_t window = analysing.product->maxDelaySamples;
+  for (const auto& instance : instances)
+  {
+    if (instance.get() == &analysing || window <= 0 || std::abs(instance->product->computedDelay) < window)
+      continue;
+    const double larger = std::min(2.0 * maxDelayMs, MaxDelayHighestMs);
+    char advice[160];
+    if (maxDelayMs >= MaxDelayHighestMs)
+      std::snprintf(advice, sizeof(advice), "%g ms is the largest maximum delay", MaxDelayHighestMs);
+    else
+      std::snprintf(advice, sizeof(advice), "try --max-delay %g", larger);
+    std::fprintf(stderr,
+                 "kelvane-align: warning: the offset of %s against %s lies at the edge of the window searched "
+                 "(%d samples, a maximum delay of %g ms): the true offset may be larger; %s\n",
+                 instance->name.c_str(), analysing.name.c_str(), window, maxDelayMs, advice);
+  }
 }
 
 // One block of silence. [main thread, between the passes]
@@ -429,11 +493,6 @@ std::string LogText(const RString& markup)
     squeezed.erase(at, 1);
   return squeezed;
 }
-
-// The range of --max-delay in milliseconds: the plug-in's own for its Maximum delay.
-constexpr double MaxDelayLowestMs = RKelvaneAudioEffectPlugin::MaxDelayMinimum * 1000.0;
-constexpr double MaxDelayHighestMs = RKelvaneAudioEffectPlugin::MaxDelayMaximum * 1000.0;
-constexpr double MaxDelayDefaultMs = RKelvaneAudioEffectPlugin::MaxDelayDefault * 1000.0;
 
 void Usage(FILE* to)
 {
@@ -539,7 +598,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
     else if (argument == "--quiet")
       options.quiet = true;
     else if (argument == "--screenshot")
+    {
       options.screenshot = argv[++i];
+      if (options.screenshot.empty())
+      {
+        error = "--screenshot needs a file";
+        return false;
+      }
+    }
     else if (!argument.empty() && argument[0] == '-')
     {
       error = "unknown option " + argument;
@@ -606,8 +672,11 @@ bool PrepareInputs(const Options& options, std::vector<std::unique_ptr<Instance>
   {
     auto instance = std::make_unique<Instance>();
     instance->input = input;
-    if (!ReadTrackFile(input, instance->track, error))
+    std::string warning;
+    if (!ReadTrackFile(input, instance->track, error, warning))
       return false;
+    if (!warning.empty())
+      std::fprintf(stderr, "kelvane-align: warning: %s\n", warning.c_str());
     instance->rate = instance->track.rate;
     instance->frames = instance->track.frames;
     instance->name = fs::path(input).filename().string();
@@ -638,7 +707,7 @@ bool PrepareInputs(const Options& options, std::vector<std::unique_ptr<Instance>
   if (!CheckOutputs(outputs, options.inputs, error, options.outputDirectory))
     return false;
   for (const auto& instance : instances)
-    if (!CanWriteTrackFormat(instance->track, instance->input, LargestGrowth(options, instance->rate), error))
+    if (!CanWriteAlignedCopy(instance->input, instance->track, LargestGrowth(options, instance->rate), error))
       return false;
   return folder.Make(options.outputDirectory, error);
 }
@@ -775,8 +844,11 @@ int main(int argc, char** argv)
     return Fail(error);
   CloseEditor(analysing);
 
+  SayDelaysAtTheWindowsEdge(instances, analysing, options.maxDelayMs >= 0.0 ? options.maxDelayMs : MaxDelayDefaultMs);
+
   // Rendered again from the start, two channels at a time: before each pass the delay lines
-  // hear silence, with the transport stopped, then the pair plays once.
+  // hear silence, with the transport stopped, then the pair plays once. The copy is written
+  // from the input's own samples, moved and negated as the render shows the plug-in does.
   int32_t flush = 0;
   for (auto& instance : instances)
     flush = std::max(flush, instance->product->GetTail());
@@ -797,7 +869,13 @@ int main(int argc, char** argv)
       for (int64_t start = 0; start < length; start += block)
         PlayBlock(instance, pair, start, block, buffers, false, &rendered);
     }
-    if (!WriteTrackFile(instance.output, instance.track, rendered, error))
+    const int64_t delay = instance.product->GetAppliedDelay();
+    const bool inverted = instance.product->invertPhase.load();
+    int64_t at = 0;
+    if (!RenderedAsCopied(instance.track, rendered, delay, inverted, at))
+      return Fail("the plug-in's render of " + instance.name + " is not its input delayed by " + std::to_string(delay) +
+                  " samples" + (inverted ? " and inverted" : "") + " at frame " + std::to_string(at));
+    if (!WriteAlignedCopy(instance.input, instance.output, instance.track, delay, inverted, error))
       return Fail(error);
   }
 

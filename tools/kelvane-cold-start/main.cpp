@@ -5,10 +5,17 @@
 //   create <ms> open <ms> prepare <ms> ready <ms>
 // ("ready" counts from the start of the creation). With --peer it plans one FFTW 4096-point real
 // transform with FFTW_ESTIMATE in the same fresh state instead and prints "plan <ms>".
+// It writes nothing: the folders the plug-in makes for its data go into a home folder of the
+// probe's own under the temporary folder, removed when it ends.
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include <fftw3.h>
@@ -31,6 +38,37 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, fl
 {
   return opcode == audioMasterVersion ? 2400 : 0;
 }
+
+// A fresh home folder for the plug-in's data (HOME and the XDG folders point into it) while the
+// probe runs; removed with everything in it at the end.
+class PrivateHome
+{
+public:
+  PrivateHome()
+  {
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern = std::string(temporary != nullptr && *temporary == '/' ? temporary : "/tmp") +
+                          "/kelvane-cold-start-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+      return;
+    folder = pattern;
+    setenv("HOME", folder.c_str(), 1);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+      unsetenv(name);
+  }
+  ~PrivateHome()
+  {
+    std::error_code code;
+    if (!folder.empty())
+      std::filesystem::remove_all(folder, code);
+  }
+  PrivateHome(const PrivateHome&) = delete;
+  PrivateHome& operator=(const PrivateHome&) = delete;
+  bool IsMade() const { return !folder.empty(); }
+
+private:
+  std::string folder;
+};
 
 int Peer()
 {
@@ -86,6 +124,12 @@ int main(int argc, char** argv)
   }
   if (peer)
     return Peer();
+  const PrivateHome home;
+  if (!home.IsMade())
+  {
+    std::fprintf(stderr, "kelvane-cold-start: cannot make a temporary folder: %s\n", std::strerror(errno));
+    return 1;
+  }
   const Clock::time_point start = Clock::now();
   AEffect* effect = VSTPluginMain(&HostCallback);
   const Clock::time_point created = Clock::now();

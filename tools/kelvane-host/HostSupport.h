@@ -7,19 +7,24 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "tools/common/ToolArguments.h"
+#include "tools/common/ToolAudio.h"
 #include "tools/common/ToolFiles.h"
 
 struct HostOptions
@@ -75,25 +80,73 @@ inline std::string BaseName(const std::string& path)
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-inline bool ReadFile(const std::string& path, std::vector<char>& bytes)
+// Reads a state file to load, a regular file (never a folder or FIFO) that holds something;
+// false with the reason in error.
+inline bool ReadStateFile(const std::string& path, std::vector<char>& bytes, std::string& error)
 {
-  std::ifstream file(path, std::ios::binary);
-  if (!file)
+  if (!CheckInputFile(path, error, "a state file"))
+  {
+    error = "cannot read the state " + error.substr(std::string("cannot read ").size());
     return false;
+  }
+  // A plug-in's state is small: a file far larger is not one, and is not read into memory.
+  constexpr std::uintmax_t LargestState = 64u << 20;
+  std::error_code code;
+  const std::uintmax_t size = std::filesystem::file_size(path, code);
+  if (!code && size > LargestState)
+  {
+    error = "the state " + path + " is too large for a saved state (" + std::to_string(size) + " bytes; at most " +
+            std::to_string(LargestState) + ")";
+    return false;
+  }
+  std::ifstream file(path, std::ios::binary);
   bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (file.bad() || bytes.size() > LargestState)
+  {
+    error = "cannot read the state " + path;
+    return false;
+  }
+  if (bytes.empty())
+  {
+    error = "the state " + path + " is empty: it holds no saved state";
+    return false;
+  }
   return true;
 }
 
-// The sample rate of an input file; on failure leaves the message in error.
+// Whether the plug-in took a loaded state: its state afterwards is another than before, or
+// the one loaded. A plug-in that kept its state as it was over other bytes refused them.
+inline bool StateTaken(const std::vector<char>& before, const std::vector<char>& loaded, const std::vector<char>& after)
+{
+  return after != before || after == loaded;
+}
+
+// Writes a state whole in place of any older file of that name; false with the reason in error.
+inline bool SaveStateFile(const std::string& path, const std::vector<char>& bytes, std::string& error)
+{
+  WholeFileWriter file(path);
+  if (!file.Open(error))
+    return false;
+  FILE* stream = file.Stream();
+  if (stream == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size())
+  {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return file.Commit(error);
+}
+
+// The sample rate of an input file, an audio file that holds audio; on failure leaves the
+// message in error. A file cut short is said on stderr and read as far as it goes.
 inline bool ReadSampleRate(const std::string& path, double& rate, std::string& error)
 {
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  std::string warning;
+  SNDFILE* file = OpenAudioInput(path, info, error, warning);
   if (file == nullptr)
-  {
-    error = "cannot read " + path + ": " + sf_strerror(nullptr);
     return false;
-  }
+  if (!warning.empty())
+    std::fprintf(stderr, "kelvane-host: warning: %s\n", warning.c_str());
   rate = info.samplerate;
   sf_close(file);
   return true;
@@ -105,12 +158,41 @@ inline bool SameParameterName(const std::string& title, const std::string& name)
   return Lower(title) == Lower(Trim(name));
 }
 
-// A --set value: a number from 0 to 1 and nothing else.
+// A --set value: a decimal number from 0 to 1 and nothing else (not "nan" or "inf").
 inline bool ParseUnitValue(const std::string& value, double& number)
 {
-  char* end = nullptr;
-  number = std::strtod(value.c_str(), &end);
-  return !(end == value.c_str() || *end != 0 || number < 0.0 || number > 1.0);
+  return ReadDecimalNumber(value, number) && number >= 0.0 && number <= 1.0;
+}
+
+// The path dlopen is given for a plug-in's library file: the file named, a regular one (a
+// name without a folder is the file in the current folder, not one looked up on the library
+// path); false with "cannot load FILE: why" in error.
+inline bool LibraryPath(const std::string& file, std::string& path, std::string& error)
+{
+  if (!CheckInputFile(file, error, "a plug-in library"))
+  {
+    error = "cannot load " + error.substr(std::string("cannot read ").size());
+    return false;
+  }
+  path = file.find('/') == std::string::npos ? "./" + file : file;
+  return true;
+}
+
+// Writes a picture whole in place of an older file of that name: save(path) writes it to the
+// path it is given and answers whether it did. False when it did not, with the reason in
+// error; an older picture then stays as it was.
+template <class Save>
+bool SavePictureWhole(const std::string& path, Save save, std::string& error)
+{
+  WholeFileWriter file(path);
+  if (!file.Open(error))
+    return false;
+  if (!save(file.TemporaryPath()))
+  {
+    error = "no picture of the editor's window saved to " + path;
+    return false;
+  }
+  return file.Commit(error);
 }
 
 // Where instance index of count saves its state or picture: the path itself for one, PATH.1, PATH.2 ... for several.
@@ -138,11 +220,8 @@ inline size_t InstanceCount(const HostOptions& options)
 inline bool PrepareJob(const HostOptions& options, std::vector<char>& state, std::vector<double>& rates,
                        std::string& error)
 {
-  if (!options.loadState.empty() && !ReadFile(options.loadState, state))
-  {
-    error = "cannot read state " + options.loadState;
+  if (!options.loadState.empty() && !ReadStateFile(options.loadState, state, error))
     return false;
-  }
   std::vector<PlannedOutput> outputs;
   if (!options.listOnly)
     for (const std::string& input : options.inputs)
@@ -199,10 +278,13 @@ void ProcessFile(const std::string& input, const std::string& output, const std:
   }
   SF_INFO outInfo = info;
   outInfo.channels = 2;
-  SNDFILE* out = sf_open(output.c_str(), SFM_WRITE, &outInfo);
+  // Written beside and put in place whole: a failed write leaves an older copy as it was.
+  WholeFileWriter whole(output);
+  SNDFILE* out = whole.Open(error) ? sf_open_fd(whole.Descriptor(), SFM_WRITE, &outInfo, SF_FALSE) : nullptr;
   if (out == nullptr)
   {
-    error = std::string("cannot write ") + output + ": " + sf_strerror(nullptr);
+    if (error.empty())
+      error = std::string("cannot write ") + output + ": " + sf_strerror(nullptr);
     sf_close(in);
     return;
   }
@@ -214,13 +296,14 @@ void ProcessFile(const std::string& input, const std::string& output, const std:
   int32_t shownTenth = 0;
   start();
   sf_count_t done = 0;
-  for (;;)
+  bool written = true;
+  while (written)
   {
     const sf_count_t frames = sf_readf_float(in, interleaved.data(), block);
     if (frames <= 0)
       break;
     process(interleaved.data(), info.channels, static_cast<int32_t>(frames), stereo.data());
-    sf_writef_float(out, stereo.data(), frames);
+    written = sf_writef_float(out, stereo.data(), frames) == frames;
     done += frames;
     if (progress && info.frames > 0)
     {
@@ -234,6 +317,12 @@ void ProcessFile(const std::string& input, const std::string& output, const std:
     }
   }
   stop();
-  sf_close(out);
+  if (!written)
+    error = "cannot write " + output + ": " + sf_strerror(out);
+  written = sf_close(out) == 0 && written;
   sf_close(in);
+  if (written)
+    whole.Commit(error);
+  else if (error.empty())
+    error = "cannot write " + output;
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -104,6 +106,51 @@ public:
   std::vector<ValueQueue*> queues;
 };
 
+// The attributes of a message the host sends: binary values only.
+class AttributeList : public RVst3Object<IAttributeList>
+{
+public:
+  tresult setInt(AttrID, int64) override { return kResultFalse; }
+  tresult getInt(AttrID, int64&) override { return kResultFalse; }
+  tresult setFloat(AttrID, double) override { return kResultFalse; }
+  tresult getFloat(AttrID, double&) override { return kResultFalse; }
+  tresult setString(AttrID, const TChar*) override { return kResultFalse; }
+  tresult getString(AttrID, TChar*, uint32) override { return kResultFalse; }
+  tresult setBinary(AttrID id, const void* data, uint32 size) override
+  {
+    if (id == nullptr || (data == nullptr && size > 0))
+      return kInvalidArgument;
+    values[id].assign(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+    return kResultOk;
+  }
+  tresult getBinary(AttrID id, const void*& data, uint32& size) override
+  {
+    const auto found = id != nullptr ? values.find(id) : values.end();
+    if (found == values.end())
+      return kResultFalse;
+    data = found->second.data();
+    size = static_cast<uint32>(found->second.size());
+    return kResultOk;
+  }
+
+private:
+  std::map<std::string, std::vector<char>> values;
+};
+
+// A message the host sends to the plug-in's connection point; it lives on the host's stack.
+class Message : public RVst3Object<IMessage>
+{
+public:
+  explicit Message(const char* id) : id(id) {}
+  FIDString getMessageID() override { return id.c_str(); }
+  void setMessageID(FIDString text) override { id = text != nullptr ? text : ""; }
+  IAttributeList* getAttributes() override { return &attributes; }
+
+private:
+  std::string id;
+  AttributeList attributes;
+};
+
 // Events from the plug-in are taken and dropped.
 class EventList : public RVst3Object<IEventList>
 {
@@ -139,7 +186,10 @@ struct Module
       stem = stem.substr(0, stem.size() - 5);
       file += "/Contents/x86_64-linux/" + stem + ".so";
     }
-    library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string libraryPath;
+    if (!LibraryPath(file, libraryPath, error))
+      return false;
+    library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
     {
       error = std::string("cannot load ") + file + ": " + dlerror();
@@ -222,7 +272,13 @@ struct Instance
       }
       if (window.IsOpen())
         shown = EditorWindowReport(label, window);
-      pictured = picture.empty() || window.SavePicture(picture);
+      // Without a display the plug-in drew its editor in memory: it writes that picture itself.
+      pictured = picture.empty() || SavePictureWhole(
+                                        picture,
+                                        [&](const std::string& path) {
+                                          return window.IsOpen() ? window.SavePicture(path) : SavePluginPicture(path);
+                                        },
+                                        error);
       view->removed();
     }
     view->setFrame(nullptr);
@@ -238,13 +294,23 @@ struct Instance
       return false;
     }
     if (!pictured)
-    {
-      error = "no picture of the editor's window saved to " + picture;
       return false;
-    }
     report = label + ": editor " + std::to_string(size.getWidth()) + " x " + std::to_string(size.getHeight()) + ", " +
              std::to_string(rounds) + " idle rounds, closed\n" + shown;
     return true;
+  }
+
+  // Asks the plug-in to write its in-memory drawing of the open editor to the path.
+  bool SavePluginPicture(const std::string& path)
+  {
+    IConnectionPoint* point = Query<IConnectionPoint>(controller);
+    if (point == nullptr)
+      return false;
+    Message message(kOstrevoEditorPictureMessage);
+    message.getAttributes()->setBinary("path", path.data(), static_cast<uint32>(path.size()));
+    const bool saved = point->notify(&message) == kResultOk;
+    point->release();
+    return saved;
   }
 
   bool Open(Module& module, double rate, int32 block, std::string& error)
@@ -552,8 +618,13 @@ int RunVst3Host(const HostOptions& options)
     }
     if (!instance->Open(module, rate, options.blockSize, error))
       return Fail(error);
-    if (!state.empty() && !instance->SetState(state))
-      return Fail("the plug-in did not take the state");
+    if (!state.empty())
+    {
+      std::vector<char> before, after;
+      instance->GetState(before);
+      if (!instance->SetState(state) || !instance->GetState(after) || !StateTaken(before, state, after))
+        return Fail("the plug-in did not take the state " + options.loadState);
+    }
     for (const auto& [name, value] : options.parameters)
     {
       const Parameter* parameter = instance->Find(name);
@@ -611,13 +682,11 @@ int RunVst3Host(const HostOptions& options)
     {
       const std::string path = StatePath(options.saveState, n, instances.size());
       std::vector<char> bytes;
-      std::ofstream file(path, std::ios::binary);
-      const bool saved = instance.GetState(bytes);
-      if (saved)
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      if (!file || !saved)
+      const bool got = instance.GetState(bytes);
+      if (!got || !SaveStateFile(path, bytes, error))
       {
-        std::fprintf(stderr, "kelvane-host: %s: no state saved to %s\n", instance.label.c_str(), path.c_str());
+        std::fprintf(stderr, "kelvane-host: %s: no state saved to %s%s\n", instance.label.c_str(), path.c_str(),
+                     got ? (": " + error).c_str() : "");
         result = 1;
       }
     }

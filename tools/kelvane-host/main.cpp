@@ -158,6 +158,16 @@ bool SetParameters(Instance& instance, const HostOptions& options)
   return true;
 }
 
+// The plug-in's state chunk; empty when it keeps none.
+std::vector<char> ChunkOf(AEffect* effect)
+{
+  void* data = nullptr;
+  const VstIntPtr size = (effect->flags & effFlagsProgramChunks) != 0 ? Dispatch(effect, effGetChunk, 0, 0, &data) : 0;
+  if (size <= 0 || data == nullptr)
+    return {};
+  return std::vector<char>(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+}
+
 std::string ParameterReport(Instance& instance)
 {
   AEffect* effect = instance.effect;
@@ -263,16 +273,19 @@ bool RunEditor(Instance& instance, int32_t rounds, uintptr_t parent, const std::
   }
   const std::string shown = window.IsOpen() ? EditorWindowReport(instance.label, window) : std::string();
   // Without a display the plug-in drew its editor in memory: it writes that picture itself.
-  const bool pictured = picture.empty() || (window.IsOpen() ? window.SavePicture(picture)
-                                                            : Dispatch(effect, effVendorSpecific, kOstrevoEditorPicture, 0,
-                                                                       const_cast<char*>(picture.c_str())) == 1);
+  const bool pictured = picture.empty() || SavePictureWhole(
+                                               picture,
+                                               [&](const std::string& path) {
+                                                 return window.IsOpen() ? window.SavePicture(path)
+                                                                        : Dispatch(effect, effVendorSpecific,
+                                                                                   kOstrevoEditorPicture, 0,
+                                                                                   const_cast<char*>(path.c_str())) == 1;
+                                               },
+                                               instance.error);
   Dispatch(effect, effEditClose);
   instance.editorWindow = nullptr;
   if (!pictured)
-  {
-    instance.error = "no picture of the editor's window saved to " + picture;
     return false;
-  }
   report = instance.label + ": editor " + std::to_string(width) + " x " + std::to_string(height) + ", " +
            std::to_string(rounds) + " idle rounds, closed\n" + shown;
   return true;
@@ -293,7 +306,8 @@ void Usage(FILE* to)
                "  --list              prints the parameters and stops\n"
                "  --editor N          opens each instance's editor for N idle rounds (0 to 100000),\n"
                "                      then closes it\n"
-               "  --editor-picture FILE  saves the editor's window, as the display shows it, as PPM\n"
+               "  --editor-picture FILE  with --editor: saves the editor's window as PPM, as the\n"
+               "                      display shows it, else as the plug-in drew it in memory\n"
                "                      (FILE.1, FILE.2 ... for several instances)\n"
                "  --quiet             no progress or parameter texts\n"
                "  --help, -h          this text\n"
@@ -377,7 +391,14 @@ bool ParseOptions(int argc, char** argv, HostOptions& options, std::string& erro
       }
     }
     else if (argument == "--editor-picture")
+    {
       options.editorPicture = value;
+      if (value.empty())
+      {
+        error = "--editor-picture needs a file";
+        return false;
+      }
+    }
     else if (argument == "--list")
       options.listOnly = true;
     else if (argument == "--quiet")
@@ -398,6 +419,11 @@ bool ParseOptions(int argc, char** argv, HostOptions& options, std::string& erro
   if (options.outputDirectory.empty())
   {
     error = "--output needs a folder";
+    return false;
+  }
+  if (!options.editorPicture.empty() && options.editorRounds < 0)
+  {
+    error = "--editor-picture needs --editor N: the picture is of the editor while it is open";
     return false;
   }
   if (!options.listOnly && options.inputs.empty())
@@ -427,7 +453,13 @@ int main(int argc, char** argv)
   if (IsVst3Plugin(options.plugin))
     return RunVst3Host(options);
 
-  void* library = dlopen(options.plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string libraryPath;
+  if (!LibraryPath(options.plugin, libraryPath, error))
+  {
+    std::fprintf(stderr, "kelvane-host: %s\n", error.c_str());
+    return 1;
+  }
+  void* library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr)
   {
     std::fprintf(stderr, "kelvane-host: cannot load %s: %s\n", options.plugin.c_str(), dlerror());
@@ -488,7 +520,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kelvane-host: the plug-in keeps no state chunks\n");
         return 1;
       }
+      const std::vector<char> before = ChunkOf(effect);
       Dispatch(effect, effSetChunk, 0, static_cast<VstIntPtr>(state.size()), state.data());
+      if (!StateTaken(before, state, ChunkOf(effect)))
+      {
+        std::fprintf(stderr, "kelvane-host: the plug-in did not take the state %s\n", options.loadState.c_str());
+        return 1;
+      }
     }
     if (!SetParameters(*instance, options))
     {
@@ -540,15 +578,12 @@ int main(int argc, char** argv)
       std::printf("%s", ParameterReport(instance).c_str());
     if (!options.saveState.empty())
     {
-      void* data = nullptr;
-      const VstIntPtr size = (effect->flags & effFlagsProgramChunks) != 0 ? Dispatch(effect, effGetChunk, 0, 0, &data) : 0;
+      const std::vector<char> chunk = ChunkOf(effect);
       const std::string path = StatePath(options.saveState, n, instances.size());
-      std::ofstream file(path, std::ios::binary);
-      if (size > 0 && data != nullptr)
-        file.write(static_cast<const char*>(data), size);
-      if (!file || size <= 0)
+      if (chunk.empty() || !SaveStateFile(path, chunk, error))
       {
-        std::fprintf(stderr, "kelvane-host: %s: no state saved to %s\n", instance.label.c_str(), path.c_str());
+        std::fprintf(stderr, "kelvane-host: %s: no state saved to %s%s\n", instance.label.c_str(), path.c_str(),
+                     chunk.empty() ? "" : (": " + error).c_str());
         result = 1;
       }
     }

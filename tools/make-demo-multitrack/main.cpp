@@ -1,7 +1,8 @@
 // make-demo-multitrack: writes a demo multi-track, one source (drum-like noise bursts and
 // decaying tones) picked up by several microphones at different distances, one of them
 // wired in reverse polarity. Each track is a mono 24-bit WAV file, in the output folder, which is
-// made when missing.
+// made when missing; a link or other entry that is not a regular file where a track would go
+// is not written through.
 
 #include <sndfile.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tools/common/ToolArguments.h"
+#include "tools/common/ToolFiles.h"
 
 namespace
 {
@@ -96,6 +98,7 @@ int main(int argc, char** argv)
   std::string directory = ".";
   int32_t rate = 48000;
   double seconds = 4.0;
+  std::string secondsText = "4";
   for (int i = 1; i < argc; ++i)
   {
     const std::string argument = argv[i];
@@ -124,13 +127,28 @@ int main(int argc, char** argv)
     }
     else if (!ReadDecimalNumber(value, seconds) || !(seconds > 0.0) || seconds > 600.0)
       return Refuse("--seconds takes a length above 0 up to 600 seconds, not \"" + value + "\"");
+    else
+      secondsText = value;
   }
+
+  if (static_cast<int64_t>(rate * seconds) < 1)
+    return Refuse("--seconds " + secondsText + " is shorter than one sample at " + std::to_string(rate) + " Hz");
 
   std::error_code made;
   std::filesystem::create_directories(directory, made);
   if (made)
   {
     std::fprintf(stderr, "make-demo-multitrack: cannot make the folder %s: %s\n", directory.c_str(), made.message().c_str());
+    return 1;
+  }
+  // A link, folder or FIFO where a track would go is not written through.
+  std::vector<PlannedOutput> outputs;
+  for (const Microphone& microphone : microphones)
+    outputs.push_back({directory + "/" + microphone.name + ".wav", "the track", false, std::string()});
+  std::string error;
+  if (!CheckOutputs(outputs, {}, error))
+  {
+    std::fprintf(stderr, "make-demo-multitrack: %s\n", error.c_str());
     return 1;
   }
 
@@ -155,15 +173,25 @@ int main(int argc, char** argv)
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
     const std::string path = directory + "/" + microphone.name + ".wav";
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    // Written beside and put in place whole: a failed write leaves an older track as it was.
+    WholeFileWriter whole(path);
+    SNDFILE* file = whole.Open(error) ? sf_open_fd(whole.Descriptor(), SFM_WRITE, &info, SF_FALSE) : nullptr;
     if (file == nullptr)
     {
-      std::fprintf(stderr, "make-demo-multitrack: cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+      std::fprintf(stderr, "make-demo-multitrack: %s\n",
+                   error.empty() ? ("cannot write " + path + ": " + sf_strerror(nullptr)).c_str() : error.c_str());
       return 1;
     }
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    sf_writef_float(file, track.data(), static_cast<sf_count_t>(track.size()));
-    sf_close(file);
+    const bool written = sf_writef_float(file, track.data(), static_cast<sf_count_t>(track.size())) ==
+                         static_cast<sf_count_t>(track.size());
+    if (!written)
+      error = "cannot write " + path + ": " + sf_strerror(file);
+    if (sf_close(file) != 0 || !written || !whole.Commit(error))
+    {
+      std::fprintf(stderr, "make-demo-multitrack: %s\n", error.empty() ? ("cannot write " + path).c_str() : error.c_str());
+      return 1;
+    }
     std::printf("%s: delay %lld samples%s\n", path.c_str(), static_cast<long long>(delay),
                 microphone.reversed ? ", reversed polarity" : "");
   }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "foundation/REventProcessor.h"
 #include "foundation/RLibraryStatics.h"
 #include "foundation/RExceptionReporter.h"
 #include "foundation/RSynchronizerGuard.h"
+#include "io/RFile.h"
 #include "io/RMemoryStream.h"
 #include "io/RModule.h"
 #include "platform/x11/RX11SharedPresenter.h"
@@ -662,9 +664,20 @@ tresult RAudioPluginVST3Adapter::disconnect(IConnectionPoint* other)
   return kResultOk;
 }
 
-tresult RAudioPluginVST3Adapter::notify(IMessage*)
+tresult RAudioPluginVST3Adapter::notify(IMessage* message)
 {
-  return kResultFalse;
+  return GuardedCall("RAudioPluginVST3Adapter::notify", tresult{kResultFalse}, [&]() -> tresult {
+    const char* id = message != nullptr ? message->getMessageID() : nullptr;
+    if (id == nullptr || std::strcmp(id, kOstrevoEditorPictureMessage) != 0 || plugin->editor == nullptr)
+      return kResultFalse;
+    IAttributeList* attributes = message->getAttributes();
+    const void* path = nullptr;
+    uint32 size = 0;
+    if (attributes == nullptr || attributes->getBinary("path", path, size) != kResultOk || path == nullptr || size == 0)
+      return kResultFalse;
+    const std::string file(static_cast<const char*>(path), size);
+    return plugin->editor->SavePicture(RFile::FromSystemPath(file.c_str())) ? kResultOk : kResultFalse;
+  });
 }
 
 // Edit controller ------------------------------------------------------------------------------

@@ -121,6 +121,7 @@ public:
   // IConnectionPoint [GUI thread]
   tresult connect(Steinberg::Vst::IConnectionPoint* other) override;
   tresult disconnect(Steinberg::Vst::IConnectionPoint* other) override;
+  // Takes the maker's editor-picture message (kOstrevoEditorPictureMessage); any other is refused.
   tresult notify(Steinberg::Vst::IMessage* message) override;
 
   // IEditController [GUI thread]
