@@ -10,6 +10,7 @@
 #include "io/RXmlItem.h"
 #include "support/FullFileSystem.h"
 #include "tests/io/StreamTestSupport.h"
+#include "tests/io/XmlTestSupport.h"
 
 namespace
 {
@@ -36,21 +37,6 @@ void Save(const std::string& path, const Bytes& bytes)
   RReplacingFileStream file(RString::FromText(path.c_str()));
   file.WriteAll(bytes.data(), int64_t(bytes.size()));
   file.Close();
-}
-
-// The message of what body throws; empty when it throws nothing.
-template <typename Body>
-std::string Failure(Body&& body)
-{
-  try
-  {
-    body();
-  }
-  catch (const RException& e)
-  {
-    return Narrow(e.GetMessage());
-  }
-  return std::string();
 }
 
 std::string LinkText(const std::string& link)
@@ -222,7 +208,7 @@ TEST(RReplacingFileStreamTest, ASaveThroughALinkWritesWhereTheLinkPoints)
     EXPECT_EQ(Names(root.Path("elsewhere")), std::set<std::string>{"bank.xml"});
 
     // A failed save through the link leaves the file it names as it was.
-    EXPECT_NE(Failure([&] {
+    EXPECT_NE(ThrownMessage([&] {
                 RReplacingFileStream file(RString::FromText(link.c_str()));
                 file.WriteAll("half", 4);
                 throw RException(RString(), RString("The writer failed."));
@@ -231,6 +217,26 @@ TEST(RReplacingFileStreamTest, ASaveThroughALinkWritesWhereTheLinkPoints)
     EXPECT_EQ(ReadFileBytes(target), ToBytes("new content"));
     EXPECT_EQ(Names(root.Path("elsewhere")), std::set<std::string>{"bank.xml"});
   }
+}
+
+// A writer that can only write a file by its name writes the new file, and Close puts it in
+// place; until then the old file stays.
+TEST(RReplacingFileStreamTest, AWriterByNameWritesTheNewFile)
+{
+  TempFolder folder("kelvane-replace");
+  const std::string path = folder.Path("take.wav");
+  folder.WriteFile("take.wav", ToBytes("old"));
+  RReplacingFileStream file(RString::FromText(path.c_str()));
+  const std::string temporary = file.GetTemporarySystemPath();
+  EXPECT_EQ(temporary.rfind(path + ".", 0), 0u) << temporary;
+  FILE* byName = std::fopen(temporary.c_str(), "wb");
+  ASSERT_NE(byName, nullptr);
+  EXPECT_EQ(std::fwrite("new", 1, 3, byName), 3u);
+  EXPECT_EQ(std::fclose(byName), 0);
+  EXPECT_EQ(ReadFileBytes(path), ToBytes("old"));
+  file.Close();
+  EXPECT_EQ(ReadFileBytes(path), ToBytes("new"));
+  EXPECT_EQ(Names(folder.GetPath()), std::set<std::string>{"take.wav"});
 }
 
 // A save that fails says why, with the system's reason after the message.
@@ -254,14 +260,14 @@ TEST(RReplacingFileStreamTest, AFailedSaveSaysWhy)
     {folder.Path("loop"), "Too many levels of symbolic links"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Failure([&] { Save(c.path, ToBytes("new")); }), "File \"" + c.path + created + c.reason);
+    EXPECT_EQ(ThrownMessage([&] { Save(c.path, ToBytes("new")); }), "File \"" + c.path + created + c.reason);
   EXPECT_EQ(ReadFileBytes(folder.Path("protected")), ToBytes("keep"));
 
   ReadOnlyFolder readOnly(folder.GetPath());
   if (!readOnly.IsMounted())
     GTEST_SKIP() << "no read-only folder of our own: " << readOnly.Reason();
   const std::string inReadOnly = folder.Path("file.xml");
-  EXPECT_EQ(Failure([&] { Save(inReadOnly, ToBytes("new")); }),
+  EXPECT_EQ(ThrownMessage([&] { Save(inReadOnly, ToBytes("new")); }),
             "File \"" + inReadOnly + created + "Read-only file system");
 }
 }  // namespace
