@@ -1,14 +1,12 @@
 #include "io/RConfigurationFiles.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
-
 
 #include "foundation/RException.h"
 #include "foundation/RExceptionReporter.h"

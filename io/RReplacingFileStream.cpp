@@ -44,7 +44,8 @@ std::string TemporaryName(const std::string& target)
   constexpr size_t kSuffixLength = 1 + kRandomLength + 4;
   const size_t slash = target.rfind('/');
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  std::string name = target.substr(0, nameStart + std::min<size_t>(target.size() - nameStart, NAME_MAX - kSuffixLength));
+  const size_t kept = std::min<size_t>(target.size() - nameStart, NAME_MAX - kSuffixLength);
+  std::string name = target.substr(0, nameStart + kept);
   uint8_t random[kRandomLength];
   RFillSystemRandom(random, sizeof random);
   name.push_back('.');
@@ -59,9 +60,11 @@ RReplacingFileStream::RReplacingFileStream(const RString& path)
 {
   m_path = path;
   m_tellsReason = true;
-  errno = ENOENT;
   if (path.IsEmpty())
+  {
+    errno = ENOENT;
     ThrowCreateError();
+  }
   const RSharedBuffer target = path.ToUTF8(true);
   m_targetName = LinkTarget(reinterpret_cast<const char*>(target.GetData()));
   if (m_targetName.empty())

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "io/FileTestSupport.h"
 #include "io/RConfigurationFiles.h"
@@ -36,6 +37,20 @@ protected:
 
   const fs::path pluginFile = "RPluginConfiguration.xml";
   fs::path Maker() const { return Path(".local/share/Ostrevo"); }
+
+  // Each configuration file with its loader and saver.
+  struct File
+  {
+    void (*load)(RXmlItem&);
+    void (*save)(RXmlItem&);
+    fs::path path;
+  };
+  std::vector<File> Files() const
+  {
+    return {{&RLoadPluginConfiguration, &RSavePluginConfiguration, Maker() / "RPluginConfiguration.xml"},
+            {&RLoadGlobalConfiguration, &RSaveGlobalConfiguration,
+             Maker() / "Ostrevo RKelvane" / "GlobalConfiguration.xml"}};
+  }
 };
 
 // The reader's pattern: load, read one entry, discard.
@@ -66,16 +81,7 @@ TEST_F(RConfigurationFilesTest, Paths)
 
 TEST_F(RConfigurationFilesTest, FreshMachineAndRoundTrip)
 {
-  struct File
-  {
-    void (*load)(RXmlItem&);
-    void (*save)(RXmlItem&);
-    fs::path path;
-  };
-  const File files[] = {{&RLoadPluginConfiguration, &RSavePluginConfiguration, Maker() / "RPluginConfiguration.xml"},
-                        {&RLoadGlobalConfiguration, &RSaveGlobalConfiguration,
-                         Maker() / "Ostrevo RKelvane" / "GlobalConfiguration.xml"}};
-  for (const File& f : files)
+  for (const File& f : Files())
   {
     SCOPED_TRACE(f.path.string());
     // Nothing exists yet: defaults, no error, and the first write creates the file.
@@ -123,20 +129,12 @@ TEST_F(RConfigurationFilesTest, DamagedFileIsReplacedByTheNextWrite)
 // a new name, and one line on stderr says where; a file that reads well is just replaced.
 TEST_F(RConfigurationFilesTest, ADamagedFileIsKeptBesideItBeforeTheNextWriteReplacesIt)
 {
-  struct File
-  {
-    void (*load)(RXmlItem&);
-    void (*save)(RXmlItem&);
-    fs::path path;
-  };
   fs::create_directories(Maker() / "Ostrevo RKelvane");
-  const File files[] = {{&RLoadPluginConfiguration, &RSavePluginConfiguration, Maker() / "RPluginConfiguration.xml"},
-                        {&RLoadGlobalConfiguration, &RSaveGlobalConfiguration,
-                         Maker() / "Ostrevo RKelvane" / "GlobalConfiguration.xml"}};
-  for (const File& f : files)
+  for (const File& f : Files())
   {
     SCOPED_TRACE(f.path.string());
-    const std::string damaged[] = {"this is not XML at all", "<Configuration Surround=\"1\" EditorMode=\"2\"><Settings>"};
+    const std::string damaged[] = {"this is not XML at all",
+                                   "<Configuration Surround=\"1\" EditorMode=\"2\"><Settings>"};
     for (size_t round = 0; round < std::size(damaged); ++round)
     {
       WriteTextFile(f.path, damaged[round]);
