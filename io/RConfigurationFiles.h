@@ -21,6 +21,7 @@ RString GetPluginConfigurationPath();
 void RLoadGlobalConfiguration(RXmlItem& item);
 void RLoadPluginConfiguration(RXmlItem& item);
 // Names the item "Configuration" and writes it, creating the folder when missing; write
-// errors go to the caller.
+// errors go to the caller. A file there that cannot be read is first kept beside it under a
+// new name ("<name>.damaged", "<name>.damaged-2", ...), told in one line on stderr.
 void RSaveGlobalConfiguration(RXmlItem& item);
 void RSavePluginConfiguration(RXmlItem& item);

@@ -116,8 +116,7 @@ RResource::RResource() = default;
 
 RResource::~RResource()
 {
-  if (zlib)
-    zlib->Close();
+  zlib.reset();
   stream.Attach(nullptr, 0);
 }
 

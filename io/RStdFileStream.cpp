@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "foundation/RException.h"
+#include "foundation/RMemory.h"
 #include "io/RStreamMessage.h"
 
 namespace
@@ -17,18 +18,31 @@ RSharedBuffer SystemPath(const RString& path)
 
 RStdFileStream::RStdFileStream() = default;
 
+RString RStdFileStream::WithReason(const RString& message, int error) const
+{
+  if (!m_tellsReason || error == 0)
+    return message;
+  errno = error;
+  return message + RString(" ") + GetLastErrorText();
+}
+
 void RStdFileStream::ThrowWriteError() const
 {
-  throw RException(RString(), StreamMessage("Error writing to file \"{0}\". Probably disk full.", m_path),
-                   RException::DataError);
+  const int error = errno;
+  throw RException(
+    RString(), WithReason(StreamMessage("Error writing to file \"{0}\". Probably disk full.", m_path), error),
+    RException::DataError);
 }
 
 void RStdFileStream::ThrowCreateError() const
 {
+  const int error = errno;
   throw RException(
     RString(),
-    StreamMessage("File \"{0}\" could not be created. Make sure there is no write-protected file already existing.",
-                  m_path),
+    WithReason(StreamMessage("File \"{0}\" could not be created. Make sure there is no write-protected file already "
+                             "existing.",
+                             m_path),
+               error),
     RException::OpenError);
 }
 

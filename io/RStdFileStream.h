@@ -34,6 +34,7 @@ protected:
   // For kinds that set the handles themselves.
   RStdFileStream();
   void CheckOpen() const;
+  RString WithReason(const RString& message, int error) const;
   [[noreturn]] void ThrowWriteError() const;
   [[noreturn]] void ThrowCreateError() const;
   [[noreturn]] static void ThrowSeekError();
@@ -41,6 +42,8 @@ protected:
   RString m_path;
   FILE* m_readHandle = nullptr;
   FILE* m_writeHandle = nullptr;
+  // The write and create errors end with the system's reason (errno when thrown).
+  bool m_tellsReason = false;
 
 private:
   // A shared handle needs a flush or seek between reading and writing.

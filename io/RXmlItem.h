@@ -103,7 +103,8 @@ public:
   bool LoadFromStream(RStream& stream, int64_t maxTreeBytes = DefaultTreeLimit);
   void LoadFromFile(const RString& path, int64_t maxTreeBytes = DefaultTreeLimit);
   // Zlib data may inflate to at most maxInflatedBytes; more fails the compressed attempt, as
-  // a document beyond the tree bound does.
+  // a document beyond the tree bound does. Zlib data is read to its end and checked, so zlib
+  // data cut short fails whatever the length of its text.
   void LoadFromZlibOrPlainStream(RStream& stream, int64_t maxInflatedBytes = DefaultInflateLimit,
                                  int64_t maxTreeBytes = DefaultTreeLimit);
   void SaveToStream(RStream& stream, bool compact, const RString& encoding) const;

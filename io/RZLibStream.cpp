@@ -68,6 +68,9 @@ int32_t RZLibStream::LevelForQuality(int32_t quality)
 
 void RZLibStream::Open(RStream* target, int32_t direction, int32_t quality)
 {
+  // A reader opened again is not read to its end first; an unfinished writer still throws.
+  if (m_direction == kDecompress)
+    Release();
   Close();
   m_direction = direction == kCompress ? kCompress : kDecompress;
   m_target = target;
@@ -102,8 +105,28 @@ void RZLibStream::Close()
     return;
   if (m_direction == kCompress && m_state)
     throw RException(RString(), StreamMessage("ZLIB stream has not been terminated."), RException::DataError);
+  if (m_state && !m_ended)
+  {
+    try
+    {
+      ReadToEnd();
+    }
+    catch (const RException&)
+    {
+      Release();
+      m_target = nullptr;
+      throw;
+    }
+  }
   Release();
   m_target = nullptr;
+}
+
+void RZLibStream::ReadToEnd()
+{
+  // The writer's half of the buffer is free in a reader.
+  while (!m_ended)
+    Read(m_buffer + kHalf, kHalf);
 }
 
 RStream* RZLibStream::GetSubstream()

@@ -26,6 +26,9 @@ public:
   void Flush() override;
   bool IsEnd() override;
   bool IsOpen() override;
+  // A reader reads what is left of the compressed data (within the output limit) and checks
+  // it: data cut short or damaged throws "Source compressed stream has invalid content.",
+  // and the stream is closed all the same.
   virtual void Close();
   virtual void Finish();
 
@@ -42,6 +45,7 @@ private:
   enum { kHalf = 4096 };
 
   void Release();
+  void ReadToEnd();
   // Moves the source back to just behind the end of the compressed data.
   void GiveBackUnusedInput();
 

@@ -256,7 +256,7 @@ TEST_F(RDocumentationExport, APageThatDoesNotFitOnTheDiskIsReportedAndTheOldPage
   {
     message = Utf8(e.GetMessage());
   }
-  EXPECT_EQ(message, "Error writing to file \"" + page + "\". Probably disk full.");
+  EXPECT_EQ(message, "Error writing to file \"" + page + "\". Probably disk full. No space left on device");
   const std::string kept = ReadText(page);
   EXPECT_TRUE(kept == old) << "the page now holds " << kept.size() << " bytes";
   EXPECT_FALSE(FileExists(RString::FromText((page + ".tmp").c_str())));

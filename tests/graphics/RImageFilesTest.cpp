@@ -102,7 +102,7 @@ TEST(RImageFilesTest, APNGSavedOverAnOldOneOnAFullDiskKeepsTheOldOne)
   const Bytes before = ReadFileBytes(file);
   disk.Fill();
   EXPECT_EQ(Outcome([&] { RImageFiles::SavePNGFile(MakeRandomBitmap(64, 64, 8), path); }),
-            "Error writing to file \"" + file + "\". Probably disk full.");
+            "Error writing to file \"" + file + "\". Probably disk full. No space left on device");
   const Bytes kept = ReadFileBytes(file);
   EXPECT_TRUE(kept == before) << "the file of " << before.size() << " bytes now holds " << kept.size();
   RBitmap loaded;

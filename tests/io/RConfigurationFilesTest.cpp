@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "io/FileTestSupport.h"
 #include "io/RConfigurationFiles.h"
@@ -36,6 +37,20 @@ protected:
 
   const fs::path pluginFile = "RPluginConfiguration.xml";
   fs::path Maker() const { return Path(".local/share/Ostrevo"); }
+
+  // Each configuration file with its loader and saver.
+  struct File
+  {
+    void (*load)(RXmlItem&);
+    void (*save)(RXmlItem&);
+    fs::path path;
+  };
+  std::vector<File> Files() const
+  {
+    return {{&RLoadPluginConfiguration, &RSavePluginConfiguration, Maker() / "RPluginConfiguration.xml"},
+            {&RLoadGlobalConfiguration, &RSaveGlobalConfiguration,
+             Maker() / "Ostrevo RKelvane" / "GlobalConfiguration.xml"}};
+  }
 };
 
 // The reader's pattern: load, read one entry, discard.
@@ -66,16 +81,7 @@ TEST_F(RConfigurationFilesTest, Paths)
 
 TEST_F(RConfigurationFilesTest, FreshMachineAndRoundTrip)
 {
-  struct File
-  {
-    void (*load)(RXmlItem&);
-    void (*save)(RXmlItem&);
-    fs::path path;
-  };
-  const File files[] = {{&RLoadPluginConfiguration, &RSavePluginConfiguration, Maker() / "RPluginConfiguration.xml"},
-                        {&RLoadGlobalConfiguration, &RSaveGlobalConfiguration,
-                         Maker() / "Ostrevo RKelvane" / "GlobalConfiguration.xml"}};
-  for (const File& f : files)
+  for (const File& f : Files())
   {
     SCOPED_TRACE(f.path.string());
     // Nothing exists yet: defaults, no error, and the first write creates the file.
@@ -117,6 +123,44 @@ TEST_F(RConfigurationFilesTest, DamagedFileIsReplacedByTheNextWrite)
   WriteInt(&RLoadGlobalConfiguration, &RSaveGlobalConfiguration, "EditorMode", 3);
   EXPECT_EQ(ReadInt(&RLoadPluginConfiguration, "ConfirmationEnabled"), 1);
   EXPECT_EQ(ReadInt(&RLoadGlobalConfiguration, "EditorMode"), 3);
+}
+
+// Before a write replaces a file it could not read, the damaged file is kept beside it under
+// a new name, and one line on stderr says where; a file that reads well is just replaced.
+TEST_F(RConfigurationFilesTest, ADamagedFileIsKeptBesideItBeforeTheNextWriteReplacesIt)
+{
+  fs::create_directories(Maker() / "Ostrevo RKelvane");
+  for (const File& f : Files())
+  {
+    SCOPED_TRACE(f.path.string());
+    const std::string damaged[] = {"this is not XML at all",
+                                   "<Configuration Surround=\"1\" EditorMode=\"2\"><Settings>"};
+    for (size_t round = 0; round < std::size(damaged); ++round)
+    {
+      WriteTextFile(f.path, damaged[round]);
+      ::testing::internal::CaptureStderr();
+      WriteInt(f.load, f.save, "TabletMode", int32_t(round));
+      const std::string told = ::testing::internal::GetCapturedStderr();
+      const fs::path kept = f.path.string() + (round == 0 ? ".damaged" : ".damaged-2");
+      EXPECT_EQ(told, "The configuration file \"" + f.path.string() + "\" could not be read; it is kept as \"" +
+                          kept.string() + "\" and replaced by a new one.\n");
+      EXPECT_EQ(ReadTextFile(kept), damaged[round]);
+      EXPECT_EQ(ReadInt(f.load, "TabletMode"), int32_t(round));
+    }
+    EXPECT_EQ(ReadTextFile(f.path.string() + ".damaged"), damaged[0]);  // the first stays
+
+    // A file that reads well, or none, is replaced without a copy or a word.
+    for (const bool exists : {true, false})
+    {
+      if (!exists)
+        fs::remove(f.path);
+      ::testing::internal::CaptureStderr();
+      WriteInt(f.load, f.save, "Surround", 1);
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+      EXPECT_FALSE(fs::exists(f.path.string() + ".damaged-3"));
+      EXPECT_EQ(ReadInt(f.load, "Surround"), 1);
+    }
+  }
 }
 
 TEST_F(RConfigurationFilesTest, SaveErrorsReachTheCaller)

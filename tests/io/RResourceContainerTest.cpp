@@ -233,6 +233,38 @@ TEST(RResourceContainer, IndexWithoutResourcesAndReloads)
   EXPECT_EQ(container.GetIndex().GetSubItemCount(), 0);
 }
 
+// A zlib index cut short is refused at every cut of its end, whether its text fills its last
+// block of 1024 bytes or not.
+TEST(RResourceContainer, AZlibIndexCutShortIsRefusedWhateverTheLengthOfItsText)
+{
+  const std::string head = "<?xml version=\"1.0\"?><solution pad=\"";
+  const std::string tail = "\"/>\n";
+  for (const size_t textLength : {size_t(2048), size_t(2049), size_t(2500)})
+    for (size_t cut = 0; cut <= 6; ++cut)
+      for (const bool fromMemory : {true, false})
+      {
+        SCOPED_TRACE(std::to_string(textLength) + " bytes of text, " + std::to_string(cut) + " cut");
+        const std::string text = head + std::string(textLength - head.size() - tail.size(), 'p') + tail;
+        ContainerBytes index = Deflate(text);
+        index.resize(index.size() - cut);
+        ContainerBytes bytes;
+        PutWord(bytes, 0);
+        PutWord(bytes, uint32_t(index.size()));
+        PutWord(bytes, 3);
+        bytes.insert(bytes.end(), index.begin(), index.end());
+        bytes.insert(bytes.end(), {1, 2, 3});
+        RResourceContainer container;
+        if (cut == 0)
+        {
+          LoadBytes(container, bytes, fromMemory);
+          EXPECT_EQ(container.GetIndex().name, RString("solution"));
+          EXPECT_EQ(container.GetDataLength(), 3);
+        }
+        else
+          EXPECT_THROW(LoadBytes(container, bytes, fromMemory), RException);
+      }
+}
+
 TEST(RResourceContainer, HostileIndexEntries)
 {
   const ContainerBytes data(100, 9);

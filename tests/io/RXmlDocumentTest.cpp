@@ -402,7 +402,8 @@ TEST_F(RXmlFileTest, FilesRoundTripAndFailedSavesKeepTheOldFile)
   const std::string missing = folder + "/no/such/doc.xml";
   EXPECT_EQ(ThrownMessage([&] { tree.SaveToFile(FromUtf8(missing), false, RString("utf-8")); }, &code),
             "File \"" + missing +
-              "\" could not be created. Make sure there is no write-protected file already existing.");
+              "\" could not be created. Make sure there is no write-protected file already existing. No such file or "
+              "directory");
   EXPECT_EQ(code, 257);
   EXPECT_EQ(ThrownMessage([&] { back.LoadFromFile(FromUtf8(missing)); }),
             "File \"" + missing + "\" could not be open. Make sure it exists.");

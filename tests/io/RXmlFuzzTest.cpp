@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -198,28 +199,53 @@ TEST(RXmlFuzzTest, ReferencesAndRepeatedAttributesSurviveSaveAndLoad)
   EXPECT_GT(tally.loaded, 700);
 }
 
+// Whether a cut loads depends on where it cuts, never on the length of the text: plain text
+// loads once its root is whole (both loaders), zlib data only whole (the zlib-or-plain
+// loader), also when the text fills its last block of 1024 bytes exactly or but for its line end.
 TEST(RXmlFuzzTest, EveryTruncationOfPlainAndZlibDataFailsCleanly)
 {
-  RXmlItem tree;
-  TreeMaker(FuzzSeed(5)).Fill(tree, 0);
-  const std::string plain = SaveText(tree, true);
-  const std::string zlib = Compress(tree);
-  const std::string whole = Dump(tree);
-  Tally tally;
-  for (const std::string* text : {&plain, &zlib})
-    for (size_t length = 0; length <= text->size(); ++length)
-    {
-      // A cut either fails or loses nothing but what follows the root (zlib's checksum).
-      Feed(text->substr(0, length), tally, &whole);
-      if (HasFatalFailure())
-        return;
-    }
-  EXPECT_LT(tally.loaded, 10);
-  // Only the whole data loads as the tree; a cut inside the root is an error.
-  for (size_t length : {plain.size() / 2, plain.size() - 3})
+  RXmlItem seeded;
+  TreeMaker(FuzzSeed(5)).Fill(seeded, 0);
+  const int64_t seededLength = int64_t(SaveText(seeded, true).size());
+  for (const int64_t blockRest : {int64_t(-1), int64_t(0), int64_t(1)})
   {
-    RXmlItem cut;
-    EXPECT_NE(ThrownMessage([&] { LoadText(cut, plain.substr(0, length)); }), "");
+    RXmlItem tree;
+    tree = seeded;
+    if (blockRest >= 0)
+    {
+      // The root's attribute pads the text to blockRest bytes past a multiple of 1024.
+      const int64_t bare = seededLength + int64_t(std::strlen(" pad=\"\""));
+      const int64_t padding = ((blockRest - bare) % 1024 + 1024) % 1024;
+      tree.SetAttribute(RString("pad"), RString::FromText(std::string(size_t(padding), 'p').c_str()));
+      ASSERT_EQ(int64_t(SaveText(tree, true).size()) % 1024, blockRest);
+    }
+    SCOPED_TRACE("text of " + std::to_string(SaveText(tree, true).size()) + " bytes");
+    const std::string plain = SaveText(tree, true);
+    const std::string zlib = Compress(tree);
+    const std::string whole = Dump(tree);
+    const size_t rootEnd = plain.rfind('>') + 1;
+    std::vector<size_t> wrong[2];
+    for (const std::string* text : {&plain, &zlib})
+      // Padded plain text is cut near its end only: its beginning is the seeded tree's.
+      for (size_t length = blockRest < 0 || text == &zlib ? 0 : rootEnd - 64; length <= text->size(); ++length)
+      {
+        Tally tally;
+        Feed(text->substr(0, length), tally, &whole);
+        if (HasFatalFailure())
+          return;
+        const int32_t expected = text == &plain ? (length >= rootEnd ? 2 : 0) : (length == zlib.size() ? 1 : 0);
+        if (tally.loaded != expected)
+          wrong[text == &zlib].push_back(text == &zlib ? zlib.size() - length : length);
+      }
+    EXPECT_TRUE(wrong[0].empty()) << "plain cuts of these lengths load: " << ::testing::PrintToString(wrong[0]);
+    EXPECT_TRUE(wrong[1].empty()) << "zlib data loads with these many bytes cut: "
+                                  << ::testing::PrintToString(wrong[1]);
+    // A cut inside the root is an error, not a document.
+    for (size_t length : {plain.size() / 2, rootEnd - 1})
+    {
+      RXmlItem cut;
+      EXPECT_NE(ThrownMessage([&] { LoadText(cut, plain.substr(0, length)); }), "");
+    }
   }
 }
 

@@ -187,6 +187,56 @@ TEST(RZLibStreamTest, BytesAfterTheCompressedDataStayInTheSource)
   }
 }
 
+// A reader's Close reads the rest of the compressed data and checks it: all the bytes read
+// before tell nothing of whether the data was whole.
+TEST(RZLibStreamTest, AReadersCloseChecksTheEndOfTheCompressedData)
+{
+  const Bytes data = Sample(4096, false);
+  const Bytes packed = Compress(data);
+  struct Case
+  {
+    size_t cut;   // bytes cut from the end of the compressed data
+    size_t read;  // bytes read before Close
+  };
+  for (const Case c : {Case{0, 0}, Case{0, 100}, Case{0, 4096}, Case{1, 4096}, Case{4, 4096}, Case{6, 4000},
+                       Case{6, 100}, Case{packed.size() / 2, 0}})
+  {
+    SCOPED_TRACE(std::to_string(c.cut) + " cut, " + std::to_string(c.read) + " read");
+    Bytes input(packed.begin(), packed.end() - std::ptrdiff_t(c.cut));
+    if (c.cut == 0)
+      for (const uint8_t b : ToBytes("next"))
+        input.push_back(b);
+    Reader reader(input);
+    Bytes out(c.read);
+    EXPECT_EQ(reader.stream.Read(out.data(), int32_t(out.size())), int32_t(out.size()));
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin()));
+    if (c.cut == 0)
+    {
+      reader.stream.Close();
+      // What follows the compressed data stays in the source.
+      EXPECT_EQ(reader.source.GetPosition(), int64_t(packed.size()));
+    }
+    else
+      ExpectRException([&] { reader.stream.Close(); }, "Source compressed stream has invalid content.",
+                       RException::General);
+    reader.stream.Close();  // closed all the same
+  }
+  // Damaged data past what was read fails the Close too.
+  Bytes damaged = packed;
+  damaged[damaged.size() - 2] ^= 0x5A;
+  Reader reader(damaged);
+  Bytes out(4096);
+  reader.stream.Read(out.data(), 100);
+  ExpectRException([&] { reader.stream.Close(); }, "Source compressed stream has invalid content.",
+                   RException::DataError);
+  // The rest counts against the output limit.
+  Reader limited(packed);
+  limited.stream.SetOutputLimit(1000);
+  limited.stream.Read(out.data(), 100);
+  ExpectRException([&] { limited.stream.Close(); }, "Source compressed stream has invalid content.",
+                   RException::DataError);
+}
+
 TEST(RZLibStreamTest, ForwardOnlySourcesStillEndCleanly)
 {
   // A source that cannot seek back keeps the trailing bytes consumed; the data still reads.

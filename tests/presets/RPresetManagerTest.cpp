@@ -362,7 +362,7 @@ TEST_F(RPresetManagerTest, AWriteProtectedFileIsNeverReplacedAndTheUserIsTold)
   {
     EXPECT_EQ(Utf8(e.GetMessage()), "File \"" + File().string() +
                                         "\" could not be created. Make sure there is no write-protected file already "
-                                        "existing.");
+                                        "existing. Permission denied");
   }
   EXPECT_EQ(ReadTextFile(File()), kFile);
   EXPECT_FALSE(std::filesystem::exists(File().string() + ".tmp"));

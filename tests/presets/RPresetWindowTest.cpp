@@ -1,6 +1,9 @@
 // The preset window driven through the window server: its folders and rows, the preset and
 // folder commands with their questions, and what reaches the preset file.
 
+#include <optional>
+
+#include "support/FullFileSystem.h"
 #include "tests/presets/PresetWindowTestSupport.h"
 
 namespace
@@ -302,7 +305,7 @@ TEST_F(RPresetWindowTestCase, WritesFailingOrRefusedShowAnErrorAndLeaveTheFile)
 {
   struct Case
   {
-    const char* content;  // the file as it is on the disk; null: a blocked temporary file
+    const char* content;  // the file as it is on the disk; null: a folder where nothing can be made
     bool damagedLater;    // read well when the window opened, damaged by the time it writes
     const char* message;  // how the error box starts
   };
@@ -314,17 +317,21 @@ TEST_F(RPresetWindowTestCase, WritesFailingOrRefusedShowAnErrorAndLeaveTheFile)
   };
   for (const Case& c : cases)
   {
-    std::filesystem::remove_all(File().string() + ".tmp");
     if (c.content && !c.damagedLater)
       WriteFile(c.content);
     else
       WriteFile(kFile);
-    if (!c.content)
-      std::filesystem::create_directories(File().string() + ".tmp");
     manager.SetCurrentPresetIndex(-1);
     RPresetWindow* shown = Open();
     if (c.damagedLater)
       WriteFile(c.content);
+    std::optional<ReadOnlyFolder> readOnly;
+    if (!c.content)
+    {
+      readOnly.emplace(File().parent_path().string());
+      if (!readOnly->IsMounted())
+        GTEST_SKIP() << "no read-only folder of our own: " << readOnly->Reason();
+    }
     const std::string before = ReadTextFile(File());
     std::string message;
     Press(shown, FolderButton(shown, "add"), {Typing("F"), Answering("Button", &message)});
@@ -341,7 +348,6 @@ TEST_F(RPresetWindowTestCase, WritesFailingOrRefusedShowAnErrorAndLeaveTheFile)
     EXPECT_EQ(ReadTextFile(File()), before);
     EXPECT_TRUE(IsWindowVisible(HandleOf(shown)));
   }
-  std::filesystem::remove_all(File().string() + ".tmp");
 }
 
 TEST_F(RPresetWindowTestCase, WhatAnotherWriterAddedMeanwhileIsKept)

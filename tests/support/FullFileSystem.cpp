@@ -65,3 +65,27 @@ void FullFileSystem::Release()
 {
   ::unlink(Path(FillerName).c_str());
 }
+
+ReadOnlyFolder::ReadOnlyFolder(const std::string& folder) : folder(folder)
+{
+  if (!OwnMountNamespace(reason))
+    return;
+  if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+  {
+    reason = std::string("bind mount: ") + std::strerror(errno);
+    return;
+  }
+  if (::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+  {
+    reason = std::string("read-only remount: ") + std::strerror(errno);
+    ::umount2(folder.c_str(), MNT_DETACH);
+    return;
+  }
+  mounted = true;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+  if (mounted)
+    ::umount2(folder.c_str(), MNT_DETACH);
+}

@@ -28,3 +28,23 @@ private:
   bool mounted = false;
   std::string reason;
 };
+
+// An existing folder made read-only in the calling thread's own mount namespace (a read-only
+// bind mount over itself), so that nothing can be made, replaced or removed in it, not even by
+// root. Where mounting is not allowed IsMounted is false and Reason says why.
+class ReadOnlyFolder
+{
+public:
+  explicit ReadOnlyFolder(const std::string& folder);
+  ~ReadOnlyFolder();
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+  bool IsMounted() const { return mounted; }
+  const std::string& Reason() const { return reason; }
+
+private:
+  std::string folder;
+  bool mounted = false;
+  std::string reason;
+};

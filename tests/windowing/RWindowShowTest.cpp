@@ -1,6 +1,10 @@
 // Showing, closing and modal windows, screen placement, and a laid-out window for a look.
 
+#include <filesystem>
+#include <set>
+
 #include "RWindowTestSupport.h"
+#include "support/FullFileSystem.h"
 #include "graphics/bitmap/RImageFiles.h"
 #include "io/RXmlItem.h"
 #include "windowing/layout/RLayout.h"
@@ -249,6 +253,36 @@ TEST_F(RWindowShowing, LaidOutWindowIsPaintedWhereTheLayoutsPutItsControls)
 }  // namespace
 
 namespace {
+
+// A picture of the window saved over an older one replaces it only by a whole new picture:
+// on a full disk the save fails and the older picture stays as it was, alone in its folder.
+TEST_F(RWindowShowing, APictureSavedOnAFullDiskKeepsTheOlderOne)
+{
+  FullFileSystem disk(512);
+  if (!disk.IsMounted())
+    GTEST_SKIP() << "no small file system of our own: " << disk.Reason();
+  const std::string file = disk.Path("editor.ppm");
+  const RString path = RString::FromText(file.c_str());
+  RTestWindow small(40, 40, 120, 80);
+  small.ShowWindow();
+  Pump();
+  ASSERT_TRUE(RSaveWindowPicture(small, path));
+  const Bytes older = ReadFileBytes(file);
+  const std::string header = "P6\n120 80\n255\n";
+  ASSERT_EQ(older.size(), header.size() + 120 * 80 * 3);
+  disk.Fill();
+  EXPECT_FALSE(RSaveWindowPicture(*window, path));
+  const Bytes kept = ReadFileBytes(file);
+  EXPECT_TRUE(kept == older) << "the picture of " << older.size() << " bytes now holds " << kept.size();
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(disk.Path("")))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{".filler", "editor.ppm"}));
+  // With room again the new picture takes its place.
+  disk.Release();
+  EXPECT_TRUE(RSaveWindowPicture(*window, path));
+  EXPECT_EQ(ReadFileBytes(file).size(), std::string("P6\n300 200\n255\n").size() + 300 * 200 * 3);
+}
 
 TEST_F(RWindowShowing, PanelsGroupChildrenWithoutTakingTheFocus)
 {

@@ -8,6 +8,7 @@
 #include "io/RXmlItem.h"
 #include "support/RStringPrint.h"
 #include "RWindowTestSupport.h"
+#include "support/FullFileSystem.h"
 
 // Window state files: written when a window hides, read at its first refresh.
 namespace
@@ -325,8 +326,11 @@ TEST_F(RWindowState, AFailedWriteKeepsTheLastGoodState)
   const RString path = window.GetStateFilePath();
   const std::string before = ReadText(path);
   ASSERT_FALSE(before.empty());
-  // The temporary file beside it cannot be made.
-  ASSERT_EQ(::mkdir((Utf8(path) + ".tmp").c_str(), 0700), 0);
+  // Nothing can be made beside it.
+  const std::string file = Utf8(path);
+  ReadOnlyFolder readOnly(file.substr(0, file.rfind('/')));
+  if (!readOnly.IsMounted())
+    GTEST_SKIP() << "no read-only folder of our own: " << readOnly.Reason();
   window.SetPosition(10, 10);
   EXPECT_TRUE(window.StoreStateToFile());
   EXPECT_EQ(ReadText(path), before);

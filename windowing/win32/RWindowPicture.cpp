@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "foundation/RException.h"
-#include "io/RStdFileStream.h"
+#include "io/RReplacingFileStream.h"
 #include "windowing/win32/RWindowSystemMSWindows.h"
 
 RBitmap RWindowPictureBitmap(const RWin32TestDriver::Image& image)
@@ -39,9 +39,10 @@ bool RSaveWindowPicture(RControl& window, const RString& path)
   }
   try
   {
-    RStdFileStream file(path, RStdFileStream::kCreate | RStdFileStream::kReadWrite);
-    file.Write(header.data(), int32_t(header.size()));
-    file.Write(rgb.data(), int32_t(rgb.size()));
+    // An older picture is replaced only by a whole new one.
+    RReplacingFileStream file(path);
+    file.WriteAll(header.data(), int64_t(header.size()));
+    file.WriteAll(rgb.data(), int64_t(rgb.size()));
     file.Close();
     return true;
   }

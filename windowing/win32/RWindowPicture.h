@@ -10,5 +10,6 @@ RBitmap RWindowPictureBitmap(const RWin32TestDriver::Image& image);
 class RControl;
 class RString;
 // Writes what the window server shows of the control's window as a binary PPM file; false
-// when the control has no window or the file cannot be written. [GUI thread]
+// when the control has no window or the file cannot be written (an older file of that name
+// then stays as it was). [GUI thread]
 bool RSaveWindowPicture(RControl& window, const RString& path);
