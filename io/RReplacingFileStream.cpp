@@ -10,11 +10,7 @@
 
 #include "io/crypto/RSystemRandom.h"
 
-namespace
-{
-// The file a path names: symbolic links are followed, a relative one from its own folder; a
-// link to nothing names the file it would make. Empty, with errno set, when the links do not end.
-std::string LinkTarget(std::string name)
+std::string RFollowFileLinks(std::string name)
 {
   for (int32_t hops = 0; hops < 40; ++hops)
   {
@@ -35,6 +31,8 @@ std::string LinkTarget(std::string name)
   return std::string();
 }
 
+namespace
+{
 // A name beside the target that no file is likely to have: the target's name (shortened to
 // leave room), a random part and ".tmp".
 std::string TemporaryName(const std::string& target)
@@ -66,7 +64,7 @@ RReplacingFileStream::RReplacingFileStream(const RString& path)
     ThrowCreateError();
   }
   const RSharedBuffer target = path.ToUTF8(true);
-  m_targetName = LinkTarget(reinterpret_cast<const char*>(target.GetData()));
+  m_targetName = RFollowFileLinks(reinterpret_cast<const char*>(target.GetData()));
   if (m_targetName.empty())
     ThrowCreateError();
   // Not even a user whom the system would let replaces a write-protected file.

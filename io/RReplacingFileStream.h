@@ -4,6 +4,11 @@
 
 #include "io/RStdFileStream.h"
 
+// The file a system path names: symbolic links are followed, a relative one from its own
+// folder; a link to nothing names the file it would make. Empty, with errno set, when the links
+// do not end.
+std::string RFollowFileLinks(std::string name);
+
 // Writes a new version of a file beside it and puts it in the file's place on Close, only once
 // all of it is on disk. The new file has a name no other file has (the file's name, a random
 // part and ".tmp", made exclusively), so no other file is touched and two saves of one file at

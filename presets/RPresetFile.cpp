@@ -16,6 +16,7 @@
 #include "io/RFile.h"
 #include "io/RStdFileStream.h"
 #include "io/RMemoryStream.h"
+#include "io/RReplacingFileStream.h"
 #include "io/RXmlItem.h"
 #include "io/RXmlItemIterator.h"
 #include "values/RSharedContentData.h"
@@ -310,15 +311,27 @@ void WritePresetFile(const RString& path, const RXmlItem& tree)
 
 RPresetFileLock::RPresetFileLock(const RString& path)
 {
-  RString lockPath(path);
-  lockPath.AppendText(".lock");
-  const RSharedBuffer systemName = RFile::ToSystemPath(lockPath);
-  name.assign(reinterpret_cast<const char*>(systemName.GetData()));
-  // The holder removes the lock file when done; a waiter that then gets the lock of a
-  // removed file tries again on the one that stands there now.
+  // The lock goes beside the file a link names, as the save does, so that every path to one
+  // file takes one lock.
+  const RSharedBuffer systemName = RFile::ToSystemPath(path);
+  name = RFollowFileLinks(reinterpret_cast<const char*>(systemName.GetData()));
+  if (name.empty())
+    return;
+  name.append(".lock");
+  // The holder that made the lock file removes it when done; a waiter that then gets the lock
+  // of a removed file tries again on the one that stands there now. A file of that name that
+  // no lock made (the user's own) is locked as it stands and never removed.
   for (;;)
   {
-    handle = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    created = true;
+    handle = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (handle < 0 && errno == EEXIST)
+    {
+      created = false;
+      handle = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+      if (handle < 0 && errno == ENOENT)
+        continue;  // its holder removed it meanwhile
+    }
     if (handle < 0)
       return;
     int locked;
@@ -341,6 +354,7 @@ RPresetFileLock::~RPresetFileLock()
 {
   if (handle < 0)
     return;
-  ::unlink(name.c_str());  // while still held, so no one locks it after this
-  ::close(handle);         // closing the only descriptor releases the lock
+  if (created)
+    ::unlink(name.c_str());  // while still held, so no one locks it after this
+  ::close(handle);           // closing the only descriptor releases the lock
 }

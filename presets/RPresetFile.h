@@ -64,9 +64,10 @@ RPresetFileState ReadPresetFile(const RString& path, RXmlItem& tree);
 // that throws RException and the file stays as it was.
 void WritePresetFile(const RString& path, const RXmlItem& tree);
 
-// Exclusive lock of one preset file, held on a lock file beside it for the object's life and
-// removed with it. Serialises read-modify-write between threads and processes; without a
-// writable folder it holds nothing (the write then fails on its own). [any thread]
+// Exclusive lock of one preset file, held on a lock file beside it (beside the file a link
+// names) for the object's life and removed with it; a file of that name that no lock made stays.
+// Serialises read-modify-write between threads and processes; without a writable folder it
+// holds nothing (the write then fails on its own). [any thread]
 class RPresetFileLock
 {
 public:
@@ -80,4 +81,5 @@ public:
 private:
   std::string name;
   int handle = -1;
+  bool created = false;
 };

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "foundation/REventProcessor.h"
 #include "foundation/RException.h"
 #include "io/RFile.h"
+#include "presets/RPresetFile.h"
 #include "presets/RPresetManager.h"
 #include "tests/presets/PresetTestSupport.h"
 #include "values/RSharedContentData.h"
@@ -345,6 +349,39 @@ TEST_F(RPresetManagerTest, ConcurrentWritersLoseNoPreset)
   }
   EXPECT_EQ(manager.GetPresetCount(), 4 * kEach);
   EXPECT_FALSE(std::filesystem::exists(File().string() + ".lock")) << "the last writer removes its lock";
+}
+
+// A file of the lock's name that no lock made (the user's own) is never removed, and a bank
+// reached through a link takes the lock of the file the link names.
+TEST_F(RPresetManagerTest, TheBanksLockLeavesAUsersFileOfItsNameAndFollowsLinks)
+{
+  WriteTextFile(File(), kFile);
+  const std::string users = File().string() + ".lock";
+  WriteTextFile(users, "the user's own notes");
+  {
+    RPresetFileLock lock(RFile::FromSystemPath(File().c_str()));
+    EXPECT_TRUE(lock.IsHeld());
+  }
+  EXPECT_EQ(ReadTextFile(users), "the user's own notes");
+  std::filesystem::remove(users);
+
+  const std::filesystem::path link = File().parent_path() / "linked-presets.xml";
+  std::filesystem::create_symlink(File().filename(), link);
+  auto held = std::make_unique<RPresetFileLock>(RFile::FromSystemPath(File().c_str()));
+  ASSERT_TRUE(held->IsHeld());
+  // A second locker through the link waits for the first.
+  std::atomic<bool> got{false};
+  std::thread other([&] {
+    RPresetFileLock through(RFile::FromSystemPath(link.c_str()));
+    got = through.IsHeld();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(got.load()) << "the link's path took a lock of its own";
+  EXPECT_FALSE(std::filesystem::exists(link.string() + ".lock"));
+  held.reset();
+  other.join();
+  EXPECT_TRUE(got.load());
+  EXPECT_FALSE(std::filesystem::exists(users)) << "the lock removes the file it made";
 }
 
 TEST_F(RPresetManagerTest, AWriteProtectedFileIsNeverReplacedAndTheUserIsTold)
