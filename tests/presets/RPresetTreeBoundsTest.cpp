@@ -3,16 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "foundation/RException.h"
+#include "foundation/RRandom.h"
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 #include "presets/RPresetExchange.h"
 #include "presets/RPresetFile.h"
+#include "presets/RPresetRandomizer.h"
 #include "support/HeldMemory.h"
 #include "support/ProcessorTime.h"
 #include "support/ZlibBomb.h"
@@ -68,5 +72,75 @@ TEST(RPresetTreeBounds, CompressedPresetsOfHugeTreesAreRefused)
   EXPECT_THROW(ExpandPreset(preset, plain), RException);
   plain.ClearContent();
   measure.Check("compressed preset", content.size());
+}
+
+// A preset folder of the name holding presets, for the randomiser's pool.
+RXmlItem* AddFolder(RXmlItem& tree, const char* name)
+{
+  RXmlItem* folder = new RXmlItem;
+  folder->name = RString("Directory");
+  folder->SetAttribute(RString("Name"), RString(name));
+  tree.AppendChild(folder);
+  return folder;
+}
+
+RXmlItem* AddPreset(RXmlItem& folder, int32_t number)
+{
+  RXmlItem* preset = new RXmlItem;
+  preset->name = RString("preset");
+  preset->SetAttribute(RString("name"), RString("p") + RString::FromInteger(number));
+  folder.AppendChild(preset);
+  return preset;
+}
+
+TEST(RPresetTreeBounds, RandomBlendsOfWidePresetsStayWithinMemoryAndTime)
+{
+  {
+    // Two plain presets of 60,000 values each, the second's in the reverse order.
+    RXmlItem tree;
+    RXmlItem* folder = AddFolder(tree, RandomizerFolderName);
+    const int32_t count = 60000;
+    for (int32_t p = 0; p < 2; ++p)
+    {
+      RXmlItem* preset = AddPreset(*folder, p);
+      for (int32_t i = 0; i < count; ++i)
+      {
+        RXmlItem* value = new RXmlItem;
+        value->name = RString::FromInteger(p == 0 ? i : count - 1 - i);
+        preset->AppendChild(value);
+      }
+    }
+    for (const uint32_t seed : {1u, 2u})
+    {
+      RRandom::SetState(seed);
+      RXmlItem blend;
+      malloc_trim(0);  // what an earlier case freed is not counted as held again
+      const Measure measure;
+      EXPECT_EQ(BlendRandomPresets(tree, blend), 2);
+      EXPECT_GE(blend.GetSubItemCount(), count);
+      blend.ClearContent();
+      measure.Check("blend of two plain presets of 60,000 values", 0);
+    }
+  }
+  {
+    // Sixteen stored compressed presets whose content inflates to 80,000 namesakes each, of
+    // which nine are blended.
+    const std::vector<uint8_t> content = ZlibBomb("<preset name=\"p\">", "<a/>", 80000, "</preset>");
+    RXmlItem tree;
+    RXmlItem* folder = AddFolder(tree, RandomizerMultiFolderName);
+    for (int32_t p = 0; p < 16; ++p)
+    {
+      RXmlItem* preset = AddPreset(*folder, p);
+      preset->SetAttribute(RString("compressed"), RString("1"));
+      preset->SetBinaryValueFromBuffer(content.data(), int32_t(content.size()), false);
+    }
+    RXmlItem blend;
+    malloc_trim(0);
+    const Measure measure;
+    EXPECT_EQ(BlendRandomPresets(tree, blend), 16 * 16);
+    EXPECT_EQ(blend.GetSubItemCount(), 80000 + 1);
+    blend.ClearContent();
+    measure.Check("blend of nine compressed presets of 80,000 namesakes", content.size());
+  }
 }
 }  // namespace
