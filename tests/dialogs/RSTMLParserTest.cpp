@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -308,6 +309,59 @@ TEST(RSTMLParser, ReplayedAttributesStayBoundedInWork)
     EXPECT_LT(spent.count(), Bound) << c.tag << ": " << markup.size() << " bytes";
     std::printf("%-10s %5zu bytes: %lld ms\n", c.tag, markup.size(), static_cast<long long>(spent.count()));
   }
+}
+
+// One long value in a tag that 65,536 replays hand on: the value is read once, so documents
+// under 10 kB take the replay bound's time and longer values add time in proportion.
+TEST(RSTMLParser, LongReplayedValuesAreReadOnce)
+{
+  struct Case
+  {
+    const char* before;
+    const char* tag;
+    const char* attribute;
+  };
+  const Case cases[] = {{"", "p", "fill"},           {"", "p", "fillalpha"},      {"", "center", "singleline"},
+                        {"", "img", "width"},        {"", "img", "number"},       {"", "tr", "height"},
+                        {"<tr>", "td", "padding"},   {"", "li", "size"},          {"", "hline", "alpha"},
+                        {"", "rectangle", "color"},  {"", "indicator", "value"},  {"", "alpha", "value"},
+                        {"", "hline", "vspace"},     {"<tr>", "td", "borderalpha"}};
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const double Bound = 400;
+#else
+  const double Bound = 100;
+#endif
+  RBitmap target;
+  target.Create(200, 200);
+  RichTextDrawer drawer(&target);
+  std::string levels;
+  for (const char* level : {"xb", "xc", "xd"})
+  {
+    levels += std::string("<tagset name=") + level + ">";
+    for (int i = 0; i < 16; ++i)
+      levels += std::string("<x") + char(level[1] - 1) + ">";
+    levels += "</tagset>";
+  }
+  for (int i = 0; i < 16; ++i)
+    levels += "<xd>t";
+  for (const Case& c : cases)
+    for (const size_t digits : {size_t(8000), size_t(60000)})
+    {
+      std::string value(digits, '7');
+      value[0] = '1';
+      const std::string markup = std::string(c.before) + "<tagset name=xa><" + c.tag + " " + c.attribute + "=" +
+                                 value + "></tagset>" + levels;
+      const auto start = ProcessorTime();
+      RSTML document;
+      document.SetText(RString::FromText(markup.c_str()));
+      int32_t used = 0;
+      document.GetHeightForWidth(drawer, 200, &used, -1);
+      document.Draw(drawer, 0, 0, 199, 199, false, -1, RColor(0, 0, 0, 255));
+      const double spent = std::chrono::duration<double, std::milli>(ProcessorTime() - start).count();
+      // Beyond 10 kB the bound grows with the length.
+      EXPECT_LT(spent, Bound * std::max(1.0, double(markup.size()) / 10000.0)) << c.tag << " " << c.attribute;
+      std::printf("%-10s %-11s %6zu bytes: %.1f ms\n", c.tag, c.attribute, markup.size(), spent);
+    }
 }
 
 TEST(RSTMLImages, KeysProbeOnAndAFullTableIsRefused)
