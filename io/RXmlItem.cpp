@@ -486,6 +486,109 @@ private:
 };
 }  // namespace
 
+namespace
+{
+// Where a binary search over a list of the size stops whose names in [first, end) equal the
+// name sought, those before compare below and those after above: as FindAttributeIndex does.
+int32_t SearchStop(int32_t size, int32_t first, int32_t end)
+{
+  int32_t low = 0;
+  int32_t high = size - 1;
+  while (low <= high)
+  {
+    const int32_t middle = low + (high - low) / 2;
+    if (middle < first)
+      low = middle + 1;
+    else if (middle >= end)
+      high = middle - 1;
+    else
+      return middle;
+  }
+  return -1;
+}
+}  // namespace
+
+void RXmlItem::MixAttributesFrom(const RXmlItem& other)
+{
+  // As SetAttribute for each attribute drawn, in order, with the new names placed together in
+  // one merge at the end. The other's names come in ascending order, so every new name met so
+  // far stands before a known name sought: the search over the list as it would be then is
+  // followed over the list as it is, and reaches the same record of a repeated name.
+  const RAttribute* const* records = m_attributes.GetData();
+  const int32_t count = m_attributes.GetCount();
+  const auto below = [](const RAttribute* a, const RAttribute* b) { return CompareNames(a->name, b->name) < 0; };
+  std::vector<RAttribute*> added;
+  try
+  {
+    for (const RAttribute* attribute : other.m_attributes)
+    {
+      if ((RRandom::Next() & 1) == 0)
+        continue;
+      const RAttribute* const* first = std::lower_bound(records, records + count, attribute, below);
+      const RAttribute* const* end = std::upper_bound(first, records + count, attribute, below);
+      if (first != end)
+      {
+        const int32_t inserted = int32_t(added.size());
+        const int32_t begin = int32_t(first - records);
+        const int32_t stop = SearchStop(count + inserted, begin + inserted, int32_t(end - records) + inserted);
+        m_attributes[stop - inserted]->value = attribute->value;
+      }
+      else if (!added.empty() && CompareNames(added.back()->name, attribute->name) == 0)
+        added.back()->value = attribute->value;  // a new name set again keeps its first spelling
+      else
+        added.push_back(new RAttribute(*attribute));
+    }
+  }
+  catch (...)
+  {
+    for (RAttribute* attribute : added)
+      delete attribute;
+    throw;
+  }
+  if (added.empty())
+    return;
+  // Out of order only when the other's list was: then a name set again takes the last value.
+  std::stable_sort(added.begin(), added.end(), below);
+  size_t kept = 0;
+  for (size_t i = 0; i < added.size(); ++i)
+  {
+    if (kept > 0 && CompareNames(added[kept - 1]->name, added[i]->name) == 0)
+    {
+      added[kept - 1]->value = added[i]->value;
+      delete added[i];
+      continue;
+    }
+    added[kept++] = added[i];
+  }
+  added.resize(kept);
+  // The new records join the list first (which then owns them), and take their places after.
+  size_t joined = 0;
+  try
+  {
+    for (; joined < added.size(); ++joined)
+      m_attributes.Add(added[joined]);
+  }
+  catch (...)
+  {
+    for (size_t i = joined; i < added.size(); ++i)  // the one that failed was not taken
+      delete added[i];
+    throw;
+  }
+  std::vector<RAttribute*> merged;
+  merged.reserve(size_t(m_attributes.GetCount()));
+  RAttribute** list = m_attributes.GetData();
+  int32_t i = 0;
+  for (RAttribute* attribute : added)
+  {
+    while (i < count && below(list[i], attribute))
+      merged.push_back(list[i++]);
+    merged.push_back(attribute);
+  }
+  while (i < count)
+    merged.push_back(list[i++]);
+  std::copy(merged.begin(), merged.end(), list);
+}
+
 uint32_t RXmlItem::RandomMix(RXmlItem& other, bool recurse)
 {
   // Mixing from an item of the same tree line would change what is being read: take a copy.
@@ -540,9 +643,7 @@ uint32_t RXmlItem::RandomMix(RXmlItem& other, bool recurse)
     for (int32_t i = 0; i < theirs.m_children.GetCount(); ++i)
       if (!namesakes.IsTaken(i) && (RRandom::Next() & 1) != 0)
         mine.AppendChild(ShallowCopy(*theirs.m_children[i]));
-    for (const RAttribute* attribute : theirs.m_attributes)
-      if ((RRandom::Next() & 1) != 0)
-        mine.SetAttribute(attribute->name, attribute->value);
+    mine.MixAttributesFrom(theirs);
     // The children that found a partner leave the other item; DeleteSubItemsIf judges in order.
     int32_t judged = 0;
     theirs.DeleteSubItemsIf([&namesakes, &judged](RXmlItem&) { return namesakes.IsTaken(judged++); });

@@ -347,8 +347,10 @@ void MixByFirstSearch(RXmlItem& mine, RXmlItem& other, bool recurse)
       RXmlItem* copy = AddChild(mine, "");
       copy->name = rest->name;
       copy->value = rest->value;
+      RAttributeList attributes;
       for (const RAttribute* attribute : rest->GetAttributes())
-        copy->SetAttribute(attribute->name, attribute->value);
+        attributes.Add(new RAttribute(*attribute));
+      copy->TakeAttributes(attributes);
     }
   for (const RAttribute* attribute : other.GetAttributes())
     if ((RRandom::Next() & 1) != 0)
@@ -360,8 +362,12 @@ void FillRandomly(RXmlItem& item, SeededRandom& random, int32_t depth)
 {
   static const char16_t* const names[] = {u"a", u"A", u"b", u"\u00e9", u"E", u"e", u"long name", u"LONG NAME", u"x\u00c0"};
   item.value = RString::FromInteger(int32_t(random.Below(100)));
-  if (random.Below(3) == 0)
-    item.SetAttribute(RString(names[random.Below(std::size(names))]), RString::FromInteger(int32_t(random.Below(9))));
+  // Attributes as a parsed tag holds them: in name order, a repeated name before the earlier one.
+  RAttributeList attributes;
+  for (size_t a = random.Below(5); a > 0; --a)
+    RInsertAttribute(attributes, new RAttribute{RString(names[random.Below(std::size(names))]),
+                                                RString::FromInteger(int32_t(random.Below(9)))});
+  item.TakeAttributes(attributes);
   const int32_t count = depth > 3 ? 0 : int32_t(random.Below(7));
   for (int32_t i = 0; i < count; ++i)
   {

@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -121,6 +122,41 @@ TEST(RPresetTreeBounds, RandomBlendsOfWidePresetsStayWithinMemoryAndTime)
       blend.ClearContent();
       measure.Check("blend of two plain presets of 60,000 values", 0);
     }
+  }
+  {
+    // Two plain presets of 250,000 settings each as attributes, of names the other lacks, so
+    // that the names mixed in fall between the blend's own.
+    RXmlItem tree;
+    RXmlItem* folder = AddFolder(tree, RandomizerFolderName);
+    const int32_t count = 250000;
+    for (int32_t p = 0; p < 2; ++p)
+    {
+      RXmlItem* preset = AddPreset(*folder, p);
+      RAttributeList attributes;
+      for (int32_t i = 0; i < count; ++i)
+        attributes.Add(new RAttribute{RString("a") + RString::FromInteger(i) + RString(p == 0 ? "" : "b"), RString("1")});
+      std::sort(attributes.GetData(), attributes.GetData() + attributes.GetCount(),
+                [](const RAttribute* a, const RAttribute* b) { return RString::CompareNoCase(a->name, b->name) < 0; });
+      RXmlItem* values = new RXmlItem;
+      values->name = RString("values");
+      values->TakeAttributes(attributes);
+      preset->AppendChild(values);
+    }
+    // Most seeds mix the two "values" elements (one in eight copies one, one in eight keeps it).
+    int32_t mixed = 0;
+    for (const uint32_t seed : {1u, 2u, 3u, 4u})
+    {
+      RRandom::SetState(seed);
+      RXmlItem blend;
+      malloc_trim(0);
+      const Measure measure;
+      EXPECT_EQ(BlendRandomPresets(tree, blend), 2);
+      ASSERT_NE(blend.FindSubItem(RString("values")), nullptr);
+      mixed += blend.FindSubItem(RString("values"))->GetAttributeCount() > count ? 1 : 0;
+      blend.ClearContent();
+      measure.Check("blend of two plain presets of 250,000 attributes", 0);
+    }
+    EXPECT_GT(mixed, 0);
   }
   {
     // Sixteen stored compressed presets whose content inflates to 80,000 namesakes each, of
