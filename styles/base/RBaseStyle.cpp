@@ -47,6 +47,10 @@ double BoundedFactor(double value)
   return value > 10.0 ? 10.0 : value;
 }
 
+// What a style holds once its glyphs are rendered stays within what one load may take (64 MB):
+// the pictures at 4 bytes a pixel and every standard font's glyph cache at its bound.
+static_assert(RBaseStyle::MaxDefinitionPixels * 4 + StdFontCount * RFont::MaxCachedGlyphBytes <= (int64_t(64) << 20));
+
 // A font size read from the definition, held to what a control can show.
 float BoundedFontSize(float value)
 {
