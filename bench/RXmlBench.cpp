@@ -8,6 +8,8 @@
 #include "io/RMemoryStream.h"
 #include "io/RXmlItem.h"
 
+#include "foundation/RRandom.h"
+
 #if __has_include(<libxml/parser.h>)
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -162,6 +164,43 @@ void BM_RXmlWrite(benchmark::State& state)
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
 }
 BENCHMARK(BM_RXmlWrite)->Unit(benchmark::kMillisecond);
+
+// n children of distinct names each, the other item's in the reverse order, so that every
+// child's namesake stands far from where a search from the front would begin.
+void FillNamed(RXmlItem& item, int64_t n, bool reversed)
+{
+  item.name = "preset";
+  for (int64_t i = 0; i < n; ++i)
+  {
+    RXmlItem* child = new RXmlItem;
+    child->name = RString("v") + RString::FromInteger(int32_t(reversed ? n - 1 - i : i));
+    child->value = RString("0.5");
+    item.AppendChild(child);
+  }
+}
+
+void BM_RXmlRandomMix(benchmark::State& state)
+{
+  const int64_t n = state.range(0);
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    RXmlItem mine;
+    RXmlItem other;
+    FillNamed(mine, n, false);
+    FillNamed(other, n, true);
+    RRandom::SetState(1);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(mine.RandomMix(other, true));
+    state.PauseTiming();
+    mine.ClearContent();
+    other.ClearContent();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * n);
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_RXmlRandomMix)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
 #ifdef KELVANE_BENCH_LIBXML2
 void BM_LibXml2Parse(benchmark::State& state)

@@ -365,7 +365,8 @@ RString RXmlEntities::Decode(const RString& text)
     for (const Entity& entity : List)
     {
       const int32_t size = static_cast<int32_t>(std::strlen(entity.name));
-      if (i + 1 + size > length)
+      // Only a whole entity counts: the name and its semicolon; any other '&' stays as written.
+      if (i + 1 + size >= length || text.At(i + 1 + size) != u';')
         continue;
       int32_t k = 0;
       while (k < size && FoldAscii(text.At(i + 1 + k)) == FoldAscii(static_cast<char16_t>(entity.name[k])))
@@ -373,9 +374,7 @@ RString RXmlEntities::Decode(const RString& text)
       if (k < size)
         continue;
       out[n++] = entity.character;
-      i += size + 2;  // the ampersand, the name and the character after it
-      if (i > length)
-        i = length;
+      i += size + 2;
       matched = true;
       break;
     }

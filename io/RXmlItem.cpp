@@ -1,5 +1,10 @@
 #include "io/RXmlItem.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "foundation/RChar.h"
 #include "foundation/RException.h"
 #include "foundation/RFormatter.h"
 #include "foundation/RRandom.h"
@@ -411,34 +416,238 @@ RXmlItem& RXmlItem::operator=(const RXmlItem& source)
   return *this;
 }
 
+namespace
+{
+// A hash of the name as RString::CompareNoCase sees it: accents and A-Z case folded, up to
+// the first null character; names that compare equal hash equal.
+uint64_t NameHash(const RString& name)
+{
+  uint64_t hash = 14695981039346656037u;
+  for (int32_t i = 0; i < name.GetLength(); ++i)
+  {
+    char16_t c = name.At(i);
+    if (c == 0)
+      break;
+    if (c >= 192)
+      c = RChar::WithoutAccent(c);
+    hash = (hash ^ RChar::ToLowerAscii(c)) * 1099511628211u;
+  }
+  return hash;
+}
+
+// The children of an item by name (RString::CompareNoCase), each name's in document order,
+// handing out each child once: the first one of a name not yet taken.
+class RChildrenByName
+{
+public:
+  explicit RChildrenByName(const RList<RXmlItem, 2>& children)
+    : children(children), hashes(size_t(children.GetCount())), order(hashes.size()), next(hashes.size()),
+      taken(hashes.size(), 0)
+  {
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+      hashes[i] = NameHash(children[int32_t(i)]->name);
+      order[i] = next[i] = int32_t(i);
+    }
+    std::sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+      if (hashes[size_t(a)] != hashes[size_t(b)])
+        return hashes[size_t(a)] < hashes[size_t(b)];
+      const int32_t c = CompareNames(this->children[a]->name, this->children[b]->name);
+      return c != 0 ? c < 0 : a < b;
+    });
+  }
+
+  RXmlItem* Take(const RString& name)
+  {
+    const uint64_t hash = NameHash(name);
+    const auto first = std::lower_bound(order.begin(), order.end(), name, [this, hash](int32_t index, const RString& key) {
+      const uint64_t h = hashes[size_t(index)];
+      return h != hash ? h < hash : CompareNames(children[index]->name, key) < 0;
+    });
+    const size_t group = size_t(first - order.begin());
+    if (group == order.size())
+      return nullptr;
+    const size_t at = size_t(next[group]);
+    if (at >= order.size() || hashes[size_t(order[at])] != hash || CompareNames(children[order[at]]->name, name) != 0)
+      return nullptr;
+    next[group] = int32_t(at + 1);
+    taken[size_t(order[at])] = 1;
+    return children[order[at]];
+  }
+
+  bool IsTaken(int32_t index) const { return taken[size_t(index)] != 0; }
+
+private:
+  const RList<RXmlItem, 2>& children;
+  std::vector<uint64_t> hashes;  // by child index
+  std::vector<int32_t> order;    // child indices by hash, name and position
+  std::vector<int32_t> next;     // at each name's first place: the place of its next child to hand out
+  std::vector<uint8_t> taken;    // by child index
+};
+}  // namespace
+
+namespace
+{
+// Where a binary search over a list of the size stops whose names in [first, end) equal the
+// name sought, those before compare below and those after above: as FindAttributeIndex does.
+int32_t SearchStop(int32_t size, int32_t first, int32_t end)
+{
+  int32_t low = 0;
+  int32_t high = size - 1;
+  while (low <= high)
+  {
+    const int32_t middle = low + (high - low) / 2;
+    if (middle < first)
+      low = middle + 1;
+    else if (middle >= end)
+      high = middle - 1;
+    else
+      return middle;
+  }
+  return -1;
+}
+}  // namespace
+
+void RXmlItem::MixAttributesFrom(const RXmlItem& other)
+{
+  // As SetAttribute for each attribute drawn, in order, with the new names placed together in
+  // one merge at the end. The other's names come in ascending order, so every new name met so
+  // far stands before a known name sought: the search over the list as it would be then is
+  // followed over the list as it is, and reaches the same record of a repeated name.
+  const RAttribute* const* records = m_attributes.GetData();
+  const int32_t count = m_attributes.GetCount();
+  const auto below = [](const RAttribute* a, const RAttribute* b) { return CompareNames(a->name, b->name) < 0; };
+  std::vector<RAttribute*> added;
+  try
+  {
+    for (const RAttribute* attribute : other.m_attributes)
+    {
+      if ((RRandom::Next() & 1) == 0)
+        continue;
+      const RAttribute* const* first = std::lower_bound(records, records + count, attribute, below);
+      const RAttribute* const* end = std::upper_bound(first, records + count, attribute, below);
+      if (first != end)
+      {
+        const int32_t inserted = int32_t(added.size());
+        const int32_t begin = int32_t(first - records);
+        const int32_t stop = SearchStop(count + inserted, begin + inserted, int32_t(end - records) + inserted);
+        m_attributes[stop - inserted]->value = attribute->value;
+      }
+      else if (!added.empty() && CompareNames(added.back()->name, attribute->name) == 0)
+        added.back()->value = attribute->value;  // a new name set again keeps its first spelling
+      else
+        added.push_back(new RAttribute(*attribute));
+    }
+  }
+  catch (...)
+  {
+    for (RAttribute* attribute : added)
+      delete attribute;
+    throw;
+  }
+  if (added.empty())
+    return;
+  // Out of order only when the other's list was: then a name set again takes the last value.
+  std::stable_sort(added.begin(), added.end(), below);
+  size_t kept = 0;
+  for (size_t i = 0; i < added.size(); ++i)
+  {
+    if (kept > 0 && CompareNames(added[kept - 1]->name, added[i]->name) == 0)
+    {
+      added[kept - 1]->value = added[i]->value;
+      delete added[i];
+      continue;
+    }
+    added[kept++] = added[i];
+  }
+  added.resize(kept);
+  // The new records join the list first (which then owns them), and take their places after.
+  size_t joined = 0;
+  try
+  {
+    for (; joined < added.size(); ++joined)
+      m_attributes.Add(added[joined]);
+  }
+  catch (...)
+  {
+    for (size_t i = joined; i < added.size(); ++i)  // the one that failed was not taken
+      delete added[i];
+    throw;
+  }
+  std::vector<RAttribute*> merged;
+  merged.reserve(size_t(m_attributes.GetCount()));
+  RAttribute** list = m_attributes.GetData();
+  int32_t i = 0;
+  for (RAttribute* attribute : added)
+  {
+    while (i < count && below(list[i], attribute))
+      merged.push_back(list[i++]);
+    merged.push_back(attribute);
+  }
+  while (i < count)
+    merged.push_back(list[i++]);
+  std::copy(merged.begin(), merged.end(), list);
+}
+
 uint32_t RXmlItem::RandomMix(RXmlItem& other, bool recurse)
 {
-  if (&other == this)
+  // Mixing from an item of the same tree line would change what is being read: take a copy.
+  bool related = &other == this;
+  for (const RXmlItem* above = m_parent; above && !related; above = above->m_parent)
+    related = above == &other;
+  for (const RXmlItem* above = other.m_parent; above && !related; above = above->m_parent)
+    related = above == this;
+  if (related)
   {
     RXmlItem scratch;
-    scratch = *this;
+    scratch = other;
     return RandomMix(scratch, recurse);
   }
-  if ((RRandom::Next() & 1) != 0)
-    value = other.value;
-  for (int32_t i = 0; i < m_children.GetCount(); ++i)
+
+  // Depth first without recursion; each pair of items is mixed as one pass: the value, the
+  // children with a namesake in turn (a mixed child's own pass comes before its next
+  // sibling's), then the other's children left over and its attributes.
+  struct Pass
   {
-    RXmlItem* child = m_children[i];
-    RXmlItem* match = other.FindSubItem(child->name);
-    if (!match)
+    RXmlItem* mine;
+    RXmlItem* other;
+    std::unique_ptr<RChildrenByName> namesakes;
+    int32_t next = 0;
+  };
+  std::vector<Pass> passes;
+  const auto begin = [&passes](RXmlItem& mine, RXmlItem& theirs) {
+    if ((RRandom::Next() & 1) != 0)
+      mine.value = theirs.value;
+    passes.push_back(Pass{&mine, &theirs, std::make_unique<RChildrenByName>(theirs.m_children)});
+  };
+  begin(*this, other);
+  while (!passes.empty())
+  {
+    Pass& pass = passes.back();
+    if (pass.next < pass.mine->m_children.GetCount())
+    {
+      RXmlItem* child = pass.mine->m_children[pass.next++];
+      RXmlItem* match = pass.namesakes->Take(child->name);
+      if (!match)
+        continue;
+      const int32_t k = RRandom::Next() & 7;
+      if (k == 1)
+        *child = *match;
+      else if (k >= 2 && recurse)
+        begin(*child, *match);  // pass is not used again before it is back on top
       continue;
-    const int32_t k = RRandom::Next() & 7;
-    if (k == 1)
-      *child = *match;
-    else if (k >= 2 && recurse)
-      child->RandomMix(*match, true);
-    match->Delete();
+    }
+    RXmlItem& mine = *pass.mine;
+    RXmlItem& theirs = *pass.other;
+    const RChildrenByName& namesakes = *pass.namesakes;
+    for (int32_t i = 0; i < theirs.m_children.GetCount(); ++i)
+      if (!namesakes.IsTaken(i) && (RRandom::Next() & 1) != 0)
+        mine.AppendChild(ShallowCopy(*theirs.m_children[i]));
+    mine.MixAttributesFrom(theirs);
+    // The children that found a partner leave the other item; DeleteSubItemsIf judges in order.
+    int32_t judged = 0;
+    theirs.DeleteSubItemsIf([&namesakes, &judged](RXmlItem&) { return namesakes.IsTaken(judged++); });
+    passes.pop_back();
   }
-  for (const RXmlItem* rest : other.m_children)
-    if ((RRandom::Next() & 1) != 0)
-      AppendChild(ShallowCopy(*rest));
-  for (const RAttribute* attribute : other.m_attributes)
-    if ((RRandom::Next() & 1) != 0)
-      SetAttribute(attribute->name, attribute->value);
   return RRandom::GetState();
 }

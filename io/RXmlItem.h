@@ -133,6 +133,8 @@ public:
 
 private:
   int32_t FindAttributeIndex(const RString& attributeName) const;
+  // On heads for each attribute of the other item in order, SetAttribute with it.
+  void MixAttributesFrom(const RXmlItem& other);
   void RemoveChildAt(int32_t index);
   void LinkChildren();
 

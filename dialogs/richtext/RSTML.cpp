@@ -16,132 +16,194 @@ namespace
 // Lengths read from markup are kept to this many pixels (or percent), so that sums of them fit.
 constexpr int32_t MaximumLength = 100000;
 
-int32_t Length(const RAttributeList& attributes, const char* name, int32_t fallback);
-
 bool Is(const RString& name, const char* tag)
 {
   return RString::CompareNoCase(name, RString(tag)) == 0;
-}
-
-const RString* Find(const RAttributeList* attributes, const char* name)
-{
-  if (!attributes)
-    return nullptr;
-  for (const RAttribute* attribute : *attributes)
-    if (Is(attribute->name, name))
-      return &attribute->value;
-  return nullptr;
 }
 
 int32_t Decimal(const RString& text)
 {
   return int32_t(std::clamp<int64_t>(RString::ToInteger(text, 10), INT32_MIN, INT32_MAX));
 }
+}  // namespace
 
-int32_t Decimal(const RAttributeList& attributes, const char* name, int32_t fallback)
+// The attributes of one tag as its handler reads them. A replayed tag brings the numbers read
+// from its values before, so each value is read once however often the tag replays.
+class RSTMLTagAttributes
 {
-  const RString* value = Find(&attributes, name);
-  return value ? Decimal(*value) : fallback;
-}
-
-int32_t Length(const RAttributeList& attributes, const char* name, int32_t fallback)
-{
-  return std::clamp(Decimal(attributes, name, fallback), 0, MaximumLength);
-}
-
-uint8_t HexByte(const RAttributeList& attributes, const char* name, uint8_t fallback)
-{
-  const RString* value = Find(&attributes, name);
-  return value ? uint8_t(RString::ToInteger(*value, 16)) : fallback;
-}
-
-// Eight hexadecimal digits red, green, blue, alpha; six give alpha 255.
-RColor ParseColor(const RString& text)
-{
-  int32_t digits = 0;
-  const uint64_t value = uint64_t(RString::ToInteger(text, 16, &digits));
-  if (digits <= 6)
-    return RColor(uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value), 255);
-  return RColor(uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value));
-}
-
-RColor Color(const RAttributeList& attributes, const char* name, RColor fallback)
-{
-  const RString* value = Find(&attributes, name);
-  return value ? ParseColor(*value) : fallback;
-}
-
-RSTMLSize ParseSize(const RString& text)
-{
-  RSTMLSize size;
-  if (text.IsEmpty())
-    return size;
-  const char16_t first = text.At(0);
-  if (first < u'0' || first > u'9')
+public:
+  explicit RSTMLTagAttributes(const RAttributeList& list, RSTMLReadValue* values = nullptr)
+    : list(list), values(values)
   {
-    size.kind = RSTMLSize::StdValue;
-    size.stdValue = ParseStdValue(text);
+  }
+
+  const RAttributeList& GetList() const { return list; }
+  int32_t GetCount() const { return list.GetCount(); }
+  const RString& GetName(int32_t index) const { return list[index]->name; }
+  const RString& GetValue(int32_t index) const { return list[index]->value; }
+
+  // The first attribute of the name, or -1.
+  int32_t IndexOf(const char* name) const
+  {
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+      if (Is(list[i]->name, name))
+        return i;
+    return -1;
+  }
+  const RString* Find(const char* name) const
+  {
+    const int32_t i = IndexOf(name);
+    return i < 0 ? nullptr : &list[i]->value;
+  }
+
+  int32_t DecimalAt(int32_t index) const
+  {
+    return Read(index, RSTMLReadValue::DecimalRead, &RSTMLReadValue::decimal,
+                [](const RString& text) { return ::Decimal(text); });
+  }
+  // The hexadecimal number and how many digits it has.
+  uint64_t HexadecimalAt(int32_t index, int32_t& digits) const
+  {
+    RSTMLReadValue scratch;
+    RSTMLReadValue& value = values ? values[index] : scratch;
+    if ((value.read & RSTMLReadValue::HexadecimalRead) == 0)
+    {
+      value.hexadecimal = uint64_t(RString::ToInteger(GetValue(index), 16, &value.hexadecimalDigits));
+      value.read |= RSTMLReadValue::HexadecimalRead;
+    }
+    digits = value.hexadecimalDigits;
+    return value.hexadecimal;
+  }
+  double RealAt(int32_t index) const
+  {
+    return Read(index, RSTMLReadValue::RealRead, &RSTMLReadValue::real,
+                [](const RString& text) { return RString::ToReal(text); });
+  }
+  bool HasPercentAt(int32_t index) const
+  {
+    return Read(index, RSTMLReadValue::PercentRead, &RSTMLReadValue::percent,
+                [](const RString& text) { return text.Find(u'%') >= 0; });
+  }
+
+  int32_t Decimal(const char* name, int32_t fallback) const
+  {
+    const int32_t i = IndexOf(name);
+    return i < 0 ? fallback : DecimalAt(i);
+  }
+  int32_t Length(const char* name, int32_t fallback) const
+  {
+    return std::clamp(Decimal(name, fallback), 0, MaximumLength);
+  }
+  uint8_t HexByte(const char* name, uint8_t fallback) const
+  {
+    const int32_t i = IndexOf(name);
+    int32_t digits = 0;
+    return i < 0 ? fallback : uint8_t(HexadecimalAt(i, digits));
+  }
+  // Eight hexadecimal digits red, green, blue, alpha; six give alpha 255.
+  RColor Color(const char* name, RColor fallback) const
+  {
+    const int32_t i = IndexOf(name);
+    if (i < 0)
+      return fallback;
+    int32_t digits = 0;
+    const uint64_t value = HexadecimalAt(i, digits);
+    if (digits <= 6)
+      return RColor(uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value), 255);
+    return RColor(uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value));
+  }
+  double Real(const char* name, double fallback) const
+  {
+    const int32_t i = IndexOf(name);
+    return i < 0 ? fallback : RealAt(i);
+  }
+  RSTMLSize SizeAt(int32_t index) const
+  {
+    RSTMLSize size;
+    const RString& text = GetValue(index);
+    if (text.IsEmpty())
+      return size;
+    const char16_t first = text.At(0);
+    if (first < u'0' || first > u'9')
+    {
+      size.kind = RSTMLSize::StdValue;
+      size.stdValue = ParseStdValue(text);
+      return size;
+    }
+    size.number = std::clamp(DecimalAt(index), 0, MaximumLength);
+    size.kind = HasPercentAt(index) ? RSTMLSize::Percent : RSTMLSize::Pixels;
     return size;
   }
-  size.number = std::clamp(Decimal(text), 0, MaximumLength);
-  size.kind = text.Find(u'%') >= 0 ? RSTMLSize::Percent : RSTMLSize::Pixels;
-  return size;
-}
 
-double Real(const RAttributeList& attributes, const char* name, double fallback)
+private:
+  template <class T, class Reader>
+  T Read(int32_t index, uint8_t kind, T RSTMLReadValue::*field, Reader reader) const
+  {
+    if (!values)
+      return reader(GetValue(index));
+    RSTMLReadValue& value = values[index];
+    if ((value.read & kind) == 0)
+    {
+      value.*field = reader(GetValue(index));
+      value.read |= kind;
+    }
+    return value.*field;
+  }
+
+  const RAttributeList& list;
+  RSTMLReadValue* values;
+};
+
+namespace
 {
-  const RString* value = Find(&attributes, name);
-  return value ? RString::ToReal(*value) : fallback;
-}
-
 // The attributes of the item base: "invert", "fillalpha" and "fill".
-void ReadItemAttributes(RSTMLItem& item, const RAttributeList& attributes)
+void ReadItemAttributes(RSTMLItem& item, const RSTMLTagAttributes& attributes)
 {
-  item.invert = Decimal(attributes, "invert", 0) != 0;
-  item.fillAlpha = HexByte(attributes, "fillalpha", 0);
-  item.fillColor = Color(attributes, "fill", RColor(0, 0, 0, 0));
+  item.invert = attributes.Decimal("invert", 0) != 0;
+  item.fillAlpha = attributes.HexByte("fillalpha", 0);
+  item.fillColor = attributes.Color("fill", RColor(0, 0, 0, 0));
 }
 
-void ReadObjectAttributes(RSTMLObject& object, const RAttributeList& attributes)
+void ReadObjectAttributes(RSTMLObject& object, const RSTMLTagAttributes& attributes)
 {
-  if (const RString* value = Find(&attributes, "width"))
-    object.width = ParseSize(*value);
-  if (const RString* value = Find(&attributes, "height"))
-    object.height = ParseSize(*value);
-  if (const RString* value = Find(&attributes, "align"))
+  if (const int32_t i = attributes.IndexOf("width"); i >= 0)
+    object.width = attributes.SizeAt(i);
+  if (const int32_t i = attributes.IndexOf("height"); i >= 0)
+    object.height = attributes.SizeAt(i);
+  if (const RString* value = attributes.Find("align"))
     object.horizontalAlignment = ParseHorizontalObjectLayout(*value);
-  if (const RString* value = Find(&attributes, "valign"))
+  if (const RString* value = attributes.Find("valign"))
     object.verticalAlignment = ParseVerticalObjectLayout(*value);
 }
 
-RSTMLTableCell* NewCell(const RAttributeList* attributes)
+RSTMLTableCell* NewCell(const RSTMLTagAttributes* attributes)
 {
   auto* cell = new RSTMLTableCell;
   if (!attributes)
     return cell;
-  if (const RString* value = Find(attributes, "width"))
-    cell->width = ParseSize(*value);
-  if (const RString* value = Find(attributes, "valign"))
+  if (const int32_t i = attributes->IndexOf("width"); i >= 0)
+    cell->width = attributes->SizeAt(i);
+  if (const RString* value = attributes->Find("valign"))
     cell->verticalAlignment = ParseVerticalObjectLayout(*value);
-  cell->padding = int16_t(std::min(Length(*attributes, "padding", 2), 10000));
-  cell->autosize = Decimal(*attributes, "autosize", 0) != 0;
-  cell->border = int16_t(std::min(Length(*attributes, "border", 0), 1000));
-  cell->borderAlpha = HexByte(*attributes, "borderalpha", 255);
+  cell->padding = int16_t(std::min(attributes->Length("padding", 2), 10000));
+  cell->autosize = attributes->Decimal("autosize", 0) != 0;
+  cell->border = int16_t(std::min(attributes->Length("border", 0), 1000));
+  cell->borderAlpha = attributes->HexByte("borderalpha", 255);
   ReadItemAttributes(*cell, *attributes);
   return cell;
 }
 
-RSTMLTableRow* NewRow(const RAttributeList* attributes)
+RSTMLTableRow* NewRow(const RSTMLTagAttributes* attributes)
 {
   auto* row = new RSTMLTableRow;
   if (!attributes)
     return row;
-  if (const RString* value = Find(attributes, "height"))
-    row->height = ParseSize(*value);
-  row->padding = int16_t(std::min(Length(*attributes, "padding", 0), 10000));
-  row->cellSpacing = int16_t(std::min(Length(*attributes, "cellspaces", 0), 10000));
-  row->border = int16_t(std::min(Length(*attributes, "border", 0), 1000));
-  row->borderAlpha = HexByte(*attributes, "borderalpha", 255);
+  if (const int32_t i = attributes->IndexOf("height"); i >= 0)
+    row->height = attributes->SizeAt(i);
+  row->padding = int16_t(std::min(attributes->Length("padding", 0), 10000));
+  row->cellSpacing = int16_t(std::min(attributes->Length("cellspaces", 0), 10000));
+  row->border = int16_t(std::min(attributes->Length("border", 0), 1000));
+  row->borderAlpha = attributes->HexByte("borderalpha", 255);
   return row;
 }
 
@@ -287,15 +349,15 @@ void RSTML::ApplyStyles()
   run.inverse = inverse > 0;
 }
 
-void RSTML::NewParagraph(RAttributeList* attributes)
+void RSTML::NewParagraph(const RSTMLTagAttributes* attributes)
 {
   auto* created = new RSTMLParagraph;
   created->flags = uint8_t(alignment | (singleLine ? RSTMLParagraph::SingleLine : 0));
   if (attributes)
   {
-    if (const RString* value = Find(attributes, "singleline"))
+    if (const int32_t i = attributes->IndexOf("singleline"); i >= 0)
       created->flags = uint8_t((created->flags & ~RSTMLParagraph::SingleLine) |
-                               (Decimal(*value) != 0 ? RSTMLParagraph::SingleLine : 0));
+                               (attributes->DecimalAt(i) != 0 ? RSTMLParagraph::SingleLine : 0));
     ReadItemAttributes(*created, *attributes);
   }
   container->Add(created);
@@ -313,19 +375,20 @@ void RSTML::NewRun()
   ApplyStyles();
 }
 
-void RSTML::AddImageRun(RAttributeList& attributes)
+void RSTML::AddImageRun(const RSTMLTagAttributes& attributes)
 {
   auto image = std::make_unique<RSTMLImage>();
   ReadObjectAttributes(*image, attributes);
-  for (const RAttribute* attribute : attributes)
+  for (int32_t a = 0; a < attributes.GetCount(); ++a)
   {
-    const RString& value = attribute->value;
-    if (Is(attribute->name, "number"))
+    const RString& name = attributes.GetName(a);
+    const RString& value = attributes.GetValue(a);
+    if (Is(name, "number"))
     {
       image->sourceKind = RSTMLImage::FromTable;
-      image->sourceValue = Decimal(value);
+      image->sourceValue = attributes.DecimalAt(a);
     }
-    else if (Is(attribute->name, "id"))
+    else if (Is(name, "id"))
     {
       uint32_t key = 0;
       for (int32_t i = 0; i < std::min(4, value.GetLength()); ++i)
@@ -333,12 +396,12 @@ void RSTML::AddImageRun(RAttributeList& attributes)
       image->sourceKind = RSTMLImage::FromTable;
       image->sourceValue = int32_t(key);
     }
-    else if (Is(attribute->name, "icon"))
+    else if (Is(name, "icon"))
     {
       image->sourceKind = RSTMLImage::FromStdIcon;
       image->sourceValue = ParseStdIcon(value);
     }
-    else if (Is(attribute->name, "bitmap"))
+    else if (Is(name, "bitmap"))
     {
       image->sourceKind = RSTMLImage::FromStdBitmap;
       image->sourceValue = ParseStdBitmap(value);
@@ -390,25 +453,22 @@ bool RSTML::Replay(const RString& name, bool closing)
   if (found == tagsetsByName.end())
     return false;
   ++replayDepth;
-  const auto replay = [&](const RecordedTag& tag, bool asClosing) {
-    // Each replayed attribute is copied and searched by the tag's handler.
-    if (replayedAttributes + int64_t(tag.attributes.size()) > MaximumReplayedAttributes)
+  const auto replay = [&](RecordedTag& tag, bool asClosing) {
+    // Each replayed attribute is searched by the tag's handler; its value was read once.
+    if (replayedAttributes + int64_t(tag.attributes.GetCount()) > MaximumReplayedAttributes)
     {
       replayStopped = true;
       return;
     }
-    replayedAttributes += int64_t(tag.attributes.size());
+    replayedAttributes += int64_t(tag.attributes.GetCount());
     ++replayedTags;
-    RAttributeList attributes;
-    for (const RAttribute& attribute : tag.attributes)
-      attributes.Add(new RAttribute(attribute));
-    OnElement(tag.name, attributes, asClosing);
+    Handle(tag.name, RSTMLTagAttributes(tag.attributes, tag.values.data()), asClosing);
   };
   // No tagset is recorded or added while tags replay, so the lists stay as they are.
-  const std::vector<const Tagset*>& matching = closing ? found->second.withStartTags : found->second.withTags;
+  const std::vector<Tagset*>& matching = closing ? found->second.withStartTags : found->second.withTags;
   for (size_t m = 0; m < matching.size() && !ReplayLimitReached(); ++m)
   {
-    const Tagset& tagset = *matching[m];
+    Tagset& tagset = *matching[m];
     if (!closing)
       for (size_t i = 0; i < tagset.tags.size() && !ReplayLimitReached(); ++i)
         replay(tagset.tags[i], tagset.tags[i].closing);
@@ -434,30 +494,37 @@ void RSTML::EndRecording()
 
 bool RSTML::OnElement(const RString& name, RAttributeList& attributes, bool closing)
 {
+  Handle(name, RSTMLTagAttributes(attributes), closing);
+  return false;
+}
+
+void RSTML::Handle(const RString& name, const RSTMLTagAttributes& attributes, bool closing)
+{
   if (Is(name, "tagset"))
   {
     EndRecording();
     if (!closing)
     {
       auto tagset = std::make_unique<Tagset>();
-      if (const RString* value = Find(&attributes, "name"))
+      if (const RString* value = attributes.Find("name"))
         tagset->name = *value;
       recording = tagset.get();
       tagsets.push_back(std::move(tagset));
     }
-    return false;
+    return;
   }
   if (recording)
   {
     RecordedTag tag;
     tag.name = name;
     tag.closing = closing;
-    for (const RAttribute* attribute : attributes)
-      tag.attributes.push_back(*attribute);
+    for (const RAttribute* attribute : attributes.GetList())
+      tag.attributes.Add(new RAttribute(*attribute));
+    tag.values.resize(size_t(tag.attributes.GetCount()));
     if (!closing)
       recording->starts.push_back(recording->tags.size());
     recording->tags.push_back(std::move(tag));
-    return false;
+    return;
   }
   bool styled = true;
   if (const int32_t font = FontTag(name); font >= 0)
@@ -481,7 +548,7 @@ bool RSTML::OnElement(const RString& name, RAttributeList& attributes, bool clos
     if (closing)
       Pop(alphas);
     else
-      alphas.push_back(uint8_t(std::clamp(Decimal(attributes, "value", 255), 0, 255)));
+      alphas.push_back(uint8_t(std::clamp(attributes.Decimal("value", 255), 0, 255)));
   }
   else
     styled = false;
@@ -489,7 +556,7 @@ bool RSTML::OnElement(const RString& name, RAttributeList& attributes, bool clos
   {
     if (container)
       NewRun();
-    return false;
+    return;
   }
 
   if (const int32_t align = AlignmentTag(name); align >= 0)
@@ -520,7 +587,7 @@ bool RSTML::OnElement(const RString& name, RAttributeList& attributes, bool clos
       StartRow(NewRow(&attributes));
     else
     {
-      const int32_t size = Decimal(attributes, "size", 2);
+      const int32_t size = attributes.Decimal("size", 2);
       auto* row = NewRow(nullptr);
       RSTMLTableCell* bullet = NewCell(nullptr);
       bullet->width = RSTMLSize{RSTMLSize::Percent, 0, 0};
@@ -540,7 +607,7 @@ bool RSTML::OnElement(const RString& name, RAttributeList& attributes, bool clos
   else if (Is(name, "td"))
   {
     if (openRows.empty())
-      return false;
+      return;
     if (closing)
     {
       if (!openRows.back()->cells.empty())
@@ -568,12 +635,12 @@ bool RSTML::OnElement(const RString& name, RAttributeList& attributes, bool clos
     {
       auto* line = new RSTMLLine;
       ReadObjectAttributes(*line, attributes);
-      line->thickness = std::min(Length(attributes, "size", 1), 10000);
-      if (const RString* value = Find(&attributes, "color"))
+      line->thickness = std::min(attributes.Length("size", 1), 10000);
+      if (const RString* value = attributes.Find("color"))
         line->color = ParseStdColor(*value);
-      line->alpha = uint8_t(std::clamp(Decimal(attributes, "alpha", 200), 0, 255));
-      line->horizontalMargin = std::min(Length(attributes, "hspace", 6), 10000);
-      line->verticalMargin = std::min(Length(attributes, "vspace", 6), 10000);
+      line->alpha = uint8_t(std::clamp(attributes.Decimal("alpha", 200), 0, 255));
+      line->horizontalMargin = std::min(attributes.Length("hspace", 6), 10000);
+      line->verticalMargin = std::min(attributes.Length("vspace", 6), 10000);
       container->Add(line);
       paragraph = nullptr;
     }
@@ -584,8 +651,8 @@ bool RSTML::OnElement(const RString& name, RAttributeList& attributes, bool clos
     {
       auto* box = new RSTMLRectangle;
       ReadObjectAttributes(*box, attributes);
-      box->color = Color(attributes, "color", box->color);
-      box->borderColor = Color(attributes, "bordercolor", box->borderColor);
+      box->color = attributes.Color("color", box->color);
+      box->borderColor = attributes.Color("bordercolor", box->borderColor);
       container->Add(box);
     }
   }
@@ -595,18 +662,17 @@ bool RSTML::OnElement(const RString& name, RAttributeList& attributes, bool clos
     {
       auto* bar = new RSTMLIndicator;
       ReadObjectAttributes(*bar, attributes);
-      bar->color = Color(attributes, "color", bar->color);
-      bar->borderColor = Color(attributes, "bordercolor", bar->borderColor);
-      bar->value = Real(attributes, "value", 0.0);
-      bar->minimum = Real(attributes, "min", 0.0);
-      bar->maximum = Real(attributes, "max", 1.0);
-      bar->middle = Real(attributes, "middle", 0.0);
+      bar->color = attributes.Color("color", bar->color);
+      bar->borderColor = attributes.Color("bordercolor", bar->borderColor);
+      bar->value = attributes.Real("value", 0.0);
+      bar->minimum = attributes.Real("min", 0.0);
+      bar->maximum = attributes.Real("max", 1.0);
+      bar->middle = attributes.Real("middle", 0.0);
       container->Add(bar);
     }
   }
   else
     Replay(name, closing);
-  return false;
 }
 
 bool RSTML::OnText(const RString& text)

@@ -12,6 +12,26 @@
 #include "values/RRichTextDocument.h"
 
 class RBaseBitmap;
+class RSTMLTagAttributes;
+
+// What reading one attribute value as a number gave, kept with a recorded tag so that a value
+// is read once however often its tag replays.
+struct RSTMLReadValue
+{
+  enum : uint8_t
+  {
+    DecimalRead = 1,
+    HexadecimalRead = 2,
+    RealRead = 4,
+    PercentRead = 8
+  };
+  uint8_t read = 0;  // which of the readings below are filled
+  bool percent = false;
+  int32_t decimal = 0;
+  int32_t hexadecimalDigits = 0;
+  uint64_t hexadecimal = 0;
+  double real = 0.0;
+};
 
 // Pictures that "img" tags find by key: 64 slots, hashed with linear probing.
 class RSTMLImageTable
@@ -110,7 +130,8 @@ private:
   struct RecordedTag
   {
     RString name;
-    std::vector<RAttribute> attributes;
+    RAttributeList attributes;
+    std::vector<RSTMLReadValue> values;  // one per attribute, filled as the replays read them
     bool closing = false;
   };
   struct Tagset
@@ -122,14 +143,16 @@ private:
   // The complete tagsets of one name that replay something, in the order of their definitions.
   struct NamedTagsets
   {
-    std::vector<const Tagset*> withTags;
-    std::vector<const Tagset*> withStartTags;
+    std::vector<Tagset*> withTags;
+    std::vector<Tagset*> withStartTags;
   };
 
-  void NewParagraph(RAttributeList* attributes);
+  // One tag, read from the markup or replayed.
+  void Handle(const RString& name, const RSTMLTagAttributes& attributes, bool closing);
+  void NewParagraph(const RSTMLTagAttributes* attributes);
   void NewRun();
   void ApplyStyles();
-  void AddImageRun(RAttributeList& attributes);
+  void AddImageRun(const RSTMLTagAttributes& attributes);
   void StartRow(RSTMLTableRow* row);
   void EndRow();
   bool Replay(const RString& name, bool closing);

@@ -26,6 +26,18 @@ RAlphaMask::~RAlphaMask()
   Free();
 }
 
+int64_t RAlphaMask::GetHeldBytes() const
+{
+  const int64_t n = sectors ? int64_t(across) * down : 0;
+  int64_t bytes = n * int64_t(sizeof(Sector));
+  for (int64_t i = 0; i < n; ++i)
+    if (sectors[i].data)
+      bytes += 256;
+  if (runs)
+    bytes += int64_t(sizeof(RList<Run>)) + int64_t(runs->GetCapacity()) * int64_t(sizeof(Run));
+  return bytes;
+}
+
 void RAlphaMask::Free()
 {
   if (sectors)

@@ -60,6 +60,8 @@ public:
   int32_t GetSectorsDown() const { return down; }
   const Sector* GetSectors() const { return sectors; }
   const RList<Run>* GetRuns() const { return runs; }
+  // The memory that the sectors, their data and the runs hold.
+  int64_t GetHeldBytes() const;
 
 private:
   Sector* sectors = nullptr;

@@ -169,6 +169,7 @@ void RFont::ClearGlyphCache()
     bucket.Clear();
   }
   cachedCount = 0;
+  cachedBytes = 0;
 }
 
 void RFont::Release()
@@ -388,9 +389,16 @@ RFont::Glyph* RFont::GetGlyph(uint16_t code)
   if (lo < bucket.GetCount() && entries[lo].code == code && entries[lo].glyph)
     return entries[lo].glyph;
   Glyph* glyph = new Glyph;
+  int64_t bytes = 0;
   try
   {
     RenderGlyph(code, *glyph);
+    bytes = int64_t(sizeof(Glyph) + sizeof(CacheEntry)) + (glyph->mask ? glyph->mask->GetHeldBytes() : 0);
+    if (cachedBytes + bytes > MaxCachedGlyphBytes && cachedCount > 0)
+    {
+      ClearGlyphCache();
+      lo = 0;
+    }
     bucket.Insert(lo, CacheEntry{code, glyph});
   }
   catch (...)
@@ -399,6 +407,7 @@ RFont::Glyph* RFont::GetGlyph(uint16_t code)
     throw;
   }
   ++cachedCount;
+  cachedBytes += bytes;
   return glyph;
 }
 

@@ -82,8 +82,13 @@ public:
   // A glyph that FreeType cannot load, or whose image would span more than 8 em of the pixel
   // size (a damaged face), comes back empty with no advance.
   virtual void RenderGlyph(uint16_t code, Glyph& glyph);
-  // The cached glyph of the code, rendered on first use; never null.
+  // The cached glyph of the code, rendered on first use; never null. A glyph that would take
+  // the cache past MaxCachedGlyphBytes empties it first, so a glyph stays valid only until
+  // the next call for another code.
   virtual Glyph* GetGlyph(uint16_t code);
+  // What the rendered glyphs of one font may hold together: some thousand glyphs of text
+  // sizes, a dozen of the largest a style may ask for.
+  static constexpr int64_t MaxCachedGlyphBytes = int64_t(4) << 20;
 
   // The list entry of the family in the style; not owned by the caller.
   static RFontDescriptor* FindSystemFont(const RString& family, bool bold, bool italic, bool acceptAnotherStyle);
@@ -117,6 +122,7 @@ public:
   double GetRequestedHeight() const { return requestedHeight; }
   double GetRequestedWidth() const { return requestedWidth; }
   int32_t GetCachedGlyphCount() const { return cachedCount; }
+  int64_t GetCachedGlyphBytes() const { return cachedBytes; }
 
   struct CacheEntry
   {
@@ -135,6 +141,7 @@ private:
   double requestedWidth = 0.0;
   RList<CacheEntry> cache[BucketCount];
   int32_t cachedCount = 0;
+  int64_t cachedBytes = 0;
   int32_t ascent = 0;
   int32_t descent = 0;
   int32_t lineHeight = 0;

@@ -47,6 +47,18 @@ double BoundedFactor(double value)
   return value > 10.0 ? 10.0 : value;
 }
 
+// What a style holds once its glyphs are rendered stays within what one load may take (64 MB):
+// the pictures at 4 bytes a pixel and every standard font's glyph cache at its bound.
+static_assert(RBaseStyle::MaxDefinitionPixels * 4 + StdFontCount * RFont::MaxCachedGlyphBytes <= (int64_t(64) << 20));
+
+// A font size read from the definition, held to what a control can show.
+float BoundedFontSize(float value)
+{
+  if (!(value > 0.0f))
+    return 0.0f;
+  return std::min(value, RBaseStyle::MaxFontSize);
+}
+
 bool SameName(const RString& a, const char* b)
 {
   return RString::CompareNoCase(a, RString(b)) == 0;
@@ -304,6 +316,8 @@ void RBaseStyle::ReadFont(RXmlItem& fontItems, int32_t index)
     font.LoadFromMemory(data.GetData(), int32_t(data.GetSize()));
     font.SetStyle(ReadInteger(*element, RString("bold"), 0) != 0, ReadInteger(*element, RString("italic"), 0) != 0);
   }
+  h = BoundedFontSize(h);
+  w = BoundedFontSize(w);
   while (h >= 1.0f || w >= 1.0f)
   {
     try

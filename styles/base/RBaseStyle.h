@@ -47,6 +47,11 @@ public:
   // The shipped styles' pictures hold 0.1 million pixels; this is 16 MB at 32 bits.
   static constexpr int64_t MaxDefinitionPixels = int64_t(1) << 22;
 
+  // The largest font height and width a definition gets, after its resize factors: a line
+  // as tall as a large screen. A glyph of it holds about a megabyte, and a font's glyph cache
+  // is bounded (RFont::MaxCachedGlyphBytes).
+  static constexpr float MaxFontSize = 1024.0f;
+
   // Set by the layer that has the style configuration windows. [GUI thread]
   static inline bool (*configureBase)(RBaseStyle& style, RControl* owner) = nullptr;
 

@@ -37,6 +37,12 @@ void FillMirroredGradientRows(RDrawer& drawer, const RRectangle& r, RColor edge,
   half(r.y1, m, edge, middle);
   half(m + 1, r.y2, middle, edge);
 }
+
+// A positive length at the scale, at least 1; others stay.
+int32_t ScaledLength(int32_t n, double s)
+{
+  return n <= 0 ? n : std::max(TruncateToInt32(n * s), 1);
+}
 }  // namespace
 
 void State::Copy(const State& other)
@@ -50,18 +56,29 @@ void State::Copy(const State& other)
   images = std::move(copies);
 }
 
+int64_t State::ScaledPixels(double sx, double sy) const
+{
+  int64_t pixels = 0;
+  for (const auto& image : images)
+  {
+    const RBitmap& b = image->bitmap;
+    if (b.GetWidth() > 0 && b.GetHeight() > 0)
+      pixels += int64_t(ScaledLength(b.GetWidth(), sx)) * ScaledLength(b.GetHeight(), sy);
+  }
+  return pixels;
+}
+
 void State::Scale(double sx, double sy)
 {
-  const auto scaled = [](int32_t n, double s) { return n <= 0 ? n : std::max(TruncateToInt32(n * s), 1); };
   for (const auto& image : images)
   {
     RBitmap& b = image->bitmap;
     if (b.GetWidth() > 0 && b.GetHeight() > 0)
-      b.Resize(scaled(b.GetWidth(), sx), scaled(b.GetHeight(), sy));
-    image->horizontalCorner = scaled(image->horizontalCorner, sx);
-    image->verticalCorner = scaled(image->verticalCorner, sy);
-    image->minimalWidth = scaled(image->minimalWidth, sx);
-    image->minimalHeight = scaled(image->minimalHeight, sy);
+      b.Resize(ScaledLength(b.GetWidth(), sx), ScaledLength(b.GetHeight(), sy));
+    image->horizontalCorner = ScaledLength(image->horizontalCorner, sx);
+    image->verticalCorner = ScaledLength(image->verticalCorner, sy);
+    image->minimalWidth = ScaledLength(image->minimalWidth, sx);
+    image->minimalHeight = ScaledLength(image->minimalHeight, sy);
     // The minimal size still exceeds both corners.
     const auto aboveCorners = [](int32_t minimal, int32_t corner) {
       return int32_t(std::max<int64_t>(minimal, std::min<int64_t>(2 * int64_t(corner) + 1, INT32_MAX)));
@@ -76,8 +93,8 @@ void State::Scale(double sx, double sy)
     height = images.front()->bitmap.GetHeight();
     return;
   }
-  width = scaled(width, sx);
-  height = scaled(height, sy);
+  width = ScaledLength(width, sx);
+  height = ScaledLength(height, sy);
 }
 
 void State::GetMinimalSize(int32_t& outWidth, int32_t& outHeight) const
@@ -222,6 +239,14 @@ void Item::Scale(double sx, double sy)
 {
   for (State& state : states)
     state.Scale(sx, sy);
+}
+
+int64_t Item::ScaledPixels(double sx, double sy) const
+{
+  int64_t pixels = 0;
+  for (const State& state : states)
+    pixels += state.ScaledPixels(sx, sy);
+  return pixels;
 }
 
 void Item::Draw(RDrawer& drawer, const RRectangle& rectangle, uint8_t drawState) const

@@ -126,6 +126,8 @@ struct State : StateSettings
   void DrawFitted(RDrawer& drawer, const RRectangle& rectangle, uint8_t placement, uint8_t alpha) const;
   // Every image, its corners and minimal size, and the state's size, at (sx, sy).
   void Scale(double sx, double sy);
+  // The pixels that the images hold at (sx, sy).
+  int64_t ScaledPixels(double sx, double sy) const;
 
 private:
   void DrawFillAndOutline(RDrawer& drawer, const RRectangle& rectangle, uint8_t alpha, bool gradient) const;
@@ -149,6 +151,7 @@ struct Item
   void DrawFitted(RDrawer& drawer, const RRectangle& rectangle, uint8_t placement, uint8_t drawState) const;
   // Every state at (sx, sy), for pictures whose corners hold what must grow with the style.
   void Scale(double sx, double sy);
+  int64_t ScaledPixels(double sx, double sy) const;
 };
 
 // trunc(value), held to the int32_t range (NaN gives the minimum).

@@ -460,10 +460,12 @@ void RTexturedStyle::LoadRotaryItem(RotaryItem& group, const RXmlItem& element)
   group.selectorRatio = Real(element, "selectorratio", 0.5);
 }
 
-void RTexturedStyle::ScaleToStyle(Item& item) const
+void RTexturedStyle::ScaleToStyle(Item& item)
 {
-  if (resizeX != 1.0 || resizeY != 1.0)
-    item.Scale(resizeX, resizeY);
+  if (resizeX == 1.0 && resizeY == 1.0)
+    return;
+  SpendPixels(item.ScaledPixels(resizeX, resizeY));
+  item.Scale(resizeX, resizeY);
 }
 
 void RTexturedStyle::LoadScrollBarItem(ScrollBarItem& group, const RXmlItem& element, bool horizontal)

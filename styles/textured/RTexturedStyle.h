@@ -148,8 +148,9 @@ public:
   void LoadValueItem(ValueItem& group, const RXmlItem& element);
   void LoadRotaryItem(RotaryItem& group, const RXmlItem& element);
   void LoadScrollBarItem(ScrollBarItem& group, const RXmlItem& element, bool horizontal);
-  // The item's pictures at the style's scale; unchanged at 1.
-  void ScaleToStyle(Item& item) const;
+  // The item's pictures at the style's scale, their resized pixels charged to the reading's
+  // bound first; unchanged at 1.
+  void ScaleToStyle(Item& item);
   void LoadTabItem(TabItem& group, const RXmlItem& element);
   void LoadSelectionItems(SelectionItems& group, const RXmlItem& element);
   // Raises the kind's default and minimal sizes to the item's normal minimal size.

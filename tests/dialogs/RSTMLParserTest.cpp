@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -260,6 +261,46 @@ TEST(RSTMLParser, HostileMarkupStaysBounded)
   }
 }
 
+namespace
+{
+// Milliseconds of processor time that a document under 10 kB may take to parse, lay out and
+// paint; the sanitizers' checks slow every step down.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double ReplayBound = 400;
+#else
+constexpr double ReplayBound = 100;
+#endif
+
+// Three levels of tagsets above "xa", each naming the one below sixteen times, then sixteen
+// uses of the top one with the text: "xa" replays 65,536 times.
+std::string ReplayLevels(const char* text)
+{
+  std::string levels;
+  for (const char* level : {"xb", "xc", "xd"})
+  {
+    levels += std::string("<tagset name=") + level + ">";
+    for (int i = 0; i < 16; ++i)
+      levels += std::string("<x") + char(level[1] - 1) + ">";
+    levels += "</tagset>";
+  }
+  for (int i = 0; i < 16; ++i)
+    levels += std::string("<xd>") + text;
+  return levels;
+}
+
+// The processor milliseconds of parsing the markup, laying it out and painting it.
+double ParseLayOutAndPaint(const std::string& markup, RichTextDrawer& drawer)
+{
+  const auto start = ProcessorTime();
+  RSTML document;
+  document.SetText(RString::FromText(markup.c_str()));
+  int32_t used = 0;
+  document.GetHeightForWidth(drawer, 200, &used, -1);
+  document.Draw(drawer, 0, 0, 199, 199, false, -1, RColor(0, 0, 0, 255));
+  return std::chrono::duration<double, std::milli>(ProcessorTime() - start).count();
+}
+}  // namespace
+
 // A tag with as many attributes as fit, replayed through four levels of tagsets that each
 // name the one below sixteen times: under 10 kB of markup, parsed and laid out in a bounded
 // time whatever the tag.
@@ -272,42 +313,54 @@ TEST(RSTMLParser, ReplayedAttributesStayBoundedInWork)
   };
   const Case cases[] = {{"", "p"}, {"", "tr"}, {"<tr>", "td"}, {"", "li"}, {"", "hline"}, {"", "img"},
                         {"", "rectangle"}, {"", "indicator"}, {"", "b"}, {"", "alpha"}, {"", "center"}};
-  // Milliseconds of processor time; the sanitizers' checks slow every step down.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  const int64_t Bound = 400;
-#else
-  const int64_t Bound = 100;
-#endif
   RBitmap target;
   target.Create(200, 200);
   RichTextDrawer drawer(&target);
+  const std::string levels = ReplayLevels("text");
   for (const Case& c : cases)
   {
-    std::string levels;
-    for (const char* level : {"xb", "xc", "xd"})
-    {
-      levels += std::string("<tagset name=") + level + ">";
-      for (int i = 0; i < 16; ++i)
-        levels += std::string("<x") + char(level[1] - 1) + ">";
-      levels += "</tagset>";
-    }
-    for (int i = 0; i < 16; ++i)
-      levels += "<xd>text";
     std::string markup = std::string(c.before) + "<tagset name=xa><" + c.tag;
     while (markup.size() + levels.size() + 20 < 10000)
       markup += " a=1";
     markup += "></tagset>" + levels;
     ASSERT_LT(markup.size(), 10000u);
-    const auto start = ProcessorTime();
-    RSTML document;
-    document.SetText(RString::FromText(markup.c_str()));
-    int32_t used = 0;
-    document.GetHeightForWidth(drawer, 200, &used, -1);
-    document.Draw(drawer, 0, 0, 199, 199, false, -1, RColor(0, 0, 0, 255));
-    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(ProcessorTime() - start);
-    EXPECT_LT(spent.count(), Bound) << c.tag << ": " << markup.size() << " bytes";
-    std::printf("%-10s %5zu bytes: %lld ms\n", c.tag, markup.size(), static_cast<long long>(spent.count()));
+    const double spent = ParseLayOutAndPaint(markup, drawer);
+    EXPECT_LT(spent, ReplayBound) << c.tag << ": " << markup.size() << " bytes";
+    std::printf("%-10s %5zu bytes: %.1f ms\n", c.tag, markup.size(), spent);
   }
+}
+
+// One long value in a tag that 65,536 replays hand on: the value is read once, so documents
+// under 10 kB take the replay bound's time and longer values add time in proportion.
+TEST(RSTMLParser, LongReplayedValuesAreReadOnce)
+{
+  struct Case
+  {
+    const char* before;
+    const char* tag;
+    const char* attribute;
+  };
+  const Case cases[] = {{"", "p", "fill"},           {"", "p", "fillalpha"},      {"", "center", "singleline"},
+                        {"", "img", "width"},        {"", "img", "number"},       {"", "tr", "height"},
+                        {"<tr>", "td", "padding"},   {"", "li", "size"},          {"", "hline", "alpha"},
+                        {"", "rectangle", "color"},  {"", "indicator", "value"},  {"", "alpha", "value"},
+                        {"", "hline", "vspace"},     {"<tr>", "td", "borderalpha"}};
+  RBitmap target;
+  target.Create(200, 200);
+  RichTextDrawer drawer(&target);
+  const std::string levels = ReplayLevels("t");
+  for (const Case& c : cases)
+    for (const size_t digits : {size_t(8000), size_t(60000)})
+    {
+      std::string value(digits, '7');
+      value[0] = '1';
+      const std::string markup = std::string(c.before) + "<tagset name=xa><" + c.tag + " " + c.attribute + "=" +
+                                 value + "></tagset>" + levels;
+      const double spent = ParseLayOutAndPaint(markup, drawer);
+      // Beyond 10 kB the bound grows with the length.
+      EXPECT_LT(spent, ReplayBound * std::max(1.0, double(markup.size()) / 10000.0)) << c.tag << " " << c.attribute;
+      std::printf("%-10s %-11s %6zu bytes: %.1f ms\n", c.tag, c.attribute, markup.size(), spent);
+    }
 }
 
 TEST(RSTMLImages, KeysProbeOnAndAFullTableIsRefused)

@@ -121,6 +121,32 @@ TEST(RFontTest, GlyphCacheBucketsAndBlanks)
   EXPECT_EQ(font.GetBucket(1).GetCount(), 0);
 }
 
+TEST(RFontTest, TheGlyphCacheStaysWithinItsBytes)
+{
+  // At 600 pixels a handful of glyphs fill the cache: the next one empties it first, and a
+  // glyph rendered again looks as before.
+  RFont font;
+  font.LoadFromFile(FontFile("DejaVuSans.ttf"));
+  font.SetSize(-600, -600);
+  const std::vector<uint8_t> first = MaskBytes(font.GetGlyph(u'A')->mask);
+  int32_t emptied = 0;
+  int32_t before = font.GetCachedGlyphCount();
+  for (char16_t c = u'B'; c <= u'z'; ++c)
+  {
+    const RFont::Glyph* glyph = font.GetGlyph(c);
+    ASSERT_NE(glyph->mask, nullptr) << int(c);
+    EXPECT_GT(glyph->mask->GetHeldBytes(), int64_t(glyph->mask->GetWidth()) * glyph->mask->GetHeight() / 4);
+    EXPECT_LE(font.GetCachedGlyphBytes(), RFont::MaxCachedGlyphBytes);
+    if (font.GetCachedGlyphCount() <= before)
+      ++emptied;
+    before = font.GetCachedGlyphCount();
+  }
+  EXPECT_GT(emptied, 0);
+  EXPECT_EQ(MaskBytes(font.GetGlyph(u'A')->mask), first);
+  font.ClearGlyphCache();
+  EXPECT_EQ(font.GetCachedGlyphBytes(), 0);
+}
+
 TEST(RFontTest, RenderingIsRepeatableAndMemoryMatchesFile)
 {
   const std::vector<uint8_t> data = ReadFileBytes(DejaVu + "DejaVuSans.ttf");

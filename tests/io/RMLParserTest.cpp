@@ -221,6 +221,41 @@ TEST(RMLParserTest, EntityEncodersAgreeAndDecodeBack)
     longText.AppendChars(i % 7 == 0 ? u"&" : u"x", 1);
   EXPECT_EQ(Units(lookup.Encode(longText)), Units(RXmlEntities::Encode(longText)));
   EXPECT_EQ(Units(RXmlEntities::Decode(lookup.Encode(longText))), Units(longText));
-  // The character after a name goes whatever it is; a name cut by the end still counts.
-  EXPECT_EQ(Units(RXmlEntities::Decode(RString("a&ltb &gt"))), u"a< >");
+}
+
+TEST(RMLParserTest, AnAmpersandWithoutAWholeEntityStaysAsWritten)
+{
+  struct Case
+  {
+    const char* encoded;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+    {"&ampere", u"&ampere"},
+    {"a&ltb", u"a&ltb"},
+    {"Tom &amp Jerry", u"Tom &amp Jerry"},
+    {"&gtx", u"&gtx"},
+    {"&gt", u"&gt"},
+    {"&lt", u"&lt"},
+    {"&", u"&"},
+    {"& &; &x; &#; &#10 &#9", u"& &; &x; &#; &#10 &#9"},
+    {"&amp;&lt&gt;", u"&&lt>"},
+    {"&AMP;&Quot;&apos;", u"&\"'"},
+    {"x&#10;y&#9;z", u"x\ny\tz"},
+    {"&amp;amp;", u"&amp;"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Units(RXmlEntities::Decode(RString(c.encoded))), c.text) << c.encoded;
+
+  // Read as attribute value and as text, the ampersand is kept, and the writer escapes it.
+  RXmlItem item;
+  ASSERT_TRUE(LoadText(item, "<a v=\"Tom &amp Jerry\">&ampere a&ltb &gtx</a>"));
+  EXPECT_EQ(Units(item.GetAttribute(RString("v"), RString())), u"Tom &amp Jerry");
+  EXPECT_EQ(Units(item.value), u"&ampere a&ltb &gtx");
+  const std::string saved = SaveText(item, true);
+  EXPECT_NE(saved.find("v=\"Tom &amp;amp Jerry\""), std::string::npos) << saved;
+  EXPECT_NE(saved.find("&amp;ampere a&amp;ltb &amp;gtx"), std::string::npos) << saved;
+  RXmlItem again;
+  ASSERT_TRUE(LoadText(again, saved));
+  EXPECT_EQ(Dump(again), Dump(item));
 }

@@ -229,7 +229,8 @@ TEST(RXmlDocumentTest, LoadingReplacesContentAndBuildsTheTree)
     {"<?xml encoding=\"windows-1252\"/>\n<a>\xE9</a>", "a {\xC3\xA9}"},
     // Without references to control codes, files read as they always did.
     {"<a v=\"x\ty\">\n\t one\ttwo \n</a>", "a v=[x\ty] {one two}"},
-    {"&#10; <a>x &#100;</a>", "a {x \n;}"},
+    // A reference is a whole one or stays as written: "&#100;" is not "&#10;" and a "0".
+    {"&#10; <a>x &#100;</a>", "a {x &#100;}"},
     {"<a>&amp;#9; &#32; &#0;</a>", "a {&#9; &#32; &#0;}"},
   };
   for (const Case& c : cases)

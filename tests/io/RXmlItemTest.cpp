@@ -6,6 +6,7 @@
 
 #include "foundation/RRandom.h"
 #include "io/RXmlItem.h"
+#include "support/SeededRandom.h"
 #include "tests/io/XmlTestSupport.h"
 
 namespace
@@ -319,6 +320,120 @@ TEST(RXmlItemTest, RandomMixFollowsTheDraws)
       // Matched children are consumed, the rest stay.
       EXPECT_EQ(Dump(other), " attr=[1] {theirs} (extra {e1} (grand;);)");
     }
+}
+
+// The mix as one search per child, written out plainly: the first remaining namesake of the
+// other item, removed once used.
+void MixByFirstSearch(RXmlItem& mine, RXmlItem& other, bool recurse)
+{
+  if ((RRandom::Next() & 1) != 0)
+    mine.value = other.value;
+  for (int32_t i = 0; i < mine.GetSubItemCount(); ++i)
+  {
+    RXmlItem* child = mine.GetSubItem(i);
+    RXmlItem* match = other.FindSubItem(child->name);
+    if (!match)
+      continue;
+    const int32_t k = RRandom::Next() & 7;
+    if (k == 1)
+      *child = *match;
+    else if (k >= 2 && recurse)
+      MixByFirstSearch(*child, *match, true);
+    match->Delete();
+  }
+  for (const RXmlItem* rest : other.GetSubItems())
+    if ((RRandom::Next() & 1) != 0)
+    {
+      RXmlItem* copy = AddChild(mine, "");
+      copy->name = rest->name;
+      copy->value = rest->value;
+      RAttributeList attributes;
+      for (const RAttribute* attribute : rest->GetAttributes())
+        attributes.Add(new RAttribute(*attribute));
+      copy->TakeAttributes(attributes);
+    }
+  for (const RAttribute* attribute : other.GetAttributes())
+    if ((RRandom::Next() & 1) != 0)
+      mine.SetAttribute(attribute->name, attribute->value);
+}
+
+// A random tree of few names, some differing only in case or accents, many repeated.
+void FillRandomly(RXmlItem& item, SeededRandom& random, int32_t depth)
+{
+  static const char16_t* const names[] = {u"a", u"A", u"b", u"\u00e9", u"E", u"e", u"long name", u"LONG NAME", u"x\u00c0"};
+  item.value = RString::FromInteger(int32_t(random.Below(100)));
+  // Attributes as a parsed tag holds them: in name order, a repeated name before the earlier one.
+  RAttributeList attributes;
+  for (size_t a = random.Below(5); a > 0; --a)
+    RInsertAttribute(attributes, new RAttribute{RString(names[random.Below(std::size(names))]),
+                                                RString::FromInteger(int32_t(random.Below(9)))});
+  item.TakeAttributes(attributes);
+  const int32_t count = depth > 3 ? 0 : int32_t(random.Below(7));
+  for (int32_t i = 0; i < count; ++i)
+  {
+    RXmlItem* child = AddChild(item, "");
+    child->name = RString(names[random.Below(std::size(names))]);
+    FillRandomly(*child, random, depth + 1);
+  }
+}
+
+TEST(RXmlItemTest, RandomMixMatchesTheFirstRemainingNamesake)
+{
+  const uint32_t fuzzSeed = FuzzSeed(76);
+  for (int32_t round = 0; round < 2000; ++round)
+  {
+    SeededRandom random(RoundSeed(fuzzSeed, uint32_t(round)));
+    RXmlItem mine, other, expected, expectedOther;
+    mine.name = "p";
+    FillRandomly(mine, random, 0);
+    FillRandomly(other, random, 0);
+    expected = mine;
+    expectedOther = other;
+    const bool recurse = random.Below(4) != 0;
+    const uint32_t seed = random.Next();
+    RRandom::SetState(seed);
+    MixByFirstSearch(expected, expectedOther, recurse);
+    const uint32_t expectedState = RRandom::GetState();
+    RRandom::SetState(seed);
+    EXPECT_EQ(mine.RandomMix(other, recurse), expectedState) << round;
+    ASSERT_EQ(Dump(mine), Dump(expected)) << round;
+    ASSERT_EQ(Dump(other), Dump(expectedOther)) << round;
+    ExpectLinked(mine);
+    ExpectLinked(other);
+  }
+}
+
+TEST(RXmlItemTest, RandomMixWithItsOwnChildOrParentMixesFromACopy)
+{
+  RXmlItem root;
+  root.name = "r";
+  for (const char* name : {"a", "b", "a"})
+    AddChild(*AddChild(root, name), "inner")->value = name;
+  RXmlItem expected;
+  expected = root;
+  RXmlItem copy;
+  copy = *root.GetSubItem(0);
+  RRandom::SetState(5);
+  MixByFirstSearch(expected, copy, true);
+  RRandom::SetState(5);
+  root.RandomMix(*root.GetSubItem(0), true);
+  EXPECT_EQ(Dump(root), Dump(expected));
+  ExpectLinked(root);
+
+  RXmlItem parent;
+  parent.name = "q";
+  AddChild(*AddChild(parent, "c"), "c")->value = "deep";
+  RXmlItem* child = parent.GetSubItem(0);
+  RXmlItem expectedChild;
+  expectedChild = *child;
+  RXmlItem parentCopy;
+  parentCopy = parent;
+  RRandom::SetState(9);
+  MixByFirstSearch(expectedChild, parentCopy, true);
+  RRandom::SetState(9);
+  child->RandomMix(parent, true);
+  EXPECT_EQ(Dump(*parent.GetSubItem(0)), Dump(expectedChild));
+  ExpectLinked(parent);
 }
 
 TEST(RXmlItemTest, DeepTreesAndSelfCopiesAreSafe)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -490,6 +491,52 @@ TEST(RBaseStyle, DefinitionsOfHugePicturesAreRefusedWithinMemoryAndTime)
     EXPECT_LT(held.Bytes(), int64_t(64) << 20);
     EXPECT_LT(seconds, 1.0);
     std::printf("%d x %d pictures: %zu bytes, held %.1f MB, %.2f s\n", side, side, bytes.size(),
+                double(held.Bytes()) / (1 << 20), seconds);
+  }
+}
+
+TEST(RBaseStyle, FontSizesAreBoundedAndTheirGlyphsHeldWithinMemoryAndTime)
+{
+  // Reading the definition and measuring a text in the font it gives.
+  std::u16string many;
+  for (char16_t c = 33; c < 33 + 160; ++c)
+    many.push_back(c);
+  struct Case
+  {
+    const char* attributes;
+    const char16_t* text;
+    double height;
+  };
+  const Case cases[] = {
+    {"height=\"20000\"", u"Analyse", RBaseStyle::MaxFontSize},
+    {"height=\"5000\"", u"Analyse", RBaseStyle::MaxFontSize},
+    {"height=\"12\" width=\"20000\"", u"Analyse", 12.0},
+    {"height=\"1000\"", many.c_str(), 1000.0},
+    {"height=\"-20000\" width=\"30\"", u"Analyse", 0.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.attributes);
+    DefinitionBuilder b = DefinitionBuilder::Minimal();
+    const std::string from = "<normal id=\"font\"/>";
+    b.children.replace(b.children.find(from), from.size(), std::string("<normal id=\"font\" ") + c.attributes + "/>");
+    const ContainerBytes bytes = b.Build();
+    RTestBaseStyle style;
+    LoadBytes(style, bytes);
+    malloc_trim(0);  // what an earlier case freed is not counted as held again
+    const HeldMemory held;
+    const auto started = ProcessorTime();
+    style.ReadDefinition();
+    RFont* font = style.GetStdFont(StdFontNormal, nullptr, 0);
+    const int32_t width = font->GetTextWidth(RString(c.text));
+    const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
+    EXPECT_EQ(font->GetRequestedHeight(), c.height);
+    EXPECT_LE(font->GetRequestedWidth(), RBaseStyle::MaxFontSize);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(font->GetCachedGlyphBytes(), RFont::MaxCachedGlyphBytes);
+    EXPECT_LT(held.Bytes(), int64_t(64) << 20);
+    EXPECT_LT(seconds, 1.0);
+    std::printf("%s: %zu bytes, measured %d wide, held %.1f MB, %.2f s\n", c.attributes, bytes.size(), width,
                 double(held.Bytes()) / (1 << 20), seconds);
   }
 }

@@ -184,6 +184,19 @@ TEST(RGeneratedStylesTest, BothStylesLoadThroughTheStyleChoiceAndKeepTheConfigur
   }
 }
 
+// The pictures' bound holds the shipped styles at every size the configuration window
+// offers (80 % to 200 %), resized pictures and fonts included, with room to spare.
+TEST(RGeneratedStylesTest, BothStylesLoadAtEveryOfferedSize)
+{
+  for (const char* name : {Default, Silver})
+    for (const double scale : {0.8, 1.25, 2.0, 3.0})
+    {
+      ValuedStyle style;
+      EXPECT_EQ(Load(style, name, {}, scale), "") << name << " " << scale;
+      EXPECT_EQ(style.GetResizeY(), scale);
+    }
+}
+
 // Items that must show a picture in their normal state, and those that show one only once
 // the state changes.
 TEST(RGeneratedStylesTest, EveryItemGroupAndCaptionRecordIsComplete)

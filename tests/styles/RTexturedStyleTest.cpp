@@ -1,10 +1,14 @@
 // The textured style's definition: root elements, defaults flowing down, kind sizes and the
 // refusals of bad definitions.
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "foundation/RExceptionReporter.h"
+#include "support/HeldMemory.h"
+#include "support/ProcessorTime.h"
 #include "tests/styles/TexturedTestSupport.h"
 
 namespace
@@ -219,6 +223,53 @@ TEST(RTexturedStyleTest, RepeatedReadDropsStatesTheNewDefinitionLeavesOut)
   ASSERT_EQ(ReadTextured(style, d), "");
   EXPECT_EQ(style.button.image.states[RTextured::Highlighted].defined, 0);
   EXPECT_TRUE(style.button.image.states[RTextured::Highlighted].images.empty());
+}
+
+TEST(RTexturedStyleTest, ResizedCaptionPicturesAreChargedToThePixelBound)
+{
+  // Caption pictures that fit the bound as loaded; at ten times the size they do not.
+  struct Case
+  {
+    int32_t side;
+    int32_t captions;
+    const char* factor;
+    const char* outcome;
+  };
+  const Case cases[] = {
+    {1600, 1, "10", "Invalid file contents. The pictures of the style are too large."},
+    {1150, 3, "10", "Invalid file contents. The pictures of the style are too large."},
+    {500, 3, "2", ""},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.side);
+    TexturedDefinition d = Def::Complete();
+    d.base.rootAttributes += std::string(" ResizeX=\"") + c.factor + "\" ResizeY=\"" + c.factor + "\"";
+    d.base.parts.push_back({"bar", SolidTGA(c.side, c.side, RColor(10, 20, 30)), "", true});
+    const std::string picture = "<normal><image id=\"bar\"/></normal>";
+    const char* const names[] = {"smallcaption", "normalcaption", "largecaption"};
+    std::string panel = "<panel>" + Def::Item("image");
+    for (int32_t i = 0; i < 3; ++i)
+      panel += Def::Item(names[i], "captionheight=\"10\"", i < c.captions ? picture : "<normal/>");
+    d.Element("panel") = panel + "</panel>";
+    const ContainerBytes bytes = d.Build();
+    EXPECT_LT(bytes.size(), size_t(1) << 20);
+    RTestTexturedStyle style;
+    LoadBytes(style, bytes);
+    style.ReadDefinition();
+    const HeldMemory held;
+    const auto started = ProcessorTime();
+    EXPECT_EQ(Outcome([&] { style.ReadTexturedDefinition(); }), c.outcome);
+    const double seconds = std::chrono::duration<double>(ProcessorTime() - started).count();
+    EXPECT_LT(held.Bytes(), int64_t(64) << 20);
+    EXPECT_LT(seconds, 1.0);
+    std::printf("%d captions of %d x %d at %s: %zu bytes, held %.1f MB, %.2f s\n", c.captions, c.side, c.side,
+                c.factor, bytes.size(), double(held.Bytes()) / (1 << 20), seconds);
+    if (*c.outcome == 0)
+    {
+      EXPECT_EQ(style.panel.captions[0].item.states[RTextured::Normal].width, 2 * c.side);
+    }
+  }
 }
 }  // namespace
 
