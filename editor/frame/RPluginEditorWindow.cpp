@@ -130,6 +130,8 @@ bool RPluginEditorWindow::Attach(RHostWindow hostWindow)
   SetNativeParent(proxy);
   attached = true;
   ShowWindow();
+  // Painted whole while the host opens it, so that its idle calls only follow the changes.
+  UpdateWindow();
   StartTimer(TimerInterval);
   return true;
 }
@@ -183,9 +185,10 @@ bool RPluginEditorWindow::IsShiftDown()
 
 void RPluginEditorWindow::Idle()
 {
+  const auto until = std::chrono::steady_clock::now() + IdleSlice;
   RServiceHostWindows();
   RedrawIfRequested();
-  ProcessPendingMessages();
+  ProcessPendingMessages(until);
 }
 
 bool RPluginEditorWindow::IsShown()

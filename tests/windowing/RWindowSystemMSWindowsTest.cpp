@@ -75,6 +75,15 @@ TEST_F(RWindowSystemWin32, ProcessMessagesIsBounded)
   EXPECT_EQ(system->ProcessMessages(nullptr), 0);
 }
 
+TEST_F(RWindowSystemWin32, ProcessMessagesUntilATimeTakesNoMessageAfterIt)
+{
+  // Past the time, one message all the same: each call moves on.
+  PostMany(5);
+  EXPECT_EQ(system->ProcessMessagesUntil(nullptr, std::chrono::steady_clock::now() - std::chrono::seconds(1)), 1);
+  EXPECT_EQ(system->ProcessMessagesUntil(nullptr, std::chrono::steady_clock::now() + std::chrono::minutes(1)), 4);
+  EXPECT_EQ(Queued(), 0);
+}
+
 TEST_F(RWindowSystemWin32, EmptyQueueStillDrainsTheEvents)
 {
   RNoticeCounter runner;

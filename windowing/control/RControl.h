@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -225,6 +226,8 @@ public:
   bool IsMaximized();
   bool IsWindowVisible();
   int32_t ProcessPendingMessages();
+  // The same, taking no further message once the time given has passed.
+  int32_t ProcessPendingMessages(std::chrono::steady_clock::time_point until);
   // Embeds the window in a host's native window (none: a window of its own again).
   void SetNativeParent(HWND nativeParent);
   void UpdateFromNativeRectangle(bool resize);

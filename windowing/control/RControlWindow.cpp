@@ -455,6 +455,12 @@ int32_t RControl::ProcessPendingMessages()
   return system ? system->ProcessMessages(window) : 0;
 }
 
+int32_t RControl::ProcessPendingMessages(std::chrono::steady_clock::time_point until)
+{
+  RWindowSystem* system = GetWindowSystem();
+  return system ? system->ProcessMessagesUntil(window, until) : 0;
+}
+
 void RControl::SetNativeParent(HWND nativeParent)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);

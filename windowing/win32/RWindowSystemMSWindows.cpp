@@ -411,8 +411,14 @@ RControl* RWindowSystemMSWindows::GetForegroundControl()
   return RControl::IsAlive(control) ? control : nullptr;
 }
 
-int32_t RWindowSystemMSWindows::ProcessMessages(RControl*)
+int32_t RWindowSystemMSWindows::ProcessMessages(RControl* control)
 {
+  return ProcessMessagesUntil(control, std::chrono::steady_clock::time_point::max());
+}
+
+int32_t RWindowSystemMSWindows::ProcessMessagesUntil(RControl*, std::chrono::steady_clock::time_point until)
+{
+  const bool timed = until != std::chrono::steady_clock::time_point::max();
   int32_t dispatched = 0;
   int32_t run = 0;
   // What a finished click or key posted runs before the next input is taken, as in the other
@@ -424,7 +430,8 @@ int32_t RWindowSystemMSWindows::ProcessMessages(RControl*)
     {
       MessageLoopCounter scope(this, false);
       MSG msg;
-      while (dispatched < 1024 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      while (dispatched < 1024 && !(timed && dispatched > 0 && std::chrono::steady_clock::now() >= until) &&
+             PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
       {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
