@@ -102,6 +102,10 @@ void RPluginEditorWindow::Prepare(int32_t minimalWidth, int32_t minimalHeight, i
   SetCaptionFlags(8);
   minClientWidth = minimalWidth;
   minClientHeight = minimalHeight;
+  // Sized on the screen the host will show it on: the size a host asks for before it opens
+  // the editor is the size it opens at.
+  if (!attached)
+    RLearnHostScreen();
   // The window up to date first: the controls' default sizes count in the minimal size.
   minimalSizesValid = false;
   RefreshWindow();
@@ -129,6 +133,9 @@ bool RPluginEditorWindow::Attach(RHostWindow hostWindow)
   hostProxy = proxy;
   SetNativeParent(proxy);
   attached = true;
+  // On the screen it is shown on now, which may not be the one it was sized on: held to its
+  // work area, or grown back to the minimal size where there is room; the host hears of it.
+  SetSize(std::max(width, minWidth), std::max(height, minHeight));
   ShowWindow();
   // Painted whole while the host opens it, so that its idle calls only follow the changes.
   UpdateWindow();

@@ -512,8 +512,7 @@ TEST_F(RWindowSystemWin32, CapturingAWindowWithoutPixelsFails)
   EXPECT_TRUE(system->CaptureWindowBitmap(window.get(), shown));
   EXPECT_EQ(shown.GetWidth(), window->GetDisplayWidth());
   // On screens so large that windows may take the largest side: too large for any surface.
-  Driver::SetSystemMetric(SM_CXMAXTRACK, 100000);
-  Driver::SetSystemMetric(SM_CYMAXTRACK, 100000);
+  Driver::SetMonitors({{{0, 0, 100000, 100000}, {0, 0, 100000, 100000}}});
   window->SetSize(100000, 100000);
   Pump();
   RBitmap huge;
