@@ -81,7 +81,9 @@ RAudioPluginEditorSize RPluginEditorWindow::GetEditorSize()
 RAudioPluginEditorSize RPluginEditorWindow::GetEditorMinimalSize()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
-  return RAudioPluginEditorSize{minWidth, minHeight};
+  // Held to the screen as the window is: a larger minimum is scrolled within it.
+  const RPoint2D largest = GetLargestWindowSize();
+  return RAudioPluginEditorSize{std::min(minWidth, largest.x), std::min(minHeight, largest.y)};
 }
 
 void RPluginEditorWindow::SetEditorSize(int32_t newWidth, int32_t newHeight)

@@ -894,6 +894,14 @@ TEST_P(RKelvaneModalWindowsInX11Host, AtOneAndAHalfTheEditorAndItsSettingsFitThe
   EXPECT_LE(width, workWidth);
   EXPECT_LE(height, workHeight);
   EXPECT_GT(editor->minWidth, width);
+  if (view != nullptr)
+  {
+    // Nor does the host make its window larger for the editor's minimal size.
+    ViewRect asked{0, 0, 100, 100};
+    EXPECT_EQ(view->checkSizeConstraint(&asked), kResultTrue);
+    EXPECT_EQ(asked.getWidth(), width);
+    EXPECT_EQ(asked.getHeight(), height);
+  }
   const std::string name = GetParam() == Interface::Vst2 ? "vst2" : "vst3";
   SavePicture(Screenshot(xid), (PictureFolder() + "/kelvane-editor-x11-150-" + name + ".png").c_str());
   // Only its width is short: the wheel scrolls it sideways, to the right end of its contents.
