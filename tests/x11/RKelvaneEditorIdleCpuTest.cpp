@@ -3,8 +3,9 @@
 // Xvfb, as a host does. The host's processor time (getrusage of the whole process, every thread)
 // over a fixed stretch of seconds is measured with the editors open and without them; processor
 // time does not grow when a loaded machine stretches the wall time, so the goals hold under load.
-// Both figures are stated, with the process's writes (the editors' requests to the display). A
-// host window that is destroyed or unmapped costs next to nothing and is sent nothing, and the
+// Both figures are stated, with the process's writes (the editors' requests to the display) and
+// the processor time of the longest single idle call of an editor, from the first after they
+// opened: none holds the host's loop for a frame of the display. A host window that is destroyed or unmapped costs next to nothing and is sent nothing, and the
 // editor shows again when it is mapped again; so too when the host's window we are in stays
 // mapped and its top-level window is unmapped, or iconified by a window manager.
 
