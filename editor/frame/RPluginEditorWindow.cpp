@@ -81,7 +81,9 @@ RAudioPluginEditorSize RPluginEditorWindow::GetEditorSize()
 RAudioPluginEditorSize RPluginEditorWindow::GetEditorMinimalSize()
 {
   RSynchronizationObjectGuard guard(TreeLock(), 1);
-  return RAudioPluginEditorSize{minWidth, minHeight};
+  // Held to the screen as the window is: a larger minimum is scrolled within it.
+  const RPoint2D largest = GetLargestWindowSize();
+  return RAudioPluginEditorSize{std::min(minWidth, largest.x), std::min(minHeight, largest.y)};
 }
 
 void RPluginEditorWindow::SetEditorSize(int32_t newWidth, int32_t newHeight)
@@ -102,6 +104,10 @@ void RPluginEditorWindow::Prepare(int32_t minimalWidth, int32_t minimalHeight, i
   SetCaptionFlags(8);
   minClientWidth = minimalWidth;
   minClientHeight = minimalHeight;
+  // Sized on the screen the host will show it on: the size a host asks for before it opens
+  // the editor is the size it opens at.
+  if (!attached)
+    RLearnHostScreen();
   // The window up to date first: the controls' default sizes count in the minimal size.
   minimalSizesValid = false;
   RefreshWindow();
@@ -129,7 +135,12 @@ bool RPluginEditorWindow::Attach(RHostWindow hostWindow)
   hostProxy = proxy;
   SetNativeParent(proxy);
   attached = true;
+  // On the screen it is shown on now, which may not be the one it was sized on: held to its
+  // work area, or grown back to the minimal size where there is room; the host hears of it.
+  SetSize(std::max(width, minWidth), std::max(height, minHeight));
   ShowWindow();
+  // Painted whole while the host opens it, so that its idle calls only follow the changes.
+  UpdateWindow();
   StartTimer(TimerInterval);
   return true;
 }
@@ -183,9 +194,10 @@ bool RPluginEditorWindow::IsShiftDown()
 
 void RPluginEditorWindow::Idle()
 {
+  const auto until = std::chrono::steady_clock::now() + IdleSlice;
   RServiceHostWindows();
   RedrawIfRequested();
-  ProcessPendingMessages();
+  ProcessPendingMessages(until);
 }
 
 bool RPluginEditorWindow::IsShown()

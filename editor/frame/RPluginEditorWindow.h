@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 #include "plugin/model/RAudioPluginEditor.h"
@@ -14,6 +15,9 @@ class RPluginEditorWindow : public RControl, public RAudioPlugin::REditor
 {
 public:
   static constexpr int32_t TimerInterval = 50;
+  // After this much of a host's idle call the window messages left wait for its next one, so
+  // that the paints of several editors share their calls rather than pile into the first.
+  static constexpr std::chrono::milliseconds IdleSlice{2};
 
   RPluginEditorWindow(RControl* parentControl, const RString& controlName, RAudioPlugin* owner);
   ~RPluginEditorWindow() override;

@@ -51,10 +51,12 @@ TEST_P(RWindowExtent, HugeNestedContentKeepsTheWindowAndItsCachesBounded)
     Pump();
   }
 
-  // Held to the system's largest tracking size: the virtual screen and its frame.
-  const RPoint2D largest{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-  EXPECT_GE(largest.x, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-  EXPECT_GE(largest.y, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  // Held to the screen's work area.
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const RPoint2D largest{work.right - work.left, work.bottom - work.top};
+  EXPECT_GT(largest.x, 0);
+  EXPECT_GT(largest.y, 0);
   EXPECT_LE(window.GetDisplayWidth(), largest.x);
   EXPECT_LE(window.GetDisplayHeight(), largest.y);
   if (content.windowGrows)

@@ -197,6 +197,59 @@ TEST_F(RWindowShowing, ScreenPositionKeepsTheWindowInTheWorkArea)
   EXPECT_EQ(window->x, 959 - 100);
 }
 
+// On a screen whose work area is 560 high, a window whose rows need 1000: it is held to the work
+// area and shows a part of its rows, which the wheel and the focus move within them.
+TEST_F(RWindowShowing, AWindowTallerThanTheWorkAreaIsHeldToItAndScrollsToItsOtherRows)
+{
+  Driver::SetMonitors({{{0, 0, 800, 600}, {0, 0, 800, 560}}});
+  RTestWindow tall(0, 0, 300, 200);
+  tall.autoMinimalSize = true;
+  std::vector<RLoggingControl*> row;
+  for (int32_t i = 0; i < 10; ++i)
+  {
+    auto* each = new RLoggingControl(&tall, "row", 0, 0, 100, 100);
+    each->layoutRatioY = 0;
+    each->autoSize = false;
+    each->autoMinimalSize = false;
+    each->minWidth = 100;
+    each->minHeight = 100;
+    (new RLayoutTop(&tall))->AddControl(each);
+    row.push_back(each);
+  }
+  tall.ShowWindow();
+  tall.UpdateMinimalSizes();
+  Pump();
+  ASSERT_GT(tall.minHeight, 1000);
+  tall.SetSize(300, tall.minHeight);
+  Pump();
+  RECT r{};
+  GetWindowRect(tall.Handle(), &r);
+  EXPECT_EQ(r.bottom - r.top, 560);
+  EXPECT_EQ(tall.height, 560);
+  const int32_t top = tall.styleClientRect.y1, bottom = tall.styleClientRect.y2 + 1;
+  EXPECT_EQ(row[0]->windowY, top);
+  EXPECT_GT(row[9]->windowY, bottom);
+  // Each turn of the wheel moves the rows by a step, up to the last row's end and no further.
+  tall.ActivateWindow();
+  for (int32_t turn = 0; turn < 20; ++turn)
+  {
+    Driver::Wheel(-WHEEL_DELTA, 150, 300);
+    Pump();
+  }
+  EXPECT_EQ(row[9]->windowY + row[9]->height, bottom);
+  EXPECT_EQ(tall.overflowScrollY, tall.minHeight - tall.height);
+  Driver::Wheel(WHEEL_DELTA, 150, 300);
+  Pump();
+  EXPECT_EQ(tall.overflowScrollY, tall.minHeight - tall.height - RControl::OverflowWheelStep);
+  // The focus on a row above the part shown brings that row into view.
+  ASSERT_LT(row[1]->windowY, top);
+  row[1]->SetFocus();
+  Pump();
+  EXPECT_TRUE(row[1]->IsFocused());
+  EXPECT_EQ(row[1]->windowY, top);
+  SaveWindowPicture(tall.Handle(), "windowing-window-taller-than-the-work-area.png");
+}
+
 // A window laid out by a top row, a left column and a grid, painted and saved for a look.
 TEST_F(RWindowShowing, LaidOutWindowIsPaintedWhereTheLayoutsPutItsControls)
 {

@@ -75,6 +75,15 @@ TEST_F(RWindowSystemWin32, ProcessMessagesIsBounded)
   EXPECT_EQ(system->ProcessMessages(nullptr), 0);
 }
 
+TEST_F(RWindowSystemWin32, ProcessMessagesUntilATimeTakesNoMessageAfterIt)
+{
+  // Past the time, one message all the same: each call moves on.
+  PostMany(5);
+  EXPECT_EQ(system->ProcessMessagesUntil(nullptr, std::chrono::steady_clock::now() - std::chrono::seconds(1)), 1);
+  EXPECT_EQ(system->ProcessMessagesUntil(nullptr, std::chrono::steady_clock::now() + std::chrono::minutes(1)), 4);
+  EXPECT_EQ(Queued(), 0);
+}
+
 TEST_F(RWindowSystemWin32, EmptyQueueStillDrainsTheEvents)
 {
   RNoticeCounter runner;
@@ -503,8 +512,7 @@ TEST_F(RWindowSystemWin32, CapturingAWindowWithoutPixelsFails)
   EXPECT_TRUE(system->CaptureWindowBitmap(window.get(), shown));
   EXPECT_EQ(shown.GetWidth(), window->GetDisplayWidth());
   // On screens so large that windows may take the largest side: too large for any surface.
-  Driver::SetSystemMetric(SM_CXMAXTRACK, 100000);
-  Driver::SetSystemMetric(SM_CYMAXTRACK, 100000);
+  Driver::SetMonitors({{{0, 0, 100000, 100000}, {0, 0, 100000, 100000}}});
   window->SetSize(100000, 100000);
   Pump();
   RBitmap huge;

@@ -3,8 +3,9 @@
 // Xvfb, as a host does. The host's processor time (getrusage of the whole process, every thread)
 // over a fixed stretch of seconds is measured with the editors open and without them; processor
 // time does not grow when a loaded machine stretches the wall time, so the goals hold under load.
-// Both figures are stated, with the process's writes (the editors' requests to the display). A
-// host window that is destroyed or unmapped costs next to nothing and is sent nothing, and the
+// Both figures are stated, with the process's writes (the editors' requests to the display) and
+// the processor time of the longest single idle call of an editor, from the first after they
+// opened: none holds the host's loop for a frame of the display. A host window that is destroyed or unmapped costs next to nothing and is sent nothing, and the
 // editor shows again when it is mapped again; so too when the host's window we are in stays
 // mapped and its top-level window is unmapped, or iconified by a window manager.
 
@@ -13,11 +14,13 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -38,6 +41,8 @@ constexpr int32_t BlockSize = 512;
 constexpr auto IdlePeriod = std::chrono::milliseconds(20);
 constexpr auto Settle = std::chrono::milliseconds(2000);
 constexpr auto Measured = std::chrono::milliseconds(5000);
+// The processor time one idle call of an editor may take, well within a frame of the display.
+constexpr double LongestIdleCallMs = 4.0;
 // Sanitizer builds run many times slower: they state the figures and hold no goal of cost.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool CostGoalsHold = false;
@@ -116,6 +121,15 @@ double ProcessSeconds()
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
+// The processor time of the calling thread: what one call took, however long a loaded machine
+// made it wait.
+double ThreadSeconds()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 // The write system calls of the whole process so far: with the host's own loop writing nothing,
 // those are the requests an editor sends the display, a batch per paint.
 int64_t ProcessWrites()
@@ -134,8 +148,8 @@ int64_t ProcessWrites()
 
 // The host: tracks instances on one audio thread playing a tone in real time, the editors (when
 // asked) in windows of their own idled by the main loop. It prints its processor time over the
-// measured stretch in percent of a core, how many pixels of the first window changed over it, and
-// how many writes the process made meanwhile.
+// measured stretch in percent of a core, how many pixels of the first window changed over it, how
+// many writes the process made meanwhile, and the longest of the editors' idle calls in ms.
 [[noreturn]] void RunHost(int32_t tracks, bool editors, HostWindows windows)
 {
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -236,6 +250,8 @@ int64_t ProcessWrites()
     }
   });
 
+  // Every idle call of the editors counts, from the first after they opened.
+  double longestIdle = 0.0;
   auto idleFor = [&](Clock::duration span) {
     const auto end = Clock::now() + span;
     auto next = Clock::now();
@@ -245,7 +261,11 @@ int64_t ProcessWrites()
         std::free(event);
       for (Track& track : all)
         if (editors)
+        {
+          const double called = ThreadSeconds();
           Dispatch(track.effect, effEditIdle);
+          longestIdle = std::max(longestIdle, ThreadSeconds() - called);
+        }
       next += IdlePeriod;
       if (Clock::now() > next)
         next = Clock::now();
@@ -324,8 +344,8 @@ int64_t ProcessWrites()
     Dispatch(track.effect, effMainsChanged, 0);
     Dispatch(track.effect, effClose);
   }
-  std::printf("cpu %.3f changed %d colours %d writes %lld\n", 100.0 * busy / wall, changed, colours,
-              static_cast<long long>(writes));
+  std::printf("cpu %.3f changed %d colours %d writes %lld longest %.3f\n", 100.0 * busy / wall, changed, colours,
+              static_cast<long long>(writes), 1000.0 * longestIdle);
   std::fflush(stdout);
   _exit(0);
 }
@@ -347,6 +367,7 @@ struct HostFigures
   int32_t changed = -1;
   int32_t colours = -1;
   long long writes = -1;
+  double longestIdleMs = -1.0;  // the processor time of the longest idle call of an editor
 };
 
 HostFigures Measure(int32_t tracks, bool editors, HostWindows windows)
@@ -361,8 +382,8 @@ HostFigures Measure(int32_t tracks, bool editors, HostWindows windows)
   const size_t at = result.output.find("cpu ");
   EXPECT_EQ(result.status, 0) << result.output;
   if (at == std::string::npos ||
-      std::sscanf(result.output.c_str() + at, "cpu %lf changed %d colours %d writes %lld", &figures.cpu,
-                  &figures.changed, &figures.colours, &figures.writes) != 4)
+      std::sscanf(result.output.c_str() + at, "cpu %lf changed %d colours %d writes %lld longest %lf", &figures.cpu,
+                  &figures.changed, &figures.colours, &figures.writes, &figures.longestIdleMs) != 5)
     ADD_FAILURE() << result.output;
   return figures;
 }
@@ -395,17 +416,21 @@ TEST_P(RKelvaneEditorIdleCpu, TheEditorsAddLittleToTheHostsProcessorTime)
     without = Measure(c.tracks, false, HostWindows::Shown);
     with = Measure(c.tracks, true, c.windows);
     std::printf("%s: the host with %d track(s) playing takes %.2f %% of a core without editors, %.2f %% with them "
-                "(%+.2f); it writes %lld times without them, %lld times with them\n",
-                c.name, c.tracks, without.cpu, with.cpu, with.cpu - without.cpu, without.writes, with.writes);
-    if (!CostGoalsHold || with.cpu - without.cpu <= c.limit)
+                "(%+.2f); it writes %lld times without them, %lld times with them; the longest idle call %.2f ms\n",
+                c.name, c.tracks, without.cpu, with.cpu, with.cpu - without.cpu, without.writes, with.writes,
+                with.longestIdleMs);
+    if (!CostGoalsHold || (with.cpu - without.cpu <= c.limit && with.longestIdleMs <= LongestIdleCallMs))
       break;
   }
   RecordProperty("WithoutEditors", std::to_string(without.cpu));
   RecordProperty("WithEditors", std::to_string(with.cpu));
   RecordProperty("WritesWithEditors", std::to_string(with.writes));
+  RecordProperty("LongestIdleCallMs", std::to_string(with.longestIdleMs));
   if (CostGoalsHold)
   {
     EXPECT_LE(with.cpu - without.cpu, c.limit);
+    // The first paint too, and those of every editor: none holds the host's loop for long.
+    EXPECT_LE(with.longestIdleMs, LongestIdleCallMs);
   }
   // Shown, the editor still follows the audio (its meters and graph); mapped again, it shows.
   if (c.windows == HostWindows::Shown)
@@ -426,7 +451,8 @@ TEST_P(RKelvaneEditorIdleCpu, TheEditorsAddLittleToTheHostsProcessorTime)
 INSTANTIATE_TEST_SUITE_P(
     Hosts, RKelvaneEditorIdleCpu,
     ::testing::Values(Case{"OneEditor", 1, HostWindows::Shown, false, 3.0},
-                      Case{"TwoEditors", 2, HostWindows::Shown, false, 6.0},
+                      // Each further editor costs no more than the first.
+                      Case{"TwoEditors", 2, HostWindows::Shown, false, 2.0},
                       Case{"OneEditorWindowDestroyed", 1, HostWindows::Destroyed, false, 1.5},
                       Case{"OneEditorWindowUnmapped", 1, HostWindows::Unmapped, false, 1.5},
                       Case{"OneEditorTopLevelUnmapped", 1, HostWindows::TopLevelUnmapped, false, 1.5},

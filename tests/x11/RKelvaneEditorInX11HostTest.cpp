@@ -134,6 +134,8 @@ protected:
     if (current != this)
       return;
     StopPlugin();
+    if (workAreaSet)
+      xcb_delete_property(host, screen->root, x11test::Atom(host, "_NET_WORKAREA"));
     if (hostWindow != 0)
       xcb_destroy_window(host, hostWindow);
     xcb_disconnect(host);
@@ -148,11 +150,11 @@ protected:
   }
   // The window system in the shipped style (the test style's fixed scroll thumbs unless asked
   // for as shipped), the editor parts and one instance behind the interface at the rate.
-  void StartPlugin(bool shippedThumbs = false, double sampleRate = kSampleRate)
+  void StartPlugin(bool shippedThumbs = false, double sampleRate = kSampleRate, double scale = 1.0)
   {
     std::string failure;
-    looks = shippedThumbs ? static_cast<RStyle*>(kelvaneeditor::SilverStyle<RTexturedStyle>(1.0, failure))
-                          : kelvaneeditor::SilverStyle(1.0, failure);
+    looks = shippedThumbs ? static_cast<RStyle*>(kelvaneeditor::SilverStyle<RTexturedStyle>(scale, failure))
+                          : kelvaneeditor::SilverStyle(scale, failure);
     ASSERT_EQ(failure, "");
     StartWindows(looks, nullptr);
     RWin32TestDriver::SetVirtualClock(1000);
@@ -213,14 +215,18 @@ protected:
     if (effect != nullptr)
     {
       ERect* rect = nullptr;
-      return Dispatch(effEditGetRect, 0, 0, &rect) == 1 &&
-             Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(hostWindow))) == 1;
+      if (Dispatch(effEditGetRect, 0, 0, &rect) != 1 || rect == nullptr)
+        return false;
+      reported = {rect->right - rect->left, rect->bottom - rect->top};
+      return Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(hostWindow))) == 1;
     }
     view = adapter->createView("editor");
     frame = new RX11PlugFrame(this);
     ViewRect size{};
-    return view != nullptr && view->setFrame(frame) >= 0 && view->getSize(&size) == kResultTrue &&
-           view->attached(reinterpret_cast<void*>(uintptr_t(hostWindow)), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+    if (view == nullptr || view->setFrame(frame) < 0 || view->getSize(&size) != kResultTrue)
+      return false;
+    reported = {size.getWidth(), size.getHeight()};
+    return view->attached(reinterpret_cast<void*>(uintptr_t(hostWindow)), kPlatformTypeX11EmbedWindowID) == kResultTrue;
   }
   void Close()
   {
@@ -267,6 +273,15 @@ protected:
     Idle();
   }
 public:
+  // The work area a window manager would say, of the display's first desktop.
+  void SetWorkArea(uint32_t width, uint32_t height)
+  {
+    const uint32_t area[] = {0, 0, width, height};
+    xcb_change_property(host, XCB_PROP_MODE_REPLACE, screen->root, x11test::Atom(host, "_NET_WORKAREA"),
+                        XCB_ATOM_CARDINAL, 32, 4, area);
+    workAreaSet = true;
+    HostSync();
+  }
   void SizeHostWindow(int32_t width, int32_t height)
   {
     const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
@@ -334,6 +349,7 @@ protected:
   xcb_connection_t* host = nullptr;
   xcb_screen_t* screen = nullptr;
   uint32_t hostWindow = 0;
+  bool workAreaSet = false;
   std::string savedDisplay;
   RStyle* looks = nullptr;  // owned by the window system
   ROstrevoAudioEffectPlugin* plugin = nullptr;       // owned by its adapter
@@ -344,6 +360,7 @@ protected:
   IPlugView* view = nullptr;
   RX11PlugFrame* frame = nullptr;
   std::vector<std::pair<int32_t, int32_t>> sizeRequests;
+  std::pair<int32_t, int32_t> reported;  // the editor's size as the host asked for it before opening
   int32_t errorsBefore = 0;
   editortest::IsolatedModule configuration;
 };
@@ -836,6 +853,110 @@ TEST_P(RKelvaneModalWindowsInX11Host, AZeroLengthClickOpensAMenuThatIsMappedEver
   }
 }
 
+// The far edge of what a window shows: the largest right and bottom of its controls in its own
+// coordinates.
+POINT FarEdge(RControl* control)
+{
+  POINT edge{0, 0};
+  for (int32_t i = 0; i < control->GetChildCount(); ++i)
+  {
+    RControl* child = control->GetChild(i);
+    if (!child->visible || child->captionControl)
+      continue;
+    edge.x = std::max<LONG>(edge.x, child->windowX + child->width);
+    edge.y = std::max<LONG>(edge.y, child->windowY + child->height);
+    const POINT inner = FarEdge(child);
+    edge.x = std::max(edge.x, inner.x);
+    edge.y = std::max(edge.y, inner.y);
+  }
+  return edge;
+}
+
+// At 150 % on a screen whose work area is 1600 x 1000 (a laptop's), the editor and its Settings
+// window are too large for it: each fits the work area, as the display says, and the wheel over
+// it brings what is outside into view, down to the lowest of the Settings window's options.
+TEST_P(RKelvaneModalWindowsInX11Host, AtOneAndAHalfTheEditorAndItsSettingsFitTheWorkAreaAndScrollToTheRest)
+{
+  constexpr int32_t workWidth = 1600, workHeight = 1000;
+  StopPlugin();
+  SetWorkArea(workWidth, workHeight);
+  StartPlugin(false, kSampleRate, 1.5);
+  ASSERT_TRUE(Open());
+  RWin32TestDriver::AdvanceClock(RPluginEditorWindow::TimerInterval);
+  Service();
+  RControl* editor = Editor();
+  const uint32_t xid = EditorXid();
+  ASSERT_NE(xid, 0u);
+  const RECT shown = Geometry(xid);
+  const int32_t width = shown.right - shown.left, height = shown.bottom - shown.top;
+  // The size the host was given before it opened the editor is the size it opened at.
+  EXPECT_EQ(std::make_pair(width, height), reported);
+  EXPECT_LE(width, workWidth);
+  EXPECT_LE(height, workHeight);
+  EXPECT_GT(editor->minWidth, width);
+  if (view != nullptr)
+  {
+    // Nor does the host make its window larger for the editor's minimal size.
+    ViewRect asked{0, 0, 100, 100};
+    EXPECT_EQ(view->checkSizeConstraint(&asked), kResultTrue);
+    EXPECT_EQ(asked.getWidth(), width);
+    EXPECT_EQ(asked.getHeight(), height);
+  }
+  const std::string name = GetParam() == Interface::Vst2 ? "vst2" : "vst3";
+  SavePicture(Screenshot(xid), (PictureFolder() + "/kelvane-editor-x11-150-" + name + ".png").c_str());
+  // Only its width is short: the wheel scrolls it sideways, to the right end of its contents.
+  // Over its title, where no control takes the wheel itself, once a click made it active.
+  POINT middle{width / 2, 10};
+  ClientToScreen(Handle(), &middle);
+  ClickAt(middle.x, middle.y);
+  Service();
+  ASSERT_GT(FarEdge(editor).x, width);
+  for (int32_t turn = 0; turn < 40 && FarEdge(editor).x > width; ++turn)
+  {
+    x11test::FakeButton(host, 5);
+    Service();
+  }
+  EXPECT_LE(FarEdge(editor).x, width);
+  EXPECT_GT(FarEdge(editor).x, width - 40);
+  ExpectShownAsDrawn(width, height);
+  SavePicture(Screenshot(xid), (PictureFolder() + "/kelvane-editor-x11-150-" + name + "-scrolled.png").c_str());
+
+  // As the help menu's command opens it.
+  auto* settings = new ROstrevoAudioEffectPlugin::SettingsWindow(*plugin);
+  delete plugin->settingsWindow;
+  plugin->settingsWindow = settings;
+  settings->ShowModeless(Editor());
+  ASSERT_EQ(AwaitMapped(nullptr), settings);
+  const uint32_t settingsXid = XOf(settings);
+  const RECT placed = x11test::RootRect(host, screen->root, settingsXid);
+  EXPECT_GE(placed.top, 0);
+  EXPECT_LE(placed.bottom, workHeight);
+  EXPECT_LE(placed.right - placed.left, workWidth);
+  EXPECT_GT(settings->minHeight, placed.bottom - placed.top);
+  RControl* extreme = settings->protectionBoxes[4];
+  ASSERT_NE(extreme, nullptr);
+  EXPECT_GT(extreme->windowY + extreme->height, settings->height);
+  x11test::FakeMove(host, screen->root, (placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2);
+  for (int32_t turn = 0; turn < 40 && extreme->windowY + extreme->height > settings->height; ++turn)
+  {
+    x11test::FakeButton(host, 5);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+      x11test::Sync(host);
+      HostTurn();
+    }
+  }
+  ASSERT_LE(extreme->windowY + extreme->height, settings->height);
+  SavePicture(Screenshot(settingsXid), (PictureFolder() + "/kelvane-settings-x11-150-" + name + ".png").c_str());
+  // Reached, the lowest option takes a click.
+  RWin32TestDriver::AdvanceClock(200);
+  ClickAt(placed.left + extreme->windowX + 40, placed.top + extreme->windowY + extreme->height / 2);
+  EXPECT_TRUE(HostUntil([&] { return plugin->maxLFOBlockSize.load() == 1; }));
+  settings->Close(2);
+  EXPECT_TRUE(HostUntil([&] { return !Mapped(settingsXid); }));
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, RKelvaneModalWindowsInX11Host,
                          ::testing::Values(Interface::Vst2, Interface::Vst3), InterfaceName);
 
@@ -866,6 +987,48 @@ TEST_P(RKelvaneEditorInX11Host, ResizingThroughTheHostChangesTheXWindow)
   }));
   Service();
   ExpectShownAsDrawn(width, height);
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+// The work area narrows between the host's question for the size and the opening (the window
+// manager's panel moved): the editor opens held to the new one and asks the host for that size.
+TEST_P(RKelvaneEditorInX11Host, AnEditorOpenedOnANarrowerWorkAreaThanItWasSizedOnAsksTheHostForItsSize)
+{
+  StopPlugin();
+  SetWorkArea(1600, 1000);
+  StartPlugin(false, kSampleRate, 1.5);
+  if (effect != nullptr)
+  {
+    ERect* rect = nullptr;
+    ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 1600);
+  }
+  else
+  {
+    IPlugView* first = adapter->createView("editor");
+    ASSERT_NE(first, nullptr);
+    ViewRect size{};
+    ASSERT_EQ(first->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.getWidth(), 1600);
+    first->release();
+  }
+  SetWorkArea(1400, 1000);
+  ASSERT_TRUE(Open());
+  Service();
+  const RECT shown = Geometry(EditorXid());
+  EXPECT_EQ(shown.right - shown.left, 1400);
+  const int32_t height = shown.bottom - shown.top;
+  if (effect != nullptr)
+  {
+    ASSERT_FALSE(sizeRequests.empty());
+    EXPECT_EQ(sizeRequests.back(), std::make_pair(1400, height));
+  }
+  else
+  {
+    ASSERT_FALSE(frame->resizes.empty());
+    EXPECT_EQ(frame->resizes.back().getWidth(), 1400);
+    EXPECT_EQ(frame->resizes.back().getHeight(), height);
+  }
   EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
 }
 

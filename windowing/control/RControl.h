@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -178,6 +179,13 @@ public:
   static constexpr int32_t MaxWindowExtent = 32767;
   // The window system's largest window size, within MaxWindowExtent.
   RPoint2D GetLargestWindowSize() const;
+  // A window held smaller than its minimal size lays its contents out at that size and shows
+  // a part of them: scrolls that part by (dx, dy) within them; false when it did not move.
+  bool ScrollOverflow(int32_t dx, int32_t dy);
+  // Scrolls such a window so that as much of the control as fits is shown.
+  void ScrollOverflowToShow(const RControl* control);
+  // How far one step of the wheel scrolls such a window.
+  static constexpr int32_t OverflowWheelStep = 60;
 
   // Painting.
   // The area in the control's coordinates, clipped to its visible rectangle.
@@ -225,6 +233,8 @@ public:
   bool IsMaximized();
   bool IsWindowVisible();
   int32_t ProcessPendingMessages();
+  // The same, taking no further message once the time given has passed.
+  int32_t ProcessPendingMessages(std::chrono::steady_clock::time_point until);
   // Embeds the window in a host's native window (none: a window of its own again).
   void SetNativeParent(HWND nativeParent);
   void UpdateFromNativeRectangle(bool resize);
@@ -375,6 +385,9 @@ public:
   int32_t collapsedHeight = 0;
   int32_t scrollOffsetX = 0;
   int32_t scrollOffsetY = 0;
+  // Of a window smaller than its minimal size: where the part shown starts in its contents.
+  int32_t overflowScrollX = 0;
+  int32_t overflowScrollY = 0;
   int32_t windowX = 0;
   int32_t windowY = 0;
   RRectangle contentRect = REmptyRectangle();

@@ -139,6 +139,18 @@ void RControl::ArrangeLayouts()
       if (child->collapsed)
         effective->GetCaptionSize(child, child->collapsedWidth, child->collapsedHeight);
   RRectangle rest = clientRect;
+  if (!parent)
+  {
+    // Held smaller than its minimal size (by the screen), the window lays its contents out at
+    // that size and shows the part its scroll position says.
+    const int64_t overX = std::max<int64_t>(0, int64_t(minWidth) - width);
+    const int64_t overY = std::max<int64_t>(0, int64_t(minHeight) - height);
+    overflowScrollX = int32_t(std::clamp<int64_t>(overflowScrollX, 0, overX));
+    overflowScrollY = int32_t(std::clamp<int64_t>(overflowScrollY, 0, overY));
+    if (overX > 0 || overY > 0)
+      rest = RClampedRectangle(int64_t(rest.x1) - overflowScrollX, int64_t(rest.y1) - overflowScrollY,
+                               int64_t(rest.x2) + overX - overflowScrollX, int64_t(rest.y2) + overY - overflowScrollY);
+  }
   for (RLayout* each : layouts)
     rest = each->Arrange(this, rest);
   clientRect = rest;

@@ -122,6 +122,18 @@ int32_t RControl::DispatchEvent(RSystemEvent* event)
       if (alive.IsGone())
         return 1;
     }
+    // A wheel turn that no control took scrolls a window too small for its contents: sideways
+    // with Shift held or where only its width is short.
+    if (result == 0 && type == RSystemEvent::MouseWheel && !collapsed)
+    {
+      const int32_t d = event->wheelDelta;
+      const int64_t steps = std::abs(int64_t(d)) >= 120 ? d / 120 : (d > 0) - (d < 0);
+      const int32_t step = RClampToInt32(-steps * OverflowWheelStep);
+      const bool sideways = (event->state & RSystemEvent::Shift) != 0 || minHeight <= height;
+      result = ScrollOverflow(sideways ? step : 0, sideways ? 0 : step) ? 1 : 0;
+      if (alive.IsGone())
+        return 1;
+    }
     if (helpOnF1 && type == RSystemEvent::KeyDown && event->keyCode == 112)
     {
       RControl* deepest = GetDeepestChildAt(event->x, event->y);
@@ -746,6 +758,8 @@ void RControl::SetFocus()
   focusChild = nullptr;
   for (RControl* c = this; c->parent; c = c->parent)
     c->parent->focusChild = c;
+  // In a window too small for its contents, the focus is where it can be seen.
+  ScrollOverflowToShow(this);
   if (previous && IsAlive(previous))
   {
     RSystemEvent lost;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RTranslate.h"
 #include "graphics/font/RAlphaMask.h"
@@ -68,6 +70,45 @@ RPoint2D RControl::GetLargestWindowSize() const
 {
   RWindowSystem* system = GetWindowSystem();
   return system ? system->GetLargestWindowSize() : RPoint2D{MaxWindowExtent, MaxWindowExtent};
+}
+
+bool RControl::ScrollOverflow(int32_t dx, int32_t dy)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  RControl* top = window;
+  const auto moved = [](int32_t at, int32_t by, int32_t minimal, int32_t size) {
+    return int32_t(std::clamp<int64_t>(int64_t(at) + by, 0, std::max<int64_t>(0, int64_t(minimal) - size)));
+  };
+  const int32_t newX = moved(top->overflowScrollX, dx, top->minWidth, top->width);
+  const int32_t newY = moved(top->overflowScrollY, dy, top->minHeight, top->height);
+  if (newX == top->overflowScrollX && newY == top->overflowScrollY)
+    return false;
+  top->overflowScrollX = newX;
+  top->overflowScrollY = newY;
+  top->FlagForLayout();
+  top->Invalidate();
+  return true;
+}
+
+void RControl::ScrollOverflowToShow(const RControl* control)
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  const RControl* top = window;
+  if (control == nullptr || control == top || (top->minWidth <= top->width && top->minHeight <= top->height))
+    return;
+  // Its start first where it is larger than the part shown.
+  const auto by = [](int64_t start, int64_t size, int64_t low, int64_t high) -> int32_t {
+    if (start < low)
+      return RClampToInt32(start - low);
+    if (start + size - 1 > high)
+      return RClampToInt32(std::min(start + size - 1 - high, start - low));
+    return 0;
+  };
+  const RRectangle shown = top->styleClientRect;
+  const int32_t dx = by(control->windowX, control->width, shown.x1, shown.x2);
+  const int32_t dy = by(control->windowY, control->height, shown.y1, shown.y2);
+  if (dx != 0 || dy != 0)
+    ScrollOverflow(dx, dy);
 }
 
 void RControl::ShowWindow()
@@ -453,6 +494,12 @@ int32_t RControl::ProcessPendingMessages()
 {
   RWindowSystem* system = GetWindowSystem();
   return system ? system->ProcessMessages(window) : 0;
+}
+
+int32_t RControl::ProcessPendingMessages(std::chrono::steady_clock::time_point until)
+{
+  RWindowSystem* system = GetWindowSystem();
+  return system ? system->ProcessMessagesUntil(window, until) : 0;
 }
 
 void RControl::SetNativeParent(HWND nativeParent)

@@ -55,6 +55,15 @@ HWND RAdoptHostWindow(uintptr_t hostWindow, int32_t width, int32_t height)
   return RWin32RegisterForeignWindow(static_cast<uint64_t>(hostWindow), area);
 }
 
+void RLearnHostScreen()
+{
+  // A presenter shares its display's screen when it connects, and the server keeps it.
+  if (RX11SharedPresenter::Current() != nullptr)
+    return;
+  if (RX11SharedPresenter::Acquire() != nullptr)
+    RX11SharedPresenter::Release();
+}
+
 void RResizeHostWindow(HWND proxy, int32_t width, int32_t height)
 {
   // On a display the host sizes its own window, and the proxy follows what the display reports.

@@ -10,6 +10,10 @@
 // host's window. Otherwise a proxy at (0, 0) of the given size, kept in memory. Null for the
 // id 0. [GUI thread]
 HWND RAdoptHostWindow(uintptr_t hostWindow, int32_t width, int32_t height);
+// Tells the window server the screen and work area of $DISPLAY, when it answers and no host's
+// window is adopted there yet, so that the sizes given before a host's window is adopted are
+// the sizes held on that screen. [GUI thread]
+void RLearnHostScreen();
 // Gives a proxy made by RAdoptHostWindow a new size, as the host sized its window; on a display
 // the display's word on the host's window stands. [GUI thread]
 void RResizeHostWindow(HWND proxy, int32_t width, int32_t height);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <cstdint>
 
 #include "foundation/RObject.h"
@@ -87,4 +89,11 @@ public:
   virtual void TrackMouseLeave(RControl* window, bool track) = 0;
   virtual uint8_t GetInputState() = 0;
   virtual void SetTimer(RControl* control, int32_t interval) = 0;
+  // ProcessMessages that takes no further message once the time given has passed, after the
+  // first: what is left waits for the next call.
+  virtual int32_t ProcessMessagesUntil(RControl* control, std::chrono::steady_clock::time_point until)
+  {
+    (void)until;
+    return ProcessMessages(control);
+  }
 };

@@ -181,13 +181,15 @@ RRectangle RWindowSystemMSWindows::GetWorkArea(const RPoint2D* point)
   return RRectangle{work.left, work.top, work.right - 1, work.bottom - 1};
 }
 
-// The system's largest tracking size, as windows with a sizing frame are held to it.
+// The screen's work area: no window is made larger, whatever its contents ask; one that cannot
+// fit shows a part of them (RControl::ScrollOverflow).
 RPoint2D RWindowSystemMSWindows::GetLargestWindowSize()
 {
-  const auto bound = [](int32_t metric) {
-    return metric > 0 ? std::min(metric, RControl::MaxWindowExtent) : RControl::MaxWindowExtent;
+  const auto bound = [](int64_t extent) {
+    return extent > 0 ? int32_t(std::min<int64_t>(extent, RControl::MaxWindowExtent)) : RControl::MaxWindowExtent;
   };
-  return RPoint2D{bound(GetSystemMetrics(SM_CXMAXTRACK)), bound(GetSystemMetrics(SM_CYMAXTRACK))};
+  const RRectangle work = GetWorkArea(nullptr);
+  return RPoint2D{bound(int64_t(work.x2) - work.x1 + 1), bound(int64_t(work.y2) - work.y1 + 1)};
 }
 
 void RWindowSystemMSWindows::SetOptions(bool mouse, bool keyboard)
@@ -411,8 +413,14 @@ RControl* RWindowSystemMSWindows::GetForegroundControl()
   return RControl::IsAlive(control) ? control : nullptr;
 }
 
-int32_t RWindowSystemMSWindows::ProcessMessages(RControl*)
+int32_t RWindowSystemMSWindows::ProcessMessages(RControl* control)
 {
+  return ProcessMessagesUntil(control, std::chrono::steady_clock::time_point::max());
+}
+
+int32_t RWindowSystemMSWindows::ProcessMessagesUntil(RControl*, std::chrono::steady_clock::time_point until)
+{
+  const bool timed = until != std::chrono::steady_clock::time_point::max();
   int32_t dispatched = 0;
   int32_t run = 0;
   // What a finished click or key posted runs before the next input is taken, as in the other
@@ -424,7 +432,8 @@ int32_t RWindowSystemMSWindows::ProcessMessages(RControl*)
     {
       MessageLoopCounter scope(this, false);
       MSG msg;
-      while (dispatched < 1024 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      while (dispatched < 1024 && !(timed && dispatched > 0 && std::chrono::steady_clock::now() >= until) &&
+             PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
       {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

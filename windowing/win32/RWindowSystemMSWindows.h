@@ -90,6 +90,7 @@ public:
   void Activate(RControl* window) override;
   RControl* GetForegroundControl() override;
   int32_t ProcessMessages(RControl* control) override;
+  int32_t ProcessMessagesUntil(RControl* control, std::chrono::steady_clock::time_point until) override;
   void RunModal(RControl* window) override;
   void EndModal(RControl* window, int32_t result) override;
   void Run() override;

@@ -670,9 +670,13 @@ bool RAudioPluginVSTAdapter::REditor::open(void* parent)
     if (!PrepareEditor())
       return false;
     RAudioPlugin* model = adapter->plugin;
-    if (!model->editor->Attach(reinterpret_cast<RHostWindow>(parent)))
-      return false;
+    // Open before it is shown: a size change while it is shown goes to the host.
     model->SetUpdateInEditorTimer(true);
+    if (!model->editor->Attach(reinterpret_cast<RHostWindow>(parent)))
+    {
+      model->SetUpdateInEditorTimer(false);
+      return false;
+    }
     return true;
   });
 }

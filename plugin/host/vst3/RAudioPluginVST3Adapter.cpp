@@ -1014,11 +1014,17 @@ tresult RAudioPluginVST3Adapter::REditor::attached(void* parent, FIDString)
     if (attachedToHost || !PrepareEditor())
       return kResultFalse;
     RAudioPlugin* model = adapter->plugin;
-    if (!model->editor->Attach(reinterpret_cast<RHostWindow>(parent)))
-      return kResultFalse;
-    attachedToHost = true;
+    // The host's view before the editor is shown: a size change while it is shown goes to it.
+    Steinberg::IPlugView* const previous = adapter->currentView;
     adapter->currentView = this;
     model->SetUpdateInEditorTimer(true);
+    if (!model->editor->Attach(reinterpret_cast<RHostWindow>(parent)))
+    {
+      adapter->currentView = previous;
+      model->SetUpdateInEditorTimer(false);
+      return kResultFalse;
+    }
+    attachedToHost = true;
     AttachRunLoop();
     return kResultTrue;
   });

@@ -226,6 +226,8 @@ protected:
     TearDown();
     look = each;
     SetUp();
+    // A screen that holds the whole window at every scale, so that its picture shows it all.
+    Driver::SetMonitors({{{0, 0, 2560, 1600}, {0, 0, 2560, 1560}}});
     adapter->controllersEnabled = true;
     adapter->noteControllersEnabled = true;
     setSlots();
