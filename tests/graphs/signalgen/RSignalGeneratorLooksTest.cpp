@@ -38,6 +38,8 @@ protected:
   void SetUp() override
   {
     RControlWindowTest::SetUp();
+    // A screen that holds the whole window at every scale, so that its picture shows it all.
+    RWin32TestDriver::SetMonitors({{{0, 0, 2560, 1600}, {0, 0, 2560, 1560}}});
     RSTML::RegisterAsContentDocument();
     // As the editor's services do: caption strips show their titles and buttons.
     RCaptionButtonRow::Install();
