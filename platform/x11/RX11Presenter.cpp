@@ -646,22 +646,6 @@ RX11Presenter::Presented* RX11Presenter::Ensure(HWND hwnd) {
   if (!serverParent) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->wmProtocols, XCB_ATOM_ATOM, 32, 1,
                         &setup->wmDeleteWindow);
-    uint32_t transient = TransientXid(info.owner);
-    if (const uint32_t type = PopUpType(info.role)) {
-      // Pop-ups are the display's to place, not the window manager's.
-      const uint32_t overrideRedirect = 1;
-      xcb_change_window_attributes(connection, p.xid, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
-      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->windowType, XCB_ATOM_ATOM, 32, 1, &type);
-    } else if (const Presented* host = HostOf(info.owner)) {
-      // A window of a host's editor is a dialog of the host's own window.
-      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->windowType, XCB_ATOM_ATOM, 32, 1,
-                          &setup->typeDialog);
-      const auto deadline = std::chrono::steady_clock::now() + kHostQueryTimeOut;
-      if (const uint32_t top = HostTopLevel(host->xid, deadline)) transient = top;
-    }
-    if (transient)
-      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
-                          &transient);
     // The style draws its own frame: no decorations from the window manager.
     if (!(info.style & WS_CAPTION)) {
       const uint32_t hints[5] = {2, 0, 0, 0, 0};
@@ -678,6 +662,30 @@ RX11Presenter::Presented* RX11Presenter::Ensure(HWND hwnd) {
   if (info.hasShape) Shape(p, info);
   ResizePixels(p, p.width, p.height);
   return &p;
+}
+
+void RX11Presenter::SetBelonging(Presented& p, const RWin32PresentedWindow& info) {
+  uint32_t transient = TransientXid(info.owner);
+  const uint32_t type = PopUpType(info.role);
+  // Pop-ups are the display's to place, not the window manager's.
+  const uint32_t overrideRedirect = type ? 1 : 0;
+  xcb_change_window_attributes(connection, p.xid, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+  if (type) {
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->windowType, XCB_ATOM_ATOM, 32, 1, &type);
+  } else if (const Presented* host = HostOf(info.owner)) {
+    // A window of a host's editor is a dialog of the host's own window.
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->windowType, XCB_ATOM_ATOM, 32, 1,
+                        &setup->typeDialog);
+    const auto deadline = std::chrono::steady_clock::now() + kHostQueryTimeOut;
+    if (const uint32_t top = HostTopLevel(host->xid, deadline)) transient = top;
+  } else {
+    xcb_delete_property(connection, p.xid, setup->windowType);
+  }
+  if (transient)
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                        &transient);
+  else
+    xcb_delete_property(connection, p.xid, XCB_ATOM_WM_TRANSIENT_FOR);
 }
 
 void RX11Presenter::Shape(Presented& p, const RWin32PresentedWindow& info) {
@@ -871,6 +879,8 @@ void RX11Presenter::WindowShown(HWND hwnd, bool visible) {
       std::memcpy(p->pixels, image.pixels.data(), image.pixels.size() * 4);
   }
   if (!p->parent) {
+    // Whose it is, as it is shown now: the window it belongs to may differ from the last time.
+    if (RWin32PresentedWindow info; RWin32DescribeWindow(hwnd, info)) SetBelonging(*p, info);
     PlaceInHost(hwnd, !known);
     p = Find(hwnd);
     if (!p) return;

@@ -122,6 +122,8 @@ private:
   Presented* Ensure(HWND hwnd);
   uint32_t ParentXid(const RWin32PresentedWindow& info, HWND& serverParent);
   uint32_t TransientXid(HWND owner);
+  // A top-level window's kind and the window it is transient for, by its role and owner.
+  void SetBelonging(Presented& p, const RWin32PresentedWindow& info);
   // The server's monitor: the display's screen, with the window manager's work area on it.
   void ShareScreen(std::chrono::steady_clock::time_point deadline);
   // The window type of a pop-up the display places itself; 0 for windows the manager places.

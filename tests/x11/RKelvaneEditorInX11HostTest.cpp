@@ -22,6 +22,7 @@
 #include "dialogs/progress/RProgressWindow.h"
 #include "dialogs/text/REditTextDialog.h"
 #include "controls/button/RButton.h"
+#include "controls/menu/RMenu.h"
 #include "controls/value/RValueButton.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "editor/common/ROstrevoPresetParts.h"
@@ -192,9 +193,10 @@ protected:
     RWindowSystemTest::TearDown();
     RTexturedStyle::SetCaptionRow(nullptr);
   }
-  static VstIntPtr Vst2Host(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float)
+  static VstIntPtr Vst2Host(AEffect* asking, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float)
   {
-    if (opcode == audioMasterSizeWindow && current != nullptr)
+    // The suite's own instance sizes the suite's window; another track's has a window of its own.
+    if (opcode == audioMasterSizeWindow && current != nullptr && (current->effect == nullptr || asking == current->effect))
     {
       current->sizeRequests.push_back({index, static_cast<int32_t>(value)});
       current->SizeHostWindow(index, static_cast<int32_t>(value));
@@ -351,7 +353,8 @@ protected:
 tresult RX11PlugFrame::resizeView(IPlugView* resized, ViewRect* size)
 {
   resizes.push_back(*size);
-  host->SizeHostWindow(size->getWidth(), size->getHeight());
+  if (host != nullptr)
+    host->SizeHostWindow(size->getWidth(), size->getHeight());
   resized->onSize(size);
   return kResultOk;
 }
@@ -835,6 +838,218 @@ TEST_P(RKelvaneModalWindowsInX11Host, AZeroLengthClickOpensAMenuThatIsMappedEver
     EXPECT_TRUE(HostUntil([&] { return NewestShown() == nullptr; })) << i;
   }
 }
+
+// A second track's instance beside the suite's, as a host has one per track: its editor opens
+// in a window of that track's own, inside the track's top-level window, away from the first.
+class RKelvaneEditorsOfTwoTracksInX11Host : public RKelvaneModalWindowsInX11Host
+{
+protected:
+  static constexpr int32_t kSecondX = 420, kSecondY = 640;
+  static constexpr int32_t kSecondWidth = 1500, kSecondHeight = 800;
+  static constexpr int32_t kInnerX = 24, kInnerY = 56;
+
+  void TearDown() override
+  {
+    if (current == this)
+      CloseSecond();
+    RKelvaneModalWindowsInX11Host::TearDown();
+  }
+  void OpenSecond()
+  {
+    secondTop = x11test::MakeHostWindow(host, screen, kSecondX, kSecondY, kSecondWidth, kSecondHeight);
+    secondInner = xcb_generate_id(host);
+    const uint32_t values[] = {0x505050};
+    xcb_create_window(host, XCB_COPY_FROM_PARENT, secondInner, secondTop, kInnerX, kInnerY, kSecondWidth - 2 * kInnerX,
+                      kSecondHeight - 2 * kInnerY, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL, values);
+    xcb_map_window(host, secondInner);
+    xcb_map_window(host, secondTop);
+    HostSync();
+    second = new ROstrevoAudioEffectPlugin;
+    second->Initialize(RString("RKelvane"), RString("Ostrevo"),
+                       &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry, 450, 0);
+    if (GetParam() == Interface::Vst2)
+    {
+      secondEffect = (new RAudioPluginVSTAdapter(&Vst2Host, second))->getAeffect();
+      SecondDispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
+      SecondDispatch(effSetBlockSize, 0, 512);
+      SecondDispatch(effMainsChanged, 0, 1);
+      ERect* rect = nullptr;
+      ASSERT_EQ(SecondDispatch(effEditGetRect, 0, 0, &rect), 1);
+      ASSERT_EQ(SecondDispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(secondInner))), 1);
+    }
+    else
+    {
+      secondAdapter = new RAudioPluginVST3Adapter(second);
+      ASSERT_EQ(secondAdapter->initialize(&application), kResultOk);
+      Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, kSampleRate};
+      ASSERT_EQ(secondAdapter->setupProcessing(setup), kResultOk);
+      ASSERT_EQ(secondAdapter->setActive(1), kResultOk);
+      secondView = secondAdapter->createView("editor");
+      ASSERT_NE(secondView, nullptr);
+      secondFrame = new RX11PlugFrame(nullptr);
+      ViewRect size{};
+      ASSERT_GE(secondView->setFrame(secondFrame), 0);
+      ASSERT_EQ(secondView->getSize(&size), kResultTrue);
+      ASSERT_EQ(secondView->attached(reinterpret_cast<void*>(uintptr_t(secondInner)), kPlatformTypeX11EmbedWindowID),
+                kResultTrue);
+    }
+  }
+  void CloseSecond()
+  {
+    if (secondEffect != nullptr)
+    {
+      SecondDispatch(effEditClose);
+      SecondDispatch(effClose);
+      secondEffect = nullptr;
+    }
+    if (secondView != nullptr)
+    {
+      secondView->removed();
+      secondView->setFrame(nullptr);
+      secondView->release();
+      secondView = nullptr;
+    }
+    if (secondFrame != nullptr)
+    {
+      secondFrame->release();
+      secondFrame = nullptr;
+    }
+    if (secondAdapter != nullptr)
+    {
+      secondAdapter->setActive(0);
+      secondAdapter->terminate();
+      secondAdapter->release();
+      secondAdapter = nullptr;
+    }
+    if (secondTop != 0)
+      xcb_destroy_window(host, secondTop);
+    secondTop = 0;
+  }
+  VstIntPtr SecondDispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                           float opt = 0.0f)
+  {
+    return secondEffect->dispatcher(secondEffect, opcode, index, value, ptr, opt);
+  }
+  // Both tracks' turns of the host's loop.
+  template <typename Done>
+  bool BothUntil(Done done)
+  {
+    return x11test::ServiceUntil(host, [&] {
+      HostTurn();
+      if (secondEffect != nullptr)
+        SecondDispatch(effEditIdle);
+      if (secondFrame != nullptr)
+        secondFrame->Run();
+    }, done);
+  }
+  RControl* SecondEditor() { return dynamic_cast<RControl*>(second->editor); }
+  // The newest shown window of ours other than the editors.
+  RControl* NewestOtherShown()
+  {
+    RWindows* windows = RWindows::Get();
+    for (int32_t i = windows->windowList.GetCount() - 1; i >= 0; --i)
+    {
+      RControl* top = windows->windowList[i];
+      if (top != Editor() && top != SecondEditor() && IsWindowVisible(HandleOf(top)))
+        return top;
+    }
+    return nullptr;
+  }
+
+  ROstrevoAudioEffectPlugin* second = nullptr;  // owned by its adapter
+  AEffect* secondEffect = nullptr;
+  RAudioPluginVST3Adapter* secondAdapter = nullptr;
+  IPlugView* secondView = nullptr;
+  RX11PlugFrame* secondFrame = nullptr;
+  uint32_t secondTop = 0, secondInner = 0;
+};
+
+// Settings, Presets, a message and Analyse's wait opened from the second track's editor are
+// that track's: transient for its top-level window and centred over it, not over the first.
+TEST_P(RKelvaneEditorsOfTwoTracksInX11Host, AWindowOpenedFromAnEditorIsTransientForItsTopLevelAndCentredOverIt)
+{
+  enum class Kind
+  {
+    Settings,
+    Presets,
+    Message,
+    AnalysisWait,
+  };
+  struct Case
+  {
+    const char* name;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"settings", Kind::Settings},
+      {"presets", Kind::Presets},
+      {"message", Kind::Message},
+      {"analysis wait", Kind::AnalysisWait},
+  };
+  ASSERT_TRUE(Open());
+  OpenSecond();
+  ASSERT_TRUE(BothUntil([&] {
+    RX11Presenter* presenter = RX11SharedPresenter::Current();
+    return presenter != nullptr && SecondEditor() != nullptr && Mapped(XOf(SecondEditor())) && Mapped(EditorXid());
+  }));
+  const RECT top = x11test::RootRect(host, screen->root, secondTop);
+  for (const Case& c : cases)
+  {
+    StartCase();
+    switch (c.kind)
+    {
+    case Kind::Settings:
+    {
+      auto* settings = new ROstrevoAudioEffectPlugin::SettingsWindow(*second);
+      delete second->settingsWindow;
+      second->settingsWindow = settings;
+      settings->ShowModeless(SecondEditor());
+      break;
+    }
+    case Kind::Presets:
+      second->presetManager.ShowPresetWindow(SecondEditor());
+      break;
+    case Kind::Message:
+      opener.Post(SecondEditor(), [this] {
+        ShowInformationMessage(RSharedContentData(RString("Nothing new."), 24), SecondEditor());
+        answer = "closed";
+      });
+      break;
+    case Kind::AnalysisWait:
+    {
+      RControl* analyse = FindNamed(SecondEditor(), "Analyse");
+      ASSERT_NE(analyse, nullptr);
+      const RECT editor = x11test::RootRect(host, screen->root, XOf(SecondEditor()));
+      ClickAt(editor.left + analyse->windowX + analyse->width / 2, editor.top + analyse->windowY + analyse->height / 2);
+      break;
+    }
+    }
+    RControl* shown = nullptr;
+    ASSERT_TRUE(BothUntil([&] {
+      shown = NewestOtherShown();
+      return shown != nullptr && Mapped(XOf(shown));
+    })) << c.name;
+    const uint32_t xid = XOf(shown);
+    const RECT placed = x11test::RootRect(host, screen->root, xid);
+    RecordProperty(std::string("placed ") + c.name,
+                   std::to_string(placed.left) + "," + std::to_string(placed.top) + " transient for " +
+                       std::to_string(x11test::PropertyWord(host, xid, XCB_ATOM_WM_TRANSIENT_FOR)));
+    EXPECT_EQ(x11test::PropertyWord(host, xid, XCB_ATOM_WM_TRANSIENT_FOR), secondTop) << c.name;
+    EXPECT_NEAR((placed.left + placed.right) / 2, (top.left + top.right) / 2, 2) << c.name;
+    EXPECT_NEAR((placed.top + placed.bottom) / 2, (top.top + top.bottom) / 2, 2) << c.name;
+    if (c.kind == Kind::Presets)
+      SavePicture(x11test::Screenshot(host, screen->root), (PictureFolder() + "/kelvane-two-tracks-presets-x11-" +
+                                                            (GetParam() == Interface::Vst2 ? "vst2" : "vst3") + ".png")
+                                                               .c_str());
+    x11test::AskToClose(host, xid);
+    EXPECT_TRUE(BothUntil([&] { return NewestOtherShown() == nullptr; })) << c.name;
+  }
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothInterfaces, RKelvaneEditorsOfTwoTracksInX11Host,
+                         ::testing::Values(Interface::Vst2, Interface::Vst3), InterfaceName);
 
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, RKelvaneModalWindowsInX11Host,
                          ::testing::Values(Interface::Vst2, Interface::Vst3), InterfaceName);

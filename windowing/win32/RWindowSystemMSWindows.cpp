@@ -379,6 +379,8 @@ void RWindowSystemMSWindows::Show(RControl* window)
   }
   MessageLoopCounter scope(this, false);
   RWin32SetWindowRole(HandleOf(window), RoleOf(window));
+  // A display places the window by the window it belongs to, and makes it that window's.
+  RWin32SetPresentedOwner(HandleOf(window), window->owner ? HandleOf(window->owner) : nullptr);
   RWin32SetWindowBackground(HandleOf(window), BackgroundOf(window));
   ::ShowWindow(HandleOf(window), SW_SHOWNORMAL);
 }
