@@ -407,6 +407,7 @@ void RX11Presenter::DropHost(HWND proxy) {
   if (it == hosts.end()) return;
   const std::vector<uint32_t> ancestors = std::move(it->second.ancestors);
   if (it->second.asking) xcb_discard_reply(connection, it->second.asking);
+  if (it->second.locating) xcb_discard_reply(connection, it->second.locating);
   hosts.erase(it);
   for (const uint32_t xid : ancestors)
     if (!Watched(xid)) SelectEvents(xid);
@@ -418,6 +419,23 @@ void RX11Presenter::FollowHosts() {
     if (host.rewalk) {
       host.rewalk = false;
       WatchAncestors(host, deadline);
+    }
+  // Where the hosts' windows moved to: the answers that came, then the questions of new moves.
+  for (auto& [proxy, host] : hosts) {
+    if (!host.locating) continue;
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(connection, host.locating, &reply, &error)) continue;
+    host.locating = 0;
+    std::free(error);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, void (*)(void*)> origin(
+        static_cast<xcb_translate_coordinates_reply_t*>(reply), std::free);
+    if (origin) MoveProxy(proxy, origin->dst_x, origin->dst_y);
+  }
+  for (auto& [proxy, host] : hosts)
+    if (host.moved && !host.locating) {
+      host.moved = false;
+      host.locating = xcb_translate_coordinates(connection, host.xid, setup->root, 0, 0).sequence;
     }
   // The answers that came; no waiting for those still on their way.
   std::vector<std::pair<HWND, bool>> changed;
@@ -548,6 +566,28 @@ bool RX11Presenter::RootRect(uint32_t xid, RECT& rect, std::chrono::steady_clock
   return true;
 }
 
+void RX11Presenter::MoveProxy(HWND proxy, int32_t x, int32_t y) {
+  RWin32PresentedWindow info;
+  if (!RWin32DescribeWindow(proxy, info) || (info.screenRect.left == x && info.screenRect.top == y)) return;
+  SetWindowPos(proxy, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void RX11Presenter::FollowInput(HWND hwnd, int32_t rootX, int32_t rootY, POINT& at) {
+  if (at.x == rootX && at.y == rootY) return;
+  for (HWND inside = hwnd;;) {
+    RWin32PresentedWindow info;
+    if (!RWin32DescribeWindow(inside, info)) return;
+    if (!info.parent) {
+      const Presented* proxy = Find(inside);
+      if (!proxy || !proxy->foreign || inside == hwnd) return;
+      MoveProxy(inside, info.screenRect.left + rootX - at.x, info.screenRect.top + rootY - at.y);
+      at = POINT{rootX, rootY};
+      return;
+    }
+    inside = info.parent;
+  }
+}
+
 void RX11Presenter::PlaceInHost(HWND hwnd, bool first) {
   RWin32PresentedWindow info;
   if (!RWin32DescribeWindow(hwnd, info)) return;
@@ -562,8 +602,7 @@ void RX11Presenter::PlaceInHost(HWND hwnd, bool first) {
   // The host's window may have moved since it was adopted (a window manager places it): the
   // proxy follows, and what was placed by the old position moves with it.
   const int32_t dx = hostRect.left - proxyInfo.screenRect.left, dy = hostRect.top - proxyInfo.screenRect.top;
-  if (dx || dy)
-    SetWindowPos(proxy, nullptr, hostRect.left, hostRect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (dx || dy) MoveProxy(proxy, hostRect.left, hostRect.top);
   RECT r = info.screenRect;
   const int32_t width = r.right - r.left, height = r.bottom - r.top;
   if (PopUpType(info.role)) {
@@ -1205,7 +1244,8 @@ void RX11Presenter::Handle(const void* any) {
       const auto* e = reinterpret_cast<const xcb_button_press_event_t*>(event);
       const HWND hwnd = hwndOf(e->event, true);
       if (!hwnd) break;
-      const POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
+      POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
+      FollowInput(hwnd, e->root_x, e->root_y, at);
       const bool press = type == XCB_BUTTON_PRESS;
       Reconcile(e->state, at.x, at.y);
       if (press) {
@@ -1228,7 +1268,8 @@ void RX11Presenter::Handle(const void* any) {
     case XCB_MOTION_NOTIFY: {
       const auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
       if (const HWND hwnd = hwndOf(e->event, true)) {
-        const POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
+        POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
+        FollowInput(hwnd, e->root_x, e->root_y, at);
         Reconcile(e->state, at.x, at.y);
         RWin32TestDriver::MoveMouse(at.x, at.y);
       }
@@ -1268,6 +1309,10 @@ void RX11Presenter::Handle(const void* any) {
     }
     case XCB_CONFIGURE_NOTIFY: {
       const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+      // The host's window or one around it moved: where it now is on the root is asked after
+      // the events.
+      for (auto& [proxy, host] : hosts)
+        if (host.Concerns(e->window)) host.moved = true;
       Presented* p = FindX(e->window);
       if (!p || p->parent) break;
       const HWND hwnd = p->hwnd;
@@ -1294,7 +1339,7 @@ void RX11Presenter::Handle(const void* any) {
       // way to the root is walked again.
       const uint32_t xid = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
       for (auto& [proxy, host] : hosts)
-        if (host.Concerns(xid)) host.rewalk = true;
+        if (host.Concerns(xid)) host.rewalk = host.moved = true;
       break;
     }
     case XCB_DESTROY_NOTIFY: {

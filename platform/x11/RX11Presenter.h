@@ -112,6 +112,8 @@ private:
     bool recheck = false;  // one of them was mapped, unmapped or destroyed since
     unsigned int asking = 0;  // the question of its map state on its way, 0 for none
     bool rewalk = false;  // one of them was reparented since
+    bool moved = false;  // one of them was moved or reparented since its place was last asked
+    unsigned int locating = 0;  // the question of its place on the root on its way, 0 for none
     // Whether window is the host's window or one on its way to the root.
     bool Concerns(uint32_t window) const;
   };
@@ -136,6 +138,13 @@ private:
   uint32_t HostTopLevel(uint32_t xid, std::chrono::steady_clock::time_point deadline);
   // The window's rectangle in root coordinates; false when not known in time.
   bool RootRect(uint32_t xid, RECT& rect, std::chrono::steady_clock::time_point deadline);
+  // The proxy of the host's window takes the place the display gives the host's window on the
+  // root, as the server places what is inside it by the proxy.
+  void MoveProxy(HWND proxy, int32_t x, int32_t y);
+  // Input at (rootX, rootY) on the display reached the server's window hwnd at `at`: where hwnd
+  // is inside a host's window that has moved since, its proxy follows at once, and at becomes
+  // the display's point.
+  void FollowInput(HWND hwnd, int32_t rootX, int32_t rootY, POINT& at);
   // Before a top-level window of a host's editor is mapped: the proxy of the host's window
   // follows where the host's window is now; a pop-up moves with it and stays on the work area;
   // a new dialog is centred on the host's top-level window.
@@ -168,9 +177,10 @@ private:
   // already gone costs no error.
   void SelectEvents(uint32_t xid);
   void DropHost(HWND proxy);
-  // After the events: where a host's window may have changed its viewability, asks the display
-  // (answered by a later call, never waited for), hides the proxy while it is not viewable and
-  // repaints what is inside once it is again.
+  // After the events: where a host's window may have changed its viewability or its place on the
+  // root, asks the display (answered by a later call, never waited for), hides the proxy while it
+  // is not viewable and repaints what is inside once it is again, and moves the proxy where the
+  // host's window now is.
   void FollowHosts();
   // Everything presented inside the proxy paints afresh.
   void RepaintInside(HWND proxy);

@@ -1051,6 +1051,84 @@ TEST_P(RKelvaneEditorsOfTwoTracksInX11Host, AWindowOpenedFromAnEditorIsTransient
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, RKelvaneEditorsOfTwoTracksInX11Host,
                          ::testing::Values(Interface::Vst2, Interface::Vst3), InterfaceName);
 
+// As a Linux host embeds an editor: the window it hands over is made at the root's corner, the
+// editor opens in it, and only then the host puts it into a window of its top-level window, which
+// it moves later. The Algorithm menu opens at the click on its box, where the server has it too,
+// and a click on an item where the display shows it chooses that item; again after another move.
+TEST_P(RKelvaneModalWindowsInX11Host, TheAlgorithmMenuOpensAtItsBoxInAHostsWindowInsideAMovedTopLevel)
+{
+  const uint32_t top = hostWindow;
+  const uint32_t inner = xcb_generate_id(host);
+  const uint32_t values[] = {0x505050};
+  xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL, values);
+  HostSync();
+  hostWindow = inner;
+  ASSERT_TRUE(Open());
+  Service();
+  xcb_reparent_window(host, inner, top, 70, 50);
+  const uint32_t size[] = {1700, 800};
+  xcb_configure_window(host, inner, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  xcb_map_window(host, inner);
+  HostSync();
+  Service();
+  RKelvaneAlignmentPanel* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  RControl* box = panel->settings[RKelvaneAudioEffectPlugin::AlgorithmParameter];
+  ASSERT_NE(box, nullptr);
+  const RParameterDescription& algorithm = product->parameters[RKelvaneAudioEffectPlugin::AlgorithmParameter];
+  for (int32_t round = 0; round < 2; ++round)
+  {
+    const uint32_t moved[] = {uint32_t(230 + 150 * round), uint32_t(160 + 90 * round)};
+    xcb_configure_window(host, top, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+    HostSync();
+    Service();
+    const RECT editor = x11test::RootRect(host, screen->root, EditorXid());
+    const POINT click{editor.left + box->windowX + box->width / 2, editor.top + box->windowY + box->height / 2};
+    RWin32TestDriver::AdvanceClock(200);
+    ClickAt(click.x, click.y);
+    RControl* menu = nullptr;
+    ASSERT_TRUE(HostUntil([&] {
+      menu = NewestShown();
+      return menu != nullptr && Mapped(XOf(menu));
+    })) << round;
+    const RECT placed = x11test::RootRect(host, screen->root, XOf(menu));
+    RECT server{};
+    GetWindowRect(HandleOf(menu), &server);
+    RecordProperty("menu " + std::to_string(round), std::to_string(placed.left) + "," + std::to_string(placed.top) +
+                                                        " at click " + std::to_string(click.x) + "," +
+                                                        std::to_string(click.y) + ", as the menu has it " +
+                                                        std::to_string(menu->x) + "," + std::to_string(menu->y));
+    EXPECT_EQ(placed.left, click.x) << round;
+    EXPECT_EQ(placed.top, click.y) << round;
+    EXPECT_EQ(server.left, placed.left) << round;
+    EXPECT_EQ(server.top, placed.top) << round;
+    EXPECT_EQ(menu->x, placed.left) << round;
+    EXPECT_EQ(menu->y, placed.top) << round;
+    if (round == 0)
+    {
+      const std::string name = GetParam() == Interface::Vst2 ? "vst2" : "vst3";
+      SavePicture(x11test::Screenshot(host, top, screen->root),
+                  (PictureFolder() + "/kelvane-algorithm-menu-in-moved-host-x11-" + name + ".png").c_str());
+    }
+    // The item that is not chosen now, clicked where the display shows it.
+    auto* list = dynamic_cast<RMenu*>(menu);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    const int32_t before = algorithm.data.enumeration.current;
+    const int32_t index = before == 0 ? 1 : 0;
+    const RRectangle item = list->GetItemRect(index);
+    RWin32TestDriver::AdvanceClock(200);
+    ClickAt(placed.left + (item.x1 + item.x2) / 2, placed.top + (item.y1 + item.y2) / 2);
+    EXPECT_TRUE(HostUntil([&] { return NewestShown() == nullptr; })) << round;
+    EXPECT_EQ(list->GetChosenId(), index) << round;
+    EXPECT_TRUE(HostUntil([&] { return algorithm.data.enumeration.current != before; })) << round;
+  }
+  Close();
+  hostWindow = top;
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, RKelvaneModalWindowsInX11Host,
                          ::testing::Values(Interface::Vst2, Interface::Vst3), InterfaceName);
 

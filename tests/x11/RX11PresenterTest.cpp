@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "controls/menu/RMenu.h"
 #include "platform/x11/RX11HostLoop.h"
 #include "platform/x11/RX11Presenter.h"
 #include "windowing/RWindowTestSupport.h"
@@ -783,6 +784,72 @@ TEST_F(RX11Presenting, APopUpOpensByItsControlAfterTheHostsWindowMovedAndStaysOn
   EXPECT_LE(kept.bottom, screen->height_in_pixels);
   EXPECT_GE(kept.left, 0);
   DestroyWindow(wide);
+  Service();
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+// As a host embeds an editor: the window it hands over is made at the root's corner, the editor
+// opens in it, and only then the host puts it into its top-level window, which it moves later.
+// A menu opened by a click in the editor opens at the click, and its submenu beside its item:
+// the server places windows on the screen as the display shows the host's window, the sum of
+// its place in each window around it.
+TEST_F(RX11Presenting, AMenuAndItsSubmenuOpenByTheClickInAChildOfAMovedTopLevel)
+{
+  const uint32_t inner = xcb_generate_id(host);
+  const uint32_t values[] = {0x505050};
+  xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL, values);
+  HostSync();
+  presenter = RX11Presenter::Connect(RXvfb::Display().c_str(), 5000);
+  ASSERT_NE(presenter, nullptr);
+  proxy = presenter->AdoptForeignWindow(inner);
+  ASSERT_NE(proxy, nullptr);
+  OpenWindow();
+  constexpr int32_t kInnerX = 30, kInnerY = 50;
+  xcb_reparent_window(host, inner, hostWindow, kInnerX, kInnerY);
+  const uint32_t size[] = {500, 300};
+  xcb_configure_window(host, inner, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  xcb_map_window(host, inner);
+  HostSync();
+  Service();
+  const uint32_t moved[] = {kHostX + 300, kHostY + 200};
+  xcb_configure_window(host, hostWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+  HostSync();
+  Service();
+  RMenu menu(window.get(), "Menu");
+  auto item = [](const char* text, int32_t identifier) {
+    return new RMenuItem(RSharedContentData(RString(text), 24), identifier);
+  };
+  menu.AddItem(item("First", 1));
+  auto* submenu = new RMenu(nullptr, "Submenu");
+  submenu->AddItem(item("Inner", 3));
+  RMenuItem* second = item("Second", 2);
+  second->SetSubmenu(submenu, true);
+  menu.AddItem(second);
+  // A click on the button, where the display shows it, opens the menu at the click.
+  const RECT shown = RootRect(presenter->XWindowOf(window->Handle()));
+  const POINT click{shown.left + button->windowX + 10, shown.top + button->windowY + 10};
+  FakeMove(click.x, click.y);
+  FakeButton(1);
+  ASSERT_TRUE(ServiceUntil([&] { return button->clicks.size() == 1; }));
+  menu.ShowModeless(button);
+  menu.OpenSubmenuOf(1);
+  uint32_t menuXid = 0, submenuXid = 0;
+  ASSERT_TRUE(ServiceUntil([&] {
+    menuXid = presenter->XWindowOf(RWindowSystemMSWindows::GetDescriptor(&menu)->hwnd);
+    submenuXid = presenter->XWindowOf(RWindowSystemMSWindows::GetDescriptor(submenu)->hwnd);
+    return menuXid != 0 && submenuXid != 0 && x11test::MapState(host, submenuXid) == XCB_MAP_STATE_VIEWABLE;
+  }));
+  const RECT placed = RootRect(menuXid), beside = RootRect(submenuXid);
+  RecordProperty("menu", std::to_string(placed.left) + "," + std::to_string(placed.top) + " at click " +
+                             std::to_string(click.x) + "," + std::to_string(click.y));
+  RecordProperty("submenu", std::to_string(beside.left) + "," + std::to_string(beside.top));
+  EXPECT_EQ(placed.left, click.x);
+  EXPECT_EQ(placed.top, click.y);
+  EXPECT_EQ(beside.left, placed.right);
+  EXPECT_EQ(beside.top, placed.top + menu.GetItemRect(1).y1);
+  SavePicture(x11test::Screenshot(host, screen->root), "x11-menu-in-moved-host.png");
+  menu.CloseWithOwnedWindows();
   Service();
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
