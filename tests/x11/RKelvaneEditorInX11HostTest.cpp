@@ -1129,6 +1129,136 @@ TEST_P(RKelvaneModalWindowsInX11Host, TheAlgorithmMenuOpensAtItsBoxInAHostsWindo
   EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
 }
 
+// The host hides its window (as a host does on its window's close request) or closes the editor
+// while the Algorithm menu is open: the menu ends at once as cancelled, off the display, and does
+// not come back with the editor, whose next menu chooses as ever. A dialog open on a hidden
+// editor stays, transient for the editor's top-level window.
+TEST_P(RKelvaneModalWindowsInX11Host, AHiddenOrClosedEditorCancelsItsOpenMenuAndKeepsItsDialog)
+{
+  enum class Ending
+  {
+    HostHidesItsWindow,
+    HostClosesTheEditor,
+  };
+  struct Case
+  {
+    const char* name;
+    Ending ending;
+    bool dialog;  // Settings open, else the Algorithm menu
+  };
+  const Case cases[] = {
+      {"menu, host hides its window", Ending::HostHidesItsWindow, false},
+      {"menu, host closes the editor", Ending::HostClosesTheEditor, false},
+      {"settings, host hides its window", Ending::HostHidesItsWindow, true},
+  };
+  const RParameterDescription& algorithm = product->parameters[RKelvaneAudioEffectPlugin::AlgorithmParameter];
+  const auto openMenu = [&]() -> RMenu* {
+    RControl* box = Panel()->settings[RKelvaneAudioEffectPlugin::AlgorithmParameter];
+    // Long after the last click: no double click.
+    RWin32TestDriver::AdvanceClock(1000);
+    POINT p{box->windowX + box->width / 2, box->windowY + box->height / 2};
+    ClientToScreen(Handle(), &p);
+    ClickAt(p.x, p.y);
+    RMenu* menu = nullptr;
+    HostUntil([&] {
+      menu = dynamic_cast<RMenu*>(NewestShown());
+      return menu != nullptr && Mapped(XOf(menu));
+    });
+    return menu;
+  };
+  for (const Case& c : cases)
+  {
+    ASSERT_TRUE(Open()) << c.name;
+    Service();
+    RControl* opened = nullptr;
+    if (c.dialog)
+    {
+      auto* settings = new ROstrevoAudioEffectPlugin::SettingsWindow(*plugin);
+      delete plugin->settingsWindow;
+      plugin->settingsWindow = settings;
+      settings->ShowModeless(Editor());
+      opened = settings;
+    }
+    else
+    {
+      opened = openMenu();
+    }
+    ASSERT_NE(opened, nullptr) << c.name;
+    ASSERT_TRUE(HostUntil([&] { return Mapped(XOf(opened)); })) << c.name;
+    const uint32_t xid = XOf(opened);
+    const int32_t before = algorithm.data.enumeration.current;
+    const Clock::time_point ended = Clock::now();
+    if (c.ending == Ending::HostHidesItsWindow)
+    {
+      xcb_unmap_window(host, hostWindow);
+      HostSync();
+    }
+    else
+    {
+      Close();
+    }
+    if (c.dialog)
+    {
+      EXPECT_TRUE(HostUntil([&] { return !IsWindowVisible(Handle()); })) << c.name;
+      for (int32_t i = 0; i < 5; ++i)
+        HostTurn();
+      EXPECT_TRUE(IsWindowVisible(HandleOf(opened))) << c.name;
+      EXPECT_TRUE(Mapped(xid)) << c.name;
+      EXPECT_EQ(x11test::PropertyWord(host, xid, XCB_ATOM_WM_TRANSIENT_FOR), hostWindow) << c.name;
+    }
+    else
+    {
+      EXPECT_TRUE(HostUntil([&] { return !IsWindowVisible(HandleOf(opened)) && !Mapped(xid); })) << c.name;
+      RecordProperty(std::string("menu gone after ms, ") + c.name,
+                     std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ended).count()));
+      EXPECT_EQ(static_cast<RMenu*>(opened)->GetChosenId(), -1) << c.name;
+      EXPECT_FALSE(opened->shown) << c.name;
+    }
+    // The editor back.
+    if (c.ending == Ending::HostHidesItsWindow)
+    {
+      xcb_map_window(host, hostWindow);
+      HostSync();
+    }
+    else
+    {
+      ASSERT_TRUE(Open()) << c.name;
+    }
+    ASSERT_TRUE(HostUntil([&] { return Mapped(EditorXid()); })) << c.name;
+    for (int32_t i = 0; i < 5; ++i)
+      HostTurn();
+    if (c.dialog)
+    {
+      EXPECT_TRUE(Mapped(xid)) << c.name;
+      opened->Close(2);
+      EXPECT_TRUE(HostUntil([&] { return NewestShown() == nullptr; })) << c.name;
+    }
+    else
+    {
+      // The menu stays closed, the algorithm as it was; the next menu chooses.
+      EXPECT_FALSE(IsWindowVisible(HandleOf(opened))) << c.name;
+      EXPECT_FALSE(Mapped(xid)) << c.name;
+      EXPECT_EQ(algorithm.data.enumeration.current, before) << c.name;
+      if (opened->shown)
+      {
+        opened->CloseWithOwnedWindows();
+        HostUntil([&] { return NewestShown() == nullptr; });
+      }
+      RMenu* again = openMenu();
+      ASSERT_NE(again, nullptr) << c.name;
+      const int32_t index = before == 0 ? 1 : 0;
+      const RRectangle item = again->GetItemRect(index);
+      const RECT placed = x11test::RootRect(host, screen->root, XOf(again));
+      RWin32TestDriver::AdvanceClock(200);
+      ClickAt(placed.left + (item.x1 + item.x2) / 2, placed.top + (item.y1 + item.y2) / 2);
+      EXPECT_TRUE(HostUntil([&] { return algorithm.data.enumeration.current != before; })) << c.name;
+    }
+    Close();
+    Service();
+  }
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, RKelvaneModalWindowsInX11Host,
                          ::testing::Values(Interface::Vst2, Interface::Vst3), InterfaceName);
 
