@@ -244,6 +244,8 @@ enum XEmbedMessage : uint32_t {
 constexpr auto kHostQueryTimeOut = std::chrono::milliseconds(250);
 // A host's window is looked for at most this many levels below the root.
 constexpr int32_t kHostDepth = 16;
+// Windows owned by windows owned by an editor are followed this far back to it.
+constexpr int32_t kOwnerChainLimit = 64;
 
 // Destroyed windows remembered for their requests' late failures.
 constexpr size_t kDestroyedKept = 64;
@@ -525,14 +527,18 @@ uint32_t RX11Presenter::PopUpType(RWin32WindowRole role) const {
 }
 
 RX11Presenter::Presented* RX11Presenter::HostOf(HWND owner) {
-  for (HWND at = owner; at;) {
+  // Up through parents and owners: a window of a window of the editor (the message over its
+  // progress window) is the editor's host's too.
+  HWND at = owner;
+  for (int32_t step = 0; at && step < kOwnerChainLimit; ++step) {
     RWin32PresentedWindow info;
     if (!RWin32DescribeWindow(at, info)) break;
     if (!info.parent) {
       if (Presented* p = Find(at); p && p->foreign && p->alive) return p;
-      break;
+      at = info.owner;
+    } else {
+      at = info.parent;
     }
-    at = info.parent;
   }
   // No owner in a host's window: the host's window we present in, if any.
   for (auto& [hwnd, p] : windows)

@@ -130,8 +130,8 @@ private:
   void ShareScreen(std::chrono::steady_clock::time_point deadline);
   // The window type of a pop-up the display places itself; 0 for windows the manager places.
   uint32_t PopUpType(RWin32WindowRole role) const;
-  // The host's window a top-level window belongs to: its owner's, else the one we present in;
-  // null outside a host.
+  // The host's window a top-level window belongs to: its owner's, or that of the window that
+  // owns its owner and so on, else the one we present in; null outside a host.
   Presented* HostOf(HWND owner);
   // The host's top-level window around its window xid: the first on the way to the root that
   // a window manager manages, else the root's child; 0 when not known in time.

@@ -931,17 +931,19 @@ protected:
   {
     return secondEffect->dispatcher(secondEffect, opcode, index, value, ptr, opt);
   }
-  // Both tracks' turns of the host's loop.
+  // A turn of the host's loop for both tracks.
+  void BothTurn()
+  {
+    HostTurn();
+    if (secondEffect != nullptr)
+      SecondDispatch(effEditIdle);
+    if (secondFrame != nullptr)
+      secondFrame->Run();
+  }
   template <typename Done>
   bool BothUntil(Done done)
   {
-    return x11test::ServiceUntil(host, [&] {
-      HostTurn();
-      if (secondEffect != nullptr)
-        SecondDispatch(effEditIdle);
-      if (secondFrame != nullptr)
-        secondFrame->Run();
-    }, done);
+    return x11test::ServiceUntil(host, [&] { BothTurn(); }, done);
   }
   RControl* SecondEditor() { return dynamic_cast<RControl*>(second->editor); }
   // The newest shown window of ours other than the editors.
@@ -965,8 +967,9 @@ protected:
   uint32_t secondTop = 0, secondInner = 0;
 };
 
-// Settings, Presets, a message and Analyse's wait opened from the second track's editor are
-// that track's: transient for its top-level window and centred over it, not over the first.
+// Settings, Presets, a message, Analyse's wait and its time-out message opened from the second
+// track's editor are that track's: transient for its top-level window and centred over it, not
+// over the first track's.
 TEST_P(RKelvaneEditorsOfTwoTracksInX11Host, AWindowOpenedFromAnEditorIsTransientForItsTopLevelAndCentredOverIt)
 {
   enum class Kind
@@ -975,6 +978,7 @@ TEST_P(RKelvaneEditorsOfTwoTracksInX11Host, AWindowOpenedFromAnEditorIsTransient
     Presets,
     Message,
     AnalysisWait,
+    AnalysisTimeOut,
   };
   struct Case
   {
@@ -986,6 +990,7 @@ TEST_P(RKelvaneEditorsOfTwoTracksInX11Host, AWindowOpenedFromAnEditorIsTransient
       {"presets", Kind::Presets},
       {"message", Kind::Message},
       {"analysis wait", Kind::AnalysisWait},
+      {"analysis time-out message", Kind::AnalysisTimeOut},
   };
   ASSERT_TRUE(Open());
   OpenSecond();
@@ -1024,6 +1029,19 @@ TEST_P(RKelvaneEditorsOfTwoTracksInX11Host, AWindowOpenedFromAnEditorIsTransient
       ClickAt(editor.left + analyse->windowX + analyse->width / 2, editor.top + analyse->windowY + analyse->height / 2);
       break;
     }
+    case Kind::AnalysisTimeOut:
+    {
+      // The wait goes on from the case before; the transport stays stopped: every poll comes
+      // due, and the last one shows the message.
+      RControl* progress = NewestOtherShown();
+      ASSERT_NE(progress, nullptr) << c.name;
+      for (int32_t i = 0; i <= RKelvaneAudioEffectPlugin::AnalysisPollCount && NewestOtherShown() == progress; ++i)
+      {
+        RWin32TestDriver::AdvanceClock(RKelvaneAudioEffectPlugin::AnalysisPollMilliseconds);
+        BothTurn();
+      }
+      break;
+    }
     }
     RControl* shown = nullptr;
     ASSERT_TRUE(BothUntil([&] {
@@ -1038,10 +1056,19 @@ TEST_P(RKelvaneEditorsOfTwoTracksInX11Host, AWindowOpenedFromAnEditorIsTransient
     EXPECT_EQ(x11test::PropertyWord(host, xid, XCB_ATOM_WM_TRANSIENT_FOR), secondTop) << c.name;
     EXPECT_NEAR((placed.left + placed.right) / 2, (top.left + top.right) / 2, 2) << c.name;
     EXPECT_NEAR((placed.top + placed.bottom) / 2, (top.top + top.bottom) / 2, 2) << c.name;
+    if (c.kind == Kind::AnalysisTimeOut)
+    {
+      RControl* info = FindNamed(shown, "Info");
+      ASSERT_NE(info, nullptr) << c.name;
+      EXPECT_EQ(Utf8(static_cast<RControlContent*>(info)->GetContent()->text),
+                "Analysis has not been done. Please ensure you activate playback first.");
+    }
     if (c.kind == Kind::Presets)
       SavePicture(x11test::Screenshot(host, screen->root), (PictureFolder() + "/kelvane-two-tracks-presets-x11-" +
                                                             (GetParam() == Interface::Vst2 ? "vst2" : "vst3") + ".png")
                                                                .c_str());
+    if (c.kind == Kind::AnalysisWait)
+      continue;
     x11test::AskToClose(host, xid);
     EXPECT_TRUE(BothUntil([&] { return NewestOtherShown() == nullptr; })) << c.name;
   }
