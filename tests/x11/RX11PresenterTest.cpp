@@ -17,7 +17,6 @@
 #include <thread>
 #include <utility>
 
-#include "controls/menu/RMenu.h"
 #include "platform/x11/RX11HostLoop.h"
 #include "platform/x11/RX11Presenter.h"
 #include "windowing/RWindowTestSupport.h"
@@ -816,41 +815,22 @@ TEST_F(RX11Presenting, AMenuAndItsSubmenuOpenByTheClickInAChildOfAMovedTopLevel)
   xcb_configure_window(host, hostWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
   HostSync();
   Service();
-  RMenu menu(window.get(), "Menu");
-  auto item = [](const char* text, int32_t identifier) {
-    return new RMenuItem(RSharedContentData(RString(text), 24), identifier);
-  };
-  menu.AddItem(item("First", 1));
-  auto* submenu = new RMenu(nullptr, "Submenu");
-  submenu->AddItem(item("Inner", 3));
-  RMenuItem* second = item("Second", 2);
-  second->SetSubmenu(submenu, true);
-  menu.AddItem(second);
+  x11test::RMenuWithSubmenu menus(window.get());
   // A click on the button, where the display shows it, opens the menu at the click.
   const RECT shown = RootRect(presenter->XWindowOf(window->Handle()));
   const POINT click{shown.left + button->windowX + 10, shown.top + button->windowY + 10};
   FakeMove(click.x, click.y);
   FakeButton(1);
   ASSERT_TRUE(ServiceUntil([&] { return button->clicks.size() == 1; }));
-  menu.ShowModeless(button);
-  menu.OpenSubmenuOf(1);
+  menus.Open(button);
   uint32_t menuXid = 0, submenuXid = 0;
   ASSERT_TRUE(ServiceUntil([&] {
-    menuXid = presenter->XWindowOf(RWindowSystemMSWindows::GetDescriptor(&menu)->hwnd);
-    submenuXid = presenter->XWindowOf(RWindowSystemMSWindows::GetDescriptor(submenu)->hwnd);
+    menuXid = presenter->XWindowOf(menus.MenuHandle());
+    submenuXid = presenter->XWindowOf(menus.SubmenuHandle());
     return menuXid != 0 && submenuXid != 0 && x11test::MapState(host, submenuXid) == XCB_MAP_STATE_VIEWABLE;
   }));
-  const RECT placed = RootRect(menuXid), beside = RootRect(submenuXid);
-  RecordProperty("menu", std::to_string(placed.left) + "," + std::to_string(placed.top) + " at click " +
-                             std::to_string(click.x) + "," + std::to_string(click.y));
-  RecordProperty("submenu", std::to_string(beside.left) + "," + std::to_string(beside.top));
-  EXPECT_EQ(placed.left, click.x);
-  EXPECT_EQ(placed.top, click.y);
-  EXPECT_EQ(beside.left, placed.right);
-  EXPECT_EQ(beside.top, placed.top + menu.GetItemRect(1).y1);
-  SavePicture(x11test::Screenshot(host, screen->root), "x11-menu-in-moved-host.png");
-  menu.CloseWithOwnedWindows();
-  Service();
+  menus.ExpectPlaced(RootRect(menuXid), RootRect(submenuXid), click);
+  SavePicture(x11test::Screenshot(host, hostWindow, screen->root), "x11-menu-in-moved-host.png");
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 

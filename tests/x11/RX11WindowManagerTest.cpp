@@ -180,6 +180,39 @@ TEST_F(RX11UnderAWindowManager, ADropDownOpensByItsBoxAfterTheManagerMovedTheHos
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 
+// The editor in a window of the host's inside the managed top-level window, which the manager
+// moves: a menu opened by a click on the box opens at the click, its submenu beside its item.
+TEST_F(RX11UnderAWindowManager, AMenuAndItsSubmenuOpenByTheClickInAChildAfterTheManagerMovedTheHostsWindow)
+{
+  const uint32_t inner = xcb_generate_id(host);
+  const uint32_t values[] = {0x505050};
+  xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, hostWindow, 40, 30, 520, 340, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL, values);
+  xcb_map_window(host, inner);
+  x11test::Sync(host);
+  OpenEditor(inner);
+  const RECT before = RootRect(hostWindow);
+  const uint32_t moved[] = {uint32_t(before.left + 310), uint32_t(before.top + 170)};
+  xcb_configure_window(host, hostWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+  ASSERT_TRUE(WaitUntil([&] { return RootRect(hostWindow).left != before.left; }));
+  x11test::RMenuWithSubmenu menus(window.get());
+  const RECT shown = RootRect(presenter->XWindowOf(window->Handle()));
+  const POINT click{shown.left + box->windowX + 12, shown.top + box->windowY + 8};
+  x11test::FakeMove(host, screen->root, click.x, click.y);
+  x11test::FakeButton(host, 1);
+  ASSERT_TRUE(WaitUntil([&] { return box->clicks.size() == 1; }));
+  menus.Open(box);
+  uint32_t menuXid = 0, submenuXid = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    menuXid = presenter->XWindowOf(menus.MenuHandle());
+    submenuXid = presenter->XWindowOf(menus.SubmenuHandle());
+    return menuXid != 0 && submenuXid != 0 && Viewable(submenuXid);
+  }));
+  menus.ExpectPlaced(RootRect(menuXid), RootRect(submenuXid), click);
+  SavePicture(x11test::Screenshot(host, screen->root), "x11-openbox-menu-in-child.png");
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
 TEST_F(RX11UnderAWindowManager, ADialogIsTransientForTheHostsWindowAndCentredOnIt)
 {
   OpenEditor();

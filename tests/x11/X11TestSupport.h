@@ -20,9 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "controls/menu/RMenu.h"
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32Presenter.h"
 #include "platform/win32/RWin32TestDriver.h"
+#include "windowing/win32/RWindowSystemMSWindows.h"
 
 class RXvfb
 {
@@ -291,6 +295,50 @@ inline HWND ShowPopUp(HWND owner, RWin32WindowRole role, int32_t x, int32_t y, i
   ShowWindow(popup, SW_SHOWNA);
   return popup;
 }
+
+// A menu of a window with two items, the second opening a submenu: a pop-up that opens at the
+// pointer, as a box's menu does, and one it places beside itself.
+class RMenuWithSubmenu
+{
+public:
+  explicit RMenuWithSubmenu(RControl* window) : menu(window, "Menu"), submenu(new RMenu(nullptr, "Submenu"))
+  {
+    menu.AddItem(Item("First", 1));
+    submenu->AddItem(Item("Inner", 3));
+    RMenuItem* second = Item("Second", 2);
+    second->SetSubmenu(submenu, true);
+    menu.AddItem(second);
+  }
+  ~RMenuWithSubmenu() { menu.CloseWithOwnedWindows(); }
+  // The menu at the pointer for the box, the submenu beside its item.
+  void Open(RControl* box)
+  {
+    menu.ShowModeless(box);
+    menu.OpenSubmenuOf(1);
+  }
+  HWND MenuHandle() { return RWindowSystemMSWindows::GetDescriptor(&menu)->hwnd; }
+  HWND SubmenuHandle() { return RWindowSystemMSWindows::GetDescriptor(submenu)->hwnd; }
+  // The menu's rectangle and the submenu's as the display shows them: the menu at the point,
+  // the submenu beside the menu's second item.
+  void ExpectPlaced(const RECT& placed, const RECT& beside, POINT at)
+  {
+    ::testing::Test::RecordProperty("menu", std::to_string(placed.left) + "," + std::to_string(placed.top) +
+                                                " at " + std::to_string(at.x) + "," + std::to_string(at.y));
+    ::testing::Test::RecordProperty("submenu", std::to_string(beside.left) + "," + std::to_string(beside.top));
+    EXPECT_EQ(placed.left, at.x);
+    EXPECT_EQ(placed.top, at.y);
+    EXPECT_EQ(beside.left, placed.right);
+    EXPECT_EQ(beside.top, placed.top + menu.GetItemRect(1).y1);
+  }
+
+private:
+  static RMenuItem* Item(const char* text, int32_t identifier)
+  {
+    return new RMenuItem(RSharedContentData(RString(text), 24), identifier);
+  }
+  RMenu menu;
+  RMenu* submenu;  // owned by the menu's second item
+};
 
 inline std::vector<uint32_t> Children(xcb_connection_t* connection, uint32_t window)
 {
