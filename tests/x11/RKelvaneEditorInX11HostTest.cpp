@@ -1132,6 +1132,9 @@ TEST_P(RKelvaneModalWindowsInX11Host, TheAlgorithmMenuOpensAtItsBoxInAHostsWindo
     EXPECT_EQ(server.top, placed.top) << round;
     EXPECT_EQ(menu->x, placed.left) << round;
     EXPECT_EQ(menu->y, placed.top) << round;
+    // The editor too is where the display shows it, for what it places by itself.
+    EXPECT_EQ(Editor()->x, editor.left) << round;
+    EXPECT_EQ(Editor()->y, editor.top) << round;
     if (round == 0)
     {
       const std::string name = GetParam() == Interface::Vst2 ? "vst2" : "vst3";
