@@ -83,6 +83,18 @@ std::unique_ptr<Reply, void (*)(void*)> Wait(xcb_connection_t* c, unsigned int r
   return {static_cast<Reply*>(WaitReply(c, request, deadline)), std::free};
 }
 
+// The reply to request once it has come, which ends the request (0); null while it is on its
+// way, for no request (0) and for an error. Never waits.
+template <typename Reply>
+std::unique_ptr<Reply, void (*)(void*)> TakeReply(xcb_connection_t* c, unsigned int& request) {
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!request || !xcb_poll_for_reply(c, request, &reply, &error)) return {nullptr, std::free};
+  request = 0;
+  std::free(error);
+  return {static_cast<Reply*>(reply), std::free};
+}
+
 // Connects and asks what the presenter needs; everything blocking happens here.
 std::unique_ptr<RX11Presenter::Setup> MakeSetup(const std::string& display, bool sharedMemory,
                                                 std::chrono::steady_clock::time_point deadline) {
@@ -423,17 +435,9 @@ void RX11Presenter::FollowHosts() {
       WatchAncestors(host, deadline);
     }
   // Where the hosts' windows moved to: the answers that came, then the questions of new moves.
-  for (auto& [proxy, host] : hosts) {
-    if (!host.locating) continue;
-    void* reply = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    if (!xcb_poll_for_reply(connection, host.locating, &reply, &error)) continue;
-    host.locating = 0;
-    std::free(error);
-    std::unique_ptr<xcb_translate_coordinates_reply_t, void (*)(void*)> origin(
-        static_cast<xcb_translate_coordinates_reply_t*>(reply), std::free);
-    if (origin) MoveProxy(proxy, origin->dst_x, origin->dst_y);
-  }
+  for (auto& [proxy, host] : hosts)
+    if (const auto origin = TakeReply<xcb_translate_coordinates_reply_t>(connection, host.locating))
+      MoveProxy(proxy, origin->dst_x, origin->dst_y);
   for (auto& [proxy, host] : hosts)
     if (host.moved && !host.locating) {
       host.moved = false;

@@ -585,6 +585,15 @@ protected:
     EXPECT_EQ(plugin->editorCalls.WaitingCount(), 1u) << what;
   }
   RControl* Editor() { return dynamic_cast<RControl*>(plugin->editor); }
+  // The instance's Settings window over its editor, as the help menu's command opens it.
+  static RControl* ShowSettings(ROstrevoAudioEffectPlugin& instance, RControl* editor)
+  {
+    auto* settings = new ROstrevoAudioEffectPlugin::SettingsWindow(instance);
+    delete instance.settingsWindow;
+    instance.settingsWindow = settings;
+    settings->ShowModeless(editor);
+    return settings;
+  }
   // The next case starts afresh: no answer yet, and past the moment after the last window
   // closed in which clicks are dropped.
   void StartCase()
@@ -761,14 +770,8 @@ TEST_P(RKelvaneModalWindowsInX11Host, TheWindowManagersCloseRequestClosesEachWin
     switch (c.kind)
     {
     case Kind::Settings:
-    {
-      // As the help menu's command opens it.
-      auto* settings = new ROstrevoAudioEffectPlugin::SettingsWindow(*plugin);
-      delete plugin->settingsWindow;
-      plugin->settingsWindow = settings;
-      settings->ShowModeless(Editor());
+      ShowSettings(*plugin, Editor());
       break;
-    }
     case Kind::Presets:
       plugin->presetManager.ShowPresetWindow(Editor());
       break;
@@ -857,11 +860,8 @@ protected:
   void OpenSecond()
   {
     secondTop = x11test::MakeHostWindow(host, screen, kSecondX, kSecondY, kSecondWidth, kSecondHeight);
-    secondInner = xcb_generate_id(host);
-    const uint32_t values[] = {0x505050};
-    xcb_create_window(host, XCB_COPY_FROM_PARENT, secondInner, secondTop, kInnerX, kInnerY, kSecondWidth - 2 * kInnerX,
-                      kSecondHeight - 2 * kInnerY, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL, values);
+    secondInner = x11test::MakeChildWindow(host, screen, secondTop, kInnerX, kInnerY, kSecondWidth - 2 * kInnerX,
+                                           kSecondHeight - 2 * kInnerY);
     xcb_map_window(host, secondInner);
     xcb_map_window(host, secondTop);
     HostSync();
@@ -1005,13 +1005,8 @@ TEST_P(RKelvaneEditorsOfTwoTracksInX11Host, AWindowOpenedFromAnEditorIsTransient
     switch (c.kind)
     {
     case Kind::Settings:
-    {
-      auto* settings = new ROstrevoAudioEffectPlugin::SettingsWindow(*second);
-      delete second->settingsWindow;
-      second->settingsWindow = settings;
-      settings->ShowModeless(SecondEditor());
+      ShowSettings(*second, SecondEditor());
       break;
-    }
     case Kind::Presets:
       second->presetManager.ShowPresetWindow(SecondEditor());
       break;
@@ -1085,19 +1080,12 @@ INSTANTIATE_TEST_SUITE_P(BothInterfaces, RKelvaneEditorsOfTwoTracksInX11Host,
 TEST_P(RKelvaneModalWindowsInX11Host, TheAlgorithmMenuOpensAtItsBoxInAHostsWindowInsideAMovedTopLevel)
 {
   const uint32_t top = hostWindow;
-  const uint32_t inner = xcb_generate_id(host);
-  const uint32_t values[] = {0x505050};
-  xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    screen->root_visual, XCB_CW_BACK_PIXEL, values);
+  const uint32_t inner = x11test::MakeChildWindow(host, screen, screen->root, 0, 0, 1, 1);
   HostSync();
   hostWindow = inner;
   ASSERT_TRUE(Open());
   Service();
-  xcb_reparent_window(host, inner, top, 70, 50);
-  const uint32_t size[] = {1700, 800};
-  xcb_configure_window(host, inner, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-  xcb_map_window(host, inner);
-  HostSync();
+  x11test::PutIntoHostWindow(host, inner, top, 70, 50, 1700, 800);
   Service();
   RKelvaneAlignmentPanel* panel = Panel();
   ASSERT_NE(panel, nullptr);
@@ -1202,13 +1190,7 @@ TEST_P(RKelvaneModalWindowsInX11Host, AHiddenOrClosedEditorCancelsItsOpenMenuAnd
     Service();
     RControl* opened = nullptr;
     if (c.dialog)
-    {
-      auto* settings = new ROstrevoAudioEffectPlugin::SettingsWindow(*plugin);
-      delete plugin->settingsWindow;
-      plugin->settingsWindow = settings;
-      settings->ShowModeless(Editor());
-      opened = settings;
-    }
+      opened = ShowSettings(*plugin, Editor());
     else
     {
       opened = openMenu();

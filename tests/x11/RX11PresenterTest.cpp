@@ -117,11 +117,12 @@ protected:
     x11test::CloseHost(host, hostWindow);
     RWindowSystemTest::TearDown();
   }
-  void Present(bool sharedMemory = true)
+  // Connected, with the proxy of the host's window (or of in, a window of the host's).
+  void Present(bool sharedMemory = true, uint32_t in = 0)
   {
     presenter = RX11Presenter::Connect(RXvfb::Display().c_str(), 5000, sharedMemory);
     ASSERT_NE(presenter, nullptr);
-    proxy = presenter->AdoptForeignWindow(hostWindow);
+    proxy = presenter->AdoptForeignWindow(in != 0 ? in : hostWindow);
     ASSERT_NE(proxy, nullptr);
   }
   // A window of 300 x 200 at (20, 30) in the host's window, a button and a text control in it.
@@ -794,22 +795,11 @@ TEST_F(RX11Presenting, APopUpOpensByItsControlAfterTheHostsWindowMovedAndStaysOn
 // its place in each window around it.
 TEST_F(RX11Presenting, AMenuAndItsSubmenuOpenByTheClickInAChildOfAMovedTopLevel)
 {
-  const uint32_t inner = xcb_generate_id(host);
-  const uint32_t values[] = {0x505050};
-  xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    screen->root_visual, XCB_CW_BACK_PIXEL, values);
+  const uint32_t inner = x11test::MakeChildWindow(host, screen, screen->root, 0, 0, 1, 1);
   HostSync();
-  presenter = RX11Presenter::Connect(RXvfb::Display().c_str(), 5000);
-  ASSERT_NE(presenter, nullptr);
-  proxy = presenter->AdoptForeignWindow(inner);
-  ASSERT_NE(proxy, nullptr);
+  Present(true, inner);
   OpenWindow();
-  constexpr int32_t kInnerX = 30, kInnerY = 50;
-  xcb_reparent_window(host, inner, hostWindow, kInnerX, kInnerY);
-  const uint32_t size[] = {500, 300};
-  xcb_configure_window(host, inner, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-  xcb_map_window(host, inner);
-  HostSync();
+  x11test::PutIntoHostWindow(host, inner, hostWindow, 30, 50, 500, 300);
   Service();
   const uint32_t moved[] = {kHostX + 300, kHostY + 200};
   xcb_configure_window(host, hostWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
@@ -823,13 +813,8 @@ TEST_F(RX11Presenting, AMenuAndItsSubmenuOpenByTheClickInAChildOfAMovedTopLevel)
   FakeButton(1);
   ASSERT_TRUE(ServiceUntil([&] { return button->clicks.size() == 1; }));
   menus.Open(button);
-  uint32_t menuXid = 0, submenuXid = 0;
-  ASSERT_TRUE(ServiceUntil([&] {
-    menuXid = presenter->XWindowOf(menus.MenuHandle());
-    submenuXid = presenter->XWindowOf(menus.SubmenuHandle());
-    return menuXid != 0 && submenuXid != 0 && x11test::MapState(host, submenuXid) == XCB_MAP_STATE_VIEWABLE;
-  }));
-  menus.ExpectPlaced(RootRect(menuXid), RootRect(submenuXid), click);
+  ASSERT_TRUE(ServiceUntil([&] { return menus.Shown(*presenter, host); }));
+  menus.ExpectPlaced(host, screen->root, click);
   SavePicture(x11test::Screenshot(host, hostWindow, screen->root), "x11-menu-in-moved-host.png");
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }

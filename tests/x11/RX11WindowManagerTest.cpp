@@ -110,13 +110,10 @@ protected:
       ASSERT_TRUE(WaitUntil([&] { return Viewable(presenter->XWindowOf(window->Handle())); }));
     }
   }
-  // A window of the host's inside its top-level window, covering it, mapped.
-  uint32_t MakeInnerWindow()
+  // A window of the host's inside its top-level window, covering it unless told, mapped.
+  uint32_t MakeInnerWindow(int16_t x = 0, int16_t y = 0, uint16_t width = 600, uint16_t height = 400)
   {
-    const uint32_t inner = xcb_generate_id(host);
-    const uint32_t values[] = {0x505050};
-    xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, hostWindow, 0, 0, 600, 400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const uint32_t inner = x11test::MakeChildWindow(host, screen, hostWindow, x, y, width, height);
     xcb_map_window(host, inner);
     x11test::Sync(host);
     return inner;
@@ -184,13 +181,7 @@ TEST_F(RX11UnderAWindowManager, ADropDownOpensByItsBoxAfterTheManagerMovedTheHos
 // moves: a menu opened by a click on the box opens at the click, its submenu beside its item.
 TEST_F(RX11UnderAWindowManager, AMenuAndItsSubmenuOpenByTheClickInAChildAfterTheManagerMovedTheHostsWindow)
 {
-  const uint32_t inner = xcb_generate_id(host);
-  const uint32_t values[] = {0x505050};
-  xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, hostWindow, 40, 30, 520, 340, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    screen->root_visual, XCB_CW_BACK_PIXEL, values);
-  xcb_map_window(host, inner);
-  x11test::Sync(host);
-  OpenEditor(inner);
+  OpenEditor(MakeInnerWindow(40, 30, 520, 340));
   const RECT before = RootRect(hostWindow);
   const uint32_t moved[] = {uint32_t(before.left + 310), uint32_t(before.top + 170)};
   xcb_configure_window(host, hostWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
@@ -202,13 +193,8 @@ TEST_F(RX11UnderAWindowManager, AMenuAndItsSubmenuOpenByTheClickInAChildAfterThe
   x11test::FakeButton(host, 1);
   ASSERT_TRUE(WaitUntil([&] { return box->clicks.size() == 1; }));
   menus.Open(box);
-  uint32_t menuXid = 0, submenuXid = 0;
-  ASSERT_TRUE(WaitUntil([&] {
-    menuXid = presenter->XWindowOf(menus.MenuHandle());
-    submenuXid = presenter->XWindowOf(menus.SubmenuHandle());
-    return menuXid != 0 && submenuXid != 0 && Viewable(submenuXid);
-  }));
-  menus.ExpectPlaced(RootRect(menuXid), RootRect(submenuXid), click);
+  ASSERT_TRUE(WaitUntil([&] { return menus.Shown(*presenter, host); }));
+  menus.ExpectPlaced(host, screen->root, click);
   SavePicture(x11test::Screenshot(host, screen->root), "x11-openbox-menu-in-child.png");
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
