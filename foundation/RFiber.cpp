@@ -24,6 +24,7 @@
 #endif
 
 #ifdef RFIBER_ASAN
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 #ifdef RFIBER_TSAN
@@ -96,6 +97,11 @@ RFiber::~RFiber()
   }
 #ifdef RFIBER_TSAN
   __tsan_destroy_fiber(context->tsanFiber);
+#endif
+#ifdef RFIBER_ASAN
+  // The frames the body's stack was left in keep their redzones: memory mapped there later
+  // (a window's surface) would read as a stack to the address sanitizer.
+  __asan_unpoison_memory_region(context->mapping, context->mappingBytes);
 #endif
   munmap(context->mapping, context->mappingBytes);
 }

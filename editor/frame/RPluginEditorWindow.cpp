@@ -3,6 +3,7 @@
 #include "editor/RUserInterfaceServices.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/REventProcessor.h"
 #include "foundation/RExceptionReporter.h"
@@ -152,6 +153,7 @@ void RPluginEditorWindow::Detach()
     return;
   attached = false;
   StopTimer();
+  CancelMenus();
   // The display's windows go first: the host may have destroyed its window already.
   RWithdrawFromHostWindow(hostProxy);
   HideWindow();
@@ -196,6 +198,9 @@ void RPluginEditorWindow::Idle()
 {
   const auto until = std::chrono::steady_clock::now() + IdleSlice;
   RServiceHostWindows();
+  // The host took its window off the display: a menu open on the editor would stay over nothing.
+  if (attached && hostProxy != nullptr && !RIsHostWindowShown(hostProxy))
+    CancelMenus();
   RedrawIfRequested();
   ProcessPendingMessages(until);
 }
@@ -209,6 +214,19 @@ bool RPluginEditorWindow::SavePicture(const RString& path)
 {
   ProcessPendingMessages();
   return RSaveWindowPicture(*this, path);
+}
+
+void RPluginEditorWindow::CancelMenus()
+{
+  RSynchronizationObjectGuard guard(TreeLock(), 1);
+  std::vector<RControl*> menus;
+  for (int32_t i = 0; i < ownedWindows.GetCount(); ++i)
+    if (ownedWindows[i]->menuWindow && ownedWindows[i]->shown)
+      menus.push_back(ownedWindows[i]);
+  // Each as its Escape closes it: cancelled, with the menus it opened.
+  for (RControl* menu : menus)
+    if (RControl::IsAlive(menu) && menu->shown)
+      menu->CloseWithOwnedWindows();
 }
 
 void RPluginEditorWindow::CloseOwnedWindows()

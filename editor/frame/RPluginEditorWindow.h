@@ -57,6 +57,9 @@ public:
 private:
   // Redraws once when RequestRedraw asked for it. [GUI thread]
   void RedrawIfRequested();
+  // Ends every menu open on the editor as cancelled, with the menus it opened; the editor's
+  // dialogs stay. [GUI thread]
+  void CancelMenus();
 
   HWND hostProxy = nullptr;
   bool attached = false;

@@ -76,6 +76,11 @@ bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out);
 // unknown window.
 bool RWin32SetWindowRole(HWND hwnd, RWin32WindowRole role);
 
+// [GUI thread] The window a presenter places a top-level window by and makes it transient for,
+// where the window has no owner of its own (owner: null for none); the server itself does not
+// treat it as owned (it is neither hidden nor destroyed with it). False for an unknown window.
+bool RWin32SetPresentedOwner(HWND hwnd, HWND owner);
+
 // [GUI thread] The colour (BGRA) the window shows where it has not painted: a window that
 // has not painted yet takes it at once, a growing one in its new parts. False for an
 // unknown window.

@@ -375,7 +375,7 @@ bool WithWindow(HWND hwnd, Use use) {
 bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out) {
   return WithWindow(hwnd, [&out](RWin32Server& s, const RWin32ServerWindow& w) {
     out.parent = w.parent;
-    out.owner = w.owner;
+    out.owner = w.owner ? w.owner : w.presentedOwner;
     out.foreign = w.foreign;
     out.style = w.style;
     out.exStyle = w.exStyle;
@@ -392,6 +392,12 @@ bool RWin32DescribeWindow(HWND hwnd, RWin32PresentedWindow& out) {
 
 bool RWin32SetWindowRole(HWND hwnd, RWin32WindowRole role) {
   return WithWindow(hwnd, [role](RWin32Server&, RWin32ServerWindow& w) { w.role = role; });
+}
+
+bool RWin32SetPresentedOwner(HWND hwnd, HWND owner) {
+  return WithWindow(hwnd, [hwnd, owner](RWin32Server& s, RWin32ServerWindow& w) {
+    w.presentedOwner = owner && owner != hwnd && s.FindWindow(owner) ? owner : nullptr;
+  });
 }
 
 bool RWin32SetWindowBackground(HWND hwnd, uint32_t bgra) {
@@ -814,8 +820,11 @@ BOOL DestroyWindow(HWND hwnd) {
       RemoveFrom(s.topLevels, hwnd);
     }
   }
-  for (auto& [key, o] : s.windows)
+  for (auto& [key, o] : s.windows) {
     if (o->owner == hwnd) o->owner = nullptr;
+    if (o->presentedOwner && std::find(tree.begin(), tree.end(), o->presentedOwner) != tree.end())
+      o->presentedOwner = nullptr;
+  }
   s.NoticeDestroyed(hwnd);
   for (HWND h : tree) s.windows.erase(Key(h));
   s.FlushNotices(lock);

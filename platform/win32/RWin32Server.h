@@ -104,6 +104,7 @@ struct RWin32ServerWindow {
   bool hasShape = false;
   RWin32ServerRegion shape;
   RWin32WindowRole role = RWin32WindowRole::Normal;
+  HWND presentedOwner = nullptr;  // the owner a presenter places the window by, when owner is null
   uint32_t background = 0;  // BGRA of the surface where nothing painted
   bool painted = false;     // BeginPaint ran on the window
   std::shared_ptr<RWin32ServerPixels> surface;

@@ -83,6 +83,18 @@ std::unique_ptr<Reply, void (*)(void*)> Wait(xcb_connection_t* c, unsigned int r
   return {static_cast<Reply*>(WaitReply(c, request, deadline)), std::free};
 }
 
+// The reply to request once it has come, which ends the request (0); null while it is on its
+// way, for no request (0) and for an error. Never waits.
+template <typename Reply>
+std::unique_ptr<Reply, void (*)(void*)> TakeReply(xcb_connection_t* c, unsigned int& request) {
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!request || !xcb_poll_for_reply(c, request, &reply, &error)) return {nullptr, std::free};
+  request = 0;
+  std::free(error);
+  return {static_cast<Reply*>(reply), std::free};
+}
+
 // Connects and asks what the presenter needs; everything blocking happens here.
 std::unique_ptr<RX11Presenter::Setup> MakeSetup(const std::string& display, bool sharedMemory,
                                                 std::chrono::steady_clock::time_point deadline) {
@@ -244,6 +256,8 @@ enum XEmbedMessage : uint32_t {
 constexpr auto kHostQueryTimeOut = std::chrono::milliseconds(250);
 // A host's window is looked for at most this many levels below the root.
 constexpr int32_t kHostDepth = 16;
+// Windows owned by windows owned by an editor are followed this far back to it.
+constexpr int32_t kOwnerChainLimit = 64;
 
 // Destroyed windows remembered for their requests' late failures.
 constexpr size_t kDestroyedKept = 64;
@@ -407,6 +421,7 @@ void RX11Presenter::DropHost(HWND proxy) {
   if (it == hosts.end()) return;
   const std::vector<uint32_t> ancestors = std::move(it->second.ancestors);
   if (it->second.asking) xcb_discard_reply(connection, it->second.asking);
+  if (it->second.locating) xcb_discard_reply(connection, it->second.locating);
   hosts.erase(it);
   for (const uint32_t xid : ancestors)
     if (!Watched(xid)) SelectEvents(xid);
@@ -418,6 +433,15 @@ void RX11Presenter::FollowHosts() {
     if (host.rewalk) {
       host.rewalk = false;
       WatchAncestors(host, deadline);
+    }
+  // Where the hosts' windows moved to: the answers that came, then the questions of new moves.
+  for (auto& [proxy, host] : hosts)
+    if (const auto origin = TakeReply<xcb_translate_coordinates_reply_t>(connection, host.locating))
+      MoveProxy(proxy, origin->dst_x, origin->dst_y);
+  for (auto& [proxy, host] : hosts)
+    if (host.moved && !host.locating) {
+      host.moved = false;
+      host.locating = xcb_translate_coordinates(connection, host.xid, setup->root, 0, 0).sequence;
     }
   // The answers that came; no waiting for those still on their way.
   std::vector<std::pair<HWND, bool>> changed;
@@ -507,14 +531,18 @@ uint32_t RX11Presenter::PopUpType(RWin32WindowRole role) const {
 }
 
 RX11Presenter::Presented* RX11Presenter::HostOf(HWND owner) {
-  for (HWND at = owner; at;) {
+  // Up through parents and owners: a window of a window of the editor (the message over its
+  // progress window) is the editor's host's too.
+  HWND at = owner;
+  for (int32_t step = 0; at && step < kOwnerChainLimit; ++step) {
     RWin32PresentedWindow info;
     if (!RWin32DescribeWindow(at, info)) break;
     if (!info.parent) {
       if (Presented* p = Find(at); p && p->foreign && p->alive) return p;
-      break;
+      at = info.owner;
+    } else {
+      at = info.parent;
     }
-    at = info.parent;
   }
   // No owner in a host's window: the host's window we present in, if any.
   for (auto& [hwnd, p] : windows)
@@ -548,6 +576,28 @@ bool RX11Presenter::RootRect(uint32_t xid, RECT& rect, std::chrono::steady_clock
   return true;
 }
 
+void RX11Presenter::MoveProxy(HWND proxy, int32_t x, int32_t y) {
+  RWin32PresentedWindow info;
+  if (!RWin32DescribeWindow(proxy, info) || (info.screenRect.left == x && info.screenRect.top == y)) return;
+  SetWindowPos(proxy, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void RX11Presenter::FollowInput(HWND hwnd, int32_t rootX, int32_t rootY, POINT& at) {
+  if (at.x == rootX && at.y == rootY) return;
+  for (HWND inside = hwnd;;) {
+    RWin32PresentedWindow info;
+    if (!RWin32DescribeWindow(inside, info)) return;
+    if (!info.parent) {
+      const Presented* proxy = Find(inside);
+      if (!proxy || !proxy->foreign || inside == hwnd) return;
+      MoveProxy(inside, info.screenRect.left + rootX - at.x, info.screenRect.top + rootY - at.y);
+      at = POINT{rootX, rootY};
+      return;
+    }
+    inside = info.parent;
+  }
+}
+
 void RX11Presenter::PlaceInHost(HWND hwnd, bool first) {
   RWin32PresentedWindow info;
   if (!RWin32DescribeWindow(hwnd, info)) return;
@@ -562,8 +612,7 @@ void RX11Presenter::PlaceInHost(HWND hwnd, bool first) {
   // The host's window may have moved since it was adopted (a window manager places it): the
   // proxy follows, and what was placed by the old position moves with it.
   const int32_t dx = hostRect.left - proxyInfo.screenRect.left, dy = hostRect.top - proxyInfo.screenRect.top;
-  if (dx || dy)
-    SetWindowPos(proxy, nullptr, hostRect.left, hostRect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (dx || dy) MoveProxy(proxy, hostRect.left, hostRect.top);
   RECT r = info.screenRect;
   const int32_t width = r.right - r.left, height = r.bottom - r.top;
   if (PopUpType(info.role)) {
@@ -646,22 +695,6 @@ RX11Presenter::Presented* RX11Presenter::Ensure(HWND hwnd) {
   if (!serverParent) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->wmProtocols, XCB_ATOM_ATOM, 32, 1,
                         &setup->wmDeleteWindow);
-    uint32_t transient = TransientXid(info.owner);
-    if (const uint32_t type = PopUpType(info.role)) {
-      // Pop-ups are the display's to place, not the window manager's.
-      const uint32_t overrideRedirect = 1;
-      xcb_change_window_attributes(connection, p.xid, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
-      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->windowType, XCB_ATOM_ATOM, 32, 1, &type);
-    } else if (const Presented* host = HostOf(info.owner)) {
-      // A window of a host's editor is a dialog of the host's own window.
-      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->windowType, XCB_ATOM_ATOM, 32, 1,
-                          &setup->typeDialog);
-      const auto deadline = std::chrono::steady_clock::now() + kHostQueryTimeOut;
-      if (const uint32_t top = HostTopLevel(host->xid, deadline)) transient = top;
-    }
-    if (transient)
-      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
-                          &transient);
     // The style draws its own frame: no decorations from the window manager.
     if (!(info.style & WS_CAPTION)) {
       const uint32_t hints[5] = {2, 0, 0, 0, 0};
@@ -678,6 +711,30 @@ RX11Presenter::Presented* RX11Presenter::Ensure(HWND hwnd) {
   if (info.hasShape) Shape(p, info);
   ResizePixels(p, p.width, p.height);
   return &p;
+}
+
+void RX11Presenter::SetBelonging(Presented& p, const RWin32PresentedWindow& info) {
+  uint32_t transient = TransientXid(info.owner);
+  const uint32_t type = PopUpType(info.role);
+  // Pop-ups are the display's to place, not the window manager's.
+  const uint32_t overrideRedirect = type ? 1 : 0;
+  xcb_change_window_attributes(connection, p.xid, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+  if (type) {
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->windowType, XCB_ATOM_ATOM, 32, 1, &type);
+  } else if (const Presented* host = HostOf(info.owner)) {
+    // A window of a host's editor is a dialog of the host's own window.
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, setup->windowType, XCB_ATOM_ATOM, 32, 1,
+                        &setup->typeDialog);
+    const auto deadline = std::chrono::steady_clock::now() + kHostQueryTimeOut;
+    if (const uint32_t top = HostTopLevel(host->xid, deadline)) transient = top;
+  } else {
+    xcb_delete_property(connection, p.xid, setup->windowType);
+  }
+  if (transient)
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, p.xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                        &transient);
+  else
+    xcb_delete_property(connection, p.xid, XCB_ATOM_WM_TRANSIENT_FOR);
 }
 
 void RX11Presenter::Shape(Presented& p, const RWin32PresentedWindow& info) {
@@ -871,6 +928,8 @@ void RX11Presenter::WindowShown(HWND hwnd, bool visible) {
       std::memcpy(p->pixels, image.pixels.data(), image.pixels.size() * 4);
   }
   if (!p->parent) {
+    // Whose it is, as it is shown now: the window it belongs to may differ from the last time.
+    if (RWin32PresentedWindow info; RWin32DescribeWindow(hwnd, info)) SetBelonging(*p, info);
     PlaceInHost(hwnd, !known);
     p = Find(hwnd);
     if (!p) return;
@@ -1195,7 +1254,8 @@ void RX11Presenter::Handle(const void* any) {
       const auto* e = reinterpret_cast<const xcb_button_press_event_t*>(event);
       const HWND hwnd = hwndOf(e->event, true);
       if (!hwnd) break;
-      const POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
+      POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
+      FollowInput(hwnd, e->root_x, e->root_y, at);
       const bool press = type == XCB_BUTTON_PRESS;
       Reconcile(e->state, at.x, at.y);
       if (press) {
@@ -1218,7 +1278,8 @@ void RX11Presenter::Handle(const void* any) {
     case XCB_MOTION_NOTIFY: {
       const auto* e = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
       if (const HWND hwnd = hwndOf(e->event, true)) {
-        const POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
+        POINT at = ScreenPoint(hwnd, e->event_x, e->event_y);
+        FollowInput(hwnd, e->root_x, e->root_y, at);
         Reconcile(e->state, at.x, at.y);
         RWin32TestDriver::MoveMouse(at.x, at.y);
       }
@@ -1258,6 +1319,10 @@ void RX11Presenter::Handle(const void* any) {
     }
     case XCB_CONFIGURE_NOTIFY: {
       const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+      // The host's window or one around it moved: where it now is on the root is asked after
+      // the events.
+      for (auto& [proxy, host] : hosts)
+        if (host.Concerns(e->window)) host.moved = true;
       Presented* p = FindX(e->window);
       if (!p || p->parent) break;
       const HWND hwnd = p->hwnd;
@@ -1284,7 +1349,7 @@ void RX11Presenter::Handle(const void* any) {
       // way to the root is walked again.
       const uint32_t xid = reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window;
       for (auto& [proxy, host] : hosts)
-        if (host.Concerns(xid)) host.rewalk = true;
+        if (host.Concerns(xid)) host.rewalk = host.moved = true;
       break;
     }
     case XCB_DESTROY_NOTIFY: {

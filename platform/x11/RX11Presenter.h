@@ -112,6 +112,8 @@ private:
     bool recheck = false;  // one of them was mapped, unmapped or destroyed since
     unsigned int asking = 0;  // the question of its map state on its way, 0 for none
     bool rewalk = false;  // one of them was reparented since
+    bool moved = false;  // one of them was moved or reparented since its place was last asked
+    unsigned int locating = 0;  // the question of its place on the root on its way, 0 for none
     // Whether window is the host's window or one on its way to the root.
     bool Concerns(uint32_t window) const;
   };
@@ -122,18 +124,27 @@ private:
   Presented* Ensure(HWND hwnd);
   uint32_t ParentXid(const RWin32PresentedWindow& info, HWND& serverParent);
   uint32_t TransientXid(HWND owner);
+  // A top-level window's kind and the window it is transient for, by its role and owner.
+  void SetBelonging(Presented& p, const RWin32PresentedWindow& info);
   // The server's monitor: the display's screen, with the window manager's work area on it.
   void ShareScreen(std::chrono::steady_clock::time_point deadline);
   // The window type of a pop-up the display places itself; 0 for windows the manager places.
   uint32_t PopUpType(RWin32WindowRole role) const;
-  // The host's window a top-level window belongs to: its owner's, else the one we present in;
-  // null outside a host.
+  // The host's window a top-level window belongs to: its owner's, or that of the window that
+  // owns its owner and so on, else the one we present in; null outside a host.
   Presented* HostOf(HWND owner);
   // The host's top-level window around its window xid: the first on the way to the root that
   // a window manager manages, else the root's child; 0 when not known in time.
   uint32_t HostTopLevel(uint32_t xid, std::chrono::steady_clock::time_point deadline);
   // The window's rectangle in root coordinates; false when not known in time.
   bool RootRect(uint32_t xid, RECT& rect, std::chrono::steady_clock::time_point deadline);
+  // The proxy of the host's window takes the place the display gives the host's window on the
+  // root, as the server places what is inside it by the proxy.
+  void MoveProxy(HWND proxy, int32_t x, int32_t y);
+  // Input at (rootX, rootY) on the display reached the server's window hwnd at `at`: where hwnd
+  // is inside a host's window that has moved since, its proxy follows at once, and at becomes
+  // the display's point.
+  void FollowInput(HWND hwnd, int32_t rootX, int32_t rootY, POINT& at);
   // Before a top-level window of a host's editor is mapped: the proxy of the host's window
   // follows where the host's window is now; a pop-up moves with it and stays on the work area;
   // a new dialog is centred on the host's top-level window.
@@ -166,9 +177,10 @@ private:
   // already gone costs no error.
   void SelectEvents(uint32_t xid);
   void DropHost(HWND proxy);
-  // After the events: where a host's window may have changed its viewability, asks the display
-  // (answered by a later call, never waited for), hides the proxy while it is not viewable and
-  // repaints what is inside once it is again.
+  // After the events: where a host's window may have changed its viewability or its place on the
+  // root, asks the display (answered by a later call, never waited for), hides the proxy while it
+  // is not viewable and repaints what is inside once it is again, and moves the proxy where the
+  // host's window now is.
   void FollowHosts();
   // Everything presented inside the proxy paints afresh.
   void RepaintInside(HWND proxy);

@@ -22,6 +22,7 @@
 #include "dialogs/progress/RProgressWindow.h"
 #include "dialogs/text/REditTextDialog.h"
 #include "controls/button/RButton.h"
+#include "controls/menu/RMenu.h"
 #include "controls/value/RValueButton.h"
 #include "editor/common/ROstrevoAudioEffectPlugin.h"
 #include "editor/common/ROstrevoPresetParts.h"
@@ -194,9 +195,10 @@ protected:
     RWindowSystemTest::TearDown();
     RTexturedStyle::SetCaptionRow(nullptr);
   }
-  static VstIntPtr Vst2Host(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float)
+  static VstIntPtr Vst2Host(AEffect* asking, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float)
   {
-    if (opcode == audioMasterSizeWindow && current != nullptr)
+    // The suite's own instance sizes the suite's window; another track's has a window of its own.
+    if (opcode == audioMasterSizeWindow && current != nullptr && (current->effect == nullptr || asking == current->effect))
     {
       current->sizeRequests.push_back({index, static_cast<int32_t>(value)});
       current->SizeHostWindow(index, static_cast<int32_t>(value));
@@ -368,7 +370,8 @@ protected:
 tresult RX11PlugFrame::resizeView(IPlugView* resized, ViewRect* size)
 {
   resizes.push_back(*size);
-  host->SizeHostWindow(size->getWidth(), size->getHeight());
+  if (host != nullptr)
+    host->SizeHostWindow(size->getWidth(), size->getHeight());
   resized->onSize(size);
   return kResultOk;
 }
@@ -599,6 +602,15 @@ protected:
     EXPECT_EQ(plugin->editorCalls.WaitingCount(), 1u) << what;
   }
   RControl* Editor() { return dynamic_cast<RControl*>(plugin->editor); }
+  // The instance's Settings window over its editor, as the help menu's command opens it.
+  static RControl* ShowSettings(ROstrevoAudioEffectPlugin& instance, RControl* editor)
+  {
+    auto* settings = new ROstrevoAudioEffectPlugin::SettingsWindow(instance);
+    delete instance.settingsWindow;
+    instance.settingsWindow = settings;
+    settings->ShowModeless(editor);
+    return settings;
+  }
   // The next case starts afresh: no answer yet, and past the moment after the last window
   // closed in which clicks are dropped.
   void StartCase()
@@ -775,14 +787,8 @@ TEST_P(RKelvaneModalWindowsInX11Host, TheWindowManagersCloseRequestClosesEachWin
     switch (c.kind)
     {
     case Kind::Settings:
-    {
-      // As the help menu's command opens it.
-      auto* settings = new ROstrevoAudioEffectPlugin::SettingsWindow(*plugin);
-      delete plugin->settingsWindow;
-      plugin->settingsWindow = settings;
-      settings->ShowModeless(Editor());
+      ShowSettings(*plugin, Editor());
       break;
-    }
     case Kind::Presets:
       plugin->presetManager.ShowPresetWindow(Editor());
       break;
@@ -954,6 +960,435 @@ TEST_P(RKelvaneModalWindowsInX11Host, AtOneAndAHalfTheEditorAndItsSettingsFitThe
   EXPECT_TRUE(HostUntil([&] { return plugin->maxLFOBlockSize.load() == 1; }));
   settings->Close(2);
   EXPECT_TRUE(HostUntil([&] { return !Mapped(settingsXid); }));
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+// A second track's instance beside the suite's, as a host has one per track: its editor opens
+// in a window of that track's own, inside the track's top-level window, away from the first.
+class RKelvaneEditorsOfTwoTracksInX11Host : public RKelvaneModalWindowsInX11Host
+{
+protected:
+  static constexpr int32_t kSecondX = 420, kSecondY = 640;
+  static constexpr int32_t kSecondWidth = 1500, kSecondHeight = 800;
+  static constexpr int32_t kInnerX = 24, kInnerY = 56;
+
+  void TearDown() override
+  {
+    if (current == this)
+      CloseSecond();
+    RKelvaneModalWindowsInX11Host::TearDown();
+  }
+  void OpenSecond()
+  {
+    secondTop = x11test::MakeHostWindow(host, screen, kSecondX, kSecondY, kSecondWidth, kSecondHeight);
+    secondInner = x11test::MakeChildWindow(host, screen, secondTop, kInnerX, kInnerY, kSecondWidth - 2 * kInnerX,
+                                           kSecondHeight - 2 * kInnerY);
+    xcb_map_window(host, secondInner);
+    xcb_map_window(host, secondTop);
+    HostSync();
+    second = new ROstrevoAudioEffectPlugin;
+    second->Initialize(RString("RKelvane"), RString("Ostrevo"),
+                       &RAudioEffectMultiPlugin<RKelvaneAudioEffectPlugin>::Entry, 450, 0);
+    if (GetParam() == Interface::Vst2)
+    {
+      secondEffect = (new RAudioPluginVSTAdapter(&Vst2Host, second))->getAeffect();
+      SecondDispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
+      SecondDispatch(effSetBlockSize, 0, 512);
+      SecondDispatch(effMainsChanged, 0, 1);
+      ERect* rect = nullptr;
+      ASSERT_EQ(SecondDispatch(effEditGetRect, 0, 0, &rect), 1);
+      ASSERT_EQ(SecondDispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(secondInner))), 1);
+    }
+    else
+    {
+      secondAdapter = new RAudioPluginVST3Adapter(second);
+      ASSERT_EQ(secondAdapter->initialize(&application), kResultOk);
+      Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 512, kSampleRate};
+      ASSERT_EQ(secondAdapter->setupProcessing(setup), kResultOk);
+      ASSERT_EQ(secondAdapter->setActive(1), kResultOk);
+      secondView = secondAdapter->createView("editor");
+      ASSERT_NE(secondView, nullptr);
+      secondFrame = new RX11PlugFrame(nullptr);
+      ViewRect size{};
+      ASSERT_GE(secondView->setFrame(secondFrame), 0);
+      ASSERT_EQ(secondView->getSize(&size), kResultTrue);
+      ASSERT_EQ(secondView->attached(reinterpret_cast<void*>(uintptr_t(secondInner)), kPlatformTypeX11EmbedWindowID),
+                kResultTrue);
+    }
+  }
+  void CloseSecond()
+  {
+    if (secondEffect != nullptr)
+    {
+      SecondDispatch(effEditClose);
+      SecondDispatch(effClose);
+      secondEffect = nullptr;
+    }
+    if (secondView != nullptr)
+    {
+      secondView->removed();
+      secondView->setFrame(nullptr);
+      secondView->release();
+      secondView = nullptr;
+    }
+    if (secondFrame != nullptr)
+    {
+      secondFrame->release();
+      secondFrame = nullptr;
+    }
+    if (secondAdapter != nullptr)
+    {
+      secondAdapter->setActive(0);
+      secondAdapter->terminate();
+      secondAdapter->release();
+      secondAdapter = nullptr;
+    }
+    if (secondTop != 0)
+      xcb_destroy_window(host, secondTop);
+    secondTop = 0;
+  }
+  VstIntPtr SecondDispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                           float opt = 0.0f)
+  {
+    return secondEffect->dispatcher(secondEffect, opcode, index, value, ptr, opt);
+  }
+  // A turn of the host's loop for both tracks.
+  void BothTurn()
+  {
+    HostTurn();
+    if (secondEffect != nullptr)
+      SecondDispatch(effEditIdle);
+    if (secondFrame != nullptr)
+      secondFrame->Run();
+  }
+  template <typename Done>
+  bool BothUntil(Done done)
+  {
+    return x11test::ServiceUntil(host, [&] { BothTurn(); }, done);
+  }
+  RControl* SecondEditor() { return dynamic_cast<RControl*>(second->editor); }
+  // The newest shown window of ours other than the editors.
+  RControl* NewestOtherShown()
+  {
+    RWindows* windows = RWindows::Get();
+    for (int32_t i = windows->windowList.GetCount() - 1; i >= 0; --i)
+    {
+      RControl* top = windows->windowList[i];
+      if (top != Editor() && top != SecondEditor() && IsWindowVisible(HandleOf(top)))
+        return top;
+    }
+    return nullptr;
+  }
+
+  ROstrevoAudioEffectPlugin* second = nullptr;  // owned by its adapter
+  AEffect* secondEffect = nullptr;
+  RAudioPluginVST3Adapter* secondAdapter = nullptr;
+  IPlugView* secondView = nullptr;
+  RX11PlugFrame* secondFrame = nullptr;
+  uint32_t secondTop = 0, secondInner = 0;
+};
+
+// Settings, Presets, a message, Analyse's wait and its time-out message opened from the second
+// track's editor are that track's: transient for its top-level window and centred over it, not
+// over the first track's.
+TEST_P(RKelvaneEditorsOfTwoTracksInX11Host, AWindowOpenedFromAnEditorIsTransientForItsTopLevelAndCentredOverIt)
+{
+  enum class Kind
+  {
+    Settings,
+    Presets,
+    Message,
+    AnalysisWait,
+    AnalysisTimeOut,
+  };
+  struct Case
+  {
+    const char* name;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"settings", Kind::Settings},
+      {"presets", Kind::Presets},
+      {"message", Kind::Message},
+      {"analysis wait", Kind::AnalysisWait},
+      {"analysis time-out message", Kind::AnalysisTimeOut},
+  };
+  ASSERT_TRUE(Open());
+  OpenSecond();
+  ASSERT_TRUE(BothUntil([&] {
+    RX11Presenter* presenter = RX11SharedPresenter::Current();
+    return presenter != nullptr && SecondEditor() != nullptr && Mapped(XOf(SecondEditor())) && Mapped(EditorXid());
+  }));
+  const RECT top = x11test::RootRect(host, screen->root, secondTop);
+  for (const Case& c : cases)
+  {
+    StartCase();
+    switch (c.kind)
+    {
+    case Kind::Settings:
+      ShowSettings(*second, SecondEditor());
+      break;
+    case Kind::Presets:
+      second->presetManager.ShowPresetWindow(SecondEditor());
+      break;
+    case Kind::Message:
+      opener.Post(SecondEditor(), [this] {
+        ShowInformationMessage(RSharedContentData(RString("Nothing new."), 24), SecondEditor());
+        answer = "closed";
+      });
+      break;
+    case Kind::AnalysisWait:
+    {
+      RControl* analyse = FindNamed(SecondEditor(), "Analyse");
+      ASSERT_NE(analyse, nullptr);
+      const RECT editor = x11test::RootRect(host, screen->root, XOf(SecondEditor()));
+      ClickAt(editor.left + analyse->windowX + analyse->width / 2, editor.top + analyse->windowY + analyse->height / 2);
+      break;
+    }
+    case Kind::AnalysisTimeOut:
+    {
+      // The wait goes on from the case before; the transport stays stopped: every poll comes
+      // due, and the last one shows the message.
+      RControl* progress = NewestOtherShown();
+      ASSERT_NE(progress, nullptr) << c.name;
+      for (int32_t i = 0; i <= RKelvaneAudioEffectPlugin::AnalysisPollCount && NewestOtherShown() == progress; ++i)
+      {
+        RWin32TestDriver::AdvanceClock(RKelvaneAudioEffectPlugin::AnalysisPollMilliseconds);
+        BothTurn();
+      }
+      break;
+    }
+    }
+    RControl* shown = nullptr;
+    ASSERT_TRUE(BothUntil([&] {
+      shown = NewestOtherShown();
+      return shown != nullptr && Mapped(XOf(shown));
+    })) << c.name;
+    const uint32_t xid = XOf(shown);
+    const RECT placed = x11test::RootRect(host, screen->root, xid);
+    RecordProperty(std::string("placed ") + c.name,
+                   std::to_string(placed.left) + "," + std::to_string(placed.top) + " transient for " +
+                       std::to_string(x11test::PropertyWord(host, xid, XCB_ATOM_WM_TRANSIENT_FOR)));
+    EXPECT_EQ(x11test::PropertyWord(host, xid, XCB_ATOM_WM_TRANSIENT_FOR), secondTop) << c.name;
+    EXPECT_NEAR((placed.left + placed.right) / 2, (top.left + top.right) / 2, 2) << c.name;
+    EXPECT_NEAR((placed.top + placed.bottom) / 2, (top.top + top.bottom) / 2, 2) << c.name;
+    if (c.kind == Kind::AnalysisTimeOut)
+    {
+      RControl* info = FindNamed(shown, "Info");
+      ASSERT_NE(info, nullptr) << c.name;
+      EXPECT_EQ(Utf8(static_cast<RControlContent*>(info)->GetContent()->text),
+                "Analysis has not been done. Please ensure you activate playback first.");
+    }
+    if (c.kind == Kind::Presets)
+      SavePicture(x11test::Screenshot(host, screen->root), (PictureFolder() + "/kelvane-two-tracks-presets-x11-" +
+                                                            (GetParam() == Interface::Vst2 ? "vst2" : "vst3") + ".png")
+                                                               .c_str());
+    if (c.kind == Kind::AnalysisWait)
+      continue;
+    x11test::AskToClose(host, xid);
+    EXPECT_TRUE(BothUntil([&] { return NewestOtherShown() == nullptr; })) << c.name;
+  }
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothInterfaces, RKelvaneEditorsOfTwoTracksInX11Host,
+                         ::testing::Values(Interface::Vst2, Interface::Vst3), InterfaceName);
+
+// As a Linux host embeds an editor: the window it hands over is made at the root's corner, the
+// editor opens in it, and only then the host puts it into a window of its top-level window, which
+// it moves later. The Algorithm menu opens at the click on its box, where the server has it too,
+// and a click on an item where the display shows it chooses that item; again after another move.
+TEST_P(RKelvaneModalWindowsInX11Host, TheAlgorithmMenuOpensAtItsBoxInAHostsWindowInsideAMovedTopLevel)
+{
+  const uint32_t top = hostWindow;
+  const uint32_t inner = x11test::MakeChildWindow(host, screen, screen->root, 0, 0, 1, 1);
+  HostSync();
+  hostWindow = inner;
+  ASSERT_TRUE(Open());
+  Service();
+  x11test::PutIntoHostWindow(host, inner, top, 70, 50, 1700, 800);
+  Service();
+  RKelvaneAlignmentPanel* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  RControl* box = panel->settings[RKelvaneAudioEffectPlugin::AlgorithmParameter];
+  ASSERT_NE(box, nullptr);
+  const RParameterDescription& algorithm = product->parameters[RKelvaneAudioEffectPlugin::AlgorithmParameter];
+  for (int32_t round = 0; round < 2; ++round)
+  {
+    const uint32_t moved[] = {uint32_t(230 + 150 * round), uint32_t(160 + 90 * round)};
+    xcb_configure_window(host, top, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+    HostSync();
+    Service();
+    const RECT editor = x11test::RootRect(host, screen->root, EditorXid());
+    const POINT click{editor.left + box->windowX + box->width / 2, editor.top + box->windowY + box->height / 2};
+    RWin32TestDriver::AdvanceClock(200);
+    ClickAt(click.x, click.y);
+    RControl* menu = nullptr;
+    ASSERT_TRUE(HostUntil([&] {
+      menu = NewestShown();
+      return menu != nullptr && Mapped(XOf(menu));
+    })) << round;
+    const RECT placed = x11test::RootRect(host, screen->root, XOf(menu));
+    RECT server{};
+    GetWindowRect(HandleOf(menu), &server);
+    RecordProperty("menu " + std::to_string(round), std::to_string(placed.left) + "," + std::to_string(placed.top) +
+                                                        " at click " + std::to_string(click.x) + "," +
+                                                        std::to_string(click.y) + ", as the menu has it " +
+                                                        std::to_string(menu->x) + "," + std::to_string(menu->y));
+    EXPECT_EQ(placed.left, click.x) << round;
+    EXPECT_EQ(placed.top, click.y) << round;
+    EXPECT_EQ(server.left, placed.left) << round;
+    EXPECT_EQ(server.top, placed.top) << round;
+    EXPECT_EQ(menu->x, placed.left) << round;
+    EXPECT_EQ(menu->y, placed.top) << round;
+    // The editor too is where the display shows it, for what it places by itself.
+    EXPECT_EQ(Editor()->x, editor.left) << round;
+    EXPECT_EQ(Editor()->y, editor.top) << round;
+    if (round == 0)
+    {
+      const std::string name = GetParam() == Interface::Vst2 ? "vst2" : "vst3";
+      SavePicture(x11test::Screenshot(host, top, screen->root),
+                  (PictureFolder() + "/kelvane-algorithm-menu-in-moved-host-x11-" + name + ".png").c_str());
+    }
+    // The item that is not chosen now, clicked where the display shows it.
+    auto* list = dynamic_cast<RMenu*>(menu);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    const int32_t before = algorithm.data.enumeration.current;
+    const int32_t index = before == 0 ? 1 : 0;
+    const RRectangle item = list->GetItemRect(index);
+    RWin32TestDriver::AdvanceClock(200);
+    ClickAt(placed.left + (item.x1 + item.x2) / 2, placed.top + (item.y1 + item.y2) / 2);
+    EXPECT_TRUE(HostUntil([&] { return NewestShown() == nullptr; })) << round;
+    EXPECT_EQ(list->GetChosenId(), index) << round;
+    EXPECT_TRUE(HostUntil([&] { return algorithm.data.enumeration.current != before; })) << round;
+  }
+  Close();
+  hostWindow = top;
+  EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
+}
+
+// The host hides its window (as a host does on its window's close request) or closes the editor
+// while the Algorithm menu is open: the menu ends at once as cancelled, off the display, and does
+// not come back with the editor, whose next menu chooses as ever. A dialog open on a hidden
+// editor stays, transient for the editor's top-level window.
+TEST_P(RKelvaneModalWindowsInX11Host, AHiddenOrClosedEditorCancelsItsOpenMenuAndKeepsItsDialog)
+{
+  enum class Ending
+  {
+    HostHidesItsWindow,
+    HostClosesTheEditor,
+  };
+  struct Case
+  {
+    const char* name;
+    Ending ending;
+    bool dialog;  // Settings open, else the Algorithm menu
+  };
+  const Case cases[] = {
+      {"menu, host hides its window", Ending::HostHidesItsWindow, false},
+      {"menu, host closes the editor", Ending::HostClosesTheEditor, false},
+      {"settings, host hides its window", Ending::HostHidesItsWindow, true},
+  };
+  const RParameterDescription& algorithm = product->parameters[RKelvaneAudioEffectPlugin::AlgorithmParameter];
+  const auto openMenu = [&]() -> RMenu* {
+    RControl* box = Panel()->settings[RKelvaneAudioEffectPlugin::AlgorithmParameter];
+    // Long after the last click: no double click.
+    RWin32TestDriver::AdvanceClock(1000);
+    POINT p{box->windowX + box->width / 2, box->windowY + box->height / 2};
+    ClientToScreen(Handle(), &p);
+    ClickAt(p.x, p.y);
+    RMenu* menu = nullptr;
+    HostUntil([&] {
+      menu = dynamic_cast<RMenu*>(NewestShown());
+      return menu != nullptr && Mapped(XOf(menu));
+    });
+    return menu;
+  };
+  for (const Case& c : cases)
+  {
+    ASSERT_TRUE(Open()) << c.name;
+    Service();
+    RControl* opened = nullptr;
+    if (c.dialog)
+      opened = ShowSettings(*plugin, Editor());
+    else
+    {
+      opened = openMenu();
+    }
+    ASSERT_NE(opened, nullptr) << c.name;
+    ASSERT_TRUE(HostUntil([&] { return Mapped(XOf(opened)); })) << c.name;
+    const uint32_t xid = XOf(opened);
+    const int32_t before = algorithm.data.enumeration.current;
+    const Clock::time_point ended = Clock::now();
+    if (c.ending == Ending::HostHidesItsWindow)
+    {
+      xcb_unmap_window(host, hostWindow);
+      HostSync();
+    }
+    else
+    {
+      Close();
+    }
+    if (c.dialog)
+    {
+      EXPECT_TRUE(HostUntil([&] { return !IsWindowVisible(Handle()); })) << c.name;
+      for (int32_t i = 0; i < 5; ++i)
+        HostTurn();
+      EXPECT_TRUE(IsWindowVisible(HandleOf(opened))) << c.name;
+      EXPECT_TRUE(Mapped(xid)) << c.name;
+      EXPECT_EQ(x11test::PropertyWord(host, xid, XCB_ATOM_WM_TRANSIENT_FOR), hostWindow) << c.name;
+    }
+    else
+    {
+      EXPECT_TRUE(HostUntil([&] { return !IsWindowVisible(HandleOf(opened)) && !Mapped(xid); })) << c.name;
+      RecordProperty(std::string("menu gone after ms, ") + c.name,
+                     std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - ended).count()));
+      EXPECT_EQ(static_cast<RMenu*>(opened)->GetChosenId(), -1) << c.name;
+      EXPECT_FALSE(opened->shown) << c.name;
+    }
+    // The editor back.
+    if (c.ending == Ending::HostHidesItsWindow)
+    {
+      xcb_map_window(host, hostWindow);
+      HostSync();
+    }
+    else
+    {
+      ASSERT_TRUE(Open()) << c.name;
+    }
+    ASSERT_TRUE(HostUntil([&] { return Mapped(EditorXid()); })) << c.name;
+    for (int32_t i = 0; i < 5; ++i)
+      HostTurn();
+    if (c.dialog)
+    {
+      EXPECT_TRUE(Mapped(xid)) << c.name;
+      opened->Close(2);
+      EXPECT_TRUE(HostUntil([&] { return NewestShown() == nullptr; })) << c.name;
+    }
+    else
+    {
+      // The menu stays closed, the algorithm as it was; the next menu chooses.
+      EXPECT_FALSE(IsWindowVisible(HandleOf(opened))) << c.name;
+      EXPECT_FALSE(Mapped(xid)) << c.name;
+      EXPECT_EQ(algorithm.data.enumeration.current, before) << c.name;
+      if (opened->shown)
+      {
+        opened->CloseWithOwnedWindows();
+        HostUntil([&] { return NewestShown() == nullptr; });
+      }
+      RMenu* again = openMenu();
+      ASSERT_NE(again, nullptr) << c.name;
+      const int32_t index = before == 0 ? 1 : 0;
+      const RRectangle item = again->GetItemRect(index);
+      const RECT placed = x11test::RootRect(host, screen->root, XOf(again));
+      RWin32TestDriver::AdvanceClock(200);
+      ClickAt(placed.left + (item.x1 + item.x2) / 2, placed.top + (item.y1 + item.y2) / 2);
+      EXPECT_TRUE(HostUntil([&] { return algorithm.data.enumeration.current != before; })) << c.name;
+    }
+    Close();
+    Service();
+  }
   EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);
 }
 

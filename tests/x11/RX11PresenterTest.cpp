@@ -117,11 +117,12 @@ protected:
     x11test::CloseHost(host, hostWindow);
     RWindowSystemTest::TearDown();
   }
-  void Present(bool sharedMemory = true)
+  // Connected, with the proxy of the host's window (or of in, a window of the host's).
+  void Present(bool sharedMemory = true, uint32_t in = 0)
   {
     presenter = RX11Presenter::Connect(RXvfb::Display().c_str(), 5000, sharedMemory);
     ASSERT_NE(presenter, nullptr);
-    proxy = presenter->AdoptForeignWindow(hostWindow);
+    proxy = presenter->AdoptForeignWindow(in != 0 ? in : hostWindow);
     ASSERT_NE(proxy, nullptr);
   }
   // A window of 300 x 200 at (20, 30) in the host's window, a button and a text control in it.
@@ -784,6 +785,37 @@ TEST_F(RX11Presenting, APopUpOpensByItsControlAfterTheHostsWindowMovedAndStaysOn
   EXPECT_GE(kept.left, 0);
   DestroyWindow(wide);
   Service();
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+// As a host embeds an editor: the window it hands over is made at the root's corner, the editor
+// opens in it, and only then the host puts it into its top-level window, which it moves later.
+// A menu opened by a click in the editor opens at the click, and its submenu beside its item:
+// the server places windows on the screen as the display shows the host's window, the sum of
+// its place in each window around it.
+TEST_F(RX11Presenting, AMenuAndItsSubmenuOpenByTheClickInAChildOfAMovedTopLevel)
+{
+  const uint32_t inner = x11test::MakeChildWindow(host, screen, screen->root, 0, 0, 1, 1);
+  HostSync();
+  Present(true, inner);
+  OpenWindow();
+  x11test::PutIntoHostWindow(host, inner, hostWindow, 30, 50, 500, 300);
+  Service();
+  const uint32_t moved[] = {kHostX + 300, kHostY + 200};
+  xcb_configure_window(host, hostWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+  HostSync();
+  Service();
+  x11test::RMenuWithSubmenu menus(window.get());
+  // A click on the button, where the display shows it, opens the menu at the click.
+  const RECT shown = RootRect(presenter->XWindowOf(window->Handle()));
+  const POINT click{shown.left + button->windowX + 10, shown.top + button->windowY + 10};
+  FakeMove(click.x, click.y);
+  FakeButton(1);
+  ASSERT_TRUE(ServiceUntil([&] { return button->clicks.size() == 1; }));
+  menus.Open(button);
+  ASSERT_TRUE(ServiceUntil([&] { return menus.Shown(*presenter, host); }));
+  menus.ExpectPlaced(host, screen->root, click);
+  SavePicture(x11test::Screenshot(host, hostWindow, screen->root), "x11-menu-in-moved-host.png");
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 

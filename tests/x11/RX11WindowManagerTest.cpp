@@ -34,19 +34,24 @@ protected:
     ASSERT_FALSE(xcb_connection_has_error(host));
     screen = xcb_setup_roots_iterator(xcb_get_setup(host)).data;
     hostWindow = x11test::MakeHostWindow(host, screen, 50, 40);
-    xcb_change_property(host, XCB_PROP_MODE_REPLACE, hostWindow, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 4, "Host");
-    // Managed: the manager gave it its state and a frame. A manager just started may miss the
-    // first request to map it: it is asked again.
+    ASSERT_TRUE(MapManaged(hostWindow, "Host"));
+  }
+  // Named and mapped, and managed: the manager gave it its state and a frame. A manager just
+  // started may miss the first request to map it: it is asked again.
+  bool MapManaged(uint32_t xid, const std::string& name)
+  {
+    xcb_change_property(host, XCB_PROP_MODE_REPLACE, xid, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        uint32_t(name.size()), name.data());
     bool managed = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!managed && std::chrono::steady_clock::now() < deadline)
     {
-      xcb_unmap_window(host, hostWindow);
-      xcb_map_window(host, hostWindow);
+      xcb_unmap_window(host, xid);
+      xcb_map_window(host, xid);
       x11test::Sync(host);
-      managed = WaitUntil([&] { return Word(hostWindow, Atom("WM_STATE")) != 0; }, std::chrono::seconds(1));
+      managed = WaitUntil([&] { return Word(xid, Atom("WM_STATE")) != 0; }, std::chrono::seconds(1));
     }
-    ASSERT_TRUE(managed);
+    return managed;
   }
   void TearDown() override
   {
@@ -110,13 +115,10 @@ protected:
       ASSERT_TRUE(WaitUntil([&] { return Viewable(presenter->XWindowOf(window->Handle())); }));
     }
   }
-  // A window of the host's inside its top-level window, covering it, mapped.
-  uint32_t MakeInnerWindow()
+  // A window of the host's inside its top-level window, covering it unless told, mapped.
+  uint32_t MakeInnerWindow(int16_t x = 0, int16_t y = 0, uint16_t width = 600, uint16_t height = 400)
   {
-    const uint32_t inner = xcb_generate_id(host);
-    const uint32_t values[] = {0x505050};
-    xcb_create_window(host, XCB_COPY_FROM_PARENT, inner, hostWindow, 0, 0, 600, 400, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const uint32_t inner = x11test::MakeChildWindow(host, screen, hostWindow, x, y, width, height);
     xcb_map_window(host, inner);
     x11test::Sync(host);
     return inner;
@@ -180,6 +182,28 @@ TEST_F(RX11UnderAWindowManager, ADropDownOpensByItsBoxAfterTheManagerMovedTheHos
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 
+// The editor in a window of the host's inside the managed top-level window, which the manager
+// moves: a menu opened by a click on the box opens at the click, its submenu beside its item.
+TEST_F(RX11UnderAWindowManager, AMenuAndItsSubmenuOpenByTheClickInAChildAfterTheManagerMovedTheHostsWindow)
+{
+  OpenEditor(MakeInnerWindow(40, 30, 520, 340));
+  const RECT before = RootRect(hostWindow);
+  const uint32_t moved[] = {uint32_t(before.left + 310), uint32_t(before.top + 170)};
+  xcb_configure_window(host, hostWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, moved);
+  ASSERT_TRUE(WaitUntil([&] { return RootRect(hostWindow).left != before.left; }));
+  x11test::RMenuWithSubmenu menus(window.get());
+  const RECT shown = RootRect(presenter->XWindowOf(window->Handle()));
+  const POINT click{shown.left + box->windowX + 12, shown.top + box->windowY + 8};
+  x11test::FakeMove(host, screen->root, click.x, click.y);
+  x11test::FakeButton(host, 1);
+  ASSERT_TRUE(WaitUntil([&] { return box->clicks.size() == 1; }));
+  menus.Open(box);
+  ASSERT_TRUE(WaitUntil([&] { return menus.Shown(*presenter, host); }));
+  menus.ExpectPlaced(host, screen->root, click);
+  SavePicture(x11test::Screenshot(host, screen->root), "x11-openbox-menu-in-child.png");
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
 TEST_F(RX11UnderAWindowManager, ADialogIsTransientForTheHostsWindowAndCentredOnIt)
 {
   OpenEditor();
@@ -195,6 +219,40 @@ TEST_F(RX11UnderAWindowManager, ADialogIsTransientForTheHostsWindowAndCentredOnI
   EXPECT_NEAR((placed.left + placed.right) / 2, (hostRect.left + hostRect.right) / 2, 40);
   EXPECT_NEAR((placed.top + placed.bottom) / 2, (hostRect.top + hostRect.bottom) / 2, 40);
   DestroyWindow(dialog);
+  EXPECT_EQ(presenter->ErrorCount(), 0);
+}
+
+// Two hosts' windows with an editor each: a window of the control tree owned by the second
+// editor is the second host's dialog, transient for its managed window and centred on it.
+TEST_F(RX11UnderAWindowManager, ADialogOfTheSecondHostsEditorIsThatHostsAndCentredOnIt)
+{
+  OpenEditor();
+  const uint32_t secondHost = x11test::MakeHostWindow(host, screen, 700, 520, 640, 420);
+  ASSERT_TRUE(MapManaged(secondHost, "Second host"));
+  const HWND secondProxy = presenter->AdoptForeignWindow(secondHost);
+  ASSERT_NE(secondProxy, nullptr);
+  {
+    RTestWindow secondEditor(0, 0, 640, 420);
+    system->SetNativeParent(&secondEditor, secondProxy);
+    secondEditor.ShowWindow();
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(presenter->XWindowOf(secondEditor.Handle())); }));
+    RTestWindow dialog(0, 0, 240, 120, &secondEditor);
+    dialog.ShowWindow();
+    uint32_t xid = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (xid = presenter->XWindowOf(dialog.Handle())) != 0 && Viewable(xid); }));
+    EXPECT_EQ(Word(xid, XCB_ATOM_WM_TRANSIENT_FOR), secondHost);
+    EXPECT_EQ(Word(xid, Atom("_NET_WM_WINDOW_TYPE")), Atom("_NET_WM_WINDOW_TYPE_DIALOG"));
+    EXPECT_TRUE(WaitUntil([&] { return Word(xid, Atom("WM_STATE")) != 0; }));
+    const RECT hostRect = RootRect(secondHost), placed = RootRect(xid);
+    RecordProperty("dialog", std::to_string(placed.left) + "," + std::to_string(placed.top) + " transient for " +
+                                 std::to_string(Word(xid, XCB_ATOM_WM_TRANSIENT_FOR)));
+    EXPECT_NEAR((placed.left + placed.right) / 2, (hostRect.left + hostRect.right) / 2, 40);
+    EXPECT_NEAR((placed.top + placed.bottom) / 2, (hostRect.top + hostRect.bottom) / 2, 40);
+    SavePicture(x11test::Screenshot(host, screen->root), "x11-openbox-second-hosts-dialog.png");
+  }
+  presenter->WithdrawFromForeignWindow(secondProxy);
+  DestroyWindow(secondProxy);
+  xcb_destroy_window(host, secondHost);
   EXPECT_EQ(presenter->ErrorCount(), 0);
 }
 

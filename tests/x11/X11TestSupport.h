@@ -20,9 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "controls/menu/RMenu.h"
 #include "platform/win32/RWin32.h"
 #include "platform/win32/RWin32Presenter.h"
 #include "platform/win32/RWin32TestDriver.h"
+#include "platform/x11/RX11Presenter.h"
+#include "windowing/win32/RWindowSystemMSWindows.h"
 
 class RXvfb
 {
@@ -174,6 +179,30 @@ inline uint32_t MakeHostWindow(xcb_connection_t* connection, const xcb_screen_t*
   return window;
 }
 
+// A window of a host's of width x height at (x, y) in parent, a lighter grey; not yet mapped.
+inline uint32_t MakeChildWindow(xcb_connection_t* connection, const xcb_screen_t* screen, uint32_t parent, int16_t x,
+                                int16_t y, uint16_t width, uint16_t height)
+{
+  const uint32_t window = xcb_generate_id(connection);
+  const uint32_t values[] = {0x505050};
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, parent, x, y, width, height, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+  return window;
+}
+
+// As Linux hosts embed an editor: the window they hand over is made at the root's corner
+// (MakeChildWindow of the root, 1 x 1), and once the editor is in it, they put it into a window
+// of theirs at (x, y), sized and mapped.
+inline void PutIntoHostWindow(xcb_connection_t* connection, uint32_t window, uint32_t parent, int16_t x, int16_t y,
+                              uint16_t width, uint16_t height)
+{
+  xcb_reparent_window(connection, window, parent, x, y);
+  const uint32_t size[] = {width, height};
+  xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  xcb_map_window(connection, window);
+  Sync(connection);
+}
+
 // Destroys the host's window and disconnects, when connected.
 inline void CloseHost(xcb_connection_t*& connection, uint32_t window)
 {
@@ -291,6 +320,56 @@ inline HWND ShowPopUp(HWND owner, RWin32WindowRole role, int32_t x, int32_t y, i
   ShowWindow(popup, SW_SHOWNA);
   return popup;
 }
+
+// A menu of a window with two items, the second opening a submenu: a pop-up that opens at the
+// pointer, as a box's menu does, and one it places beside itself.
+class RMenuWithSubmenu
+{
+public:
+  explicit RMenuWithSubmenu(RControl* window) : menu(window, "Menu"), submenu(new RMenu(nullptr, "Submenu"))
+  {
+    menu.AddItem(Item("First", 1));
+    submenu->AddItem(Item("Inner", 3));
+    RMenuItem* second = Item("Second", 2);
+    second->SetSubmenu(submenu, true);
+    menu.AddItem(second);
+  }
+  ~RMenuWithSubmenu() { menu.CloseWithOwnedWindows(); }
+  // The menu at the pointer for the box, the submenu beside its item.
+  void Open(RControl* box)
+  {
+    menu.ShowModeless(box);
+    menu.OpenSubmenuOf(1);
+  }
+  // Whether both are on the display (the submenu shows last).
+  bool Shown(RX11Presenter& presenter, xcb_connection_t* connection)
+  {
+    menuXid = presenter.XWindowOf(RWindowSystemMSWindows::GetDescriptor(&menu)->hwnd);
+    submenuXid = presenter.XWindowOf(RWindowSystemMSWindows::GetDescriptor(submenu)->hwnd);
+    return menuXid != 0 && submenuXid != 0 && MapState(connection, submenuXid) == XCB_MAP_STATE_VIEWABLE;
+  }
+  // As the display shows them: the menu at the point, the submenu beside the menu's second item.
+  void ExpectPlaced(xcb_connection_t* connection, uint32_t root, POINT at)
+  {
+    const RECT placed = RootRect(connection, root, menuXid), beside = RootRect(connection, root, submenuXid);
+    ::testing::Test::RecordProperty("menu", std::to_string(placed.left) + "," + std::to_string(placed.top) +
+                                                " at " + std::to_string(at.x) + "," + std::to_string(at.y));
+    ::testing::Test::RecordProperty("submenu", std::to_string(beside.left) + "," + std::to_string(beside.top));
+    EXPECT_EQ(placed.left, at.x);
+    EXPECT_EQ(placed.top, at.y);
+    EXPECT_EQ(beside.left, placed.right);
+    EXPECT_EQ(beside.top, placed.top + menu.GetItemRect(1).y1);
+  }
+
+private:
+  static RMenuItem* Item(const char* text, int32_t identifier)
+  {
+    return new RMenuItem(RSharedContentData(RString(text), 24), identifier);
+  }
+  RMenu menu;
+  RMenu* submenu;  // owned by the menu's second item
+  uint32_t menuXid = 0, submenuXid = 0;
+};
 
 inline std::vector<uint32_t> Children(xcb_connection_t* connection, uint32_t window)
 {

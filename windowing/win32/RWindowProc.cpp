@@ -104,6 +104,11 @@ int32_t RWindowSystemMSWindows::HandleMouseMessage(WPARAM wParam, LPARAM lParam,
       control->UpdateMouseCursor();
       return 0;
     }
+    // An embedded window lies where its host's window is now, which may have moved since it was
+    // shown: what a press opens by the window's own place (a pop-up by a control) opens there.
+    if (press)
+      if (const RMSWindowsWindowDescriptor* d = GetDescriptor(control); d && d->nativeParent)
+        control->UpdateFromNativeRectangle(false);
     RSystemEvent event;
     event.type = type;
     event.x = RSystemEvent::XFromParam(lParam);

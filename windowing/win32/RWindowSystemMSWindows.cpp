@@ -381,8 +381,18 @@ void RWindowSystemMSWindows::Show(RControl* window)
   }
   MessageLoopCounter scope(this, false);
   RWin32SetWindowRole(HandleOf(window), RoleOf(window));
+  // A display places the window by the window it belongs to, and makes it that window's.
+  RWin32SetPresentedOwner(HandleOf(window), window->owner ? HandleOf(window->owner) : nullptr);
   RWin32SetWindowBackground(HandleOf(window), BackgroundOf(window));
   ::ShowWindow(HandleOf(window), SW_SHOWNORMAL);
+  // A display may place the window as it shows it (by the host's window it opens over): the
+  // control is where the window went, so that what it places by itself (a submenu) follows.
+  RECT r{0, 0, 0, 0};
+  if (GetWindowRect(HandleOf(window), &r))
+  {
+    window->x = r.left;
+    window->y = r.top;
+  }
 }
 
 void RWindowSystemMSWindows::Hide(RControl* window)
