@@ -93,6 +93,10 @@ bool ReadWaveFormat(const uint8_t* body, uint32_t size, WaveFile& wave)
     return false;
   wave.containerBytes = wave.blockAlign / wave.channels;
   const int32_t container = wave.containerBytes;
+  // A sample size the block does not hold is read otherwise by other readers (libsndfile
+  // takes the bits): such a file is not copied as stored.
+  if ((bits + 7) / 8 != container)
+    return false;
   if (wave.validBits <= 0 || wave.validBits > 8 * container)
     wave.validBits = 8 * container;
   if (tag == 1 && container == 1)
