@@ -407,6 +407,31 @@ TEST_F(RDialogLooks, MenusGrowWithTheScaleAndKeepTheirMarginsRightOfTheText)
   }
 }
 
+// A menu of one item is as tall as the item and its frame, in every shipped look, and the
+// item's text ends clear of the right edge of the item's highlight.
+TEST_F(RDialogLooks, AMenuOfOneItemIsAsTallAsItsItemAndItsTextClearsTheHighlight)
+{
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    RMenu menu(owner.get(), RString("OneItemMenu"));
+    menu.AddItem(RString("Open preset"), 1, StdIconDirectory);
+    menu.ShowModeless(owner.get());
+    menu.ProcessPendingMessages();
+    const RRectangle item = menu.GetItemRect(0);
+    ASSERT_LE(item.x1, item.x2);
+    int32_t borderX = 0, borderY = 0;
+    looks->GetBorderSize(ControlTypeMenu, 0, borderX, borderY);
+    EXPECT_EQ(menu.height, item.y2 - item.y1 + 1 + 2 * borderY) << "item " << item.y1 << ".." << item.y2;
+    const int32_t ink = InkRight(&menu, item);
+    EXPECT_GT(ink, item.x1);
+    EXPECT_GE(item.x2 - ink, looks->ScaleX(4)) << "ink to " << ink << ", highlight to " << item.x2;
+    menu.Close(ModalCancel);
+    menu.ProcessPendingMessages();
+  }
+}
+
 // At the dialog's usual size every button under the tree shows its whole text: each button's
 // minimum holds it, and the splitter gives the tree the minimum of its rows.
 TEST_F(RDialogLooks, TheButtonsUnderTheTreeShowTheirWholeTexts)
