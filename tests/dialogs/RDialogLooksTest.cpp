@@ -21,6 +21,7 @@
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/progress/RProgressWindow.h"
 #include "foundation/RDateTime.h"
+#include "controls/edit/RKeyboardControl.h"
 #include "dialogs/text/REditTextDialog.h"
 #include "styles/GeneratedStylesSupport.h"
 
@@ -152,6 +153,47 @@ TEST_F(RDialogLooks, EachDialogIsDrawnInTheSilverStyle)
     c.show(owner.get());
     EXPECT_TRUE(script.Done()) << c.file;
     EXPECT_GT(colours, 8u) << c.file;
+  }
+}
+
+// The text-entry window in every look: its keys keep clear of the window's edges, and the
+// selected text stands off the field's left border.
+TEST_F(RDialogLooks, TheTextEntryWindowKeepsItsKeysAndItsSelectionOffTheEdges)
+{
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    // Each look opens the window at its own size, not at the one the last look saved.
+    std::filesystem::remove(Utf8(CombinePath(RWindows::Get()->module->GetDataPath(), RString("EditDialog.winstate"))));
+    script.Start(owner.get(), {[&](RControl* d) {
+                   auto* dialog = dynamic_cast<REditTextDialog*>(d);
+                   ASSERT_NE(dialog, nullptr);
+                   dialog->ProcessPendingMessages();
+                   const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(dialog));
+                   EXPECT_GE(GeneratedStyles::InkDistanceFromEdges(
+                                 image, Looks(), dialog, {GeneratedStyles::WindowRectangle(dialog->keyboard)}), 3);
+                   // The selection's highlight along the field's middle row, right of the field's
+                   // focus ring.
+                   RControl* field = dialog->editor;
+                   RColor highlight = Looks().GetStdColor(StdColorHighlight, field, 1);
+                   const int32_t y = field->windowY + field->height / 2;
+                   int32_t selection = -1;
+                   for (int32_t x = field->windowX + 3; x < field->windowX + field->width / 2 && selection < 0; ++x)
+                   {
+                     const uint32_t p = image.At(x, y);
+                     if (std::abs(int32_t((p >> 16) & 255) - highlight.red) < 24 &&
+                         std::abs(int32_t((p >> 8) & 255) - highlight.green) < 24 &&
+                         std::abs(int32_t(p & 255) - highlight.blue) < 24)
+                       selection = x;
+                   }
+                   ASSERT_GE(selection, 0);
+                   EXPECT_GE(selection - field->windowX, 6) << "field at " << field->windowX;
+                   RDialogScript::ClickNamed(d, "Cancel");
+                 }});
+    RString text("My preset");
+    AskText(RSharedContentData(RString("Name of the new preset:"), 24), text, true, owner.get(), RString("New preset"));
+    EXPECT_TRUE(script.Done());
   }
 }
 

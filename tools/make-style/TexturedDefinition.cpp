@@ -220,7 +220,7 @@ void Add(RXmlItem& root, const Theme& theme, Pictures& pictures)
   b.CaptionGroup(r, "control", ControlBody, {{"hcorner", "4"}, {"vcorner", "4"}, {"borderx", "1"}, {"bordery", "1"}},
                  false);
   b.CaptionGroup(r, "edit", EditBody,
-                 {{"hcorner", "5"}, {"vcorner", "5"}, {"borderx", "4"}, {"bordery", "2"}, {"Disabledalpha", disabled}},
+                 {{"hcorner", "5"}, {"vcorner", "5"}, {"borderx", "6"}, {"bordery", "2"}, {"Disabledalpha", disabled}},
                  false);
   RXmlItem* menu =
       b.CaptionGroup(r, "menu", MenuBody, {{"hcorner", "5"}, {"vcorner", "5"}, {"borderx", "2"}, {"bordery", "3"}},
