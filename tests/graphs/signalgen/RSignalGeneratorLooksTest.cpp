@@ -171,6 +171,21 @@ TEST_P(RSignalGeneratorLooks, PicturesOfTheEditorInBothModes)
   target.AnalyseCustomSample();
   Open(1);
   SaveWindowPicture(window->Handle(), File("graphs-signalgen-editor-harmonics").c_str());
+  // The lower graph's bottom label, "0 %", keeps clear of the window's bottom edge: the ink of
+  // its label column, against the column's ground in each row.
+  {
+    const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(window->Handle());
+    RGraphEditor* lower = editor->GetGraphEditor(1);
+    const int32_t x1 = lower->windowX + lower->clientRect.x1 + 1, x2 = lower->windowX + lower->graphArea.x1 - 3;
+    int32_t lowest = -1;
+    for (int32_t y = lower->windowY + lower->graphArea.y2 - 20; y < shown.height; ++y)
+      for (int32_t x = x1; x <= x2; ++x)
+        if (AxisLabelInk::Far(shown.At(x, y), shown.At(x1, y)))
+          lowest = y;
+    ASSERT_GE(lowest, 0);
+    // The window's frame, two pixels and the graph's own step off its frame.
+    EXPECT_GE(shown.height - 1 - lowest, 1 + 2 + looks.ScaleY(2)) << "label ink to " << lowest << " of " << shown.height;
+  }
 }
 
 TEST_P(RSignalGeneratorLooks, PicturesOfTheAdvancedAndHarmonicsGeneratorWindows)
