@@ -35,33 +35,21 @@ struct Drawn
 
 constexpr int32_t Width = 160, Height = 40;
 
-void DrawOver(ValuedStyle& style, StatedControl& control, RBitmap& picture, RControlType kind, uint8_t state,
-              RCaptionType caption)
-{
-  RTexturedStyle::SetValueButtonFlag(control);
-  control.SetControlType(kind);
-  control.captionType = caption;
-  control.width = Width;
-  control.height = Height;
-  control.drawState = state;
-  StatedDrawer drawer(&picture);
-  drawer.SetClipRectangle({0, 0, Width - 1, Height - 1});
-  drawer.SetState(state);
-  RDrawer cell(&drawer, 0, 0, Width, Height);
-  style.DrawControl(&control, cell);
-}
-
-// The control over the body of its window, as the control tree paints it.
+// The control over the body of its window, as the control tree paints it; the record's
+// control stands for it in the colour queries.
 void Draw(ValuedStyle& style, Drawn& d, RControlType kind, uint8_t state, RCaptionType caption = CaptionNone)
 {
+  RTexturedStyle::SetValueButtonFlag(d.control);
+  d.control.SetControlType(kind);
+  d.control.captionType = caption;
+  d.control.width = Width;
+  d.control.height = Height;
+  d.control.drawState = state;
   d.picture.Create(Width, Height);
   d.picture.Fill(RColor(255, 255, 255));
   if (kind != ControlTypeWindow)
-  {
-    StatedControl window;
-    DrawOver(style, window, d.picture, ControlTypeWindow, 1, CaptionNone);
-  }
-  DrawOver(style, d.control, d.picture, kind, state, caption);
+    DrawKind(style, d.picture, ControlTypeWindow, Width, Height, 1, 0, 0);
+  DrawKind(style, d.picture, kind, Width, Height, state, 0, 0, caption);
 }
 
 // The middle rows of a rectangle, where a line of text stands, clear of its rounded ends.
@@ -113,31 +101,34 @@ std::function<Backdrop(ValuedStyle&, Drawn&)> BodyOf(RControlType kind, uint8_t 
   return [=](ValuedStyle& style, Drawn& d) { return Body(style, d, kind, state); };
 }
 
-// A row of a list or menu drawn selected over the control's body.
-std::function<Backdrop(ValuedStyle&, Drawn&)> SelectedRow(RControlType kind)
+// An item picture of the style over the control's body, and the text band of its rectangle.
+template <class Paint>
+std::function<Backdrop(ValuedStyle&, Drawn&)> ItemOver(RControlType kind, RRectangle item, Paint paint)
 {
   return [=](ValuedStyle& style, Drawn& d) {
     Draw(style, d, kind, 1);
     StatedDrawer drawer(&d.picture);
     drawer.SetClipRectangle({0, 0, Width - 1, Height - 1});
     RDrawer cell(&drawer, 0, 0, Width, Height);
-    const RRectangle row{4, 10, Width - 5, 31};
-    style.DrawItemSelection(&d.control, cell, row, 8 | 4, 1);
-    return Backdrop{&d.picture, TextBand(row)};
+    paint(style, d.control, cell, item);
+    return Backdrop{&d.picture, TextBand(item)};
   };
+}
+
+// A row of a list or menu drawn selected over the control's body.
+std::function<Backdrop(ValuedStyle&, Drawn&)> SelectedRow(RControlType kind)
+{
+  return ItemOver(kind, {4, 10, Width - 5, 31}, [](ValuedStyle& style, RControl& c, RDrawer& cell, RRectangle r) {
+    style.DrawItemSelection(&c, cell, r, 8 | 4, 1);
+  });
 }
 
 std::function<Backdrop(ValuedStyle&, Drawn&)> TabOf(bool selected)
 {
-  return [=](ValuedStyle& style, Drawn& d) {
-    Draw(style, d, ControlTypeTabset, 1);
-    StatedDrawer drawer(&d.picture);
-    drawer.SetClipRectangle({0, 0, Width - 1, Height - 1});
-    RDrawer cell(&drawer, 0, 0, Width, Height);
-    const RRectangle tab{10, 2, 90, Height - 1};
-    style.DrawTab(&d.control, cell, tab, selected ? 1 : 0);
-    return Backdrop{&d.picture, TextBand(tab)};
-  };
+  return ItemOver(ControlTypeTabset, {10, 2, 90, Height - 1},
+                  [selected](ValuedStyle& style, RControl& c, RDrawer& cell, RRectangle r) {
+                    style.DrawTab(&c, cell, r, selected ? 1 : 0);
+                  });
 }
 
 // The progress bar's percentage over its fill (full) and over its trough (empty).
