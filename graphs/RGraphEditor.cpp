@@ -74,6 +74,9 @@ void RGraphEditor::GetMargins(int32_t& left, int32_t& top, int32_t& right, int32
   // and a step off the frame.
   if (labelsY)
     top = std::max(top, (small->GetLineHeight() + 1) / 2 + y(2));
+  // Without x labels below it, the bottom y label's lower half stands in the bottom margin.
+  if (labelsY && !(options & LabelsX))
+    bottom = std::max(bottom, (small->GetLineHeight() + 1) / 2 + y(2));
   if (!(options & LabelsX))
     return;
   // The x axis' end labels are centred on the graph area's edges: the margins hold the halves

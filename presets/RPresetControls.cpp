@@ -59,7 +59,16 @@ int32_t RunPresetMenu(RXmlItem& tree, RControl* anchor,
       continue;
     RSharedContentData entry;
     content(*child, entry);
-    menu.AddItem(new RMenuItem(entry, listed.GetCount()));
+    // A plain name stands where the texts of "Add", "Edit" and "Close" stand, right of their
+    // icons; its row still reads as the name.
+    if (!entry->richText && !entry->object && entry->iconValue == 0 && !entry->text.IsEmpty())
+    {
+      auto* row = new RMenuItem(entry->text, -1, listed.GetCount());
+      row->content.Edit().text = entry->text;
+      menu.AddItem(row);
+    }
+    else
+      menu.AddItem(new RMenuItem(entry, listed.GetCount()));
     listed.Add(child);
   }
   menu.AddItem(new RMenuItem(RString("Add"), editDescription, StdIconAdd, PresetMenuAdd));

@@ -9,6 +9,11 @@ namespace {
 constexpr const char* TitleRow =
     "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>{0}</td>"
     "<td valign=center>{1}</td></tr>";
+// Without an icon the cell stays empty and unfilled: the text still starts where the texts
+// of rows with icons do.
+constexpr const char* PlainTitleRow =
+    "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX padding=3></td>"
+    "<td valign=center>{0}</td></tr>";
 constexpr const char* DescribedRow =
     "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>{0}</td>"
     "<td valign=center autosize=1><p><b>{1}</b><p>{2}</td></tr>";
@@ -67,7 +72,9 @@ RMenuItem::RMenuItem(const RSharedContentData& given, int32_t id) : identifier(i
 
 RMenuItem::RMenuItem(const RString& title, int32_t icon, int32_t id)
     : identifier(id),
-      content(RichRow(RFormatter(RString(TitleRow)).ArgString(IconCell(icon)).ArgString(REscapeMarkup(title)).GetResult()))
+      content(RichRow(IconCell(icon).IsEmpty()
+                          ? RFormatter(RString(PlainTitleRow)).ArgString(REscapeMarkup(title)).GetResult()
+                          : RFormatter(RString(TitleRow)).ArgString(IconCell(icon)).ArgString(REscapeMarkup(title)).GetResult()))
 {
 }
 

@@ -30,6 +30,8 @@ public:
     this->OnSelectionChanged.AddHandler(this, &RMenuT::OnCurrentItemChanged);
     this->EnsureItemList();
     this->SetFlag(Base::SelectOnMove, true);
+    // A menu is as tall as its items: it reserves no second row as a list does.
+    this->SetMinimalVisibleRows(1);
     this->scrollBar->visible = false;
     this->closeOnDeactivate = true;
     this->menuWindow = true;
@@ -211,7 +213,7 @@ public:
         tallest = std::max(tallest, ch);
       }
     const int32_t columnWidth = widest + 2 * ContentInset();
-    row = std::max(row, tallest + 2);
+    row = std::max(row, tallest + 2 * RowInset());
     this->itemHeight = row;
     this->SetFlag(Base::UnscaledHeight, true);
     this->InvalidateItemHeights();
@@ -306,7 +308,8 @@ public:
     }
     const uint8_t saved = drawer.GetState();
     drawer.SetState(drawState);
-    content.Draw(drawer, RRectangle{r.x1 + inset, r.y1, right, r.y2});
+    const int32_t rowInset = RowInset() - 1;
+    content.Draw(drawer, RRectangle{r.x1 + inset, r.y1 + rowInset, right, r.y2 - rowInset});
     drawer.SetState(saved);
   }
   void OnItemClick(RSystemEvent* event, int32_t index) override
@@ -345,8 +348,12 @@ protected:
     return 0;
   }
   // The room left and right of an item's content, and left of the submenu arrow, at the
-  // style's scale.
-  int32_t ContentInset() { return GetStyle() ? GetStyle()->ScaleX(2) : 2; }
+  // style's scale: the text keeps clear of the highlight's rounded edge.
+  int32_t ContentInset() { return GetStyle() ? GetStyle()->ScaleX(ItemInset) : ItemInset; }
+  static constexpr int32_t ItemInset = 4;
+  // The room above and below the tallest content in a row, at the style's scale: one pixel
+  // of it lies around the content's rectangle, the rest inside it.
+  int32_t RowInset() { return 1 + (GetStyle() ? GetStyle()->ScaleY(2) : 2); }
   int32_t ScaledArrowSpacing() { return GetStyle() ? GetStyle()->ScaleX(arrowSpacing) : arrowSpacing; }
   int32_t ArrowWidth()
   {

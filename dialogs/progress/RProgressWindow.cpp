@@ -86,10 +86,10 @@ RProgressWindow::~RProgressWindow()
   StopTimer();
 }
 
-int64_t RProgressWindow::ElapsedSeconds() const
+uint32_t RProgressWindow::ElapsedMilliseconds() const
 {
   // The tick count, not the calendar time: the estimate survives clock changes.
-  return int64_t(uint32_t(timeGetTime() - startTicks) / 1000u);
+  return uint32_t(timeGetTime() - startTicks);
 }
 
 void RProgressWindow::StackLabelsAndBars()
@@ -227,12 +227,15 @@ void RProgressWindow::UpdateStatistics()
     return;
   double fraction = bars[0]->GetRelativePosition();
   fraction = fraction < 0 ? 0 : fraction > 1 ? 1 : fraction;
-  const int64_t elapsed = ElapsedSeconds();
+  const uint32_t milliseconds = ElapsedMilliseconds();
+  const int64_t elapsed = int64_t(milliseconds / 1000u);
   RString estimatedText, remainingText;
-  // Nothing is estimated before both some progress and a whole second have passed.
+  // Nothing is estimated before both some progress and a whole second have passed. The
+  // estimate takes the elapsed milliseconds, so that it moves evenly between whole seconds;
+  // a millisecond's tolerance keeps an exact share from falling a second short.
   if (fraction > 1e-8 && elapsed > 0)
   {
-    const int64_t estimated = int64_t(double(elapsed) / fraction);
+    const int64_t estimated = int64_t((double(milliseconds) / fraction + 1.0) / 1000.0);
     estimatedText = FormatTimeSpan(estimated);
     remainingText = FormatTimeSpan(estimated - elapsed);
   }

@@ -69,7 +69,7 @@ public:
 
 private:
   static int32_t Index(int32_t index) { return index < 0 ? 0 : index >= MaxBars ? MaxBars - 1 : index; }
-  int64_t ElapsedSeconds() const;
+  uint32_t ElapsedMilliseconds() const;
   // The column of labels and bars: every bar, and the labels that have text (label 0 always).
   // [GUI thread, under the tree lock]
   void StackLabelsAndBars();

@@ -58,6 +58,8 @@ REditTextDialog::REditTextDialog(const Settings& settings)
       editor->SetShowChar(PasswordDot);
     auto* keyboardRow = new RLayoutBottom(this);
     keyboard = RKeyboardControl::CreateForEdit(editor, this);
+    // The keys keep the edit field's margin from the window's edges.
+    keyboard->layoutBorderX = 5;
     keyboardRow->AddControl(keyboard);
     (new RLayoutBottom(this))->AddControl(editor);
   }
@@ -82,6 +84,7 @@ REditTextDialog::REditTextDialog(const Settings& settings)
       editor->SetShowChar(PasswordDot);
     column->AddControl(editor);
     keyboard = RKeyboardControl::CreateForEdit(editor, this);
+    keyboard->layoutBorderX = 5;
     keyboard->layoutRatioY = 0;
     column->AddControl(keyboard);
   }

@@ -22,7 +22,6 @@
 #include "platform/win32/RWin32.h"
 #include "plugin/host/RPluginHost.h"
 #include "product/RKelvaneAudioEffectPlugin.h"
-#include "windowing/control/RControlWatch.h"
 #include "windowing/control/RPanel.h"
 #include "windowing/layout/RLayout.h"
 
@@ -281,8 +280,7 @@ bool RKelvaneAlignmentPanel::CurvesMoved(int32_t group)
 void RKelvaneAlignmentPanel::Detach()
 {
   StopTimer();
-  // The message shown over the progress window closes it when it returns.
-  if (progress != nullptr && !showingMessage)
+  if (progress != nullptr)
   {
     delete progress;
     progress = nullptr;
@@ -331,17 +329,12 @@ void RKelvaneAlignmentPanel::OnTimer()
   }
   if (elapsed < uint32_t(RKelvaneAudioEffectPlugin::AnalysisWaitMilliseconds))
     return;
-  // The captures stay armed: a later group step can still complete the analysis.
-  StopTimer();
-  showingMessage = true;
-  const RControlWatch alive(this);
-  ShowInformationMessage(
-      RSharedContentData(T("Analysis has not been done. Please ensure you activate playback first."), 24), progress);
-  // The editor may have gone while the message was shown.
-  if (alive.IsGone())
-    return;
-  showingMessage = false;
+  // The captures stay armed: a later group step can still complete the analysis. The wait
+  // is over, so its window goes before the message, which its button owns instead.
   EndAnalysis();
+  ShowInformationMessage(
+      RSharedContentData(T("Analysis has not been done. Please ensure you activate playback first."), 24),
+      analyseButton);
 }
 
 void RKelvaneAlignmentPanel::EndAnalysis()

@@ -93,8 +93,6 @@ private:
   bool CurvesMoved(int32_t group);
 
   SettingEdited settingEdited;
-  // The time-out message is shown over the progress window.
-  bool showingMessage = false;
   RPeakMeter meterDisplay;
   // The group's two curves as last seen by Refresh, one after the other.
   std::vector<float> shownCurves;

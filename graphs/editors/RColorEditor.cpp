@@ -319,7 +319,18 @@ void RColorEditor::GetContentSize(int32_t& w, int32_t& h)
 void RColorEditor::Paint(RDrawer& drawer)
 {
   RSynchronizationObjectGuard guard(TreeLock(), 0);
-  drawer.FillRectangle(GetInnerRect(), ComponentsColor(), ColorOpAlphablend);
+  // The current colour, framed, in the room under the hex text: from the field's right margin
+  // to the hex text's right edge, and down to the bottom of the field's square.
+  RStyle* style = GetStyle();
+  const int32_t marginX = style ? style->ScaleX(EdgeMargin) : EdgeMargin;
+  const int32_t marginY = style ? style->ScaleY(EdgeMargin) : EdgeMargin;
+  const RRectangle swatch{field->windowX - windowX + field->width + field->layoutBorderX + marginX,
+                          hex->windowY - windowY + hex->height + hex->layoutBorderY + marginY,
+                          hex->windowX - windowX + hex->width - 1, field->windowY - windowY + field->GetFieldBottom()};
+  if (swatch.x1 > swatch.x2 || swatch.y1 > swatch.y2)
+    return;
+  drawer.FillRectangle(swatch, ComponentsColor(), ColorOpAlphablend);
+  drawer.Rectangle(swatch, drawer.GetStdColor(StdColorShape), ColorOpAlphablend);
 }
 
 bool RColorEditor::StoreState(RXmlItem& item)

@@ -30,6 +30,8 @@ public:
   void SetComponents(uint8_t hue, uint8_t saturation, uint8_t value);
   void SetMode(int32_t mode);
   int32_t GetMode() const { return mode; }
+  // The bottom row of the field's square and strip, in the control's coordinates.
+  int32_t GetFieldBottom() { return clientRect.y1 + ScaledY(FieldSize) - 1; }
 
   uint8_t hue = 0;
   uint8_t saturation = 128;

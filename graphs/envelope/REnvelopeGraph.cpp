@@ -302,6 +302,8 @@ void REnvelopeGraph::Paint(RGraphEditor& editor, RDrawer& drawer)
   }
   computer.EnvelopeBuildItems(copy);
 
+  // The point handles may stand out of the frame into the overlay's right margin.
+  const RRectangle outerClip = drawer.GetClipRectangle();
   RClipGuard frameClip(drawer, editor.frameRect, true);
   const RColor c = GetColor(editor, drawer);
   const RColor c39 = WithAlpha(c, TranslucentAlpha(c.alpha, 100));
@@ -368,7 +370,11 @@ void REnvelopeGraph::Paint(RGraphEditor& editor, RDrawer& drawer)
     shown[3] = std::max(selection[1], selection[3]);
   }
   {
-    RClipGuard overlayClip(drawer, editor.overlayRect, true);
+    // Right of the plot the overlay has room for a whole handle; elsewhere the frame holds.
+    const RRectangle frame = drawer.GetClipRectangle();
+    const RRectangle handles{frame.x1, frame.y1, std::max(frame.x2, std::min(editor.overlayRect.x2, outerClip.x2)),
+                             frame.y2};
+    RClipGuard overlayClip(drawer, handles, false);
     for (int32_t i = 0; i < copy.GetPointCount(); ++i)
     {
       const REnvelopePoint& p = copy.GetPoint(i);

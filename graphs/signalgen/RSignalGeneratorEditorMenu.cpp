@@ -22,14 +22,31 @@ constexpr int32_t PresetsItem = 100;
 constexpr int32_t RandomPresetItem = 101;
 }  // namespace
 
-void RSignalGeneratorEditor::DrawShapePicture(int32_t shape)
+namespace
 {
-  auto picture = std::make_unique<RBitmap>(PictureWidth, PictureHeight, true);
-  // The menu takes the editor's style only when it shows: until then the editor's is the one
-  // it will show in.
-  RStyle* effective = shapeMenu && shapeMenu->window->style ? shapeMenu->window->style : GetStyle();
+// The style the shape menu shows in: the menu takes the editor's only when it shows, so until
+// then the editor's is the one it will show in.
+RStyle* MenuStyle(RControl* menu, RControl* editor)
+{
+  RStyle* effective = menu && menu->window->style ? menu->window->style : editor->GetStyle();
   if (!effective && RWindows::Get())
     effective = RWindows::Get()->GetDefaultStyle();
+  return effective;
+}
+
+// The picture's size at the style's scale.
+RPoint2D PictureSize(RStyle* style)
+{
+  return style ? RPoint2D{style->ScaleX(PictureWidth), style->ScaleY(PictureHeight)} : RPoint2D{PictureWidth, PictureHeight};
+}
+}  // namespace
+
+void RSignalGeneratorEditor::DrawShapePicture(int32_t shape)
+{
+  RStyle* effective = MenuStyle(shapeMenu, this);
+  const RPoint2D size = PictureSize(effective);
+  const int32_t width = size.x, middle = (size.y - 1) / 2;
+  auto picture = std::make_unique<RBitmap>(width, size.y, true);
   const RColor c = effective ? effective->GetStdColor(1, this, 0) : RColor(255, 255, 255);
   const RColor bar(uint8_t(255 - c.red), uint8_t(255 - c.green), uint8_t(255 - c.blue), c.alpha);
   const RColor line(c.red, c.green, c.blue, 255);
@@ -37,13 +54,13 @@ void RSignalGeneratorEditor::DrawShapePicture(int32_t shape)
   RDrawerToRBitmap drawer(picture.get());
   const float* table = SignalGeneratorShapeTable(shape);
   RList<RPointF> points;
-  for (int32_t i = 0; i < PictureWidth; ++i)
+  for (int32_t i = 0; i < width; ++i)
   {
-    const float v = table[(i * SignalTableSize) / PictureWidth];
-    const float h = v * 12.0f;
-    points.Add(RPointF{double(i), 12.0 - h});
-    const int32_t top = 12 - int32_t(std::trunc(h));
-    drawer.FillRectangle(RRectangle{i, std::min(top, 12), i, std::max(top, 12)}, bar, ColorOpOverlay);
+    const float v = table[(int64_t(i) * SignalTableSize) / width];
+    const float h = v * float(middle);
+    points.Add(RPointF{double(i), middle - h});
+    const int32_t top = middle - int32_t(std::trunc(h));
+    drawer.FillRectangle(RRectangle{i, std::min(top, middle), i, std::max(top, middle)}, bar, ColorOpOverlay);
   }
   DrawPolyLineF(drawer, points, line, ColorOpOverlay);
   shapePictures[shape] = std::move(picture);
@@ -57,9 +74,12 @@ void RSignalGeneratorEditor::ShowShapeMenu()
   shapeMenu = menu;
   ownsShapeMenu = true;
   menu->SetColumnCount(2);
+  // Pictures drawn at another scale are drawn again at the menu's.
+  const RPoint2D size = PictureSize(MenuStyle(menu, this));
   for (int32_t shape = 0; shape < SignalShapeCount; ++shape)
   {
-    if (!shapePictures[shape])
+    if (!shapePictures[shape] || shapePictures[shape]->GetWidth() != size.x ||
+        shapePictures[shape]->GetHeight() != size.y)
       DrawShapePicture(shape);
     menu->AddItem(new RMenuItem(SignalGeneratorShapeName(shape), shapePictures[shape].get(), shape));
   }

@@ -21,6 +21,7 @@
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/progress/RProgressWindow.h"
 #include "foundation/RDateTime.h"
+#include "controls/edit/RKeyboardControl.h"
 #include "dialogs/text/REditTextDialog.h"
 #include "styles/GeneratedStylesSupport.h"
 
@@ -155,6 +156,47 @@ TEST_F(RDialogLooks, EachDialogIsDrawnInTheSilverStyle)
   }
 }
 
+// The text-entry window in every look: its keys keep clear of the window's edges, and the
+// selected text stands off the field's left border.
+TEST_F(RDialogLooks, TheTextEntryWindowKeepsItsKeysAndItsSelectionOffTheEdges)
+{
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    // Each look opens the window at its own size, not at the one the last look saved.
+    std::filesystem::remove(Utf8(CombinePath(RWindows::Get()->module->GetDataPath(), RString("EditDialog.winstate"))));
+    script.Start(owner.get(), {[&](RControl* d) {
+                   auto* dialog = dynamic_cast<REditTextDialog*>(d);
+                   ASSERT_NE(dialog, nullptr);
+                   dialog->ProcessPendingMessages();
+                   const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(dialog));
+                   EXPECT_GE(GeneratedStyles::InkDistanceFromEdges(
+                                 image, Looks(), dialog, {GeneratedStyles::WindowRectangle(dialog->keyboard)}), 3);
+                   // The selection's highlight along the field's middle row, right of the field's
+                   // focus ring.
+                   RControl* field = dialog->editor;
+                   RColor highlight = Looks().GetStdColor(StdColorHighlight, field, 1);
+                   const int32_t y = field->windowY + field->height / 2;
+                   int32_t selection = -1;
+                   for (int32_t x = field->windowX + 3; x < field->windowX + field->width / 2 && selection < 0; ++x)
+                   {
+                     const uint32_t p = image.At(x, y);
+                     if (std::abs(int32_t((p >> 16) & 255) - highlight.red) < 24 &&
+                         std::abs(int32_t((p >> 8) & 255) - highlight.green) < 24 &&
+                         std::abs(int32_t(p & 255) - highlight.blue) < 24)
+                       selection = x;
+                   }
+                   ASSERT_GE(selection, 0);
+                   EXPECT_GE(selection - field->windowX, 6) << "field at " << field->windowX;
+                   RDialogScript::ClickNamed(d, "Cancel");
+                 }});
+    RString text("My preset");
+    AskText(RSharedContentData(RString("Name of the new preset:"), 24), text, true, owner.get(), RString("New preset"));
+    EXPECT_TRUE(script.Done());
+  }
+}
+
 // Two bars without a line between them stand one step of the look's stacked controls apart:
 // their own layout borders and the layout's spacing, which grows with the scale.
 TEST_F(RDialogLooks, TheProgressWindowIsDrawnInEveryLook)
@@ -219,11 +261,12 @@ TEST_F(RDialogLooks, TheProgressWindowShowsNoEstimateUntilItCanEstimate)
     Pump();
     Picture(&progress, "dialogs-progress-start-" + look.Name() + ".png");
     EXPECT_EQ(Utf8(progress.statistics->GetContent().GetText()).find("0 sec\nRemaining: 0"), std::string::npos);
+    // 5.2 s for a tenth: the estimate takes the elapsed milliseconds.
     RWin32TestDriver::AdvanceClock(5000);
     progress.SetProgress(10, 0);
     Pump();
     Picture(&progress, "dialogs-progress-estimated-" + look.Name() + ".png");
-    EXPECT_NE(Utf8(progress.statistics->GetContent().GetText()).find("Estimated: " + Utf8(FormatTimeSpan(50))),
+    EXPECT_NE(Utf8(progress.statistics->GetContent().GetText()).find("Estimated: " + Utf8(FormatTimeSpan(52))),
               std::string::npos);
   }
 }
@@ -403,6 +446,31 @@ TEST_F(RDialogLooks, MenusGrowWithTheScaleAndKeepTheirMarginsRightOfTheText)
       EXPECT_NEAR(double(m[1].width) / m[0].width, 1.5, 0.1) << m[0].width << " -> " << m[1].width;
       EXPECT_GE(m[1].margin, m[0].margin * 3 / 2 - 1) << m[0].margin << " -> " << m[1].margin;
     }
+  }
+}
+
+// A menu of one item is as tall as the item and its frame, in every shipped look, and the
+// item's text ends clear of the right edge of the item's highlight.
+TEST_F(RDialogLooks, AMenuOfOneItemIsAsTallAsItsItemAndItsTextClearsTheHighlight)
+{
+  for (const GeneratedStyles::Look& look : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(look.Name());
+    UseLook(look);
+    RMenu menu(owner.get(), RString("OneItemMenu"));
+    menu.AddItem(RString("Open preset"), 1, StdIconDirectory);
+    menu.ShowModeless(owner.get());
+    menu.ProcessPendingMessages();
+    const RRectangle item = menu.GetItemRect(0);
+    ASSERT_LE(item.x1, item.x2);
+    int32_t borderX = 0, borderY = 0;
+    looks->GetBorderSize(ControlTypeMenu, 0, borderX, borderY);
+    EXPECT_EQ(menu.height, item.y2 - item.y1 + 1 + 2 * borderY) << "item " << item.y1 << ".." << item.y2;
+    const int32_t ink = InkRight(&menu, item);
+    EXPECT_GT(ink, item.x1);
+    EXPECT_GE(item.x2 - ink, looks->ScaleX(4)) << "ink to " << ink << ", highlight to " << item.x2;
+    menu.Close(ModalCancel);
+    menu.ProcessPendingMessages();
   }
 }
 

@@ -120,6 +120,28 @@ TEST_F(RProgressWindows, TheEstimateFollowsTheElapsedTicks)
                 "\nRemaining: " + Utf8(FormatTimeSpan(4)));
 }
 
+// A bar that fills evenly over an 8-second wait, stepped every 100 ms: from the first whole
+// second on, the estimate stays at the wait and the remaining time counts down with it.
+TEST_F(RProgressWindows, AnEvenlyFillingBarKeepsItsEstimateBetweenWholeSeconds)
+{
+  constexpr uint32_t wait = 8000, period = 100;
+  RProgressWindow progress(Make(1, 0, 40));
+  progress.ShowModeless(window.get());
+  Pump();
+  for (uint32_t elapsed = period; elapsed < wait; elapsed += period)
+  {
+    RWin32TestDriver::AdvanceClock(period);
+    progress.SetProgress(40.0 * elapsed / wait, 0);
+    if (elapsed < 1000)
+      continue;
+    const int64_t seconds = elapsed / 1000;
+    EXPECT_EQ(Utf8(progress.statistics->GetContent().GetText()),
+              "Elapsed: " + Utf8(FormatTimeSpan(seconds)) + "\nEstimated: " + Utf8(FormatTimeSpan(8)) +
+                  "\nRemaining: " + Utf8(FormatTimeSpan(8 - seconds)))
+        << elapsed << " ms";
+  }
+}
+
 TEST_F(RProgressWindows, RepaintAndDispatchRunAtMostEveryHundredMilliseconds)
 {
   RProgressWindow progress(Make(1, 0, 1000));

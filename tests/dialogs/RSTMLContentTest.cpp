@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,21 @@ bool SamePixels(const RBitmap& a, const RBitmap& b)
     if (a.GetPixels()[i].GetValue() != b.GetPixels()[i].GetValue())
       return false;
   return count > 0;
+}
+
+// The strongest contrast against white of a page's green ink: the cores of the strokes of
+// its green words, which the reader reads.
+double GreenInkContrast(const RBitmap& page)
+{
+  double strongest = 0;
+  const int32_t count = page.GetWidth() * page.GetHeight();
+  for (int32_t i = 0; i < count; ++i)
+  {
+    const RColor p = page.GetPixels()[i];
+    if (p.green > p.red + 30 && p.green > p.blue + 30)
+      strongest = std::max(strongest, ContrastRatio(p, RColor(255, 255, 255)));
+  }
+  return strongest;
 }
 
 // The style's borders: 3 and 2 pixels.
@@ -49,7 +65,7 @@ public:
   RColor GetStdColor(int32_t index) override
   {
     static const RColor colors[8] = {RColor(30, 30, 40),  RColor(90, 110, 150), RColor(40, 90, 200), RColor(160, 160, 170),
-                                     RColor(60, 60, 70),  RColor(200, 40, 40),  RColor(20, 140, 60), RColor(40, 70, 200)};
+                                     RColor(60, 60, 70),  RColor(200, 40, 40),  RColor(20, 115, 50), RColor(40, 70, 200)};
     return index >= 0 && index < 8 ? colors[index] : colors[0];
   }
   RFont faces[4];
@@ -109,6 +125,7 @@ TEST_F(RSTMLContentTest, StmlContentMeasuresAndDrawsAsItsDocument)
   ContentDrawer reference(&expected);
   direct.Draw(reference, 3, 2, 396, 397, false, -1, RColor(0, 0, 0, 0));
   EXPECT_TRUE(SamePixels(target, expected));
+  EXPECT_GE(GreenInkContrast(target), 4.5);
   RImageFiles::SavePNGFile(target, RString("richtext-sample.png"));
 
   RSharedContentData copy = content;
@@ -130,6 +147,7 @@ TEST_F(RSTMLContentTest, SamplePageStaysInsideItsRectangle)
   EXPECT_GE(ink.y1, 20 + 2);
   EXPECT_LE(ink.y2, 20 + height - 1 - 2);
   EXPECT_GT(ink.y2, 20 + height / 2);  // the page is painted to its end
+  EXPECT_GE(GreenInkContrast(target), 4.5);
   RImageFiles::SavePNGFile(target, RString("richtext-sample-page.png"));
 }
 

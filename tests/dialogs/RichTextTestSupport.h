@@ -14,7 +14,7 @@ class RichTextDrawer : public RDrawerToRBitmap
 public:
   static constexpr RColor Text{200, 0, 0};
   static constexpr RColor Shape{0, 0, 200};
-  static constexpr RColor Green{0, 160, 0};
+  static constexpr RColor Green{0, 110, 0};
 
   explicit RichTextDrawer(RBitmap* target) : RDrawerToRBitmap(target)
   {

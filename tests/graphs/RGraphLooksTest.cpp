@@ -135,6 +135,11 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
     text = RString::FromInteger(int32_t(v * 20000)) + RString(" samples");
   });
   Show();
+  // The meter column, as wide as its meters need, keeps the ten pixels of the editors' margin
+  // from the window's right edge.
+  const int32_t metersRight = meters->windowX + meters->width + 10 + 1;
+  if (window->width < metersRight)
+    window->SetSize(metersRight, window->height);
   // Below the wave editor at the size its layout gave it, ten pixels apart as the others.
   plain->SetPosition(10, wave->y + wave->height + 10);
   window->Redraw();
@@ -149,6 +154,9 @@ TEST_P(RGraphLooks, PictureOfEditorsAndMeters)
   Pump();
   spectrum->options &= uint8_t(~RGraphEditor::DraggingZoom);
   SaveWindowPicture(window->Handle(), ("graphs-" + look.Name() + ".png").c_str());
+  EXPECT_GE(GeneratedStyles::InkDistanceFromEdges(RWin32TestDriver::ReadWindow(window->Handle()), looks, window.get(),
+                                                  {GeneratedStyles::WindowRectangle(meters)}),
+            3);
 
   // The labels read against their ground: the strongest ink of the x labels under each graph
   // and of the y labels beside it stands at least 4.5 times apart in luminance.

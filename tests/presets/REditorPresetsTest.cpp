@@ -13,6 +13,8 @@
 #include "presets/REditorPresetManagers.h"
 #include "tests/presets/PresetButtonsTestSupport.h"
 #include "controls/value/RTracker.h"
+#include "controls/edit/REdit.h"
+#include "graphs/editors/RColorEditorField.h"
 #include "windowing/control/RPanel.h"
 
 namespace
@@ -70,6 +72,30 @@ TEST_F(REditorPresetsTest, AColourEditorGetsItsFamilyAndRowAndStepsThroughItsCol
   using Names = std::vector<std::string>;
   EXPECT_EQ(Row(editor), (Names{"copy", "paste", "Random", "presetbutton", "presetprevious", "presetnext"}));
   Pictures::SaveWindowPicture(HandleOf(editor), PicturePath("preset-colour-editor.png").c_str());
+  // The current colour's swatch under the hex text: framed, clear of the window's edges, and
+  // ending with the field's square.
+  {
+    const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(HandleOf(editor));
+    const RColor now = editor->GetColor();
+    RColorEditorField* field = editor->GetField();
+    REdit* hex = editor->GetHexEdit();
+    RRectangle swatch{shown.width, shown.height, -1, -1};
+    for (int32_t y = hex->windowY + hex->height; y < shown.height; ++y)
+      for (int32_t x = field->windowX + field->width; x < shown.width; ++x)
+      {
+        const uint32_t p = shown.At(x, y);
+        if (std::abs(int32_t((p >> 16) & 255) - now.red) < 8 && std::abs(int32_t((p >> 8) & 255) - now.green) < 8 &&
+            std::abs(int32_t(p & 255) - now.blue) < 8)
+          swatch = {std::min(swatch.x1, x), std::min(swatch.y1, y), std::max(swatch.x2, x), std::max(swatch.y2, y)};
+      }
+    ASSERT_LE(swatch.x1, swatch.x2) << "no swatch";
+    EXPECT_EQ(swatch.y2 + 1, field->windowY + field->GetFieldBottom()) << swatch.y1 << ".." << swatch.y2;
+    EXPECT_LE(swatch.x2 + 1, shown.width - 1 - 3) << swatch.x1 << ".." << swatch.x2 << " of " << shown.width;
+    EXPECT_LE(swatch.y2 + 1, shown.height - 1 - 3) << " of " << shown.height;
+    const int32_t middle = (swatch.y1 + swatch.y2) / 2;
+    EXPECT_NE(shown.At(swatch.x1 - 1, middle), shown.At(swatch.x1 + 1, middle));
+    EXPECT_NE(shown.At(swatch.x2 + 1, middle), shown.At(swatch.x2 - 1, middle));
+  }
 
   struct Case
   {

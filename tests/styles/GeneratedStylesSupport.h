@@ -201,6 +201,40 @@ double SliderFill(const Image& image, RTexturedStyle& style, RControl* tracker)
   return last < 0 || length <= 0 ? -1.0 : double(last - border) / length;
 }
 
+// How close ink comes to a window's left, right and bottom edges in a picture of it (BGRA
+// pixels with At(x, y)), within the given rectangles of the window: ink is a pixel that stands
+// off what the bare window draws there by more than 40 in a channel, so the window's own frame
+// and body are none. The distance counts the pixels between the ink and the edge; a large
+// number when there is no ink.
+template <class Image>
+int32_t InkDistanceFromEdges(const Image& image, ValuedStyle& style, RControl* window,
+                             const std::vector<RRectangle>& areas)
+{
+  RBitmap bare(image.width, image.height);
+  bare.Fill(RColor(255, 255, 255));
+  DrawKind(style, bare, ControlTypeWindow, image.width, image.height, window->GetDrawState(), 0, 0,
+           RCaptionType(window->captionType));
+  int32_t nearest = 1 << 20;
+  for (const RRectangle& area : areas)
+    for (int32_t y = std::max(area.y1, 0); y <= std::min(area.y2, image.height - 1); ++y)
+      for (int32_t x = std::max(area.x1, 0); x <= std::min(area.x2, image.width - 1); ++x)
+      {
+        const uint32_t p = image.At(x, y);
+        const RColor q = Pixel(bare, x, y);
+        if (std::abs(int32_t((p >> 16) & 255) - q.red) > 40 || std::abs(int32_t((p >> 8) & 255) - q.green) > 40 ||
+            std::abs(int32_t(p & 255) - q.blue) > 40)
+          nearest = std::min({nearest, x, image.width - 1 - x, image.height - 1 - y});
+      }
+  return nearest;
+}
+
+// A control's rectangle in its window.
+inline RRectangle WindowRectangle(const RControl* control)
+{
+  return {control->windowX, control->windowY, control->windowX + control->width - 1,
+          control->windowY + control->height - 1};
+}
+
 // The largest channel, the value of hue, saturation and value.
 inline int32_t Value(RColor c)
 {

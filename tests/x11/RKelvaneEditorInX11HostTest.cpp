@@ -722,12 +722,15 @@ TEST_P(RKelvaneModalWindowsInX11Host, TheTimeOutMessageOfAnAnalysisLeavesTheHost
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(Utf8(static_cast<RControlContent*>(info)->GetContent()->text),
             "Analysis has not been done. Please ensure you activate playback first.");
-  EXPECT_TRUE(panel->IsAnalysing());
+  // The wait is over: its window went before the message showed.
+  EXPECT_FALSE(panel->IsAnalysing());
   const std::string name = GetParam() == Interface::Vst2 ? "vst2" : "vst3";
   SavePicture(Screenshot(XOf(message)), (PictureFolder() + "/kelvane-timeout-message-x11-" + name + ".png").c_str());
+  // Past the moment after the wait window closed in which clicks are dropped.
+  RWin32TestDriver::AdvanceClock(200);
   ClickOn(message, "Button");
-  // The command goes on where it showed the message: the analysis ends, the windows go.
-  EXPECT_TRUE(HostUntil([&] { return !panel->IsAnalysing(); }));
+  // The command goes on where it showed the message and ends; the message goes.
+  EXPECT_TRUE(HostUntil([&] { return NewestShown() == nullptr && plugin->editorCalls.WaitingCount() == 0u; }));
   EXPECT_EQ(plugin->editorCalls.WaitingCount(), 0u);
   EXPECT_EQ(NewestShown(), nullptr);
   EXPECT_EQ(RX11SharedPresenter::ErrorCount(), errorsBefore);

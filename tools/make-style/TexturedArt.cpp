@@ -463,9 +463,11 @@ bool ProgressFill(const Palette& p, Look look, RBitmap& out, Tint& tint)
     c.Bevel(0, 0, 24, 12, 4, 1, p.disabledBorder, p.glyphDisabled, p.glyphDisabled);
   else
   {
-    c.Bevel(0, 0, 24, 12, 4, 1, AccentEdge, AccentTop, AccentBottom);
-    FlatMiddle(c, 24, Mix(AccentTop, AccentBottom));
-    c.Rect(4, 1.5, 20, 3, WithAlpha(C(0x7CC3F7), 255));
+    // Light text on a dark palette needs a deeper fill than dark text on a light one.
+    const RColor top = p.dark ? C(0x1F64AD) : AccentTop, bottom = p.dark ? C(0x145599) : AccentBottom;
+    c.Bevel(0, 0, 24, 12, 4, 1, AccentEdge, top, bottom);
+    FlatMiddle(c, 24, Mix(top, bottom));
+    c.Rect(4, 1.5, 20, 3, WithAlpha(p.dark ? C(0x3A80C8) : C(0x7CC3F7), 255));
   }
   c.Resolve(out);
   tint = AccentTint;

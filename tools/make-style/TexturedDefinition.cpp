@@ -180,6 +180,10 @@ void SetColors(RXmlItem& root, const Theme& theme)
   colors->SetAttribute(RString("highlight"), RString(theme.highlight));
   colors->SetAttribute(RString("light"), RString(theme.light));
   colors->SetAttribute(RString("dark"), RString(theme.dark));
+  colors->SetAttribute(RString("red"), RString(theme.red));
+  colors->SetAttribute(RString("green"), RString(theme.green));
+  colors->SetAttribute(RString("blue"), RString(theme.blue));
+  colors->SetAttribute(RString("disabledalpha"), RString(theme.disabledAlpha));
 }
 }  // namespace
 
@@ -187,8 +191,8 @@ const Theme& Silver()
 {
   static const Theme theme{"Silver (standard sliders)", &SilverPalette(),
                            {"5072877C", "407392FF", "81B7E7DC", "12A3F1FF"},
-                           "3A4350FF", "1F2733FF", "5F6976FF", "12A3F1FF", "FFFFFFFF", "A6AFBAFF", "1F2733FF",
-                           "8A939EC0", "FFFFFFFF"};
+                           "3A4350FF", "22272EFF", "5F6976FF", "12A3F1FF", "FFFFFFFF", "A6AFBAFF", "22272EFF",
+                           "8A939EC0", "FFFFFFFF", "D24A4EFF", "22834FFF", "3E7CCDFF", "0.600000"};
   return theme;
 }
 
@@ -197,7 +201,7 @@ const Theme& Default()
   static const Theme theme{"Default", &DefaultPalette(),
                            {"808080FF", "5A5A5AFF", "A0A0A0FF", "4A90D9FF"},
                            "D0D0D0FF", "E6E6E6FF", "A0A0A0FF", "4A90D9FF", "5A5A5AFF", "1C1C1CFF", "E6E6E6FF",
-                           "8C8C8CC0", "2A2A2AFF"};
+                           "8C8C8CC0", "2A2A2AFF", "FF8787FF", "34C77BFF", "72B0FFFF", "0.500000"};
   return theme;
 }
 
@@ -216,7 +220,7 @@ void Add(RXmlItem& root, const Theme& theme, Pictures& pictures)
   b.CaptionGroup(r, "control", ControlBody, {{"hcorner", "4"}, {"vcorner", "4"}, {"borderx", "1"}, {"bordery", "1"}},
                  false);
   b.CaptionGroup(r, "edit", EditBody,
-                 {{"hcorner", "5"}, {"vcorner", "5"}, {"borderx", "4"}, {"bordery", "2"}, {"Disabledalpha", disabled}},
+                 {{"hcorner", "5"}, {"vcorner", "5"}, {"borderx", "6"}, {"bordery", "2"}, {"Disabledalpha", disabled}},
                  false);
   RXmlItem* menu =
       b.CaptionGroup(r, "menu", MenuBody, {{"hcorner", "5"}, {"vcorner", "5"}, {"borderx", "2"}, {"bordery", "3"}},

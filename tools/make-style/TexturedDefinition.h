@@ -28,6 +28,12 @@ struct Theme
   const char* captionText;
   const char* treeLine;
   const char* treeFill;
+  // The signal colours, chosen so that the style's pull toward the text colour leaves them
+  // readable on the theme's bodies, and the alpha factor of disabled controls.
+  const char* red;
+  const char* green;
+  const char* blue;
+  const char* disabledAlpha;
 };
 
 // The configuration the editor starts with.

@@ -301,13 +301,15 @@ TEST_F(RKelvaneAlignmentPanelTest, AnalyseWithTheTransportStoppedTimesOutAfterEi
       ASSERT_TRUE(track.panel->IsAnalysing()) << elapsed;
       EXPECT_NEAR(track.panel->progress->GetValue(0), end * elapsed / wait, 1e-9) << elapsed;
     }
-    // The poll at 8 seconds shows the message; a user closes it.
+    // The poll at 8 seconds shows the message, with the wait window gone; a user closes it.
     std::string shown;
     RDialogScript script;
+    const HWND waitWindow = HandleOf(track.panel->progress);
     RWin32TestDriver::AdvanceClock(DWORD(period));
     script.Start(track.window.get(), {[&](RControl* box) {
                                         ASSERT_NE(box, nullptr);
-                                        EXPECT_DOUBLE_EQ(track.panel->progress->GetValue(0), end);
+                                        EXPECT_FALSE(IsWindow(waitWindow) && IsWindowVisible(waitWindow));
+                                        EXPECT_FALSE(track.panel->IsAnalysing());
                                         RControl* info = FindNamed(box, "Info");
                                         ASSERT_NE(info, nullptr);
                                         shown = Utf8(static_cast<RControlContent*>(info)->GetContent()->text);

@@ -2,6 +2,7 @@
 
 #include "controls/CaptionedWindowTest.h"
 #include "controls/caption/RCaptionButtonRow.h"
+#include "graphs/AxisLabelInk.h"
 #include "graphs/RGraphEditor.h"
 #include "dialogs/message/RMessageDialogWindow.h"
 #include "dialogs/richtext/RSTML.h"
@@ -51,6 +52,16 @@ TEST_F(REnvelopeLooks, SilverPictureOfTheEnvelopeEditor)
                                                       editor->windowY + RoundHalfUp(graph.ToPixelY(0.9)));
   EXPECT_GE((p >> 8) & 0xFF, 0xF0u);
   EXPECT_LE((p >> 16) & 0xFF, 0x10u);
+  // The last point's handle is whole at the plot's right edge: its right end cap stands in the
+  // margin right of the plot, as its left one stands left of the point.
+  const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(window->Handle());
+  const int32_t px = editor->windowX + RoundHalfUp(graph.ToPixelX(1.0));
+  const int32_t py = editor->windowY + RoundHalfUp(graph.ToPixelY(0.1));
+  const uint32_t ground = shown.At(px + 14, py - 6);
+  int32_t capColumns = 0;
+  for (int32_t x = px + 4; x <= px + 12; ++x)
+    capColumns += AxisLabelInk::Far(shown.At(x, py - 3), ground) ? 1 : 0;
+  EXPECT_GE(capColumns, 2) << "at " << px << "," << py;
   window.reset();
 }
 

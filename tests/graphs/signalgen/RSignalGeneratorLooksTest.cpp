@@ -173,6 +173,21 @@ TEST_P(RSignalGeneratorLooks, PicturesOfTheEditorInBothModes)
   target.AnalyseCustomSample();
   Open(1);
   SaveWindowPicture(window->Handle(), File("graphs-signalgen-editor-harmonics").c_str());
+  // The lower graph's bottom label, "0 %", keeps clear of the window's bottom edge: the ink of
+  // its label column, against the column's ground in each row.
+  {
+    const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(window->Handle());
+    RGraphEditor* lower = editor->GetGraphEditor(1);
+    const int32_t x1 = lower->windowX + lower->clientRect.x1 + 1, x2 = lower->windowX + lower->graphArea.x1 - 3;
+    int32_t lowest = -1;
+    for (int32_t y = lower->windowY + lower->graphArea.y2 - 20; y < shown.height; ++y)
+      for (int32_t x = x1; x <= x2; ++x)
+        if (AxisLabelInk::Far(shown.At(x, y), shown.At(x1, y)))
+          lowest = y;
+    ASSERT_GE(lowest, 0);
+    // The window's frame, two pixels and the graph's own step off its frame.
+    EXPECT_GE(shown.height - 1 - lowest, 1 + 2 + looks.ScaleY(2)) << "label ink to " << lowest << " of " << shown.height;
+  }
 }
 
 TEST_P(RSignalGeneratorLooks, PicturesOfTheAdvancedAndHarmonicsGeneratorWindows)
@@ -224,6 +239,50 @@ TEST_P(RSignalGeneratorLooks, PicturesOfTheAdvancedAndHarmonicsGeneratorWindows)
     Look(harmonics, File(kind == 0 ? "graphs-signalgen-harmonics" : "graphs-signalgen-harmonics-knobs"));
     delete harmonics;
   }
+}
+
+// The shape menu's waveform pictures grow with the style's scale as its texts do, and its last
+// row keeps clear of the window's bottom edge.
+TEST_P(RSignalGeneratorLooks, TheShapeMenuScalesItsPicturesAndKeepsItsLastRowOffTheEdge)
+{
+  Open(0);
+  editor->ShowShapeMenu();
+  Pump();
+  RMenu* menu = static_cast<RMenu*>(editor->GetShapeMenu());
+  ASSERT_NE(menu, nullptr);
+  menu->Redraw();
+  Pump();
+  const RWin32TestDriver::Image shown = RWin32TestDriver::ReadWindow(HandleOf(menu));
+  // The sine's picture: the run of inked columns from the left of its row, its line unbroken.
+  const RRectangle sine = menu->GetItemRect(5);
+  ASSERT_LT(sine.x1, sine.x2);
+  const uint32_t ground = shown.At(sine.x2 - 2, (sine.y1 + sine.y2) / 2);
+  const auto inked = [&](int32_t x) {
+    for (int32_t y = sine.y1; y <= sine.y2; ++y)
+      if (AxisLabelInk::Far(shown.At(x, y), ground))
+        return true;
+    return false;
+  };
+  int32_t first = sine.x1;
+  while (first < sine.x2 && !inked(first))
+    ++first;
+  int32_t last = first;
+  while (last + 1 < sine.x2 && inked(last + 1))
+    ++last;
+  EXPECT_NEAR(last - first + 1, 54 * GetParam().scale, 2) << first << ".." << last;
+  // The last row's ink ends above the frame and the row's own margin.
+  const RRectangle end = menu->GetItemRect(menu->GetItemCount() - 1);
+  const uint32_t endGround = shown.At(end.x2 - 2, end.y1 + 1);
+  int32_t bottom = -1;
+  for (int32_t y = end.y1; y < shown.height; ++y)
+    for (int32_t x = end.x1 + 4; x < end.x2 - 4; ++x)
+      if (AxisLabelInk::Far(shown.At(x, y), endGround))
+        bottom = y > menu->height - 4 ? bottom : y;
+  int32_t borderX = 0, borderY = 0;
+  looks.GetBorderSize(ControlTypeMenu, 0, borderX, borderY);
+  EXPECT_GE(menu->height - 1 - bottom, borderY + looks.ScaleY(2)) << "ink to " << bottom << " of " << menu->height;
+  menu->Close(ModalCancel);
+  Pump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, RSignalGeneratorLooks, ::testing::ValuesIn(GeneratedStyles::Looks),
