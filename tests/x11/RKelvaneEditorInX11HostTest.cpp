@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1249,6 +1250,12 @@ TEST_P(RKelvaneModalWindowsInX11Host, TheAlgorithmMenuOpensAtItsBoxInAHostsWindo
     EXPECT_EQ(Editor()->y, editor.top) << round;
     if (round == 0)
     {
+      // The display shows the menu's items, not an empty window: its pixels hold text ink.
+      EXPECT_TRUE(HostUntil([&] {
+        const RWin32TestDriver::Image shown = x11test::Screenshot(host, XOf(menu), screen->root);
+        std::set<uint32_t> colours(shown.pixels.begin(), shown.pixels.end());
+        return colours.size() > 8;
+      })) << "the menu stayed unpainted";
       const std::string name = GetParam() == Interface::Vst2 ? "vst2" : "vst3";
       SavePicture(x11test::Screenshot(host, top, screen->root),
                   (PictureFolder() + "/kelvane-algorithm-menu-in-moved-host-x11-" + name + ".png").c_str());
