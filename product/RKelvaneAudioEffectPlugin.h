@@ -110,9 +110,11 @@ public:
   void AllocateCapture();
   // The capture buffers' length at the sample rate: a power of two of at least 4 seconds.
   int32_t GetCaptureLength() const;
-  // [audio thread] Copies the block's input into the capture buffers while a capture is armed and
-  // has started: from the first block whose position differs from the group's position when the
-  // capture was armed.
+  // [audio thread] Copies the block's input into the capture buffers while a capture is armed:
+  // every member the same samples of the host's timeline, from the start the group's request
+  // fixes, whatever the order of the members' blocks and however they split the timeline. A
+  // member whose blocks passed the start before it saw it, or whose timeline jumps while it
+  // captures, asks the group to start again; with the transport stopped nothing is captured.
   void Capture(const RProcessingContext* context, float** inputs, int32_t channels, int32_t count);
   // [audio thread] Copies input to output unless they are the same buffer.
   void PassThrough(float** inputs, float** outputs, int32_t count);
@@ -195,8 +197,28 @@ public:
   // Samples captured per channel; set back to 0 once a detection has used the capture (or the
   // hand-over dropped it). [any thread]
   std::atomic<int32_t> captured{0};
-  // The group's time position when the capture was armed. [any thread]
-  std::atomic<double> capturePosition{-1.0};
+  // The group request the capture follows, and how far: not at all (no block of this member has
+  // seen it), waiting for its start, or capturing. [written by the audio thread, and by a group
+  // step that lets a capture complete for an earlier request go]
+  enum CaptureStage : int32_t
+  {
+    Apart,
+    Waiting,
+    Capturing
+  };
+  std::atomic<uint32_t> captureGeneration{0};
+  std::atomic<int32_t> captureStage{Apart};
+  // The group at the last block; -1 before the first. A member that changes its group while
+  // armed leaves the analysis: its capture ends and its delay stays. [audio thread]
+  int32_t lastBlockGroup = -1;
+  // The span of the last block that played, in quarter notes, and the position the host gave it;
+  // a start below 0 when none did since set-up. [audio thread]
+  double lastBlockPosition = -1.0;
+  double lastBlockStart = -1.0;
+  double lastBlockEnd = -1.0;
+  // The running block renders offline: its group step waits for a detection it hands over.
+  // [audio thread]
+  bool offlineBlock = false;
   // Set by the audio thread while its block uses the capture buffers. [any thread]
   std::atomic<bool> captureBusy{false};
   // Written by this instance's audio thread and by state loads. [any thread]
@@ -263,9 +285,15 @@ private:
   // Sizes the group's step list for its current members. [under sInstancesLock]
   static void SizeStepMembers(int32_t group);
   void RunCancellationAnalyser(RList<RAudioEffectPlugin*>& instances);
-  // [audio thread, under sInstancesLock] Once this member's capture is complete and the worker
-  // idle: screens the members whose captures do not match and hands the others to the worker.
-  void HandOffDetection(RList<RAudioEffectPlugin*>& instances);
+  // [audio thread, under sInstancesLock] Once every member that follows the group's request and
+  // has started has its capture complete, and the worker is idle: drops the members whose
+  // captures do not match and hands the others to the worker; offline, waits for its results.
+  // Captures complete for an earlier request go back to empty.
+  void HandOffDetection();
+  // [audio thread] Capture's following of the group's request for a playing block at [start,
+  // end); the first sample of the block to capture, or -1 for none. Done is the count captured,
+  // set back to 0 when the capture starts again.
+  int32_t FollowCaptureStart(double start, double end, double quartersPerSample, int32_t count, int32_t& done);
   // [detection worker] The detection of the handed-over job.
   static void RunDetection();
   // [any thread but audio] Waits until the worker has left this member's last job.
