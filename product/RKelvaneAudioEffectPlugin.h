@@ -122,9 +122,10 @@ public:
   // channels) to sum.
   static void FinishOutputs(float** outputs, int32_t channels, int32_t count, bool invert, float* sum);
 
-  // [GUI thread] Arms a capture on every member of the group (the Analyse command's first part).
-  // Buffers that must grow are made and cleared before any lock is taken and swapped in between
-  // two of the member's blocks.
+  // [GUI thread] Arms a capture on every member of the group (the Analyse command's first part)
+  // and asks the group for a new capture, whose start the members' next block fixes; pressed
+  // again while this member's capture fills, the capture goes on. Buffers that must grow are
+  // made and cleared before any lock is taken and swapped in between two of the member's blocks.
   void ArmAnalysis();
   // [GUI thread] Polls every 100 ms, at most 80 times, until this instance's analysis has run;
   // then marks every member done. False on time-out (the captures stay armed).
@@ -288,7 +289,7 @@ private:
   // [audio thread, under sInstancesLock] Once every member that follows the group's request and
   // has started has its capture complete, and the worker is idle: drops the members whose
   // captures do not match and hands the others to the worker; offline, waits for its results.
-  // Captures complete for an earlier request go back to empty.
+  // A capture complete for an earlier request goes back to empty and waits for the current one.
   void HandOffDetection();
   // [audio thread] Capture's following of the group's request for a playing block at [start,
   // end); the first sample of the block to capture, or -1 for none. Done is the count captured,

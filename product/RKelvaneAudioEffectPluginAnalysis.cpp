@@ -367,6 +367,7 @@ struct RDetectionJob
 void ReleaseCapture(RKelvaneAudioEffectPlugin* member)
 {
   member->captureState.store(RKelvaneAudioEffectPlugin::Idle, std::memory_order_seq_cst);
+  member->captureStage.store(RKelvaneAudioEffectPlugin::Apart, std::memory_order_relaxed);
   member->captured.store(0, std::memory_order_seq_cst);
 }
 

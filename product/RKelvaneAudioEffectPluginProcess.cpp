@@ -104,6 +104,7 @@ void RKelvaneAudioEffectPlugin::Capture(const RProcessingContext* context, float
         !detectionReady.load(std::memory_order_acquire) && captured.load(std::memory_order_seq_cst) < captureBuffers[0].GetCount() / 2)
     {
       captureState.store(Idle, std::memory_order_seq_cst);
+      captureStage.store(Apart, std::memory_order_relaxed);
       captured.store(0, std::memory_order_seq_cst);
     }
     lastBlockGroup = group;
