@@ -1,6 +1,7 @@
 // Analyses of two members driven on one thread in a fixed order of blocks in every cycle, one
 // member in one block, the other in two halves: whichever member's block comes first, both end
-// with their delays, and the member that was pressed is done.
+// with their delays, and the member that was pressed is done; pressed while the transport is
+// stopped, the analysis ends once playback starts.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@ struct OrderCase
   const char* name;
   std::vector<Part> order;
   int32_t pressed;  // the member whose Analyse is pressed
+  int32_t stopped = 0;  // cycles after the press with the transport stopped
 };
 
 class AnalysisOrderTest : public ::testing::TestWithParam<OrderCase>
@@ -59,7 +61,7 @@ TEST_P(AnalysisOrderTest, BothMembersEndWithTheirDelays)
     members.back()->requestedDelay = 999;
   }
   ASSERT_TRUE(RFFTWPlanCache::WaitForMeasuredPlans(120000));
-  auto block = [&](int32_t m, int64_t start, int32_t count) {
+  auto block = [&](int32_t m, int64_t start, int32_t count, bool playing) {
     float left[kCycle], right[kCycle];
     for (int32_t i = 0; i < count; ++i)
     {
@@ -67,7 +69,7 @@ TEST_P(AnalysisOrderTest, BothMembersEndWithTheirDelays)
       right[i] = 0.5f * left[i];
     }
     float* channels[8] = {left, right};
-    RProcessingContext context{120.0, double(start) * 2.0 / kRate, 0.0, 4, 4};
+    RProcessingContext context{120.0, playing ? double(start) * 2.0 / kRate : -1.0, 0.0, 4, 4};
     members[size_t(m)]->Process(&context, channels, channels, count);
   };
   int32_t b = 0;
@@ -81,11 +83,12 @@ TEST_P(AnalysisOrderTest, BothMembersEndWithTheirDelays)
         !members[1]->detectionReady)
       break;
     const int64_t start = int64_t(b) * kCycle;
+    const bool playing = b < 3 || b >= 3 + c.stopped;
     for (Part part : c.order)
       if (part == Whole)
-        block(0, start, kCycle);
+        block(0, start, kCycle, playing);
       else
-        block(1, part == FirstHalf ? start : start + kCycle / 2, kCycle / 2);
+        block(1, part == FirstHalf ? start : start + kCycle / 2, kCycle / 2, playing);
   }
   EXPECT_LT(b, kCycles) << "the analysis did not end";
   EXPECT_EQ(members[0]->requestedDelay.load(), kOffsets[1]);
@@ -96,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, AnalysisOrderTest,
                          ::testing::Values(OrderCase{"WholeFirst", {Whole, FirstHalf, SecondHalf}, 0},
                                            OrderCase{"HalvesFirst", {FirstHalf, SecondHalf, Whole}, 0},
                                            OrderCase{"WholeBetweenTheHalves", {FirstHalf, Whole, SecondHalf}, 0},
-                                           OrderCase{"WholeBetweenTheHalvesHalvesPressed", {FirstHalf, Whole, SecondHalf}, 1}),
+                                           OrderCase{"WholeBetweenTheHalvesHalvesPressed", {FirstHalf, Whole, SecondHalf}, 1},
+                                           OrderCase{"PlaybackStartsAfterThePress", {FirstHalf, Whole, SecondHalf}, 0, 40}),
                          [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
