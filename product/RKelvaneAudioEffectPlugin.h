@@ -66,9 +66,10 @@ public:
   bool Load(RXmlItem* item) override;
   // [audio thread setup] Keeps rate and channel count and resets the group's time and curves.
   int32_t PrepareProcessing(int32_t channels, double sampleRate) override;
-  // [audio thread] A published detection result, group step, capture, meters, delay, inversion,
-  // output copy. Only tries the lock in use and sInstancesLock: a block that finds either held by
-  // another thread skips the group step and keeps the last output copy; the capture needs no lock.
+  // [audio thread] Group step, a published detection result, capture, meters, delay, inversion,
+  // output copy. In real time it only tries the lock in use and sInstancesLock: a block that finds
+  // either held by another thread skips the group step and keeps the last output copy; the capture
+  // needs no lock. Offline (the context says so) it waits for both.
   void Process(RProcessingContext* context, float** inputs, float** outputs, int32_t count) override;
   // [GUI thread] Periodic refresh while an editor exists; the log only when it needs it.
   void ProcessUpdate() override;
