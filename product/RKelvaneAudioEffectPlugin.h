@@ -66,9 +66,10 @@ public:
   bool Load(RXmlItem* item) override;
   // [audio thread setup] Keeps rate and channel count and resets the group's time and curves.
   int32_t PrepareProcessing(int32_t channels, double sampleRate) override;
-  // [audio thread] A published detection result, group step, capture, meters, delay, inversion,
-  // output copy. Only tries the lock in use and sInstancesLock: a block that finds either held by
-  // another thread skips the group step and keeps the last output copy; the capture needs no lock.
+  // [audio thread] Group step, a published detection result, capture, meters, delay, inversion,
+  // output copy. In real time it only tries the lock in use and sInstancesLock: a block that finds
+  // either held by another thread skips the group step and keeps the last output copy; the capture
+  // needs no lock. Offline (the context says so) it waits for both.
   void Process(RProcessingContext* context, float** inputs, float** outputs, int32_t count) override;
   // [GUI thread] Periodic refresh while an editor exists; the log only when it needs it.
   void ProcessUpdate() override;
@@ -110,9 +111,11 @@ public:
   void AllocateCapture();
   // The capture buffers' length at the sample rate: a power of two of at least 4 seconds.
   int32_t GetCaptureLength() const;
-  // [audio thread] Copies the block's input into the capture buffers while a capture is armed and
-  // has started: from the first block whose position differs from the group's position when the
-  // capture was armed.
+  // [audio thread] Copies the block's input into the capture buffers while a capture is armed:
+  // every member the same samples of the host's timeline, from the start the group's request
+  // fixes, whatever the order of the members' blocks and however they split the timeline. A
+  // member whose blocks passed the start before it saw it, or whose timeline jumps while it
+  // captures, asks the group to start again; with the transport stopped nothing is captured.
   void Capture(const RProcessingContext* context, float** inputs, int32_t channels, int32_t count);
   // [audio thread] Copies input to output unless they are the same buffer.
   void PassThrough(float** inputs, float** outputs, int32_t count);
@@ -120,9 +123,10 @@ public:
   // channels) to sum.
   static void FinishOutputs(float** outputs, int32_t channels, int32_t count, bool invert, float* sum);
 
-  // [GUI thread] Arms a capture on every member of the group (the Analyse command's first part).
-  // Buffers that must grow are made and cleared before any lock is taken and swapped in between
-  // two of the member's blocks.
+  // [GUI thread] Arms a capture on every member of the group (the Analyse command's first part)
+  // and asks the group for a new capture, whose start the members' next block fixes; pressed
+  // again while this member's capture fills, the capture goes on. Buffers that must grow are
+  // made and cleared before any lock is taken and swapped in between two of the member's blocks.
   void ArmAnalysis();
   // [GUI thread] Polls every 100 ms, at most 80 times, until this instance's analysis has run;
   // then marks every member done. False on time-out (the captures stay armed).
@@ -201,8 +205,28 @@ public:
   // Samples captured per channel; set back to 0 once a detection has used the capture (or the
   // hand-over dropped it). [any thread]
   std::atomic<int32_t> captured{0};
-  // The group's time position when the capture was armed. [any thread]
-  std::atomic<double> capturePosition{-1.0};
+  // The group request the capture follows, and how far: not at all (no block of this member has
+  // seen it), waiting for its start, or capturing. [written by the audio thread, and by a group
+  // step that lets a capture complete for an earlier request go]
+  enum CaptureStage : int32_t
+  {
+    Apart,
+    Waiting,
+    Capturing
+  };
+  std::atomic<uint32_t> captureGeneration{0};
+  std::atomic<int32_t> captureStage{Apart};
+  // The group at the last block; -1 before the first. A member that changes its group while
+  // armed leaves the analysis: its capture ends and its delay stays. [audio thread]
+  int32_t lastBlockGroup = -1;
+  // The span of the last block that played, in quarter notes, and the position the host gave it;
+  // a start below 0 when none did since set-up. [audio thread]
+  double lastBlockPosition = -1.0;
+  double lastBlockStart = -1.0;
+  double lastBlockEnd = -1.0;
+  // The running block renders offline: its group step waits for a detection it hands over.
+  // [audio thread]
+  bool offlineBlock = false;
   // Set by the audio thread while its block uses the capture buffers. [any thread]
   std::atomic<bool> captureBusy{false};
   // Written by this instance's audio thread and by state loads. [any thread]
@@ -269,9 +293,15 @@ private:
   // Sizes the group's step list for its current members. [under sInstancesLock]
   static void SizeStepMembers(int32_t group);
   void RunCancellationAnalyser(RList<RAudioEffectPlugin*>& instances);
-  // [audio thread, under sInstancesLock] Once this member's capture is complete and the worker
-  // idle: screens the members whose captures do not match and hands the others to the worker.
-  void HandOffDetection(RList<RAudioEffectPlugin*>& instances);
+  // [audio thread, under sInstancesLock] Once every member that follows the group's request and
+  // has started has its capture complete, and the worker is idle: drops the members whose
+  // captures do not match and hands the others to the worker; offline, waits for its results.
+  // A capture complete for an earlier request goes back to empty and waits for the current one.
+  void HandOffDetection();
+  // [audio thread] Capture's following of the group's request for a playing block at [start,
+  // end); the first sample of the block to capture, or -1 for none. Done is the count captured,
+  // set back to 0 when the capture starts again.
+  int32_t FollowCaptureStart(double start, double end, double quartersPerSample, int32_t count, int32_t& done);
   // [detection worker] The detection of the handed-over job.
   static void RunDetection();
   // [any thread but audio] Waits until the worker has left this member's last job.

@@ -367,6 +367,7 @@ struct RDetectionJob
 void ReleaseCapture(RKelvaneAudioEffectPlugin* member)
 {
   member->captureState.store(RKelvaneAudioEffectPlugin::Idle, std::memory_order_seq_cst);
+  member->captureStage.store(RKelvaneAudioEffectPlugin::Apart, std::memory_order_relaxed);
   member->captured.store(0, std::memory_order_seq_cst);
 }
 
@@ -532,7 +533,7 @@ void RKelvaneAudioEffectPlugin::AnalyseGroup(RList<RAudioEffectPlugin*>& instanc
   if (instances.IsEmpty())
     return;
   RunCancellationAnalyser(instances);
-  HandOffDetection(instances);
+  HandOffDetection();
 }
 
 void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin*>& list)
@@ -585,24 +586,64 @@ void RKelvaneAudioEffectPlugin::RunCancellationAnalyser(RList<RAudioEffectPlugin
   }
 }
 
-void RKelvaneAudioEffectPlugin::HandOffDetection(RList<RAudioEffectPlugin*>& list)
+void RKelvaneAudioEffectPlugin::HandOffDetection()
 {
-  const int32_t length = captureBuffers[0].GetCount();
+  const int32_t group = GetGroup();
+  RKelvaneCaptureStart::Request request;
+  if (!sGroupData[group].captureStart.Read(request) || request.generation == 0 || request.length < 4)
+    return;
+  const int32_t length = request.length;
   const int32_t half = length / 2;
-  // A result not yet taken still holds the capture it used.
-  if (length < 4 || captured.load(std::memory_order_seq_cst) != half || detectionReady.load(std::memory_order_acquire))
+  // The members whose capture follows the request, of its length. A result not yet taken still
+  // holds the capture it used; a capture complete for an earlier request that no detection holds
+  // is emptied and its member waits for the current one's start (its blocks have seen it, but a
+  // complete capture leaves requests alone). A member that follows and has seen the request, but
+  // has not completed, holds the detection back.
+  auto follows = [&](RKelvaneAudioEffectPlugin* member) {
+    return member->captureGeneration.load(std::memory_order_relaxed) == request.generation &&
+           member->captureBuffers[0].GetCount() == length;
+  };
+  int32_t complete = 0;
+  bool filling = false;
+  for (RKelvaneAudioEffectPlugin* member : sInstances)
+  {
+    if (member->GetGroup() != group || member->captureState.load(std::memory_order_seq_cst) == Idle ||
+        member->detectionReady.load(std::memory_order_acquire))
+      continue;
+    const int32_t done = member->captured.load(std::memory_order_seq_cst);
+    if (!follows(member))
+    {
+      if (member->captureBuffers[0].GetCount() == length && done == half && sDetectionWorker.HasEnded(member->detection.job))
+      {
+        // The audio thread writes neither while the capture is complete; the count goes last.
+        member->captureGeneration.store(request.generation, std::memory_order_relaxed);
+        member->captureStage.store(Waiting, std::memory_order_relaxed);
+        member->captured.store(0, std::memory_order_seq_cst);
+        filling = true;
+      }
+      continue;
+    }
+    if (done == half)
+      ++complete;
+    else if (member->captureStage.load(std::memory_order_relaxed) != Apart)
+      filling = true;  // behind the others: its blocks are still to come
+  }
+  if (complete == 0 || filling)
     return;
   const RFFTWPlan* plan = RFFTWPlanCache::Find(OrderOf(length));  // planned at set-up, or none
   if (plan == nullptr)
   {
     // No detection: every capture is dropped and every delay stays.
-    for (int32_t i = 0; i < list.GetCount(); ++i)
-      if (!Member(list, i)->detectionReady.load(std::memory_order_acquire))
-        ReleaseCapture(Member(list, i));
+    for (RKelvaneAudioEffectPlugin* member : sInstances)
+      if (member->GetGroup() == group && !member->detectionReady.load(std::memory_order_acquire))
+        ReleaseCapture(member);
     return;
   }
-  // A busy worker (another group's detection) leaves the captures as they are for the next step.
-  const uint64_t job = sDetectionWorker.TryClaim();
+  // A busy worker (another group's detection) leaves the captures as they are for the next step;
+  // offline the block waits for it.
+  uint64_t job = sDetectionWorker.TryClaim();
+  if (job == 0 && offlineBlock && sDetectionWorker.WaitUntilIdle(-1))
+    job = sDetectionWorker.TryClaim();
   if (job == 0)
     return;
 
@@ -610,13 +651,14 @@ void RKelvaneAudioEffectPlugin::HandOffDetection(RList<RAudioEffectPlugin*>& lis
   // others go to the worker, in list order. A complete capture is no longer written by its
   // member's audio thread; the member releases it (idle, then no samples) when it takes the
   // result, once the worker has read it.
-  RKelvaneAudioEffectPlugin** link = &gJob.first;
-  for (int32_t i = 0; i < list.GetCount(); ++i)
+  RKelvaneAudioEffectPlugin* first = nullptr;
+  RKelvaneAudioEffectPlugin** link = &first;
+  for (RKelvaneAudioEffectPlugin* member : sInstances)
   {
-    RKelvaneAudioEffectPlugin* member = Member(list, i);
-    if (member->detectionReady.load(std::memory_order_acquire))
-      continue;  // its capture ends with the result it has yet to take
-    if (member->captureBuffers[0].GetCount() != length || member->captured.load(std::memory_order_seq_cst) != half)
+    if (member->GetGroup() != group || member->captureState.load(std::memory_order_seq_cst) == Idle ||
+        member->detectionReady.load(std::memory_order_acquire))
+      continue;  // a result yet to take ends its capture
+    if (!follows(member) || member->captured.load(std::memory_order_seq_cst) != half)
     {
       ReleaseCapture(member);
       continue;
@@ -637,11 +679,16 @@ void RKelvaneAudioEffectPlugin::HandOffDetection(RList<RAudioEffectPlugin*>& lis
     link = &entry.next;
   }
   *link = nullptr;
+  gJob.first = first;
   gJob.length = length;
   gJob.plan = plan;
-  gJob.phase = algorithm == 1;
-  gJob.maxDelaySamples = maxDelaySamples;
+  // The Analyse command gave every member the same algorithm and window.
+  gJob.phase = first != nullptr && first->algorithm == 1;
+  gJob.maxDelaySamples = first != nullptr ? first->maxDelaySamples : 0;
   sDetectionWorker.Post();
+  // Offline the output must not depend on the machine: the results come in at this block.
+  if (offlineBlock)
+    sDetectionWorker.WaitForJob(job, -1);
 }
 
 namespace {

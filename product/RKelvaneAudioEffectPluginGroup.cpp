@@ -154,6 +154,7 @@ void RKelvaneAudioEffectPlugin::ArmAnalysis()
     bool any = false;
   };
   std::vector<Grown> grown(size_t(members.GetCount()));
+  const Grown none;
   {
     RSynchronizerGuard instances(sInstancesLock);
     for (int32_t m = 0; m < members.GetCount(); ++m)
@@ -180,7 +181,18 @@ void RKelvaneAudioEffectPlugin::ArmAnalysis()
     RSynchronizerGuard instances(sInstancesLock);
     const int32_t group = GetGroup();
     const int32_t step = sGroupStep[group];
-    const double position = sGroupTime[group].load(std::memory_order_relaxed);
+    // A new request, whose start the members' next block fixes; pressed again while this
+    // member's capture fills, the capture goes on.
+    RKelvaneCaptureStart& clock = sGroupData[group].captureStart;
+    RKelvaneCaptureStart::Request request;
+    const size_t own = size_t(std::find(members.begin(), members.end(), this) - members.begin());
+    const Grown& mine = own < grown.size() ? grown[own] : none;
+    const int32_t done = captured.load(std::memory_order_seq_cst);
+    const bool filling = !mine.any && captureState.load(std::memory_order_seq_cst) != Idle && clock.Read(request) &&
+                         request.generation == captureGeneration.load(std::memory_order_relaxed) &&
+                         captureStage.load(std::memory_order_relaxed) == Capturing && done > 0 && done < captureBuffers[0].GetCount() / 2;
+    if (!filling)
+      clock.Ask(mine.detected);
     for (int32_t m = 0; m < members.GetCount(); ++m)
     {
       RKelvaneAudioEffectPlugin* member = members[m];
@@ -200,7 +212,6 @@ void RKelvaneAudioEffectPlugin::ArmAnalysis()
             std::swap(member->captureBuffers[c], grown[size_t(m)].buffers[c]);
         member->captured.store(0, std::memory_order_relaxed);
       }
-      member->capturePosition.store(position, std::memory_order_relaxed);
       member->algorithm = chosen;
       member->maxDelaySamples = maxDelay;
       member->captureState.store(step, std::memory_order_seq_cst);

@@ -95,25 +95,111 @@ void RKelvaneAudioEffectPlugin::Capture(const RProcessingContext* context, float
   // Captured is read before the state: the detection clears the state before it clears captured,
   // so a block that sees the cleared count sees the idle state too.
   captureBusy.store(true, std::memory_order_seq_cst);
-  const int32_t done = captured.load(std::memory_order_seq_cst);
-  if (captureState.load(std::memory_order_seq_cst) != Idle)
+  const int32_t group = GetGroup();
+  if (group != lastBlockGroup)
   {
-    const double now = context != nullptr ? context->position : -1.0;
-    const bool started = done > 0 || std::fabs(now - capturePosition.load(std::memory_order_relaxed)) > 0.00001;
-    const int32_t length = captureBuffers[0].GetCount();
-    int32_t n = length / 2 - done;
-    n = n < count ? n : count;
-    if (started && n > 0)
+    // Moved to another group while armed: out of the analysis, idle first, then no samples. A
+    // capture that a detection holds ends with its result.
+    if (lastBlockGroup >= 0 && captureState.load(std::memory_order_seq_cst) != Idle &&
+        !detectionReady.load(std::memory_order_acquire) && captured.load(std::memory_order_seq_cst) < captureBuffers[0].GetCount() / 2)
     {
-      for (int32_t c = 0; c < channels; ++c)
-        if (captureBuffers[c].GetCount() >= done + n)
-          CopyFloats(captureBuffers[c].GetData() + done, inputs[c], n);
-      // A detection that dropped this capture meanwhile has set the count back: it stays so.
-      int32_t expected = done;
-      captured.compare_exchange_strong(expected, done + n, std::memory_order_seq_cst);
+      captureState.store(Idle, std::memory_order_seq_cst);
+      captureStage.store(Apart, std::memory_order_relaxed);
+      captured.store(0, std::memory_order_seq_cst);
     }
+    lastBlockGroup = group;
+  }
+  int32_t done = captured.load(std::memory_order_seq_cst);
+  if (context != nullptr && context->position >= 0.0)
+  {
+    const double perSample = context->tempo > 0.0 && sampleRate > 0.0 ? context->tempo / (60.0 * sampleRate) : 0.0;
+    double start = context->position;
+    // The pieces of a host block longer than announced share its position: each continues the last.
+    if (perSample > 0.0 && lastBlockStart >= 0.0 && std::fabs(start - lastBlockPosition) <= 0.5 * perSample)
+      start = lastBlockEnd;
+    const double end = start + count * perSample;
+    if (captureState.load(std::memory_order_seq_cst) != Idle)
+    {
+      const int32_t first = FollowCaptureStart(start, end, perSample, count, done);
+      const int32_t n = first < 0 ? 0 : std::min(count - first, captureBuffers[0].GetCount() / 2 - done);
+      if (n > 0)
+      {
+        for (int32_t c = 0; c < channels; ++c)
+          if (captureBuffers[c].GetCount() >= done + n)
+            CopyFloats(captureBuffers[c].GetData() + done, inputs[c] + first, n);
+        // A detection that dropped this capture meanwhile has set the count back: it stays so.
+        int32_t expected = done;
+        captured.compare_exchange_strong(expected, done + n, std::memory_order_seq_cst);
+      }
+    }
+    lastBlockPosition = context->position;
+    lastBlockStart = start;
+    lastBlockEnd = end;
   }
   captureBusy.store(false, std::memory_order_release);
+}
+
+int32_t RKelvaneAudioEffectPlugin::FollowCaptureStart(double start, double end, double perSample, int32_t count,
+                                                      int32_t& done)
+{
+  const int32_t length = captureBuffers[0].GetCount();
+  // A complete capture stays as it is until the detection or a group step lets it go.
+  if (length < 4 || done >= length / 2)
+    return -1;
+  RKelvaneCaptureStart& clock = sGroupData[GetGroup()].captureStart;
+  RKelvaneCaptureStart::Request request;
+  // Members at another rate (another length) take no part; a write in progress waits a block.
+  if (!clock.Read(request) || request.generation == 0 || request.length != length)
+    return -1;
+  const double tolerance = perSample > 0.0 ? 0.5 * perSample : 1e-9;
+  const bool history = lastBlockStart >= 0.0;
+  auto restart = [&] {
+    const uint32_t next = clock.Restart(request.generation, end, length);
+    if (next != 0)
+      captureGeneration.store(next, std::memory_order_relaxed);
+    captureStage.store(Waiting, std::memory_order_relaxed);
+    captured.store(0, std::memory_order_seq_cst);
+    done = 0;
+    return -1;
+  };
+  if (captureGeneration.load(std::memory_order_relaxed) != request.generation)
+  {
+    // The first block that sees the request fixes a start not yet fixed at its own end, which
+    // every member's blocks have reached or will reach.
+    if (request.start == RKelvaneCaptureStart::Unset)
+    {
+      if (!clock.Fix(request.generation, end))
+        return -1;
+      request.start = end;
+    }
+    captureGeneration.store(request.generation, std::memory_order_relaxed);
+    captureStage.store(Waiting, std::memory_order_relaxed);
+    captured.store(0, std::memory_order_seq_cst);
+    done = 0;
+    // Its blocks went past the start before it saw the request: the group starts again.
+    if (history && lastBlockEnd > request.start + tolerance)
+      return restart();
+  }
+  if (captureStage.load(std::memory_order_relaxed) != Capturing)
+  {
+    int32_t first = -1;
+    if (history && std::fabs(lastBlockEnd - request.start) <= tolerance)
+      first = 0;  // the last block ended at the start; this one follows it, also where a loop wrapped
+    else if (start <= request.start + tolerance && request.start < end - tolerance)
+      first = std::clamp(int32_t(std::lround((request.start - start) / perSample)), 0, count - 1);
+    else if (start > request.start + tolerance)
+      return restart();  // the timeline jumped over the start
+    else
+      return -1;  // before the start
+    captureStage.store(Capturing, std::memory_order_relaxed);
+    return first;
+  }
+  // A capture goes on only where the last block ended: a jump, or a block the host left out,
+  // starts the group again.
+  if (perSample > 0.0 && (!history || std::fabs(start - lastBlockEnd) >
+                                          std::max(tolerance, 0.25 * (lastBlockEnd - lastBlockStart))))
+    return restart();
+  return 0;
 }
 
 void RKelvaneAudioEffectPlugin::PassThrough(float** inputs, float** outputs, int32_t count)
@@ -156,18 +242,31 @@ void RKelvaneAudioEffectPlugin::Process(RProcessingContext* context, float** inp
   // (re-entering the lock in use, which the block routine holds). Both are only tried: while
   // another member's step or a command of the GUI holds one, this block steps nothing and the
   // group keeps this member's last output copy.
+  // Offline the block waits for both, so that it skips no group step: each try then re-enters a
+  // lock this thread already holds.
+  offlineBlock = context != nullptr && context->offline;
+  if (offlineBlock)
+    lockInUse->Acquire(-1);
   RLockTryGuard own(lockInUse);
-  // A detection's result comes in at the block's start, under the lock in use, so that no state
-  // load or set-up runs between its check and its stores.
-  if (own.IsHeld())
-    ApplyDetectionResult();
+  if (offlineBlock)
+  {
+    lockInUse->Release();
+    sInstancesLock.Acquire(-1);
+  }
   RLockTryGuard instances(own.IsHeld() ? &sInstancesLock : nullptr);
+  if (offlineBlock)
+    sInstancesLock.Release();
   const bool grouped = instances.IsHeld();
   const int32_t channels = ClampChannels(channelCount);
   if (grouped)
     StepGroupLocked(context);
   else
     Deliver(context != nullptr ? context->position : -1.0);
+  // A detection's result comes in under the lock in use, after the group step that may have
+  // handed it over (offline it has run by then), so that no state load or set-up runs between
+  // its check and its stores.
+  if (own.IsHeld())
+    ApplyDetectionResult();
   const int32_t group = GetGroup();
 
   Capture(context, inputs, channels, count);

@@ -36,6 +36,8 @@ public:
   // Waits until job number and every one before it have ended; without limit for a negative
   // time. False on time-out. [any thread but audio, never the worker]
   bool WaitForJob(uint64_t number, int32_t milliseconds);
+  // Whether job number and every one before it have ended; never waits. [any thread]
+  bool HasEnded(uint64_t number) const { return finished.load(std::memory_order_acquire) >= number; }
   // The same for every job claimed so far. [any thread but audio, never the worker]
   bool WaitUntilIdle(int32_t milliseconds) { return WaitForJob(claimed.load(std::memory_order_acquire), milliseconds); }
 

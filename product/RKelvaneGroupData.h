@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "foundation/RLock.h"
+#include "product/RKelvaneCaptureStart.h"
 
 // The shared analysis results of one group "A" ... "Z".
 struct RKelvaneGroupData
@@ -27,4 +28,6 @@ struct RKelvaneGroupData
   std::atomic<double> deepestRatio{1.0};
   std::atomic<double> averageWeighted{1.0};
   std::atomic<double> deepestWeighted{1.0};
+  // Where the members' captures of the current analysis begin.
+  RKelvaneCaptureStart captureStart;
 };

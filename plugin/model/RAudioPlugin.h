@@ -51,6 +51,8 @@ struct RProcessingContext
   double barStart;
   int32_t numerator;
   int32_t denominator;
+  // The host renders offline: it waits for every block, so a block may wait too.
+  bool offline = false;
 };
 
 // The host-independent model of one plug-in instance. Lock order: plug-in lock, editor
@@ -260,6 +262,7 @@ public:
     context.barStart = playing ? barStart : -1.0;
     context.numerator = playing ? timeSignatureNumerator : -1;
     context.denominator = playing ? timeSignatureDenominator : -1;
+    context.offline = offlineProcessing.load(std::memory_order_relaxed);
   }
   int32_t GetHostTail();
 
@@ -387,6 +390,8 @@ public:
   static bool LoadFlag(const bool& flag) { return std::atomic_ref<bool>(const_cast<bool&>(flag)).load(std::memory_order_relaxed); }
   static void StoreFlag(bool& flag, bool value) { std::atomic_ref<bool>(flag).store(value, std::memory_order_relaxed); }
   bool transportPlaying = false;
+  // Set by the host adapter while the host renders offline (not in real time). [any thread]
+  std::atomic<bool> offlineProcessing{false};
   bool positionJumped = false;
   bool playingChanged = false;
   double hostSampleRate = 44100.0;

@@ -123,7 +123,7 @@ TEST_P(BlockTimeTest, LongestBlockWhileAnAnalysisCompletes)
           right[i] = 0.5f * left[i];
         }
         float* channels[8] = {left, right};
-        RProcessingContext context{120.0, b * 0.03125, 0.0, 4, 4};
+        RProcessingContext context{120.0, b * kBlock * 2.0 / kRate, 0.0, 4, 4};
         const std::chrono::nanoseconds before = ThreadProcessorTime();
         members[size_t(m)]->Process(&context, channels, channels, kBlock);
         const std::chrono::nanoseconds took = ThreadProcessorTime() - before;

@@ -398,8 +398,9 @@ TEST_F(KelvaneAudioPathTest, ArmedCaptureTakesHalfTheBufferThenStops)
   ASSERT_EQ(plugin.captureBuffers[0].GetCount(), 262144);
   ASSERT_EQ(plugin.captureBuffers[1].GetCount(), 262144);
   EXPECT_EQ(plugin.captureBuffers[2].GetCount(), 0);
-  // Armed below the step count at a repeated position: no group step, so no detection ends it.
-  plugin.captureState = -1;
+  // At a repeated position no group step runs, so no detection ends the capture; each block
+  // continues the last, as the pieces of one host block do. The first block fixes the start at
+  // its end.
   for (int32_t b = 0; b < 140; ++b)
   {
     Block(1000);
@@ -407,7 +408,7 @@ TEST_F(KelvaneAudioPathTest, ArmedCaptureTakesHalfTheBufferThenStops)
   }
   EXPECT_EQ(plugin.captured, 131072);
   for (int64_t t : {0, 1000, 131071})
-    EXPECT_EQ(plugin.captureBuffers[1][int32_t(t)], Input(t, 1)) << t;
+    EXPECT_EQ(plugin.captureBuffers[1][int32_t(t)], Input(t + 1000, 1)) << t;
   EXPECT_EQ(plugin.captureBuffers[0][131072], 0.0f);
 }
 

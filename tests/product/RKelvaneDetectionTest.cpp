@@ -66,16 +66,24 @@ public:
       plugin->mainTrack = m.mainTrack;
       plugin->requestedDelay = m.presetDelay;
       plugin->invertPhase = m.presetInverted;
-      plugin->algorithm = 1;
-      plugin->maxDelaySamples = maxDelay;
-      plugin->captureState = 3;  // armed
       float* capture = plugin->captureBuffers[0].GetData();
       for (int32_t t = 0; t < kHalf; ++t)
         capture[t] = m.material == Material::Signal    ? source[size_t(t + latest - m.offset)] + gauss(random)
                      : m.material == Material::Silence ? 0.0f
                                                        : quiet(random);
-      plugin->captured = kHalf;
       members.push_back(std::move(plugin));
+    }
+    // Armed, and every capture complete for the group's request.
+    members[0]->ArmAnalysis();
+    RKelvaneCaptureStart::Request request;
+    EXPECT_TRUE(Plugin::sGroupData[group].captureStart.Read(request));
+    for (auto& member : members)
+    {
+      member->algorithm = 1;
+      member->maxDelaySamples = maxDelay;
+      member->captureGeneration = request.generation;
+      member->captureState = 3;  // armed at a step before the group's current one
+      member->captured = kHalf;
     }
   }
 

@@ -150,7 +150,7 @@ TEST_P(FirstCaptureTest, GroupStepsNeitherPlanNorAllocate)
     float* channels[8] = {left.data(), right.data()};
     plugin.Process(&context, channels, channels, kBlock);
   };
-  for (int32_t b = 0; b < 4; ++b, context.position += 0.25)
+  for (int32_t b = 0; b < 4; ++b, context.position += kBlock * 2.0 / rate)
   {
     block(first, b, 0);
     block(second, b, 24);
@@ -166,7 +166,7 @@ TEST_P(FirstCaptureTest, GroupStepsNeitherPlanNorAllocate)
   }
   gAllocations = 0;
   int32_t b = 4;
-  for (; b < blocks && first.captureState.load() != INT_MAX; ++b, context.position += 0.25)
+  for (; b < blocks && first.captureState.load() != INT_MAX; ++b, context.position += kBlock * 2.0 / rate)
   {
     block(first, b, 0);
     block(second, b, 24);

@@ -32,10 +32,18 @@ TEST(RKelvanePlanning, TheDetectionNeverPlansOnTheAudioThread)
     Plugin& member = *members.back();
     member.parameters[Plugin::GroupParameter].data.enumeration.current = 3;
     member.captureBuffers[0].AppendFilled(kLength, i == 0 ? 0.5f : -0.5f);
-    member.captured = kLength / 2;
-    member.captureState = 3;  // armed
     member.requestedDelay = 7;
     list.Add(&member);
+  }
+  // Armed, and both captures complete for the group's request.
+  members[0]->ArmAnalysis();
+  RKelvaneCaptureStart::Request request;
+  ASSERT_TRUE(Plugin::sGroupData[3].captureStart.Read(request));
+  ASSERT_EQ(request.length, kLength);
+  for (auto& member : members)
+  {
+    member->captureGeneration = request.generation;
+    member->captured = kLength / 2;
   }
   members[0]->AnalyseGroup(list);
   EXPECT_EQ(RFFTWPlanCache::Find(kOrder), nullptr);

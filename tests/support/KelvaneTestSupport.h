@@ -84,7 +84,7 @@ public:
   }
 
   // Runs every member on its own thread, one barrier per host block; the song position advances
-  // by a sixteenth per block while playing and is -1 otherwise. With arm set, a further thread arms
+  // by the block's length while playing and is -1 otherwise. With arm set, a further thread arms
   // an analysis through member 0 just before block armBlock and polls for it; the result is the
   // poll's. Between two host blocks the run waits for a detection handed over to the worker, as a host
   // playing in real time gives it a block's time: its results come in at the next block on any
@@ -92,13 +92,15 @@ public:
   bool Run(bool playing, bool arm, int32_t armBlock = 4)
   {
     std::barrier sync(int32_t(members.size()), []() noexcept { RKelvaneAudioEffectPlugin::WaitForDetection(60000); });
+    // At 120 beats a minute, in the first track's rate.
+    const double quartersPerBlock = BlockSize * 2.0 / tracks[0].rate;
     std::vector<std::thread> threads;
     finished = false;
     armed = false;
     blocksDone = 0;
     othersDone = 0;
     for (size_t m = 0; m < members.size(); ++m)
-      threads.emplace_back([this, m, playing, arm, armBlock, &sync] {
+      threads.emplace_back([this, m, playing, arm, armBlock, quartersPerBlock, &sync] {
         float left[BlockSize], right[BlockSize];
         for (int32_t b = 0; b < blockCount; ++b)
         {
@@ -111,7 +113,7 @@ public:
           if (int32_t(m) == laggard)
             while (othersDone.load(std::memory_order_acquire) < int64_t(b + 1) * int64_t(members.size() - 1))
               std::this_thread::yield();
-          RProcessingContext context{120.0, playing ? b * 0.25 : -1.0, 0.0, 4, 4};
+          RProcessingContext context{120.0, playing ? b * quartersPerBlock : -1.0, 0.0, 4, 4};
           const float* in = inputs[m].data() + size_t(b) * BlockSize;
           for (int32_t i = 0; i < BlockSize; ++i)
           {

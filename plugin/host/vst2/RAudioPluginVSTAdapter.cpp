@@ -393,6 +393,8 @@ void RAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, 
 {
   if (frames == 0 || outputs == nullptr)
     return;
+  // The host tells at each block whether it renders offline.
+  plugin->offlineProcessing.store(getCurrentProcessLevel() == kVstProcessLevelOffline, std::memory_order_relaxed);
   PrepareProcessing();
 
   const int32_t width = std::max<int32_t>(plugin->groupWidth, 1);

@@ -415,6 +415,7 @@ uint32 RAudioPluginVST3Adapter::getLatencySamples()
 tresult RAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup)
 {
   GuardedStep("RAudioPluginVST3Adapter::setupProcessing", [&] {
+    plugin->offlineProcessing.store(setup.processMode == kOffline, std::memory_order_relaxed);
     plugin->SetHostBlockSize(setup.maxSamplesPerBlock);
     if (setup.sampleRate > 100.0)
     {

@@ -1,13 +1,14 @@
 // How long the audio threads of a group wait on locks that other threads hold. Three alignment
 // instances of one group, each behind the VST 2 adapter on an audio thread of its own with its
-// own block size, play while the GUI thread presses Analyse and Bypass all and the host's
-// thread loads states and asks for parameter texts. Every acquire that sleeps on another
+// own block size, play one timeline while the GUI thread presses Analyse and Bypass all and the
+// host's thread loads states and asks for parameter texts. Every acquire that sleeps on another
 // thread's hold is seen through the lock's wait observer.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double Rate = 48000.0;
 constexpr int32_t BlockSizes[] = {64, 128, 256};
+constexpr int32_t CycleLength = 256;
 constexpr auto MinimumRun = std::chrono::seconds(2);
 constexpr auto RunLimit = std::chrono::seconds(90);
 
@@ -131,6 +133,10 @@ TEST(RKelvaneLockWaitTest, AudioThreadsOfAGroupNeverWaitWhileAnalyseStatesAndTex
   std::atomic<bool> stop{false};
   std::atomic<int64_t> blocks{0};
   std::atomic<int32_t> loads{0}, texts{0};
+  // The host plays one timeline: each cycle every member processes the same span in blocks of
+  // its own size. The threads leave together, at a cycle's start.
+  bool last = false;
+  std::barrier cycle(int32_t(members.size()), [&]() noexcept { last = stop.load(std::memory_order_relaxed); });
   std::vector<std::thread> audio;
   for (size_t m = 0; m < members.size(); ++m)
     audio.emplace_back([&, m] {
@@ -143,8 +149,14 @@ TEST(RKelvaneLockWaitTest, AudioThreadsOfAGroupNeverWaitWhileAnalyseStatesAndTex
       tTime.timeSigNumerator = tTime.timeSigDenominator = 4;
       tTime.flags = kVstTransportPlaying | kVstTempoValid | kVstTimeSigValid | kVstPpqPosValid;
       uint32_t noise = 12345u + uint32_t(m);
-      for (int64_t played = 0; !stop.load(std::memory_order_relaxed); played += member.blockSize)
+      for (int64_t played = 0;; played += member.blockSize)
       {
+        if (played % CycleLength == 0)
+        {
+          cycle.arrive_and_wait();
+          if (last)
+            break;
+        }
         tTime.samplePos = double(played);
         tTime.ppqPos = double(played) * tTime.tempo / (60.0 * Rate);
         for (int32_t i = 0; i < member.blockSize; ++i)

@@ -10,6 +10,7 @@
 #include <latch>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "io/RMemoryStream.h"
@@ -32,6 +33,7 @@ struct HostRecord
   std::vector<VstMidiEvent> midiOut;
   bool echoSetParameter = true;
   int32_t ioChanged = 0;
+  VstIntPtr processLevel = 0;  // the answer to audioMasterGetCurrentProcessLevel
   // Every host call but the version query, with the effect it named.
   std::vector<std::pair<AEffect*, VstInt32>> calls;
   // Runs on the host's side of an automation call, before the echo.
@@ -68,6 +70,8 @@ VstIntPtr Host(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value
   case audioMasterIOChanged:
     ++host.ioChanged;
     return 1;
+  case audioMasterGetCurrentProcessLevel:
+    return host.processLevel;
   default:
     return 0;
   }
@@ -354,6 +358,27 @@ TEST_F(VSTAdapterTest, TransportFromTimeInformation)
     EXPECT_DOUBLE_EQ(e.model->cycleStart, -1.0);
     EXPECT_DOUBLE_EQ(e.model->cycleEnd, -1.0);
   }
+}
+
+// The host's process level at each block: only an offline render lets the blocks wait.
+TEST_F(VSTAdapterTest, ProcessLevelTellsAnOfflineRender)
+{
+  Effect e;
+  float in[4] = {1, 2, 3, 4}, out[4] = {};
+  float* inputs[2] = {in, in};
+  float* outputs[2] = {out, out};
+  const std::pair<VstIntPtr, bool> levels[] = {{kVstProcessLevelUnknown, false}, {kVstProcessLevelOffline, true},
+                                               {kVstProcessLevelRealtime, false}, {kVstProcessLevelPrefetch, false},
+                                               {kVstProcessLevelOffline, true}, {kVstProcessLevelUser, false}};
+  for (const auto& [level, offline] : levels)
+  {
+    host.processLevel = level;
+    e.effect->processReplacing(e.effect, inputs, outputs, 4);
+    RProcessingContext context{};
+    e.model->GetProcessingContext(context);
+    EXPECT_EQ(context.offline, offline) << level;
+  }
+  host.processLevel = 0;
 }
 
 TEST_F(VSTAdapterTest, BarStartAndCycle)

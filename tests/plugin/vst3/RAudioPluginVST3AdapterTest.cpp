@@ -7,6 +7,7 @@
 #include <iterator>
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Vst3TestHost.h"
@@ -283,6 +284,21 @@ TEST(VST3AdapterTest, SetupProcessingRoundsTheRateAndIgnoresTinyOnes)
   plugin.model->tailValue = -1;
   EXPECT_EQ(plugin.adapter->getTailSamples(), kInfiniteTail);
   EXPECT_EQ(plugin.adapter->getLatencySamples(), 0u);
+}
+
+// Only an offline render lets the blocks wait.
+TEST(VST3AdapterTest, SetupProcessingTellsAnOfflineRender)
+{
+  Plugin plugin;
+  const std::pair<int32, bool> modes[] = {{kOffline, true}, {kRealtime, false}, {kPrefetch, false}, {kOffline, true}};
+  for (const auto& [mode, offline] : modes)
+  {
+    ProcessSetup setup{mode, kSample32, 512, 48000.0};
+    EXPECT_EQ(plugin.adapter->setupProcessing(setup), kResultOk);
+    RProcessingContext context{};
+    plugin.model->GetProcessingContext(context);
+    EXPECT_EQ(context.offline, offline) << mode;
+  }
 }
 
 TEST(VST3AdapterTest, ParameterQueuesApplyTheirLastPoint)
