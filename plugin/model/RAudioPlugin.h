@@ -481,6 +481,9 @@ private:
   // Takes the block's shape. [under the plug-in lock]
   void TakeBlockShape();
   // Leaves the locks a block took: both at once when it took them so.
+  // How long a block waits for a lock it found busy: not at all in real time, without limit
+  // offline. [audio thread]
+  int32_t BusyLockWait() const { return offlineProcessing.load(std::memory_order_relaxed) ? -1 : 0; }
   void ReleaseBlockLocks(bool bothTaken, bool processingHeld)
   {
     if (bothTaken)

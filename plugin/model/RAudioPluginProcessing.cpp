@@ -585,9 +585,10 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
     return;
   }
   // A busy plug-in lock gives a silent block; no exception is built for it. An accumulating
-  // block adds nothing, so the host's mix stays as it is.
+  // block adds nothing, so the host's mix stays as it is. Offline the host waits for every
+  // block, and the block waits for its locks: an offline render never goes silent or unsettled.
   const bool bothTaken = RLock::TryAcquireBoth(pluginLock, processingLock);
-  if (!bothTaken && pluginLock.Acquire(0) != 0)
+  if (!bothTaken && pluginLock.Acquire(BusyLockWait()) != 0)
   {
     if (replacing && outputs[0] != nullptr)
     {
@@ -604,7 +605,7 @@ void RAudioPlugin::ProcessBlock(float** inputs, float** outputs, int32_t count, 
     // Another thread's hold (a parameter or its text, an editor's change) never makes the block
     // wait: it runs without the lock and without what needs it. The set-up that rebuilds the
     // processing state holds the plug-in lock as well.
-    processingHeld = bothTaken || processingLock.Acquire(0) == 0;
+    processingHeld = bothTaken || processingLock.Acquire(BusyLockWait()) == 0;
     blockSettled = processingHeld;
     if (processingHeld)
       midiInput.Deliver(*this);

@@ -412,6 +412,41 @@ TEST(BlockRoutine, BusyPluginLockGivesSilence)
       ASSERT_EQ(y, 0.0f);
 }
 
+// Offline the host waits for every block: a block that finds either lock held waits for it and
+// plays, settled, instead of going silent.
+TEST(BlockRoutine, OfflineBlocksWaitForBusyLocks)
+{
+  for (const bool pluginHeld : {true, false})
+  {
+    SCOPED_TRACE(pluginHeld ? "plug-in lock held" : "processing lock held");
+    DelayModel plugin(2, 2, 0);
+    SetMode(plugin, 0);
+    plugin.offlineProcessing = true;
+    Bus host(2, 64);
+    host.Fill(100);
+    RLock& busy = pluginHeld ? plugin.pluginLock : plugin.processingLock;
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+      busy.Acquire(-1);
+      held = true;
+      while (!release)
+        std::this_thread::yield();
+      busy.Release();
+    });
+    while (!held)
+      std::this_thread::yield();
+    std::thread audio([&] { host.Run(plugin); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release = true;
+    holder.join();
+    audio.join();
+    EXPECT_EQ(plugin.calls, 1);
+    EXPECT_TRUE(plugin.settled);
+    for (const auto& channel : host.out)
+      EXPECT_NE(channel[10], 0.0f);
+  }
+}
+
 // Whoever holds the plug-in and processing locks, a block takes what it can without waiting and
 // leaves each lock as it found it: free, another thread's (a held processing lock makes the block
 // run unsettled, a held plug-in lock silent), or entered once more by the block's own thread.
