@@ -8,6 +8,7 @@
 #include "dialogs/files/RStringListBoxWithTree.h"
 #include "editor/midi/RLockedValue.h"
 #include "foundation/RExceptionReporter.h"
+#include "foundation/RSynchronizationObjectGuard.h"
 #include "foundation/RSynchronizerGuard.h"
 #include "foundation/RTranslate.h"
 #include "presets/RPluginPresetManagers.h"
@@ -62,6 +63,26 @@ const char* const kParameterHelp =
     "parameters.";
 
 using RLockedList = RLockedValue<RValueList<RString, const RStringList&, int>>;
+
+// An assignment list that ends on a whole row: the height its layout gives it drops by the
+// part of a row that would show cut at the bottom. The layout gives it the whole cell again
+// each time, so the trim never feeds back into the panel's size.
+class RWholeRowsListBox : public RAssignmentListBox
+{
+public:
+  using RAssignmentListBox::RAssignmentListBox;
+  void UpdateLayout() override
+  {
+    RSynchronizationObjectGuard guard(TreeLock(), 1);
+    RAssignmentListBox::UpdateLayout();
+    const int32_t row = GetFixedItemHeight();
+    const int32_t client = clientRect.y2 - clientRect.y1 + 1;
+    if (client <= row || client % row == 0)
+      return;
+    height -= client % row;
+    RAssignmentListBox::UpdateLayout();
+  }
+};
 using RLockedReal = RLockedValue<RValueNumber<double, double, 0, 0>>;
 
 // A fraction of an assignment shown and typed in the controlled parameter's own form.
@@ -308,7 +329,7 @@ RPanel* Editor::BuildSlotPanel(bool notes)
   panel->childrenEnabled = enableShown[kind] != 0;
 
   RAssignmentListBox*& list = notes ? notesList : controllersList;
-  list = new RAssignmentListBox(panel, RString(notes ? "NoteControllers" : "Controllers"));
+  list = new RWholeRowsListBox(panel, RString(notes ? "NoteControllers" : "Controllers"));
   list->minClientWidth = 150;
   list->SetFlag(RAssignmentListBox::ItemChecks, true);
   for (int32_t slot = 0; slot < SlotCount; ++slot)

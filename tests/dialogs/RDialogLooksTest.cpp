@@ -197,6 +197,30 @@ TEST_F(RDialogLooks, TheTextEntryWindowKeepsItsKeysAndItsSelectionOffTheEdges)
   }
 }
 
+// The text-entry window opened at 150 % with the size it saved at 100 % keeps its keys clear of
+// its edges.
+TEST_F(RDialogLooks, TheTextEntryWindowSavedAtASmallerScaleOpensWhole)
+{
+  std::filesystem::remove(Utf8(CombinePath(RWindows::Get()->module->GetDataPath(), RString("EditDialog.winstate"))));
+  for (const double scale : {1.0, 1.5})
+  {
+    SCOPED_TRACE(scale);
+    UseLook(GeneratedStyles::Look{GeneratedStyles::Silver, scale});
+    script.Start(owner.get(), {[&](RControl* d) {
+                   auto* dialog = dynamic_cast<REditTextDialog*>(d);
+                   ASSERT_NE(dialog, nullptr);
+                   dialog->ProcessPendingMessages();
+                   const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(dialog));
+                   EXPECT_GE(GeneratedStyles::InkDistanceFromEdges(
+                                 image, Looks(), dialog, {GeneratedStyles::WindowRectangle(dialog->keyboard)}), 3);
+                   RDialogScript::ClickNamed(d, "Cancel");
+                 }});
+    RString text("My preset");
+    AskText(RSharedContentData(RString("Name of the new preset:"), 24), text, true, owner.get(), RString("New preset"));
+    EXPECT_TRUE(script.Done());
+  }
+}
+
 // Two bars without a line between them stand one step of the look's stacked controls apart:
 // their own layout borders and the layout's spacing, which grows with the scale.
 TEST_F(RDialogLooks, TheProgressWindowIsDrawnInEveryLook)

@@ -232,6 +232,36 @@ TEST_F(RWindowState, AMonitorLeftOfTheMainOneBringsTheWindowToZero)
   EXPECT_EQ(window.width, 400);
 }
 
+// A size stored below the window's minimal size (saved at a smaller scale) comes back raised
+// to that size; a larger one stays as stored, and the work area still limits both.
+TEST_F(RWindowState, AStoredSizeBelowTheMinimalSizeIsRaisedToIt)
+{
+  struct Case
+  {
+    int32_t storedWidth, storedHeight, minClientWidth, minClientHeight;
+  };
+  const Case cases[] = {{120, 90, 400, 300}, {640, 480, 400, 300}, {120, 90, 2500, 300}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.storedWidth) + "x" + std::to_string(c.storedHeight) + " over " +
+                 std::to_string(c.minClientWidth) + "x" + std::to_string(c.minClientHeight));
+    WriteState("windowposx=\"100\" windowposy=\"50\" windowsizex=\"" + std::to_string(c.storedWidth) +
+               "\" windowsizey=\"" + std::to_string(c.storedHeight) + "\"");
+    StateWindow window("editor", 77, 88, 200, 150);
+    window.minClientWidth = c.minClientWidth;
+    window.minClientHeight = c.minClientHeight;
+    window.minimalSizesValid = false;
+    EXPECT_EQ(window.LoadStateFromFile(), 0);
+    EXPECT_TRUE(window.positionRestored);
+    const RPoint2D corner{100, 50};
+    const RRectangle work = window.GetWindowSystem()->GetWorkArea(&corner);
+    const int32_t workWidth = work.x2 - work.x1 + 1, workHeight = work.y2 - work.y1 + 1;
+    EXPECT_GE(window.minWidth, c.minClientWidth);
+    EXPECT_EQ(window.width, std::min(std::max(c.storedWidth, window.minWidth), workWidth));
+    EXPECT_EQ(window.height, std::min(std::max(c.storedHeight, window.minHeight), workHeight));
+  }
+}
+
 TEST_F(RWindowState, SizeWithoutPositionIsNotRestored)
 {
   WriteState("windowsizex=\"640\" windowsizey=\"480\"");

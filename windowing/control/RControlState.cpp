@@ -185,11 +185,14 @@ void RControl::RestoreWindowGeometry(const RXmlItem& item)
   int64_t top = ReadNumber(item, "windowposy", y);
   if (!minimalSizesValid)
     UpdateMinimalSizes();
-  const int64_t w = ReadNumber(item, "windowsizex", width);
-  const int64_t h = ReadNumber(item, "windowsizey", height);
+  int64_t w = ReadNumber(item, "windowsizex", width);
+  int64_t h = ReadNumber(item, "windowsizey", height);
   // A window needs a pixel in each direction; anything less is no geometry of ours.
   if (w < 1 || h < 1)
     return;
+  // A size stored at a smaller scale, or by a smaller layout, would cut the contents.
+  w = std::max<int64_t>(w, minWidth);
+  h = std::max<int64_t>(h, minHeight);
   // 64 bits: stored numbers near the int32 bounds must not wrap.
   int64_t right = left + w - 1;
   int64_t bottom = top + h - 1;

@@ -2,8 +2,10 @@
 // a shown window, written as PNG pictures for a look.
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include "controls/button/RRepeaterButton.h"
 #include "controls/caption/RCaptionButtonRow.h"
 #include "controls/panel/RSplitter.h"
 #include "controls/scroll/RZoomer.h"
@@ -142,6 +144,42 @@ TEST_F(RTreeTabLooks, EachGeneratedStyleDrawsTreesTabsSplittersAndZoomers)
     }
     // Rows are the style's item height, which the style has scaled already.
     EXPECT_EQ(row.y2 - row.y1 + 1, looks.GetStdValue(StdValueDefaulttreeitemheight)) << name << " " << scale;
+    // Scrolled to the end, the last tab shows whole: its text's ink sits centred in the tab's
+    // content and stays more than 2 pixels clear of the forward scroll button.
+    {
+      tabs->SetSelected(RBinding<int32_t>(tabs->GetTabCount() - 1), false);
+      Pump();
+      SaveWindowPicture(window->Handle(), (std::string("controls-tree-tabs-") +
+                                           (name == GeneratedStyles::Default ? "default" : "silver") + "-end" +
+                                           c.suffix + ".png").c_str());
+      const int32_t last = tabs->GetTabCount() - 1;
+      const RRectangle tab = tabs->GetTabRectangle(last);
+      const RRectangle content = tabs->GetTabContentRectangle(tab);
+      RControl* forward = tabs->GetScrollForwardButton();
+      const int32_t buttonLeft = forward->windowX - tabs->windowX;
+      EXPECT_LT(tab.x2, buttonLeft) << name << " " << scale;
+      int32_t first = INT32_MAX, lastInk = -1;
+      for (int32_t y = content.y1 + 2; y <= content.y2 - 2; ++y)
+      {
+        const auto ground = pixel(tabs, content.x1 - 3, y);
+        for (int32_t x = content.x1; x <= content.x2; ++x)
+        {
+          const auto p = pixel(tabs, x, y);
+          int32_t distance = 0;
+          for (int32_t shift : {0, 8, 16})
+            distance += std::abs(int32_t((p >> shift) & 255) - int32_t((ground >> shift) & 255));
+          if (distance > 200)
+          {
+            first = std::min(first, x);
+            lastInk = std::max(lastInk, x);
+          }
+        }
+      }
+      ASSERT_GE(lastInk, 0) << name << " " << scale;
+      EXPECT_LT(lastInk, buttonLeft - 2) << name << " " << scale;
+      // A text cut by the row's end would come nearer the right edge of its content than the left.
+      EXPECT_NEAR(first - content.x1, content.x2 - lastInk, 2) << name << " " << scale;
+    }
     window.reset();
   }
   RTexturedStyle::SetCaptionRow(nullptr);

@@ -443,6 +443,50 @@ TEST_F(MIDISettingsWindow, PicturesInBothStylesAtBothScales)
   }, true);
 }
 
+// Each list ends on a whole row in every look, also after the window grows and shrinks
+// again: its rows fill its client area exactly, and the bottom two pixel rows of that area,
+// under the last row's text, hold no text ink.
+TEST_F(MIDISettingsWindow, ListsEndOnAWholeRow)
+{
+  for (const GeneratedStyles::Look& each : GeneratedStyles::Looks)
+  {
+    SCOPED_TRACE(each.Name());
+    Editor* window = OpenInLook(each, [] {}, false);
+    ASSERT_NE(window, nullptr);
+    RECT frame{};
+    GetWindowRect(HandleOf(window), &frame);
+    const int32_t frameWidth = frame.right - frame.left, frameHeight = frame.bottom - frame.top;
+    for (int32_t grow : {0, 37, 0})
+    {
+      SCOPED_TRACE(grow);
+      SetWindowPos(HandleOf(window), nullptr, 0, 0, frameWidth, frameHeight + grow,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      Settle();
+      const Driver::Image image = Driver::ReadWindow(HandleOf(window));
+      for (RAssignmentListBox* list : {window->controllersList, window->notesList})
+      {
+        SCOPED_TRACE(Narrow(list->name));
+        const RRectangle client = list->clientRect;
+        const int32_t row = list->GetFixedItemHeight();
+        EXPECT_EQ((client.y2 - client.y1 + 1) % row, 0) << "client " << client.y2 - client.y1 + 1 << ", row " << row;
+        EXPECT_GT((client.y2 - client.y1 + 1) / row, 4);
+        int32_t ink = 0;
+        for (int32_t y = client.y2 - 1; y <= client.y2; ++y)
+          for (int32_t x = client.x1; x <= client.x2; ++x)
+          {
+            const uint32_t p = image.At(list->windowX + x, list->windowY + y);
+            const uint32_t ground = image.At(list->windowX + client.x2, list->windowY + y);
+            int32_t distance = 0;
+            for (int32_t shift : {0, 8, 16})
+              distance += std::abs(int32_t((p >> shift) & 255) - int32_t((ground >> shift) & 255));
+            ink += distance > 200 ? 1 : 0;
+          }
+        EXPECT_EQ(ink, 0);
+      }
+    }
+  }
+}
+
 // The titles of the window's sections and of the sections inside them keep the content
 // margin of the style inside their strips, as the labels' texts below them do inside theirs:
 // the first ink of each title, left of its caption buttons, that margin inside the section's
