@@ -645,6 +645,28 @@ TEST_F(MIDISettingsWindow, ParameterChooserSetsTheSlotsParameter)
   EXPECT_EQ(Utf8(window->controllersList->GetItem(0)->GetContent().GetText()), Utf8(adapter->GetParameterID(1)));
 }
 
+// The screen point of the parameter chooser's second row, once the chooser has laid it out.
+POINT SecondParameterOf(RControl* dialog)
+{
+  auto* chooser = dynamic_cast<RStringListBoxWithTreeWindow*>(dialog);
+  EXPECT_NE(chooser, nullptr);
+  if (chooser == nullptr)
+    return POINT{0, 0};
+  chooser->ProcessPendingMessages();
+  RStringListBox* list = chooser->Shown();
+  const RRectangle row = list->GetItemRect(1);
+  POINT p{list->windowX + row.x1 + 10, list->windowY + (row.y1 + row.y2) / 2};
+  ClientToScreen(HandleOf(dialog), &p);
+  return p;
+}
+
+void DoubleClick(POINT p)
+{
+  Driver::AdvanceClock(600);
+  Driver::Click(Driver::Left, p.x, p.y);
+  Driver::Click(Driver::Left, p.x, p.y);
+}
+
 TEST_F(MIDISettingsWindow, AParameterChosenAsTheWindowGoesChangesNothing)
 {
   adapter->controllersEnabled = true;
@@ -658,18 +680,10 @@ TEST_F(MIDISettingsWindow, AParameterChosenAsTheWindowGoesChangesNothing)
     RTestWindow poster(0, 0, 50, 50);
     RDialogScript script;
     script.Start(&poster, {[&](RControl* dialog) {
-                   auto* chooser = dynamic_cast<RStringListBoxWithTreeWindow*>(dialog);
-                   ASSERT_NE(chooser, nullptr);
-                   chooser->ProcessPendingMessages();
-                   RStringListBox* list = chooser->Shown();
-                   const RRectangle row = list->GetItemRect(1);
-                   POINT p{list->windowX + row.x1 + 10, list->windowY + (row.y1 + row.y2) / 2};
-                   ClientToScreen(HandleOf(dialog), &p);
+                   const POINT p = SecondParameterOf(dialog);
                    if (!chosenFirst)
                      adapter->DestroyControllerEditor();  // as opening another one or closing the editor does
-                   Driver::AdvanceClock(600);
-                   Driver::Click(Driver::Left, p.x, p.y);
-                   Driver::Click(Driver::Left, p.x, p.y);
+                   DoubleClick(p);
                    if (chosenFirst)
                    {
                      dialog->ProcessPendingMessages();
@@ -695,16 +709,7 @@ TEST_F(MIDISettingsWindow, AParameterChosenAsTheInstanceGoesTouchesNothingOfIt)
   RTestWindow poster(0, 0, 50, 50);
   RDialogScript script;
   script.Start(&poster, {[&](RControl* dialog) {
-                 auto* chooser = dynamic_cast<RStringListBoxWithTreeWindow*>(dialog);
-                 ASSERT_NE(chooser, nullptr);
-                 chooser->ProcessPendingMessages();
-                 RStringListBox* list = chooser->Shown();
-                 const RRectangle row = list->GetItemRect(1);
-                 POINT p{list->windowX + row.x1 + 10, list->windowY + (row.y1 + row.y2) / 2};
-                 ClientToScreen(HandleOf(dialog), &p);
-                 Driver::AdvanceClock(600);
-                 Driver::Click(Driver::Left, p.x, p.y);
-                 Driver::Click(Driver::Left, p.x, p.y);
+                 DoubleClick(SecondParameterOf(dialog));
                  dialog->ProcessPendingMessages();
                  delete adapter;  // as the host's removal of the instance does
                  adapter = nullptr;
