@@ -103,7 +103,7 @@ RString StylesFolderToUse()
     const size_t end = std::min(list.find(':', start), list.size());
     const std::string entry = list.substr(start, end - start);
     start = end + 1;
-    // Relative entries are ignored, as the base directory specification says.
+    // Only absolute entries count: XDG ignores relative ones.
     if (!entry.empty() && entry[0] == '/')
     {
       const RString candidate = TexturedStylesBelow(RFile::FromSystemPath(entry.c_str()));
