@@ -133,7 +133,8 @@ public:
   bool WaitForAnalysis();
   // [any thread] Whether the analysis armed here has run (this instance is idle again).
   bool IsAnalysisDone() const { return captureState.load(std::memory_order_relaxed) == Idle; }
-  // [GUI thread] After a finished analysis: every member refreshes its log and is marked done.
+  // [GUI thread] After a finished analysis: every member takes a result it has not yet taken at a
+  // block, refreshes its log and is marked done.
   void CompleteAnalysis();
   // The Analyse command's polling: period, count and the progress bar's end; the editor's wait
   // lasts the polls' time by the clock.

@@ -236,10 +236,19 @@ bool RKelvaneAudioEffectPlugin::WaitForAnalysis()
 
 void RKelvaneAudioEffectPlugin::CompleteAnalysis()
 {
+  // This member took its result once the worker published it; the job publishes the other
+  // members' results before it ends.
+  WaitForOwnDetection();
   RList<RKelvaneAudioEffectPlugin*> members;
   GetGroupMembers(members);
   for (RKelvaneAudioEffectPlugin* member : members)
   {
+    {
+      // A result not yet taken at a block of its member comes in now, under the lock in use as
+      // at a block, so that no member is left out of an analysis that is done.
+      RSynchronizerGuard own(*member->lockInUse);
+      member->ApplyDetectionResult();
+    }
     member->UpdateLog();
     member->captureState.store(Idle, std::memory_order_relaxed);
   }

@@ -256,6 +256,26 @@ TEST(DetectionResultTest, EachMemberTakesItsResultAtItsNextBlock)
   ExpectResults(group, {{20, false}, {0, false}, {20, false}});
 }
 
+// The analysis is done once the member it was pressed on took its result: the others' results,
+// published and not yet taken at a block of theirs (a host that stops playing then, or whose
+// threads come late), are theirs once the analysis is marked done.
+TEST(DetectionResultTest, AFinishedAnalysisGivesEveryMemberItsResult)
+{
+  CapturedGroup group({{0, Material::Signal, true, 1}, {20, Material::Signal, false, 2, true}, {0, Material::Signal}}, 19, 480);
+  group.HandOver();
+  ASSERT_TRUE(Plugin::WaitForDetection(60000));
+  std::vector<float> silence(64, 0.0f);
+  float* channels[8] = {silence.data()};
+  RProcessingContext context{120.0, -1.0, 0.0, 4, 4};
+  group.members[0]->Process(&context, channels, channels, 64);
+  ASSERT_TRUE(group.members[0]->IsAnalysisDone());
+  ASSERT_TRUE(group.members[1]->detectionReady.load());
+  group.members[0]->CompleteAnalysis();
+  ExpectResults(group, {{20, false}, {0, false}, {20, false}});
+  for (auto& member : group.members)
+    EXPECT_FALSE(member->detectionReady.load());
+}
+
 // Holds the detection worker at the start of its next detection, before it reads a capture,
 // until opened.
 class WorkerGate
