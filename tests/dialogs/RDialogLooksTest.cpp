@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -111,6 +113,29 @@ protected:
     settings.caption = RString("Open preset");
     return settings;
   }
+  // Asks for a preset's name in the text-entry window, checks that its keys stand clear of its
+  // edges, hands the window and its pixels to check, and cancels it.
+  void LookAtTheTextEntryWindow(const std::function<void(REditTextDialog&, const RWin32TestDriver::Image&)>& check)
+  {
+    script.Start(owner.get(), {[&](RControl* d) {
+                   auto* dialog = dynamic_cast<REditTextDialog*>(d);
+                   ASSERT_NE(dialog, nullptr);
+                   dialog->ProcessPendingMessages();
+                   const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(dialog));
+                   EXPECT_GE(GeneratedStyles::InkDistanceFromEdges(
+                                 image, Looks(), dialog, {GeneratedStyles::WindowRectangle(dialog->keyboard)}), 3);
+                   check(*dialog, image);
+                   RDialogScript::ClickNamed(d, "Cancel");
+                 }});
+    RString text("My preset");
+    AskText(RSharedContentData(RString("Name of the new preset:"), 24), text, true, owner.get(), RString("New preset"));
+    EXPECT_TRUE(script.Done());
+  }
+  // The text-entry window's stored place and size, so that it opens at its own size again.
+  static void ForgetTheTextEntryWindowsState()
+  {
+    std::filesystem::remove(Utf8(CombinePath(RWindows::Get()->module->GetDataPath(), RString("EditDialog.winstate"))));
+  }
   // Owned by the window system.
   RLooksStyle* looks = nullptr;
   std::unique_ptr<RTestWindow> owner;
@@ -165,35 +190,23 @@ TEST_F(RDialogLooks, TheTextEntryWindowKeepsItsKeysAndItsSelectionOffTheEdges)
     SCOPED_TRACE(look.Name());
     UseLook(look);
     // Each look opens the window at its own size, not at the one the last look saved.
-    std::filesystem::remove(Utf8(CombinePath(RWindows::Get()->module->GetDataPath(), RString("EditDialog.winstate"))));
-    script.Start(owner.get(), {[&](RControl* d) {
-                   auto* dialog = dynamic_cast<REditTextDialog*>(d);
-                   ASSERT_NE(dialog, nullptr);
-                   dialog->ProcessPendingMessages();
-                   const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(dialog));
-                   EXPECT_GE(GeneratedStyles::InkDistanceFromEdges(
-                                 image, Looks(), dialog, {GeneratedStyles::WindowRectangle(dialog->keyboard)}), 3);
-                   // The selection's highlight along the field's middle row, right of the field's
-                   // focus ring.
-                   RControl* field = dialog->editor;
-                   RColor highlight = Looks().GetStdColor(StdColorHighlight, field, 1);
-                   const int32_t y = field->windowY + field->height / 2;
-                   int32_t selection = -1;
-                   for (int32_t x = field->windowX + 3; x < field->windowX + field->width / 2 && selection < 0; ++x)
-                   {
-                     const uint32_t p = image.At(x, y);
-                     if (std::abs(int32_t((p >> 16) & 255) - highlight.red) < 24 &&
-                         std::abs(int32_t((p >> 8) & 255) - highlight.green) < 24 &&
-                         std::abs(int32_t(p & 255) - highlight.blue) < 24)
-                       selection = x;
-                   }
-                   ASSERT_GE(selection, 0);
-                   EXPECT_GE(selection - field->windowX, 6) << "field at " << field->windowX;
-                   RDialogScript::ClickNamed(d, "Cancel");
-                 }});
-    RString text("My preset");
-    AskText(RSharedContentData(RString("Name of the new preset:"), 24), text, true, owner.get(), RString("New preset"));
-    EXPECT_TRUE(script.Done());
+    ForgetTheTextEntryWindowsState();
+    LookAtTheTextEntryWindow([&](REditTextDialog& dialog, const RWin32TestDriver::Image& image) {
+      // The selection's highlight along the field's middle row, right of the field's focus ring.
+      RControl* field = dialog.editor;
+      RColor highlight = Looks().GetStdColor(StdColorHighlight, field, 1);
+      const int32_t y = field->windowY + field->height / 2;
+      int32_t selection = -1;
+      for (int32_t x = field->windowX + 3; x < field->windowX + field->width / 2 && selection < 0; ++x)
+      {
+        const uint32_t p = image.At(x, y);
+        if (std::abs(int32_t((p >> 16) & 255) - highlight.red) < 24 &&
+            std::abs(int32_t((p >> 8) & 255) - highlight.green) < 24 && std::abs(int32_t(p & 255) - highlight.blue) < 24)
+          selection = x;
+      }
+      ASSERT_GE(selection, 0);
+      EXPECT_GE(selection - field->windowX, 6) << "field at " << field->windowX;
+    });
   }
 }
 
@@ -201,23 +214,12 @@ TEST_F(RDialogLooks, TheTextEntryWindowKeepsItsKeysAndItsSelectionOffTheEdges)
 // its edges.
 TEST_F(RDialogLooks, TheTextEntryWindowSavedAtASmallerScaleOpensWhole)
 {
-  std::filesystem::remove(Utf8(CombinePath(RWindows::Get()->module->GetDataPath(), RString("EditDialog.winstate"))));
+  ForgetTheTextEntryWindowsState();
   for (const double scale : {1.0, 1.5})
   {
     SCOPED_TRACE(scale);
     UseLook(GeneratedStyles::Look{GeneratedStyles::Silver, scale});
-    script.Start(owner.get(), {[&](RControl* d) {
-                   auto* dialog = dynamic_cast<REditTextDialog*>(d);
-                   ASSERT_NE(dialog, nullptr);
-                   dialog->ProcessPendingMessages();
-                   const RWin32TestDriver::Image image = RWin32TestDriver::ReadWindow(HandleOf(dialog));
-                   EXPECT_GE(GeneratedStyles::InkDistanceFromEdges(
-                                 image, Looks(), dialog, {GeneratedStyles::WindowRectangle(dialog->keyboard)}), 3);
-                   RDialogScript::ClickNamed(d, "Cancel");
-                 }});
-    RString text("My preset");
-    AskText(RSharedContentData(RString("Name of the new preset:"), 24), text, true, owner.get(), RString("New preset"));
-    EXPECT_TRUE(script.Done());
+    LookAtTheTextEntryWindow([](REditTextDialog&, const RWin32TestDriver::Image&) {});
   }
 }
 
