@@ -152,6 +152,13 @@ RunResult RunThreads(Instance& instance, int32_t savers, int32_t loaders, int32_
   return result;
 }
 
+// An instance and the interface call the case is about.
+struct NamedInstance
+{
+  const char* name;
+  Instance instance;
+};
+
 // The state with the product's applied delay and polarity set as an analysis leaves them.
 std::vector<uint8_t> WithAlignment(const std::vector<uint8_t>& state, int32_t delay, bool inverted)
 {
@@ -329,15 +336,10 @@ TEST_F(RStateSaveThreads, AToneStaysAudibleWhileAnotherThreadSavesBackToBack)
 {
   ASSERT_NE(vst2.library, nullptr) << dlerror();
   ASSERT_NE(vst3.factory, nullptr);
-  struct Case
-  {
-    const char* name;
-    Instance instance;
-  };
-  Case cases[] = {{"VST 2 effGetChunk", Vst2()}, {"VST 3 getState", Vst3()}};
+  NamedInstance cases[] = {{"VST 2 effGetChunk", Vst2()}, {"VST 3 getState", Vst3()}};
   ASSERT_NE(effect, nullptr);
   ASSERT_NE(component, nullptr);
-  for (Case& c : cases)
+  for (NamedInstance& c : cases)
   {
     const RunResult quiet = RunThreads(c.instance, 0, 0, 0, std::chrono::milliseconds(300));
     const RunResult saving = RunThreads(c.instance, 1, 0, 0, std::chrono::milliseconds(1000));
@@ -356,6 +358,7 @@ TEST_F(RStateSaveThreads, AToneStaysAudibleWhileAnotherThreadSavesBackToBack)
     EXPECT_EQ(saving.silentBlocks, 0) << c.name;
   }
 }
+
 // A tone plays while other threads load states of other delays and polarities back to back,
 // save and read parameters: no block goes silent, since a load applies its values without
 // keeping the block out.
@@ -363,15 +366,10 @@ TEST_F(RStateSaveThreads, AToneStaysAudibleWhileOtherThreadsLoadStates)
 {
   ASSERT_NE(vst2.library, nullptr) << dlerror();
   ASSERT_NE(vst3.factory, nullptr);
-  struct Case
-  {
-    const char* name;
-    Instance instance;
-  };
-  Case cases[] = {{"VST 2 effSetChunk", Vst2()}, {"VST 3 setState", Vst3()}};
+  NamedInstance cases[] = {{"VST 2 effSetChunk", Vst2()}, {"VST 3 setState", Vst3()}};
   ASSERT_NE(effect, nullptr);
   ASSERT_NE(component, nullptr);
-  for (Case& c : cases)
+  for (NamedInstance& c : cases)
   {
     const std::vector<uint8_t> initial = c.instance.save();
     ASSERT_FALSE(initial.empty()) << c.name;
